@@ -1,0 +1,73 @@
+#!/bin/bash
+# Starts or stops the wine session of one build tree: an Xvfb screen, the
+# private prefix (created once, with a virtual desktop) and one persistent
+# wineserver, so that each test program starts in a tenth of a second.
+# Usage: wine-session.sh start|stop <build-dir>
+set -eu
+action=$1
+. "$(dirname "$0")/wine-env.sh" "$2"
+mkdir -p "$session_dir"
+log="$session_dir/session.log"
+
+stop_session() {
+  if [ -d "$WINEPREFIX" ]; then
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    "$WINESERVER" -w >/dev/null 2>&1 || true
+  fi
+  if [ -f "$session_dir/xvfb.pid" ]; then
+    kill "$(cat "$session_dir/xvfb.pid")" 2>/dev/null || true
+    rm -f "$session_dir/xvfb.pid"
+  fi
+  rm -f "$session_dir/display"
+}
+
+start_xvfb() {
+  # Xvfb picks a free display and tells us its number on a pipe.
+  local fifo="$session_dir/displayfd"
+  rm -f "$fifo"; mkfifo "$fifo"
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 </dev/null &
+  echo $! >"$session_dir/xvfb.pid"
+  local number
+  read -r -t 30 number <"$fifo"
+  rm -f "$fifo"
+  echo "$number" >"$session_dir/display"
+  export DISPLAY=":$number"
+}
+
+create_prefix() {
+  # Created with DISPLAY set: a first windowing process without a display
+  # breaks every later dialog of that wine session.
+  "$WINE" wineboot --init >>"$log" 2>&1 </dev/null
+  "$WINESERVER" -w
+  # A virtual desktop gives windows frames, captions and a notification area.
+  "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$log" 2>&1 </dev/null
+  "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >>"$log" 2>&1 </dev/null
+  "$WINESERVER" -w
+  touch "$WINEPREFIX/.ready"
+}
+
+case "$action" in
+  start)
+    exec 9>"$build_dir/wine-session.lock"
+    flock -w 600 9
+    stop_session
+    start_xvfb
+    if [ ! -f "$WINEPREFIX/.ready" ]; then
+      rm -rf "$WINEPREFIX"
+      create_prefix
+    fi
+    setsid "$WINESERVER" -p >>"$log" 2>&1 </dev/null
+    # The first program starts wine's background services; let that happen
+    # here, with our output detached, so they never hold a test's pipes.
+    setsid "$WINE" cmd /c exit >>"$log" 2>&1 </dev/null || true
+    echo "wine session on DISPLAY=$DISPLAY, prefix $WINEPREFIX"
+    ;;
+  stop)
+    stop_session
+    echo "wine session stopped"
+    ;;
+  *)
+    echo "usage: $0 start|stop <build-dir>" >&2
+    exit 2
+    ;;
+esac

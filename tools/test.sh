@@ -1,0 +1,27 @@
+#!/bin/bash
+# The test command: installs what is missing, builds every configuration
+# (win64, win32, host, bench) and runs every test (host under the sanitizers
+# with the fuzz targets for a short time, win64 under wine).
+set -eu
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash tools/setup.sh
+
+for preset in win64 win32 host bench; do
+  echo "== build $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "== check 32-bit exports"
+bash tools/check-exports.sh build/win32
+
+status=0
+echo "== test host"
+ctest --preset host -j "$jobs" || status=1
+echo "== test win64"
+ctest --preset win64 -j "$jobs" || status=1
+# Whatever happened, leave no wine or Xvfb process behind.
+testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
+exit $status
