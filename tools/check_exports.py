@@ -25,13 +25,15 @@ def def_exports(path):
 def pe_exports(dll, objdump):
     out = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True).stdout
     found = {}
+    base = re.search(r"Ordinal Base (\d+)", out)
+    base = int(base.group(1)) if base else 0
     section = out.split("[Ordinal/Name Pointer] Table", 1)
     if len(section) < 2:
         return found
     for line in section[1].splitlines():
         m = re.match(r"^\s*\[\s*(\d+)\]\s+(\S+)", line)
         if m:
-            found.setdefault(m.group(2), int(m.group(1)))
+            found.setdefault(m.group(2), int(m.group(1)) + base)
         elif line.strip() == "" and found:
             break
     return found
