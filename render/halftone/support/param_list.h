@@ -1,0 +1,14 @@
+// Look-up in a separation's parameter list.
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/support/records.h"
+
+namespace dithra {
+
+// The data of the first item with `id`; null when sep or its list is null,
+// the count is below 1, or no item has the id.
+const void* FindParamItem(const SepParams* sep, uint32_t id);
+
+}  // namespace dithra
