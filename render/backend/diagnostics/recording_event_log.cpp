@@ -4,8 +4,8 @@
 
 namespace chromel {
 
-EventLog::Source RecordingEventLog::Register(const char* server, const char* sourceName) {
-  if (refuseRegister || server != nullptr) return nullptr;
+EventLog::Source RecordingEventLog::Register(const char*, const char* sourceName) {
+  if (refuseRegister) return nullptr;
   registered.emplace_back(sourceName ? sourceName : "");
   ++open;
   // Any distinct non-null value serves as a handle; the registration count is one.
