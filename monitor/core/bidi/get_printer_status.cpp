@@ -1,0 +1,303 @@
+#include "monitor/core/bidi/get_printer_status.h"
+
+#include <winspool.h>
+
+#include <limits>
+#include <vector>
+
+#include "common/platform/global_memory.h"
+#include "common/win32/library_loader.h"
+#include "monitor/core/bidi/seh_guard.h"
+#include "monitor/core/bidi/status_read_rules.h"
+#include "monitor/core/datafile/dat_reader.h"
+#include "monitor/core/trace/trace_log.h"
+
+namespace pellark {
+namespace {
+
+const wchar_t kDriverKeyPrefix[] = L"Software\\NAVIR\\RKV3\\Driver\\";
+
+// Calls into the library: an exception inside gives -99 and its trace line.
+template <typename F>
+int32_t Guarded(CTraceScope& trace, const wchar_t* what, F&& call) {
+  int32_t result = kDuoException;
+  if (!RunGuarded([&] { result = call(); })) {
+    trace.Printf(L"Exception Error : %ls\n", what);
+    return kDuoException;
+  }
+  return result;
+}
+
+// The name in the system's 8-bit code page, in a buffer of twice the name's
+// length plus one byte; false when it cannot be converted.
+bool ToAnsiName(const std::wstring& name, std::vector<char>& out) {
+  size_t capacity = name.size() * 2 + 1;
+  if (capacity > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  out.assign(capacity, '\0');
+  if (name.empty()) return true;
+  int n = ::WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), out.data(),
+                                static_cast<int>(capacity - 1), nullptr, nullptr);
+  return n > 0;
+}
+
+std::wstring FromAnsi(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
+  return out;
+}
+
+// size + 1 zeroed bytes, or an empty vector when that cannot be had.
+bool AllocateAnswer(uint32_t size, std::vector<uint8_t>& out) {
+  if (static_cast<uint64_t>(size) + 1 > std::numeric_limits<size_t>::max()) return false;
+  try {
+    out.assign(static_cast<size_t>(size) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// The printer's driver name from the spooler; false when there is none.
+bool DriverNameOf(const std::wstring& printerName, std::wstring& driver) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &defaults)) return false;
+  DWORD needed = 0;
+  ::GetPrinterW(printer, 2, nullptr, 0, &needed);
+  bool ok = false;
+  if (needed >= sizeof(PRINTER_INFO_2W)) {
+    std::vector<BYTE> buffer(needed, 0);
+    if (::GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+      const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+      if (info->pDriverName && info->pDriverName[0]) {
+        driver = info->pDriverName;
+        ok = true;
+      }
+    }
+  }
+  ::ClosePrinter(printer);
+  return ok;
+}
+
+}  // namespace
+
+int CGetPrinterStatus::CheckOSVersion() {
+  CTraceScope trace(L"CGetPrinterStatus::CheckOSVersion");
+  int code = OsCodeFromVersion(QueryOsVersion());
+  static const wchar_t* const kNames[] = {L"OS : Other\n",     L"OS : Win95\n",    L"OS : Win95 OSR2\n",
+                                          L"OS : Win98\n",     L"OS : WinNT3.51\n", L"OS : WinNT4.0\n",
+                                          L"OS : Win2000/XP\n"};
+  trace.Printf(L"%ls", kNames[code]);
+  return code;
+}
+
+int CGetPrinterStatus::GetRkvDrvRegData(const std::wstring& printerName, const wchar_t* valueName,
+                                        std::wstring& value) {
+  CTraceScope trace(L"CGetPrinterStatus::GetRkvDrvRegData");
+  value.clear();
+  std::wstring driver;
+  if (!DriverNameOf(printerName, driver)) return -52;
+  value = CDatReader().GetPrivateRegString(printerName, kDriverKeyPrefix + driver, valueName);
+  trace.Printf(L"cDatReader.GetPrivateRegString : strValue : %ls\n", value.c_str());
+  return 1;
+}
+
+HMODULE CGetPrinterStatus::LoadDuoapi(const std::wstring& printerName) {
+  CTraceScope trace(L"CGetPrinterStatus::LoadDuoapi");
+  std::wstring value;
+  if (GetRkvDrvRegData(printerName, L"DUOAPI32", value) == -52) return nullptr;
+  int osCode = CheckOSVersion();
+  int32_t generation = 0;
+  std::wstring driver;
+  if (DriverNameOf(printerName, driver)) {
+    generation = CDatReader().GetPrivateRegDword(printerName, kDriverKeyPrefix + driver, L"DUOAPI_VERSION");
+    if (generation == -1) generation = 0;  // absent
+  }
+  DuoapiFileChoice choice = ChooseDuoapiFile(value, osCode, generation);
+  std::wstring path = choice.fileName;
+  if (choice.inInstallFolder) {
+    std::wstring installPath;
+    if (GetRkvDrvRegData(printerName, L"InstallPath", installPath) != 1 || installPath.empty()) {
+      trace.Printf(L"Error : Get Driver Directory\n");
+      return nullptr;
+    }
+    path = installPath + L"\\" + choice.fileName;
+  }
+  trace.Printf(L"DUOAPI full path : %ls\n", path.c_str());
+  // A bare file name is taken from the system folder only.
+  HMODULE module = common::LoadOutsideLibrary(path);
+  trace.Printf(L"DUOAPI.DLL Instance Handle : 0x%08X\n",
+               static_cast<unsigned>(reinterpret_cast<uintptr_t>(module)));
+  return module;
+}
+
+bool CGetPrinterStatus::SetDuoapiFunc(HMODULE module) {
+  // Binding order; the first missing entry stops it.
+  if (!(initialize_ = reinterpret_cast<DUOInitializeProc>(::GetProcAddress(module, "DUOInitialize")))) return false;
+  if (!(release_ = reinterpret_cast<DUOReleaseProc>(::GetProcAddress(module, "DUORelease")))) return false;
+  if (!(getAvailableChannel_ =
+            reinterpret_cast<DUOGetAvailableChannelProc>(::GetProcAddress(module, "DUOGetAvailableChannel")))) {
+    return false;
+  }
+  if (!(openChannel_ = reinterpret_cast<DUOOpenChannelProc>(::GetProcAddress(module, "DUOOpenChannel")))) return false;
+  if (!(closeChannel_ = reinterpret_cast<DUOCloseChannelProc>(::GetProcAddress(module, "DUOCloseChannel")))) {
+    return false;
+  }
+  if (!(getStatus_ = reinterpret_cast<DUOGetStatusProc>(::GetProcAddress(module, "DUOGetStatus")))) return false;
+  if (!(getDeviceId_ = reinterpret_cast<DUOGetDeviceIDProc>(::GetProcAddress(module, "DUOGetDeviceID")))) return false;
+  return true;
+}
+
+int CGetPrinterStatus::StartProc(const std::wstring& printerName, HMODULE& module) {
+  CTraceScope trace(L"CGetPrinterStatus::StartProc");
+  module = LoadDuoapi(printerName);
+  if (!module) return -53;
+  if (!SetDuoapiFunc(module)) {
+    ::FreeLibrary(module);
+    module = nullptr;
+    return -54;
+  }
+  int32_t result = Guarded(trace, L"DUOInitialize", [&] { return initialize_(); });
+  if (result < 0) {
+    // Not initialised: nothing to release.
+    ::FreeLibrary(module);
+    module = nullptr;
+  }
+  return result;
+}
+
+int CGetPrinterStatus::CheckModelID(const std::wstring& printerName) {
+  CTraceScope trace(L"CGetPrinterStatus::CheckModelID");
+  std::vector<char> name;
+  if (!ToAnsiName(printerName, name)) return -56;
+  std::wstring modelId;
+  if (GetRkvDrvRegData(printerName, L"ModelID", modelId) == -52) return -52;
+  trace.Printf(L"Target ModelID : %ls\n", modelId.c_str());
+
+  uint32_t size = 0;
+  int32_t result = Guarded(trace, L"DUOGetDeviceID(1st)",
+                           [&] { return getDeviceId_(kDuoNameIsPrinter, name.data(), nullptr, &size); });
+  if (result != kDuoNeedBuffer) return result;
+  if (size < 1) return kDuoNeedBuffer;
+  std::vector<uint8_t> buffer;
+  if (!AllocateAnswer(size, buffer)) return -56;
+  uint32_t second = size;
+  result = Guarded(trace, L"DUOGetDeviceID(2nd)", [&] {
+    return getDeviceId_(kDuoNameIsPrinter, name.data(), reinterpret_cast<char*>(buffer.data()), &second);
+  });
+  if (result < 0) return result;
+  // The text ends at its first zero, and never later than the size asked for.
+  size_t length = 0;
+  while (length < size && buffer[length]) ++length;
+  std::string deviceId(reinterpret_cast<const char*>(buffer.data()), length);
+  trace.Printf(L"DeviceID : %ls\n", FromAnsi(deviceId).c_str());
+  std::wstring model = FromAnsi(ModelFromDeviceId(deviceId));
+  return model == modelId ? 1 : -57;
+}
+
+int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
+  CTraceScope trace(L"CGetPrinterStatus::SelectChannel");
+  std::vector<char> name;
+  if (!ToAnsiName(printerName, name)) return -56;
+  uint32_t size = 0;
+  int32_t result = Guarded(trace, L"DUOGetAvailableChannel(1st)",
+                           [&] { return getAvailableChannel_(kDuoNameIsPrinter, name.data(), nullptr, &size); });
+  if (result != kDuoNeedBuffer) return result;
+  std::vector<uint8_t> list;
+  if (!AllocateAnswer(size, list)) return -56;
+  uint32_t second = size;
+  result = Guarded(trace, L"DUOGetAvailableChannel(2nd)",
+                   [&] { return getAvailableChannel_(kDuoNameIsPrinter, name.data(), list.data(), &second); });
+  if (result <= 0) return result;
+  // The count is the library's word; only entries inside the buffer count.
+  ChannelChoice choice = ChooseStatusChannel(list.data(), size, result,
+                                             [&](uint32_t candidate, const DuoChannelEntry* entry) {
+                                               if (!entry) {
+                                                 trace.Printf(L"Target Channel : 0x%08x\n", candidate);
+                                               } else {
+                                                 trace.Printf(L"ChanBuff.Channel : 0x%08x, ChanBuff.Mode : 0x%04x\n",
+                                                              entry->channel, static_cast<unsigned>(entry->mode));
+                                               }
+                                             });
+  if (!choice.found) return -55;
+  channel_ = choice.channel;
+  mode_ = choice.mode;
+  trace.Printf(L"Open Channel : 0x%08x\n", channel_);
+  return Guarded(trace, L"DUOOpenChannel",
+                 [&] { return openChannel_(kDuoNameIsPrinter, name.data(), channel_); });
+}
+
+int CGetPrinterStatus::GetPrnStatus(int32_t handle, uint8_t** reply) {
+  CTraceScope trace(L"CGetPrinterStatus::GetPrnStatus");
+  uint32_t size = 0;
+  int32_t result = Guarded(trace, L"DUOGetStatus(1st)", [&] { return getStatus_(handle, nullptr, &size); });
+  trace.Printf(L"hChannel = %#x, iRet = %d\n", static_cast<unsigned>(handle), result);
+  if (result != kDuoNeedBuffer) return result;
+  trace.Printf(L"iSize = %d\n", static_cast<int>(size));
+  if (static_cast<uint64_t>(size) + 1 > std::numeric_limits<size_t>::max()) return -56;
+  auto* buffer = static_cast<uint8_t*>(common::Memory().Allocate(static_cast<size_t>(size) + 1, true));
+  if (!buffer) return -56;
+  *reply = buffer;
+  uint32_t second = size;
+  result = Guarded(trace, L"DUOGetStatus(2nd)", [&] { return getStatus_(handle, buffer, &second); });
+  // The reply cannot be longer than the buffer the library asked for.
+  if (result > 0 && static_cast<uint32_t>(result) > size) result = static_cast<int32_t>(size);
+  if (result <= 0) {
+    // No reply after all: the buffer never reaches the caller.
+    common::Memory().Free(buffer);
+    *reply = nullptr;
+  }
+  return result;
+}
+
+void CGetPrinterStatus::EndProc(HMODULE module, int32_t handle) {
+  CTraceScope trace(L"CGetPrinterStatus::EndProc");
+  if (handle) Guarded(trace, L"DUOCloseChannel;", [&] { return closeChannel_(handle); });
+  Guarded(trace, L"DUORelease", [&] { return release_(); });
+  ::FreeLibrary(module);
+}
+
+int CGetPrinterStatus::ProcMain(const std::wstring& printerName, uint8_t** reply) {
+  CTraceScope trace(L"CGetPrinterStatus::ProcMain");
+  if (printerName.empty()) return -50;
+  if (!reply) return -51;
+  *reply = nullptr;
+  trace.Printf(L"PrinterName = %ls\n", printerName.c_str());
+
+  HMODULE module = nullptr;
+  int result = StartProc(printerName, module);
+  if (result < 0) {
+    trace.Printf(L"Error : StartProc() : %d\n", result);
+    return result;
+  }
+  result = CheckModelID(printerName);
+  if (result < 0) {
+    trace.Printf(L"Error : CheckModelID() : %d\n", result);
+    EndProc(module, 0);
+    return result;
+  }
+  result = SelectChannel(printerName);
+  if (result <= 0) {
+    trace.Printf(L"Error : SelectChannel() : %d\n", result);
+    EndProc(module, 0);
+    return result;
+  }
+  const int32_t handle = result;
+  result = GetPrnStatus(handle, reply);
+  if (result <= 0) {
+    trace.Printf(L"Error : GetPrnStatus() : %d\n", result);
+  } else {
+    std::wstring text;
+    for (int i = 0; i < result && (*reply)[i]; ++i) text.push_back(static_cast<wchar_t>((*reply)[i]));
+    trace.Printf(L"Status : %ls\n", text.c_str());
+    trace.DumpBinary(*reply, static_cast<size_t>(result), 1, L"Binary_Data:");
+    trace.Printf(L"StatusSize : %d\n", result);
+  }
+  EndProc(module, handle);
+  return result;
+}
+
+}  // namespace pellark

@@ -1,0 +1,100 @@
+// The one-shot status exports. They run the read of CGetPrinterStatus and
+// never let an exception out.
+#include <windows.h>
+#include <process.h>
+
+#include <new>
+#include <string>
+
+#include "common/platform/global_memory.h"
+#include "monitor/core/bidi/get_printer_status.h"
+#include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/trace/trace_log.h"
+
+namespace {
+
+// The printer name in the system's 8-bit code page, as UTF-16; a null
+// pointer is an empty name, and so is a name that does not convert.
+std::wstring WidenAnsiName(const char* name) {
+  if (!name || !name[0]) return std::wstring();
+  int n = ::MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (n <= 1) return std::wstring();
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, name, -1, &out[0], n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+int RunRead(const std::wstring& name, unsigned char** reply, pellark::CGetPrinterStatus& reader) {
+  try {
+    return reader.ProcMain(name, reply);
+  } catch (const std::bad_alloc&) {
+    return -56;
+  } catch (...) {
+    return -99;
+  }
+}
+
+struct Status2Work {
+  const wchar_t* name;
+  unsigned char** reply;
+  unsigned char* genuine;
+  int result;
+};
+
+unsigned __stdcall ExGetStatus2(void* argument) {
+  auto* work = static_cast<Status2Work*>(argument);
+  pellark::CTraceScope trace(L"ExGetStatus2");
+  trace.Printf(L"Enter : ExGetStatus2\n");
+  pellark::CGetPrinterStatus reader;
+  work->result = RunRead(work->name ? work->name : L"", work->reply, reader);
+  // The genuine-cartridge evaluation is not determined by this read.
+  if (work->genuine) *work->genuine = 0;
+  trace.Printf(L"leave ExGetStatus2\n");
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int __cdecl PrGetPrinterStatus(const char* printerName, unsigned char** reply) {
+  pellark::EnsureTraceSwitchRead();
+  pellark::CTraceScope trace(L"PrGetPrinterStatus");
+  trace.Printf(L"PrGetPrinterStatus : Start\n");
+  int result;
+  try {
+    pellark::CGetPrinterStatus reader;
+    result = RunRead(WidenAnsiName(printerName), reply, reader);
+  } catch (...) {
+    result = -56;
+  }
+  trace.Printf(L"PrGetPrinterStatus : end\n");
+  return result;
+}
+
+extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned char** reply,
+                                           unsigned char* genuine) {
+  pellark::EnsureTraceSwitchRead();
+  pellark::CTraceScope trace(L"PrGetPrinterStatus2");
+  trace.Printf(L"PrGetPrinterStatus2 : Start\n");
+  Status2Work work = {printerName, reply, genuine, 0};
+  uintptr_t thread = ::_beginthreadex(nullptr, 0, &ExGetStatus2, &work, 0, nullptr);
+  if (!thread) {
+    trace.Printf(L"Error _beginthreadex\n");
+    return -58;
+  }
+  HANDLE handle = reinterpret_cast<HANDLE>(thread);
+  trace.Printf(L"Enter WaitForSingleObject(hThread)\n");
+  ::WaitForSingleObject(handle, INFINITE);
+  trace.Printf(L"Leave WaitForSingleObject(hThread)\n");
+  ::CloseHandle(handle);
+  trace.Printf(L"PrGetPrinterStatus2 : end\n");
+  return work.result;
+}
+
+extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
+  pellark::EnsureTraceSwitchRead();
+  pellark::CTraceScope trace(L"PrReleasePrinterStatus");
+  trace.Printf(L"PrReleasePrinterStatus : Start\n");
+  if (buffer && !common::Memory().Free(buffer)) trace.Printf(L"Error : Buffer Free\n");
+  trace.Printf(L"PrReleasePrinterStatus : end\n");
+}

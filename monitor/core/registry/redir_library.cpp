@@ -1,0 +1,208 @@
+#include "monitor/core/registry/redir_library.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "common/win32/library_loader.h"
+#include "monitor/core/datafile/os_version.h"
+#include "monitor/core/registry/redir_locator.h"
+#include "monitor/core/registry/trovask_types.h"
+
+namespace pellark {
+namespace {
+
+// The process-wide binding. It is only ever destroyed when the status
+// library is unloaded, that is under the loader lock, where no library may be
+// freed; whatever is still loaded then stays until the process ends.
+struct RedirState {
+  std::mutex mutex;
+  HMODULE module = nullptr;
+  FARPROC wide[9] = {};
+  FARPROC ansi[11] = {};
+  std::wstring locatedPath;
+  bool inUse = false;
+};
+
+RedirState& State() {
+  static RedirState* state = new RedirState();  // never destroyed: see above
+  return *state;
+}
+
+template <size_t N>
+bool BindSet(HMODULE module, const WORD (&ordinals)[N], FARPROC (&procs)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    procs[i] = ::GetProcAddress(module, MAKEINTRESOURCEA(ordinals[i]));
+    if (!procs[i]) {
+      for (FARPROC& p : procs) p = nullptr;
+      return false;
+    }
+  }
+  return true;
+}
+
+void ClearSets(RedirState& s) {
+  for (FARPROC& p : s.wide) p = nullptr;
+  for (FARPROC& p : s.ansi) p = nullptr;
+}
+
+// Loads the library at `path` unless one is loaded already, and binds both
+// sets. Caller holds the lock.
+int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
+  if (s.module) return 1;  // every later binding reuses the first library
+  s.locatedPath = path;
+  std::wstring file = common::ResolveOutsideLibraryPath(path);
+  if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
+  HMODULE module = common::LoadOutsideLibrary(path);
+  if (!module) return 0;
+  if (!BindSet(module, kRedirWideOrdinals, s.wide) || !BindSet(module, kRedirAnsiOrdinals, s.ansi)) {
+    ClearSets(s);
+    ::FreeLibrary(module);
+    return 0;
+  }
+  s.module = module;
+  return 1;
+}
+
+int Bind(const wchar_t* name, bool (*locate)(const std::wstring&, std::wstring&)) {
+  if (!name || !IsNt5OrLater(QueryOsVersion())) return 0;
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.module) return 1;
+  std::wstring path;
+  if (!locate(name, path)) return 0;
+  return LoadAndBindLocked(s, path);
+}
+
+bool LocateByDataFile(const std::wstring& dataFile, std::wstring& path) {
+  path = RedirPathByDataFile(dataFile);
+  return true;
+}
+
+bool LocateByPath(const std::wstring& libraryPath, std::wstring& path) {
+  path = libraryPath;
+  return true;
+}
+
+FARPROC WideProc(WORD ordinal) {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (size_t i = 0; i < 9; ++i) {
+    if (kRedirWideOrdinals[i] == ordinal) return s.wide[i];
+  }
+  return nullptr;
+}
+
+FARPROC AnsiProc(WORD ordinal) {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (size_t i = 0; i < 11; ++i) {
+    if (kRedirAnsiOrdinals[i] == ordinal) return s.ansi[i];
+  }
+  return nullptr;
+}
+
+// The subkey as a copy on the process heap, freed after the call.
+class HeapText {
+ public:
+  explicit HeapText(const wchar_t* text) {
+    if (!text) return;
+    size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    copy_ = static_cast<wchar_t*>(::HeapAlloc(::GetProcessHeap(), 0, bytes));
+    if (copy_) std::memcpy(copy_, text, bytes);
+  }
+  ~HeapText() {
+    if (copy_) ::HeapFree(::GetProcessHeap(), 0, copy_);
+  }
+  HeapText(const HeapText&) = delete;
+  HeapText& operator=(const HeapText&) = delete;
+  const wchar_t* get() const { return copy_; }
+  bool failed(const wchar_t* original) const { return original && !copy_; }
+
+ private:
+  wchar_t* copy_ = nullptr;
+};
+
+}  // namespace
+
+int BindRedirByPrinter(const wchar_t* printerName) { return Bind(printerName, &RedirPathByPrinter); }
+int BindRedirByDriver(const wchar_t* driverName) { return Bind(driverName, &RedirPathByDriver); }
+int BindRedirByDataFile(const wchar_t* driverDataFile) { return Bind(driverDataFile, &LocateByDataFile); }
+int BindRedirByPath(const wchar_t* libraryPath) { return Bind(libraryPath, &LocateByPath); }
+
+void UnbindRedir() {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  ClearSets(s);
+  if (s.module) ::FreeLibrary(s.module);
+  s.module = nullptr;
+  s.locatedPath.clear();
+}
+
+std::wstring RedirLocatedPath() {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.locatedPath;
+}
+
+bool RedirectionInUse() {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.inUse;
+}
+
+int LoadRegistryRedirection(int lookupType, const wchar_t* name) {
+  if (RedirectionInUse()) return 1;
+  if (!IsNt5OrLater(QueryOsVersion())) return 0;
+  int bound = 0;
+  switch (lookupType) {
+    case kRedirByPrinter: bound = BindRedirByPrinter(name); break;
+    case kRedirByDriver: bound = BindRedirByDriver(name); break;
+    case kRedirByDataFile: bound = BindRedirByDataFile(name); break;
+    case kRedirByPath: bound = BindRedirByPath(name); break;
+    default: bound = 0; break;
+  }
+  if (!bound) return -1;
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.inUse = true;
+  return 1;
+}
+
+void UnloadRegistryRedirection() {
+  if (!RedirectionInUse()) return;
+  UnbindRedir();
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.inUse = false;
+}
+
+LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
+  auto proc = reinterpret_cast<RedirCreateKeyExWProc>(WideProc(kRedirCreateKeyW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  HeapText copy(subkey);
+  if (copy.failed(subkey)) return ERROR_NOT_ENOUGH_MEMORY;
+  DWORD disposition = 0;
+  return proc(root, copy.get(), 0, nullptr, 0, access, nullptr, result, &disposition);
+}
+
+LONG RedirOpenKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
+  auto proc = reinterpret_cast<RedirOpenKeyExWProc>(WideProc(kRedirOpenKeyW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  HeapText copy(subkey);
+  if (copy.failed(subkey)) return ERROR_NOT_ENOUGH_MEMORY;
+  return proc(root, copy.get(), 0, access, result);
+}
+
+LONG RedirCloseKey(HKEY key) {
+  auto proc = reinterpret_cast<RedirCloseKeyProc>(AnsiProc(kRedirCloseKey));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  return proc(key);
+}
+
+LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, LPDWORD size) {
+  auto proc = reinterpret_cast<RedirQueryValueExWProc>(WideProc(kRedirQueryValueW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  return proc(key, name, nullptr, type, data, size);
+}
+
+}  // namespace pellark

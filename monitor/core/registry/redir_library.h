@@ -1,0 +1,50 @@
+// The per-user registry redirection library: located through the printer's
+// driver, loaded at most once per process, its two procedure sets bound by
+// ordinal, and the flag that tells the redirecting key class to use it.
+//
+// A library that lacks any ordinal of either set is not bound at all: it is
+// freed again and the binding fails, so the caller reports the failure
+// instead of silently reading defaults (missing wide procedures) or leaking
+// every key it opens (missing close procedure).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace pellark {
+
+enum RedirLookup {
+  kRedirByPrinter = 1,
+  kRedirByDriver = 2,
+  kRedirByDataFile = 3,
+  kRedirByPath = 4,
+};
+
+// 1 redirection in use (now or before); 0 the system is older than NT 5.0
+// (the plain registry is used); -1 locating, loading or binding failed, or
+// the lookup type is none of the four.
+int LoadRegistryRedirection(int lookupType, const wchar_t* name);
+// When redirection is in use: frees the library, clears the sets and the flag.
+void UnloadRegistryRedirection();
+bool RedirectionInUse();
+
+// 1 when the library is loaded and both sets are bound; 0 otherwise (null
+// argument, old system, library not found, not loaded or incomplete).
+int BindRedirByPrinter(const wchar_t* printerName);
+int BindRedirByDriver(const wchar_t* driverName);
+int BindRedirByDataFile(const wchar_t* driverDataFile);
+int BindRedirByPath(const wchar_t* libraryPath);
+// Frees the library and forgets the located path.
+void UnbindRedir();
+// The library path the last locating step found.
+std::wstring RedirLocatedPath();
+
+// The procedures the redirecting key class calls; 12 (ERROR_INVALID_ACCESS)
+// when not bound. The subkey is handed over as a copy on the process heap.
+LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
+LONG RedirOpenKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
+LONG RedirCloseKey(HKEY key);
+LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, LPDWORD size);
+
+}  // namespace pellark

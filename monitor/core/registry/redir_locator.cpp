@@ -1,0 +1,81 @@
+#include "monitor/core/registry/redir_locator.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <vector>
+
+namespace pellark {
+namespace {
+
+// Up to the last backslash; a path without one gives no directory.
+std::wstring FolderOf(const wchar_t* path) {
+  std::wstring p = path ? path : L"";
+  size_t slash = p.rfind(L'\\');
+  return slash == std::wstring::npos ? std::wstring() : p.substr(0, slash);
+}
+
+std::wstring Join(const std::wstring& directory, const std::wstring& name) {
+  return directory.empty() ? name : directory + L"\\" + name;
+}
+
+std::wstring DataFilePath(const std::wstring& directory, const wchar_t* dataFile) {
+  std::wstring data = dataFile ? dataFile : L"";
+  if (data.empty()) return data;
+  return data.find(L'\\') == std::wstring::npos ? Join(directory, data) : data;
+}
+
+}  // namespace
+
+std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const std::wstring& driverDataFile) {
+  wchar_t value[64] = {};
+  if (!driverDataFile.empty()) {
+    ::GetPrivateProfileStringW(L"User Mode Printer Driver Information", L"NVTRVK01", L"", value, 64,
+                               driverDataFile.c_str());
+  }
+  return Join(driverDirectory, value[0] ? std::wstring(value) : std::wstring(L"trovask1.DLL"));
+}
+
+bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path) {
+  HANDLE printer = nullptr;
+  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) return false;
+  DWORD needed = 0;
+  ::GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  bool ok = false;
+  if (needed >= sizeof(DRIVER_INFO_3W)) {
+    std::vector<BYTE> buffer(needed, 0);
+    if (::GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
+      const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+      std::wstring directory = FolderOf(info->pDriverPath);
+      path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile));
+      ok = true;
+    }
+  }
+  ::ClosePrinter(printer);
+  return ok;
+}
+
+bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path) {
+  DWORD needed = 0;
+  DWORD count = 0;
+  ::EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &count);
+  if (needed < sizeof(DRIVER_INFO_2W)) return false;
+  std::vector<BYTE> buffer(needed, 0);
+  if (!::EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &count)) return false;
+  const auto* infos = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+  DWORD fit = static_cast<DWORD>(buffer.size() / sizeof(DRIVER_INFO_2W));
+  for (DWORD i = 0; i < count && i < fit; ++i) {
+    if (infos[i].pName && ::lstrcmpiW(infos[i].pName, driverName.c_str()) == 0) {
+      std::wstring directory = FolderOf(infos[i].pDriverPath);
+      path = RedirPathFromDataFile(directory, DataFilePath(directory, infos[i].pDataFile));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::wstring RedirPathByDataFile(const std::wstring& driverDataFile) {
+  return RedirPathFromDataFile(FolderOf(driverDataFile.c_str()), driverDataFile);
+}
+
+}  // namespace pellark

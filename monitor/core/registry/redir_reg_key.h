@@ -1,0 +1,22 @@
+// A read-only registry key that goes through the per-user redirection
+// library while redirection is in use, and to the plain registry otherwise.
+// The choice is made at every call, so a key opened while redirection was in
+// use must be closed before it is unloaded.
+#pragma once
+
+#include "monitor/core/registry/registry_key.h"
+
+namespace pellark {
+
+class CRedirRegKey : public CRegistryKey {
+ public:
+  // Access 0 picks KEY_ALL_ACCESS to create, KEY_READ to open.
+  CRedirRegKey(HKEY root, const wchar_t* subkey, bool create, REGSAM access = 0);
+  ~CRedirRegKey() override;
+
+  void Close();
+  std::wstring QueryStringValue(const wchar_t* name, const wchar_t* def, DWORD sizeBytes = 0) const;
+  DWORD QueryDwordValue(const wchar_t* name, DWORD def) const;
+};
+
+}  // namespace pellark
