@@ -1,5 +1,7 @@
-// Any bytes as a type-2000 resource, and as a colour table to re-lay out:
-// neither may read or write outside the bytes given.
+// Any bytes as a type-2000 resource and as a colour table to re-lay out:
+// neither may read or write outside the bytes given. The first byte picks
+// how the rest is presented: as it is, or behind a B9 or BA header whose
+// packed length is the real length, so that the decoder itself is reached.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,9 +9,26 @@
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/container/relayout_color_table.h"
 
+namespace {
+
+std::vector<uint8_t> Present(const uint8_t* bytes, size_t size) {
+  if (size == 0) return {};
+  const uint8_t mode = bytes[0] % 3;
+  std::vector<uint8_t> out;
+  if (mode != 0) {
+    out = {0x7A, 0xCF, 0x86, 0x5C, 0x7D, 0x90, 0x3C, static_cast<uint8_t>(mode == 1 ? 0xB9 : 0xBA)};
+    uint32_t packedLength = static_cast<uint32_t>(size - 1);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(packedLength >> (8 * i)));
+  }
+  out.insert(out.end(), bytes + 1, bytes + size);
+  out.shrink_to_fit();  // exact size: any read past the end is caught
+  return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  // An exact-size copy, so the sanitizer sees any read past the end.
-  std::vector<uint8_t> resource(bytes, bytes + size);
+  std::vector<uint8_t> resource = Present(bytes, size);
   dithra::UnpackContext* ctx = nullptr;
   if (dithra::CreateUnpackContext(&ctx) == 0) {
     const uint8_t* data = nullptr;
@@ -17,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     dithra::ReadContainer(ctx, resource.data(), resource.size(), &data, &dataSize);
     dithra::ReleaseUnpackContext(ctx);
   }
-  if (size <= 1u << 20) {
-    std::vector<uint8_t> table(bytes, bytes + size);
+  if (size > 1 && size <= (1u << 20)) {
+    std::vector<uint8_t> table(bytes + 1, bytes + size);
     dithra::RelayoutColorTable(table.data(), static_cast<int32_t>(table.size()));
   }
   return 0;

@@ -1,0 +1,172 @@
+// Stand-ins for the separations and engines, installed behind the parts
+// seam. Each object is a real block from the memory seam, so fail points
+// reach it and leaks show; every call is written to a shared log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/halftone/library/part_kinds.h"
+#include "render/halftone/support/memory.h"
+#include "render/halftone/support/records.h"
+#include "render/halftone/support/result_codes.h"
+
+namespace dithra_test {
+
+using CallLog = std::vector<std::string>;
+
+// One step of a chain: the code the handler returns and the id it names next.
+struct StageStep {
+  uint32_t code;
+  int32_t next;
+};
+
+struct SeenParams {
+  dithra::SepParams params;
+  std::vector<uint32_t> ids;             // the private list's item ids, count as given
+  uint32_t idAfterLast;                  // the terminator's id
+  const void* flagItemData = nullptr;    // item 1024's data
+  dithra::SepFlagRecord flagRecord{};    // what it pointed to, read during creation
+};
+
+class FakeSeparation : public dithra::SeparationKind {
+ public:
+  FakeSeparation(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+
+  uint32_t createCode = 0;
+  int32_t firstCodeId = 0;
+  std::vector<StageStep> steps = {{0, -1}};
+  uint32_t destroyCode = 0;
+  uint64_t workSize = 100;
+  std::vector<SeenParams> created;
+  std::vector<std::vector<uint8_t>> stageData;
+  int record = 0;  // its parameter record
+
+  uint32_t Create(const dithra::SepParams& params, const dithra::HtConfig&, int32_t* first, void** object) override {
+    log_.push_back(name_ + " create");
+    SeenParams seen{params, {}, 0};
+    const dithra::ParamItem* items = dithra::ParamListItems(params.paramList);
+    for (int32_t i = 0; i < params.paramList->count; ++i) {
+      seen.ids.push_back(items[i].id);
+      if (items[i].id == dithra::kSepFlagItemId) {
+        seen.flagItemData = items[i].data;
+        seen.flagRecord = *static_cast<const dithra::SepFlagRecord*>(items[i].data);
+      }
+    }
+    seen.idAfterLast = items[params.paramList->count].id;
+    created.push_back(seen);
+    *first = firstCodeId;
+    if (createCode != 0) return createCode;
+    void* block = dithra::HtMemAlloc(16, 1);
+    if (!block) return dithra::kAllocFailed;
+    *object = block;
+    stageCalls_ = 0;
+    return 0;
+  }
+  uint32_t Stage(void*, const uint8_t* data, size_t size, int32_t* next) override {
+    log_.push_back(name_ + " stage");
+    stageData.emplace_back(data, data + size);
+    StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
+    ++stageCalls_;
+    *next = step.next;
+    return step.code;
+  }
+  const void* ParamRecord(void*) override { return &record; }
+  uint64_t WorkSize(void*) override { return workSize; }
+  uint32_t Destroy(void* object) override {
+    log_.push_back(name_ + " destroy");
+    uint32_t freed = dithra::HtMemFree(object);
+    return destroyCode != 0 ? destroyCode : freed;
+  }
+
+ private:
+  std::string name_;
+  CallLog& log_;
+  size_t stageCalls_ = 0;
+};
+
+class FakeEngine : public dithra::EngineKind {
+ public:
+  FakeEngine(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+
+  uint32_t createCode = 0;
+  int32_t firstCodeId = 7;
+  std::vector<StageStep> steps = {{0, -1}};
+  uint32_t bandCode = 0;
+  uint32_t pageEndCode = 0;
+  uint32_t finishCode = 0;
+  uint32_t destroyCode = 0;
+  uint64_t workSize = 1000;
+  bool exportFails = false;
+  std::vector<dithra::SepInfo> seenInfo;
+  int32_t seenFirstCodeId = 0;
+  std::vector<std::vector<uint8_t>> stageData;
+  std::vector<dithra::BandArgs> bands;
+  std::vector<uint8_t> tables = {1, 2, 3, 4, 5};
+
+  uint32_t Create(const dithra::HtConfig&, const dithra::SepInfo info[2], int32_t* first, void** object) override {
+    log_.push_back(name_ + " create");
+    seenInfo.assign(info, info + 2);
+    seenFirstCodeId = *first;
+    *first = firstCodeId;
+    if (createCode != 0) return createCode;
+    void* block = dithra::HtMemAlloc(16, 1);
+    if (!block) return dithra::kAllocFailed;
+    *object = block;
+    stageCalls_ = 0;
+    return 0;
+  }
+  uint32_t Stage(void*, const uint8_t* data, size_t size, int32_t* next) override {
+    log_.push_back(name_ + " stage");
+    stageData.emplace_back(data, data + size);
+    StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
+    ++stageCalls_;
+    *next = step.next;
+    return step.code;
+  }
+  uint32_t Band(void*, const dithra::BandArgs& band) override {
+    bands.push_back(band);
+    return bandCode;
+  }
+  uint32_t PageEnd(void*) override {
+    log_.push_back(name_ + " page end");
+    return pageEndCode;
+  }
+  uint64_t WorkSize(void*) override { return workSize; }
+  const uint8_t* ExportTables(void*, uint32_t* size) override {
+    if (exportFails) return nullptr;
+    *size = static_cast<uint32_t>(tables.size());
+    return tables.data();
+  }
+  uint32_t Destroy(void* object) override {
+    log_.push_back(name_ + " destroy");
+    uint32_t freed = dithra::HtMemFree(object);
+    return destroyCode != 0 ? destroyCode : freed;
+  }
+  uint32_t Finish(void*) override {
+    log_.push_back(name_ + " finish");
+    return finishCode;
+  }
+
+ private:
+  std::string name_;
+  CallLog& log_;
+  size_t stageCalls_ = 0;
+};
+
+class FakeParts : public dithra::HalftoneParts {
+ public:
+  CallLog log;
+  FakeSeparation lut{"lut", log};
+  FakeSeparation mode7{"mode7", log};
+  FakeEngine engine1{"engine1", log};
+  FakeEngine engine2{"engine2", log};
+
+  dithra::SeparationKind& LutSeparation() override { return lut; }
+  dithra::SeparationKind& Mode7Separation() override { return mode7; }
+  dithra::EngineKind& Engine1() override { return engine1; }
+  dithra::EngineKind& Engine2() override { return engine2; }
+};
+
+}  // namespace dithra_test
