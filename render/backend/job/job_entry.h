@@ -1,0 +1,29 @@
+// The bodies of the seven exports, platform-free so that the job's whole
+// life can be driven in-process with fake parts. A job handle is the
+// PrintJob's address. Each function checks its arguments, up-converts the
+// caller's records into local copies and never throws.
+//
+// Null arguments: a null job handle (or a null handle address for
+// ResetJob) gives -5; a null record gives -1 like a record of version 0.
+// InitJob, InitPage and ResetJob up-convert their records before they look
+// at the handle; BandOut and TerminatePageEx check the handle first.
+#pragma once
+
+#include <cstdint>
+
+#include "render/backend/job/parts/job_parts.h"
+#include "render/backend/records/job_records.h"
+#include "render/backend/records/page_records.h"
+
+namespace chromel::entry {
+
+int32_t InitJob(parts::JobParts& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept;
+int32_t InitPage(void* job, const void* pageDesc) noexcept;
+int32_t BandOut(void* job, const BandRect* clip, const BandBitmap* pixels, const BandBitmap* extra,
+                const BandRect* bandRect, const BandOffset* offset) noexcept;
+int32_t TerminatePage(void* job) noexcept;
+int32_t DestroyJob(void* job) noexcept;
+int32_t ResetJob(void** job, const void* jobDesc, const JobEnv* env) noexcept;
+int32_t TerminatePageEx(void* job, const PageEndDesc* end) noexcept;
+
+}  // namespace chromel::entry

@@ -1,0 +1,38 @@
+// Splits the printer-command payload of a back-end stream into commands and
+// prints them one per line, name first, then the parameters:
+//   escape commands      "ESC ( c short 9 1842", "ESC U 1", "ESC EM \"1\""
+//   remote-mode block    "REMOTE1", then "PM 00 00", "SN 00 82 01", ... (two
+//                        letters, the parameter bytes in hex), then "REMOTE END"
+//   single bytes         "FF", "LF", "CR", "ESC", "ZEROS 24"
+//   the pass library stand-in's band records "FVW2 first=0 count=2 blank=0"
+//   anything else        "RUN 11 x16384" for a run of one byte value, else
+//                        "BYTES 01 02 ..." up to the next recognised byte
+// Written from the command tables, apart from the back end's builders, so
+// that it can check them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stream {
+
+struct Command {
+  std::string text;
+  size_t offset = 0;  // in the payload
+  size_t length = 0;
+};
+
+// False with a reason when a command is cut off by the end of the payload;
+// `out` then holds the commands before it.
+bool SplitCommands(const uint8_t* data, size_t size, std::vector<Command>& out, std::string* error = nullptr);
+
+// The commands' texts, one per line, each line ending in '\n'.
+std::string CommandListing(const std::vector<Command>& commands);
+
+// SplitCommands and CommandListing in one; a failure appends a line
+// "ERROR <reason>".
+std::string ListCommands(const std::vector<uint8_t>& payload);
+
+}  // namespace stream
