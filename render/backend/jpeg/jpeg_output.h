@@ -1,0 +1,70 @@
+// Where the encoder's bytes go: the caller's chunk buffer while it has room,
+// then an overflow area that carries the excess into the next chunk. Bits are
+// packed most significant first and every 0xFF byte of entropy-coded data is
+// followed by a stuffed 0x00.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace chromel {
+
+class JpegOutput {
+ public:
+  static constexpr uint32_t kOverflowBytes = 9216;
+
+  // Starts a chunk in `buffer`: the bytes carried in the overflow area move to
+  // its front first (as many as fit; the rest stays in order behind them).
+  void BeginChunk(uint8_t* buffer, uint32_t capacity);
+
+  uint32_t fill() const { return fill_; }
+  uint32_t capacity() const { return capacity_; }
+  bool ChunkFull() const { return fill_ == capacity_; }
+  uint32_t overflowFill() const { return overflowFill_; }
+  uint32_t overflowHighWater() const { return overflowHighWater_; }
+
+  // One byte to the chunk, or to the overflow area when the chunk is full;
+  // JpegError ERR 2 when both are full.
+  void PutByte(uint8_t byte) {
+    if (fill_ < capacity_) {
+      chunk_[fill_++] = byte;
+    } else {
+      PutOverflowByte(byte);
+    }
+  }
+
+  // The low `count` bits of `bits` (count 0..32), with byte stuffing.
+  void PutBits(uint32_t bits, int count) {
+    accumulator_ = (accumulator_ << count) | (bits & LowMask(count));
+    pending_ += count;
+    while (pending_ >= 8) {
+      pending_ -= 8;
+      const uint8_t byte = static_cast<uint8_t>(accumulator_ >> pending_);
+      PutByte(byte);
+      if (byte == 0xFF) PutByte(0x00);
+    }
+  }
+
+  // Completes the last byte with 1 bits (stuffed like any other byte).
+  void FlushBitsWithOnes();
+
+  // Cuts the chunk down to a multiple of 16 bytes; the cut bytes move to the
+  // front of the overflow area and begin the next chunk.
+  void TrimToMultipleOf16();
+
+ private:
+  static uint64_t LowMask(int count) { return (uint64_t{1} << count) - 1; }
+  void PutOverflowByte(uint8_t byte);
+
+  uint8_t* chunk_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t fill_ = 0;
+  std::array<uint8_t, kOverflowBytes> overflow_{};
+  uint32_t overflowFill_ = 0;
+  uint32_t overflowHighWater_ = 0;
+  uint64_t accumulator_ = 0;
+  int pending_ = 0;
+};
+
+}  // namespace chromel
