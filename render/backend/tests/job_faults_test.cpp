@@ -13,6 +13,16 @@ using jobtest::Log;
 
 class JobFaults : public JobFixture {};
 
+TEST_F(JobFaults, StartOfAStartedJobIsRefused) {
+  ASSERT_EQ(Start(), 0);
+  const chromel::JobDesc again = caller::DefaultJobDesc();
+  ClearLog();
+  EXPECT_EQ(Job().JobStart(again, env), -2);
+  EXPECT_EQ(Job().lastResult(), -2);
+  EXPECT_TRUE(parts.log.empty());
+  EXPECT_TRUE(Job().started());
+}
+
 TEST_F(JobFaults, BandBeforeAnyPageIsRefusedWithoutTouchingAStage) {
   ASSERT_EQ(Start(), 0);
   ClearLog();
