@@ -1,5 +1,6 @@
 #include "render/halftone/container/read_container.h"
 
+#include "common/byte_reader.h"
 #include "render/halftone/container/container_format.h"
 #include "render/halftone/container/relayout_color_table.h"
 #include "render/halftone/container/unpack_resource.h"
@@ -47,9 +48,12 @@ uint32_t ReadContainer(UnpackContext* ctx, const uint8_t* resource, size_t size,
     return kOk;
   }
 
-  if (size < kContainerHeaderSize) return kDamagedContainer;
-  uint32_t packedLength = ReadLe32(resource + kPackedLengthOffset);
-  uint32_t unpackedSize = ReadLe32(resource + kStreamOffset);
+  common::ByteReader header(resource, size);
+  uint32_t packedLength = 0;
+  uint32_t unpackedSize = 0;
+  if (!header.Seek(kPackedLengthOffset) || !header.U32LE(packedLength) || !header.U32LE(unpackedSize)) {
+    return kDamagedContainer;
+  }
   // The header's length is checked against the real size: the stream is
   // never read past the resource.
   if (packedLength < 4 || packedLength > size - kStreamOffset) return kDamagedContainer;
