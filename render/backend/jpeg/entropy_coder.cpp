@@ -18,17 +18,30 @@ uint32_t MagnitudeBits(int32_t value, int size) {
   return static_cast<uint32_t>(v) & ((uint32_t{1} << size) - 1);
 }
 
-void PutSymbol(JpegOutput& out, const HuffmanCode& table, int symbol) {
+void CheckCode(const HuffmanCode& table, int symbol) {
   if (symbol > 0xff || table.length[static_cast<size_t>(symbol)] == 0) throw JpegError(COMP_ERR::kNoCode);
+}
+
+void PutSymbol(JpegOutput& out, const HuffmanCode& table, int symbol) {
+  CheckCode(table, symbol);
   out.PutBits(table.code[static_cast<size_t>(symbol)], table.length[static_cast<size_t>(symbol)]);
+}
+
+// A symbol's code followed by `size` magnitude bits, in one put (at most 16
+// + 15 bits).
+void PutSymbolAndBits(JpegOutput& out, const HuffmanCode& table, int symbol, uint32_t bits, int size) {
+  CheckCode(table, symbol);
+  const int length = table.length[static_cast<size_t>(symbol)];
+  out.PutBits((static_cast<uint32_t>(table.code[static_cast<size_t>(symbol)]) << size) | bits, length + size);
 }
 
 void EncodeDc(JpegOutput& out, ComponentCoder& component, int32_t dc) {
   const int32_t diff = static_cast<int32_t>(static_cast<int64_t>(dc) - component.predictor);
   component.predictor = dc;
   const int size = MagnitudeSize(diff);
-  PutSymbol(out, *component.dc, size);
-  if (size) out.PutBits(MagnitudeBits(diff, size), size);
+  // DC sizes beyond 15 have no symbol in any DC table.
+  if (size > 15) throw JpegError(COMP_ERR::kNoCode);
+  PutSymbolAndBits(out, *component.dc, size, size ? MagnitudeBits(diff, size) : 0, size);
 }
 
 constexpr int kEob = 0x00;
@@ -39,21 +52,23 @@ constexpr int kZrl = 0xf0;
 void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64]) {
   EncodeDc(out, component, zigzag[0]);
   const HuffmanCode& ac = *component.ac;
-  int run = 0;
-  for (int k = 1; k < 64; ++k) {
-    const int32_t value = zigzag[k];
-    if (value == 0) {
-      ++run;
-      continue;
-    }
+  // One bit per non-zero AC coefficient: the zero runs are the gaps.
+  uint64_t nonZero = 0;
+  for (int k = 1; k < 64; ++k) nonZero |= static_cast<uint64_t>(zigzag[k] != 0) << k;
+  int last = 0;
+  while (nonZero) {
+    const int k = __builtin_ctzll(nonZero);
+    nonZero &= nonZero - 1;
+    int run = k - last - 1;
     for (; run >= 16; run -= 16) PutSymbol(out, ac, kZrl);
+    const int32_t value = zigzag[k];
     const int size = MagnitudeSize(value);
     // A size of 16 or more does not fit the symbol's low nibble.
-    PutSymbol(out, ac, size > 15 ? 0x100 : (run << 4) | size);
-    out.PutBits(MagnitudeBits(value, size), size);
-    run = 0;
+    if (size > 15) throw JpegError(COMP_ERR::kNoCode);
+    PutSymbolAndBits(out, ac, (run << 4) | size, MagnitudeBits(value, size), size);
+    last = k;
   }
-  if (run > 0) PutSymbol(out, ac, kEob);
+  if (last != 63) PutSymbol(out, ac, kEob);
 }
 
 void EncodeDcOnlyBlock(JpegOutput& out, ComponentCoder& component, int32_t dc) {

@@ -50,12 +50,16 @@ void ForwardDct(float (&block)[64]) {
 }
 
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
-  for (int i = 0; i < 64; ++i) {
-    const size_t k = kZigZag[static_cast<size_t>(i)];
+  // Half a step outward: added for positive outputs, subtracted otherwise
+  // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
+  // gives 0 either way). Done in row order without branches, then reordered.
+  int32_t natural[64];
+  for (int k = 0; k < 64; ++k) {
     const float x = block[k];
-    const float v = x > 0.0f ? (x + divisors.half[k]) * divisors.recip[k] : (x - divisors.half[k]) * divisors.recip[k];
-    zigzag[i] = static_cast<int32_t>(v);
+    const float h = x > 0.0f ? divisors.half[static_cast<size_t>(k)] : -divisors.half[static_cast<size_t>(k)];
+    natural[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
   }
+  for (int i = 0; i < 64; ++i) zigzag[i] = natural[kZigZag[static_cast<size_t>(i)]];
 }
 
 }  // namespace chromel

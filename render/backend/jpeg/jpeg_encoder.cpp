@@ -182,6 +182,7 @@ int32_t JpegEncoder::EncodeRows(uint8_t* chunk, uint32_t* fill) {
       return kChunkFull;
     }
     CodeMcu(mcuIndex_);
+    out_.FlushWholeBytes();
     ++mcuIndex_;
   }
   if (out_.ChunkFull()) {

@@ -23,9 +23,11 @@ void JpegOutput::PutOverflowByte(uint8_t byte) {
 }
 
 void JpegOutput::FlushBitsWithOnes() {
+  FlushWholeBytes();
   if (pending_ == 0) return;
   const int padding = 8 - pending_;
   PutBits((1u << padding) - 1, padding);
+  FlushWholeBytes();
 }
 
 void JpegOutput::TrimToMultipleOf16() {

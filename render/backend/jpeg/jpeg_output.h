@@ -34,15 +34,23 @@ class JpegOutput {
     }
   }
 
-  // The low `count` bits of `bits` (count 0..32), with byte stuffing.
+  // The low `count` bits of `bits` (count 0..32). Bits collect in the
+  // accumulator and leave as bytes, with byte stuffing, four at a time;
+  // FlushWholeBytes sends every complete byte.
   void PutBits(uint32_t bits, int count) {
     accumulator_ = (accumulator_ << count) | (bits & LowMask(count));
     pending_ += count;
+    if (pending_ >= 32) {
+      pending_ -= 32;
+      PutWord(static_cast<uint32_t>(accumulator_ >> pending_));
+    }
+  }
+
+  // Sends every complete byte of the accumulator; fewer than 8 bits stay.
+  void FlushWholeBytes() {
     while (pending_ >= 8) {
       pending_ -= 8;
-      const uint8_t byte = static_cast<uint8_t>(accumulator_ >> pending_);
-      PutByte(byte);
-      if (byte == 0xFF) PutByte(0x00);
+      PutStuffedByte(static_cast<uint8_t>(accumulator_ >> pending_));
     }
   }
 
@@ -56,6 +64,25 @@ class JpegOutput {
  private:
   static uint64_t LowMask(int count) { return (uint64_t{1} << count) - 1; }
   void PutOverflowByte(uint8_t byte);
+  void PutStuffedByte(uint8_t byte) {
+    PutByte(byte);
+    if (byte == 0xFF) PutByte(0x00);
+  }
+  // Four bytes, most significant first: stored at once when none of them is
+  // FF and the chunk has room, else one by one.
+  void PutWord(uint32_t word) {
+    const uint32_t inverted = ~word;  // an FF byte is a zero byte here
+    const bool hasFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
+    if (!hasFF && capacity_ - fill_ >= 4) {
+      chunk_[fill_] = static_cast<uint8_t>(word >> 24);
+      chunk_[fill_ + 1] = static_cast<uint8_t>(word >> 16);
+      chunk_[fill_ + 2] = static_cast<uint8_t>(word >> 8);
+      chunk_[fill_ + 3] = static_cast<uint8_t>(word);
+      fill_ += 4;
+      return;
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) PutStuffedByte(static_cast<uint8_t>(word >> shift));
+  }
 
   uint8_t* chunk_ = nullptr;
   uint32_t capacity_ = 0;
