@@ -88,8 +88,13 @@ constexpr uint32_t kSepFlagItemId = 1024;
 
 static_assert(sizeof(void*) == 8, "the record layouts are those of 64-bit Windows");
 
-static_assert(offsetof(ParamItem, id) == 0 && offsetof(ParamItem, data) == 8 && sizeof(ParamItem) == 16, "ParamItem");
-static_assert(offsetof(ParamList, count) == 0 && sizeof(ParamList) == 8, "ParamList: items start at 8");
+static_assert(offsetof(ParamItem, id) == 0, "ParamItem");
+static_assert(offsetof(ParamItem, pad) == 4, "ParamItem");
+static_assert(offsetof(ParamItem, data) == 8, "ParamItem");
+static_assert(sizeof(ParamItem) == 16, "ParamItem");
+static_assert(offsetof(ParamList, count) == 0, "ParamList");
+static_assert(offsetof(ParamList, pad) == 4, "ParamList");
+static_assert(sizeof(ParamList) == 8, "ParamList: the items start at 8");
 
 static_assert(offsetof(SepParams, sepValues) == 0, "SepParams");
 static_assert(offsetof(SepParams, subType) == 28, "SepParams");
@@ -116,13 +121,17 @@ static_assert(offsetof(HtConfig, unread40) == 40, "HtConfig");
 static_assert(offsetof(HtConfig, extra56) == 56, "HtConfig");
 static_assert(offsetof(HtConfig, unread60) == 60, "HtConfig");
 static_assert(offsetof(HtConfig, extraTable) == 80, "HtConfig");
+static_assert(offsetof(HtConfig, unread84) == 84, "HtConfig");
 static_assert(sizeof(HtConfig) == 88, "HtConfig");
 
 static_assert(offsetof(InitParams, dualFlag) == 0, "InitParams");
+static_assert(offsetof(InitParams, pad0) == 4, "InitParams");
 static_assert(offsetof(InitParams, sep1) == 8, "InitParams");
 static_assert(offsetof(InitParams, sepFlag1) == 16, "InitParams");
+static_assert(offsetof(InitParams, pad1) == 20, "InitParams");
 static_assert(offsetof(InitParams, sep2) == 24, "InitParams");
 static_assert(offsetof(InitParams, sepFlag2) == 32, "InitParams");
+static_assert(offsetof(InitParams, pad2) == 36, "InitParams");
 static_assert(offsetof(InitParams, config) == 40, "InitParams");
 static_assert(offsetof(InitParams, reserved1) == 48, "InitParams");
 static_assert(offsetof(InitParams, reserved2) == 56, "InitParams");
@@ -130,7 +139,9 @@ static_assert(offsetof(InitParams, resourceModule) == 64, "InitParams");
 static_assert(sizeof(InitParams) == 72, "InitParams");
 
 static_assert(offsetof(SepFlagRecord, sepFlag) == 0, "SepFlagRecord");
+static_assert(offsetof(SepFlagRecord, undefined1) == 1, "SepFlagRecord");
 static_assert(offsetof(SepFlagRecord, resourceModule) == 8, "SepFlagRecord");
+static_assert(offsetof(SepFlagRecord, undefined16) == 16, "SepFlagRecord");
 static_assert(offsetof(SepFlagRecord, config) == 24, "SepFlagRecord");
 static_assert(offsetof(SepFlagRecord, sepFlagWhole) == 32, "SepFlagRecord");
 
