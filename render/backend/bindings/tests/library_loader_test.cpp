@@ -1,0 +1,128 @@
+#include "render/backend/bindings/library_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "common/platform/global_memory.h"
+#include "render/backend/bindings/tests/stand_in_support.h"
+#include "render/backend/job/job_error.h"
+
+namespace chromel {
+namespace {
+
+using testing_support::IsLoaded;
+using testing_support::Narrow;
+using testing_support::PrivateCopy;
+using testing_support::StandInPath;
+
+// The text of the exception the loader throws, or "" when it throws none.
+std::string LoadFailure(const char* const* names, int32_t count) {
+  try {
+    LibraryLoader loader(names, count);
+    return "";
+  } catch (const TextException& e) {
+    return e.text();
+  }
+}
+
+std::string FileNameOf(HMODULE module) {
+  char path[MAX_PATH];
+  DWORD n = ::GetModuleFileNameA(module, path, MAX_PATH);
+  return std::string(path, n);
+}
+
+TEST(LibraryLoader, LoadsFullPathsAndCountsFromOne) {
+  std::string first = StandInPath("standin_pass.dll");
+  std::string second = StandInPath("standin_extension.dll");
+  const char* names[] = {first.c_str(), second.c_str()};
+  LibraryLoader loader(names, 2);
+  EXPECT_EQ(loader.count(), 2);
+  EXPECT_EQ(loader.GetModule(0), nullptr);
+  EXPECT_EQ(loader.GetModule(1), ::GetModuleHandleA(first.c_str()));
+  EXPECT_EQ(loader.GetModule(2), ::GetModuleHandleA(second.c_str()));
+  EXPECT_EQ(loader.GetModule(3), nullptr);
+  EXPECT_STREQ(loader.name(2), second.c_str());
+}
+
+TEST(LibraryLoader, FreesItsLibrariesWhenDestroyed) {
+  PrivateCopy copy("standin_pass.dll");
+  ASSERT_TRUE(copy.ok());
+  const char* names[] = {copy.path().c_str()};
+  {
+    LibraryLoader loader(names, 1);
+    EXPECT_TRUE(IsLoaded(copy.path()));
+  }
+  EXPECT_FALSE(IsLoaded(copy.path()));
+}
+
+TEST(LibraryLoader, BareNameIsLookedUpInTheSystemDirectoryOnly) {
+  // The stand-in sits beside the test program, which is also the current
+  // directory: a bare name must still not find it there.
+  const char* bare[] = {"standin_pass.dll"};
+  EXPECT_EQ(LoadFailure(bare, 1), kLoadLibraryException);
+
+  char systemDirectory[MAX_PATH];
+  ASSERT_NE(::GetSystemDirectoryA(systemDirectory, MAX_PATH), 0u);
+  std::string unique = "standin_sys_" + std::to_string(::GetCurrentProcessId()) + ".dll";
+  std::string inSystem = std::string(systemDirectory) + "\\" + unique;
+  ASSERT_TRUE(::CopyFileA(StandInPath("standin_pass.dll").c_str(), inSystem.c_str(), FALSE));
+  {
+    const char* names[] = {unique.c_str()};
+    LibraryLoader loader(names, 1);
+    ASSERT_NE(loader.GetModule(1), nullptr);
+    EXPECT_EQ(FileNameOf(loader.GetModule(1)), inSystem);
+  }
+  ::DeleteFileA(inSystem.c_str());
+
+  const char* system[] = {"version.dll"};
+  LibraryLoader loader(system, 1);
+  EXPECT_EQ(FileNameOf(loader.GetModule(1)).rfind(systemDirectory, 0), 0u);
+}
+
+TEST(LibraryLoader, AFailedLoadFreesTheLibrariesLoadedBeforeIt) {
+  PrivateCopy first("standin_pass.dll");
+  ASSERT_TRUE(first.ok());
+  std::string missing = first.path() + ".missing.dll";
+  const char* names[] = {first.path().c_str(), missing.c_str()};
+  EXPECT_EQ(LoadFailure(names, 2), kLoadLibraryException);
+  EXPECT_FALSE(IsLoaded(first.path()));
+}
+
+TEST(LibraryLoader, RefusesBadNames) {
+  std::string tooLong = "C:\\" + std::string(300, 'x') + ".dll";
+  struct Case {
+    const char* name;
+    const char* libraryName;
+  };
+  const Case cases[] = {
+      {"null name", nullptr},
+      {"path over 260 characters", tooLong.c_str()},
+      {"missing file", "C:\\nowhere\\missing.dll"},
+      {"empty name", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* names[] = {c.libraryName};
+    EXPECT_EQ(LoadFailure(names, 1), kLoadLibraryException);
+  }
+  EXPECT_EQ(LoadFailure(nullptr, 1), kLoadLibraryException);
+}
+
+TEST(LibraryLoader, NoNamesLoadNothing) {
+  LibraryLoader loader(nullptr, 0);
+  EXPECT_EQ(loader.count(), 0);
+  EXPECT_EQ(loader.GetModule(1), nullptr);
+}
+
+TEST(LibraryLoader, HandleArrayAllocationFailure) {
+  common::FailPointMemory heap;
+  heap.failAllocation = 1;
+  common::SeamSlot<common::GlobalMemory>::Override use(common::MemorySeam(), heap);
+  PrivateCopy copy("standin_pass.dll");
+  const char* names[] = {copy.path().c_str()};
+  EXPECT_EQ(LoadFailure(names, 1), kMemoryAllocationException);
+  EXPECT_FALSE(IsLoaded(copy.path()));
+  EXPECT_EQ(heap.live, 0);
+}
+
+}  // namespace
+}  // namespace chromel

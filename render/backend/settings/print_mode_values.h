@@ -1,0 +1,119 @@
+// The print-mode values of a job, as the start ids of the selection
+// resources give them. Value n is the value of item n of the start id's
+// list. The command writers copy this block whole.
+#pragma once
+
+#include <cstdint>
+
+namespace chromel {
+
+struct ListEntry {
+  int16_t type;
+  int16_t value;
+};
+
+constexpr int kListEntries = 16;
+constexpr int kParameterBlockBytes = 100;
+
+struct PrintModeValues {
+  int32_t inkSet = 0;
+  int32_t one = 1;  // selection key 50
+
+  // The job's flag words split into booleans (flags2 bits 28 to 30 stay 0).
+  int32_t flags1[11] = {};
+  int32_t flags2[32] = {};
+  int32_t is279 = 0;
+  int32_t modeWord1Bit11 = 0;
+  int32_t modeFlag60 = 0;  // flags1 bit 0 and value 11001 == 0: the pass mode
+
+  // Start id 20000.
+  int32_t value10000 = -1;
+  int32_t value10001 = -1;
+  int16_t value10003 = -1;
+  int16_t value10004 = -1;
+  int32_t value10005Set = 0;
+  int32_t value10002 = -1;
+
+  // Start id 20050.
+  int32_t value10100 = -1;  // the resolution code
+  int32_t value10101 = -1;
+  int32_t value10102 = -1;
+
+  // Start ids 20500, 20520, 20540.
+  int16_t value11000 = -1;
+  int16_t value11001 = -1;
+  uint16_t modeWord1 = 0xFFFF;  // value 11002 x 256 + value 11003
+  uint16_t modeWord2 = 0xFFFF;  // value 11004 x 256 + value 11005
+  int32_t modeWord3 = -1;       // values 11006 to 11009, one byte each
+  int16_t value11010 = -1;
+  int16_t value11011 = -1;
+  int16_t value11012to11016[5] = {-1, -1, -1, -1, -1};
+  int16_t colourSelect = -1;  // from value 11017
+  int16_t value11018 = -1;    // kept for selection key 11018
+  int32_t value11018Set = 0;
+  int16_t value11019 = -1;
+  int16_t value11020 = -1;
+  int16_t value11021 = -1;
+  int32_t value11022Set = 0;
+  int16_t value11025 = -1;
+  int16_t value11026 = -1;
+  int16_t value11027to11031[5] = {-1, -1, -1, -1, -1};
+
+  // Start id 21000.
+  uint16_t value12000 = 0xFFFF;
+  uint16_t value12001 = 0xFFFF;
+  uint16_t value12002and12003 = 0xFFFF;  // value 12002 x 256 + value 12003
+  int32_t marginH1 = 0;  // from value 12006, image dots
+  int32_t marginV1 = 0;  // from value 12004
+  int32_t marginH2 = 0;  // from value 12007
+  int32_t marginV2 = 0;  // from value 12005
+  int32_t blockMode = -1;    // value 12600
+  int32_t blockOption = -1;  // value 12602
+  uint16_t blockLength = 0xFFFF;  // value 12601
+  int32_t snCount = 0;
+  ListEntry sn[kListEntries];
+  int32_t drCount = 0;
+  ListEntry dr[kListEntries];
+  int32_t usCount = 0;
+  ListEntry us[kListEntries];
+  int16_t value12240 = -1;
+  int16_t value12241 = -1;
+  int32_t value12210and12211 = -1;  // value 12210 x 256 + value 12211
+  int32_t optionByteCount = 0;      // value 12220
+  uint8_t optionBytes[8];           // values 12221 to 12228
+  uint16_t value12102 = 0xFFFF;
+  int32_t leadInLength = 0;  // from value 12100, output lines
+  int32_t value12101 = -1;
+  int32_t value12103 = -1;
+
+  // Start ids 25000 to 25060.
+  int32_t value20000 = -1;
+  int32_t value20001 = -1;
+  int32_t value20002 = -1;
+  int32_t value20003 = -1;
+
+  int32_t blockHalf = 0;
+  int32_t passSelector = 0;
+  int32_t blockCount = -1;
+
+  // The SN parameter blocks of start id 26000.
+  uint8_t mainBlock[kParameterBlockBytes];
+  uint8_t alternateBlocks[2][kParameterBlockBytes];
+
+  // Start id 27000.
+  uint8_t value24000 = 0;
+  uint16_t value24001 = 0;
+  uint16_t value24002 = 0;
+  uint8_t value24003 = 0;
+  // Start id 27500.
+  uint8_t value24100 = 0;
+  uint8_t value24101 = 0;
+  uint16_t value24102 = 0;
+  uint16_t value24103 = 0;
+  uint8_t value24104 = 0;
+  uint8_t value24105 = 0;
+
+  PrintModeValues();
+};
+
+}  // namespace chromel

@@ -1,0 +1,180 @@
+// Stand-in for the halftone library: the entry points with the real
+// signatures and ordinals (from the .def of each variant), argument checks as
+// the real library makes them, scripted NvhtInit results and deterministic
+// dots. Every call is appended as one line to the file named by the
+// environment variable STANDIN_LOG.
+//
+// STANDIN_HT_INIT: comma-separated results of the successive NvhtInit calls
+// of this load (the calls after the list succeed), e.g. "512,0".
+#include <windows.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "render/backend/bindings/halftone_library_api.h"
+#include "testing/doubles/halftone_library/stand_in_dots.h"
+
+namespace {
+
+using chromel::InitParams;
+
+void Log(const char* format, ...) {
+  char path[MAX_PATH];
+  DWORD n = ::GetEnvironmentVariableA("STANDIN_LOG", path, sizeof path);
+  if (n == 0 || n >= sizeof path) return;
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  int length = std::vsnprintf(line, sizeof line - 1, format, args);
+  va_end(args);
+  if (length < 0) return;
+  if (length > static_cast<int>(sizeof line) - 2) length = static_cast<int>(sizeof line) - 2;
+  line[length++] = '\n';
+  HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+std::atomic<int> initCalls{0};
+
+// The scripted result of NvhtInit call `call` (1-based).
+uint32_t ScriptedInitResult(int call) {
+  char script[256];
+  DWORD n = ::GetEnvironmentVariableA("STANDIN_HT_INIT", script, sizeof script);
+  if (n == 0 || n >= sizeof script) return 0;
+  const char* p = script;
+  for (int i = 1; *p; ++i) {
+    char* end = nullptr;
+    long value = std::strtol(p, &end, 10);
+    if (end == p) return 0;
+    if (i == call) return static_cast<uint32_t>(value);
+    p = (*end == ',') ? end + 1 : end;
+  }
+  return 0;
+}
+
+const uint32_t kInkCounts[12] = {1, 4, 3, 6, 7, 4, 7, 7, 6, 8, 8, 6};
+const uint8_t kInkCodes[12][10] = {
+    {0}, {1, 2, 3, 0}, {1, 2, 3}, {1, 2, 3, 0, 4, 5}, {1, 2, 3, 0, 4, 5, 6}, {1, 2, 3, 0},
+    {1, 2, 3, 0, 4, 5, 7}, {1, 2, 3, 0, 8, 9, 10}, {1, 2, 3, 0, 8, 9}, {1, 2, 3, 0, 4, 5, 7, 11},
+    {1, 2, 3, 12, 8, 9, 10, 13}, {1, 2, 3, 0, 4, 5},
+};
+
+struct Instance {
+  uint32_t inks;
+  uint32_t outBits;
+  char tables[32];
+};
+
+Instance* FromHandle(uint64_t handle) { return reinterpret_cast<Instance*>(static_cast<uintptr_t>(handle)); }
+
+}  // namespace
+
+extern "C" {
+
+uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const InitParams* params) {
+  int call = ++initCalls;
+  if (!outHandle) return 512;
+  *outHandle = 0;
+  if (version != 1 || !params || !params->sep1 || !params->config || (params->dualFlag == 1 && !params->sep2)) {
+    Log("halftone NvhtInit call=%d result=512", call);
+    return 512;
+  }
+  const chromel::HtConfig& config = *params->config;
+  uint32_t result = ScriptedInitResult(call);
+  Log("halftone NvhtInit call=%d version=%u kind=%d kind2=%d inkSet=%u outBits=%u resX=%u resY=%u result=%u",
+      call, version, params->sep1->kind, params->dualFlag == 1 ? params->sep2->kind : -1, config.inkSet,
+      config.outBits, config.resX, config.resY, result);
+  if (result != 0) return result;
+  Instance* instance = new (std::nothrow) Instance{};
+  if (!instance) return 257;
+  instance->inks = config.inkSet < 12 ? kInkCounts[config.inkSet] : 1;
+  instance->outBits = config.outBits == 2 ? 2 : 1;
+  std::snprintf(instance->tables, sizeof instance->tables, "HTDATA inks=%u", instance->inks);
+  *outHandle = reinterpret_cast<uintptr_t>(instance);
+  return 0;
+}
+
+uint32_t CHROMEL_WINAPI NvhtEnd(uint64_t handle) {
+  Log("halftone NvhtEnd");
+  delete FromHandle(handle);
+  return 0;
+}
+
+uint32_t CHROMEL_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** outLines, uint32_t planeStride,
+                                 uint32_t bitOffset, uint32_t width, uint32_t xStart, uint32_t lineCount,
+                                 uint32_t y, uint32_t reserved1, uint64_t reserved2) {
+  Instance* instance = FromHandle(handle);
+  if (!instance) return 512;
+  Log("halftone Halftone y=%u lineCount=%u width=%u xStart=%u bitOffset=%u planeStride=%u", y, lineCount, width,
+      xStart, bitOffset, planeStride);
+  if (!inLines || !outLines || lineCount < 1 || lineCount > 2) return 512;
+  for (uint32_t line = 0; line < lineCount; ++line) {
+    uint8_t* out = outLines[line];
+    if (!out) continue;
+    for (uint32_t plane = 0; plane < instance->inks; ++plane) {
+      uint8_t* planeBytes = out + static_cast<size_t>(plane) * planeStride;
+      for (uint32_t x = xStart; x < width; ++x) {
+        uint32_t bit = bitOffset + (x - xStart) * instance->outBits;
+        uint32_t shift = 8 - instance->outBits - (bit % 8);
+        uint8_t mask = static_cast<uint8_t>(((1u << instance->outBits) - 1u) << shift);
+        uint8_t dot = static_cast<uint8_t>(standin::HalftoneDot(plane, y + line, x, instance->outBits) << shift);
+        planeBytes[bit / 8] = static_cast<uint8_t>((planeBytes[bit / 8] & ~mask) | dot);
+      }
+    }
+  }
+  return 0;
+}
+
+int32_t CHROMEL_WINAPI HalftonePageEnd(uint64_t handle) {
+  if (!FromHandle(handle)) return 512;
+  Log("halftone HalftonePageEnd");
+  return 0;
+}
+
+uint64_t CHROMEL_WINAPI NvhtWorkSize(uint64_t handle) {
+  Log("halftone NvhtWorkSize");
+  return handle ? 4096 : 0;
+}
+
+int32_t CHROMEL_WINAPI HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity, int32_t version,
+                                             const InitParams* params) {
+  Log("halftone HalftoneOutColorOrder");
+  if (version != 1 || !params || !params->config) return 512;
+  int32_t inkSet = static_cast<int32_t>(params->config->inkSet);
+  if (inkSet < 0 || inkSet > 11) return -1;
+  int32_t count = static_cast<int32_t>(kInkCounts[inkSet]);
+  if (!outCodes || capacity < count) return -1;
+  std::memcpy(outCodes, kInkCodes[inkSet], static_cast<size_t>(count));
+  return count;
+}
+
+uint32_t CHROMEL_WINAPI HalftoneOutColorNum(uint32_t inkSet) {
+  Log("halftone HalftoneOutColorNum inkSet=%u", inkSet);
+  return inkSet > 11 ? 0 : kInkCounts[inkSet];
+}
+
+const void* CHROMEL_WINAPI GetHtData(uint64_t handle, uint32_t* outSize) {
+  Instance* instance = FromHandle(handle);
+  if (!instance || !outSize) return nullptr;
+  *outSize = static_cast<uint32_t>(std::strlen(instance->tables));
+  Log("halftone GetHtData size=%u", *outSize);
+  return instance->tables;
+}
+
+// Present only so that the library can be told apart by name; never called.
+int32_t CHROMEL_WINAPI SetCMYKDuty(int32_t value) {
+  Log("halftone SetCMYKDuty value=%d", value);
+  return 0;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+}  // extern "C"
