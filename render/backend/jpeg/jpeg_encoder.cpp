@@ -92,7 +92,6 @@ int32_t JpegEncoder::BeginImage(uint8_t* chunk, uint32_t* headerLength, uint32_t
   pixelSize_ = pixelSize;
   lineLength_ = lineLength;
   bgr_ = p.layout == 1;
-  lumaBlocksPerMcu_ = 1;
 
   const int32_t bw = (width + 7) / 8;
   const int32_t bh = (height + 7) / 8;
@@ -297,7 +296,7 @@ void JpegEncoder::CodeUniformColourMcu(const uint8_t* pixel) {
   const float cb = ((t.cbr[r] + t.cbg[g] + t.cbb[b]) * 64.0f) * tables_->chromaDivisors.recip[0];
   const float cr = ((t.crr[r] + t.crg[g] + t.crb[b]) * 64.0f) * tables_->chromaDivisors.recip[0];
   const int32_t dc = RoundHalfAway(luma);
-  for (int32_t i = 0; i < lumaBlocksPerMcu_; ++i) EncodeDcOnlyBlock(out_, coders_[0], dc);
+  EncodeDcOnlyBlock(out_, coders_[0], dc);
   EncodeDcOnlyBlock(out_, coders_[1], RoundHalfAway(cb));
   EncodeDcOnlyBlock(out_, coders_[2], RoundHalfAway(cr));
 }
@@ -339,7 +338,7 @@ void JpegEncoder::CodePaddingMcu() {
     EncodeDcOnlyBlock(out_, coders_[0], dc[0]);
     return;
   }
-  for (int32_t i = 0; i < lumaBlocksPerMcu_; ++i) EncodeDcOnlyBlock(out_, coders_[0], dc[0]);
+  EncodeDcOnlyBlock(out_, coders_[0], dc[0]);
   EncodeDcOnlyBlock(out_, coders_[1], dc[1]);
   EncodeDcOnlyBlock(out_, coders_[2], dc[2]);
 }

@@ -80,7 +80,6 @@ class JpegEncoder {
   bool precision12_ = false;
   int32_t mcusPerRow_ = 0;
   int32_t paddingMcus_ = 0;
-  int32_t lumaBlocksPerMcu_ = 1;
 
   // Row in progress.
   const uint8_t* rowStart_ = nullptr;

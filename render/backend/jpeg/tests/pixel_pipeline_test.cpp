@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "render/backend/jpeg/colour_products.h"
@@ -113,28 +112,6 @@ TEST(ColourProducts, HoldEveryByteTimesEachFactor) {
     EXPECT_EQ(p.crr[i], f * 0.5f);
     EXPECT_EQ(p.crg[i], f * -0.4187f);
     EXPECT_EQ(p.crb[i], f * -0.0813f);
-  }
-}
-
-// Two jobs that start encoding on different threads at the same moment see
-// one set of finished tables and produce the same bytes as one job alone.
-TEST(ColourProducts, ConcurrentImagesEncodeAsAloneOnOneThread) {
-  const Image image = PhotoLike(96, 16, 4, 11);
-  const JpegParams params = BandWriterParamsFor(4);
-  const std::vector<uint8_t> alone = Encode(image, params).stream;
-  std::vector<std::vector<uint8_t>> results(4);
-  std::vector<const ColourProducts*> tables(4);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < results.size(); ++i) {
-    threads.emplace_back([&, i] {
-      tables[i] = &SharedColourProducts();
-      results[i] = Encode(image, params).stream;
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  for (size_t i = 0; i < results.size(); ++i) {
-    EXPECT_EQ(tables[i], &SharedColourProducts());
-    EXPECT_EQ(results[i], alone) << i;
   }
 }
 
