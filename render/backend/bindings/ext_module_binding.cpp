@@ -5,7 +5,7 @@
 
 namespace chromel {
 
-ExtModuleBinding::ExtModuleBinding(const char* name) : LibraryLoader(&name, 1) {
+ExtModuleBinding::ExtModuleBinding(const char* name) : LibraryLoader(name) {
   HMODULE module = GetModule(1);
   bool complete = FetchOrdinal(module, kExtOrdinalOpen, open) & FetchOrdinal(module, kExtOrdinalClose, close) &
                   FetchOrdinal(module, kExtOrdinalHook, hook);

@@ -5,7 +5,7 @@
 
 namespace chromel {
 
-HalftoneBinding::HalftoneBinding(const char* name) : LibraryLoader(&name, 1) {
+HalftoneBinding::HalftoneBinding(const char* name) : LibraryLoader(name) {
   HMODULE module = GetModule(1);
   bool complete = FetchOrdinal(module, kHalftoneOrdinalInit, nvhtInit) &
                   FetchOrdinal(module, kHalftoneOrdinalEnd, nvhtEnd) &

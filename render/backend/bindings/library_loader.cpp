@@ -20,6 +20,12 @@ bool PathFor(const char* name, std::string& path) {
 
 LibraryLoader::LibraryLoader(const char* const* names, int32_t count)
     : count_(count > 0 ? count : 0), names_(names) {
+  Load();
+}
+
+LibraryLoader::LibraryLoader(const char* name) : count_(1), single_(name), names_(&single_) { Load(); }
+
+void LibraryLoader::Load() {
   if (count_ == 0) return;
   modules_ = static_cast<HMODULE*>(common::Memory().Allocate(sizeof(HMODULE) * static_cast<size_t>(count_), true));
   if (!modules_) {

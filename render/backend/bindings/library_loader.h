@@ -15,6 +15,8 @@ class LibraryLoader {
   // Exception" when a path cannot be built or a library does not load; either
   // way nothing stays loaded.
   LibraryLoader(const char* const* names, int32_t count);
+  // One library (the bindings): the name pointer is kept, not the text.
+  explicit LibraryLoader(const char* name);
   virtual ~LibraryLoader();
   LibraryLoader(const LibraryLoader&) = delete;
   LibraryLoader& operator=(const LibraryLoader&) = delete;
@@ -30,7 +32,10 @@ class LibraryLoader {
   void FreeAll();
 
  private:
+  void Load();
+
   int32_t count_ = 0;
+  const char* single_ = nullptr;        // the one name of a binding
   const char* const* names_ = nullptr;  // not owned
   HMODULE* modules_ = nullptr;          // owned, from the global-heap seam
 };

@@ -1,6 +1,9 @@
 // The dots the halftone stand-in writes, so tests can predict a band's
 // output: dot value of plane p, page line y and pixel x for `bits` bits per
-// dot.
+// dot. Halftone writes pixels xStart to width - 1 of each line; pixel x lands
+// at bit bitOffset + (x - xStart) x bits of its plane, counted from the most
+// significant bit of the first byte; plane k starts k x planeStride bytes
+// after the line's output pointer.
 #pragma once
 
 #include <cstdint>

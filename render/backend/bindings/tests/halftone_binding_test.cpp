@@ -39,6 +39,7 @@ TEST(HalftoneBinding, VariantsOfTheLibrary) {
     try {
       HalftoneBinding binding(copy.path().c_str());
       EXPECT_TRUE(IsLoaded(copy.path()));
+      EXPECT_STREQ(binding.name(1), copy.path().c_str());
       EXPECT_EQ(binding.HasGetHtData(), c.getHtData);
       EXPECT_EQ(binding.HasDutyEntry(), c.duty);
       EXPECT_NE(binding.nvhtInit, nullptr);
