@@ -18,6 +18,8 @@
 
 namespace chromel {
 
+struct EncoderTables;
+
 class JpegEncoder {
  public:
   // EncodeRows results.
@@ -28,6 +30,7 @@ class JpegEncoder {
   static constexpr uint32_t kMinHeaderCapacity = 3072;
   static constexpr uint32_t kMinRowCapacity = 2048;
   static constexpr uint32_t kMinFinishCapacity = 4096;
+  static constexpr int32_t kMcuSize = 8;  // 1 x 1 sampling: 8 x 8 pixels
 
   JpegEncoder();
   ~JpegEncoder();
@@ -61,8 +64,7 @@ class JpegEncoder {
   uint32_t overflowHighWater() const { return out_.overflowHighWater(); }
 
  private:
-  struct Tables;
-
+  // Per MCU (mcu_coding.cpp).
   void CodeMcu(int32_t mcu);
   void CodeColourMcu(const uint8_t* pixels, int32_t lineLength);
   void CodeUniformColourMcu(const uint8_t* pixel);
@@ -89,7 +91,7 @@ class JpegEncoder {
   int32_t rowsDone_ = 0;
   uint32_t rowCapacity_ = 0;
 
-  std::unique_ptr<Tables> tables_;
+  std::unique_ptr<EncoderTables> tables_;
   ComponentCoder coders_[3] = {};
   JpegOutput out_;
 };
