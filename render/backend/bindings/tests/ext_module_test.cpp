@@ -5,6 +5,7 @@
 
 #include "render/backend/bindings/ext_module_binding.h"
 #include "render/backend/bindings/ext_module_stage.h"
+#include "render/backend/bindings/pass_binding.h"
 #include "render/backend/bindings/tests/stand_in_support.h"
 #include "render/backend/job/job_error.h"
 
@@ -113,6 +114,30 @@ TEST_F(ExtStageTest, StartHandsTheRecordsAndServicesToTheExtension) {
             std::string::npos)
       << opens[0];
   EXPECT_EQ(log_.Lines("extension close handle=standin").size(), 1u);  // once: End cleared the handle
+}
+
+// The extension reads the pass library's values through the entry it is
+// handed: here the pass stand-in's own state and FV_GetValue.
+TEST_F(ExtStageTest, ExtensionReachesThePassLibrary) {
+  PrivateCopy passCopy("standin_pass.dll");
+  PassBinding pass(passCopy.path().c_str());
+  FvEnv env{};
+  FvState* state = nullptr;
+  ASSERT_EQ(pass.fvInit2(&state, 3, 720, 720, 0, 0, 0, 100, 2000, &env, nullptr), 1);
+  params_.passState = state;
+  params_.getValue = pass.fvGetValue;
+  ExtModuleBinding binding(copy_.path().c_str());
+  {
+    ExtModuleStage stage(binding, params_);
+    EXPECT_EQ(stage.Start(), 0);
+  }
+  EXPECT_EQ(pass.fvEnd(state), 1);
+  auto opens = log_.Lines("extension open");
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_NE(opens[0].find("sameState=1 sameWork=1 sameGetValue=1 sameServices=1 getValue0=1 value0=11"),
+            std::string::npos)
+      << opens[0];
+  EXPECT_EQ(log_.Lines("pass FV_GetValue call=1 type=0 size=2").size(), 1u);
 }
 
 TEST_F(ExtStageTest, PositiveResultBecomesAJobCode) {
