@@ -222,5 +222,46 @@ TEST(RasterJobTest, EmptyJobEndToEnd) {
   }
 }
 
+// A job start that fails leaves nothing behind and reports its code.
+TEST(RasterJobTest, FailedStarts) {
+  struct Row {
+    const char* name;
+    void (*edit)(JobDesc&);
+    const char* passFailure;  // STANDIN_PASS_FAIL, or null
+    int32_t result;
+  } rows[] = {
+      // The band geometry refuses an image resolution it would divide by.
+      {"image resolution 0", [](JobDesc& d) { d.imageResY = 0; }, nullptr, -10},
+      {"negative origin", [](JobDesc& d) { d.originX = -8; }, nullptr, -10},
+      {"pass library refuses to open", nullptr, "FvInit2:1", -4001},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ProfileLibrary library;
+    CallLog log;
+    std::unique_ptr<testing_support::ScopedEnv> failure;
+    if (r.passFailure) failure = std::make_unique<testing_support::ScopedEnv>("STANDIN_PASS_FAIL", r.passFailure);
+    caller::WriteRecorder recorder;
+    RasterJobParts parts;
+    const std::string halftone = StandInPath("standin_halftone.dll");
+    const std::string pass = StandInPath("standin_pass.dll");
+    const std::string modulePath = library.path();
+    const char* modules[] = {modulePath.c_str()};
+    JobEnv env = recorder.Env();
+    env.halftoneLibrary = halftone.c_str();
+    env.passLibrary = pass.c_str();
+    env.resourceModules = modules;
+    env.resourceModuleCount = 1;
+    JobDesc desc = EmptyJob(true);
+    if (r.edit) r.edit(desc);
+    void* job = &library;
+    EXPECT_EQ(entry::InitJob(parts, &job, &desc, &env), r.result);
+    EXPECT_EQ(job, nullptr);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_FALSE(testing_support::IsLoaded(pass));
+    EXPECT_FALSE(testing_support::IsLoaded(halftone));
+  }
+}
+
 }  // namespace
 }  // namespace chromel
