@@ -42,7 +42,9 @@ void Run(FuzzedDataProvider& data) {
       lineLength > 0 && height > 0 ? static_cast<size_t>(lineLength) * static_cast<size_t>(height) : 0;
   std::vector<uint8_t> pixels(imageBytes);
   const std::vector<uint8_t> seed = data.ConsumeBytes<uint8_t>(data.ConsumeIntegralInRange<size_t>(0, 256));
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = seed.empty() ? 0 : static_cast<uint8_t>(seed[i % seed.size()] + i / seed.size());
+  for (size_t i = 0; i < pixels.size() && !seed.empty(); ++i) {
+    pixels[i] = static_cast<uint8_t>(seed[i % seed.size()] + i / seed.size());
+  }
 
   JpegEncoder encoder;
   std::vector<uint8_t> header(headerCapacity);
@@ -57,28 +59,32 @@ void Run(FuzzedDataProvider& data) {
   std::vector<uint8_t> chunk(rowCapacity > 4096 ? rowCapacity : 4096);
   int32_t nextLine = 0;
   try {
-    // Each step: feed the next row (sometimes out of turn), encode, or finish.
+    // Each step: hand over the next row (also while one is in progress, or
+    // past the last line), encode once, encode until nothing is pending, or
+    // finish (possibly too early or with too small a chunk).
+    auto check = [&](int32_t r, uint32_t fill) {
+      if (fill > rowCapacity) __builtin_trap();
+      if (r == JpegEncoder::kRowFinished && fill % 16 != 0) __builtin_trap();
+      if (r == JpegEncoder::kChunkFull && fill != rowCapacity) __builtin_trap();
+      if (r == JpegEncoder::kNothingPending && fill != 0) __builtin_trap();
+    };
     while (data.remaining_bytes() > 0) {
       switch (data.ConsumeIntegralInRange<int>(0, 3)) {
-        case 0:
-        case 1: {
-          if (nextLine >= height) break;
-          encoder.FeedRows(pixels.data() + static_cast<size_t>(nextLine) * static_cast<size_t>(lineLength),
-                           rowCapacity);
+        case 0: {
+          const int32_t line = nextLine < height ? nextLine : height - 1;
+          encoder.FeedRows(pixels.data() + static_cast<size_t>(line) * static_cast<size_t>(lineLength), rowCapacity);
           nextLine += 8;
+          break;
+        }
+        case 1: {
           uint32_t fill = 0;
-          int32_t r;
-          while ((r = encoder.EncodeRows(chunk.data(), &fill)) != JpegEncoder::kNothingPending) {
-            if (fill > rowCapacity) __builtin_trap();
-            if (r == JpegEncoder::kRowFinished && fill % 16 != 0) __builtin_trap();
-            if (r == JpegEncoder::kChunkFull && fill != rowCapacity) __builtin_trap();
-          }
+          check(encoder.EncodeRows(chunk.data(), &fill), fill);
           break;
         }
         case 2: {
           uint32_t fill = 0;
-          encoder.EncodeRows(chunk.data(), &fill);
-          if (fill > rowCapacity) __builtin_trap();
+          int32_t r;
+          while ((r = encoder.EncodeRows(chunk.data(), &fill)) != JpegEncoder::kNothingPending) check(r, fill);
           break;
         }
         default: {
