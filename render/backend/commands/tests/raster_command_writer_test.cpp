@@ -9,6 +9,7 @@
 #include "render/backend/commands/tests/hex.h"
 #include "render/backend/commands/tests/writer_harness.h"
 #include "render/backend/job/job_error.h"
+#include "testing/harness/stream/command_splitter.h"
 
 namespace chromel {
 namespace {
@@ -209,6 +210,60 @@ TEST(RasterCommandWriterTest, MarginsFromThePrintMode) {
     EXPECT_EQ(h.Hex(), Join({"1B 40 1B 40", kEnterRemote, "50 4D 02 00 00 00", kExitRemote, "1B 28 47 01 00 01",
                              "1B 28 55 01 00 05", "1B 55 01", "1B 28 69 01 00 00", "1B 19 31",
                              "1B 28 43 02 00 D0 07", r.format, "1B 72 00"}));
+  }
+}
+
+// Printers of mode word 1 bit 15 take a different job start; compared as
+// command listings (one command per line) worked out from the tables.
+TEST(RasterCommandWriterTest, BeginJobOfModeWord1Bit15) {
+  struct Row {
+    const char* name;
+    uint32_t flags2;
+    const char* listing;
+  } rows[] = {
+      {"page format of the area", 1u << 16,
+       "RUN 11 x16384\n"  // mode word 3 bit 1
+       "ZEROS 3\nEXIT PACKET MODE\n"  // mode word 2 bit 2
+       "ESC @\nESC @\n"
+       "REMOTE1\n"
+       "FP 00 B0 FF\n"  // mode word 2 bit 12, no value 12210: the area pair
+       "IK 00 00\n"     // no value 12102: mode word 2 bit 9
+       "PH 00 01\n"     // no Value3 and no value 10003
+       "PP 00 02 01\n"  // media 0
+       "REMOTE END\n"
+       "ESC ( G\n"
+       "ESC ( U 5\n"
+       "ESC U 1\n"
+       "ESC ( C short 2000\n"
+       "ESC ( c long -23 1784\n"  // (-3 - 20, 1780 + 4): flags2 bit 16 takes values 11012/11013
+       "ESC ( S 1600 2000\n"
+       "ESC ( s 2\n"
+       "ESC ( i 7 8 0\n"  // values 11027, 11028
+       "ESC ( e 3\n"},
+      {"continuous page format", 1u << 0,
+       "RUN 11 x16384\nZEROS 3\nEXIT PACKET MODE\nESC @\nESC @\n"
+       "REMOTE1\nFP 00 00 00\nIK 00 00\nPH 00 01\nPP 00 02 01\nREMOTE END\n"
+       "ESC ( G\nESC ( U 5\nESC U 1\nESC ( C short 2000\n"
+       "ESC ( c short 83 1802\n"  // (42 x 2 - 1, 1800 + 2): the short lead at 360 dpi
+       "ESC ( S 1600 2000\nESC ( s 2\nESC ( i 7 8 0\nESC ( e 3\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriterHarness h;
+    h.desc.flags2 |= r.flags2;
+    h.mode.modeWord1 = (1u << 15) | (1u << 12);
+    h.mode.modeWord2 = (1u << 2) | (1u << 1) | (1u << 12);
+    h.mode.modeWord3 = 1 << 1;
+    h.mode.value11000 = 3;
+    h.mode.value11010 = 1;
+    h.mode.value11011 = 2;
+    h.mode.value11012to11016[0] = 3;
+    h.mode.value11012to11016[1] = 4;
+    h.mode.value11027to11031[0] = 7;
+    h.mode.value11027to11031[1] = 8;
+    h.Writer().BeginJob();
+    h.output().Flush();
+    EXPECT_EQ(stream::ListCommands(h.recording.stream), r.listing);
   }
 }
 
