@@ -9,6 +9,7 @@
 #include "common/win32/library_loader.h"
 #include "monitor/core/bidi/seh_guard.h"
 #include "monitor/core/bidi/status_read_rules.h"
+#include "monitor/core/datafile/dat_locator.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -60,26 +61,15 @@ bool AllocateAnswer(uint32_t size, std::vector<uint8_t>& out) {
   return true;
 }
 
-// The printer's driver name from the spooler; false when there is none.
+// The printer's driver name from the spooler (PRINTER_INFO_2W); false when
+// there is none.
 bool DriverNameOf(const std::wstring& printerName, std::wstring& driver) {
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &defaults)) return false;
-  DWORD needed = 0;
-  ::GetPrinterW(printer, 2, nullptr, 0, &needed);
-  bool ok = false;
-  if (needed >= sizeof(PRINTER_INFO_2W)) {
-    std::vector<BYTE> buffer(needed, 0);
-    if (::GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-      const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-      if (info->pDriverName && info->pDriverName[0]) {
-        driver = info->pDriverName;
-        ok = true;
-      }
-    }
-  }
-  ::ClosePrinter(printer);
-  return ok;
+  std::vector<unsigned char> buffer;
+  if (!ReadPrinterInfo2(printerName, buffer)) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  if (!info->pDriverName || !info->pDriverName[0]) return false;
+  driver = info->pDriverName;
+  return true;
 }
 
 }  // namespace

@@ -55,20 +55,67 @@ void Fill(const wchar_t* name, const wchar_t* driverPath, const wchar_t* dataFil
 
 }  // namespace
 
-bool LocateStatusDataByPrinter(const std::wstring& printerName, const OsVersion& os, StatusDataLocation& out) {
-  out = StatusDataLocation();
+namespace {
+
+// One spooler query on a fresh printer handle: 1 done, 0 failed (`needed`
+// tells the size wanted), -1 the printer does not open.
+template <typename Query>
+int QueryOnFreshHandle(const std::wstring& printerName, bool useAccess, Query query) {
   PrinterCloser printer;
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer.handle, &defaults)) {
+  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer.handle, useAccess ? &defaults : nullptr)) {
     printer.handle = nullptr;
+    return -1;
+  }
+  if (query(printer.handle)) return 1;
+  // The spooler may have disowned the handle already; never close it twice.
+  printer.handle = nullptr;
+  return 0;
+}
+
+template <typename Call>
+bool ReadSpoolerRecord(const std::wstring& printerName, bool useAccess, size_t minimum, Call call,
+                       std::vector<unsigned char>& buffer) {
+  DWORD needed = 0;
+  buffer.assign(16 * 1024, 0);
+  int done = QueryOnFreshHandle(printerName, useAccess, [&](HANDLE h) {
+    return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
+  });
+  if (done == 0 && needed > buffer.size()) {
+    buffer.assign(needed, 0);
+    done = QueryOnFreshHandle(printerName, useAccess, [&](HANDLE h) {
+      return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
+    });
+  }
+  if (done != 1 || needed < minimum || needed > buffer.size()) {
+    buffer.clear();
     return false;
   }
-  BYTE probe[1] = {};
-  DWORD needed = 0;
-  ::GetPrinterDriverW(printer.handle, nullptr, 3, probe, 1, &needed);
-  if (needed < sizeof(DRIVER_INFO_3W)) return false;
-  std::vector<BYTE> buffer(needed, 0);
-  if (!::GetPrinterDriverW(printer.handle, nullptr, 3, buffer.data(), needed, &needed)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ReadPrinterDriverInfo3(const std::wstring& printerName, bool useAccess, std::vector<unsigned char>& buffer) {
+  return ReadSpoolerRecord(printerName, useAccess, sizeof(DRIVER_INFO_3W),
+                           [](HANDLE h, BYTE* data, DWORD size, DWORD* needed) {
+                             return ::GetPrinterDriverW(h, nullptr, 3, data, size, needed) != FALSE;
+                           },
+                           buffer);
+}
+
+bool ReadPrinterInfo2(const std::wstring& printerName, std::vector<unsigned char>& buffer) {
+  return ReadSpoolerRecord(printerName, true, sizeof(PRINTER_INFO_2W),
+                           [](HANDLE h, BYTE* data, DWORD size, DWORD* needed) {
+                             return ::GetPrinterW(h, 2, data, size, needed) != FALSE;
+                           },
+                           buffer);
+}
+
+bool LocateStatusDataByPrinter(const std::wstring& printerName, const OsVersion& os, StatusDataLocation& out) {
+  out = StatusDataLocation();
+  std::vector<unsigned char> buffer;
+  if (!ReadPrinterDriverInfo3(printerName, true, buffer)) return false;
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
   Fill(info->pName, info->pDriverPath, info->pDataFile, os, out);
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "monitor/core/datafile/os_version.h"
 
@@ -23,6 +24,15 @@ std::wstring DriverDirectoryOf(const std::wstring& driverPath);
 std::wstring JoinDriverPath(const std::wstring& directory, const std::wstring& name);
 
 #ifdef _WIN32
+// The printer's DRIVER_INFO_3W (current environment), or its
+// PRINTER_INFO_2W, in `buffer`. The first call offers a buffer large enough
+// for any real answer: wine's spooler leaves a printer handle unusable after
+// a call that failed for want of space, so the size-query-first protocol is
+// only the fallback, each call on a fresh handle. `useAccess` opens with
+// PRINTER_ACCESS_USE and no data type or device mode, else with no defaults.
+bool ReadPrinterDriverInfo3(const std::wstring& printerName, bool useAccess, std::vector<unsigned char>& buffer);
+bool ReadPrinterInfo2(const std::wstring& printerName, std::vector<unsigned char>& buffer);
+
 // False when the printer cannot be opened or its driver read; `out` then
 // holds nothing. A driver without "SADatI" leaves statusDataFile empty.
 bool LocateStatusDataByPrinter(const std::wstring& printerName, const OsVersion& os, StatusDataLocation& out);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "monitor/core/datafile/dat_locator.h"
+
 namespace pellark {
 namespace {
 
@@ -37,22 +39,12 @@ std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const st
 }
 
 bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path) {
-  HANDLE printer = nullptr;
-  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) return false;
-  DWORD needed = 0;
-  ::GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-  bool ok = false;
-  if (needed >= sizeof(DRIVER_INFO_3W)) {
-    std::vector<BYTE> buffer(needed, 0);
-    if (::GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
-      const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-      std::wstring directory = FolderOf(info->pDriverPath);
-      path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile));
-      ok = true;
-    }
-  }
-  ::ClosePrinter(printer);
-  return ok;
+  std::vector<unsigned char> buffer;
+  if (!ReadPrinterDriverInfo3(printerName, false, buffer)) return false;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  std::wstring directory = FolderOf(info->pDriverPath);
+  path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile));
+  return true;
 }
 
 bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path) {

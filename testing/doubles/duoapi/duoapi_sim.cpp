@@ -1,0 +1,365 @@
+// The simulated printer: a stand-in for the outside bidirectional library.
+// It answers from the scenario named by SIM_DUOAPI_SCENARIO and appends one
+// line per call to the log named by SIM_DUOAPI_LOG. Each load of the library
+// is one session: its counters start at zero and its last line, written when
+// it is unloaded, sums them up.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "monitor/core/bidi/duoapi_types.h"
+#include "monitor/core/bidi/seh_guard.h"
+#include "testing/doubles/duoapi/sim_scenario.h"
+
+namespace {
+
+constexpr DWORD kSimulatedException = 0xE0D0A999;
+
+struct Session {
+  std::mutex mutex;
+  bool loaded = false;
+  sim::Scenario scenario;
+  std::wstring logPath;
+  std::map<std::string, int> calls;  // per function, this load
+  int initialized = 0;
+  int released = 0;
+  int opened = 0;
+  int closed = 0;
+  int afterRelease = 0;
+  bool releasedNow = false;
+};
+
+Session& State() {
+  static Session* session = new Session();  // lives as long as the module
+  return *session;
+}
+
+std::wstring Env(const wchar_t* name) {
+  wchar_t buffer[1024] = {};
+  DWORD n = ::GetEnvironmentVariableW(name, buffer, 1024);
+  return n > 0 && n < 1024 ? std::wstring(buffer, n) : std::wstring();
+}
+
+void AppendLog(Session& s, const std::string& line) {
+  if (s.logPath.empty()) return;
+  HANDLE file = ::CreateFileW(s.logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+void LoadScenario(Session& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  s.logPath = Env(L"SIM_DUOAPI_LOG");
+  std::wstring path = Env(L"SIM_DUOAPI_SCENARIO");
+  if (path.empty()) return;
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string text;
+  char chunk[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
+  ::CloseHandle(file);
+  s.scenario = sim::Scenario::Parse(text);
+}
+
+// A setting for the n-th call of a function, or for all its calls.
+bool CallSetting(const Session& s, const std::string& prefix, const char* fn, int call, std::string& value) {
+  std::string exact = prefix + "." + fn + "." + std::to_string(call);
+  std::string any = prefix + "." + fn;
+  if (s.scenario.Has(exact)) {
+    value = s.scenario.Text(exact);
+    return true;
+  }
+  if (s.scenario.Has(any)) {
+    value = s.scenario.Text(any);
+    return true;
+  }
+  return false;
+}
+
+void RaiseInside(const std::string& kind) {
+  if (kind == "av") {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  } else if (kind == "cpp") {
+    throw std::runtime_error("simulated printer failure");
+  } else {
+    ::RaiseException(kSimulatedException, 0, 0, nullptr);
+  }
+}
+
+// Exceptions raised and taken care of inside the library: a C++ exception
+// caught here and a structured exception stopped by a handler frame here.
+void RaiseAndHandleInside() {
+  try {
+    throw std::runtime_error("handled inside");
+  } catch (const std::exception&) {
+  }
+  pellark::RunGuarded([] { ::RaiseException(kSimulatedException, 0, 0, nullptr); });
+}
+
+// Common start of every function: counts the call, logs, applies delay,
+// raise and handle settings. Returns the call's number in this load.
+int Enter(Session& s, const char* fn) {
+  int call;
+  std::string raise;
+  std::string handle;
+  DWORD delay = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    LoadScenario(s);
+    call = ++s.calls[fn];
+    if (s.releasedNow && std::strcmp(fn, "DUOInitialize") != 0) ++s.afterRelease;
+    std::string value;
+    if (CallSetting(s, "delay", fn, call, value)) delay = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 0));
+    CallSetting(s, "raise", fn, call, raise);
+    CallSetting(s, "handle", fn, call, handle);
+  }
+  if (delay) ::Sleep(delay);
+  if (!handle.empty()) {
+    AppendLog(s, std::string("handled ") + fn);
+    RaiseAndHandleInside();
+  }
+  if (!raise.empty()) {
+    AppendLog(s, std::string("raise ") + fn + " " + raise);
+    RaiseInside(raise);
+  }
+  return call;
+}
+
+// The scenario's answer for this call when it names one.
+bool Override(Session& s, const char* fn, int call, int32_t& result) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::string value;
+  if (!CallSetting(s, "result", fn, call, value)) return false;
+  result = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 0));
+  return true;
+}
+
+int32_t Log(Session& s, const char* fn, int call, const std::string& args, int32_t result) {
+  char line[512];
+  std::snprintf(line, sizeof(line), "call %s #%d %s -> %d", fn, call, args.c_str(), static_cast<int>(result));
+  AppendLog(s, line);
+  return result;
+}
+
+// The two-call size protocol over `data`: the query answers -4 and the size,
+// the second call copies what fits and answers `answer`.
+int32_t SizeProtocol(uint8_t* buffer, uint32_t* size, const std::string& data, int64_t reportedSize, int32_t answer) {
+  if (!size) return -1;
+  if (!buffer) {
+    *size = static_cast<uint32_t>(reportedSize);
+    return pellark::kDuoNeedBuffer;
+  }
+  size_t n = data.size() < *size ? data.size() : *size;
+  std::memcpy(buffer, data.data(), n);
+  *size = static_cast<uint32_t>(n);
+  return answer;
+}
+
+std::string ChannelBytes(const sim::Scenario& sc) {
+  std::string bytes;
+  for (const auto& c : sc.channels) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(c.first >> (8 * i)));
+    bytes.push_back(static_cast<char>(c.second & 0xFF));
+    bytes.push_back(static_cast<char>(c.second >> 8));
+    bytes.push_back(0);
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+std::string Args(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Args(const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  return buffer;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t WINAPI DUOInitialize() {
+  Session& s = State();
+  int call = Enter(s, "DUOInitialize");
+  int32_t result = 0;
+  Override(s, "DUOInitialize", call, result);
+  if (result >= 0) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.initialized;
+    s.releasedNow = false;
+  }
+  return Log(s, "DUOInitialize", call, "", result);
+}
+
+int32_t WINAPI DUORelease() {
+  Session& s = State();
+  int call = Enter(s, "DUORelease");
+  int32_t result = 0;
+  Override(s, "DUORelease", call, result);
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.released;
+    s.releasedNow = true;
+  }
+  return Log(s, "DUORelease", call, "", result);
+}
+
+int32_t WINAPI DUOGetDeviceID(int32_t kind, const char* name, char* buffer, uint32_t* size) {
+  Session& s = State();
+  int call = Enter(s, "DUOGetDeviceID");
+  std::string args = Args("kind=%d name=%s buffer=%s size=%u", kind, name ? name : "(null)", buffer ? "yes" : "null",
+                          size ? *size : 0u);
+  int32_t result;
+  if (!Override(s, "DUOGetDeviceID", call, result)) {
+    const std::string& id = s.scenario.deviceId;
+    result = SizeProtocol(reinterpret_cast<uint8_t*>(buffer), size, id,
+                          s.scenario.Number("device_id_size", static_cast<int64_t>(id.size())), 0);
+  } else if (!buffer && size) {
+    *size = static_cast<uint32_t>(s.scenario.Number("device_id_size", static_cast<int64_t>(s.scenario.deviceId.size())));
+  }
+  return Log(s, "DUOGetDeviceID", call, args, result);
+}
+
+int32_t WINAPI DUOGetAvailableChannel(int32_t kind, const char* name, uint8_t* buffer, uint32_t* size) {
+  Session& s = State();
+  int call = Enter(s, "DUOGetAvailableChannel");
+  std::string args = Args("kind=%d name=%s buffer=%s size=%u", kind, name ? name : "(null)", buffer ? "yes" : "null",
+                          size ? *size : 0u);
+  std::string bytes = ChannelBytes(s.scenario);
+  int64_t reported = s.scenario.Number("channel_size", static_cast<int64_t>(bytes.size()));
+  int32_t result;
+  if (!Override(s, "DUOGetAvailableChannel", call, result)) {
+    int32_t count = static_cast<int32_t>(s.scenario.Number("channel_count", static_cast<int64_t>(s.scenario.channels.size())));
+    result = SizeProtocol(buffer, size, bytes, reported, count);
+  } else if (!buffer && size) {
+    *size = static_cast<uint32_t>(reported);
+  }
+  return Log(s, "DUOGetAvailableChannel", call, args, result);
+}
+
+int32_t WINAPI DUOOpenChannel(int32_t kind, const char* name, uint32_t channel) {
+  Session& s = State();
+  int call = Enter(s, "DUOOpenChannel");
+  int32_t result = static_cast<int32_t>(s.scenario.Number("open_handle", 1));
+  Override(s, "DUOOpenChannel", call, result);
+  if (result > 0) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.opened;
+  }
+  return Log(s, "DUOOpenChannel", call, Args("kind=%d name=%s channel=0x%08X", kind, name ? name : "(null)", channel),
+             result);
+}
+
+int32_t WINAPI DUOCloseChannel(int32_t handle) {
+  Session& s = State();
+  int call = Enter(s, "DUOCloseChannel");
+  int32_t result = 0;
+  Override(s, "DUOCloseChannel", call, result);
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.closed;
+  }
+  return Log(s, "DUOCloseChannel", call, Args("handle=%d", handle), result);
+}
+
+int32_t WINAPI DUOSetOption(int32_t handle, uint32_t option, const void* data, uint32_t size) {
+  Session& s = State();
+  int call = Enter(s, "DUOSetOption");
+  int32_t result = 0;
+  Override(s, "DUOSetOption", call, result);
+  return Log(s, "DUOSetOption", call, Args("handle=%d option=%u data=%s size=%u", handle, option, data ? "yes" : "null", size),
+             result);
+}
+
+int32_t WINAPI DUOGetOption(int32_t handle, uint32_t option, void* data, uint32_t* size) {
+  Session& s = State();
+  int call = Enter(s, "DUOGetOption");
+  int32_t result = 0;
+  Override(s, "DUOGetOption", call, result);
+  return Log(s, "DUOGetOption", call,
+             Args("handle=%d option=%u data=%s size=%u", handle, option, data ? "yes" : "null", size ? *size : 0u), result);
+}
+
+int32_t WINAPI DUOReceiveCancel(int32_t handle) {
+  Session& s = State();
+  int call = Enter(s, "DUOReceiveCancel");
+  int32_t result = 0;
+  Override(s, "DUOReceiveCancel", call, result);
+  return Log(s, "DUOReceiveCancel", call, Args("handle=%d", handle), result);
+}
+
+int32_t WINAPI DUOGetStatus(int32_t handle, uint8_t* buffer, uint32_t* size) {
+  Session& s = State();
+  int call = Enter(s, "DUOGetStatus");
+  std::string args = Args("handle=%d buffer=%s size=%u", handle, buffer ? "yes" : "null", size ? *size : 0u);
+  const std::vector<uint8_t>& reply = s.scenario.status;
+  std::string bytes(reply.begin(), reply.end());
+  int64_t reported = s.scenario.Number("status_size", static_cast<int64_t>(bytes.size()));
+  int32_t result;
+  if (!Override(s, "DUOGetStatus", call, result)) {
+    int32_t length = static_cast<int32_t>(s.scenario.Number("status_length", static_cast<int64_t>(bytes.size())));
+    result = bytes.empty() && !s.scenario.Has("status_size") ? 0 : SizeProtocol(buffer, size, bytes, reported, length);
+  } else if (!buffer && size) {
+    *size = static_cast<uint32_t>(reported);
+  }
+  return Log(s, "DUOGetStatus", call, args, result);
+}
+
+int32_t WINAPI DUOReceive(int32_t handle, uint8_t* buffer, uint32_t* size, uint32_t timeoutMs) {
+  Session& s = State();
+  int call = Enter(s, "DUOReceive");
+  int32_t result = pellark::kDuoReceiveTimeout;
+  Override(s, "DUOReceive", call, result);
+  return Log(s, "DUOReceive", call,
+             Args("handle=%d buffer=%s size=%u timeout=%u", handle, buffer ? "yes" : "null", size ? *size : 0u, timeoutMs),
+             result);
+}
+
+int32_t WINAPI DUOSend(int32_t handle, const uint8_t* data, uint32_t length) {
+  Session& s = State();
+  int call = Enter(s, "DUOSend");
+  int32_t result = 0;
+  Override(s, "DUOSend", call, result);
+  std::string head;
+  for (uint32_t i = 0; data && i < length && i < 16; ++i) head += Args("%02X", data[i]);
+  return Log(s, "DUOSend", call, Args("handle=%d length=%u data=%s", handle, length, head.c_str()), result);
+}
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  // Only file writes here: the summary of this load for the test to check.
+  Session& s = State();
+  if (reason == DLL_PROCESS_ATTACH) {
+    s.logPath = Env(L"SIM_DUOAPI_LOG");
+    wchar_t file[MAX_PATH] = {};
+    ::GetModuleFileNameW(module, file, MAX_PATH);
+    char narrow[MAX_PATH * 2] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, file, -1, narrow, sizeof(narrow), nullptr, nullptr);
+    AppendLog(s, std::string("attach ") + narrow);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    char line[256];
+    std::snprintf(line, sizeof(line), "detach initialize=%d release=%d open=%d close=%d after_release=%d process_exit=%d",
+                  s.initialized, s.released, s.opened, s.closed, s.afterRelease, reserved ? 1 : 0);
+    AppendLog(s, line);
+  }
+  return TRUE;
+}
+
+}  // extern "C"

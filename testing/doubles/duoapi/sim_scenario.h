@@ -1,0 +1,61 @@
+// What the simulated printer answers: a scenario that a test writes to a
+// file and names in the environment variable SIM_DUOAPI_SCENARIO before the
+// code under test loads the stand-in library. The stand-in appends every call
+// to the file named by SIM_DUOAPI_LOG.
+//
+// File format: one "key=value" per line, the value running to the end of the
+// line (device IDs hold semicolons). Keys:
+//   device_id=<text>              the device ID text
+//   device_id_size=<n>            size reported by the size query (default: text length)
+//   channels=<id>:<mode>,...      channel list, hexadecimal
+//   channel_size=<n>              size reported by the size query (default: 8 per entry)
+//   channel_count=<n>             count answered by the second call (default: entries)
+//   status=hex:<bytes> | corpus:<name>   the status reply
+//   status_size=<n>               size reported by the size query (default: reply length)
+//   status_length=<n>             answer of the second call (default: reply length)
+//   open_handle=<n>               answer of DUOOpenChannel (default 1)
+//   result.<Function>[.<call>]=<n>   answer of that function (its n-th call in
+//                                    this load of the library, or every call)
+//   raise.<Function>[.<call>]=seh|av|cpp   raise an exception inside it
+//   handle.<Function>[.<call>]=1  raise exceptions inside it and handle them there
+//   delay.<Function>=<ms>         sleep before answering
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Scenario {
+  std::string deviceId;
+  std::vector<std::pair<uint32_t, uint16_t>> channels;
+  std::vector<uint8_t> status;
+  std::map<std::string, std::string> settings;  // every other key as written
+
+  // Serialises the scenario in the file format above.
+  std::string Format() const;
+  static Scenario Parse(const std::string& text);
+
+  // A setting as a number; `fallback` when absent.
+  bool Has(const std::string& key) const { return settings.count(key) != 0; }
+  int64_t Number(const std::string& key, int64_t fallback) const;
+  std::string Text(const std::string& key) const;
+
+  // Convenience for tests.
+  Scenario& Set(const std::string& key, const std::string& value) {
+    settings[key] = value;
+    return *this;
+  }
+  Scenario& Set(const std::string& key, int64_t value) { return Set(key, std::to_string(value)); }
+};
+
+// A device ID and channel list that pass the model check for `model` and
+// offer channel 0x00000004 with the status bit, and a valid binary reply.
+Scenario HealthyPrinter(const std::string& model);
+
+std::string ToHex(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> FromHex(const std::string& hex);
+
+}  // namespace sim
