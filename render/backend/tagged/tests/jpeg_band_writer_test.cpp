@@ -86,7 +86,9 @@ TEST(JpegBandWriter, HoldBackCases) {
       ASSERT_TRUE(rig.bands.WriteLines(BandOf(pixels, 16, b.lines), 16,
                                        ImagePlace{0, b.firstLine, 16, b.lines, b.firstLine, b.lines}, true));
     }
-    if (row.flush) ASSERT_TRUE(rig.bands.FlushPending());
+    if (row.flush) {
+      ASSERT_TRUE(rig.bands.FlushPending());
+    }
     EXPECT_EQ(Places(rig.Images()), row.places);
     EXPECT_EQ(rig.bands.heldCount(), row.held);
   }
