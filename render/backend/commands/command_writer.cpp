@@ -12,7 +12,7 @@ constexpr int32_t kUnitOf540 = 5760;
 
 // Ten times the output units per image dot; at 540 dpi rounded up.
 int32_t Scale10(int32_t unit, int32_t outputResY, int32_t imageRes) {
-  if (outputResY == kResolution540) return (10 * kUnitOf540 + imageRes - 1) / imageRes;
+  if (outputResY == kResolution540) return static_cast<int32_t>((10LL * kUnitOf540 + imageRes - 1) / imageRes);
   return static_cast<int32_t>(10LL * unit / imageRes);
 }
 

@@ -113,7 +113,7 @@ void CommandWriter::JobStartCommands() {
   }
   if (Mode1(8) || Mode1(9)) {
     PaperCode paper = PaperCodeOf(desc_.paperSize);
-    int32_t w = desc_.paperWidth, l = desc_.paperLength;
+    int64_t w = desc_.paperWidth, l = desc_.paperLength;
     if (desc_.imageResX == 180) {
       w *= 2;
       l *= 2;
