@@ -1,0 +1,120 @@
+#include "render/backend/stages/band_halftone_stage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace chromel {
+namespace {
+
+int32_t ClampTo32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+BandHalftoneStage::BandHalftoneStage(const HalftonePageParams& params) : HalftoneStage(params, true) {}
+
+int32_t BandHalftoneStage::LineCount(const BandRect& band) const { return band.bottom - band.top; }
+
+void BandHalftoneStage::MirrorBand(BandRect& clip, const BandRect& band) {
+  const int32_t width = band.right - band.left;
+  // The reversed range stays inside the band, whatever the caller's clip.
+  mirrorLo_ = std::clamp(clip.left, 0, std::max(width, 0));
+  mirrorHi_ = std::clamp(clip.right, mirrorLo_, std::max(width, 0));
+  mirrored_ = true;
+  const int64_t left = clip.left;
+  clip.left = ClampTo32(static_cast<int64_t>(width) - clip.right);
+  clip.right = ClampTo32(width - left);
+}
+
+void BandHalftoneStage::Clip(const BandRect& clip, const BandRect& band) {
+  const int32_t width = std::max(band.right - band.left, 0);
+  const int32_t height = std::max(lineCount_, 0);
+  const int32_t b = border_;
+  int64_t x0 = clip.left, x1 = clip.right, y0 = clip.top, y1 = clip.bottom;
+  if (params_.gapFill != 0) {
+    x0 = 0;
+    x1 = width;
+    y0 = 0;
+    y1 = height;
+  }
+  int64_t usableWidth = width;
+  if (b <= 0) {
+    x1 = std::min<int64_t>(x1, width);
+    y1 = std::min<int64_t>(y1, height);
+  } else {
+    usableWidth = static_cast<int64_t>(width) - 2 * static_cast<int64_t>(b);
+    x0 = x0 < b ? 0 : x0 - b;
+    x1 = x1 < width ? x1 - b : usableWidth;
+    if (band.top == 0) {
+      // The page's first band carries the border lines above the page.
+      y0 = y0 < b ? 0 : y0 - b;
+      y1 -= b;
+      pixels_.lines += static_cast<int64_t>(b) * pixels_.stride;
+      if (extra_.lines != nullptr) extra_.lines += static_cast<int64_t>(b) * extra_.stride;
+      lineCount_ = std::max(lineCount_ - b, 0);
+    } else if (static_cast<int64_t>(band.bottom) - b > params_.imageLength) {
+      y1 = std::min<int64_t>(y1, static_cast<int64_t>(params_.imageLength) - band.top + b);
+      lineCount_ = static_cast<int32_t>(std::clamp<int64_t>(y1, 0, lineCount_));
+    }
+  }
+  x1 = std::min<int64_t>(x1, params_.imageWidth);
+  // Whatever the caller's coordinates, the range stays inside the band's
+  // pixels and the stage's line.
+  x1 = std::min({x1, usableWidth, static_cast<int64_t>(lineWidth_)});
+  y1 = std::min<int64_t>(y1, lineCount_);
+  x0 = std::max<int64_t>(x0, 0);
+  y0 = std::max<int64_t>(y0, 0);
+  x1 = std::max(x1, x0);
+  y1 = std::max(y1, y0);
+  x0_ = static_cast<int32_t>(x0);
+  x1_ = static_cast<int32_t>(x1);
+  y0_ = static_cast<int32_t>(y0);
+  y1_ = static_cast<int32_t>(y1);
+}
+
+int32_t BandHalftoneStage::SkipToBand(const BandRect& band) {
+  const int32_t result = SkipGap(band.top);
+  nextLine_ = band.bottom;
+  bandWritten_ = true;
+  return result;
+}
+
+HalftoneStage::PreparedLine BandHalftoneStage::PrepareLine(int32_t line, int slot) {
+  const int32_t pixels = x1_ - x0_;
+  const uint8_t* source = pixels_.lines + static_cast<int64_t>(line) * pixels_.stride;
+  uint8_t* target = workLine(slot);
+  const size_t size = static_cast<size_t>(bytesPerPixel_);
+  const int32_t first = x0_ + border_;
+  if (!mirrored_) {
+    std::memcpy(target, source + static_cast<int64_t>(first) * bytesPerPixel_, static_cast<size_t>(pixels) * size);
+  } else {
+    for (int32_t i = 0; i < pixels; ++i) {
+      int32_t column = first + i;
+      if (column >= mirrorLo_ && column < mirrorHi_) column = mirrorLo_ + mirrorHi_ - 1 - column;
+      std::memcpy(target + static_cast<size_t>(i) * size, source + static_cast<int64_t>(column) * bytesPerPixel_,
+                  size);
+    }
+  }
+  uint8_t* extraLine = nullptr;
+  if (useExtra_) {
+    // The library only reads the extra plane: it is handed over in place.
+    extraLine = const_cast<uint8_t*>(extra_.lines + static_cast<int64_t>(line) * extra_.stride +
+                                     static_cast<int64_t>(first) * extraBytes_);
+  }
+  return Filter(slot, pixels, extraLine);
+}
+
+int32_t BandHalftoneStage::ProcessLines(const BandRect&) {
+  PositionOutput(x0_, x1_ - x0_);
+  const int32_t count = lineCount_;
+  const bool reverse = params_.reverseLines != 0;
+  auto lineOf = [&](int32_t k) { return reverse ? count - 1 - k : k; };
+  return RunLines(
+      count, x1_ - x0_,
+      [&](int32_t k) {
+        const int32_t line = lineOf(k);
+        return line >= y0_ && line < y1_;
+      },
+      [&](int32_t k, int slot) { return PrepareLine(lineOf(k), slot); });
+}
+
+}  // namespace chromel

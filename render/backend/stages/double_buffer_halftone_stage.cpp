@@ -1,0 +1,104 @@
+#include "render/backend/stages/double_buffer_halftone_stage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/backend/stages/line_layout.h"
+
+namespace chromel {
+namespace {
+
+int32_t ClampTo32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+DoubleBufferHalftoneStage::DoubleBufferHalftoneStage(const HalftonePageParams& params)
+    : HalftoneStage(params, true) {}
+
+int32_t DoubleBufferHalftoneStage::LineCount(const BandRect& band) const { return band.right - band.left; }
+
+void DoubleBufferHalftoneStage::MirrorBand(BandRect& clip, const BandRect& band) {
+  const int32_t height = std::max(band.bottom - band.top, 0);
+  // Lines are swapped top for bottom, inside the band whatever the clip.
+  mirrorLo_ = std::clamp(clip.top, 0, height);
+  mirrorHi_ = std::clamp(clip.bottom, mirrorLo_, height);
+  mirrored_ = true;
+  const int64_t top = clip.top;
+  clip.top = ClampTo32(static_cast<int64_t>(height) - clip.bottom);
+  clip.bottom = ClampTo32(height - top);
+}
+
+void DoubleBufferHalftoneStage::Clip(const BandRect& clip, const BandRect& band) {
+  // The border is not cut here: a turned band's border runs along its
+  // lines, which become the page's columns.
+  const int64_t width = std::max(band.right - band.left, 0);
+  const int64_t height = std::max(band.bottom - band.top, 0);
+  int64_t x0 = clip.left, x1 = clip.right, y0 = clip.top, y1 = clip.bottom;
+  if (params_.gapFill != 0) {
+    x0 = 0;
+    x1 = width;
+    y0 = 0;
+    y1 = height;
+  }
+  x1 = std::min(x1, width);
+  y1 = std::min(y1, height);
+  // Band line y lands on page column bottom - 1 - y: lines that would land
+  // beyond the image width are left out.
+  if (band.bottom > params_.imageWidth) y0 = std::max<int64_t>(y0, static_cast<int64_t>(band.bottom) - params_.imageWidth);
+  // Nor may a line land left of the page or beyond the stage's line.
+  y1 = std::min<int64_t>(y1, band.bottom);
+  y0 = std::max<int64_t>(y0, static_cast<int64_t>(band.bottom) - lineWidth_);
+  x0 = std::max<int64_t>(x0, 0);
+  y0 = std::max<int64_t>(y0, 0);
+  x1 = std::max(x1, x0);
+  y1 = std::max(y1, y0);
+  x0_ = static_cast<int32_t>(x0);
+  x1_ = static_cast<int32_t>(x1);
+  y0_ = static_cast<int32_t>(y0);
+  y1_ = static_cast<int32_t>(y1);
+  bandWidth_ = static_cast<int32_t>(width);
+  lineCount_ = bandWidth_;
+}
+
+int32_t DoubleBufferHalftoneStage::SkipToBand(const BandRect& band) {
+  const int32_t result = SkipGap(band.left);
+  nextLine_ = band.right;
+  bandWritten_ = true;
+  return result;
+}
+
+HalftoneStage::PreparedLine DoubleBufferHalftoneStage::PrepareColumn(int32_t column, int slot) {
+  const int32_t pixels = y1_ - y0_;
+  const size_t size = static_cast<size_t>(bytesPerPixel_);
+  uint8_t* target = workLine(slot);
+  uint8_t* extraTarget = useExtra_ ? workExtra(slot) : nullptr;
+  for (int32_t j = 0; j < pixels; ++j) {
+    int32_t line = y1_ - 1 - j;
+    if (mirrored_ && line >= mirrorLo_ && line < mirrorHi_) line = mirrorLo_ + mirrorHi_ - 1 - line;
+    const uint8_t* source = pixels_.lines + static_cast<int64_t>(line) * pixels_.stride;
+    std::memcpy(target + static_cast<size_t>(j) * size, source + static_cast<int64_t>(column) * bytesPerPixel_, size);
+    if (extraTarget != nullptr) {
+      extraTarget[j] = extra_.lines[static_cast<int64_t>(line) * extra_.stride + static_cast<int64_t>(column) * extraBytes_];
+    }
+  }
+  uint8_t* end = target + static_cast<size_t>(pixels) * size;
+  if (!ClearLine(params_.colourType, end, nullptr, 1)) std::memset(end, 0, size);
+  if (extraTarget != nullptr) extraTarget[pixels] = 0;
+  return Filter(slot, pixels, extraTarget);
+}
+
+int32_t DoubleBufferHalftoneStage::ProcessLines(const BandRect& band) {
+  PositionOutput(band.bottom - y1_, y1_ - y0_);
+  const int32_t count = lineCount_;
+  const bool reverse = params_.reverseLines != 0;
+  auto columnOf = [&](int32_t k) { return reverse ? count - 1 - k : k; };
+  return RunLines(
+      count, y1_ - y0_,
+      [&](int32_t k) {
+        const int32_t column = columnOf(k);
+        return column >= x0_ && column < x1_;
+      },
+      [&](int32_t k, int slot) { return PrepareColumn(columnOf(k), slot); });
+}
+
+}  // namespace chromel

@@ -1,0 +1,81 @@
+// The page-stage parameters: what a page stage copies from the job's
+// settings and the page description when it is built, and what decides
+// whether it may serve the next page too (AcceptPage).
+#pragma once
+
+#include <cstdint>
+
+#include "render/backend/job/parts/page_stage.h"
+#include "render/backend/records/page_records.h"
+
+namespace chromel {
+
+class BandGeometry;
+class OutputBuffer;
+class HalftoneLibrary;
+class PassLines;
+class StageFilesFactory;
+namespace parts {
+class TaggedCommandSet;
+class JpegBandWriter;
+}  // namespace parts
+
+struct HeadPosition {
+  int32_t values[4] = {-1, -1, -1, -1};
+  int32_t code = 0;  // 0, 3 or 15
+};
+
+class HalftonePageParams : public parts::PageStageParams {
+ public:
+  bool GapFill() const override { return gapFill != 0; }
+
+  int32_t colourType = 0;
+  int32_t colourMode = 0;
+  int32_t imageWidth = 0;   // image dots; the wide pair when flags2 bit 4 is set
+  int32_t imageLength = 0;
+  int32_t value10000 = -1;  // the media value
+  int32_t flags1Bit0 = 0;
+  int32_t flags1Bit1 = 0;
+  int32_t mirror = 0;        // flags2 bit 7
+  int32_t reverseLines = 0;  // flags2 bit 8
+  int32_t value11014 = -1;
+  int32_t value11015 = -1;
+  int32_t value11016 = -1;
+  int32_t value12000 = 0xFFFF;
+  int32_t value12001 = 0xFFFF;
+  int32_t value12002and12003 = 0xFFFF;  // value 12002 x 256 + value 12003
+
+  const BandGeometry* geometry = nullptr;
+  PageDesc page{};  // up-converted; its pointers are the caller's, valid during the page start only
+  HalftoneLibrary* halftone = nullptr;
+  PassLines* pass = nullptr;  // null on the tagged path
+  const StageFilesFactory* files = nullptr;
+
+  int32_t weaveMode = 0;  // also the correction strength
+  int32_t widenLines = 0;  // flags2 bit 18
+  int32_t densityPresent = 0;
+  int32_t density = 0;
+  HeadPosition head;
+  int32_t dotKind[2] = {1, 0};
+  int32_t gapFill = 0;
+
+  const char* resourceModuleName = nullptr;  // the first resource module's file name
+  int32_t taggedOriginX = 0;
+  int32_t taggedOriginY = 0;
+  uint64_t extHook = 0;    // the extension's ordinal 503 entry; 0 without extension
+  uint64_t extHandle = 0;  // the extension's module handle
+  const void* resourceModule = nullptr;  // the first resource module's handle
+
+  int32_t value11029 = -1;
+  int32_t value11030 = -1;
+  OutputBuffer* output = nullptr;
+  parts::TaggedCommandSet* taggedSet = nullptr;
+  parts::JpegBandWriter* jpeg = nullptr;
+
+  int32_t imageResX = 0;
+  int32_t imageResY = 0;
+  int32_t outputResX = 0;
+  int32_t outputResY = 0;
+};
+
+}  // namespace chromel
