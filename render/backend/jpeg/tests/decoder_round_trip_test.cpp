@@ -147,13 +147,14 @@ TEST_F(DecoderRoundTrip, BandWriterParametersOnATableOfSizes) {
       {"no padding at 1440 blocks", 320, 288, 4, RoundTripCase::kPhoto},
       {"300 x 61 colour", 300, 61, 3, RoundTripCase::kPhoto},
       {"noise grey", 203, 19, 1, RoundTripCase::kNoise},
+      {"noise grey ending in a stuffed FF", 1440, 64, 1, RoundTripCase::kNoise},
       {"noise colour", 203, 19, 3, RoundTripCase::kNoise},
       {"noise colour 4-byte", 203, 19, 4, RoundTripCase::kNoise},
   };
   for (const RoundTripCase& row : cases) {
     SCOPED_TRACE(row.name);
     const Image image = row.content == RoundTripCase::kPhoto ? PhotoLike(row.width, row.height, row.pixelSize)
-                                                              : Noise(row.width, row.height, row.pixelSize);
+                                                              : Noise(row.width, row.height, row.pixelSize, 11);
     const bool colour = row.pixelSize >= 3;
     Check(image, BandWriterParamsFor(row.pixelSize), colour ? kColourMaxError : kGreyMaxError,
           colour ? kColourMeanError : kGreyMeanError);

@@ -227,6 +227,21 @@ TEST(JpegEncoderChunks, EveryChunkIsAMultipleOf16AndTheStreamEndsWithEoi) {
   }
 }
 
+// This noise image (1440 blocks, so no padding MCUs) ends its last block
+// with two 1 bits: the padding with ones completes an FF byte, which is
+// stuffed before the end-of-image marker.
+TEST(JpegEncoderChunks, FinalPaddingThatMakesFFIsStuffed) {
+  const EncodedImage e = Encode(Noise(1440, 64, 1, 11), kGrey);
+  EXPECT_EQ(e.paddingMcus, 0);
+  size_t end = e.stream.size();
+  while (e.stream[end - 1] == 0x00) --end;
+  ASSERT_GE(end, 4u);
+  const Bytes last(e.stream.begin() + static_cast<std::ptrdiff_t>(end) - 4,
+                   e.stream.begin() + static_cast<std::ptrdiff_t>(end));
+  EXPECT_EQ(last, (Bytes{0xFF, 0x00, 0xFF, 0xD9}));
+  ExpectStuffedScan(e);
+}
+
 TEST(JpegEncoderChunks, AFullChunkResumesWhereItStopped) {
   // Noise rows of 2048 colour pixels code to more than 32768 bytes each.
   const Image image = Noise(2048, 16, 4, 5);

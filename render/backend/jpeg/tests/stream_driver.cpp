@@ -12,7 +12,8 @@ EncodedImage Encode(const Image& image, const JpegParams& params, uint32_t capac
   // The header and the image's end need larger chunks than the rows.
   std::vector<uint8_t> chunk(capacity > 4096 ? capacity : 4096);
   uint32_t length = 0;
-  encoder.BeginImage(chunk.data(), &length, static_cast<uint32_t>(chunk.size()), image.width, image.height, params, image.lineLength);
+  encoder.BeginImage(chunk.data(), &length, static_cast<uint32_t>(chunk.size()), image.width, image.height, params,
+                     image.lineLength);
   result.headerLength = length;
   result.chunkSizes.push_back(length);
   result.stream.assign(chunk.begin(), chunk.begin() + length);
