@@ -105,9 +105,17 @@ class RasterJobParts : public fakes::FakeJobParts {
 // The fixture resource library, written as a DLL for the scope.
 class ProfileLibrary {
  public:
-  ProfileLibrary() : path_(fixtures::TempFilePath(L".dll")) {
+  // `inkSet` above 0 replaces medium 1's mode list with one that names that
+  // ink set (values 11016 and 11031).
+  explicit ProfileLibrary(int32_t inkSet = 0) : path_(fixtures::TempFilePath(L".dll")) {
     fixtures::ResourceLibraryBuilder library;
     fixtures::AddStandardProfile(library);
+    if (inkSet > 0) {
+      fixtures::SelectionResources r(library);
+      r.Chain(20500, {{11000, 0}, {11001, 1}, {11002, 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0}, {11006, 0},
+                      {11007, 0}, {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11016, 1}, {11031, inkSet},
+                      {11022, 0}});
+    }
     std::string error;
     ok_ = library.WriteDll(path_, &error);
     EXPECT_TRUE(ok_) << error;
@@ -228,16 +236,20 @@ TEST(RasterJobTest, FailedStarts) {
     const char* name;
     void (*edit)(JobDesc&);
     const char* passFailure;  // STANDIN_PASS_FAIL, or null
+    int32_t inkSet;           // 0: the profile's
     int32_t result;
   } rows[] = {
       // The band geometry refuses an image resolution it would divide by.
-      {"image resolution 0", [](JobDesc& d) { d.imageResY = 0; }, nullptr, -10},
-      {"negative origin", [](JobDesc& d) { d.originX = -8; }, nullptr, -10},
-      {"pass library refuses to open", nullptr, "FvInit2:1", -4001},
+      {"image resolution 0", [](JobDesc& d) { d.imageResY = 0; }, nullptr, 0, -10},
+      {"negative origin", [](JobDesc& d) { d.originX = -8; }, nullptr, 0, -10},
+      {"pass library refuses to open", nullptr, "FvInit2:1", 0, -4001},
+      // Five inks are the pass library's colour format 10, which it refuses.
+      {"five inks", nullptr, nullptr, 5, -4001},
+      {"two inks have no colour format", nullptr, nullptr, 2, -301},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ProfileLibrary library;
+    ProfileLibrary library(r.inkSet);
     CallLog log;
     std::unique_ptr<testing_support::ScopedEnv> failure;
     if (r.passFailure) failure = std::make_unique<testing_support::ScopedEnv>("STANDIN_PASS_FAIL", r.passFailure);
