@@ -55,7 +55,7 @@ int32_t JpegEncoder::BeginImage(uint8_t* chunk, uint32_t* headerLength, uint32_t
 
   const bool alternative = IsSet(p.alternativeFlag);
   const bool precisionFlag = IsSet(p.precisionFlag);
-  precision12_ = precisionFlag || alternative;
+  const bool twelveBit = precisionFlag || alternative;
   const int32_t scale = precisionFlag && !alternative && (p.scale == 1 || p.scale == 16) ? p.scale : 1;
 
   width_ = width;
@@ -73,7 +73,7 @@ int32_t JpegEncoder::BeginImage(uint8_t* chunk, uint32_t* headerLength, uint32_t
   const QuantPair quant = QuantPairFor(p.tableSet, alternative);
   HeaderLayout layout{};
   layout.components = components_;
-  layout.twelveBit = precision12_;
+  layout.twelveBit = twelveBit;
   layout.extendedAc = alternative;
   layout.height = static_cast<uint16_t>(height);
   layout.frameWidth = static_cast<uint16_t>(width + 8 * paddingMcus_);
@@ -89,7 +89,7 @@ int32_t JpegEncoder::BeginImage(uint8_t* chunk, uint32_t* headerLength, uint32_t
   *headerLength = static_cast<uint32_t>(header.size());
 
   auto t = std::make_unique<EncoderTables>();
-  BuildEncoderTables({quant, p.quality, precisionFlag, alternative, precision12_, grey}, *t);
+  BuildEncoderTables({quant, p.quality, precisionFlag, alternative, twelveBit, grey}, *t);
   tables_ = std::move(t);
   for (int c = 0; c < 3; ++c) {
     coders_[c] = ComponentCoder{&tables_->dc[c == 0 ? 0 : 1], &tables_->ac[c == 0 ? 0 : 1], 0};

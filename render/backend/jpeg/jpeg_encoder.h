@@ -11,10 +11,8 @@
 #include <memory>
 
 #include "render/backend/jpeg/entropy_coder.h"
-#include "render/backend/jpeg/huffman_code.h"
 #include "render/backend/jpeg/jpeg_output.h"
 #include "render/backend/jpeg/jpeg_params.h"
-#include "render/backend/jpeg/pixel_tables.h"
 
 namespace chromel {
 
@@ -79,7 +77,6 @@ class JpegEncoder {
   int32_t pixelSize_ = 0;
   int32_t lineLength_ = 0;
   bool bgr_ = false;
-  bool precision12_ = false;
   int32_t mcusPerRow_ = 0;
   int32_t paddingMcus_ = 0;
 
