@@ -1,7 +1,6 @@
-// The parts a job of chromel.dll is built from. The halftone and pass
-// library bindings, the settings, the writers and the stages are not wired
-// in yet: until they are, every job start fails cleanly with -10
-// ("LoadLibrary Exception") and nothing is left behind.
+// The parts a job of chromel.dll is built from: the library bindings, the
+// print-mode settings, the band geometry and pass stage, the command
+// writers of both paths and the page stages.
 #pragma once
 
 #include "render/backend/job/parts/job_parts.h"

@@ -1,0 +1,227 @@
+// Raster jobs with bands through chromel.dll under wine: the DLL loads the
+// stand-in halftone and pass libraries and a fixture resource library, and
+// the stand-ins' call log shows what each page stage handed them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/backend/bindings/tests/stand_in_support.h"
+#include "render/backend/dll/chromel_exports.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/caller/write_recorder.h"
+
+namespace {
+
+using chromel::testing_support::CallLog;
+using chromel::testing_support::Narrow;
+using chromel::testing_support::ScopedEnv;
+using chromel::testing_support::StandInPath;
+
+// The fixture resource library, written as a DLL for the scope.
+class ProfileLibrary {
+ public:
+  ProfileLibrary() : path_(fixtures::TempFilePath(L".dll")) {
+    fixtures::ResourceLibraryBuilder library;
+    fixtures::AddStandardProfile(library);
+    std::string error;
+    EXPECT_TRUE(library.WriteDll(path_, &error)) << error;
+  }
+  ~ProfileLibrary() { ::DeleteFileW(path_.c_str()); }
+  std::string path() const { return Narrow(path_); }
+
+ private:
+  std::wstring path_;
+};
+
+// A band of `lines` lines of `width` pixels; every byte differs from its
+// neighbours so a stand-in sees real pixels.
+struct Pixels {
+  Pixels(int32_t width, int32_t lines, int32_t bytesPerPixel)
+      : stride(width * bytesPerPixel), bytes(static_cast<size_t>(stride) * lines) {
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  }
+  chromel::BandBitmap Bitmap() const { return chromel::BandBitmap{stride, 0, bytes.data()}; }
+  int32_t stride;
+  std::vector<uint8_t> bytes;
+};
+
+class RasterBands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = ::LoadLibraryW((fixtures::ProgramFolder() + L"chromel.dll").c_str());
+    ASSERT_NE(module_, nullptr);
+    initJob_ = Bind<chromel::InitJobProc>(chromel::kInitJobOrdinal);
+    initPage_ = Bind<chromel::InitPageProc>(chromel::kInitPageOrdinal);
+    bandOut_ = Bind<chromel::BandOutProc>(chromel::kBandOutOrdinal);
+    terminatePage_ = Bind<chromel::TerminatePageProc>(chromel::kTerminatePageOrdinal);
+    destroyJob_ = Bind<chromel::DestroyJobProc>(chromel::kDestroyJobOrdinal);
+    env_ = recorder_.Env();
+    halftone_ = StandInPath("standin_halftone.dll");
+    pass_ = StandInPath("standin_pass.dll");
+    modulePath_ = library_.path();
+    modules_[0] = modulePath_.c_str();
+    env_.halftoneLibrary = halftone_.c_str();
+    env_.passLibrary = pass_.c_str();
+    env_.resourceModules = modules_;
+    env_.resourceModuleCount = 1;
+  }
+  void TearDown() override {
+    if (module_) ::FreeLibrary(module_);
+  }
+  template <typename Proc>
+  Proc Bind(uint16_t ordinal) {
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module_, MAKEINTRESOURCEA(ordinal))));
+  }
+
+  // 360 dpi images at 720 x 720 dpi: every image line is two printed lines.
+  static chromel::JobDesc Job(int32_t colourType) {
+    chromel::JobDesc d{};
+    d.version = 11;
+    d.colourType = colourType;
+    d.colourMode = 1;
+    d.key11 = 1;
+    d.imageResX = 360;
+    d.imageResY = 360;
+    d.outputResX = 720;
+    d.outputResY = 720;
+    d.paperWidth = 800;
+    d.paperLength = 1000;
+    d.imageWidth = 64;
+    d.imageLength = 40;
+    d.wideImageLength = 40;
+    d.mediaCode = 1;
+    d.bitsPerDot = 2;
+    d.copies = 1;
+    d.flags2 = 1u << 31;
+    return d;
+  }
+  static chromel::PageDesc Page(int32_t intent, int32_t rotate = 0) {
+    chromel::PageDesc p{};
+    p.version = 4;
+    p.intent = intent;
+    p.rotate = rotate;
+    p.halftoneMode = 1;
+    return p;
+  }
+  int32_t Band(void* job, const Pixels& pixels, chromel::BandRect rect, chromel::BandRect clip, int32_t border = 0) {
+    const chromel::BandBitmap bitmap = pixels.Bitmap();
+    const chromel::BandOffset offset{0, 0, border};
+    return bandOut_(job, &clip, &bitmap, nullptr, &rect, &offset);
+  }
+  static std::vector<std::string> Names(const std::vector<std::string>& lines, size_t from) {
+    std::vector<std::string> names;
+    for (const std::string& line : lines) names.push_back(line.substr(from, line.find(' ', from) - from));
+    return names;
+  }
+
+  ProfileLibrary library_;
+  CallLog log_;
+  caller::WriteRecorder recorder_;
+  HMODULE module_ = nullptr;
+  chromel::InitJobProc initJob_ = nullptr;
+  chromel::InitPageProc initPage_ = nullptr;
+  chromel::BandOutProc bandOut_ = nullptr;
+  chromel::TerminatePageProc terminatePage_ = nullptr;
+  chromel::DestroyJobProc destroyJob_ = nullptr;
+  chromel::JobEnv env_{};
+  std::string halftone_, pass_, modulePath_;
+  const char* modules_[1] = {nullptr};
+};
+
+TEST_F(RasterBands, TwoPagesOfRgbBandsReuseTheInstance) {
+  const chromel::JobDesc desc = Job(1);
+  void* job = nullptr;
+  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  const chromel::PageDesc page = Page(2);
+  const Pixels band(64, 4, 3);
+  const std::vector<uint8_t> before = band.bytes;
+
+  ASSERT_EQ(initPage_(job, &page), 0);
+  EXPECT_EQ(Band(job, band, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
+  EXPECT_EQ(Band(job, band, {0, 10, 64, 14}, {8, 0, 40, 4}), 0);
+  EXPECT_EQ(terminatePage_(job), 0);
+  ASSERT_EQ(initPage_(job, &page), 0);
+  EXPECT_EQ(Band(job, band, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
+  EXPECT_EQ(terminatePage_(job), 0);
+  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(band.bytes, before) << "the caller's pixels are only read";
+
+  const std::vector<std::string> inits = log_.Lines("halftone NvhtInit");
+  ASSERT_EQ(inits.size(), 1u) << "the second page keeps the stage and its instance";
+  EXPECT_NE(inits[0].find("kind=2 kind2=-1 inkSet=1 outBits=2 resX=720 resY=720 result=0"), std::string::npos)
+      << inits[0];
+  // Each image line is halftoned as two identical lines; the second band
+  // starts 12 printed lines further down (a gap of 6 image lines) and is
+  // clipped to columns 8..40 (output dots 16..80).
+  const std::vector<std::string> halftones = log_.Lines("halftone Halftone ");
+  ASSERT_EQ(halftones.size(), 12u);
+  EXPECT_EQ(halftones[0], "halftone Halftone y=0 lineCount=2 width=128 xStart=0 bitOffset=0 planeStride=" +
+                              halftones[0].substr(halftones[0].rfind('=') + 1));
+  EXPECT_NE(halftones[3].find("y=6 lineCount=2 width=128 xStart=0"), std::string::npos) << halftones[3];
+  EXPECT_NE(halftones[4].find("y=20 lineCount=2 width=64 xStart=16"), std::string::npos) << halftones[4];
+  EXPECT_NE(halftones[8].find("y=0 lineCount=2 width=128 xStart=0"), std::string::npos) << halftones[8];
+  EXPECT_EQ(log_.Lines("halftone HalftonePageEnd").size(), 2u);
+  EXPECT_EQ(log_.Lines("halftone NvhtEnd").size(), 1u);
+}
+
+TEST_F(RasterBands, RefusedKindsAreRetriedInOrder) {
+  ScopedEnv script("STANDIN_HT_INIT", "512,512,0");
+  const chromel::JobDesc desc = Job(1);
+  void* job = nullptr;
+  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  const chromel::PageDesc page = Page(3);
+  ASSERT_EQ(initPage_(job, &page), 0);
+  const Pixels band(64, 2, 3);
+  EXPECT_EQ(Band(job, band, {0, 0, 64, 2}, {0, 0, 64, 2}), 0);
+  EXPECT_EQ(terminatePage_(job), 0);
+  EXPECT_EQ(destroyJob_(job), 0);
+  const std::vector<std::string> inits = log_.Lines("halftone NvhtInit");
+  ASSERT_EQ(inits.size(), 3u);
+  // Intent 3 is kind 0; the fallbacks start with 5, then 0 again.
+  EXPECT_NE(inits[0].find("kind=0 kind2=-1"), std::string::npos) << inits[0];
+  EXPECT_NE(inits[1].find("kind=5 kind2=-1"), std::string::npos) << inits[1];
+  EXPECT_NE(inits[2].find("kind=0 kind2=-1"), std::string::npos) << inits[2];
+  EXPECT_EQ(log_.Lines("halftone Halftone ").size(), 2u);
+}
+
+TEST_F(RasterBands, GreyPageTurnedWithBorder) {
+  struct Row {
+    const char* name;
+    int32_t rotate;
+    int32_t border;
+    size_t halftones;
+  } rows[] = {{"grey band with border 4", 0, 4, 4}, {"turned grey band", 1, 0, 8}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t before = log_.Lines("halftone Halftone ").size();
+    const chromel::JobDesc desc = Job(0);
+    void* job = nullptr;
+    ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+    const chromel::PageDesc page = Page(2, row.rotate);
+    ASSERT_EQ(initPage_(job, &page), 0);
+    const int32_t width = row.rotate ? 8 : 64 + 2 * row.border;
+    const int32_t lines = row.rotate ? 16 : 4 + row.border;
+    const Pixels band(width, lines, 1);
+    EXPECT_EQ(Band(job, band, {0, 0, width, lines}, {0, 0, width, lines}, row.border), 0);
+    EXPECT_EQ(terminatePage_(job), 0);
+    EXPECT_EQ(destroyJob_(job), 0);
+    EXPECT_EQ(log_.Lines("halftone Halftone ").size() - before, row.halftones);
+  }
+}
+
+TEST_F(RasterBands, PageDescOffset44RefusesThePage) {
+  const chromel::JobDesc desc = Job(1);
+  void* job = nullptr;
+  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  chromel::PageDesc page = Page(2);
+  page.mustBeZero = 1;
+  EXPECT_EQ(initPage_(job, &page), -204);
+  EXPECT_TRUE(log_.Lines("halftone NvhtInit").empty());
+  EXPECT_EQ(destroyJob_(job), -204) << "the failure stays the job's last result";
+}
+
+}  // namespace
