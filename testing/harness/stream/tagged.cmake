@@ -14,3 +14,7 @@ if(NOT PROJECT_WINDOWS)
   add_executable(tagged_dump ${CMAKE_CURRENT_LIST_DIR}/tagged_dump_main.cpp)
   target_link_libraries(tagged_dump PRIVATE harness_reference_jpeg)
 endif()
+
+project_add_fuzz(NAME harness_tagged_reader_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/tagged_reader_fuzz.cpp
+  LIBS harness_stream)
