@@ -14,6 +14,7 @@ class BandHalftoneStage : public HalftoneStage {
   void Clip(const BandRect& clip, const BandRect& band) override;
   int32_t ProcessLines(const BandRect& band) override;
   int32_t LineCount(const BandRect& band) const override;
+  int32_t FirstLine(const BandRect& band) const override { return band.top; }
   int32_t SkipToBand(const BandRect& band) override;
   void MirrorBand(BandRect& clip, const BandRect& band) override;
 

@@ -16,6 +16,7 @@ class DoubleBufferHalftoneStage : public HalftoneStage {
   void Clip(const BandRect& clip, const BandRect& band) override;
   int32_t ProcessLines(const BandRect& band) override;
   int32_t LineCount(const BandRect& band) const override;
+  int32_t FirstLine(const BandRect& band) const override { return band.left; }
   int32_t SkipToBand(const BandRect& band) override;
   void MirrorBand(BandRect& clip, const BandRect& band) override;
 

@@ -17,6 +17,7 @@ class HalftoneInstance final : public HalftoneStage {
   void Clip(const BandRect&, const BandRect&) override {}
   int32_t ProcessLines(const BandRect&) override { return 0; }
   int32_t LineCount(const BandRect&) const override { return 0; }
+  int32_t FirstLine(const BandRect&) const override { return 0; }
   int32_t SkipToBand(const BandRect&) override { return 0; }
   void MirrorBand(BandRect&, const BandRect&) override {}
 };

@@ -172,7 +172,7 @@ int32_t HalftoneStage::WriteBand(const BandRect& clip, const BandBitmap& pixels,
   const int32_t b = offset.border;
   if (pixels.lines == nullptr || b < 0) return kStageBadBand;
   lineCount_ = LineCount(bandRect);
-  if (static_cast<int64_t>(bandRect.top) - b > params_.imageLength) return kStageBadBand;
+  if (static_cast<int64_t>(FirstLine(bandRect)) - b > params_.imageLength) return kStageBadBand;
   border_ = b;
   pixels_ = pixels;
   extra_ = (extra != nullptr) ? *extra : BandBitmap{};

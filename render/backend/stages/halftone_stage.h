@@ -56,6 +56,9 @@ class HalftoneStage : public ImageStage {
   virtual void Clip(const BandRect& clip, const BandRect& band) = 0;
   virtual int32_t ProcessLines(const BandRect& band) = 0;
   virtual int32_t LineCount(const BandRect& band) const = 0;
+  // The page line of the band's first line before the border: its top, or
+  // for a turned band its left.
+  virtual int32_t FirstLine(const BandRect& band) const = 0;
   virtual int32_t SkipToBand(const BandRect& band) = 0;
   // Mirrors the band's pixels (through the stage's reading of them) and
   // the clip.

@@ -213,6 +213,51 @@ TEST_F(RasterBands, GreyPageTurnedWithBorder) {
   }
 }
 
+TEST_F(RasterBands, BandCases) {
+  int32_t fillGaps[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1};  // tone settings whose ninth value asks for gap-fill
+  struct Row {
+    const char* name;
+    int32_t colourType, bytesPerPixel;
+    uint32_t flags2;
+    const int32_t* tone;
+    size_t halftones;
+    const char* skip;  // the pass library's blank stretch between the bands, or null
+  } rows[] = {
+      // Two bands of 4 image lines, 6 lines apart; each line is halftoned once as two printed lines.
+      {"RGB, gap skipped", 1, 3, 0, nullptr, 8, "firstLine=8 lineCount=12"},
+      {"4-byte pixels", 3, 4, 0, nullptr, 8, "firstLine=8 lineCount=12"},
+      {"reverse line order", 1, 3, 1u << 8, nullptr, 8, "firstLine=8 lineCount=12"},
+      // The gap's 6 lines and the 26 after the last band go through the library as white.
+      {"gap-fill", 1, 3, 0, fillGaps, 8 + 6 + 26, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t halftonesBefore = log_.Lines("halftone Halftone ").size();
+    const size_t writesBefore = log_.Lines("pass FvWrite2").size();
+    chromel::JobDesc desc = Job(row.colourType);
+    desc.flags2 |= row.flags2;
+    void* job = nullptr;
+    ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+    chromel::PageDesc page = Page(2);
+    page.toneSettings = row.tone;
+    ASSERT_EQ(initPage_(job, &page), 0);
+    const Pixels band(64, 4, row.bytesPerPixel);
+    EXPECT_EQ(Band(job, band, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
+    EXPECT_EQ(Band(job, band, {0, 10, 64, 14}, {0, 0, 64, 4}), 0);
+    EXPECT_EQ(terminatePage_(job), 0);
+    EXPECT_EQ(destroyJob_(job), 0);
+    EXPECT_EQ(log_.Lines("halftone Halftone ").size() - halftonesBefore, row.halftones);
+    const std::vector<std::string> writes = log_.Lines("pass FvWrite2");
+    bool skipped = false;
+    for (size_t i = writesBefore; i < writes.size(); ++i) {
+      if (writes[i].find("blank=1") != std::string::npos && row.skip && writes[i].find(row.skip) != std::string::npos) {
+        skipped = true;
+      }
+    }
+    EXPECT_EQ(skipped, row.skip != nullptr);
+  }
+}
+
 TEST_F(RasterBands, PageDescOffset44RefusesThePage) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;

@@ -96,3 +96,18 @@ TEST_F(RotatingStageTest, GapsRunAlongColumns) {
 
 }  // namespace
 }  // namespace fakes
+
+namespace fakes {
+namespace {
+
+TEST_F(RotatingStageTest, PageLinesOfATurnedBandRunAlongItsColumns) {
+  auto stage = MakeStage();
+  const Band band(4, 6, 3);
+  // Rows 34..40 lie beyond the image length 40 only as columns would; a
+  // turned band is on the page while its columns are.
+  EXPECT_EQ(Write(*stage, band, {0, 34, 4, 40}, {0, 0, 4, 6}), 0);
+  EXPECT_EQ(Write(*stage, band, {41, 0, 45, 6}, {0, 0, 4, 6}), -203) << "columns beyond the image length";
+}
+
+}  // namespace
+}  // namespace fakes
