@@ -13,32 +13,13 @@
 #include <cstring>
 
 #include "render/backend/bindings/extension_module_api.h"
+#include "testing/doubles/support/standin_log.h"
 
 namespace {
 
 using chromel::ExtDataRecord;
 using chromel::ExtJobRecord;
 using chromel::ServiceTable;
-
-void Log(const char* format, ...) {
-  char path[MAX_PATH];
-  DWORD n = ::GetEnvironmentVariableA("STANDIN_LOG", path, sizeof path);
-  if (n == 0 || n >= sizeof path) return;
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  int length = std::vsnprintf(line, sizeof line - 1, format, args);
-  va_end(args);
-  if (length < 0) return;
-  if (length > static_cast<int>(sizeof line) - 2) length = static_cast<int>(sizeof line) - 2;
-  line[length++] = '\n';
-  HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
-  ::CloseHandle(file);
-}
 
 int32_t ScriptedResult() {
   char text[32];
@@ -70,7 +51,7 @@ int32_t CHROMEL_WINAPI ExtOpen(void** handle, ExtDataRecord* data, ExtJobRecord*
                                void* workBlock, chromel::FvGetValueFn getValue, const ServiceTable* services) {
   int32_t result = ScriptedResult();
   if (!handle || !data || !job || !services) {
-    Log("extension open missing-arguments");
+    doubles::StandinLog("extension open missing-arguments");
     return result;
   }
   char preview[17];
@@ -90,7 +71,7 @@ int32_t CHROMEL_WINAPI ExtOpen(void** handle, ExtDataRecord* data, ExtJobRecord*
   }
   if (workBlock) std::memcpy(workBlock, "EXT", 4);
 
-  Log("extension open data=%s value10000=%d flag2Clear=%d zero=%d mode=%u imageLength=%d sameState=%d "
+  doubles::StandinLog("extension open data=%s value10000=%d flag2Clear=%d zero=%d mode=%u imageLength=%d sameState=%d "
       "sameWork=%d sameGetValue=%d sameServices=%d getValue0=%d value0=%u alloc=%d leading=%u trailing=%u "
       "freed=%d nulls=%d result=%d",
       preview, data->value10000, data->flag2Clear, data->zero, data->mode, job->imageLength,
@@ -110,12 +91,12 @@ int32_t CHROMEL_WINAPI ExtOpen(void** handle, ExtDataRecord* data, ExtJobRecord*
 
 int32_t CHROMEL_WINAPI ExtClose(void* handle) {
   Handle* h = static_cast<Handle*>(handle);
-  Log("extension close handle=%s", h ? h->tag : "null");
+  doubles::StandinLog("extension close handle=%s", h ? h->tag : "null");
   if (h) h->free(h);
   return 0;
 }
 
-void CHROMEL_WINAPI ExtHook() { Log("extension hook"); }
+void CHROMEL_WINAPI ExtHook() { doubles::StandinLog("extension hook"); }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 

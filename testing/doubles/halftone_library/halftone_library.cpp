@@ -17,30 +17,11 @@
 
 #include "render/backend/bindings/halftone_library_api.h"
 #include "testing/doubles/halftone_library/stand_in_dots.h"
+#include "testing/doubles/support/standin_log.h"
 
 namespace {
 
 using chromel::InitParams;
-
-void Log(const char* format, ...) {
-  char path[MAX_PATH];
-  DWORD n = ::GetEnvironmentVariableA("STANDIN_LOG", path, sizeof path);
-  if (n == 0 || n >= sizeof path) return;
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  int length = std::vsnprintf(line, sizeof line - 1, format, args);
-  va_end(args);
-  if (length < 0) return;
-  if (length > static_cast<int>(sizeof line) - 2) length = static_cast<int>(sizeof line) - 2;
-  line[length++] = '\n';
-  HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
-  ::CloseHandle(file);
-}
 
 std::atomic<int> initCalls{0};
 
@@ -84,12 +65,12 @@ uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const In
   if (!outHandle) return 512;
   *outHandle = 0;
   if (version != 1 || !params || !params->sep1 || !params->config || (params->dualFlag == 1 && !params->sep2)) {
-    Log("halftone NvhtInit call=%d result=512", call);
+    doubles::StandinLog("halftone NvhtInit call=%d result=512", call);
     return 512;
   }
   const chromel::HtConfig& config = *params->config;
   uint32_t result = ScriptedInitResult(call);
-  Log("halftone NvhtInit call=%d version=%u kind=%d kind2=%d inkSet=%u outBits=%u resX=%u resY=%u result=%u",
+  doubles::StandinLog("halftone NvhtInit call=%d version=%u kind=%d kind2=%d inkSet=%u outBits=%u resX=%u resY=%u result=%u",
       call, version, params->sep1->kind, params->dualFlag == 1 ? params->sep2->kind : -1, config.inkSet,
       config.outBits, config.resX, config.resY, result);
   if (result != 0) return result;
@@ -103,7 +84,7 @@ uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const In
 }
 
 uint32_t CHROMEL_WINAPI NvhtEnd(uint64_t handle) {
-  Log("halftone NvhtEnd");
+  doubles::StandinLog("halftone NvhtEnd");
   delete FromHandle(handle);
   return 0;
 }
@@ -113,7 +94,7 @@ uint32_t CHROMEL_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** o
                                  uint32_t y, uint32_t reserved1, uint64_t reserved2) {
   Instance* instance = FromHandle(handle);
   if (!instance) return 512;
-  Log("halftone Halftone y=%u lineCount=%u width=%u xStart=%u bitOffset=%u planeStride=%u", y, lineCount, width,
+  doubles::StandinLog("halftone Halftone y=%u lineCount=%u width=%u xStart=%u bitOffset=%u planeStride=%u", y, lineCount, width,
       xStart, bitOffset, planeStride);
   if (!inLines || !outLines || lineCount < 1 || lineCount > 2) return 512;
   for (uint32_t line = 0; line < lineCount; ++line) {
@@ -135,18 +116,18 @@ uint32_t CHROMEL_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** o
 
 int32_t CHROMEL_WINAPI HalftonePageEnd(uint64_t handle) {
   if (!FromHandle(handle)) return 512;
-  Log("halftone HalftonePageEnd");
+  doubles::StandinLog("halftone HalftonePageEnd");
   return 0;
 }
 
 uint64_t CHROMEL_WINAPI NvhtWorkSize(uint64_t handle) {
-  Log("halftone NvhtWorkSize");
+  doubles::StandinLog("halftone NvhtWorkSize");
   return handle ? 4096 : 0;
 }
 
 int32_t CHROMEL_WINAPI HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity, int32_t version,
                                              const InitParams* params) {
-  Log("halftone HalftoneOutColorOrder");
+  doubles::StandinLog("halftone HalftoneOutColorOrder");
   if (version != 1 || !params || !params->config) return 512;
   int32_t inkSet = static_cast<int32_t>(params->config->inkSet);
   if (inkSet < 0 || inkSet > 11) return -1;
@@ -157,7 +138,7 @@ int32_t CHROMEL_WINAPI HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity
 }
 
 uint32_t CHROMEL_WINAPI HalftoneOutColorNum(uint32_t inkSet) {
-  Log("halftone HalftoneOutColorNum inkSet=%u", inkSet);
+  doubles::StandinLog("halftone HalftoneOutColorNum inkSet=%u", inkSet);
   return inkSet > 11 ? 0 : kInkCounts[inkSet];
 }
 
@@ -165,13 +146,13 @@ const void* CHROMEL_WINAPI GetHtData(uint64_t handle, uint32_t* outSize) {
   Instance* instance = FromHandle(handle);
   if (!instance || !outSize) return nullptr;
   *outSize = static_cast<uint32_t>(std::strlen(instance->tables));
-  Log("halftone GetHtData size=%u", *outSize);
+  doubles::StandinLog("halftone GetHtData size=%u", *outSize);
   return instance->tables;
 }
 
 // Present only so that the library can be told apart by name; never called.
 int32_t CHROMEL_WINAPI SetCMYKDuty(int32_t value) {
-  Log("halftone SetCMYKDuty value=%d", value);
+  doubles::StandinLog("halftone SetCMYKDuty value=%d", value);
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include <new>
 
 #include "render/backend/bindings/pass_library_api.h"
+#include "testing/doubles/support/standin_log.h"
 
 namespace {
 
@@ -30,26 +31,6 @@ using chromel::FvEnv;
 using chromel::FvExtra;
 using chromel::FvLines;
 using chromel::FvMemInfo;
-
-void Log(const char* format, ...) {
-  char path[MAX_PATH];
-  DWORD n = ::GetEnvironmentVariableA("STANDIN_LOG", path, sizeof path);
-  if (n == 0 || n >= sizeof path) return;
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  int length = std::vsnprintf(line, sizeof line - 1, format, args);
-  va_end(args);
-  if (length < 0) return;
-  if (length > static_cast<int>(sizeof line) - 2) length = static_cast<int>(sizeof line) - 2;
-  line[length++] = '\n';
-  HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
-  ::CloseHandle(file);
-}
 
 enum Entry { kWrite, kInit, kInit2, kEnd, kSetOption, kGetValue, kMemSize, kUniKolt, kWrite2, kEntries };
 const char* const kNames[kEntries] = {"FvWrite",     "FvInit",    "FvInit2",    "FvEnd",   "FV_SetOption",
@@ -100,7 +81,7 @@ int32_t CHROMEL_WINAPI FvInit2(chromel::FvState** out, int32_t colourFormat, uin
   int call = 0;
   bool fail = CallFails(kInit2, &call);
   if (out) *out = nullptr;
-  Log("pass FvInit2 call=%d colourFormat=%d resX=%u resY=%u kind=%d flags=0x%X startX=%d lineBytes=%d printEnd=%d "
+  doubles::StandinLog("pass FvInit2 call=%d colourFormat=%d resX=%u resY=%u kind=%d flags=0x%X startX=%d lineBytes=%d printEnd=%d "
       "resourceType=%u extraForm=%d fail=%d",
       call, colourFormat, resX, resY, kind, flags, startX, lineBytes, printEnd, env ? env->resourceType : 0,
       extra ? extra->form : -1, fail ? 1 : 0);
@@ -117,7 +98,7 @@ int32_t CHROMEL_WINAPI FvInit(chromel::FvState** out, int32_t colourFormat, uint
                               const FvEnv* env) {
   int call = 0;
   bool fail = CallFails(kInit, &call);
-  Log("pass FvInit call=%d", call);
+  doubles::StandinLog("pass FvInit call=%d", call);
   if (fail) return 0;
   return FvInit2(out, colourFormat, resX, resY, kind, flags, startX, lineBytes, printEnd, env, nullptr);
 }
@@ -128,7 +109,7 @@ int32_t CHROMEL_WINAPI FvWrite2(chromel::FvState* handle, const FvBand* band, in
   bool fail = CallFails(kWrite2, &call);
   const State* state = reinterpret_cast<const State*>(handle);
   const FvLines* lines = (band && band->form == 1) ? static_cast<const FvLines*>(band->data) : nullptr;
-  Log("pass FvWrite2 call=%d endOfPage=%d allowDrain=%d blank=%d form=%d firstLine=%d lineCount=%d lineBytes=%d "
+  doubles::StandinLog("pass FvWrite2 call=%d endOfPage=%d allowDrain=%d blank=%d form=%d firstLine=%d lineCount=%d lineBytes=%d "
       "fail=%d",
       call, endOfPage, allowDrain, blank, band ? band->form : -1, lines ? lines->firstLine : -1,
       lines ? lines->lineCount : -1, lines ? lines->lineBytes : -1, fail ? 1 : 0);
@@ -149,14 +130,14 @@ int32_t CHROMEL_WINAPI FvWrite(chromel::FvState* handle, const void* source, int
                                int32_t blank) {
   int call = 0;
   bool fail = CallFails(kWrite, &call);
-  Log("pass FvWrite call=%d endOfPage=%d", call, endOfPage);
+  doubles::StandinLog("pass FvWrite call=%d endOfPage=%d", call, endOfPage);
   return fail || !handle ? 0 : 1;
 }
 
 int32_t CHROMEL_WINAPI FvEnd(chromel::FvState* handle) {
   int call = 0;
   bool fail = CallFails(kEnd, &call);
-  Log("pass FvEnd call=%d fail=%d", call, fail ? 1 : 0);
+  doubles::StandinLog("pass FvEnd call=%d fail=%d", call, fail ? 1 : 0);
   if (fail) return 0;
   delete reinterpret_cast<State*>(handle);
   return 1;
@@ -165,7 +146,7 @@ int32_t CHROMEL_WINAPI FvEnd(chromel::FvState* handle) {
 int32_t CHROMEL_WINAPI FV_SetOption(chromel::FvState* handle, int32_t option, int32_t value) {
   int call = 0;
   bool fail = CallFails(kSetOption, &call);
-  Log("pass FV_SetOption call=%d option=%d value=%d", call, option, value);
+  doubles::StandinLog("pass FV_SetOption call=%d option=%d value=%d", call, option, value);
   return fail || !handle ? 0 : 1;
 }
 
@@ -174,7 +155,7 @@ int32_t CHROMEL_WINAPI FV_SetOption(chromel::FvState* handle, int32_t option, in
 int32_t CHROMEL_WINAPI FV_GetValue(chromel::FvState* handle, int32_t type, void* out, int32_t size) {
   int call = 0;
   bool fail = CallFails(kGetValue, &call);
-  Log("pass FV_GetValue call=%d type=%d size=%d", call, type, size);
+  doubles::StandinLog("pass FV_GetValue call=%d type=%d size=%d", call, type, size);
   if (fail || !handle || !out || size == 0 || type < 0 || type > 4) return 0;
   if (type == 2) {
     uint32_t v = 33;
@@ -190,7 +171,7 @@ int32_t CHROMEL_WINAPI FV_MemSize(int32_t colourFormat, uint16_t resX, uint16_t 
                                   int32_t lineBytes, const FvEnv* env, const FvExtra* extra, FvMemInfo* out) {
   int call = 0;
   bool fail = CallFails(kMemSize, &call);
-  Log("pass FV_MemSize call=%d", call);
+  doubles::StandinLog("pass FV_MemSize call=%d", call);
   if (fail || !out) return 0;
   *out = FvMemInfo{1, 2, 3, 4};
   return 1;
@@ -200,7 +181,7 @@ int32_t CHROMEL_WINAPI FV_UniKOLT(const FvEnv* env, int32_t type, const void* by
                                   void* unused) {
   int call = 0;
   bool fail = CallFails(kUniKolt, &call);
-  Log("pass FV_UniKOLT call=%d type=%d length=%d", call, type, length);
+  doubles::StandinLog("pass FV_UniKOLT call=%d type=%d length=%d", call, type, length);
   if (fail || !env || !env->outputProc) return 0;
   return env->outputProc(bytes, length, 0, env->context) ? 1 : 0;
 }
