@@ -121,6 +121,15 @@ void SnmpAgentProcess::Stop() {
   pid_ = -1;
 }
 
+bool SnmpAgentProcess::Running() {
+  if (pid_ <= 0) return false;
+  if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
 std::string SnmpAgentProcess::Log() const {
   std::ifstream f(dir_ + "/snmpd.log");
   std::stringstream s;

@@ -25,6 +25,8 @@ class SnmpAgentProcess {
   // SIGTERM, a bounded wait, then SIGKILL.
   void Stop();
 
+  // False once the agent has ended (e.g. its port was taken meanwhile).
+  bool Running();
   uint16_t port() const { return port_; }
   std::string Log() const;
 

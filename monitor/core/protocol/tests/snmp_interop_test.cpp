@@ -139,17 +139,19 @@ TEST_F(SnmpAgentTest, AgentAnswersOurRequestsAndWeDecodeItsResponses) {
     }
   }
   test_snmp::SnmpAgentProcess agent;
-  std::string error;
-  ASSERT_TRUE(agent.Start(dir_, ".1.3.6.1.4.1." + std::to_string(e),
-                          kPython + " " + kScripts + "/snmp_pass_agent.py " + answers, error))
-      << error;
-
   // The agent needs a moment to bind its port: ask until it answers, for
-  // at most about ten seconds.
+  // at most about ten seconds per start. A start whose port was taken in
+  // the meantime ends at once and is tried again on another port.
   Bytes response;
   bool up = false;
-  for (int attempt = 0; attempt < 50 && !up; ++attempt) {
-    up = test_snmp::ExchangeUdp(agent.port(), rows[0].request, response, 200);
+  for (int start = 0; start < 3 && !up; ++start) {
+    std::string error;
+    ASSERT_TRUE(agent.Start(dir_, ".1.3.6.1.4.1." + std::to_string(e),
+                            kPython + " " + kScripts + "/snmp_pass_agent.py " + answers, error))
+        << error;
+    for (int attempt = 0; attempt < 50 && !up && agent.Running(); ++attempt) {
+      up = test_snmp::ExchangeUdp(agent.port(), rows[0].request, response, 200);
+    }
   }
   ASSERT_TRUE(up) << "the agent did not answer; its log:\n" << agent.Log();
 
