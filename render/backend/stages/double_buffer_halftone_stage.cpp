@@ -46,7 +46,7 @@ void DoubleBufferHalftoneStage::Clip(const BandRect& clip, const BandRect& band)
   // beyond the image width are left out.
   if (band.bottom > params_.imageWidth) y0 = std::max<int64_t>(y0, static_cast<int64_t>(band.bottom) - params_.imageWidth);
   // Nor may a line land left of the page or beyond the stage's line.
-  y1 = std::min<int64_t>(y1, band.bottom);
+  y1 = std::min<int64_t>(y1, std::max(band.bottom, 0));
   y0 = std::max<int64_t>(y0, static_cast<int64_t>(band.bottom) - lineWidth_);
   x0 = std::max<int64_t>(x0, 0);
   y0 = std::max<int64_t>(y0, 0);

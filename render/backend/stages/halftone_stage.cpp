@@ -201,7 +201,10 @@ int32_t HalftoneStage::WriteBand(const BandRect& clip, const BandBitmap& pixels,
 
 int32_t HalftoneStage::SkipGap(int32_t target) {
   if (nextLine_ == target) return 0;
-  const int64_t gap = static_cast<int64_t>(target) - nextLine_ - (nextLine_ == 0 ? border_ : 0);
+  // A band that ended above the page leaves the whole page ahead, as at
+  // the page's start.
+  const int64_t from = std::max(nextLine_, 0);
+  const int64_t gap = static_cast<int64_t>(target) - from - (from == 0 ? border_ : 0);
   // A band at or above the line already reached (bands out of order) has
   // no gap before it.
   if (gap <= 0) return 0;
@@ -214,7 +217,7 @@ int32_t HalftoneStage::FlushBand(int32_t flag) {
   if (nextLine_ < params_.imageLength) {
     int64_t rest = 0;
     if (bandWritten_) {
-      rest = static_cast<int64_t>(params_.imageLength) + border_ - nextLine_;
+      rest = static_cast<int64_t>(params_.imageLength) + border_ - std::max(nextLine_, 0);
     } else if (flag == 1) {
       rest = params_.imageLength;
     }
@@ -247,6 +250,10 @@ int32_t HalftoneStage::FinishPage() {
 
 void HalftoneStage::PositionOutput(int32_t x0, int32_t pixels) {
   const BandGeometry& geometry = *params_.geometry;
+  // The span never leaves the stage's line: the output pointers stay
+  // inside the band buffer.
+  x0 = std::clamp(x0, 0, lineWidth_);
+  pixels = std::clamp(pixels, 0, lineWidth_ - x0);
   outXStart_ = Clamp32(geometry.ScaleX(x0, false));
   outWidth_ = Clamp32(geometry.ScaleX(pixels, true));
   const int64_t bitPosition = static_cast<int64_t>(bitsPerDot_) * outXStart_ + originBitOffset_;

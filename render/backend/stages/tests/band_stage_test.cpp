@@ -234,6 +234,19 @@ TEST_F(BandStageTest, PageEnd) {
   }
 }
 
+TEST_F(BandStageTest, ABandAboveThePageLeavesThePageAhead) {
+  auto stage = MakeStage();
+  const Band band(32, 4, 3);
+  ASSERT_EQ(Write(*stage, band, -20, Whole(band)), 0);
+  pass.calls.clear();
+  ASSERT_EQ(stage->FlushBand(0), 0);
+  EXPECT_EQ(pass.Text(), "S40@4") << "the page's 40 lines, not 40 + 16";
+  ASSERT_EQ(Write(*stage, band, -20, Whole(band)), 0);
+  pass.calls.clear();
+  ASSERT_EQ(Write(*stage, band, 6, Whole(band)), 0);
+  EXPECT_EQ(pass.Text(), "S6@48 W2@54 W2@56") << "the gap counts from the page top";
+}
+
 TEST_F(BandStageTest, BeginPageSkipsTheTaggedOrigin) {
   outputRes.y = 720;
   MakeGeometry();
