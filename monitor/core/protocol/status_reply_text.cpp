@@ -28,7 +28,6 @@ class Cursor {
  public:
   Cursor(const uint8_t* data, size_t size, size_t pos) : data_(data), size_(size), pos_(pos) {}
 
-  size_t pos() const { return pos_; }
   bool AtEnd() const { return pos_ >= size_; }
   uint8_t Peek() const { return data_[pos_]; }
   void Advance() { ++pos_; }
