@@ -1,4 +1,4 @@
-// Raster jobs with bands through chromel.dll under wine: the DLL loads the
+// Jobs with bands through chromel.dll under wine: the DLL loads the
 // stand-in halftone and pass libraries and a fixture resource library, and
 // the stand-ins' call log shows what each page stage handed them.
 #include <windows.h>
@@ -49,7 +49,7 @@ struct Pixels {
   std::vector<uint8_t> bytes;
 };
 
-class RasterBands : public ::testing::Test {
+class DllJobs : public ::testing::Test {
  protected:
   void SetUp() override {
     module_ = ::LoadLibraryW((fixtures::ProgramFolder() + L"chromel.dll").c_str());
@@ -132,7 +132,7 @@ class RasterBands : public ::testing::Test {
   const char* modules_[1] = {nullptr};
 };
 
-TEST_F(RasterBands, TwoPagesOfRgbBandsReuseTheInstance) {
+TEST_F(DllJobs, TwoPagesOfRgbBandsReuseTheInstance) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
   ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
@@ -168,7 +168,7 @@ TEST_F(RasterBands, TwoPagesOfRgbBandsReuseTheInstance) {
   EXPECT_EQ(log_.Lines("halftone NvhtEnd").size(), 1u);
 }
 
-TEST_F(RasterBands, RefusedKindsAreRetriedInOrder) {
+TEST_F(DllJobs, RefusedKindsAreRetriedInOrder) {
   ScopedEnv script("STANDIN_HT_INIT", "512,512,0");
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
@@ -188,7 +188,7 @@ TEST_F(RasterBands, RefusedKindsAreRetriedInOrder) {
   EXPECT_EQ(log_.Lines("halftone Halftone ").size(), 2u);
 }
 
-TEST_F(RasterBands, GreyPageTurnedWithBorder) {
+TEST_F(DllJobs, GreyPageTurnedWithBorder) {
   struct Row {
     const char* name;
     int32_t rotate;
@@ -213,7 +213,7 @@ TEST_F(RasterBands, GreyPageTurnedWithBorder) {
   }
 }
 
-TEST_F(RasterBands, BandCases) {
+TEST_F(DllJobs, BandCases) {
   int32_t fillGaps[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1};  // tone settings whose ninth value asks for gap-fill
   struct Row {
     const char* name;
@@ -258,7 +258,28 @@ TEST_F(RasterBands, BandCases) {
   }
 }
 
-TEST_F(RasterBands, PageDescOffset44RefusesThePage) {
+// The tagged path shares the factory: its stage sets the halftone instance
+// up the same way and sends the instance's tables before any band.
+TEST_F(DllJobs, TaggedJobSmoke) {
+  chromel::JobDesc desc = Job(0);
+  desc.flags1 |= 1u << 11;
+  desc.wideImageWidth = 64;
+  void* job = nullptr;
+  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  const chromel::PageDesc page = Page(2);
+  ASSERT_EQ(initPage_(job, &page), 0);
+  const Pixels band(64, 16, 1);
+  EXPECT_EQ(Band(job, band, {0, 0, 64, 16}, {0, 0, 64, 16}), 0);
+  EXPECT_EQ(terminatePage_(job), 0);
+  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(log_.Lines("halftone NvhtInit").size(), 1u);
+  EXPECT_EQ(log_.Lines("halftone GetHtData").size(), 1u);
+  EXPECT_TRUE(log_.Lines("halftone Halftone ").empty()) << "the tagged path never halftones";
+  EXPECT_EQ(log_.Lines("halftone NvhtEnd").size(), 1u);
+  EXPECT_FALSE(recorder_.Accepted().empty());
+}
+
+TEST_F(DllJobs, PageDescOffset44RefusesThePage) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
   ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
