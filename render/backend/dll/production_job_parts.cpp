@@ -113,8 +113,8 @@ class ChromelJobParts final : public JobParts {
     params.desc = job.desc;
     params.value10000 = Settings(job).values().value10000;
     params.verticalMultiple = Geometry(job).verticalMultiple();
-    // The pass state is the pass library's own; the stage does not hand it out.
-    params.passState = nullptr;
+    // The extension starts after the pass stage is open and shares its state.
+    params.passState = static_cast<HeldWeave*>(job.weave)->stage().state();
     params.workBlock = job.extWorkBlock;
     params.getValue = static_cast<HeldPass*>(job.pass)->real.fvGetValue;
     return std::make_unique<HeldExtensionStage>(static_cast<HeldExtension*>(job.extBinding)->real, params);

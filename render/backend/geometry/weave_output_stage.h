@@ -43,6 +43,8 @@ class WeaveOutputStage {
 
   int32_t linesWritten() const { return linesWritten_; }
   bool open() const { return state_ != nullptr; }
+  // The pass library's state while open (the extension module is handed it).
+  FvState* state() const { return state_; }
   int32_t colourFormat() const { return colourFormat_; }
   uint32_t flags() const { return flags_; }
   int32_t xOrigin() const { return xOrigin_; }

@@ -279,6 +279,40 @@ TEST_F(DllJobs, TaggedJobSmoke) {
   EXPECT_FALSE(recorder_.Accepted().empty());
 }
 
+TEST_F(DllJobs, ExtensionModuleSharesTheOpenPassState) {
+  const std::wstring dataPath = fixtures::TempFilePath(L".dat");
+  {
+    const HANDLE file = ::CreateFileW(dataPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, "EXTDATA", 7, &written, nullptr);
+    ::CloseHandle(file);
+  }
+  const std::string extension = StandInPath("standin_extension.dll");
+  const std::string data = Narrow(dataPath);
+  chromel::JobExtDesc ext{};
+  ext.moduleName = extension.c_str();
+  ext.dataFileName = data.c_str();
+  chromel::JobDesc desc = Job(1);
+  desc.flags1 |= 1u << 8;
+  desc.extDesc = &ext;
+  void* job = nullptr;
+  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  const chromel::PageDesc page = Page(2);
+  ASSERT_EQ(initPage_(job, &page), 0);
+  const Pixels band(64, 2, 3);
+  EXPECT_EQ(Band(job, band, {0, 0, 64, 2}, {0, 0, 64, 2}), 0);
+  EXPECT_EQ(terminatePage_(job), 0);
+  EXPECT_EQ(destroyJob_(job), 0);
+  ::DeleteFileW(dataPath.c_str());
+
+  const std::vector<std::string> opens = log_.Lines("extension open");
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_NE(opens[0].find("data=EXTDATA"), std::string::npos) << opens[0];
+  EXPECT_EQ(opens[0].find("getValue0=-1"), std::string::npos) << "the pass library answered on the open state";
+  EXPECT_EQ(log_.Lines("extension close").size(), 1u);
+}
+
 TEST_F(DllJobs, PageDescOffset44RefusesThePage) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
