@@ -54,7 +54,8 @@ HalftoneStage::HalftoneStage(const HalftonePageParams& params, bool raster) : Im
   // the destructor of a stage that was never built does not run.
   try {
     if (!PixelSizeOf(params_.colourType, &bytesPerPixel_, &extraBytes_)) ThrowCode(kStageBadLayout);
-    if (params_.gapFill != 0) BuildWhiteLines();
+    // The tagged path's stage keeps white lines of its own.
+    if (raster && params_.gapFill != 0) BuildWhiteLines();
     if (raster) {
       const size_t pixels = static_cast<size_t>(lineWidth_) + 1;
       for (GlobalBlock& line : work_) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "render/backend/stages/halftone_instance.h"
 #include "render/backend/stages/image_stage.h"
 #include "render/backend/stages/tests/stage_fixture.h"
 
@@ -273,6 +274,24 @@ TEST_F(StageSetupTest, DestructionEndsTheInstance) {
   }
   EXPECT_EQ(library.pageEnds, std::vector<uint64_t>{handle});
   EXPECT_EQ(library.ends, std::vector<uint64_t>{handle});
+}
+
+TEST_F(StageSetupTest, TaggedPathInstance) {
+  params.pass = nullptr;
+  params.gapFill = 1;
+  params.colourType = 0;
+  uint64_t handle = 0;
+  {
+    chromel::HalftoneInstance instance(params);
+    handle = instance.handle();
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(instance.BeginPage(), 0);
+    EXPECT_TRUE(instance.AcceptPage(params));
+    EXPECT_EQ(instance.FinishPage(), 0);
+  }
+  EXPECT_EQ(library.inits.size(), 1u);
+  EXPECT_EQ(library.ends, std::vector<uint64_t>{handle});
+  EXPECT_TRUE(library.halftones.empty());
 }
 
 TEST_F(StageSetupTest, FailedSetUpThrowsTheMappedCode) {
