@@ -143,7 +143,10 @@ bool JpegBandWriter::WriteLines(JpegBand band, int32_t lineLength, ImagePlace pl
 
   if (!held_.empty()) {
     ImagePlace& heldPlace = held_.place();
-    if (static_cast<int64_t>(place.j) >= static_cast<int64_t>(heldPlace.j) + kRowLines) {
+    const int64_t j = place.j;
+    // A band that starts a row further down, or above the lines held (a new
+    // page after a document end left them), cannot complete them.
+    if (j >= static_cast<int64_t>(heldPlace.j) + kRowLines || j < static_cast<int64_t>(heldPlace.j) + held_.count()) {
       if (!WriteHeld(held_.count())) return false;
     } else {
       // White lines where the band leaves a gap below the held ones.

@@ -76,6 +76,11 @@ TEST(JpegBandWriter, HoldBackCases) {
       {"whole rows hold nothing back", {{0, 16}, {16, 8}}, false, {"0 0 16 16 0", "0 16 16 8 16"}, 0},
       {"page end writes what is held", {{0, 21}}, true, {"0 0 16 16 0", "0 16 16 5 16"}, 0},
       {"a band shorter than a row is held whole", {{0, 5}}, false, {}, 5},
+      {"a band above the held lines writes them alone first",
+       {{0, 21}, {0, 8}},
+       false,
+       {"0 0 16 16 0", "0 16 16 5 16", "0 0 16 8 0"},
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
