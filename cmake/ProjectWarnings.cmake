@@ -3,3 +3,9 @@ if(PROJECT_WINDOWS)
   # Function pointers fetched with GetProcAddress are cast to their real types.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-cast-function-type>)
 endif()
+
+# Fuzz targets link our libraries: instrument all our code for coverage so
+# the fuzzer sees inside them, not only inside the target's own file.
+if(PROJECT_HOST AND PROJECT_FUZZ AND PROJECT_SANITIZE)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
