@@ -19,8 +19,8 @@ int32_t SeparationKind(int32_t intent);
 // The fallback kinds, in the order they are tried.
 inline constexpr int32_t kFallbackKinds[] = {5, 0, 6, 2, 12, 4};
 
-// The records of one set-up. `init` already points at the separations and
-// the configuration; the kinds of the separations are filled here.
+// The records of one set-up. The set-up points `init` at the separations
+// it uses and fills their kinds; the rest of the records is the caller's.
 struct HalftoneSetupRecords {
   InitParams* init = nullptr;
   SepParams* sep1 = nullptr;
