@@ -1,0 +1,42 @@
+#!/bin/bash
+# The main job: renders a page image (a binary PPM or PGM, or the built-in
+# test chart when none is given) through chromel.dll under wine into a
+# printer-stream file and prints a summary of the stream.
+# Usage: bash tools/main-job.sh [image.ppm|image.pgm] [out.stream]
+# Installs what is missing and builds only what the job needs, in build/win64
+# (MAIN_JOB_BUILD names another build tree, JOBS the build's parallel jobs).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+image=${1:-}
+out=${2:-$root/build/main-job/page.stream}
+
+# Absolute paths from where the caller stands, before moving to the root.
+[ -n "$image" ] && image=$(realpath -e -- "$image")
+mkdir -p "$(dirname "$out")"
+out=$(realpath -- "$out")
+cd "$root"
+
+bash tools/setup.sh
+
+build=${MAIN_JOB_BUILD:-build/win64}
+echo "== build $build"
+cmake --preset win64 -B "$build" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
+
+# wine maps the root of the Linux file system to Z:.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+testing/harness/wine-session.sh start "$build" >/dev/null
+trap 'testing/harness/wine-session.sh stop "$build" >/dev/null 2>&1 || true' EXIT
+
+echo "== render"
+args=("$(winpath "$out")")
+[ -n "$image" ] && args+=("$(winpath "$image")")
+status=0
+(cd "$build/bin" && "$root/testing/harness/wine-run.sh" "$root/$build" render_page.exe "${args[@]}") || status=$?
+if [ $status -eq 0 ]; then
+  echo "the printer stream is in $out"
+else
+  echo "the main job failed (status $status)" >&2
+fi
+exit $status

@@ -1,0 +1,83 @@
+#include "tools/render_page/page_job.h"
+
+#include "testing/harness/caller/write_recorder.h"
+
+namespace render_page {
+namespace {
+
+// A four-colour raster job on the standard profile's medium 1: 360 dpi
+// image dots printed at 720 x 720 dpi with 2-bit dots, packet framing on so
+// that the stream can be checked, paper the size of the image.
+chromel::JobDesc JobFor(const PageImage& image) {
+  chromel::JobDesc d{};
+  d.version = 11;
+  d.colourType = image.channels == 3 ? 1 : 0;  // 3-byte RGB or 1-byte grey pixels
+  d.colourMode = 1;
+  d.key11 = 1;
+  d.imageResX = 360;
+  d.imageResY = 360;
+  d.outputResX = 720;
+  d.outputResY = 720;
+  d.paperWidth = image.width;
+  d.paperLength = image.height;
+  d.imageWidth = image.width;
+  d.imageLength = image.height;
+  d.wideImageWidth = image.width;
+  d.wideImageLength = image.height;
+  d.mediaCode = 1;
+  d.bitsPerDot = 2;
+  d.copies = 1;
+  d.flags2 = (1u << 31) | chromel::kFlags2Framing;
+  return d;
+}
+
+chromel::PageDesc PageFor() {
+  chromel::PageDesc p{};
+  p.version = 4;
+  p.intent = 2;
+  p.halftoneMode = 1;
+  return p;
+}
+
+}  // namespace
+
+PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries) {
+  PageJobResult result;
+  caller::WriteRecorder recorder;
+  chromel::JobEnv env = recorder.Env();
+  const char* modules[] = {libraries.resourceLibrary.c_str()};
+  env.halftoneLibrary = libraries.halftone.c_str();
+  env.passLibrary = libraries.pass.c_str();
+  env.resourceModules = modules;
+  env.resourceModuleCount = 1;
+
+  auto check = [&result](int32_t code, const char* call) {
+    if (code != 0 && result.code == 0) {
+      result.code = code;
+      result.failedCall = call;
+    }
+    return code == 0;
+  };
+
+  const chromel::JobDesc desc = JobFor(image);
+  void* job = nullptr;
+  if (!check(chromel.initJob(&job, &desc, &env), "InitJob")) return result;
+  const chromel::PageDesc page = PageFor();
+  if (check(chromel.initPage(job, &page), "InitPage")) {
+    for (int32_t top = 0; top < image.height; top += kBandLines) {
+      const int32_t lines = image.height - top < kBandLines ? image.height - top : kBandLines;
+      const chromel::BandRect rect{0, top, image.width, top + lines};
+      const chromel::BandRect clip{0, 0, image.width, lines};  // the clip is relative to the band
+      const chromel::BandBitmap pixels{static_cast<int32_t>(image.stride()), 0, image.Line(top)};
+      const chromel::BandOffset offset{0, 0, 0};
+      if (!check(chromel.bandOut(job, &clip, &pixels, nullptr, &rect, &offset), "BandOut")) break;
+      ++result.bands;
+    }
+    check(chromel.terminatePage(job), "TerminatePage");
+  }
+  check(chromel.destroyJob(job), "DestroyJob");
+  result.stream = recorder.Accepted();
+  return result;
+}
+
+}  // namespace render_page

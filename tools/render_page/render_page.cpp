@@ -1,0 +1,148 @@
+// render_page: renders one page image through chromel.dll into a printer
+// stream file and prints what the stream holds.
+//
+//   render_page.exe <out.stream> [image.ppm|image.pgm]
+//
+// Without an image the built-in test chart is rendered. chromel.dll, the
+// halftone and pass libraries (the project's own where they can run the job,
+// else the stand-ins) are taken from the program's folder; the print-mode
+// tables come from a fixture resource library written to a temporary DLL.
+// Exit status: 0 the stream was written and reads back cleanly; 1 the job
+// or its set-up failed; 2 bad command line or image; 3 the stream was
+// written but does not read back.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/chromel/chromel_module.h"
+#include "testing/harness/chromel/temp_resource_library.h"
+#include "tools/render_page/library_choice.h"
+#include "tools/render_page/page_image.h"
+#include "tools/render_page/page_job.h"
+#include "tools/render_page/stream_summary.h"
+#include "tools/render_page/test_chart.h"
+
+namespace render_page {
+namespace {
+
+enum ExitCode { kOk = 0, kJobFailed = 1, kBadInput = 2, kBadStream = 3 };
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "render_page: %s\n", message.c_str());
+  return code;
+}
+
+// The whole file, refused before reading when it is larger than any image
+// the tool accepts.
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    *error = "cannot open the file";
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0) {
+    *error = "cannot tell the file's size";
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > kMaxImageFileBytes) {
+    *error = "the file is larger than any image of at most " + std::to_string(kMaxImageSide) + " pixels each way";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    *error = "cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+std::string Describe(const PageJobResult& job) {
+  return job.failedCall + " returned " + std::to_string(job.code);
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    return Fail(kBadInput, "usage: render_page.exe <out.stream> [image.ppm|image.pgm]");
+  }
+  const std::string outPath = argv[1];
+  PageImage image;
+  std::string source = "built-in test chart";
+  if (argc == 3) {
+    source = argv[2];
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadImageFile(source, bytes, &error) || !ReadPnm(bytes.data(), bytes.size(), image, &error)) {
+      return Fail(kBadInput, source + ": " + error);
+    }
+  } else {
+    image = TestChart();
+  }
+  std::printf("image:    %s, %d x %d %s pixels\n", source.c_str(), image.width, image.height,
+              image.channels == 3 ? "RGB" : "grey");
+
+  caller::ChromelModule chromel(caller::ChromelBesideProgram());
+  if (!chromel.ok()) return Fail(kJobFailed, chromel.error());
+  fixtures::ResourceLibraryBuilder profile;
+  fixtures::AddStandardProfile(profile);
+  caller::TempResourceLibrary resources(profile);
+  if (!resources.ok()) return Fail(kJobFailed, resources.error());
+
+  const LibraryChoice choice = LibrariesBesideProgram();
+  JobLibraries libraries{choice.halftone.standIn, choice.pass.standIn, resources.path()};
+  std::string halftoneNote = choice.halftone.ownName + " is not built";
+  std::string passNote = choice.pass.ownName + " is not built";
+  PageJobResult job;
+  bool ownRan = false;
+  if (AnyOwnBuilt(choice)) {
+    JobLibraries own = libraries;
+    if (choice.halftone.ownBuilt) own.halftone = choice.halftone.own;
+    if (choice.pass.ownBuilt) own.pass = choice.pass.own;
+    job = RenderPage(chromel, image, own);
+    ownRan = job.code == 0;
+    if (ownRan) {
+      libraries = own;
+    } else {
+      const std::string refused = "the job with the project's libraries failed: " + Describe(job);
+      if (choice.halftone.ownBuilt) halftoneNote = refused;
+      if (choice.pass.ownBuilt) passNote = refused;
+    }
+  }
+  if (!ownRan) job = RenderPage(chromel, image, libraries);
+  const bool ownHalftone = libraries.halftone == choice.halftone.own;
+  const bool ownPass = libraries.pass == choice.pass.own;
+  std::printf("halftone: %s\n", ownHalftone ? (choice.halftone.ownName + " (the project's own)").c_str()
+                                            : ("stand-in (" + halftoneNote + ")").c_str());
+  std::printf("pass:     %s\n", ownPass ? (choice.pass.ownName + " (the project's own)").c_str()
+                                        : ("stand-in (" + passNote + ")").c_str());
+  if (job.code != 0) return Fail(kJobFailed, "the job failed: " + Describe(job));
+  std::printf("bands:    %zu of up to %d lines\n", job.bands, kBandLines);
+
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(job.stream.data()), static_cast<std::streamsize>(job.stream.size()));
+  out.close();
+  if (!out) return Fail(kJobFailed, outPath + ": cannot write the stream");
+  std::printf("stream:   %s\n", outPath.c_str());
+
+  const StreamSummary summary = SummariseStream(job.stream);
+  std::fputs(FormatSummary(summary).c_str(), stdout);
+  if (!summary.clean) return kBadStream;
+  if (summary.pages != 1) return Fail(kBadStream, "one page was rendered but the stream holds " +
+                                                      std::to_string(summary.pages));
+  return kOk;
+}
+
+}  // namespace
+}  // namespace render_page
+
+int main(int argc, char** argv) {
+  try {
+    return render_page::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "render_page: %s\n", e.what());
+    return 1;
+  }
+}

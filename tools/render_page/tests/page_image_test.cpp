@@ -1,0 +1,107 @@
+// The image reader on the files it must take and on the outside bytes it
+// must refuse with a reason, never reading past what it was given.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/render_page/page_image.h"
+
+namespace render_page {
+namespace {
+
+// The bytes on the heap at their exact size, so a read past them is caught
+// by AddressSanitizer.
+struct HeapBytes {
+  explicit HeapBytes(const std::string& text) : size(text.size()), data(new uint8_t[text.size() ? text.size() : 1]) {
+    std::memcpy(data.get(), text.data(), text.size());
+  }
+  size_t size;
+  std::unique_ptr<uint8_t[]> data;
+};
+
+bool Read(const std::string& text, PageImage& image, std::string* error) {
+  HeapBytes bytes(text);
+  return ReadPnm(bytes.data.get(), bytes.size, image, error);
+}
+
+TEST(PageImageTest, ReadsGoodFiles) {
+  struct Row {
+    const char* name;
+    std::string file;
+    int32_t width, height, channels;
+    std::vector<uint8_t> pixels;
+  } rows[] = {
+      {"grey 2 x 2", std::string("P5 2 2 255\n") + "\x01\x02\x03\x04", 2, 2, 1, {1, 2, 3, 4}},
+      {"RGB 1 x 2", std::string("P6\n1 2\n255\n") + "\x0A\x14\x1E\x28\x32\x3C", 1, 2, 3, {10, 20, 30, 40, 50, 60}},
+      {"comments between every token", std::string("P5#c\n# more\n2#w\n 1 # h\n255\n") + std::string("\xFF\x00", 2), 2, 1, 1,
+       {255, 0}},
+      // Maximum 3: 0,1,2,3 become 0,85,170,255; a sample above it counts as 3.
+      {"maximum 3 is scaled", std::string("P5 5 1 3\n") + std::string("\x00\x01\x02\x03\x09", 5), 5, 1, 1, {0, 85, 170, 255, 255}},
+      {"bytes after the image are ignored", std::string("P5 1 1 255\n") + "\x07" + "P5 1 1 255\n\x08", 1, 1, 1, {7}},
+      {"the pixel data may start with white space", std::string("P5 2 1 255\n") + "\n\x20", 2, 1, 1, {10, 32}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PageImage image;
+    std::string error;
+    ASSERT_TRUE(Read(row.file, image, &error)) << error;
+    EXPECT_EQ(image.width, row.width);
+    EXPECT_EQ(image.height, row.height);
+    EXPECT_EQ(image.channels, row.channels);
+    EXPECT_EQ(image.pixels, row.pixels);
+  }
+}
+
+TEST(PageImageTest, RefusesBadFilesWithAReason) {
+  struct Row {
+    const char* name;
+    std::string file;
+    const char* reason;
+  } rows[] = {
+      {"empty", "", "not a binary PGM (P5) or PPM (P6) file"},
+      {"one byte", "P", "not a binary PGM (P5) or PPM (P6) file"},
+      {"ASCII PPM", "P3 1 1 255\n1 2 3", "not a binary PGM (P5) or PPM (P6) file"},
+      {"PAM", "P7\nWIDTH 1\n", "not a binary PGM (P5) or PPM (P6) file"},
+      {"header ends after the magic", "P6", "the header ends before the width"},
+      {"header ends in a comment", "P6 # no end", "the header ends before the width"},
+      {"header ends after the width", "P6 4 ", "the header ends before the height"},
+      {"no maximum", "P6 4 4", "the header ends before the maximum sample value"},
+      {"negative width", "P6 -4 4 255\n", "the width is not a decimal number"},
+      {"letter in the height", "P6 4 4x 255\n", "the height is followed by a stray character"},
+      {"zero width", "P5 0 4 255\n", "the image is empty"},
+      {"zero height", "P5 4 0 255\n", "the image is empty"},
+      {"width above the limit", "P5 8193 1 255\n", "the width is above 8192"},
+      {"height that would overflow", "P5 1 99999999999999999999 255\n", "the height is above 8192"},
+      {"zero maximum", "P5 1 1 0\n\x01", "the maximum sample value is 0"},
+      {"16-bit samples", "P5 1 1 65535\n\x01\x02", "16-bit samples are not supported (maximum sample value above 255)"},
+      {"maximum beyond 16 bits", "P5 1 1 65536\n", "the maximum sample value is above 65535"},
+      {"no white space after the maximum", "P5 1 1 255", "no white space after the maximum sample value"},
+      {"pixels cut off", "P6 2 2 255\nabcdefghijk", "the pixel data ends after 11 of 12 bytes"},
+      {"no pixels", "P5 3 3 255\n", "the pixel data ends after 0 of 9 bytes"},
+      {"largest size, no pixels", "P6 8192 8192 255\n", "the pixel data ends after 0 of 201326592 bytes"},
+      {"header longer than any header", "P5 " + std::string(kMaxHeaderBytes, ' ') + "1 1 255\n\x01",
+       "the header ends before the width"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PageImage image;
+    image.width = 99;
+    std::string error;
+    EXPECT_FALSE(Read(row.file, image, &error));
+    EXPECT_EQ(error, row.reason);
+    EXPECT_EQ(image.width, 99) << "a refused file leaves the image as it was";
+  }
+}
+
+TEST(PageImageTest, NullDataIsEmpty) {
+  PageImage image;
+  std::string error;
+  EXPECT_FALSE(ReadPnm(nullptr, 100, image, &error));
+  EXPECT_EQ(error, "not a binary PGM (P5) or PPM (P6) file");
+}
+
+}  // namespace
+}  // namespace render_page
