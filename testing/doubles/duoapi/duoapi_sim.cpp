@@ -22,6 +22,7 @@
 namespace {
 
 constexpr DWORD kSimulatedException = 0xE0D0A999;
+constexpr DWORD kMsvcCppException = 0xE06D7363;
 
 struct Session {
   std::mutex mutex;
@@ -95,7 +96,10 @@ void RaiseInside(const std::string& kind) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
   } else if (kind == "cpp") {
-    throw std::runtime_error("simulated printer failure");
+    // A C++ exception as a library built with the platform's compiler
+    // throws it: a structured exception with that compiler's code. (GCC's
+    // own C++ exceptions cannot be unwound by a frame that is not GCC's.)
+    ::RaiseException(kMsvcCppException, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   } else {
     ::RaiseException(kSimulatedException, 0, 0, nullptr);
   }

@@ -16,7 +16,9 @@
 //   open_handle=<n>               answer of DUOOpenChannel (default 1)
 //   result.<Function>[.<call>]=<n>   answer of that function (its n-th call in
 //                                    this load of the library, or every call)
-//   raise.<Function>[.<call>]=seh|av|cpp   raise an exception inside it
+//   raise.<Function>[.<call>]=seh|av|cpp   raise an exception inside it: a raised
+//                                 exception, an access violation, or a C++
+//                                 exception as the platform's compiler raises it
 //   handle.<Function>[.<call>]=1  raise exceptions inside it and handle them there
 //   delay.<Function>=<ms>         sleep before answering
 #pragma once
