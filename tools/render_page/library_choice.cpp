@@ -8,14 +8,19 @@
 namespace render_page {
 namespace {
 
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 LibrarySlot Slot(const std::wstring& folder, const wchar_t* own, const wchar_t* standIn) {
   LibrarySlot slot;
-  const std::wstring ownPath = folder + own;
-  const DWORD attributes = ::GetFileAttributesW(ownPath.c_str());
-  slot.ownBuilt = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  slot.own = caller::AnsiPath(ownPath);
+  slot.ownBuilt = IsFile(folder + own);
+  slot.standInBuilt = IsFile(folder + standIn);
+  slot.own = caller::AnsiPath(folder + own);
   slot.standIn = caller::AnsiPath(folder + standIn);
   slot.ownName = caller::AnsiPath(own);
+  slot.standInName = caller::AnsiPath(standIn);
   return slot;
 }
 

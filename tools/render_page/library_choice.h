@@ -12,7 +12,9 @@ struct LibrarySlot {
   std::string own;      // the project's library, full path
   std::string standIn;  // the stand-in, full path
   bool ownBuilt = false;
+  bool standInBuilt = false;
   std::string ownName;  // e.g. "dithra.dll", for the messages
+  std::string standInName;
 };
 
 struct LibraryChoice {

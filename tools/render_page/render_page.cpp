@@ -111,7 +111,12 @@ int Run(int argc, char** argv) {
       if (choice.pass.ownBuilt) passNote = refused;
     }
   }
-  if (!ownRan) job = RenderPage(chromel, image, libraries);
+  if (!ownRan) {
+    for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
+      if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
+    }
+    job = RenderPage(chromel, image, libraries);
+  }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
   std::printf("halftone: %s\n", ownHalftone ? (choice.halftone.ownName + " (the project's own)").c_str()
