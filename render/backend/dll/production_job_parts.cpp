@@ -9,18 +9,12 @@
 #include "render/backend/stages/double_buffer_halftone_stage.h"
 #include "render/backend/stages/halftone_instance.h"
 #include "render/backend/stages/page_params_builder.h"
-#include "render/backend/tagged/compressed_image_stage.h"
-#include "render/backend/tagged/jpeg_band_writer.h"
-#include "render/backend/tagged/tagged_command_set.h"
-#include "render/backend/tagged/tagged_command_writer.h"
+#include "render/backend/tagged/tagged_parts.h"
 
 namespace chromel {
 namespace {
 
 using namespace parts;
-
-constexpr uint32_t kFlags2AreaOrigin10 = 1u << 10;
-constexpr uint32_t kFlags2AreaOrigin16 = 1u << 16;
 
 HeldHalftone& Halftone(const JobContext& job) { return *static_cast<HeldHalftone*>(job.halftone); }
 const chromel::ResourceModules& Modules(const JobContext& job) {
@@ -32,10 +26,6 @@ const chromel::PrintModeSettings& Settings(const JobContext& job) {
 const chromel::BandGeometry& Geometry(const JobContext& job) {
   return *static_cast<const chromel::BandGeometry*>(job.geometry);
 }
-chromel::TaggedCommandSet& TaggedSet(const JobContext& job) {
-  return *static_cast<chromel::TaggedCommandSet*>(job.taggedSet);
-}
-chromel::JpegBandWriter& Jpeg(const JobContext& job) { return *static_cast<chromel::JpegBandWriter*>(job.jpeg); }
 
 // The tagged path's view of the page's halftone instance.
 class TaggedInstance final : public TaggedHalftonePage {
@@ -121,30 +111,14 @@ class ChromelJobParts final : public JobParts {
   }
 
   std::unique_ptr<parts::TaggedCommandSet> BuildTaggedCommandSet(const JobContext& job) override {
-    const JobDesc& d = *job.desc;
-    TaggedSetup setup;
-    setup.imageResX = d.imageResX;
-    setup.imageResY = d.imageResY;
-    setup.outputResX = d.outputResX;
-    setup.outputResY = d.outputResY;
-    setup.paperWidth = d.paperWidth;
-    setup.paperLength = d.paperLength;
-    setup.wideImageWidth = d.wideImageWidth;
-    setup.wideImageLength = d.wideImageLength;
-    const bool area = d.areaDesc != nullptr && (d.flags2 & (kFlags2AreaOrigin10 | kFlags2AreaOrigin16)) != 0;
-    setup.originX = static_cast<int32_t>(static_cast<uint32_t>(d.originX) +
-                                         static_cast<uint32_t>(area ? job.taggedOriginX : 0));
-    setup.originY = static_cast<int32_t>(static_cast<uint32_t>(d.originY) +
-                                         static_cast<uint32_t>(area ? job.taggedOriginY : 0));
-    return std::make_unique<chromel::TaggedCommandSet>(setup);
+    return MakeTaggedCommandSet(job);
   }
   std::unique_ptr<parts::JpegBandWriter> BuildJpegBandWriter(const JobContext& job) override {
-    return std::make_unique<chromel::JpegBandWriter>(*job.output, TaggedSet(job), job.desc->wideImageLength);
+    return MakeJpegBandWriter(job);
   }
   std::unique_ptr<parts::CommandWriter> BuildTaggedCommandWriter(const JobContext& job, int32_t, int32_t) override {
     const chromel::PrintModeSettings& settings = Settings(job);
-    return std::make_unique<TaggedCommandWriter>(*job.desc, settings.values(), settings.options(), *job.output,
-                                                 TaggedSet(job), Jpeg(job));
+    return MakeTaggedCommandWriter(job, settings.values(), settings.options());
   }
 
   std::unique_ptr<PageStageParams> BuildPageStageParams(const JobContext& job, const PageDesc& page) override {
@@ -181,9 +155,8 @@ class ChromelJobParts final : public JobParts {
       case PageStageKind::kDoubleBufferHalftone:
         return std::make_unique<DoubleBufferHalftoneStage>(p);
       case PageStageKind::kCompressedImage:
-        return std::make_unique<CompressedImageStage>(
-            CompressedSettingsOf(p), std::make_unique<TaggedInstance>(p, Halftone(job).real), *job.output,
-            TaggedSet(job), Jpeg(job));
+        return MakeCompressedImageStage(job, CompressedSettingsOf(p),
+                                        std::make_unique<TaggedInstance>(p, Halftone(job).real));
     }
     ThrowText(kIllegalParameterException);
   }

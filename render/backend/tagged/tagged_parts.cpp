@@ -39,8 +39,10 @@ std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const parts::JobContext& 
   setup.paperLength = d.paperLength;
   setup.wideImageWidth = d.wideImageWidth;
   setup.wideImageLength = d.wideImageLength;
-  setup.originX = WrappingAdd(d.originX, job.taggedOriginX);
-  setup.originY = WrappingAdd(d.originY, job.taggedOriginY);
+  // The area's origin moves the image only when the description says so.
+  const bool area = d.areaDesc != nullptr && (d.flags2 & (kFlags2AreaOrigin10 | kFlags2AreaOrigin16)) != 0;
+  setup.originX = WrappingAdd(d.originX, area ? job.taggedOriginX : 0);
+  setup.originY = WrappingAdd(d.originY, area ? job.taggedOriginY : 0);
   return std::make_unique<TaggedCommandSet>(setup);
 }
 

@@ -18,7 +18,7 @@
 namespace chromel {
 
 // From the job description; the origin is the description's plus the job's
-// tagged origin (which the job has set only when the area applies).
+// tagged origin when the area applies (flags2 bit 10 or 16 with an area).
 std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const parts::JobContext& job);
 // Over the job's output and set; the page length is the wide image length.
 std::unique_ptr<JpegBandWriter> MakeJpegBandWriter(const parts::JobContext& job);
