@@ -7,18 +7,25 @@
 # (MAIN_JOB_BUILD names another build tree, JOBS the build's parallel jobs).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -gt 2 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  echo "usage: bash tools/main-job.sh [image.ppm|image.pgm] [out.stream]" >&2
+  exit 2
+fi
 image=${1:-}
 out=${2:-$root/build/main-job/page.stream}
 
 # Absolute paths from where the caller stands, before moving to the root.
-[ -n "$image" ] && image=$(realpath -e -- "$image")
+if [ -n "$image" ]; then
+  [ -f "$image" ] || { echo "main-job: $image: no such file" >&2; exit 2; }
+  image=$(realpath -- "$image")
+fi
 mkdir -p "$(dirname "$out")"
 out=$(realpath -- "$out")
 cd "$root"
 
 bash tools/setup.sh
 
-build=${MAIN_JOB_BUILD:-build/win64}
+build=$(realpath -m -- "${MAIN_JOB_BUILD:-build/win64}")
 echo "== build $build"
 cmake --preset win64 -B "$build" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
@@ -26,14 +33,15 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
 # wine maps the root of the Linux file system to Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-testing/harness/wine-session.sh start "$build" >/dev/null
+# Whatever happens from here on, leave no wine or Xvfb process behind.
 trap 'testing/harness/wine-session.sh stop "$build" >/dev/null 2>&1 || true' EXIT
+testing/harness/wine-session.sh start "$build" >/dev/null
 
 echo "== render"
 args=("$(winpath "$out")")
 [ -n "$image" ] && args+=("$(winpath "$image")")
 status=0
-(cd "$build/bin" && "$root/testing/harness/wine-run.sh" "$root/$build" render_page.exe "${args[@]}") || status=$?
+(cd "$build/bin" && "$root/testing/harness/wine-run.sh" "$build" render_page.exe "${args[@]}") || status=$?
 if [ $status -eq 0 ]; then
   echo "the printer stream is in $out"
 else
