@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstring>
 #include <string>
@@ -147,6 +148,53 @@ TEST(StatusReadTest, ArgumentsAreCheckedFirst) {
   // None of these loaded the library.
   EXPECT_EQ(session.Log().Count("attach "), 0);
   pellark.release_(nullptr);  // ignored
+}
+
+// The printer is deleted while the library initialises: the model check can
+// no longer read the driver.
+TEST(StatusReadTest, PrinterDeletedDuringTheRead) {
+  PellarkLibrary pellark;
+  const std::wstring name = pellark_test::UniqueName(L"Vanishing Printer");
+  PRINTER_INFO_2W info = {};
+  info.pPrinterName = const_cast<wchar_t*>(name.c_str());
+  info.pPortName = const_cast<wchar_t*>(L"FILE:");
+  info.pDriverName = const_cast<wchar_t*>(kTestDriver);
+  info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
+  info.pDatatype = const_cast<wchar_t*>(L"RAW");
+  HANDLE printer = ::AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+  ASSERT_NE(printer, nullptr);
+  const std::string events = pellark_test::Narrow(pellark_test::UniqueName(L"sim_block"));
+  HANDLE entered = ::CreateEventA(nullptr, TRUE, FALSE, (events + "_entered").c_str());
+  HANDLE go = ::CreateEventA(nullptr, TRUE, FALSE, (events + "_go").c_str());
+  SimSession session(Healthy().Set("block.DUOInitialize", events));
+  unsigned char* reply = nullptr;
+  int result = 0;
+  struct Work {
+    PellarkLibrary* pellark;
+    const std::wstring* name;
+    unsigned char** reply;
+    int* result;
+  } work = {&pellark, &name, &reply, &result};
+  HANDLE thread = ::CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        auto* w = static_cast<Work*>(p);
+        *w->result = w->pellark->get2_(w->name->c_str(), w->reply, nullptr);
+        return 0;
+      },
+      &work, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(::WaitForSingleObject(entered, 60000), WAIT_OBJECT_0);
+  EXPECT_TRUE(::DeletePrinter(printer));
+  ::ClosePrinter(printer);
+  ::SetEvent(go);
+  ::WaitForSingleObject(thread, INFINITE);
+  ::CloseHandle(thread);
+  ::CloseHandle(entered);
+  ::CloseHandle(go);
+  EXPECT_EQ(result, -52);
+  EXPECT_EQ(reply, nullptr);
+  ExpectBalancedLoads(session.Log(), 1);
 }
 
 TEST(StatusReadTest, SecondExportRunsTheSameReadOnAThread) {

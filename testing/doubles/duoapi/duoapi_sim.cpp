@@ -121,6 +121,7 @@ int Enter(Session& s, const char* fn) {
   int call;
   std::string raise;
   std::string handle;
+  std::string block;
   DWORD delay = 0;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -131,8 +132,18 @@ int Enter(Session& s, const char* fn) {
     if (CallSetting(s, "delay", fn, call, value)) delay = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 0));
     CallSetting(s, "raise", fn, call, raise);
     CallSetting(s, "handle", fn, call, handle);
+    CallSetting(s, "block", fn, call, block);
   }
   if (delay) ::Sleep(delay);
+  if (!block.empty()) {
+    // Tell the test the call has begun, then wait until it lets go.
+    HANDLE entered = ::CreateEventA(nullptr, TRUE, FALSE, (block + "_entered").c_str());
+    HANDLE go = ::CreateEventA(nullptr, TRUE, FALSE, (block + "_go").c_str());
+    if (entered) ::SetEvent(entered);
+    if (go) ::WaitForSingleObject(go, 60000);
+    if (entered) ::CloseHandle(entered);
+    if (go) ::CloseHandle(go);
+  }
   if (!handle.empty()) {
     AppendLog(s, std::string("handled ") + fn);
     RaiseAndHandleInside();

@@ -21,6 +21,8 @@
 //                                 exception as the platform's compiler raises it
 //   handle.<Function>[.<call>]=1  raise exceptions inside it and handle them there
 //   delay.<Function>=<ms>         sleep before answering
+//   block.<Function>[.<call>]=<name>  set the event "<name>_entered", then wait
+//                                 (at most a minute) for the event "<name>_go"
 #pragma once
 
 #include <cstdint>
