@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "common/platform/global_memory.h"
 #include "monitor/core/bidi/get_printer_status.h"
@@ -169,27 +170,12 @@ TEST(StatusReadTest, PrinterDeletedDuringTheRead) {
   SimSession session(Healthy().Set("block.DUOInitialize", events));
   unsigned char* reply = nullptr;
   int result = 0;
-  struct Work {
-    PellarkLibrary* pellark;
-    const std::wstring* name;
-    unsigned char** reply;
-    int* result;
-  } work = {&pellark, &name, &reply, &result};
-  HANDLE thread = ::CreateThread(
-      nullptr, 0,
-      [](void* p) -> DWORD {
-        auto* w = static_cast<Work*>(p);
-        *w->result = w->pellark->get2_(w->name->c_str(), w->reply, nullptr);
-        return 0;
-      },
-      &work, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
+  std::thread reader([&] { result = pellark.get2_(name.c_str(), &reply, nullptr); });
   EXPECT_EQ(::WaitForSingleObject(entered, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(::DeletePrinter(printer));
   ::ClosePrinter(printer);
   ::SetEvent(go);
-  ::WaitForSingleObject(thread, INFINITE);
-  ::CloseHandle(thread);
+  reader.join();
   ::CloseHandle(entered);
   ::CloseHandle(go);
   EXPECT_EQ(result, -52);
