@@ -2,7 +2,9 @@
 // signatures and ordinals (from the .def of each variant), argument checks as
 // the real library makes them, scripted NvhtInit results and deterministic
 // dots. Every call is appended as one line to the file named by the
-// environment variable STANDIN_LOG.
+// environment variable STANDIN_LOG; NvhtInit adds its records in full
+// ("halftone-init" lines, init_records_log.h) and Halftone all its arguments
+// ("halftone-call" lines).
 //
 // STANDIN_HT_INIT: comma-separated results of the successive NvhtInit calls
 // of this load (the calls after the list succeed), e.g. "512,0".
@@ -16,6 +18,7 @@
 #include <new>
 
 #include "render/backend/bindings/halftone_library_api.h"
+#include "testing/doubles/halftone_library/init_records_log.h"
 #include "testing/doubles/halftone_library/stand_in_dots.h"
 #include "testing/doubles/support/standin_log.h"
 
@@ -54,6 +57,38 @@ struct Instance {
   char tables[32];
 };
 
+// The first byte of input line `index` as two hex digits ("null" for a null
+// line, "-" when the call gives it no pixel or does not use that line).
+void FirstByte(uint8_t* const* inLines, uint32_t index, uint32_t lineCount, uint32_t width, char (&out)[8]) {
+  if (!inLines || index >= lineCount || width == 0) {
+    std::snprintf(out, sizeof out, "-");
+  } else if (!inLines[index]) {
+    std::snprintf(out, sizeof out, "null");
+  } else {
+    std::snprintf(out, sizeof out, "%02X", inLines[index][0]);
+  }
+}
+
+// Every argument of a Halftone call, with the first byte of each input line
+// that the call uses, so a test sees which pixel each line starts at:
+//   halftone-call y=U lineCount=U width=U xStart=U bitOffset=U planeStride=U
+//       reserved1=U reserved2=U in0=XX|null|- in1=XX|null|- out0=set|null
+//       out1=set|null
+// Only the first two input pointers are read: the library's interface
+// promises no more.
+void LogHalftoneCall(uint8_t** inLines, uint8_t** outLines, uint32_t planeStride, uint32_t bitOffset, uint32_t width,
+                     uint32_t xStart, uint32_t lineCount, uint32_t y, uint32_t reserved1, uint64_t reserved2) {
+  char in0[8], in1[8];
+  FirstByte(inLines, 0, lineCount, width, in0);
+  FirstByte(inLines, 1, lineCount, width, in1);
+  const char* out0 = outLines && outLines[0] ? "set" : "null";
+  const char* out1 = outLines && lineCount == 2 && outLines[1] ? "set" : (lineCount == 2 ? "null" : "-");
+  doubles::StandinLog("halftone-call y=%u lineCount=%u width=%u xStart=%u bitOffset=%u planeStride=%u reserved1=%u "
+      "reserved2=%llu in0=%s in1=%s out0=%s out1=%s",
+      y, lineCount, width, xStart, bitOffset, planeStride, reserved1, static_cast<unsigned long long>(reserved2), in0,
+      in1, out0, out1);
+}
+
 Instance* FromHandle(uint64_t handle) { return reinterpret_cast<Instance*>(static_cast<uintptr_t>(handle)); }
 
 }  // namespace
@@ -70,6 +105,7 @@ uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const In
   }
   const chromel::HtConfig& config = *params->config;
   uint32_t result = ScriptedInitResult(call);
+  standin::LogInitRecords(call, *params);
   doubles::StandinLog("halftone NvhtInit call=%d version=%u kind=%d kind2=%d inkSet=%u outBits=%u resX=%u resY=%u result=%u",
       call, version, params->sep1->kind, params->dualFlag == 1 ? params->sep2->kind : -1, config.inkSet,
       config.outBits, config.resX, config.resY, result);
@@ -96,6 +132,7 @@ uint32_t CHROMEL_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** o
   if (!instance) return 512;
   doubles::StandinLog("halftone Halftone y=%u lineCount=%u width=%u xStart=%u bitOffset=%u planeStride=%u", y, lineCount, width,
       xStart, bitOffset, planeStride);
+  LogHalftoneCall(inLines, outLines, planeStride, bitOffset, width, xStart, lineCount, y, reserved1, reserved2);
   if (!inLines || !outLines || lineCount < 1 || lineCount > 2) return 512;
   for (uint32_t line = 0; line < lineCount; ++line) {
     uint8_t* out = outLines[line];

@@ -2,7 +2,7 @@
 // signatures and ordinals, argument checks as the real library makes them,
 // and a recognisable output instead of raster commands. Every call is
 // appended as one line to the file named by the environment variable
-// STANDIN_LOG.
+// STANDIN_LOG; FvWrite2 adds the lines it took ("pass-line" lines, below).
 //
 // Output through the FvEnv's procedure: per FvWrite2 with endOfPage 0 one
 // record "FVW2" + firstLine, lineCount (u32 little-endian) + blank (u8)
@@ -22,6 +22,7 @@
 #include <new>
 
 #include "render/backend/bindings/pass_library_api.h"
+#include "testing/doubles/support/log_hash.h"
 #include "testing/doubles/support/standin_log.h"
 
 namespace {
@@ -69,6 +70,38 @@ int32_t Emit(const State* state, const void* bytes, int32_t length, int32_t flus
 
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The lines an FvWrite2 took, so a test can see every page line once:
+//   pass-line y=Y planes=P,P,...   a line with dots: per plane pointer up to
+//                                  the last non-null one, the hash
+//                                  (log_hash.h) of its lineBytes bytes, or
+//                                  null
+//   pass-line y=Y count=N blank    N lines from Y without any plane (a skip)
+// Line i of a band lies i x lineBytes after each plane pointer.
+void LogLines(const FvLines& lines) {
+  if (lines.lineCount <= 0) return;
+  int32_t planes = 0;
+  for (int32_t k = 0; k < 12; ++k) {
+    if (lines.planes[k]) planes = k + 1;
+  }
+  if (planes == 0) {
+    doubles::StandinLog("pass-line y=%d count=%d blank", lines.firstLine, lines.lineCount);
+    return;
+  }
+  const size_t lineBytes = lines.lineBytes > 0 ? static_cast<size_t>(lines.lineBytes) : 0;
+  for (int32_t i = 0; i < lines.lineCount; ++i) {
+    char text[12 * 9 + 1] = "";
+    size_t used = 0;
+    for (int32_t k = 0; k < planes; ++k) {
+      const uint8_t* plane = lines.planes[k];
+      int n = plane ? std::snprintf(text + used, sizeof text - used, "%s%08X", k ? "," : "",
+                                    doubles::LogHash(plane + static_cast<size_t>(i) * lineBytes, lineBytes))
+                    : std::snprintf(text + used, sizeof text - used, "%snull", k ? "," : "");
+      if (n > 0) used += static_cast<size_t>(n);
+    }
+    doubles::StandinLog("pass-line y=%d planes=%s", lines.firstLine + i, text);
+  }
 }
 
 }  // namespace
@@ -119,6 +152,7 @@ int32_t CHROMEL_WINAPI FvWrite2(chromel::FvState* handle, const FvBand* band, in
     return Emit(state, &cr, 1, 1);
   }
   if (!lines) return 0;
+  LogLines(*lines);
   uint8_t record[13] = {'F', 'V', 'W', '2'};
   PutU32(record + 4, static_cast<uint32_t>(lines->firstLine));
   PutU32(record + 8, static_cast<uint32_t>(lines->lineCount));
