@@ -333,4 +333,39 @@ TEST_F(DllJobLogs, RetriesChangeOnlyTheKind) {
   }
 }
 
+// A job density puts a parameter list on every page; the density item
+// (768) is in it only when the halftone library has no duty entry. The
+// profile's 11023 = 1000 scales the job's 2048: 1000 x 2048 / 1024 = 2000.
+TEST_F(DllJobLogs, DensityItemOnlyWithoutTheDutyEntry) {
+  struct Row {
+    const char* library;
+    const char* list;
+  } rows[] = {
+      {"standin_halftone.dll", "ParamList1 count=0 items=0"},
+      {"standin_halftone_noduty.dll", "ParamList1 count=1 items=768:=2000,0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.library);
+    const size_t before = log_.Lines("halftone-init ").size();
+    const std::string library = chromel::testing_support::StandInPath(row.library);
+    env_.halftoneLibrary = library.c_str();
+    chromel::JobOptDesc options{};
+    options.version = 1;
+    options.presence = 1;  // bit 0: the density
+    options.density = 2048;
+    chromel::JobDesc desc = Job(1);
+    desc.optDesc = &options;
+    void* job = nullptr;
+    ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+    const chromel::PageDesc page = Page(2);
+    ASSERT_EQ(initPage_(job, &page), 0);
+    EXPECT_EQ(terminatePage_(job), 0);
+    EXPECT_EQ(destroyJob_(job), 0);
+    const std::vector<std::string> inits = log_.Lines("halftone-init ");
+    ASSERT_EQ(inits.size() - before, 5u);
+    EXPECT_NE(inits[before + 2].find(" paramList=set "), std::string::npos) << inits[before + 2];
+    EXPECT_EQ(inits[before + 3], std::string("halftone-init call=1 ") + row.list);
+  }
+}
+
 }  // namespace
