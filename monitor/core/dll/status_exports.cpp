@@ -42,37 +42,41 @@ struct Status2Work {
   int result;
 };
 
+void RunStatus2(Status2Work& work);
+
 unsigned __stdcall ExGetStatus2(void* argument) {
   auto* work = static_cast<Status2Work*>(argument);
-  pellark::CTraceScope trace(L"ExGetStatus2");
-  trace.Printf(L"Enter : ExGetStatus2\n");
-  pellark::CGetPrinterStatus reader;
-  work->result = RunRead(work->name ? work->name : L"", work->reply, reader);
-  // The genuine-cartridge evaluation is not determined by this read.
-  if (work->genuine) *work->genuine = 0;
-  trace.Printf(L"leave ExGetStatus2\n");
+  try {
+    RunStatus2(*work);
+  } catch (const std::bad_alloc&) {
+    work->result = -56;
+  } catch (...) {
+    work->result = -99;
+  }
   return 0;
 }
 
-}  // namespace
+void RunStatus2(Status2Work& work) {
+  pellark::CTraceScope trace(L"ExGetStatus2");
+  trace.Printf(L"Enter : ExGetStatus2\n");
+  pellark::CGetPrinterStatus reader;
+  work.result = RunRead(work.name ? work.name : L"", work.reply, reader);
+  // The genuine-cartridge evaluation is not determined by this read.
+  if (work.genuine) *work.genuine = 0;
+  trace.Printf(L"leave ExGetStatus2\n");
+}
 
-extern "C" int __cdecl PrGetPrinterStatus(const char* printerName, unsigned char** reply) {
+int GetPrinterStatus(const char* printerName, unsigned char** reply) {
   pellark::EnsureTraceSwitchRead();
   pellark::CTraceScope trace(L"PrGetPrinterStatus");
   trace.Printf(L"PrGetPrinterStatus : Start\n");
-  int result;
-  try {
-    pellark::CGetPrinterStatus reader;
-    result = RunRead(WidenAnsiName(printerName), reply, reader);
-  } catch (...) {
-    result = -56;
-  }
+  pellark::CGetPrinterStatus reader;
+  int result = RunRead(WidenAnsiName(printerName), reply, reader);
   trace.Printf(L"PrGetPrinterStatus : end\n");
   return result;
 }
 
-extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned char** reply,
-                                           unsigned char* genuine) {
+int GetPrinterStatus2(const wchar_t* printerName, unsigned char** reply, unsigned char* genuine) {
   pellark::EnsureTraceSwitchRead();
   pellark::CTraceScope trace(L"PrGetPrinterStatus2");
   trace.Printf(L"PrGetPrinterStatus2 : Start\n");
@@ -91,10 +95,42 @@ extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned 
   return work.result;
 }
 
-extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
+void ReleasePrinterStatus(unsigned char* buffer) {
   pellark::EnsureTraceSwitchRead();
   pellark::CTraceScope trace(L"PrReleasePrinterStatus");
   trace.Printf(L"PrReleasePrinterStatus : Start\n");
   if (buffer && !common::Memory().Free(buffer)) trace.Printf(L"Error : Buffer Free\n");
   trace.Printf(L"PrReleasePrinterStatus : end\n");
+}
+
+}  // namespace
+
+// The exports: whatever fails inside (a trace line that cannot be built, say)
+// ends in a result code, never in an exception that leaves the library.
+extern "C" int __cdecl PrGetPrinterStatus(const char* printerName, unsigned char** reply) {
+  try {
+    return GetPrinterStatus(printerName, reply);
+  } catch (const std::bad_alloc&) {
+    return -56;
+  } catch (...) {
+    return -99;
+  }
+}
+
+extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned char** reply,
+                                           unsigned char* genuine) {
+  try {
+    return GetPrinterStatus2(printerName, reply, genuine);
+  } catch (const std::bad_alloc&) {
+    return -56;
+  } catch (...) {
+    return -99;
+  }
+}
+
+extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
+  try {
+    ReleasePrinterStatus(buffer);
+  } catch (...) {
+  }
 }
