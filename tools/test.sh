@@ -9,7 +9,7 @@ jobs=$(nproc)
 bash tools/setup.sh
 
 for preset in win64 win32 host bench; do
-  echo "== build $preset"
+  echo "== build $preset (at ${SECONDS}s)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
@@ -18,10 +18,11 @@ echo "== check 32-bit exports"
 bash tools/check-exports.sh build/win32
 
 status=0
-echo "== test host"
+echo "== test host (at ${SECONDS}s)"
 ctest --preset host -j "$jobs" || status=1
-echo "== test win64"
+echo "== test win64 (at ${SECONDS}s)"
 ctest --preset win64 -j "$jobs" || status=1
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
+echo "== done in ${SECONDS}s"
 exit $status
