@@ -62,6 +62,24 @@ chromel::JobDesc DefaultJobDesc() {
   return desc;
 }
 
+chromel::JobDesc HalfResolutionJobDesc(int32_t width, int32_t length) {
+  chromel::JobDesc d{};
+  d.version = 11;
+  d.colourMode = 1;
+  d.imageResX = 360;
+  d.imageResY = 360;
+  d.outputResX = 720;
+  d.outputResY = 720;
+  d.paperWidth = 800;
+  d.paperLength = 1000;
+  d.imageWidth = width;
+  d.imageLength = length;
+  d.bitsPerDot = 2;
+  d.copies = 1;
+  d.flags2 = 1u << 31;
+  return d;
+}
+
 chromel::PageDesc DefaultPageDesc() {
   chromel::PageDesc page{};
   page.version = chromel::kPageDescNewest;

@@ -42,6 +42,10 @@ RecordImage PageDescImage(const chromel::PageDesc& fields, uint16_t version);
 // A plausible raster job: 720 dpi in and out, A4-sized image, 2 bits per
 // dot, flags2 bit 31 set (as every caller must).
 chromel::JobDesc DefaultJobDesc();
+// A job of 360 dpi images printed at 720 x 720 dpi on a page of 800 x 1000
+// dots: colour mode 1, 2 bits per dot, one copy, only the flags2 bit every
+// caller must set; the image is `width` x `length` and every other field 0.
+chromel::JobDesc HalfResolutionJobDesc(int32_t width, int32_t length);
 // A plausible page: halftone mode 1, no rotation, no optional data.
 chromel::PageDesc DefaultPageDesc();
 

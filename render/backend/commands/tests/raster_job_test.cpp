@@ -19,8 +19,7 @@
 #include "render/backend/bindings/resource_modules.h"
 #include "render/backend/bindings/tests/stand_in_support.h"
 #include "render/backend/commands/raster_command_writer.h"
-#include "render/backend/commands/tests/hex.h"
-#include "render/backend/commands/tests/profile_goldens.h"
+#include "render/backend/commands/tests/empty_job.h"
 #include "render/backend/geometry/pass_stage_setup.h"
 #include "render/backend/geometry/weave_stage_holder.h"
 #include "render/backend/job/job_entry.h"
@@ -28,17 +27,15 @@
 #include "render/backend/tests/fake_job_parts.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/caller/env_libraries.h"
 #include "testing/harness/caller/write_recorder.h"
-#include "testing/harness/stream/command_splitter.h"
+#include "testing/harness/chromel/temp_resource_library.h"
 #include "testing/harness/stream/packet_stream.h"
 
 namespace chromel {
 namespace {
 
-using testing::Hex;
-using testing::ToHex;
 using testing_support::CallLog;
-using testing_support::Narrow;
 using testing_support::StandInPath;
 
 // The job owns its parts through the small interfaces of parts/; the
@@ -102,72 +99,19 @@ class RasterJobParts : public fakes::FakeJobParts {
   }
 };
 
-// The fixture resource library, written as a DLL for the scope.
-class ProfileLibrary {
- public:
-  // `inkSet` above 0 replaces medium 1's mode list with one that names that
-  // ink set (values 11016 and 11031).
-  explicit ProfileLibrary(int32_t inkSet = 0) : path_(fixtures::TempFilePath(L".dll")) {
-    fixtures::ResourceLibraryBuilder library;
-    fixtures::AddStandardProfile(library);
-    if (inkSet > 0) {
-      fixtures::SelectionResources r(library);
-      r.Chain(20500, {{11000, 0}, {11001, 1}, {11002, 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0}, {11006, 0},
-                      {11007, 0}, {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11016, 1}, {11031, inkSet},
-                      {11022, 0}});
-    }
-    std::string error;
-    ok_ = library.WriteDll(path_, &error);
-    EXPECT_TRUE(ok_) << error;
+// The standard fixture profile; `inkSet` above 0 replaces medium 1's mode
+// list with one that names that ink set (values 11016 and 11031).
+fixtures::ResourceLibraryBuilder Profile(int32_t inkSet = 0) {
+  fixtures::ResourceLibraryBuilder library;
+  fixtures::AddStandardProfile(library);
+  if (inkSet > 0) {
+    fixtures::SelectionResources r(library);
+    r.Chain(20500, {{11000, 0}, {11001, 1}, {11002, 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0}, {11006, 0},
+                    {11007, 0}, {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11016, 1}, {11031, inkSet},
+                    {11022, 0}});
   }
-  ~ProfileLibrary() { ::DeleteFileW(path_.c_str()); }
-  std::string path() const { return Narrow(path_); }
-
- private:
-  std::wstring path_;
-  bool ok_ = false;
-};
-
-// The job of the profile goldens, with originX 13.
-JobDesc EmptyJob(bool framing) {
-  JobDesc d{};
-  d.version = 11;
-  d.colourMode = 1;
-  d.key11 = 1;
-  d.imageResX = 360;
-  d.imageResY = 360;
-  d.outputResX = 720;
-  d.outputResY = 720;
-  d.paperWidth = 800;
-  d.paperLength = 1000;
-  d.imageWidth = 700;
-  d.imageLength = 900;
-  d.wideImageLength = 950;
-  d.originX = 13;
-  d.originY = 10;
-  d.mediaCode = 1;
-  d.bitsPerDot = 2;
-  d.copies = 1;
-  d.flags2 = (1u << 31) | (framing ? 1u << 1 : 0);
-  return d;
+  return library;
 }
-
-std::string Listing(const std::vector<uint8_t>& bytes, bool framing) {
-  if (!framing) return stream::ListCommands(bytes);
-  stream::PacketStream packets;
-  std::string error;
-  if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return "bad framing: " + error;
-  std::string s;
-  for (const stream::StreamItem& item : packets.items) {
-    s += item.kind == stream::StreamItem::Kind::kMarker ? "marker " + std::to_string(item.marker) + "\n"
-                                                        : stream::ListCommands(item.payload);
-  }
-  return s;
-}
-
-// The page: the pass library's page end (its carriage return, flushed as a
-// group of its own) and the page-end commands, a form feed.
-constexpr const char* kFramedPage = "01 80 0D  00 00 03 00  01 80 0C  00 00 04 00";
 
 // Without framing the stream is the payload of the framed one.
 std::vector<uint8_t> Payload(const std::vector<uint8_t>& framed) {
@@ -179,22 +123,16 @@ std::vector<uint8_t> Payload(const std::vector<uint8_t>& framed) {
 TEST(RasterJobTest, EmptyJobEndToEnd) {
   for (bool framing : {true, false}) {
     SCOPED_TRACE(framing ? "framing on" : "framing off");
-    ProfileLibrary library;
+    const caller::TempResourceLibrary library(Profile());
+    ASSERT_TRUE(library.ok()) << library.error();
     CallLog log;
     caller::WriteRecorder recorder;
     RasterJobParts parts;
+    caller::EnvLibraries libraries(StandInPath("standin_halftone.dll"), StandInPath("standin_pass.dll"),
+                                   library.path());
+    JobEnv env = libraries.Env(recorder);
 
-    const std::string halftone = StandInPath("standin_halftone.dll");
-    const std::string pass = StandInPath("standin_pass.dll");
-    const std::string modulePath = library.path();
-    const char* modules[] = {modulePath.c_str()};
-    JobEnv env = recorder.Env();
-    env.halftoneLibrary = halftone.c_str();
-    env.passLibrary = pass.c_str();
-    env.resourceModules = modules;
-    env.resourceModuleCount = 1;
-
-    JobDesc desc = EmptyJob(framing);
+    JobDesc desc = testing::EmptyJob(framing);
     PageDesc page{};
     page.version = 4;
     void* job = nullptr;
@@ -204,29 +142,10 @@ TEST(RasterJobTest, EmptyJobEndToEnd) {
     EXPECT_EQ(entry::TerminatePage(job), 0);
     EXPECT_EQ(entry::DestroyJob(job), 0);
 
-    std::vector<uint8_t> framed = Hex(std::string(goldens::kStandardBeginJob) + kFramedPage + goldens::kStandardFinishJob);
+    std::vector<uint8_t> framed = testing::FramedEmptyJob();
     std::vector<uint8_t> expected = framing ? framed : Payload(framed);
-    std::vector<uint8_t> written = recorder.Accepted();
-    EXPECT_EQ(ToHex(written), ToHex(expected)) << "written:\n"
-                                               << Listing(written, framing) << "expected:\n"
-                                               << Listing(expected, framing);
-
-    // FvInit2: four inks are colour format 1; 2-bit dots on mode 0x40 give
-    // 0xC0; the origin 13 is 26 output dots (by the vertical multiple 2:
-    // mode word 1 bit 11 is clear), rounded down to 24; 700 image dots are
-    // 1400 output dots plus the first pixel 26 mod 8 = 2, at 2 bits 351
-    // bytes; the page is 900 x 2 lines; value 10001 of medium 1 is 11.
-    std::vector<std::string> init = log.Lines("pass FvInit2");
-    ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(init[0],
-              "pass FvInit2 call=1 colourFormat=1 resX=720 resY=720 kind=11 flags=0xC0 startX=24 lineBytes=351 "
-              "printEnd=1800 resourceType=3000 extraForm=0 fail=0");
-    // The job read the pass values 1 then 0; the page ended once; the state
-    // was released.
-    std::vector<std::string> calls = log.Lines("pass ");
-    std::vector<std::string> names;
-    for (const std::string& line : calls) names.push_back(line.substr(5, line.find(' ', 5) - 5));
-    EXPECT_EQ(names, (std::vector<std::string>{"FvInit2", "FV_GetValue", "FV_GetValue", "FvWrite2", "FvEnd"}));
+    testing::ExpectStream(recorder.Accepted(), expected, framing);
+    testing::ExpectPassLibraryCalls(log);
   }
 }
 
@@ -249,29 +168,24 @@ TEST(RasterJobTest, FailedStarts) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ProfileLibrary library(r.inkSet);
+    const caller::TempResourceLibrary library(Profile(r.inkSet));
+    ASSERT_TRUE(library.ok()) << library.error();
     CallLog log;
     std::unique_ptr<testing_support::ScopedEnv> failure;
     if (r.passFailure) failure = std::make_unique<testing_support::ScopedEnv>("STANDIN_PASS_FAIL", r.passFailure);
     caller::WriteRecorder recorder;
     RasterJobParts parts;
-    const std::string halftone = StandInPath("standin_halftone.dll");
-    const std::string pass = StandInPath("standin_pass.dll");
-    const std::string modulePath = library.path();
-    const char* modules[] = {modulePath.c_str()};
-    JobEnv env = recorder.Env();
-    env.halftoneLibrary = halftone.c_str();
-    env.passLibrary = pass.c_str();
-    env.resourceModules = modules;
-    env.resourceModuleCount = 1;
-    JobDesc desc = EmptyJob(true);
+    caller::EnvLibraries libraries(StandInPath("standin_halftone.dll"), StandInPath("standin_pass.dll"),
+                                   library.path());
+    JobEnv env = libraries.Env(recorder);
+    JobDesc desc = testing::EmptyJob(true);
     if (r.edit) r.edit(desc);
-    void* job = &library;
+    void* job = &libraries;
     EXPECT_EQ(entry::InitJob(parts, &job, &desc, &env), r.result);
     EXPECT_EQ(job, nullptr);
     EXPECT_TRUE(recorder.calls().empty());
-    EXPECT_FALSE(testing_support::IsLoaded(pass));
-    EXPECT_FALSE(testing_support::IsLoaded(halftone));
+    EXPECT_FALSE(testing_support::IsLoaded(libraries.pass));
+    EXPECT_FALSE(testing_support::IsLoaded(libraries.halftone));
   }
 }
 

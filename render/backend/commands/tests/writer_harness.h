@@ -8,6 +8,7 @@
 
 #include "render/backend/commands/raster_command_writer.h"
 #include "render/backend/commands/tests/hex.h"
+#include "render/backend/commands/tests/plain_job.h"
 #include "render/backend/output/output_buffer.h"
 
 namespace chromel::testing {
@@ -23,36 +24,6 @@ inline int32_t CHROMEL_WINAPI RecordBytes(void* context, const void* bytes, uint
   r->stream.insert(r->stream.end(), p, p + length);
   ++r->calls;
   return 1;
-}
-
-// A job of 360 dpi images printed at 720 dpi, no flags but bit 31, and
-// print-mode values that select nothing: every mode word 0.
-inline JobDesc PlainDesc() {
-  JobDesc d{};
-  d.version = 11;
-  d.colourMode = 1;
-  d.imageResX = 360;
-  d.imageResY = 360;
-  d.outputResX = 720;
-  d.outputResY = 720;
-  d.paperWidth = 800;
-  d.paperLength = 1000;
-  d.imageWidth = 700;
-  d.imageLength = 900;
-  d.wideImageLength = 950;
-  d.originY = 10;
-  d.bitsPerDot = 2;
-  d.copies = 1;
-  d.flags2 = 1u << 31;
-  return d;
-}
-
-inline PrintModeValues PlainMode() {
-  PrintModeValues m;
-  m.modeWord1 = 0;
-  m.modeWord2 = 0;
-  m.modeWord3 = 0;
-  return m;
 }
 
 class WriterHarness {

@@ -159,7 +159,7 @@ class DllJobLogs : public dll_test_support::DllJobRig {
     const chromel::BandBitmap bitmap = pixels.Bitmap();
     const chromel::BandBitmap extraBitmap = extra.Bitmap();
     const chromel::BandOffset offset{0, 0, 0};
-    return bandOut_(job, &clip, &bitmap, &extraBitmap, &rect, &offset);
+    return chromel_.bandOut(job, &clip, &bitmap, &extraBitmap, &rect, &offset);
   }
 };
 
@@ -168,7 +168,7 @@ class DllJobLogs : public dll_test_support::DllJobRig {
 TEST_F(DllJobLogs, RgbPageRecordsCallsAndLines) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   // The ninth tone value is 0: no gap-fill, the gaps are skipped.
   const int32_t tone[10] = {1, 11, 12, 13, 14, 15, 16, 17, 18, 0};
   static const uint8_t text512[] = "text records";
@@ -182,8 +182,8 @@ TEST_F(DllJobLogs, RgbPageRecordsCallsAndLines) {
   page.paramData513 = rank513;
   page.paramData514 = records514;
   page.toneSettings = tone;
-  ASSERT_EQ(initPage_(job, &page), 0);
-  const std::string resourceModule = Address(::GetModuleHandleA(modulePath_.c_str()));
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
+  const std::string resourceModule = Address(::GetModuleHandleA(library_.path().c_str()));
   ASSERT_NE(resourceModule, "0x0");
 
   // RGB pixels (3 bytes) with an extra plane of one byte per pixel, which
@@ -192,7 +192,7 @@ TEST_F(DllJobLogs, RgbPageRecordsCallsAndLines) {
   const Pixels extra(64, 4, 1);
   EXPECT_EQ(BandWithExtra(job, band, extra, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
   EXPECT_EQ(BandWithExtra(job, band, extra, {0, 10, 64, 14}, {8, 1, 40, 3}), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
 
   // Intent 11 without the second-separation flag: two separations (dual
   // flag 1) of kinds 5 and 2, both separation values -1. The extension's
@@ -241,7 +241,7 @@ TEST_F(DllJobLogs, RgbPageRecordsCallsAndLines) {
   // fill.
   ExpectEveryLineOnce(log_.Lines("pass-line "), 28, {0, 1, 2, 3, 4, 5, 6, 7, 22, 23, 24, 25});
   ExpectPageEndLast(log_.Lines("pass FvWrite2 "));
-  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
 }
 
 // A grey page whose one-byte lines are widened, with intent 4, halftone
@@ -250,13 +250,13 @@ TEST_F(DllJobLogs, GreyPageWithBorderRecordsCallsAndLines) {
   chromel::JobDesc desc = Job(0);
   desc.flags2 |= 1u << 18;  // widen the one-byte lines for the library
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   chromel::PageDesc page = Page(4);
   page.halftoneMode = 3;
   const int32_t separation[6] = {1, 2, 3, 4, 5, 6};
   std::copy(separation, separation + 6, page.separation);
-  ASSERT_EQ(initPage_(job, &page), 0);
-  const std::string resourceModule = Address(::GetModuleHandleA(modulePath_.c_str()));
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
+  const std::string resourceModule = Address(::GetModuleHandleA(library_.path().c_str()));
 
   constexpr int32_t kBorder = 4;
   // Band 1: the page's first band, 64 columns plus the border on each
@@ -266,7 +266,7 @@ TEST_F(DllJobLogs, GreyPageWithBorderRecordsCallsAndLines) {
   // Band 2 at band line 20 (page line 16), clipped to band columns 11..51.
   const Pixels second(72, 4, 1);
   EXPECT_EQ(Band(job, second, {0, 20, 72, 24}, {11, 0, 51, 4}, kBorder), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
 
   // Intent 4: one separation of kind 4 whose value is the first dotKind, 1
   // (flags1 bit 4 clear); no second one (-1). The page gives no items and
@@ -305,7 +305,7 @@ TEST_F(DllJobLogs, GreyPageWithBorderRecordsCallsAndLines) {
   for (int32_t y = 32; y < 40; ++y) printed.insert(y);
   ExpectEveryLineOnce(log_.Lines("pass-line "), 40, printed);
   ExpectPageEndLast(log_.Lines("pass FvWrite2 "));
-  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
 }
 
 // Retried kinds show in the records too: intent 3 is kind 0; refused, the
@@ -314,11 +314,11 @@ TEST_F(DllJobLogs, RetriesChangeOnlyTheKind) {
   chromel::testing_support::ScopedEnv script("STANDIN_HT_INIT", "512,512,0");
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   const chromel::PageDesc page = Page(3);
-  ASSERT_EQ(initPage_(job, &page), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
-  EXPECT_EQ(destroyJob_(job), 0);
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
   const int kinds[3] = {0, 5, 0};
   const std::vector<std::string> first = Strip(log_.Lines("halftone-init call=1 "), "halftone-init call=1 ");
   ASSERT_EQ(first.size(), 5u);
@@ -356,11 +356,11 @@ TEST_F(DllJobLogs, DensityItemOnlyWithoutTheDutyEntry) {
     chromel::JobDesc desc = Job(1);
     desc.optDesc = &options;
     void* job = nullptr;
-    ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+    ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
     const chromel::PageDesc page = Page(2);
-    ASSERT_EQ(initPage_(job, &page), 0);
-    EXPECT_EQ(terminatePage_(job), 0);
-    EXPECT_EQ(destroyJob_(job), 0);
+    ASSERT_EQ(chromel_.initPage(job, &page), 0);
+    EXPECT_EQ(chromel_.terminatePage(job), 0);
+    EXPECT_EQ(chromel_.destroyJob(job), 0);
     const std::vector<std::string> inits = log_.Lines("halftone-init ");
     ASSERT_EQ(inits.size() - before, 5u);
     EXPECT_NE(inits[before + 2].find(" paramList=set "), std::string::npos) << inits[before + 2];

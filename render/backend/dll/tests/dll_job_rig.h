@@ -4,8 +4,6 @@
 // stand-in halftone and pass libraries, whose call log it reads.
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,27 +11,13 @@
 
 #include "render/backend/bindings/tests/stand_in_support.h"
 #include "render/backend/dll/chromel_exports.h"
-#include "testing/fixtures/resource_library/resource_library_builder.h"
-#include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/caller/env_libraries.h"
+#include "testing/harness/caller/record_image.h"
 #include "testing/harness/caller/write_recorder.h"
+#include "testing/harness/chromel/chromel_module.h"
+#include "testing/harness/chromel/standard_profile_library.h"
 
 namespace dll_test_support {
-
-// The fixture resource library, written as a DLL for the scope.
-class ProfileLibrary {
- public:
-  ProfileLibrary() : path_(fixtures::TempFilePath(L".dll")) {
-    fixtures::ResourceLibraryBuilder library;
-    fixtures::AddStandardProfile(library);
-    std::string error;
-    EXPECT_TRUE(library.WriteDll(path_, &error)) << error;
-  }
-  ~ProfileLibrary() { ::DeleteFileW(path_.c_str()); }
-  std::string path() const { return chromel::testing_support::Narrow(path_); }
-
- private:
-  std::wstring path_;
-};
 
 // A band of `lines` lines of `width` pixels; every byte differs from its
 // neighbours so a stand-in sees real pixels: byte i holds the low byte of
@@ -52,65 +36,30 @@ struct Pixels {
 class DllJobRig : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = ::LoadLibraryW((fixtures::ProgramFolder() + L"chromel.dll").c_str());
-    ASSERT_NE(module_, nullptr);
-    initJob_ = Bind<chromel::InitJobProc>(chromel::kInitJobOrdinal);
-    initPage_ = Bind<chromel::InitPageProc>(chromel::kInitPageOrdinal);
-    bandOut_ = Bind<chromel::BandOutProc>(chromel::kBandOutOrdinal);
-    terminatePage_ = Bind<chromel::TerminatePageProc>(chromel::kTerminatePageOrdinal);
-    destroyJob_ = Bind<chromel::DestroyJobProc>(chromel::kDestroyJobOrdinal);
-    env_ = recorder_.Env();
-    halftone_ = chromel::testing_support::StandInPath("standin_halftone.dll");
-    pass_ = chromel::testing_support::StandInPath("standin_pass.dll");
-    modulePath_ = library_.path();
-    modules_[0] = modulePath_.c_str();
-    env_.halftoneLibrary = halftone_.c_str();
-    env_.passLibrary = pass_.c_str();
-    env_.resourceModules = modules_;
-    env_.resourceModuleCount = 1;
-  }
-  void TearDown() override {
-    if (module_) ::FreeLibrary(module_);
-  }
-  template <typename Proc>
-  Proc Bind(uint16_t ordinal) {
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module_, MAKEINTRESOURCEA(ordinal))));
+    ASSERT_TRUE(library_.ok()) << library_.error();
+    ASSERT_TRUE(chromel_.ok()) << chromel_.error();
+    env_ = libraries_.Env(recorder_);
   }
 
   // 360 dpi images at 720 x 720 dpi: every image line is two printed lines.
   static chromel::JobDesc Job(int32_t colourType) {
-    chromel::JobDesc d{};
-    d.version = 11;
+    chromel::JobDesc d = caller::HalfResolutionJobDesc(64, 40);
     d.colourType = colourType;
-    d.colourMode = 1;
     d.key11 = 1;
-    d.imageResX = 360;
-    d.imageResY = 360;
-    d.outputResX = 720;
-    d.outputResY = 720;
-    d.paperWidth = 800;
-    d.paperLength = 1000;
-    d.imageWidth = 64;
-    d.imageLength = 40;
     d.wideImageLength = 40;
     d.mediaCode = 1;
-    d.bitsPerDot = 2;
-    d.copies = 1;
-    d.flags2 = 1u << 31;
     return d;
   }
   static chromel::PageDesc Page(int32_t intent, int32_t rotate = 0) {
-    chromel::PageDesc p{};
-    p.version = 4;
+    chromel::PageDesc p = caller::DefaultPageDesc();
     p.intent = intent;
     p.rotate = rotate;
-    p.halftoneMode = 1;
     return p;
   }
   int32_t Band(void* job, const Pixels& pixels, chromel::BandRect rect, chromel::BandRect clip, int32_t border = 0) {
     const chromel::BandBitmap bitmap = pixels.Bitmap();
     const chromel::BandOffset offset{0, 0, border};
-    return bandOut_(job, &clip, &bitmap, nullptr, &rect, &offset);
+    return chromel_.bandOut(job, &clip, &bitmap, nullptr, &rect, &offset);
   }
   static std::vector<std::string> Names(const std::vector<std::string>& lines, size_t from) {
     std::vector<std::string> names;
@@ -118,18 +67,13 @@ class DllJobRig : public ::testing::Test {
     return names;
   }
 
-  ProfileLibrary library_;
+  caller::StandardProfileLibrary library_;
   chromel::testing_support::CallLog log_;
   caller::WriteRecorder recorder_;
-  HMODULE module_ = nullptr;
-  chromel::InitJobProc initJob_ = nullptr;
-  chromel::InitPageProc initPage_ = nullptr;
-  chromel::BandOutProc bandOut_ = nullptr;
-  chromel::TerminatePageProc terminatePage_ = nullptr;
-  chromel::DestroyJobProc destroyJob_ = nullptr;
+  caller::ChromelModule chromel_{caller::ChromelBesideProgram()};
+  caller::EnvLibraries libraries_{chromel::testing_support::StandInPath("standin_halftone.dll"),
+                                  chromel::testing_support::StandInPath("standin_pass.dll"), library_.path()};
   chromel::JobEnv env_{};
-  std::string halftone_, pass_, modulePath_;
-  const char* modules_[1] = {nullptr};
 };
 
 }  // namespace dll_test_support

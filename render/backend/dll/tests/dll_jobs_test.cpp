@@ -22,19 +22,19 @@ class DllJobs : public dll_test_support::DllJobRig {};
 TEST_F(DllJobs, TwoPagesOfRgbBandsReuseTheInstance) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   const chromel::PageDesc page = Page(2);
   const Pixels band(64, 4, 3);
   const std::vector<uint8_t> before = band.bytes;
 
-  ASSERT_EQ(initPage_(job, &page), 0);
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
   EXPECT_EQ(Band(job, band, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
   EXPECT_EQ(Band(job, band, {0, 10, 64, 14}, {8, 0, 40, 4}), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
-  ASSERT_EQ(initPage_(job, &page), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
   EXPECT_EQ(Band(job, band, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
-  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
   EXPECT_EQ(band.bytes, before) << "the caller's pixels are only read";
 
   const std::vector<std::string> inits = log_.Lines("halftone NvhtInit");
@@ -59,13 +59,13 @@ TEST_F(DllJobs, RefusedKindsAreRetriedInOrder) {
   ScopedEnv script("STANDIN_HT_INIT", "512,512,0");
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   const chromel::PageDesc page = Page(3);
-  ASSERT_EQ(initPage_(job, &page), 0);
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
   const Pixels band(64, 2, 3);
   EXPECT_EQ(Band(job, band, {0, 0, 64, 2}, {0, 0, 64, 2}), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
-  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
   const std::vector<std::string> inits = log_.Lines("halftone NvhtInit");
   ASSERT_EQ(inits.size(), 3u);
   // Intent 3 is kind 0; the fallbacks start with 5, then 0 again.
@@ -87,15 +87,15 @@ TEST_F(DllJobs, GreyPageTurnedWithBorder) {
     const size_t before = log_.Lines("halftone Halftone ").size();
     const chromel::JobDesc desc = Job(0);
     void* job = nullptr;
-    ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+    ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
     const chromel::PageDesc page = Page(2, row.rotate);
-    ASSERT_EQ(initPage_(job, &page), 0);
+    ASSERT_EQ(chromel_.initPage(job, &page), 0);
     const int32_t width = row.rotate ? 8 : 64 + 2 * row.border;
     const int32_t lines = row.rotate ? 16 : 4 + row.border;
     const Pixels band(width, lines, 1);
     EXPECT_EQ(Band(job, band, {0, 0, width, lines}, {0, 0, width, lines}, row.border), 0);
-    EXPECT_EQ(terminatePage_(job), 0);
-    EXPECT_EQ(destroyJob_(job), 0);
+    EXPECT_EQ(chromel_.terminatePage(job), 0);
+    EXPECT_EQ(chromel_.destroyJob(job), 0);
     EXPECT_EQ(log_.Lines("halftone Halftone ").size() - before, row.halftones);
   }
 }
@@ -124,15 +124,15 @@ TEST_F(DllJobs, BandCases) {
     chromel::JobDesc desc = Job(row.colourType);
     desc.flags2 |= row.flags2;
     void* job = nullptr;
-    ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+    ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
     chromel::PageDesc page = Page(2);
     page.toneSettings = row.tone;
-    ASSERT_EQ(initPage_(job, &page), 0);
+    ASSERT_EQ(chromel_.initPage(job, &page), 0);
     const Pixels band(64, 4, row.bytesPerPixel);
     EXPECT_EQ(Band(job, band, {0, 0, 64, 4}, {0, 0, 64, 4}), 0);
     EXPECT_EQ(Band(job, band, {0, 10, 64, 14}, {0, 0, 64, 4}), 0);
-    EXPECT_EQ(terminatePage_(job), 0);
-    EXPECT_EQ(destroyJob_(job), 0);
+    EXPECT_EQ(chromel_.terminatePage(job), 0);
+    EXPECT_EQ(chromel_.destroyJob(job), 0);
     EXPECT_EQ(log_.Lines("halftone Halftone ").size() - halftonesBefore, row.halftones);
     const std::vector<std::string> writes = log_.Lines("pass FvWrite2");
     bool skipped = false;
@@ -152,13 +152,13 @@ TEST_F(DllJobs, TaggedJobSmoke) {
   desc.flags1 |= 1u << 11;
   desc.wideImageWidth = 64;
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   const chromel::PageDesc page = Page(2);
-  ASSERT_EQ(initPage_(job, &page), 0);
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
   const Pixels band(64, 16, 1);
   EXPECT_EQ(Band(job, band, {0, 0, 64, 16}, {0, 0, 64, 16}), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
-  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
   EXPECT_EQ(log_.Lines("halftone NvhtInit").size(), 1u);
   EXPECT_EQ(log_.Lines("halftone GetHtData").size(), 1u);
   EXPECT_TRUE(log_.Lines("halftone Halftone ").empty()) << "the tagged path never halftones";
@@ -184,13 +184,13 @@ TEST_F(DllJobs, ExtensionModuleSharesTheOpenPassState) {
   desc.flags1 |= 1u << 8;
   desc.extDesc = &ext;
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   const chromel::PageDesc page = Page(2);
-  ASSERT_EQ(initPage_(job, &page), 0);
+  ASSERT_EQ(chromel_.initPage(job, &page), 0);
   const Pixels band(64, 2, 3);
   EXPECT_EQ(Band(job, band, {0, 0, 64, 2}, {0, 0, 64, 2}), 0);
-  EXPECT_EQ(terminatePage_(job), 0);
-  EXPECT_EQ(destroyJob_(job), 0);
+  EXPECT_EQ(chromel_.terminatePage(job), 0);
+  EXPECT_EQ(chromel_.destroyJob(job), 0);
   ::DeleteFileW(dataPath.c_str());
 
   const std::vector<std::string> opens = log_.Lines("extension open");
@@ -203,12 +203,12 @@ TEST_F(DllJobs, ExtensionModuleSharesTheOpenPassState) {
 TEST_F(DllJobs, PageDescOffset44RefusesThePage) {
   const chromel::JobDesc desc = Job(1);
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env_), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env_), 0);
   chromel::PageDesc page = Page(2);
   page.mustBeZero = 1;
-  EXPECT_EQ(initPage_(job, &page), -204);
+  EXPECT_EQ(chromel_.initPage(job, &page), -204);
   EXPECT_TRUE(log_.Lines("halftone NvhtInit").empty());
-  EXPECT_EQ(destroyJob_(job), -204) << "the failure stays the job's last result";
+  EXPECT_EQ(chromel_.destroyJob(job), -204) << "the failure stays the job's last result";
 }
 
 }  // namespace

@@ -20,9 +20,11 @@
 #include "render/backend/bindings/tests/stand_in_support.h"
 #include "render/backend/dll/chromel_exports.h"
 #include "render/backend/tagged/tests/round_trip_pages.h"
-#include "testing/fixtures/resource_library/resource_library_builder.h"
-#include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/caller/env_libraries.h"
+#include "testing/harness/caller/record_image.h"
 #include "testing/harness/caller/write_recorder.h"
+#include "testing/harness/chromel/chromel_module.h"
+#include "testing/harness/chromel/standard_profile_library.h"
 #include "testing/harness/stream/packet_stream.h"
 #include "testing/harness/stream/tagged_page.h"
 #include "testing/harness/stream/tagged_reader.h"
@@ -30,28 +32,12 @@
 namespace {
 
 using namespace chromel::tagged_test::pages;
-using chromel::testing_support::Narrow;
 using chromel::testing_support::StandInPath;
 
 constexpr uint32_t kFlags1Tagged = 1u << 11;
 constexpr uint32_t kFlags2Continuous = 1u << 0;
 constexpr uint32_t kFlags2Framing = 1u << 1;
 constexpr uint32_t kFlags2Required = 1u << 31;
-
-class ProfileLibrary {
- public:
-  ProfileLibrary() : path_(fixtures::TempFilePath(L".dll")) {
-    fixtures::ResourceLibraryBuilder library;
-    fixtures::AddStandardProfile(library);
-    std::string error;
-    EXPECT_TRUE(library.WriteDll(path_, &error)) << error;
-  }
-  ~ProfileLibrary() { ::DeleteFileW(path_.c_str()); }
-  std::string path() const { return Narrow(path_); }
-
- private:
-  std::wstring path_;
-};
 
 struct Bands {
   int32_t from, to;
@@ -80,63 +66,28 @@ struct ReadBack {
 class TaggedDll : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = ::LoadLibraryW((fixtures::ProgramFolder() + L"chromel.dll").c_str());
-    ASSERT_NE(module_, nullptr);
-    initJob_ = Bind<chromel::InitJobProc>(chromel::kInitJobOrdinal);
-    initPage_ = Bind<chromel::InitPageProc>(chromel::kInitPageOrdinal);
-    bandOut_ = Bind<chromel::BandOutProc>(chromel::kBandOutOrdinal);
-    terminatePage_ = Bind<chromel::TerminatePageProc>(chromel::kTerminatePageOrdinal);
-    destroyJob_ = Bind<chromel::DestroyJobProc>(chromel::kDestroyJobOrdinal);
-    UseHalftone("standin_halftone.dll");
-    modulePath_ = library_.path();
-    modules_[0] = modulePath_.c_str();
+    ASSERT_TRUE(library_.ok()) << library_.error();
+    ASSERT_TRUE(chromel_.ok()) << chromel_.error();
   }
-  void TearDown() override {
-    if (module_) ::FreeLibrary(module_);
-  }
-  template <typename Proc>
-  Proc Bind(uint16_t ordinal) {
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module_, MAKEINTRESOURCEA(ordinal))));
-  }
-  void UseHalftone(const char* name) { halftone_ = StandInPath(name); }
+  void UseHalftone(const char* name) { libraries_.halftone = StandInPath(name); }
 
-  chromel::JobEnv Env() {
-    chromel::JobEnv env = recorder_.Env();
-    env.halftoneLibrary = halftone_.c_str();
-    env.resourceModules = modules_;
-    env.resourceModuleCount = 1;
-    return env;
-  }
+  chromel::JobEnv Env() { return libraries_.Env(recorder_); }
 
   static chromel::JobDesc Job(int32_t colourType, int32_t width, int32_t length) {
-    chromel::JobDesc d{};
-    d.version = 11;
+    chromel::JobDesc d = caller::HalfResolutionJobDesc(width, length);
     d.colourType = colourType;
-    d.colourMode = 1;
     d.key11 = 1;
-    d.imageResX = 360;
-    d.imageResY = 360;
-    d.outputResX = 720;
-    d.outputResY = 720;
-    d.paperWidth = 800;
-    d.paperLength = 1000;
-    d.imageWidth = width;
-    d.imageLength = length;
     d.wideImageWidth = width;
     d.wideImageLength = length;
     d.mediaCode = 1;
-    d.bitsPerDot = 2;
-    d.copies = 1;
     d.flags1 = kFlags1Tagged;
     d.flags2 = kFlags2Required | kFlags2Framing;
     return d;
   }
   static chromel::PageDesc Page(int32_t rotate = 0) {
-    chromel::PageDesc p{};
-    p.version = 4;
+    chromel::PageDesc p = caller::DefaultPageDesc();
     p.intent = 2;
     p.rotate = rotate;
-    p.halftoneMode = 1;
     return p;
   }
 
@@ -147,20 +98,20 @@ class TaggedDll : public ::testing::Test {
     recorder_.Clear();
     const chromel::JobEnv env = Env();
     void* job = nullptr;
-    EXPECT_EQ(initJob_(&job, &desc, &env), 0);
+    EXPECT_EQ(chromel_.initJob(&job, &desc, &env), 0);
     if (!job) return {};
     for (const SourcePage& source : pages) {
-      EXPECT_EQ(initPage_(job, &page), 0);
+      EXPECT_EQ(chromel_.initPage(job, &page), 0);
       for (const Bands& b : bands) {
         const CallerBand band = MakeBand(source, desc.colourType, b.from, b.to, margin);
         const chromel::BandRect clip{0, 0, band.rect.right, band.rect.bottom - band.rect.top};
         const chromel::BandBitmap bitmap{band.stride, 0, band.pixels.data()};
         const chromel::BandOffset offset{0, 0, margin};
-        EXPECT_EQ(bandOut_(job, &clip, &bitmap, nullptr, &band.rect, &offset), 0);
+        EXPECT_EQ(chromel_.bandOut(job, &clip, &bitmap, nullptr, &band.rect, &offset), 0);
       }
-      EXPECT_EQ(terminatePage_(job), 0);
+      EXPECT_EQ(chromel_.terminatePage(job), 0);
     }
-    EXPECT_EQ(destroyJob_(job), 0);
+    EXPECT_EQ(chromel_.destroyJob(job), 0);
     stream_ = recorder_.Accepted();
 
     ReadBack back;
@@ -207,17 +158,12 @@ class TaggedDll : public ::testing::Test {
     EXPECT_TRUE(stream::WritePnm(folder + (channels == 3 ? "\\expected.ppm" : "\\expected.pgm"), page));
   }
 
-  ProfileLibrary library_;
+  caller::StandardProfileLibrary library_;
   caller::WriteRecorder recorder_;
   std::vector<uint8_t> stream_;
-  HMODULE module_ = nullptr;
-  chromel::InitJobProc initJob_ = nullptr;
-  chromel::InitPageProc initPage_ = nullptr;
-  chromel::BandOutProc bandOut_ = nullptr;
-  chromel::TerminatePageProc terminatePage_ = nullptr;
-  chromel::DestroyJobProc destroyJob_ = nullptr;
-  std::string halftone_, modulePath_;
-  const char* modules_[1] = {nullptr};
+  caller::ChromelModule chromel_{caller::ChromelBesideProgram()};
+  // No pass library: the tagged path never opens one.
+  caller::EnvLibraries libraries_{StandInPath("standin_halftone.dll"), "", library_.path()};
 };
 
 TEST_F(TaggedDll, GreyPageWithHeldRowsAndAGap) {
@@ -287,10 +233,10 @@ TEST_F(TaggedDll, AHalftoneLibraryWithoutTablesFailsThePageStart) {
   const chromel::JobDesc desc = Job(0, 64, 40);
   const chromel::JobEnv env = Env();
   void* job = nullptr;
-  ASSERT_EQ(initJob_(&job, &desc, &env), 0);
+  ASSERT_EQ(chromel_.initJob(&job, &desc, &env), 0);
   const chromel::PageDesc page = Page();
-  EXPECT_EQ(initPage_(job, &page), -3004);
-  destroyJob_(job);
+  EXPECT_EQ(chromel_.initPage(job, &page), -3004);
+  chromel_.destroyJob(job);
 }
 
 }  // namespace
