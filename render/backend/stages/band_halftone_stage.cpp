@@ -61,21 +61,11 @@ void BandHalftoneStage::Clip(const BandRect& clip, const BandRect& band) {
   // pixels and the stage's line.
   x1 = std::min({x1, usableWidth, static_cast<int64_t>(lineWidth_)});
   y1 = std::min<int64_t>(y1, lineCount_);
-  x0 = std::max<int64_t>(x0, 0);
-  y0 = std::max<int64_t>(y0, 0);
-  x1 = std::max(x1, x0);
-  y1 = std::max(y1, y0);
-  x0_ = static_cast<int32_t>(x0);
-  x1_ = static_cast<int32_t>(x1);
-  y0_ = static_cast<int32_t>(y0);
-  y1_ = static_cast<int32_t>(y1);
+  SetRange(x0, x1, y0, y1);
 }
 
 int32_t BandHalftoneStage::SkipToBand(const BandRect& band) {
-  const int32_t result = SkipGap(band.top);
-  nextLine_ = band.bottom;
-  bandWritten_ = true;
-  return result;
+  return EnterBand(band.top, band.bottom);
 }
 
 HalftoneStage::PreparedLine BandHalftoneStage::PrepareLine(int32_t line, int slot) {
@@ -105,16 +95,7 @@ HalftoneStage::PreparedLine BandHalftoneStage::PrepareLine(int32_t line, int slo
 
 int32_t BandHalftoneStage::ProcessLines(const BandRect&) {
   PositionOutput(x0_, x1_ - x0_);
-  const int32_t count = lineCount_;
-  const bool reverse = params_.reverseLines != 0;
-  auto lineOf = [&](int32_t k) { return reverse ? count - 1 - k : k; };
-  return RunLines(
-      count, x1_ - x0_,
-      [&](int32_t k) {
-        const int32_t line = lineOf(k);
-        return line >= y0_ && line < y1_;
-      },
-      [&](int32_t k, int slot) { return PrepareLine(lineOf(k), slot); });
+  return RunBandLines(x1_ - x0_, y0_, y1_, [&](int32_t line, int slot) { return PrepareLine(line, slot); });
 }
 
 }  // namespace chromel

@@ -48,23 +48,13 @@ void DoubleBufferHalftoneStage::Clip(const BandRect& clip, const BandRect& band)
   // Nor may a line land left of the page or beyond the stage's line.
   y1 = std::min<int64_t>(y1, std::max(band.bottom, 0));
   y0 = std::max<int64_t>(y0, static_cast<int64_t>(band.bottom) - lineWidth_);
-  x0 = std::max<int64_t>(x0, 0);
-  y0 = std::max<int64_t>(y0, 0);
-  x1 = std::max(x1, x0);
-  y1 = std::max(y1, y0);
-  x0_ = static_cast<int32_t>(x0);
-  x1_ = static_cast<int32_t>(x1);
-  y0_ = static_cast<int32_t>(y0);
-  y1_ = static_cast<int32_t>(y1);
+  SetRange(x0, x1, y0, y1);
   bandWidth_ = static_cast<int32_t>(width);
   lineCount_ = bandWidth_;
 }
 
 int32_t DoubleBufferHalftoneStage::SkipToBand(const BandRect& band) {
-  const int32_t result = SkipGap(band.left);
-  nextLine_ = band.right;
-  bandWritten_ = true;
-  return result;
+  return EnterBand(band.left, band.right);
 }
 
 HalftoneStage::PreparedLine DoubleBufferHalftoneStage::PrepareColumn(int32_t column, int slot) {
@@ -89,16 +79,7 @@ HalftoneStage::PreparedLine DoubleBufferHalftoneStage::PrepareColumn(int32_t col
 
 int32_t DoubleBufferHalftoneStage::ProcessLines(const BandRect& band) {
   PositionOutput(band.bottom - y1_, y1_ - y0_);
-  const int32_t count = lineCount_;
-  const bool reverse = params_.reverseLines != 0;
-  auto columnOf = [&](int32_t k) { return reverse ? count - 1 - k : k; };
-  return RunLines(
-      count, y1_ - y0_,
-      [&](int32_t k) {
-        const int32_t column = columnOf(k);
-        return column >= x0_ && column < x1_;
-      },
-      [&](int32_t k, int slot) { return PrepareColumn(columnOf(k), slot); });
+  return RunBandLines(y1_ - y0_, x0_, x1_, [&](int32_t column, int slot) { return PrepareColumn(column, slot); });
 }
 
 }  // namespace chromel

@@ -348,6 +348,38 @@ int32_t HalftoneStage::HalftoneBlankLines(int32_t lines) {
       lines, lineWidth_, [](int32_t) { return true; }, [&](int32_t, int) { return white; });
 }
 
+void HalftoneStage::SetRange(int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  x0 = std::max<int64_t>(x0, 0);
+  y0 = std::max<int64_t>(y0, 0);
+  x1 = std::max(x1, x0);
+  y1 = std::max(y1, y0);
+  x0_ = static_cast<int32_t>(x0);
+  x1_ = static_cast<int32_t>(x1);
+  y0_ = static_cast<int32_t>(y0);
+  y1_ = static_cast<int32_t>(y1);
+}
+
+int32_t HalftoneStage::EnterBand(int32_t first, int32_t end) {
+  const int32_t result = SkipGap(first);
+  nextLine_ = end;
+  bandWritten_ = true;
+  return result;
+}
+
+int32_t HalftoneStage::RunBandLines(int32_t pixels, int32_t from, int32_t to,
+                                    const std::function<PreparedLine(int32_t, int)>& prepare) {
+  const int32_t count = lineCount_;
+  const bool reverse = params_.reverseLines != 0;
+  auto indexOf = [&](int32_t k) { return reverse ? count - 1 - k : k; };
+  return RunLines(
+      count, pixels,
+      [&](int32_t k) {
+        const int32_t index = indexOf(k);
+        return index >= from && index < to;
+      },
+      [&](int32_t k, int slot) { return prepare(indexOf(k), slot); });
+}
+
 int32_t HalftoneStage::WriteLines(int32_t lines) {
   if (params_.pass == nullptr) return 0;
   const int32_t result = params_.pass->WriteLines(lines, currentLine_);

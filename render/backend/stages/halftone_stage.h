@@ -64,6 +64,12 @@ class HalftoneStage : public ImageStage {
   // the clip.
   virtual void MirrorBand(BandRect& clip, const BandRect& band) = 0;
 
+  // Stores the band's range [x0, x1) x [y0, y1), each end at 0 or more and
+  // neither range reversed.
+  void SetRange(int64_t x0, int64_t x1, int64_t y0, int64_t y1);
+  // Skips the gap up to the band's first page line `first`; the band ends
+  // before page line `end`, where the next band's gap starts.
+  int32_t EnterBand(int32_t first, int32_t end);
   // Skips to page line `target` from nextLine_: the lines between are
   // halftoned white (gap-fill) or skipped; a gap of 0 or less skips nothing.
   int32_t SkipGap(int32_t target);
@@ -74,6 +80,11 @@ class HalftoneStage : public ImageStage {
   // says whether line k is printed; `prepare` fills slot 0 or 1 for it.
   int32_t RunLines(int32_t count, int32_t pixels, const std::function<bool(int32_t)>& inside,
                    const std::function<PreparedLine(int32_t, int)>& prepare);
+  // Runs the band's lineCount_ lines through RunLines in page order (the
+  // last first when the job reverses its lines): the band's line `index` is
+  // printed when from <= index < to, and `prepare` fills the slot for it.
+  int32_t RunBandLines(int32_t pixels, int32_t from, int32_t to,
+                       const std::function<PreparedLine(int32_t index, int slot)>& prepare);
   int32_t HalftoneLines(int32_t count, const PreparedLine* line0, const PreparedLine* line1, int32_t pixels);
   int32_t HalftoneBlankLines(int32_t lines);
   int32_t WriteLines(int32_t lines);
