@@ -4,7 +4,8 @@
 #     A GoogleTest program. Host build: runs natively (label "host").
 #     win64 build: runs under wine64 in the build tree's private prefix
 #     (label "wine"; WINDOW adds label "window" and the desktop lock).
-#     win32 build: compiled and linked only; this kernel cannot run it.
+#     win32 build: defined but left out of the default build; this kernel
+#     cannot run it (build it by name to check it compiles for 32 bits).
 #   project_add_fuzz(NAME <n> SOURCES ... [LIBS ...])
 #     A libFuzzer target (host build with clang): runs for
 #     PROJECT_FUZZ_SECONDS inside the tests (label "fuzz").
@@ -41,6 +42,9 @@ function(project_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(PROJECT_WIN32)
+    set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${PROJECT_TEST_TIMEOUT})
   endif()
