@@ -1,5 +1,5 @@
 // The encoder's side of one Huffman table: the code and length of every
-// symbol, assigned from a table specification as T.81 Annex C does (codes of
+// symbol, assigned from a table's counts and symbol list the standard way (codes of
 // each length in symbol order). A symbol without a code has length 0.
 #pragma once
 
