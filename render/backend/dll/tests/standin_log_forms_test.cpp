@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/file_item_data.h"
+#include "common/win32/unique_handle.h"
 #include "render/backend/bindings/halftone_library_api.h"
 #include "render/backend/bindings/pass_library_api.h"
 #include "render/backend/bindings/tests/stand_in_support.h"
@@ -33,17 +34,14 @@ int32_t CHROMEL_WINAPI AcceptAll(const void*, int32_t, int32_t, void*) { return 
 class Module {
  public:
   explicit Module(const char* file) : module_(::LoadLibraryA(StandInPath(file).c_str())) {}
-  ~Module() {
-    if (module_) ::FreeLibrary(module_);
-  }
   template <typename Fn>
   Fn Get(int ordinal) const {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_, MAKEINTRESOURCEA(ordinal))));
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_.get(), MAKEINTRESOURCEA(ordinal))));
   }
-  bool ok() const { return module_ != nullptr; }
+  bool ok() const { return static_cast<bool>(module_); }
 
  private:
-  HMODULE module_;
+  common::UniqueModule module_;
 };
 
 TEST(StandInLogForms, ParamItemsOfEveryForm) {
