@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/byte_reader.h"
+
 namespace chromel::jpeg_test {
 namespace {
 
@@ -87,8 +89,8 @@ DecodedImage DecodeWithReferenceDecoder(const std::vector<uint8_t>& stream, bool
   }
   image.samples.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + pos + i * sampleBytes);
-    image.samples[i] = static_cast<uint16_t>(sampleBytes == 2 ? (p[0] << 8) | p[1] : p[0]);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + pos + i * sampleBytes);
+    image.samples[i] = sampleBytes == 2 ? common::LoadU16BE(p) : p[0];
   }
   return image;
 }
