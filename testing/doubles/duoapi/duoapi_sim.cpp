@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/bidi/seh_guard.h"
 #include "testing/doubles/duoapi/sim_scenario.h"
@@ -51,13 +52,12 @@ std::wstring Env(const wchar_t* name) {
 
 void AppendLog(Session& s, const std::string& line) {
   if (s.logPath.empty()) return;
-  HANDLE file = ::CreateFileW(s.logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  common::UniqueFile file(::CreateFileW(s.logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   std::string text = line + "\n";
   DWORD written = 0;
-  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  ::CloseHandle(file);
+  ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void LoadScenario(Session& s) {
@@ -66,13 +66,13 @@ void LoadScenario(Session& s) {
   s.logPath = Env(L"SIM_DUOAPI_LOG");
   std::wstring path = Env(L"SIM_DUOAPI_SCENARIO");
   if (path.empty()) return;
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  common::UniqueFile file(
+      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return;
   std::string text;
   char chunk[4096];
   DWORD got = 0;
-  while (::ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
-  ::CloseHandle(file);
+  while (::ReadFile(file.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
   s.scenario = sim::Scenario::Parse(text);
 }
 
@@ -137,12 +137,10 @@ int Enter(Session& s, const char* fn) {
   if (delay) ::Sleep(delay);
   if (!block.empty()) {
     // Tell the test the call has begun, then wait until it lets go.
-    HANDLE entered = ::CreateEventA(nullptr, TRUE, FALSE, (block + "_entered").c_str());
-    HANDLE go = ::CreateEventA(nullptr, TRUE, FALSE, (block + "_go").c_str());
-    if (entered) ::SetEvent(entered);
-    if (go) ::WaitForSingleObject(go, 60000);
-    if (entered) ::CloseHandle(entered);
-    if (go) ::CloseHandle(go);
+    common::UniqueHandle entered(::CreateEventA(nullptr, TRUE, FALSE, (block + "_entered").c_str()));
+    common::UniqueHandle go(::CreateEventA(nullptr, TRUE, FALSE, (block + "_go").c_str()));
+    if (entered) ::SetEvent(entered.get());
+    if (go) ::WaitForSingleObject(go.get(), 60000);
   }
   if (!handle.empty()) {
     AppendLog(s, std::string("handled ") + fn);
