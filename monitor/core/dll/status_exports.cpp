@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/platform/global_memory.h"
+#include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/get_printer_status.h"
 #include "monitor/core/dll/trace_switch.h"
 #include "monitor/core/trace/trace_log.h"
@@ -86,11 +87,11 @@ int GetPrinterStatus2(const wchar_t* printerName, unsigned char** reply, unsigne
     trace.Printf(L"Error _beginthreadex\n");
     return -58;
   }
-  HANDLE handle = reinterpret_cast<HANDLE>(thread);
+  common::UniqueHandle handle(reinterpret_cast<HANDLE>(thread));
   trace.Printf(L"Enter WaitForSingleObject(hThread)\n");
-  ::WaitForSingleObject(handle, INFINITE);
+  ::WaitForSingleObject(handle.get(), INFINITE);
   trace.Printf(L"Leave WaitForSingleObject(hThread)\n");
-  ::CloseHandle(handle);
+  handle.reset();
   trace.Printf(L"PrGetPrinterStatus2 : end\n");
   return work.result;
 }
