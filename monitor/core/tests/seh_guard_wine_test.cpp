@@ -9,6 +9,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/bidi/seh_guard.h"
 #include "monitor/core/tests/sim_session.h"
@@ -61,13 +62,13 @@ TEST_P(SehGuardTest, ExceptionInsideTheLibraryIsStoppedAtTheGuard) {
     sim::Scenario scenario;
     scenario.Set(std::string("raise.") + fn, kind);
     pellark_test::SimSession session(scenario);
-    HMODULE module = ::LoadLibraryW(Bin(L"DUOAPI.DLL").c_str());
-    ASSERT_NE(module, nullptr);
+    common::UniqueModule module(::LoadLibraryW(Bin(L"DUOAPI.DLL").c_str()));
+    ASSERT_NE(module.get(), nullptr);
     int32_t result = 12345;
-    bool returned = RunGuarded([&] { result = CallByName(module, fn); });
+    bool returned = RunGuarded([&] { result = CallByName(module.get(), fn); });
     EXPECT_FALSE(returned);
     EXPECT_EQ(result, 12345);  // the call never came back
-    ::FreeLibrary(module);
+    module.reset();
     EXPECT_EQ(session.Log().Count(std::string("raise ") + fn), 1);
   }
 }
@@ -77,14 +78,14 @@ TEST_P(SehGuardTest, ExceptionTheLibraryHandlesItselfIsNotOurs) {
   sim::Scenario scenario;
   scenario.Set(std::string("handle.") + fn, 1);
   pellark_test::SimSession session(scenario);
-  HMODULE module = ::LoadLibraryW(Bin(L"DUOAPI.DLL").c_str());
-  ASSERT_NE(module, nullptr);
+  common::UniqueModule module(::LoadLibraryW(Bin(L"DUOAPI.DLL").c_str()));
+  ASSERT_NE(module.get(), nullptr);
   PVOID watcher = ::AddVectoredExceptionHandler(1, &CountFirstChance);
   g_firstChance = 0;
-  bool returned = RunGuarded([&] { CallByName(module, fn); });
+  bool returned = RunGuarded([&] { CallByName(module.get(), fn); });
   int seen = g_firstChance;
   ::RemoveVectoredExceptionHandler(watcher);
-  ::FreeLibrary(module);
+  module.reset();
   EXPECT_TRUE(returned);
   EXPECT_GE(seen, 2);  // a C++ and a structured exception went by inside
   EXPECT_EQ(session.Log().Count(std::string("handled ") + fn), 1);

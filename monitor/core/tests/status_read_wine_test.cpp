@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/platform/global_memory.h"
+#include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/get_printer_status.h"
 #include "monitor/core/tests/sim_session.h"
 #include "monitor/core/tests/trace_capture.h"
@@ -41,11 +42,10 @@ std::wstring SystemFile(const wchar_t* name) {
 class PellarkLibrary {
  public:
   PellarkLibrary() : module_(::LoadLibraryW(Bin(L"pellark.dll").c_str())) {
-    get_ = reinterpret_cast<Get>(::GetProcAddress(module_, "PrGetPrinterStatus"));
-    get2_ = reinterpret_cast<Get2>(::GetProcAddress(module_, "PrGetPrinterStatus2"));
-    release_ = reinterpret_cast<Release>(::GetProcAddress(module_, "PrReleasePrinterStatus"));
+    get_ = reinterpret_cast<Get>(::GetProcAddress(module_.get(), "PrGetPrinterStatus"));
+    get2_ = reinterpret_cast<Get2>(::GetProcAddress(module_.get(), "PrGetPrinterStatus2"));
+    release_ = reinterpret_cast<Release>(::GetProcAddress(module_.get(), "PrReleasePrinterStatus"));
   }
-  ~PellarkLibrary() { ::FreeLibrary(module_); }
   bool ok() const { return get_ && get2_ && release_; }
 
   using Get = int(__cdecl*)(const char*, unsigned char**);
@@ -56,7 +56,7 @@ class PellarkLibrary {
   Release release_ = nullptr;
 
  private:
-  HMODULE module_;
+  common::UniqueModule module_;
 };
 
 // Every load of the library that initialised it was released and unloaded,
