@@ -13,16 +13,12 @@
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/tests/test_support.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
 
 namespace pellark {
 namespace {
 
-std::wstring Bin(const wchar_t* file) {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.rfind(L'\\') + 1) + file;
-}
+std::wstring Bin(const wchar_t* file) { return fixtures::ProgramFolder() + file; }
 
 // A key below HKEY_CURRENT_USER\Software that the test owns.
 class RegistryTest : public ::testing::Test {

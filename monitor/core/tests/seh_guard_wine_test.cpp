@@ -13,16 +13,12 @@
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/bidi/seh_guard.h"
 #include "monitor/core/tests/sim_session.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
 
 namespace pellark {
 namespace {
 
-std::wstring Bin(const wchar_t* file) {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.rfind(L'\\') + 1) + file;
-}
+std::wstring Bin(const wchar_t* file) { return fixtures::ProgramFolder() + file; }
 
 // Calls one of the twelve functions with harmless arguments.
 int32_t CallByName(HMODULE module, const char* name) {

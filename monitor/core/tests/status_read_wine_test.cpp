@@ -17,6 +17,7 @@
 #include "monitor/core/tests/trace_capture.h"
 #include "testing/doubles/duoapi/sim_replies.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
 
 namespace pellark {
 namespace {
@@ -24,12 +25,7 @@ namespace {
 using namespace fixtures;
 using pellark_test::SimSession;
 
-std::wstring Bin(const wchar_t* file) {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.rfind(L'\\') + 1) + file;
-}
+std::wstring Bin(const wchar_t* file) { return fixtures::ProgramFolder() + file; }
 
 std::wstring SystemFile(const wchar_t* name) {
   wchar_t path[MAX_PATH] = {};
