@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/status/check_bid.h"
 
 namespace pellark {
@@ -30,31 +31,28 @@ class CheckBidTest : public ::testing::Test {
  protected:
   void TearDown() override {
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, root_.c_str());
-    HKEY wow = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &wow) ==
+    common::UniqueKey wow;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, wow.put()) ==
         ERROR_SUCCESS) {
-      ::RegDeleteTreeW(wow, root_.substr(9).c_str());
-      ::RegCloseKey(wow);
+      ::RegDeleteTreeW(wow.get(), root_.substr(9).c_str());
     }
   }
 
-  HKEY Create(const std::wstring& sub) {
-    HKEY key = nullptr;
+  common::UniqueKey Create(const std::wstring& sub) {
+    common::UniqueKey key;
     EXPECT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, (root_ + sub).c_str(), 0, nullptr, 0,
-                                KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+                                KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
     return key;
   }
   void SetText(const std::wstring& sub, const std::wstring& name, const std::wstring& text) {
-    HKEY key = Create(sub);
-    ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    common::UniqueKey key = Create(sub);
+    ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(key);
   }
   void SetDword(const std::wstring& sub, const wchar_t* name, DWORD value) {
-    HKEY key = Create(sub);
-    ::RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    ::RegCloseKey(key);
+    common::UniqueKey key = Create(sub);
+    ::RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
   }
   int Generation(uint32_t version) {
     values_.version = version;
@@ -81,7 +79,7 @@ TEST_F(CheckBidTest, GenerationFromTheDriverValues) {
 
 TEST_F(CheckBidTest, ShareThroughGeneration4Key) {
   EXPECT_EQ(Check(4).IsShareEnabled(), 0);
-  ::RegCloseKey(Create(L"\\DUOPrinter4\\SHARE4"));
+  Create(L"\\DUOPrinter4\\SHARE4");
   EXPECT_EQ(Check(4).IsShareEnabled(), 1);
   EXPECT_EQ(Check(3).IsShareEnabled(), 0);
 }
@@ -105,12 +103,10 @@ TEST_F(CheckBidTest, ShareThroughTheRouterValues) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (root_ + router).c_str());
-    HKEY wow = nullptr;
-    ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (root_ + L"\\DUOPrinter").c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &wow);
-    if (wow) {
-      ::RegDeleteTreeW(wow, L"DUORequestRouter");
-      ::RegCloseKey(wow);
-    }
+    common::UniqueKey wow;
+    ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (root_ + L"\\DUOPrinter").c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                    wow.put());
+    if (wow) ::RegDeleteTreeW(wow.get(), L"DUORequestRouter");
     for (const auto& v : r.values) SetText(router, v.first, v.second);
     EXPECT_EQ(Check(1).IsShareEnabled(), r.expected);
     EXPECT_EQ(Check(2).IsShareEnabled(), r.expected);
@@ -119,7 +115,7 @@ TEST_F(CheckBidTest, ShareThroughTheRouterValues) {
 
 TEST_F(CheckBidTest, AgentMonitoringPerGeneration) {
   EXPECT_EQ(Check(1).IsAgentMonitoringAllowed(), 0);
-  ::RegCloseKey(Create(L"\\DUOPrinter\\SAgent"));
+  Create(L"\\DUOPrinter\\SAgent");
   EXPECT_EQ(Check(1).IsAgentMonitoringAllowed(), 1);
 
   EXPECT_EQ(Check(2).IsAgentMonitoringAllowed(), 0);
