@@ -1,6 +1,7 @@
 #include "render/backend/commands/command_writer.h"
 
 #include "render/backend/commands/escape_commands.h"
+#include "render/backend/commands/remote_commands.h"
 #include "render/backend/job/job_error.h"
 
 namespace chromel {
@@ -119,6 +120,25 @@ void CommandWriter::PutCatchUpFeeds() {
     Put([](uint8_t* o) { return BuildLineFeed(o); });
     Put([](uint8_t* o) { return BuildFormFeed(o); });
   }
+}
+
+// The job end is the same on both paths.
+void CommandWriter::FinishJob() {
+  output_.FlushWithMarker(OutputMarker::kJobEndBegin);
+  Put([](uint8_t* o) { return BuildEscAt(o); });
+  Put([](uint8_t* o) { return BuildEnterRemoteMode(o); });
+  if (Mode2(3)) Put([&](uint8_t* o) { return BuildRemoteIr(o, continuous() ? 0 : 2); });
+  if (!Mode2(10) || (!Flags2(12) && !Flags2(22))) {
+    Put([](uint8_t* o) { return BuildRemoteLd(o); });
+  } else if (Flags2(15) || endOfDocument_) {
+    Put([](uint8_t* o) { return BuildRemoteDp(o, 0); });
+    Put([](uint8_t* o) { return BuildRemoteLd(o); });
+  }
+  if (Mode2(5) && !Flags2(23)) Put([](uint8_t* o) { return BuildRemoteJe(o); });
+  Put([](uint8_t* o) { return BuildExitRemoteMode(o); });
+  if (Mode2(13)) PutZeros(3);
+  output_.FlushWithMarker(OutputMarker::kJobEndEnd);
+  output_.Flush();
 }
 
 }  // namespace chromel

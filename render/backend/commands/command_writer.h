@@ -1,6 +1,6 @@
 // The printer commands around the image: the job-start block with its
-// remote-mode settings, the page start, and (in the writers of each path)
-// the page-end and job-end commands. Every command is built by its template
+// remote-mode settings, the page start, the job-end commands, and (in the
+// writers of each path) the page-end commands. Every command is built by its template
 // builder and appended to the job's OutputBuffer; the buffer's exceptions
 // ("Spooler Exception" on a write failure) leave every operation.
 #pragma once
@@ -27,6 +27,8 @@ class CommandWriter : public parts::CommandWriter {
   // page, and the page-start mark.
   void BeginPage(int32_t pageStartBit) override;
   void SetPassValues(int16_t value0, int16_t value1) override;
+  // The job-end block, the same on both paths.
+  void FinishJob() override;
 
   // The remote-mode block of the job start; called by both writers' BeginJob,
   // while the job start's records are still the caller's.

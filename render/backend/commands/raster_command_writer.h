@@ -16,7 +16,6 @@ class RasterCommandWriter : public CommandWriter {
 
   void BeginJob() override;
   void FinishPage(const parts::PageEndState& state) override;
-  void FinishJob() override;
 
  private:
   void PutUnit();

@@ -24,7 +24,6 @@ class TaggedCommandWriter : public CommandWriter {
   // Throws "Spooler Exception" when the held-back rows or the white end of a
   // continuous page cannot be written.
   void FinishPage(const parts::PageEndState& state) override;
-  void FinishJob() override;
 
  private:
   void PutTagged(TaggedCommandId id);
