@@ -8,6 +8,12 @@ jobs=$(nproc)
 
 bash tools/setup.sh
 
+# Cache hits across clones in other folders: paths below the parent folder
+# are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+export CCACHE_NOHASHDIR=1
+
 for preset in win64 win32 host bench; do
   echo "== build $preset (at ${SECONDS}s)"
   cmake --preset "$preset" >/dev/null
