@@ -26,12 +26,15 @@ BandGeometry::BandGeometry(int32_t inkCount, int32_t bitsPerDot, int32_t originX
       originX_(originX),
       width_(width),
       linePairs_(linePairs) {
-  // Every size below divides by a resolution or multiplies by these counts;
-  // a negative origin would put the first dot before the buffer.
-  if (inkCount <= 0 || bitsPerDot <= 0 || width <= 0 || originX < 0 || linePairs <= 0 || image.x <= 0 ||
-      image.y <= 0 || output.x <= 0 || output.y <= 0) {
+  // Every size below divides by a resolution or multiplies by these counts.
+  if (inkCount <= 0 || bitsPerDot <= 0 || width <= 0 || linePairs <= 0 || image.x <= 0 || image.y <= 0 ||
+      output.x <= 0 || output.y <= 0) {
     ThrowText(kIllegalParameterException);
   }
+  // On the raster path (the one with a buffer) a negative origin would put
+  // the first dot before the buffer; the tagged path only sends the origin
+  // to the printer, which takes it signed.
+  if (allocate && originX < 0) ThrowText(kIllegalParameterException);
 
   if (image.x == 270 && output.x == 720) {
     ratioCode_ = kRatio8To3;
@@ -53,10 +56,12 @@ BandGeometry::BandGeometry(int32_t inkCount, int32_t bitsPerDot, int32_t originX
   // 2^31 no product here can overflow.
   int64_t scaledOrigin = ScaleX(originX, false);
   int64_t scaledWidth = ScaleX(width, true);
-  if (scaledOrigin > INT32_MAX || scaledWidth <= 0 || scaledWidth > kMaxBufferBytes * 8) {
+  if (scaledOrigin > INT32_MAX || scaledOrigin < INT32_MIN || scaledWidth <= 0 || scaledWidth > kMaxBufferBytes * 8) {
     ThrowText(kIllegalParameterException);
   }
-  int64_t firstPixel = scaledOrigin % 8;
+  // The line starts at the scaled origin rounded down to a multiple of 8,
+  // also for a negative origin (tagged path), so the first pixel is 0 to 7.
+  int64_t firstPixel = ((scaledOrigin % 8) + 8) % 8;
   int64_t pixelsPerLine = scaledWidth + firstPixel;
   int64_t bitsPerLine = bitsPerDot * pixelsPerLine;
   int64_t bytesPerLine = (bitsPerLine + 7) / 8;

@@ -29,9 +29,10 @@ class BandGeometry : public parts::BandGeometry {
   static constexpr int64_t kMaxBufferBytes = 64 * 1024 * 1024;
 
   // Throws "Illegal Parameter Exception" when inkCount, bitsPerDot, width,
-  // linePairs or a resolution is not above 0, when originX is negative, or
-  // when the buffer would exceed kMaxBufferBytes; "Memory Allocation
-  // Exception" when the wanted buffer cannot be allocated.
+  // linePairs or a resolution is not above 0, when originX is negative and
+  // the buffer is wanted (the raster path), or when the buffer would exceed
+  // kMaxBufferBytes; "Memory Allocation Exception" when the wanted buffer
+  // cannot be allocated.
   BandGeometry(int32_t inkCount, int32_t bitsPerDot, int32_t originX, int32_t width, Resolution image,
                Resolution output, int32_t linePairs, bool allocate);
   BandGeometry(const BandGeometry&) = delete;

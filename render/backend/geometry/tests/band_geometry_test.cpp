@@ -142,7 +142,6 @@ TEST(BandGeometryTest, RefusesDescriptionsItCannotLayOut) {
       {"negative ink count", {-4, 1, 0, 100, {360, 360}, {720, 720}, 2}},
       {"zero width", {4, 1, 0, 0, {360, 360}, {720, 720}, 2}},
       {"negative width", {4, 1, 0, -100, {360, 360}, {720, 720}, 2}},
-      {"negative origin", {4, 1, -1, 100, {360, 360}, {720, 720}, 2}},
       {"zero bits per dot", {4, 0, 0, 100, {360, 360}, {720, 720}, 2}},
       {"negative bits per dot", {4, -2, 0, 100, {360, 360}, {720, 720}, 2}},
       {"no line pairs", {4, 1, 0, 100, {360, 360}, {720, 720}, 0}},
@@ -167,6 +166,41 @@ TEST(BandGeometryTest, RefusesDescriptionsItCannotLayOut) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(FailureText(r.in), kIllegalParameterException);
   }
+}
+
+// Only the raster path places dots in a buffer from the origin; the tagged
+// path (no buffer) sends a negative origin on to the printer.
+TEST(BandGeometryTest, NegativeOriginOnlyWithoutABuffer) {
+  GeometryInput in;
+  in.originX = -1;
+  EXPECT_EQ(FailureText(in, true), kIllegalParameterException);
+  struct Row {
+    const char* name;
+    int32_t originX;
+    Resolution image, output;
+    int32_t scaledOriginX, firstPixel;
+  } rows[] = {
+      {"doubled, -3", -3, {360, 360}, {720, 720}, -6, 2},
+      {"equal, -8", -8, {720, 720}, {720, 720}, -8, 0},
+      {"halved, -9", -9, {720, 720}, {360, 360}, -4, 4},
+      {"a quarter of the range, 8/3", INT32_MIN / 4, {270, 720}, {720, 720}, -1431655765, 3},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    in.originX = r.originX;
+    in.image = r.image;
+    in.output = r.output;
+    BandGeometry g = Make(in, false);
+    EXPECT_EQ(g.originX(), r.originX);
+    EXPECT_EQ(g.scaledOriginX(), r.scaledOriginX);
+    EXPECT_EQ(g.firstPixel(), r.firstPixel);
+    EXPECT_EQ(g.pixelsPerLine(), g.scaledWidth() + r.firstPixel);
+    EXPECT_EQ(g.buffer(), nullptr);
+  }
+  in.originX = INT32_MIN;
+  in.image = {45, 720};
+  in.output = {5760, 720};
+  EXPECT_EQ(FailureText(in, false), kIllegalParameterException) << "a scaled origin below 32 bits";
 }
 
 TEST(BandGeometryTest, LargestBufferWithinTheCap) {

@@ -228,6 +228,19 @@ TEST_F(TaggedDll, ContinuousJobOfThreePages) {
   });
 }
 
+// The tagged path sends the image origin as a signed 32-bit value: one left
+// of the paper edge is a job like any other, not a refused description.
+TEST_F(TaggedDll, NegativeOriginGoesOutSigned) {
+  chromel::JobDesc desc = Job(0, 32, 16);
+  desc.originX = -16;
+  const ReadBack back = Run(desc, Page(), {Pattern(32, 16, 5)}, {{0, 16}}, 0);
+  const auto make = std::find_if(back.items.begin(), back.items.end(),
+                                 [](const stream::TaggedItem& item) { return item.command.name == "make"; });
+  ASSERT_NE(make, back.items.end());
+  EXPECT_EQ(make->command.Field('L'), 0xFFFFFFF0u);
+  EXPECT_EQ(back.Places(), (std::vector<std::string>{"0 0 32 16 0"}));
+}
+
 TEST_F(TaggedDll, AHalftoneLibraryWithoutTablesFailsThePageStart) {
   UseHalftone("standin_halftone_no8.dll");
   const chromel::JobDesc desc = Job(0, 64, 40);
