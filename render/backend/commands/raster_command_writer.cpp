@@ -19,7 +19,20 @@ constexpr int32_t kLongLeads[5] = {94, 141, 283, 566, 1133};
 
 RasterCommandWriter::RasterCommandWriter(const JobDesc& desc, const PrintModeValues& values, const JobOptions& options,
                                          OutputBuffer& output)
-    : CommandWriter(desc, values, options, output) {}
+    : CommandWriter(desc, values, options, output) {
+  if (!Mode1(11)) return;
+  // The long unit command carries both bases as 16-bit words (and divides
+  // by them): a job whose bases do not fit is refused here, before anything
+  // of it is sent.
+  int64_t horizontal = desc_.outputResX;
+  if (mode_.value11022Set) {
+    horizontal *= 2;
+  } else if (mode_.value11026 > 1) {
+    horizontal *= mode_.value11026;
+  }
+  if (horizontal > 0xFFFF || unit() > 0xFFFF) ThrowText(kIllegalParameterException);
+  horizontalBase_ = static_cast<uint16_t>(horizontal);
+}
 
 int32_t RasterCommandWriter::LeadOf(const int32_t (&leads)[5]) const {
   for (int i = 0; i < 5; ++i) {
@@ -85,17 +98,7 @@ void RasterCommandWriter::PutUnit() {
     Put([&](uint8_t* o) { return BuildEscParenUShort(o, static_cast<uint8_t>(3600 / desc_.outputResY)); });
     return;
   }
-  int64_t horizontal = desc_.outputResX;
-  if (mode_.value11022Set) {
-    horizontal *= 2;
-  } else if (mode_.value11026 > 1) {
-    horizontal *= mode_.value11026;
-  }
-  // Both bases travel as 16-bit words and divide the unit.
-  if (horizontal <= 0 || horizontal > 0xFFFF || unit() > 0xFFFF) ThrowText(kIllegalParameterException);
-  Put([&](uint8_t* o) {
-    return BuildEscParenULong(o, static_cast<uint16_t>(unit()), static_cast<uint16_t>(horizontal));
-  });
+  Put([&](uint8_t* o) { return BuildEscParenULong(o, static_cast<uint16_t>(unit()), horizontalBase_); });
 }
 
 void RasterCommandWriter::PutPageLength(int64_t length) {

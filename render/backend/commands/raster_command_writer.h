@@ -10,7 +10,8 @@ namespace chromel {
 class RasterCommandWriter : public CommandWriter {
  public:
   // Copies the description and the print-mode values; throws "Illegal
-  // Parameter Exception" for a resolution that is not above 0.
+  // Parameter Exception" for a resolution that is not above 0 and, with the
+  // long forms (mode word 1 bit 11), for a unit base above 65535.
   RasterCommandWriter(const JobDesc& desc, const PrintModeValues& values, const JobOptions& options,
                       OutputBuffer& output);
 
@@ -25,6 +26,9 @@ class RasterCommandWriter : public CommandWriter {
   void PutColourCommand();
   void PutCopies();
   int32_t LeadOf(const int32_t (&leads)[5]) const;
+
+  // The horizontal base of the long unit command (long forms only).
+  uint16_t horizontalBase_ = 0;
 };
 
 }  // namespace chromel

@@ -149,12 +149,44 @@ TEST(RasterCommandWriterTest, BeginJobLongForms) {
   }
 }
 
+// The long unit command's bases are 16-bit words: a job whose bases do not
+// fit is refused when its writer is built, before any byte is queued.
 TEST(RasterCommandWriterTest, UnitBaseThatDoesNotFitSixteenBits) {
-  WriterHarness h;
-  h.mode.modeWord1 = 1u << 11;
-  h.mode.value11026 = 100;  // 720 x 100 dpi across
-  RasterCommandWriter& w = h.Writer();
-  EXPECT_THROW(w.BeginJob(), TextException);
+  struct Row {
+    const char* name;
+    uint16_t modeWord1;
+    int32_t outputResX, outputResY;
+    bool value11022Set;
+    int32_t value11026;
+    bool refused;
+  } rows[] = {
+      {"720 x 100 across", 1u << 11, 720, 720, false, 100, true},
+      {"doubled past 65535", 1u << 11, 32768, 720, true, -1, true},
+      {"doubled to 65534", 1u << 11, 32767, 720, true, -1, false},
+      {"65535 across", 1u << 11, 65535, 720, false, -1, false},
+      {"a vertical unit above 65535", 1u << 11, 720, 65536, false, -1, true},
+      {"short forms never send the bases", 0, 720, 720, false, 100, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriterHarness h;
+    h.mode.modeWord1 = r.modeWord1;
+    h.desc.outputResX = r.outputResX;
+    h.desc.outputResY = r.outputResY;
+    h.mode.value11022Set = r.value11022Set;
+    h.mode.value11026 = r.value11026;
+    if (r.refused) {
+      try {
+        h.Writer();
+        ADD_FAILURE() << "accepted";
+      } catch (const TextException& e) {
+        EXPECT_STREQ(e.text(), kIllegalParameterException);
+      }
+      EXPECT_TRUE(h.recording.stream.empty());
+    } else {
+      EXPECT_NO_THROW(h.Writer().BeginJob());
+    }
+  }
 }
 
 TEST(RasterCommandWriterTest, ContinuousPageFormat) {

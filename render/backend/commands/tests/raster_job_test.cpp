@@ -100,15 +100,20 @@ class RasterJobParts : public fakes::FakeJobParts {
 };
 
 // The standard fixture profile; `inkSet` above 0 replaces medium 1's mode
-// list with one that names that ink set (values 11016 and 11031).
-fixtures::ResourceLibraryBuilder Profile(int32_t inkSet = 0) {
+// list with one that names that ink set (values 11016 and 11031), and
+// `value11026` above 0 with one of long forms (mode word 1 bit 11) whose
+// horizontal unit base is outputResX times that value.
+fixtures::ResourceLibraryBuilder Profile(int32_t inkSet = 0, int32_t value11026 = 0) {
   fixtures::ResourceLibraryBuilder library;
   fixtures::AddStandardProfile(library);
-  if (inkSet > 0) {
+  if (inkSet > 0 || value11026 > 0) {
     fixtures::SelectionResources r(library);
-    r.Chain(20500, {{11000, 0}, {11001, 1}, {11002, 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0}, {11006, 0},
-                    {11007, 0}, {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11016, 1}, {11031, inkSet},
-                    {11022, 0}});
+    std::vector<fixtures::Link> items = {
+        {11000, 0},  {11001, 1},  {11002, value11026 > 0 ? 0x18 : 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0},
+        {11006, 0},  {11007, 0},  {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11022, 0}};
+    if (inkSet > 0) items.insert(items.end(), {{11016, 1}, {11031, inkSet}});
+    if (value11026 > 0) items.push_back({11026, value11026});
+    r.Chain(20500, items);
   }
   return library;
 }
@@ -157,6 +162,7 @@ TEST(RasterJobTest, FailedStarts) {
     const char* passFailure;  // STANDIN_PASS_FAIL, or null
     int32_t inkSet;           // 0: the profile's
     int32_t result;
+    int32_t value11026 = 0;   // above 0: long forms with that factor
   } rows[] = {
       // The band geometry refuses an image resolution it would divide by.
       {"image resolution 0", [](JobDesc& d) { d.imageResY = 0; }, nullptr, 0, -10},
@@ -165,10 +171,13 @@ TEST(RasterJobTest, FailedStarts) {
       // Five inks are the pass library's colour format 10, which it refuses.
       {"five inks", nullptr, nullptr, 5, -4001},
       {"two inks have no colour format", nullptr, nullptr, 2, -301},
+      // 720 dpi x 100 does not fit the long unit command's 16-bit base: the
+      // writer refuses it before the job-start marker goes out.
+      {"unit base above 65535", nullptr, nullptr, 0, -10, 100},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const caller::TempResourceLibrary library(Profile(r.inkSet));
+    const caller::TempResourceLibrary library(Profile(r.inkSet, r.value11026));
     ASSERT_TRUE(library.ok()) << library.error();
     CallLog log;
     std::unique_ptr<testing_support::ScopedEnv> failure;
