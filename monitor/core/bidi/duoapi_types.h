@@ -37,9 +37,6 @@ static_assert(offsetof(DuoChannelEntry, channel) == 0, "channel id first");
 static_assert(offsetof(DuoChannelEntry, mode) == 4, "mode word at 4");
 static_assert(offsetof(DuoChannelEntry, spare) == 6, "spare bytes at 6");
 
-// Mode bit of a channel that answers status requests.
-constexpr uint16_t kDuoModeStatus = 0x0004;
-
 #ifdef _WIN32
 using DUOInitializeProc = int32_t(WINAPI*)();
 using DUOReleaseProc = int32_t(WINAPI*)();

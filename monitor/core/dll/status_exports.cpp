@@ -3,13 +3,15 @@
 #include <windows.h>
 #include <process.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "common/platform/global_memory.h"
 #include "common/win32/unique_handle.h"
-#include "monitor/core/bidi/get_printer_status.h"
+#include "monitor/core/bidi/ansi_text.h"
 #include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/status_read/get_printer_status.h"
 #include "monitor/core/trace/trace_log.h"
 
 namespace {
@@ -17,13 +19,8 @@ namespace {
 // The printer name in the system's 8-bit code page, as UTF-16; a null
 // pointer is an empty name, and so is a name that does not convert.
 std::wstring WidenAnsiName(const char* name) {
-  if (!name || !name[0]) return std::wstring();
-  int n = ::MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-  if (n <= 1) return std::wstring();
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, name, -1, &out[0], n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
+  if (!name) return std::wstring();
+  return pellark::FromAnsiText(name, std::strlen(name));
 }
 
 int RunRead(const std::wstring& name, unsigned char** reply, pellark::CGetPrinterStatus& reader) {

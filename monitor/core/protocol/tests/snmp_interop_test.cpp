@@ -13,9 +13,9 @@
 
 #include "monitor/core/protocol/snmp_message.h"
 #include "monitor/core/protocol/snmp_request.h"
-#include "monitor/core/protocol/status_info.h"
+#include "monitor/core/status/status_info.h"
 #include "monitor/core/protocol/tests/snmp_agent_process.h"
-#include "monitor/core/protocol/tests/status_reply_builders.h"
+#include "testing/harness/pellark/status_reply_builders.h"
 
 namespace pellark {
 namespace {
