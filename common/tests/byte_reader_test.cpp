@@ -2,9 +2,68 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
+
+// One accessor read into a common type: signed results keep their sign.
+using Read = std::function<bool(common::ByteReader&, int64_t&)>;
+
+template <typename T, bool (common::ByteReader::*Accessor)(T&)>
+Read Reader() {
+  return [](common::ByteReader& r, int64_t& out) {
+    T v{};
+    if (!(r.*Accessor)(v)) return false;
+    out = static_cast<int64_t>(v);
+    return true;
+  };
+}
+
+struct AccessorCase {
+  const char* name;
+  Read read;
+  size_t width;
+  int64_t expected;  // from the bytes F1 F2 F3 F4 F5 F6 F7 78 (78 keeps U64LE in range)
+};
+
+TEST(ByteReader, EveryAccessorReadsItsWidthInItsOrderAndNeedsAllOfIt) {
+  const uint8_t bytes[8] = {0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0x78};
+  const AccessorCase cases[] = {
+      {"U8", Reader<uint8_t, &common::ByteReader::U8>(), 1, 0xF1},
+      {"U16LE", Reader<uint16_t, &common::ByteReader::U16LE>(), 2, 0xF2F1},
+      {"U16BE", Reader<uint16_t, &common::ByteReader::U16BE>(), 2, 0xF1F2},
+      {"U32LE", Reader<uint32_t, &common::ByteReader::U32LE>(), 4, 0xF4F3F2F1},
+      {"U32BE", Reader<uint32_t, &common::ByteReader::U32BE>(), 4, 0xF1F2F3F4},
+      {"U64LE", Reader<uint64_t, &common::ByteReader::U64LE>(), 8, 0x78F7F6F5F4F3F2F1},
+      {"I16LE", Reader<int16_t, &common::ByteReader::I16LE>(), 2, -0x0D0F},
+      {"I16BE", Reader<int16_t, &common::ByteReader::I16BE>(), 2, -0x0E0E},
+      {"I32LE", Reader<int32_t, &common::ByteReader::I32LE>(), 4, -0x0B0C0D0F},
+      {"I32BE", Reader<int32_t, &common::ByteReader::I32BE>(), 4, -0x0E0D0C0C},
+  };
+  for (const AccessorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    common::ByteReader whole(bytes, c.width);
+    int64_t value = 0;
+    ASSERT_TRUE(c.read(whole, value));
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(whole.position(), c.width);
+    EXPECT_FALSE(c.read(whole, value)) << "nothing left";
+
+    // One byte short: refused, nothing consumed, the output untouched.
+    common::ByteReader shortOne(bytes, c.width - 1);
+    value = 12345;
+    EXPECT_FALSE(c.read(shortOne, value));
+    EXPECT_EQ(value, 12345);
+    EXPECT_EQ(shortOne.position(), 0u);
+
+    // From an offset: the accessor starts where the last read stopped.
+    common::ByteReader offset(bytes, sizeof bytes);
+    ASSERT_TRUE(offset.Skip(sizeof bytes - c.width));
+    ASSERT_TRUE(c.read(offset, value));
+    EXPECT_EQ(offset.remaining(), 0u);
+  }
+}
 
 TEST(ByteReader, ReadsBothByteOrdersAndStopsAtTheEnd) {
   const std::vector<uint8_t> bytes = {0x01, 0x02, 0x03, 0x04, 0xFF, 0xFE};

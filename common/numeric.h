@@ -1,0 +1,39 @@
+// Small integer helpers every subsystem needs once: a saturating conversion,
+// an addition that wraps as the hardware does, and a bit test.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace common {
+
+// `value` clamped into the range of To (both integer types).
+template <typename To, typename From>
+constexpr To SaturateCast(From value) {
+  static_assert(std::is_integral_v<To> && std::is_integral_v<From>, "integers only");
+  using ToLimits = std::numeric_limits<To>;
+  if constexpr (std::is_signed_v<From>) {
+    if constexpr (std::is_signed_v<To>) {
+      if (static_cast<intmax_t>(value) < static_cast<intmax_t>(ToLimits::min())) return ToLimits::min();
+    } else {
+      if (value < 0) return 0;
+    }
+  }
+  if (value > 0 && static_cast<uintmax_t>(value) > static_cast<uintmax_t>(ToLimits::max())) return ToLimits::max();
+  return static_cast<To>(value);
+}
+
+// a + b modulo 2^32: callers' numbers may be anything, and the sum is defined.
+constexpr int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// Bit `bit` (0 = lowest) of an unsigned word; false for a bit beyond the word.
+template <typename Word>
+constexpr bool TestBit(Word word, unsigned bit) {
+  static_assert(std::is_unsigned_v<Word>, "unsigned words only");
+  return bit < std::numeric_limits<Word>::digits && ((word >> bit) & 1u) != 0;
+}
+
+}  // namespace common

@@ -1,0 +1,45 @@
+#include "common/numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(SaturateCast, ClampsIntoTheTargetRange) {
+  EXPECT_EQ(common::SaturateCast<int32_t>(int64_t{INT32_MAX} + 1), INT32_MAX);
+  EXPECT_EQ(common::SaturateCast<int32_t>(int64_t{INT32_MIN} - 1), INT32_MIN);
+  EXPECT_EQ(common::SaturateCast<int32_t>(int64_t{INT64_MAX}), INT32_MAX);
+  EXPECT_EQ(common::SaturateCast<int32_t>(int64_t{INT64_MIN}), INT32_MIN);
+  EXPECT_EQ(common::SaturateCast<int32_t>(int64_t{-5}), -5);
+  EXPECT_EQ(common::SaturateCast<uint8_t>(int32_t{-1}), 0);
+  EXPECT_EQ(common::SaturateCast<uint8_t>(int32_t{255}), 255);
+  EXPECT_EQ(common::SaturateCast<uint8_t>(int32_t{256}), 255);
+  EXPECT_EQ(common::SaturateCast<uint8_t>(int32_t{0}), 0);
+  EXPECT_EQ(common::SaturateCast<int16_t>(uint32_t{0xFFFFFFFFu}), INT16_MAX);
+  EXPECT_EQ(common::SaturateCast<uint32_t>(int64_t{-1}), 0u);
+  EXPECT_EQ(common::SaturateCast<uint32_t>(uint64_t{1} << 40), UINT32_MAX);
+  EXPECT_EQ(common::SaturateCast<int64_t>(uint64_t{UINT64_MAX}), INT64_MAX);
+  EXPECT_EQ(common::SaturateCast<uint64_t>(int8_t{-128}), 0u);
+  static_assert(common::SaturateCast<uint8_t>(300) == 255, "usable in constant expressions");
+}
+
+TEST(WrappingAdd, WrapsModulo32Bits) {
+  EXPECT_EQ(common::WrappingAdd(1, 2), 3);
+  EXPECT_EQ(common::WrappingAdd(INT32_MAX, 1), INT32_MIN);
+  EXPECT_EQ(common::WrappingAdd(INT32_MIN, -1), INT32_MAX);
+  EXPECT_EQ(common::WrappingAdd(-1, -1), -2);
+  EXPECT_EQ(common::WrappingAdd(INT32_MIN, INT32_MIN), 0);
+}
+
+TEST(TestBit, ReadsOneBitAndNothingBeyondTheWord) {
+  EXPECT_TRUE(common::TestBit(0x1u, 0));
+  EXPECT_FALSE(common::TestBit(0x1u, 1));
+  EXPECT_TRUE(common::TestBit(0x80000000u, 31));
+  EXPECT_FALSE(common::TestBit(0xFFFFFFFFu, 32));
+  EXPECT_TRUE(common::TestBit(uint16_t{0x8000}, 15));
+  EXPECT_FALSE(common::TestBit(uint16_t{0xFFFF}, 16));
+  EXPECT_TRUE(common::TestBit(uint64_t{1} << 63, 63));
+}
+
+}  // namespace
