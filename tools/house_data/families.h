@@ -1,0 +1,16 @@
+// The families of tables in the house data set, one file each. A new family
+// is a new file with its Add function, declared here and called from
+// house_data.cpp; each says in its file how its values were chosen.
+#pragma once
+
+#include "tools/house_data/house_set.h"
+
+namespace house_data {
+
+// The halftone selection table (version 521) of the set's print modes.
+void AddSelectionTable(HouseSet& set);
+// The first engine's first resource (named by HT-ID; the engine loads it and
+// reads nothing of it).
+void AddHtIdResource(HouseSet& set);
+
+}  // namespace house_data
