@@ -60,7 +60,7 @@ int CDuoApiBase::Initialize() {
   return InitializeLocked();
 }
 
-HMODULE CDuoApiBase::LoadLocked() {
+common::UniqueModule CDuoApiBase::LoadLocked() {
   CTraceScope trace(L"CDuoApiBase::LoadLibrary");
   const std::wstring configured = source_->ConfiguredFile();
   HMODULE module = nullptr;
@@ -76,7 +76,7 @@ HMODULE CDuoApiBase::LoadLocked() {
     module = common::LoadOutsideLibrary(fallback);
     trace.Printf(L"After:[2nd]LoadLibrary(), m_hInst : %p\n", static_cast<void*>(module));
   }
-  return module;
+  return common::UniqueModule(module);
 }
 
 int CDuoApiBase::InitializeLocked() {
@@ -84,7 +84,7 @@ int CDuoApiBase::InitializeLocked() {
   if (!csChannels_.IsInitialized() || !csDeviceId_.IsInitialized()) return 0;
   if (!module_) module_ = LoadLocked();
   if (hDuoApi_ >= 0 || !module_) return enable_.load();
-  if (!entries_.Bind(module_)) {
+  if (!entries_.Bind(module_.get())) {
     entries_ = DuoEntryPoints();
     return enable_.load();
   }
@@ -122,10 +122,9 @@ void CDuoApiBase::DestroyLocked() {
     }
   }
   if (module_) {
-    trace.Printf(L"Before:FreeLibrary(%p)\n", static_cast<void*>(module_));
-    ::FreeLibrary(module_);
+    trace.Printf(L"Before:FreeLibrary(%p)\n", static_cast<void*>(module_.get()));
+    module_.reset();
     trace.Printf(L"After:FreeLibrary()\n");
-    module_ = nullptr;
     // A freed library is not ready: the next handle loads it again.
     entries_ = DuoEntryPoints();
     enable_ = 0;
@@ -172,7 +171,7 @@ int CDuoApiBase::ReferenceCount() const {
 
 bool CDuoApiBase::IsLoaded() const {
   std::lock_guard<std::mutex> lock(lifeLock_);
-  return module_ != nullptr;
+  return static_cast<bool>(module_);
 }
 
 bool CDuoApiBase::Ready(DuoEntryPoints& entries) const {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/bidi/critical_section.h"
 #include "monitor/core/bidi/duo_entry_points.h"
@@ -82,12 +83,12 @@ class CDuoApiBase {
 
   int InitializeLocked();
   void DestroyLocked();
-  HMODULE LoadLocked();
+  common::UniqueModule LoadLocked();
   bool Ready(DuoEntryPoints& entries) const;
 
   mutable std::mutex lifeLock_;  // load, bind, initialise, counts, unload
   std::shared_ptr<DuoLibrarySource> source_;
-  HMODULE module_ = nullptr;
+  common::UniqueModule module_;
   int32_t hDuoApi_ = -1;
   DuoEntryPoints entries_;
   int handles_ = 0;

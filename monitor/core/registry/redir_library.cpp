@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "common/win32/library_loader.h"
+#include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/os_version.h"
 #include "monitor/core/registry/redir_locator.h"
 #include "monitor/core/registry/trovask_types.h"
@@ -16,7 +17,7 @@ namespace {
 // freed; whatever is still loaded then stays until the process ends.
 struct RedirState {
   std::mutex mutex;
-  HMODULE module = nullptr;
+  common::UniqueModule module;
   FARPROC wide[9] = {};
   FARPROC ansi[11] = {};
   std::wstring locatedPath;
@@ -52,14 +53,13 @@ int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
   s.locatedPath = path;
   std::wstring file = common::ResolveOutsideLibraryPath(path);
   if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-  HMODULE module = common::LoadOutsideLibrary(path);
+  common::UniqueModule module(common::LoadOutsideLibrary(path));
   if (!module) return 0;
-  if (!BindSet(module, kRedirWideOrdinals, s.wide) || !BindSet(module, kRedirAnsiOrdinals, s.ansi)) {
+  if (!BindSet(module.get(), kRedirWideOrdinals, s.wide) || !BindSet(module.get(), kRedirAnsiOrdinals, s.ansi)) {
     ClearSets(s);
-    ::FreeLibrary(module);
     return 0;
   }
-  s.module = module;
+  s.module = std::move(module);
   return 1;
 }
 
@@ -133,8 +133,7 @@ void UnbindRedir() {
   RedirState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   ClearSets(s);
-  if (s.module) ::FreeLibrary(s.module);
-  s.module = nullptr;
+  s.module.reset();
   s.locatedPath.clear();
 }
 

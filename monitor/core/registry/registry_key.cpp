@@ -32,20 +32,16 @@ int CRegistryKey::Create(HKEY root, const wchar_t* subkey, const wchar_t* cls, R
   return disposition == REG_CREATED_NEW_KEY ? 1 : 0;
 }
 
-void CRegistryKey::Close() {
-  if (!open_) return;
-  ::RegCloseKey(key_);
-  Forget();
-}
+void CRegistryKey::Close() { key_.reset(); }
 
 std::wstring CRegistryKey::EnumKey(DWORD index, std::wstring* cls) const {
   if (cls) cls->clear();
-  if (!open_) return std::wstring();
+  if (!IsOpen()) return std::wstring();
   wchar_t name[256] = {};
   wchar_t clsBuffer[256] = {};
   DWORD nameLength = 256;
   DWORD clsLength = 256;
-  if (::RegEnumKeyExW(key_, index, name, &nameLength, nullptr, clsBuffer, &clsLength, nullptr) != ERROR_SUCCESS) {
+  if (::RegEnumKeyExW(key_.get(), index, name, &nameLength, nullptr, clsBuffer, &clsLength, nullptr) != ERROR_SUCCESS) {
     return std::wstring();
   }
   if (cls) *cls = clsBuffer;
@@ -53,17 +49,17 @@ std::wstring CRegistryKey::EnumKey(DWORD index, std::wstring* cls) const {
 }
 
 std::wstring CRegistryKey::EnumValue(DWORD index) const {
-  if (!open_) return std::wstring();
+  if (!IsOpen()) return std::wstring();
   wchar_t name[256] = {};
   DWORD nameLength = 256;
-  if (::RegEnumValueW(key_, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+  if (::RegEnumValueW(key_.get(), index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
     return std::wstring();
   }
   return name;
 }
 
 int CRegistryKey::DeleteValue(const wchar_t* name) {
-  return open_ && ::RegDeleteValueW(key_, name) == ERROR_SUCCESS ? 1 : 0;
+  return IsOpen() && ::RegDeleteValueW(key_.get(), name) == ERROR_SUCCESS ? 1 : 0;
 }
 
 bool ReadRegistryText(HKEY key, const wchar_t* name, DWORD sizeBytes, std::wstring& out,
@@ -82,21 +78,21 @@ bool ReadRegistryText(HKEY key, const wchar_t* name, DWORD sizeBytes, std::wstri
 
 std::wstring CRegistryKey::QueryString(const wchar_t* name, const wchar_t* def, DWORD sizeBytes) const {
   std::wstring text;
-  if (open_ && ReadRegistryText(key_, name, sizeBytes, text, &::RegQueryValueExW)) return text;
+  if (IsOpen() && ReadRegistryText(key_.get(), name, sizeBytes, text, &::RegQueryValueExW)) return text;
   return def ? def : L"";
 }
 
 int CRegistryKey::SetString(const wchar_t* name, const wchar_t* text) {
-  if (!open_ || !text) return 0;
+  if (!IsOpen() || !text) return 0;
   DWORD bytes = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
-  return ::RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) == ERROR_SUCCESS ? 1 : 0;
+  return ::RegSetValueExW(key_.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) == ERROR_SUCCESS ? 1 : 0;
 }
 
 DWORD CRegistryKey::QueryDword(const wchar_t* name, DWORD def) const {
-  if (!open_) return def;
+  if (!IsOpen()) return def;
   DWORD value = 0;
   DWORD size = sizeof(value);
-  if (::RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) != ERROR_SUCCESS) {
+  if (::RegQueryValueExW(key_.get(), name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) != ERROR_SUCCESS) {
     return def;
   }
   return value;
@@ -107,17 +103,17 @@ int32_t CRegistryKey::QueryDwordOr(const wchar_t* name) const {
 }
 
 int CRegistryKey::SetDword(const wchar_t* name, DWORD value) {
-  if (!open_) return 0;
-  return ::RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
+  if (!IsOpen()) return 0;
+  return ::RegSetValueExW(key_.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
                  ERROR_SUCCESS
              ? 1
              : 0;
 }
 
 DWORD CRegistryKey::QueryValueSize(const wchar_t* name) const {
-  if (!open_) return 0;
+  if (!IsOpen()) return 0;
   DWORD size = 0;
-  return ::RegQueryValueExW(key_, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS ? size : 0;
+  return ::RegQueryValueExW(key_.get(), name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS ? size : 0;
 }
 
 std::vector<uint8_t> CRegistryKey::QueryBinary(const wchar_t* name) const {
@@ -126,7 +122,7 @@ std::vector<uint8_t> CRegistryKey::QueryBinary(const wchar_t* name) const {
   if (size == 0) return data;
   data.assign(size, 0);
   DWORD length = size;
-  if (::RegQueryValueExW(key_, name, nullptr, nullptr, data.data(), &length) != ERROR_SUCCESS) {
+  if (::RegQueryValueExW(key_.get(), name, nullptr, nullptr, data.data(), &length) != ERROR_SUCCESS) {
     data.clear();
     return data;
   }
@@ -135,15 +131,15 @@ std::vector<uint8_t> CRegistryKey::QueryBinary(const wchar_t* name) const {
 }
 
 int CRegistryKey::SetBinary(const wchar_t* name, const void* data, DWORD length) {
-  if (!open_) return 0;
-  return ::RegSetValueExW(key_, name, 0, REG_BINARY, static_cast<const BYTE*>(data), length) == ERROR_SUCCESS ? 1 : 0;
+  if (!IsOpen()) return 0;
+  return ::RegSetValueExW(key_.get(), name, 0, REG_BINARY, static_cast<const BYTE*>(data), length) == ERROR_SUCCESS ? 1 : 0;
 }
 
 int CRegistryKey::RecurseDeleteKey(const wchar_t* subkey) {
-  if (!open_) return 0;
+  if (!IsOpen()) return 0;
   CRegistryKey child;
   HKEY handle = nullptr;
-  if (::RegOpenKeyExW(key_, subkey, 0, access_, &handle) != ERROR_SUCCESS) return 0;
+  if (::RegOpenKeyExW(key_.get(), subkey, 0, access_, &handle) != ERROR_SUCCESS) return 0;
   child.Adopt(handle, access_);
   for (;;) {
     std::wstring name = child.EnumKey(0);
@@ -152,7 +148,7 @@ int CRegistryKey::RecurseDeleteKey(const wchar_t* subkey) {
   }
   child.Close();
   REGSAM view = access_ & (KEY_WOW64_32KEY | KEY_WOW64_64KEY);
-  return ::RegDeleteKeyExW(key_, subkey, view, 0) == ERROR_SUCCESS ? 1 : 0;
+  return ::RegDeleteKeyExW(key_.get(), subkey, view, 0) == ERROR_SUCCESS ? 1 : 0;
 }
 
 }  // namespace pellark

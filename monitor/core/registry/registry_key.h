@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
+
 namespace pellark {
 
 constexpr REGSAM kDefaultReadAccess = KEY_READ;         // 0x20019
@@ -33,8 +35,8 @@ class CRegistryKey {
   int Create(HKEY root, const wchar_t* subkey, const wchar_t* cls, REGSAM access);
   void Close();
 
-  bool IsOpen() const { return open_ != 0; }
-  HKEY Handle() const { return key_; }
+  bool IsOpen() const { return static_cast<bool>(key_); }
+  HKEY Handle() const { return key_.get(); }
   REGSAM Access() const { return access_; }
 
   std::wstring EnumKey(DWORD index, std::wstring* cls = nullptr) const;
@@ -57,18 +59,14 @@ class CRegistryKey {
  protected:
   // Adopts a handle opened elsewhere (the redirection library).
   void Adopt(HKEY key, REGSAM access) {
-    key_ = key;
+    key_.reset(key);
     access_ = access;
-    open_ = key ? 1 : 0;
   }
-  void Forget() {
-    key_ = nullptr;
-    open_ = 0;
-  }
+  // Lets go of a handle that was closed elsewhere.
+  void Forget() { key_.release(); }
 
  private:
-  int32_t open_ = 0;
-  HKEY key_ = nullptr;
+  common::UniqueKey key_;  // open while it holds a key
   REGSAM access_ = 0;
 };
 

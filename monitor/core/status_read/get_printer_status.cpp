@@ -64,10 +64,10 @@ int CGetPrinterStatus::GetRkvDrvRegData(const std::wstring& printerName, const w
   return 1;
 }
 
-HMODULE CGetPrinterStatus::LoadDuoapi(const std::wstring& printerName) {
+common::UniqueModule CGetPrinterStatus::LoadDuoapi(const std::wstring& printerName) {
   CTraceScope trace(L"CGetPrinterStatus::LoadDuoapi");
   std::wstring value;
-  if (GetRkvDrvRegData(printerName, L"DUOAPI32", value) == -52) return nullptr;
+  if (GetRkvDrvRegData(printerName, L"DUOAPI32", value) == -52) return {};
   int osCode = CheckOSVersion();
   int32_t generation = 0;
   std::wstring driver;
@@ -81,21 +81,21 @@ HMODULE CGetPrinterStatus::LoadDuoapi(const std::wstring& printerName) {
     std::wstring installPath;
     if (GetRkvDrvRegData(printerName, L"InstallPath", installPath) != 1 || installPath.empty()) {
       trace.Printf(L"Error : Get Driver Directory\n");
-      return nullptr;
+      return {};
     }
     path = installPath + L"\\" + choice.fileName;
   }
   trace.Printf(L"DUOAPI full path : %ls\n", path.c_str());
   // A bare file name is taken from the system folder only.
-  HMODULE module = common::LoadOutsideLibrary(path);
+  common::UniqueModule module(common::LoadOutsideLibrary(path));
   trace.Printf(L"DUOAPI.DLL Instance Handle : 0x%08X\n",
-               static_cast<unsigned>(reinterpret_cast<uintptr_t>(module)));
+               static_cast<unsigned>(reinterpret_cast<uintptr_t>(module.get())));
   return module;
 }
 
 int CGetPrinterStatus::StartProc(const std::wstring& printerName, common::UniqueModule& module) {
   CTraceScope trace(L"CGetPrinterStatus::StartProc");
-  module.reset(LoadDuoapi(printerName));
+  module = LoadDuoapi(printerName);
   if (!module) return -53;
   if (!duo_.BindForStatusRead(module.get())) {
     module.reset();

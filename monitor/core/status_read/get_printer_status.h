@@ -35,7 +35,7 @@ class CGetPrinterStatus {
   static int CheckOSVersion();
 
  private:
-  HMODULE LoadDuoapi(const std::wstring& printerName);
+  common::UniqueModule LoadDuoapi(const std::wstring& printerName);
   int StartProc(const std::wstring& printerName, common::UniqueModule& module);
   int CheckModelID(const std::wstring& printerName);
   int SelectChannel(const std::wstring& printerName);
