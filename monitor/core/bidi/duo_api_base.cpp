@@ -105,11 +105,11 @@ void CDuoApiBase::DestroyLocked() {
   CTraceScope trace(L"CDuoApiBase::Destroy");
   // What was learnt about printers belongs to this load of the library.
   {
-    CCriticalSectionLock channels(csChannels_);
+    common::ScopedLock channels(csChannels_);
     channelLists_.clear();
   }
   {
-    CCriticalSectionLock ids(csDeviceId_);
+    common::ScopedLock ids(csDeviceId_);
     deviceIds_.clear();
   }
   if (hDuoApi_ >= 0 && entries_.release) {
@@ -188,7 +188,7 @@ int32_t CDuoApiBase::DUOGetAvailableChannel(int32_t kind, const wchar_t* name, s
   // always the outer one.
   DuoEntryPoints duo;
   const bool ready = Ready(duo);
-  CCriticalSectionLock lock(csChannels_);
+  common::ScopedLock lock(csChannels_);
   if (!ready) {
     trace.Printf(L"leave : CDuoApiBase::DUOGetAvailableChannel : 1\n");
     return -1;
@@ -254,7 +254,7 @@ std::wstring CDuoApiBase::DUOGetDeviceID(int32_t kind, const wchar_t* name) {
   CTraceScope trace(L"CDuoApiBase::DUOGetDeviceID");
   DuoEntryPoints duo;
   const bool ready = Ready(duo);
-  CCriticalSectionLock lock(csDeviceId_);
+  common::ScopedLock lock(csDeviceId_);
   deviceIdResult_ = 0;
   if (!ready) {
     trace.Printf(L"leave : CDuoApiBase::DUOGetDeviceID : 1\n");

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/win32/critical_section.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/duoapi_types.h"
-#include "monitor/core/bidi/critical_section.h"
 #include "monitor/core/bidi/duo_entry_points.h"
 #include "monitor/core/bidi/duo_library_source.h"
 
@@ -95,8 +95,8 @@ class CDuoApiBase {
   int explicitRefs_ = 0;
   std::atomic<int> enable_{0};
 
-  CCriticalSection csChannels_;  // m_CsDUOGetAvailableChannel
-  CCriticalSection csDeviceId_;  // m_CsDUOGetDeviceID
+  common::CriticalSection csChannels_;  // m_CsDUOGetAvailableChannel
+  common::CriticalSection csDeviceId_;  // m_CsDUOGetDeviceID
   std::map<PrinterKey, std::vector<DuoChannelEntry>> channelLists_;
   std::map<PrinterKey, std::wstring> deviceIds_;
   std::atomic<int32_t> deviceIdResult_{0};

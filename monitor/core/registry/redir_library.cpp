@@ -53,7 +53,7 @@ int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
   s.locatedPath = path;
   std::wstring file = common::ResolveOutsideLibraryPath(path);
   if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-  common::UniqueModule module(common::LoadOutsideLibrary(path));
+  common::UniqueModule module = common::LoadOutsideModule(path);
   if (!module) return 0;
   if (!BindSet(module.get(), kRedirWideOrdinals, s.wide) || !BindSet(module.get(), kRedirAnsiOrdinals, s.ansi)) {
     ClearSets(s);

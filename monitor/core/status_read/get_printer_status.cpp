@@ -87,7 +87,7 @@ common::UniqueModule CGetPrinterStatus::LoadDuoapi(const std::wstring& printerNa
   }
   trace.Printf(L"DUOAPI full path : %ls\n", path.c_str());
   // A bare file name is taken from the system folder only.
-  common::UniqueModule module(common::LoadOutsideLibrary(path));
+  common::UniqueModule module = common::LoadOutsideModule(path);
   trace.Printf(L"DUOAPI.DLL Instance Handle : 0x%08X\n",
                static_cast<unsigned>(reinterpret_cast<uintptr_t>(module.get())));
   return module;
