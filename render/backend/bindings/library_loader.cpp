@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/platform/global_memory.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/bindings/library_path.h"
 
 namespace chromel {

@@ -1,7 +1,7 @@
 #include "render/backend/bindings/pass_binding.h"
 
 #include "render/backend/bindings/entry_points.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 

@@ -2,7 +2,7 @@
 
 #include "render/backend/commands/escape_commands.h"
 #include "render/backend/commands/remote_commands.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "render/backend/commands/command_buffer.h"
-#include "render/backend/job/parts/command_writer.h"
+#include "render/backend/core/print_commands.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/records/job_records.h"
 #include "render/backend/settings/job_options.h"

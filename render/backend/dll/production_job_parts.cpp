@@ -1,10 +1,10 @@
 #include "render/backend/dll/production_job_parts.h"
 
-#include "render/backend/commands/raster_command_writer.h"
+#include "render/backend/raster/raster_command_writer.h"
 #include "render/backend/dll/production_parts.h"
 #include "render/backend/dll/stage_files.h"
-#include "render/backend/geometry/pass_stage_setup.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/raster/pass_stage_setup.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/stages/band_halftone_stage.h"
 #include "render/backend/stages/double_buffer_halftone_stage.h"
 #include "render/backend/stages/halftone_instance.h"

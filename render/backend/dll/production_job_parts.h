@@ -3,7 +3,7 @@
 // writers of both paths and the page stages.
 #pragma once
 
-#include "render/backend/job/parts/job_parts.h"
+#include "render/backend/job/job_parts.h"
 
 namespace chromel {
 

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "render/backend/bindings/ext_module_binding.h"
-#include "render/backend/bindings/ext_module_stage.h"
+#include "render/backend/raster/ext_module_stage.h"
 #include "render/backend/bindings/halftone_binding.h"
 #include "render/backend/bindings/pass_binding.h"
 #include "render/backend/bindings/resource_modules.h"
-#include "render/backend/geometry/weave_stage_holder.h"
-#include "render/backend/job/parts/job_parts.h"
+#include "render/backend/raster/weave_stage_holder.h"
+#include "render/backend/job/job_parts.h"
 #include "render/backend/settings/print_mode_settings.h"
 #include "render/backend/stages/stage_ports.h"
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/backend/job/parts/owned_parts.h"
+#include "render/backend/core/owned_parts.h"
 #include "render/backend/output/global_block.h"
 
 namespace chromel {

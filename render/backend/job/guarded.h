@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 

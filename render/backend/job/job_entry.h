@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "render/backend/job/parts/job_parts.h"
+#include "render/backend/job/job_parts.h"
 #include "render/backend/records/job_records.h"
 #include "render/backend/records/page_records.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "render/backend/job/guarded.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "render/backend/job/parts/job_parts.h"
+#include "render/backend/job/job_parts.h"
 #include "render/backend/output/global_block.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/records/job_records.h"

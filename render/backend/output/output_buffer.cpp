@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/byte_reader.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/backend/geometry/band_geometry.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/stages/halftone_setup.h"
 #include "render/backend/stages/line_layout.h"
 #include "render/backend/stages/stage_codes.h"

@@ -4,7 +4,7 @@
 
 #include "render/backend/filters/filter_factory.h"
 #include "render/backend/geometry/band_geometry.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/stages/line_layout.h"
 #include "render/backend/stages/stage_codes.h"
 

@@ -9,7 +9,7 @@
 
 #include "render/backend/bindings/halftone_library_api.h"
 #include "render/backend/filters/correction_filter.h"
-#include "render/backend/job/parts/page_stage.h"
+#include "render/backend/core/page_stage.h"
 #include "render/backend/output/global_block.h"
 #include "render/backend/stages/page_stage_params.h"
 #include "render/backend/stages/param_list_builder.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/backend/job/parts/page_stage.h"
+#include "render/backend/core/page_stage.h"
 #include "render/backend/records/page_records.h"
 
 namespace chromel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "render/backend/job/parts/page_stage.h"
+#include "render/backend/core/page_stage.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/tagged/band_preparation.h"
 #include "render/backend/tagged/jpeg_band_writer.h"

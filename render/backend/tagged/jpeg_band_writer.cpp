@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/backend/jpeg/band_span.h"
-#include "render/backend/jpeg/jpeg_encoder.h"
+#include "render/backend/tagged/jpeg/band_span.h"
+#include "render/backend/tagged/jpeg/jpeg_encoder.h"
 
 namespace chromel {
 namespace {

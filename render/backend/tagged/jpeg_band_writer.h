@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "render/backend/job/parts/jpeg_band_writer.h"
-#include "render/backend/jpeg/jpeg_params.h"
+#include "render/backend/core/jpeg_page_offset.h"
+#include "render/backend/tagged/jpeg/jpeg_params.h"
 #include "render/backend/output/global_block.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/tagged/band_image.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "render/backend/job/parts/owned_parts.h"
+#include "render/backend/core/owned_parts.h"
 #include "render/backend/output/global_block.h"
 #include "render/backend/tagged/tagged_command.h"
 

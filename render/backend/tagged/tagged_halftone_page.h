@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/backend/job/parts/page_stage.h"
+#include "render/backend/core/page_stage.h"
 
 namespace chromel {
 

@@ -1,6 +1,6 @@
 #include "render/backend/tagged/tagged_parts.h"
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "render/backend/job/parts/job_parts.h"
+#include "render/backend/job/job_parts.h"
 #include "render/backend/settings/job_options.h"
 #include "render/backend/settings/print_mode_values.h"
 #include "render/backend/tagged/compressed_image_stage.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/platform/global_memory.h"
-#include "render/backend/bindings/tests/stand_in_support.h"
-#include "render/backend/job/job_error.h"
+#include "testing/harness/chromel/stand_in_support.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

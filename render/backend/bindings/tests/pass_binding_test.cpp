@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "render/backend/bindings/tests/stand_in_support.h"
-#include "render/backend/job/job_error.h"
+#include "testing/harness/chromel/stand_in_support.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/platform/global_memory.h"
 #include "render/backend/bindings/service_table.h"
-#include "render/backend/bindings/tests/stand_in_support.h"
+#include "testing/harness/chromel/stand_in_support.h"
 
 namespace chromel {
 namespace {

@@ -10,7 +10,7 @@
 #include "render/backend/commands/data_commands.h"
 #include "render/backend/commands/escape_commands.h"
 #include "render/backend/commands/remote_commands.h"
-#include "render/backend/commands/tests/hex.h"
+#include "testing/harness/stream/hex.h"
 
 namespace chromel {
 namespace {

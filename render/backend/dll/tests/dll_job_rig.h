@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/bindings/tests/stand_in_support.h"
+#include "testing/harness/chromel/stand_in_support.h"
 #include "render/backend/dll/chromel_exports.h"
 #include "testing/harness/caller/env_libraries.h"
 #include "testing/harness/caller/record_image.h"

@@ -15,7 +15,7 @@
 #include "common/win32/unique_handle.h"
 #include "render/backend/bindings/halftone_library_api.h"
 #include "render/backend/bindings/pass_library_api.h"
-#include "render/backend/bindings/tests/stand_in_support.h"
+#include "testing/harness/chromel/stand_in_support.h"
 #include "testing/doubles/support/log_hash.h"
 
 namespace {

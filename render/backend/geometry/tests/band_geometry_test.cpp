@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/platform/global_memory.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/settings/print_mode_settings.h"
 #include "render/backend/settings/tests/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"

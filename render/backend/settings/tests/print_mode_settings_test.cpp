@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/settings/tests/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render/backend/geometry/band_geometry.h"
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/stages/band_halftone_stage.h"
 #include "render/backend/stages/double_buffer_halftone_stage.h"
 

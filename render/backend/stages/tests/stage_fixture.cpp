@@ -1,6 +1,6 @@
 #include "render/backend/stages/tests/stage_fixture.h"
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/stages/band_halftone_stage.h"
 #include "render/backend/stages/double_buffer_halftone_stage.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/backend/jpeg/tests/test_images.h"
+#include "render/backend/tagged/jpeg/tests/test_images.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/tagged/compressed_image_stage.h"
 

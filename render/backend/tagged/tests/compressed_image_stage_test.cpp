@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/tagged/tests/stage_rig.h"
 
 namespace chromel {

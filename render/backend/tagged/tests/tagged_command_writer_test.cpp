@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/tagged/tests/tagged_test_support.h"
 
 namespace chromel {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/bindings/tests/stand_in_support.h"
+#include "testing/harness/chromel/stand_in_support.h"
 #include "render/backend/dll/chromel_exports.h"
 #include "render/backend/tagged/tests/round_trip_pages.h"
 #include "testing/harness/caller/env_libraries.h"

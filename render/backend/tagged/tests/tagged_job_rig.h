@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/backend/job/job_error.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/job/print_job.h"
 #include "render/backend/tagged/tagged_parts.h"
 #include "render/backend/tagged/tests/stage_rig.h"

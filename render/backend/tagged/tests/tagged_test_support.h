@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/commands/tests/hex.h"
-#include "render/backend/commands/tests/plain_job.h"
+#include "testing/harness/stream/hex.h"
+#include "render/backend/raster/tests/plain_job.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/records/job_records.h"
 #include "render/backend/settings/job_options.h"

@@ -1,0 +1,118 @@
+// BeginJob and FinishJob of the raster writer over print-mode settings
+// resolved from the fixture profiles, against the hand-derived streams of
+// profile_goldens.h. A mismatch prints both streams split into commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/backend/raster/raster_command_writer.h"
+#include "testing/harness/stream/hex.h"
+#include "render/backend/raster/tests/profile_goldens.h"
+#include "render/backend/raster/tests/writer_harness.h"
+#include "render/backend/settings/print_mode_settings.h"
+#include "render/backend/settings/tests/profile_resources.h"
+#include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/stream/command_splitter.h"
+#include "testing/harness/stream/packet_stream.h"
+
+namespace chromel {
+namespace {
+
+using testing::Hex;
+using testing::ToHex;
+using testing_support::ProfileResources;
+
+JobDesc ProfileJob(bool framing) {
+  JobDesc d = testing::PlainDesc();
+  d.mediaCode = 1;
+  d.bitsPerDot = 2;
+  d.colourMode = 1;
+  if (framing) d.flags2 |= 1u << 1;
+  return d;
+}
+
+// The commands of a stream, framed or not, one per line.
+std::string Listing(const std::vector<uint8_t>& bytes, bool framing) {
+  if (!framing) return stream::ListCommands(bytes);
+  stream::PacketStream packets;
+  std::string error;
+  if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return "bad framing: " + error;
+  std::string s;
+  for (const stream::StreamItem& item : packets.items) {
+    if (item.kind == stream::StreamItem::Kind::kMarker) {
+      s += "marker " + std::to_string(item.marker) + "\n";
+    } else {
+      s += stream::ListCommands(item.payload);
+    }
+  }
+  return s;
+}
+
+void ExpectStream(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected, bool framing) {
+  EXPECT_EQ(ToHex(actual), ToHex(expected)) << "written:\n"
+                                            << Listing(actual, framing) << "expected:\n"
+                                            << Listing(expected, framing);
+}
+
+struct JobEnds {
+  std::vector<uint8_t> beginJob;
+  std::vector<uint8_t> finishJob;
+};
+
+JobEnds BeginAndFinish(const PrintModeSettings& settings, const JobDesc& desc) {
+  testing::Recording recording;
+  bool framing = (desc.flags2 & (1u << 1)) != 0;
+  OutputBuffer output(framing, &testing::RecordBytes, &recording);
+  RasterCommandWriter writer(desc, settings.values(), settings.options(), output);
+  writer.SetPassValues(11, 22);
+  JobEnds run;
+  writer.BeginJob();
+  run.beginJob = recording.stream;
+  recording.stream.clear();
+  writer.FinishJob();
+  run.finishJob = recording.stream;
+  return run;
+}
+
+TEST(ProfileGoldensTest, StandardProfileWithMarkers) {
+  ProfileResources profile(fixtures::AddStandardProfile);
+  JobDesc desc = ProfileJob(true);
+  PrintModeSettings settings(desc, profile.finder());
+  ASSERT_EQ(settings.values().modeWord1, 0x1002);
+  JobEnds run = BeginAndFinish(settings, desc);
+  ExpectStream(run.beginJob, Hex(goldens::kStandardBeginJob), true);
+  ExpectStream(run.finishJob, Hex(goldens::kStandardFinishJob), true);
+}
+
+TEST(ProfileGoldensTest, LongFormProfileWithoutFraming) {
+  ProfileResources profile(fixtures::AddLongFormProfile);
+  JobDesc desc = ProfileJob(false);
+  PrintModeSettings settings(desc, profile.finder());
+  ASSERT_EQ(settings.values().modeWord3, 0x1808);
+  JobEnds run = BeginAndFinish(settings, desc);
+  ExpectStream(run.beginJob, Hex(goldens::kLongFormBeginJob), false);
+  ExpectStream(run.finishJob, Hex(goldens::kLongFormFinishJob), false);
+}
+
+TEST(ProfileGoldensTest, StandardProfileWithoutJobStartMarkers) {
+  ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
+    fixtures::AddStandardProfile(library);
+    // Medium 1's mode row again, with mode word 1 = 0x1082.
+    fixtures::SelectionResources r(library);
+    r.Chain(20500, {{11000, 0}, {11001, 1}, {11002, 0x10}, {11003, 0x82}, {11004, 0}, {11005, 0}, {11006, 0},
+                    {11007, 0}, {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11023, 1000}, {11024, 2},
+                    {11022, 0}});
+  });
+  JobDesc desc = ProfileJob(true);
+  PrintModeSettings settings(desc, profile.finder());
+  ASSERT_EQ(settings.values().modeWord1, 0x1082);
+  JobEnds run = BeginAndFinish(settings, desc);
+  EXPECT_TRUE(run.beginJob.empty()) << "the job start stays queued";
+  std::string expected = std::string(goldens::kNoMarkerBeginJobWord) + goldens::kNoMarkerBeginJobPayload +
+                         goldens::kStandardFinishJob;
+  ExpectStream(run.finishJob, Hex(expected), true);
+}
+
+}  // namespace
+}  // namespace chromel

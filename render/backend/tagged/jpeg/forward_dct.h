@@ -1,0 +1,19 @@
+// The separable fast forward DCT of Arai, Agui and Nakajima in single
+// precision, and the quantisation that follows it.
+#pragma once
+
+#include <cstdint>
+
+#include "render/backend/tagged/jpeg/pixel_tables.h"
+
+namespace chromel {
+
+// Transforms the block in place (row order), rows first, then columns. The
+// outputs are the DCT coefficients scaled by 8 x s(u) x s(v).
+void ForwardDct(float (&block)[64]);
+
+// Rounds each output half away from zero to a quantised coefficient and
+// stores it at its zig-zag position.
+void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+
+}  // namespace chromel

@@ -1,0 +1,151 @@
+// The row drivers' work on one MCU: edge fills, the uniform shortcuts, colour
+// conversion, transform, quantisation and coding, and the white padding MCUs.
+#include <algorithm>
+#include <cstring>
+
+#include "render/backend/tagged/jpeg/encoder_tables.h"
+#include "render/backend/tagged/jpeg/forward_dct.h"
+#include "render/backend/tagged/jpeg/jpeg_encoder.h"
+
+namespace chromel {
+namespace {
+
+int32_t RoundHalfAway(float v) { return static_cast<int32_t>(v >= 0.0f ? v + 0.5f : v - 0.5f); }
+
+}  // namespace
+
+void JpegEncoder::CodeMcu(int32_t mcu) {
+  if (mcu >= mcusPerRow_) {
+    CodePaddingMcu();
+    return;
+  }
+  if (components_ == 1) {
+    CodeGreyBlock(mcu);
+    return;
+  }
+  const bool wholeWidth = mcu < mcusPerRow_ - 1 || width_ % kMcuSize == 0;
+  const uint8_t* first = rowStart_ + static_cast<size_t>(mcu) * kMcuSize * static_cast<size_t>(pixelSize_);
+  if (wholeWidth && rowLines_ == kMcuSize) {
+    CodeColourMcu(first, lineLength_);
+    return;
+  }
+  // An edge MCU: the pixels that exist, black everywhere else.
+  uint8_t buffer[kMcuSize * kMcuSize * 4] = {};
+  const int32_t stride = kMcuSize * pixelSize_;
+  const int32_t columns = wholeWidth ? kMcuSize : width_ % kMcuSize;
+  for (int32_t y = 0; y < rowLines_; ++y) {
+    std::memcpy(buffer + y * stride, first + static_cast<size_t>(y) * static_cast<size_t>(lineLength_),
+                static_cast<size_t>(columns * pixelSize_));
+  }
+  CodeColourMcu(buffer, stride);
+}
+
+void JpegEncoder::ReadRgb(const uint8_t* pixel, int& r, int& g, int& b) const {
+  const LevelMap& map = tables_->levels;
+  r = map[pixel[bgr_ ? 2 : 0]];
+  g = map[pixel[1]];
+  b = map[pixel[bgr_ ? 0 : 2]];
+}
+
+void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
+  bool uniform = true;
+  for (int y = 0; y < kMcuSize && uniform; ++y) {
+    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
+    for (int x = 0; x < kMcuSize; ++x) {
+      const uint8_t* px = line + x * pixelSize_;
+      if (px[0] != pixels[0] || px[1] != pixels[1] || px[2] != pixels[2]) {
+        uniform = false;
+        break;
+      }
+    }
+  }
+  if (uniform) {
+    CodeUniformColourMcu(pixels);
+    return;
+  }
+
+  const ColourProducts& t = *tables_->products;
+  float yBlock[64];
+  float cbBlock[64];
+  float crBlock[64];
+  for (int y = 0; y < kMcuSize; ++y) {
+    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
+    for (int x = 0; x < kMcuSize; ++x) {
+      int r, g, b;
+      ReadRgb(line + x * pixelSize_, r, g, b);
+      const int k = 8 * y + x;
+      yBlock[k] = t.yr[r] + t.yg[g] + t.yb[b] - 128.0f;
+      cbBlock[k] = t.cbr[r] + t.cbg[g] + t.cbb[b];
+      crBlock[k] = t.crr[r] + t.crg[g] + t.crb[b];
+    }
+  }
+  int32_t coefficients[64];
+  ForwardDct(yBlock);
+  Quantise(yBlock, tables_->lumaDivisors, coefficients);
+  EncodeBlock(out_, coders_[0], coefficients);
+  ForwardDct(cbBlock);
+  Quantise(cbBlock, tables_->chromaDivisors, coefficients);
+  EncodeBlock(out_, coders_[1], coefficients);
+  ForwardDct(crBlock);
+  Quantise(crBlock, tables_->chromaDivisors, coefficients);
+  EncodeBlock(out_, coders_[2], coefficients);
+}
+
+void JpegEncoder::CodeUniformColourMcu(const uint8_t* pixel) {
+  // Every sample equal: the block's DC is 64 times the sample in DCT units and
+  // no AC coefficient is non-zero, so no transform is needed.
+  const ColourProducts& t = *tables_->products;
+  int r, g, b;
+  ReadRgb(pixel, r, g, b);
+  const float luma = ((t.yr[r] + t.yg[g] + t.yb[b] - 128.0f) * 64.0f) * tables_->lumaDivisors.recip[0];
+  const float cb = ((t.cbr[r] + t.cbg[g] + t.cbb[b]) * 64.0f) * tables_->chromaDivisors.recip[0];
+  const float cr = ((t.crr[r] + t.crg[g] + t.crb[b]) * 64.0f) * tables_->chromaDivisors.recip[0];
+  const int32_t dc = RoundHalfAway(luma);
+  EncodeDcOnlyBlock(out_, coders_[0], dc);
+  EncodeDcOnlyBlock(out_, coders_[1], RoundHalfAway(cb));
+  EncodeDcOnlyBlock(out_, coders_[2], RoundHalfAway(cr));
+}
+
+void JpegEncoder::CodeGreyBlock(int32_t mcu) {
+  const bool wholeWidth = mcu < mcusPerRow_ - 1 || width_ % kMcuSize == 0;
+  const bool whole = wholeWidth && rowLines_ == kMcuSize;
+  const int32_t columns = wholeWidth ? kMcuSize : width_ % kMcuSize;
+  const uint8_t* first = rowStart_ + static_cast<size_t>(mcu) * kMcuSize * static_cast<size_t>(pixelSize_);
+
+  // Samples less 128; what lies outside the image stays 0 (mid-grey).
+  int16_t samples[64] = {};
+  for (int32_t y = 0; y < rowLines_; ++y) {
+    const uint8_t* line = first + static_cast<size_t>(y) * static_cast<size_t>(lineLength_);
+    for (int32_t x = 0; x < columns; ++x) samples[8 * y + x] = static_cast<int16_t>(line[x * pixelSize_] - 128);
+  }
+
+  if (whole && std::all_of(samples + 1, samples + 64, [&](int16_t s) { return s == samples[0]; })) {
+    const int32_t e = samples[0];
+    const int32_t q0 = tables_->lumaQ0;
+    int32_t dc = 0;
+    if (e > 0) dc = (8 * e + q0 / 2) / q0;
+    if (e < 0) dc = (8 * e - q0 / 2) / q0;
+    EncodeDcOnlyBlock(out_, coders_[0], dc * tables_->dcFactor);
+    return;
+  }
+
+  float block[64];
+  for (int k = 0; k < 64; ++k) block[k] = samples[k];
+  int32_t coefficients[64];
+  ForwardDct(block);
+  Quantise(block, tables_->lumaDivisors, coefficients);
+  EncodeBlock(out_, coders_[0], coefficients);
+}
+
+void JpegEncoder::CodePaddingMcu() {
+  const int32_t* dc = tables_->paddingDc;
+  if (components_ == 1) {
+    EncodeDcOnlyBlock(out_, coders_[0], dc[0]);
+    return;
+  }
+  EncodeDcOnlyBlock(out_, coders_[0], dc[0]);
+  EncodeDcOnlyBlock(out_, coders_[1], dc[1]);
+  EncodeDcOnlyBlock(out_, coders_[2], dc[2]);
+}
+
+}  // namespace chromel

@@ -1,0 +1,136 @@
+// Block coding against codes written out by hand from the tables.
+#include <gtest/gtest.h>
+
+#include "render/backend/tagged/jpeg/entropy_coder.h"
+#include "render/backend/tagged/jpeg/jpeg_error.h"
+#include "render/backend/tagged/jpeg/jpeg_tables.h"
+#include "render/backend/tagged/jpeg/tests/bit_string.h"
+
+namespace chromel::jpeg_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Codes of the luma tables used below:
+//   12-bit DC: size 0 "00", 1..5 "010".."110", 6 "1110", 7 "11110", ...,
+//              14 "111111111110", 15 "1111111111110".
+//   AC: 0/1 "00", 0/2 "01", 0/3 "100", EOB "1010", 1/1 "1100", ZRL "11111111001".
+class BlockCoding : public ::testing::Test {
+ protected:
+  Bytes Code(const std::function<void(ComponentCoder&)>& body, bool twelveBitDc = true, bool extendedAc = false) {
+    const HuffmanCode dc = HuffmanCode::From(DcSpec(false, twelveBitDc));
+    const HuffmanCode ac = HuffmanCode::From(AcSpec(false, extendedAc));
+    ComponentCoder coder{&dc, &ac, predictor_};
+    Bytes chunk(4096);
+    JpegOutput out;
+    out.BeginChunk(chunk.data(), 4096);
+    out_ = &out;
+    body(coder);
+    out.FlushBitsWithOnes();
+    predictor_ = coder.predictor;
+    return Bytes(chunk.begin(), chunk.begin() + out.fill());
+  }
+  JpegOutput& out() { return *out_; }
+
+  int32_t predictor_ = 0;
+  JpegOutput* out_ = nullptr;
+};
+
+TEST_F(BlockCoding, DcOnlyBlocksCodeTheDifferenceToThePredictor) {
+  // White: 16256 has 14 bits.
+  EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeDcOnlyBlock(out(), c, 16256); }),
+            BitString().Code("111111111110").Value(16256, 14).Code("1010").Bytes());
+  EXPECT_EQ(predictor_, 16256);
+  // The same value again: difference 0.
+  EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeDcOnlyBlock(out(), c, 16256); }),
+            BitString().Code("00").Code("1010").Bytes());
+  // 16320 - 16256 = 64: size 7.
+  EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeDcOnlyBlock(out(), c, 16320); }),
+            BitString().Code("11110").Value(64, 7).Code("1010").Bytes());
+  // Negative differences send the low bits of difference - 1: -3 -> size 2, "00".
+  EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeDcOnlyBlock(out(), c, 16317); }),
+            BitString().Code("011").Code("00").Code("1010").Bytes());
+}
+
+TEST_F(BlockCoding, AcRunsZrlAndEob) {
+  int32_t block[64] = {};
+  block[1] = 3;    // 0/2 "01" + "11"
+  block[3] = -1;   // one zero before it: 1/1 "1100" + "0"
+  block[20] = 1;   // sixteen zeros before it: ZRL, then 0/1 "00" + "1"
+  EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }),
+            BitString()
+                .Code("00")
+                .Code("01").Code("11")
+                .Code("1100").Code("0")
+                .Code("11111111001").Code("00").Code("1")
+                .Code("1010")
+                .Bytes());
+}
+
+TEST_F(BlockCoding, NoEobAfterANonZeroLastCoefficient) {
+  int32_t block[64] = {};
+  block[63] = 2;  // 62 zeros: three ZRL, then 14/2
+  const Bytes coded = Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); });
+  int32_t withEob[64] = {};
+  withEob[62] = 2;  // 61 zeros: three ZRL, then 13/2, then EOB
+  const Bytes codedWithEob = Code([&](ComponentCoder& c) { EncodeBlock(out(), c, withEob); });
+  // 14/2 and 13/2 have the 16-bit codes "1111111111101100" and "1111111111100010".
+  EXPECT_EQ(coded, BitString()
+                       .Code("00")
+                       .Repeat("11111111001", 3)
+                       .Code("1111111111101100").Value(2, 2)
+                       .Bytes());
+  EXPECT_EQ(codedWithEob, BitString()
+                              .Code("00")
+                              .Repeat("11111111001", 3)
+                              .Code("1111111111100010").Value(2, 2)
+                              .Code("1010")
+                              .Bytes());
+}
+
+TEST_F(BlockCoding, ValuesWithoutACodeFail) {
+  struct Row {
+    const char* name;
+    bool twelveBitDc;
+    bool extendedAc;
+    int32_t dc;
+    int32_t ac;
+  };
+  const Row rows[] = {
+      {"AC size 11 with the standard table", true, false, 0, 1024},
+      {"AC size 11, negative", true, false, 0, -1024},
+      {"AC size 16 with the extended table", true, true, 0, 32768},
+      {"DC size 12 with the 8-bit table", false, false, 2048, 0},
+      {"DC size 16 with the 12-bit table", true, false, -32768, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    predictor_ = 0;
+    int32_t block[64] = {};
+    block[0] = row.dc;
+    block[5] = row.ac;
+    try {
+      Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }, row.twelveBitDc, row.extendedAc);
+      FAIL() << "no failure";
+    } catch (const JpegError& e) {
+      EXPECT_TRUE(e.Is(COMP_ERR::kNoCode));
+      EXPECT_EQ(e.kind(), JpegError::Kind::kCompErr);
+      EXPECT_EQ(e.value(), 2);
+    }
+  }
+  // The largest sizes that have codes pass.
+  int32_t block[64] = {};
+  block[0] = 2047;
+  block[1] = 1023;
+  block[2] = -1023;
+  predictor_ = 0;
+  EXPECT_NO_THROW(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }, false, false));
+  block[0] = 32767;
+  block[1] = 32767;
+  block[2] = -32767;
+  predictor_ = 0;
+  EXPECT_NO_THROW(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }, true, true));
+}
+
+}  // namespace
+}  // namespace chromel::jpeg_test
