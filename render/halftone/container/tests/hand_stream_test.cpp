@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/halftone/container/unpack_resource.h"
-#include "render/halftone/tests/test_support.h"
+#include "testing/harness/dithra/test_support.h"
 
 namespace dithra {
 namespace {

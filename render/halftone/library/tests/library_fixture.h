@@ -10,7 +10,7 @@
 #include "common/platform/resources.h"
 #include "render/halftone/container/unpack_context.h"
 #include "render/halftone/library/entry_points.h"
-#include "render/halftone/tests/fake_parts.h"
+#include "render/halftone/library/tests/fake_parts.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 
 namespace dithra_test {

@@ -8,8 +8,8 @@
 
 #include "render/halftone/container/huffman_code.h"
 #include "render/halftone/container/unpack_resource.h"
-#include "render/halftone/tests/reference_decoder.h"
-#include "render/halftone/tests/test_support.h"
+#include "render/halftone/container/tests/reference_decoder.h"
+#include "testing/harness/dithra/test_support.h"
 #include "testing/fixtures/container/container_encoder.h"
 
 namespace dithra {

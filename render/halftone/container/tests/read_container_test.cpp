@@ -10,8 +10,8 @@
 #include "common/platform/global_memory.h"
 #include "render/halftone/container/container_format.h"
 #include "render/halftone/support/result_codes.h"
-#include "render/halftone/tests/color_tables.h"
-#include "render/halftone/tests/test_support.h"
+#include "testing/harness/dithra/color_tables.h"
+#include "testing/harness/dithra/test_support.h"
 #include "testing/fixtures/container/container_encoder.h"
 
 namespace dithra {

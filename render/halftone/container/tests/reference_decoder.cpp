@@ -1,4 +1,4 @@
-#include "render/halftone/tests/reference_decoder.h"
+#include "render/halftone/container/tests/reference_decoder.h"
 
 #include <deque>
 #include <functional>

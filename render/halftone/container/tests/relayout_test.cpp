@@ -7,7 +7,7 @@
 
 #include "common/platform/global_memory.h"
 #include "render/halftone/support/result_codes.h"
-#include "render/halftone/tests/color_tables.h"
+#include "testing/harness/dithra/color_tables.h"
 
 namespace dithra {
 namespace {

@@ -1,4 +1,4 @@
-// Small helpers shared by the halftone tests.
+// Small helpers shared by the halftone library's tests in several folders.
 #pragma once
 
 #include <cstdint>

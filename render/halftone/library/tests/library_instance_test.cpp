@@ -5,7 +5,7 @@
 
 #include "render/halftone/library/instance.h"
 #include "render/halftone/support/result_codes.h"
-#include "render/halftone/tests/library_fixture.h"
+#include "render/halftone/library/tests/library_fixture.h"
 
 namespace dithra {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "render/halftone/support/result_codes.h"
-#include "render/halftone/tests/color_tables.h"
-#include "render/halftone/tests/library_fixture.h"
-#include "render/halftone/tests/test_support.h"
+#include "testing/harness/dithra/color_tables.h"
+#include "render/halftone/library/tests/library_fixture.h"
+#include "testing/harness/dithra/test_support.h"
 
 namespace dithra {
 namespace {
