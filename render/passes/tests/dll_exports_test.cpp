@@ -1,0 +1,129 @@
+// weftrun.dll as the colour back end sees it: loaded from disk, bound by
+// ordinal and by name.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/unique_handle.h"
+#include "render/passes/api/pass_library_api.h"
+#include "render/passes/tests/output_recorder.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+
+namespace {
+
+using namespace weftrun;
+using weftrun_test::Hex;
+using weftrun_test::OutputRecorder;
+
+struct Export {
+  int ordinal;
+  const char* name;
+  int aliasOrdinal;
+  const char* alias;
+};
+
+const Export kExports[] = {
+    {501, "FvWrite", 517, "uFvWrite"},         {502, "FvInit", 515, "uFvInit"},
+    {503, "FvInit2", 516, "uFvInit2"},         {504, "FvEnd", 514, "uFvEnd"},
+    {505, "FV_SetOption", 512, "uFV_SetOption"}, {506, "FV_GetValue", 510, "uFV_GetValue"},
+    {507, "FV_MemSize", 511, "uFV_MemSize"},   {508, "FV_UniKOLT", 513, "uFV_UniKOLT"},
+    {509, "FvWrite2", 518, "uFvWrite2"},
+};
+
+FARPROC ByOrdinal(HMODULE m, int ordinal) { return ::GetProcAddress(m, MAKEINTRESOURCEA(ordinal)); }
+
+class WeftrunDll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dll_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"weftrun.dll").c_str()));
+    ASSERT_TRUE(dll_) << ::GetLastError();
+    write = reinterpret_cast<FvWriteFn>(ByOrdinal(dll_.get(), kPassOrdinalWrite));
+    init = reinterpret_cast<FvInitFn>(ByOrdinal(dll_.get(), kPassOrdinalInit));
+    init2 = reinterpret_cast<FvInit2Fn>(ByOrdinal(dll_.get(), kPassOrdinalInit2));
+    end = reinterpret_cast<FvEndFn>(ByOrdinal(dll_.get(), kPassOrdinalEnd));
+    setOption = reinterpret_cast<FvSetOptionFn>(ByOrdinal(dll_.get(), kPassOrdinalSetOption));
+    getValue = reinterpret_cast<FvGetValueFn>(ByOrdinal(dll_.get(), kPassOrdinalGetValue));
+    memSize = reinterpret_cast<FvMemSizeFn>(ByOrdinal(dll_.get(), kPassOrdinalMemSize));
+    uniKolt = reinterpret_cast<FvUniKoltFn>(ByOrdinal(dll_.get(), kPassOrdinalUniKolt));
+    write2 = reinterpret_cast<FvWrite2Fn>(ByOrdinal(dll_.get(), kPassOrdinalWrite2));
+  }
+
+  common::UniqueModule dll_;
+  FvWriteFn write = nullptr;
+  FvInitFn init = nullptr;
+  FvInit2Fn init2 = nullptr;
+  FvEndFn end = nullptr;
+  FvSetOptionFn setOption = nullptr;
+  FvGetValueFn getValue = nullptr;
+  FvMemSizeFn memSize = nullptr;
+  FvUniKoltFn uniKolt = nullptr;
+  FvWrite2Fn write2 = nullptr;
+};
+
+TEST_F(WeftrunDll, OrdinalsNamesAndAliasesReachTheSameEntries) {
+  for (const Export& e : kExports) {
+    SCOPED_TRACE(e.name);
+    FARPROC byOrdinal = ByOrdinal(dll_.get(), e.ordinal);
+    ASSERT_NE(byOrdinal, nullptr);
+    EXPECT_EQ(::GetProcAddress(dll_.get(), e.name), byOrdinal);
+    EXPECT_EQ(ByOrdinal(dll_.get(), e.aliasOrdinal), byOrdinal);
+    EXPECT_EQ(::GetProcAddress(dll_.get(), e.alias), byOrdinal);
+  }
+  EXPECT_EQ(ByOrdinal(dll_.get(), 500), nullptr);
+  EXPECT_EQ(ByOrdinal(dll_.get(), 519), nullptr);
+}
+
+// One output call per command, with the filter's flush; the refused and the
+// absorbed types reach nothing.
+TEST_F(WeftrunDll, UniKoltSendsEachCommandThroughTheFilter) {
+  OutputRecorder out;
+  const std::vector<uint8_t> command = Hex("1B 28 76 02 00 01 00");
+  for (int32_t type = 0; type < 24; ++type) {
+    SCOPED_TRACE(type);
+    size_t before = out.calls.size();
+    int32_t result = uniKolt(&out.env, type, command.data(), static_cast<int32_t>(command.size()), 0x1234, nullptr);
+    bool absorbed = type == 11 || type == 15 || type == 23;
+    EXPECT_EQ(result, type == 2 ? 0 : 1);
+    if (type == 2 || absorbed) {
+      EXPECT_EQ(out.calls.size(), before);
+      continue;
+    }
+    ASSERT_EQ(out.calls.size(), before + 1);
+    EXPECT_EQ(out.calls.back().bytes, command);
+    EXPECT_EQ(out.calls.back().flush, type == 12 ? 1 : 0);
+  }
+  out.refuseCall = static_cast<int>(out.calls.size()) + 1;
+  EXPECT_EQ(uniKolt(&out.env, 3, command.data(), 7, 0, nullptr), 0);
+}
+
+TEST_F(WeftrunDll, UniKoltNeedsAnOutputProcedure) {
+  const uint8_t cr = 0x0D;
+  EXPECT_EQ(uniKolt(nullptr, 12, &cr, 1, 0, nullptr), 0);
+  FvEnv env{};
+  EXPECT_EQ(uniKolt(&env, 12, &cr, 1, 0, nullptr), 0);
+}
+
+TEST_F(WeftrunDll, NullStatesAndArguments) {
+  EXPECT_EQ(end(nullptr), 1);
+  int32_t value = 0;
+  EXPECT_EQ(getValue(nullptr, 0, &value, 4), 0);
+  EXPECT_EQ(setOption(nullptr, 0, 1), 0);
+  FvBand band{};
+  band.form = 1;
+  EXPECT_EQ(write2(nullptr, &band, 0, 1, 0), 0);
+  EXPECT_EQ(write(nullptr, nullptr, 1, 1, 1), 0);
+  FvEnv env{};
+  FvState* state = reinterpret_cast<FvState*>(&value);
+  EXPECT_EQ(init2(&state, 1, 720, 720, 0, 0, 0, 100, 1000, &env, nullptr), 0);
+  EXPECT_EQ(state, nullptr);
+  state = reinterpret_cast<FvState*>(&value);
+  EXPECT_EQ(init(&state, 1, 720, 720, 0, 0, 0, 100, 1000, nullptr), 0);
+  EXPECT_EQ(state, nullptr);
+  FvMemInfo info{};
+  EXPECT_EQ(memSize(1, 720, 720, 0, 0, 100, nullptr, nullptr, &info), 0);
+}
+
+}  // namespace
