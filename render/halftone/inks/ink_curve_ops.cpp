@@ -1,0 +1,108 @@
+#include "render/halftone/inks/ink_curve_ops.h"
+
+namespace dithra {
+namespace {
+
+// The inks each ink set needs curves for. Rows 0 to 10 are the ink sets of
+// the library; row 11 asks only for the four inks of row 1.
+struct RemapRow {
+  int32_t count;
+  uint32_t codes[8];
+};
+constexpr RemapRow kRemapRows[12] = {
+    {1, {0}},
+    {4, {1, 2, 3, 0}},
+    {3, {1, 2, 3}},
+    {6, {1, 2, 3, 0, 4, 5}},
+    {7, {1, 2, 3, 0, 4, 5, 6}},
+    {4, {1, 2, 3, 0}},
+    {7, {1, 2, 3, 0, 4, 5, 7}},
+    {7, {1, 2, 3, 0, 8, 9, 10}},
+    {6, {1, 2, 3, 0, 8, 9}},
+    {8, {1, 2, 3, 0, 4, 5, 7, 11}},
+    {8, {1, 2, 3, 12, 8, 9, 10, 13}},
+    {4, {1, 2, 3, 0}},
+};
+
+int32_t SlotsInUse(const InkCurveSet& set) {
+  return set.slotCount < 0 ? 0 : (set.slotCount > kInkSlotCount ? kInkSlotCount : set.slotCount);
+}
+
+bool HasCode(const InkCurveSet& set, uint32_t code) {
+  for (int32_t s = 0; s < SlotsInUse(set); ++s) {
+    if (set.slots[s].code == code) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t CapInkCode(uint32_t code) { return code <= 13 ? static_cast<int32_t>(code) : static_cast<int32_t>(kAnyInkCode); }
+
+uint32_t FoldSmallDotCurves(InkCurveSet* set, uint32_t outBits) {
+  if (!set || outBits != 1 || set->groupCount <= 0) return 1;
+  const int32_t groups = set->groupCount > kDotSplitGroupCount ? kDotSplitGroupCount : set->groupCount;
+  for (int32_t g = 0; g < groups; ++g) {
+    DotSplitGroup& group = set->groups[g];
+    if (group.dotCount == 1) continue;
+    if (group.dotCount != 3) return 0;
+    for (uint32_t level = 0; level < kCurveLevels; ++level) {
+      group.split[level][0] = group.split[level][2];
+      group.split[level][1] = 0;
+      group.split[level][2] = 0;
+    }
+    group.dotLevels[0] = group.dotLevels[2];
+    group.dotLevels[1] = 0;
+    group.dotLevels[2] = 0;
+    group.dotCount = 1;
+  }
+  return 1;
+}
+
+uint32_t RemapInkCurves(InkCurveSet* set, int32_t inkSet) {
+  if (!set || inkSet < 0 || inkSet > 11) return 0;
+  int32_t anySlot = -1;
+  int32_t anyCount = 0;
+  for (int32_t s = 0; s < SlotsInUse(*set); ++s) {
+    if (set->slots[s].code == kAnyInkCode) {
+      if (anyCount++ == 0) anySlot = s;
+    }
+  }
+  if (anyCount == 0) return 1;
+  if (anyCount > 1) return 0;
+
+  const RemapRow& row = kRemapRows[inkSet];
+  bool anyTaken = false;
+  for (int32_t i = 0; i < row.count; ++i) {
+    const uint32_t code = row.codes[i];
+    if (HasCode(*set, code)) continue;
+    if (!anyTaken) {
+      set->slots[anySlot].code = code;
+      anyTaken = true;
+      continue;
+    }
+    if (set->slotCount >= kInkSlotCount) return 0;
+    InkSlot& copy = set->slots[set->slotCount];
+    copy = set->slots[anySlot];
+    copy.code = code;
+    ++set->slotCount;
+  }
+  return 1;
+}
+
+InkSlot* FindInkSlot(InkCurveSet* set, int32_t code) {
+  if (!set) return nullptr;
+  for (int32_t s = 0; s < SlotsInUse(*set); ++s) {
+    const uint32_t slotCode = set->slots[s].code;
+    if (slotCode == static_cast<uint32_t>(code) || slotCode == kAnyInkCode) return &set->slots[s];
+  }
+  return nullptr;
+}
+
+DotSplitGroup* FindInkGroup(InkCurveSet* set, int32_t code) {
+  const InkSlot* slot = FindInkSlot(set, code);
+  if (!slot || slot->group < 0 || slot->group >= set->groupCount || slot->group >= kDotSplitGroupCount) return nullptr;
+  return &set->groups[slot->group];
+}
+
+}  // namespace dithra
