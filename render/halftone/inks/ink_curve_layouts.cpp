@@ -10,14 +10,14 @@ namespace {
 
 constexpr uint64_t kValuesAt = 32;  // values of the versions 0, 2 and 3
 
-bool ValidDotCount(uint32_t dots) { return dots >= 1 && dots <= kMaxDotSizes; }
+bool ValidDotCount(uint32_t dots) { return dots >= 1 && dots <= kDotSizeCount; }
 bool ValidEntries(uint32_t entries) { return entries == 256 || entries == 512; }
 
 // The whole set is one group behind one slot that serves every ink.
 void UseSingleGroup(InkCurveSet& set, uint32_t dotCount, uint32_t maxValue) {
   set.slotCount = 1;
   set.groupCount = 1;
-  set.slots[0].code = kAnyInkCode;
+  set.slots[0].code = kEveryOtherInk;
   set.slots[0].group = 0;
   set.groups[0].dotCount = static_cast<int32_t>(dotCount);
   set.groups[0].maxValue = maxValue;
@@ -82,7 +82,7 @@ bool ReadCurvesV2(InkCurveSet& set, const BlockFields& block) {
   set.groupCount = 2;
   set.slots[0].code = 0;
   set.slots[0].group = 0;
-  set.slots[1].code = kAnyInkCode;
+  set.slots[1].code = kEveryOtherInk;
   set.slots[1].group = 1;
 
   const SplitLayout colour{entries, colourDots, colourBytes, true};
@@ -162,7 +162,7 @@ bool ReadCurvesV4(InkCurveSet& set, const BlockFields& block) {
   }
   if (groupsSeen != groupCount) return false;  // a group without data
 
-  set.slots[slotEntries].code = kAnyInkCode;
+  set.slots[slotEntries].code = kEveryOtherInk;
   set.slots[slotEntries].group = 0;
   set.slotCount = static_cast<int32_t>(slotEntries + 1);
   set.groupCount = static_cast<int32_t>(groupCount);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "render/halftone/inks/block_fields.h"
-#include "render/halftone/inks/ink_curve_set.h"
+#include "render/halftone/lut_records/ink_curve_set.h"
 
 namespace dithra {
 

@@ -1,5 +1,7 @@
 #include "render/halftone/inks/ink_curve_ops.h"
 
+#include "render/halftone/inks/split_values.h"
+
 namespace dithra {
 namespace {
 
@@ -37,7 +39,7 @@ bool HasCode(const InkCurveSet& set, uint32_t code) {
 
 }  // namespace
 
-int32_t CapInkCode(uint32_t code) { return code <= 13 ? static_cast<int32_t>(code) : static_cast<int32_t>(kAnyInkCode); }
+int32_t CapInkCode(uint32_t code) { return code <= 13 ? static_cast<int32_t>(code) : static_cast<int32_t>(kEveryOtherInk); }
 
 uint32_t FoldSmallDotCurves(InkCurveSet* set, uint32_t outBits) {
   if (!set || outBits != 1 || set->groupCount <= 0) return 1;
@@ -46,7 +48,7 @@ uint32_t FoldSmallDotCurves(InkCurveSet* set, uint32_t outBits) {
     DotSplitGroup& group = set->groups[g];
     if (group.dotCount == 1) continue;
     if (group.dotCount != 3) return 0;
-    for (uint32_t level = 0; level < kCurveLevels; ++level) {
+    for (uint32_t level = 0; level < kToneLevels; ++level) {
       group.split[level][0] = group.split[level][2];
       group.split[level][1] = 0;
       group.split[level][2] = 0;
@@ -64,7 +66,7 @@ uint32_t RemapInkCurves(InkCurveSet* set, int32_t inkSet) {
   int32_t anySlot = -1;
   int32_t anyCount = 0;
   for (int32_t s = 0; s < SlotsInUse(*set); ++s) {
-    if (set->slots[s].code == kAnyInkCode) {
+    if (set->slots[s].code == kEveryOtherInk) {
       if (anyCount++ == 0) anySlot = s;
     }
   }
@@ -94,7 +96,7 @@ InkSlot* FindInkSlot(InkCurveSet* set, int32_t code) {
   if (!set) return nullptr;
   for (int32_t s = 0; s < SlotsInUse(*set); ++s) {
     const uint32_t slotCode = set->slots[s].code;
-    if (slotCode == static_cast<uint32_t>(code) || slotCode == kAnyInkCode) return &set->slots[s];
+    if (slotCode == static_cast<uint32_t>(code) || slotCode == kEveryOtherInk) return &set->slots[s];
   }
   return nullptr;
 }

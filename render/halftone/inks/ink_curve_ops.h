@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "render/halftone/inks/ink_curve_set.h"
+#include "render/halftone/lut_records/ink_curve_set.h"
 
 namespace dithra {
 
-// Ink codes 0..13 stay; every other value becomes kAnyInkCode.
+// Ink codes 0..13 stay; every other value becomes kEveryOtherInk.
 int32_t CapInkCode(uint32_t code);
 
 // With one-bit output each group keeps a single dot size: a group of three
@@ -22,7 +22,7 @@ uint32_t FoldSmallDotCurves(InkCurveSet* set, uint32_t outBits);
 // outside 0..11, more than one such slot, or more than 17 slots.
 uint32_t RemapInkCurves(InkCurveSet* set, int32_t inkSet);
 
-// The first slot in use whose code is `code` or kAnyInkCode; null when none.
+// The first slot in use whose code is `code` or kEveryOtherInk; null when none.
 // Only slots below slotCount are searched, so an unused slot (code 0 when
 // zero-filled) never stands in for a missing black.
 InkSlot* FindInkSlot(InkCurveSet* set, int32_t code);

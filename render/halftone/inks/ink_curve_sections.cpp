@@ -116,7 +116,7 @@ bool ReadGroups(InkCurveSet& set, const BlockFields& block, const Section (&sect
       if (!block.U16(descriptor.levelsAt + 6 * uint64_t{record}, level)) return false;
       group.dotLevels[index] = level;
       const uint8_t* column = block.At(valuesAt + uint64_t{d} * 512);
-      for (uint32_t v = 0; v < kCurveLevels; ++v) group.split[v][index] = common::LoadU16LE(column + 2 * v);
+      for (uint32_t v = 0; v < kToneLevels; ++v) group.split[v][index] = common::LoadU16LE(column + 2 * v);
     }
   }
   set.groupCount = static_cast<int32_t>(groups.count);
@@ -147,8 +147,8 @@ bool ReadSlots(InkCurveSet& set, const BlockFields& block, const Section (&secti
     }
     if (formatIndex >= formats.count || toneGroup != group) return false;
     const uint64_t valuesAt = uint64_t{toneAt} + 2;
-    if (!block.Has(valuesAt, 2 * kCurveLevels)) return false;
-    for (uint32_t v = 0; v < kCurveLevels; ++v) slot.tone[v] = common::LoadU16LE(block.At(valuesAt + 2 * v));
+    if (!block.Has(valuesAt, 2 * kToneLevels)) return false;
+    for (uint32_t v = 0; v < kToneLevels; ++v) slot.tone[v] = common::LoadU16LE(block.At(valuesAt + 2 * v));
   }
   set.slotCount = static_cast<int32_t>(slots.count);
   return true;

@@ -4,6 +4,7 @@
 
 #include "render/halftone/inks/block_fields.h"
 #include "render/halftone/inks/ink_curve_layouts.h"
+#include "render/halftone/inks/split_values.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -24,7 +25,7 @@ bool HasMagic(const BlockFields& block) {
 void ResetCurves(InkCurveSet& set) {
   for (DotSplitGroup& group : set.groups) std::memset(group.dotLevels, 0, sizeof group.dotLevels);
   for (InkSlot& slot : set.slots) {
-    for (uint32_t v = 0; v < kCurveLevels; ++v) slot.tone[v] = v * 256;
+    for (uint32_t v = 0; v < kToneLevels; ++v) slot.tone[v] = v * 256;
   }
 }
 
@@ -38,7 +39,7 @@ bool CountsHold(const InkCurveSet& set) {
   }
   for (int32_t g = 0; g < set.groupCount; ++g) {
     const int32_t dots = set.groups[g].dotCount;
-    if (dots < 1 || dots > kMaxDotSizes) return false;
+    if (dots < 1 || dots > kDotSizeCount) return false;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/halftone/inks/ink_curve_set.h"
+#include "render/halftone/lut_records/ink_curve_set.h"
 
 namespace dithra {
 

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "common/byte_reader.h"
-#include "render/halftone/inks/ink_curve_set.h"
+#include "render/halftone/lut_records/ink_curve_set.h"
 
 namespace dithra {
+
+// Levels of a tone table and of a split table.
+constexpr uint32_t kToneLevels = 256;
 
 struct SplitLayout {
   uint32_t entries;   // 256 or 512
@@ -27,7 +30,7 @@ struct SplitLayout {
 // Fills split[level][d] for d below layout.dotCount from `values`, which
 // holds layout.TotalBytes() bytes (the caller has bounded them).
 inline void FillSplit(DotSplitGroup& group, const uint8_t* values, const SplitLayout& layout) {
-  for (uint32_t level = 0; level < kCurveLevels; ++level) {
+  for (uint32_t level = 0; level < kToneLevels; ++level) {
     for (uint32_t d = 0; d < layout.dotCount; ++d) {
       const uint8_t* p = values + layout.OffsetOf(level, d);
       group.split[level][d] = layout.bytes == 1 ? p[0] : common::LoadU16LE(p);

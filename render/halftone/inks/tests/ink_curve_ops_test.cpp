@@ -94,7 +94,7 @@ TEST(RemapInkCurves, NamedSlotsNeedNoRemap) {
   const std::vector<fixtures::CurveSlotSpec> slots = {{1, 0}, {2, 0}, {7, 0}, {0, 0}, {3, 0}, {4, 0}, {5, 0}, {11, 0}};
   auto set = ReadBlock(fixtures::InkCurvesV4(512, 16, 4, 0, slots, {ThreeDots()}, 1));
   ASSERT_EQ(RemapInkCurves(set.get(), 9), 1u);
-  EXPECT_EQ(Codes(*set), (std::vector<uint32_t>{1, 2, 7, 0, 3, 4, 5, 11, kAnyInkCode}));
+  EXPECT_EQ(Codes(*set), (std::vector<uint32_t>{1, 2, 7, 0, 3, 4, 5, 11, kEveryOtherInk}));
 
   // Ink set 10 names codes the block lacks: the first takes the any-slot,
   // the others are copies of it.
@@ -122,7 +122,7 @@ TEST(RemapInkCurves, Refusals) {
     auto set = SingleAnySlot();
     set->slotCount = r.slotCount;
     for (int32_t s = 0; s < r.slotCount; ++s) {
-      set->slots[s].code = s < r.anySlots ? kAnyInkCode : static_cast<uint32_t>(100 + s);
+      set->slots[s].code = s < r.anySlots ? kEveryOtherInk : static_cast<uint32_t>(100 + s);
       set->slots[s].group = 0;
     }
     EXPECT_EQ(RemapInkCurves(set.get(), r.inkSet), r.result);

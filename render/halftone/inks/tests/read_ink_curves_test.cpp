@@ -70,7 +70,7 @@ struct FormCase {
 };
 
 TEST(ReadInkCurves, ReadsEveryForm) {
-  const uint32_t a = kAnyInkCode;
+  const uint32_t a = kEveryOtherInk;
   std::vector<FormCase> cases = {
       {"headerless", fixtures::HeaderlessInkCurves([](uint32_t level, uint32_t d) { return level == 0 ? 0 : (level + 40 * d) & 0xFF; }),
        1, 1, {a}, {0}, 3, 255, {5, 45, 85}, {0, 0, 0}},
@@ -107,7 +107,9 @@ TEST(ReadInkCurves, ReadsEveryForm) {
     EXPECT_EQ(g.dotCount, c.dotCount0);
     EXPECT_EQ(g.maxValue, c.maxValue0);
     for (int d = 0; d < 3; ++d) {
-      if (d < g.dotCount) EXPECT_EQ(g.split[5][d], c.split0[d]) << "dot " << d;
+      if (d < g.dotCount) {
+        EXPECT_EQ(g.split[5][d], c.split0[d]) << "dot " << d;
+      }
       EXPECT_EQ(g.dotLevels[d], c.levels0[d]) << "dot " << d;
     }
   }
