@@ -12,13 +12,15 @@ namespace {
 
 constexpr size_t kAreaOffset = 12;
 
-// A word field wider than the record's 32 bits cannot be represented.
-bool ReadWordBE(const uint8_t* data, size_t size, uint32_t& out) {
-  if (size > 4) return false;
+// The field's bytes as one big-endian integer. A field wider than the
+// record's 32 bits keeps its last four bytes, as shifting each byte into a
+// 32-bit word does: a printer that sends a wider word still reports the rest
+// of its status.
+uint32_t ReadWordBE(const uint8_t* data, size_t size) {
+  const size_t skip = size > 4 ? size - 4 : 0;
   uint32_t v = 0;
-  for (size_t i = 0; i < size; ++i) v = (v << 8) | data[i];
-  out = v;
-  return true;
+  for (size_t i = skip; i < size; ++i) v = (v << 8) | data[i];
+  return v;
 }
 
 // List fields keep what fits in their record field.
@@ -51,14 +53,15 @@ int FindFrom(const uint8_t (&list)[kInkKinds], uint8_t value, size_t start) {
 }
 
 // data: the entry size U (3 or 4), then whole entries of U bytes, one per
-// ink slot: code, colour, remain[, extra]. A single trailing byte is ignored.
+// ink slot: code, colour, remain[, extra]. Trailing bytes too few for a whole
+// entry are dropped; the entries before them stand.
 bool ParseInkEntries(StatusBuff& s, const uint8_t* data, size_t size) {
   if (size == 0) return true;
   const size_t entrySize = data[0];
   if (entrySize != 3 && entrySize != 4) return false;
   size_t slot = 0;
   for (size_t pos = 1; pos + 1 < size; pos += entrySize, ++slot) {
-    if (entrySize > size - pos) return false;
+    if (entrySize > size - pos) break;  // a partial last entry
     if (slot >= kInkSlots) return false;
     const uint8_t* entry = data + pos;
     const uint8_t code = entry[0];
@@ -111,7 +114,8 @@ bool ApplyField(StatusBuff& s, uint8_t type, uint8_t length, const uint8_t* data
       s.byTankCount = static_cast<uint8_t>(CopyClamped(s.byTankData, kTankBytes, data, length));
       return true;
     case 0x0E:
-      return ReadWordBE(data, length, s.dwValue0E);
+      s.dwValue0E = ReadWordBE(data, length);
+      return true;
     case 0x0F:
       return ParseInkEntries(s, data, length);
     case 0x13:
@@ -127,14 +131,17 @@ bool ApplyField(StatusBuff& s, uint8_t type, uint8_t length, const uint8_t* data
       s.byPaperRemainLow = data[2];
       return true;
     case 0x24:
-      return ReadWordBE(data, length, s.dwValue24);
+      s.dwValue24 = ReadWordBE(data, length);
+      return true;
     case 0x28:
       s.byValue28 = data[0];
       return true;
     case 0x29:
-      return ReadWordBE(data, length, s.dwValue29);
+      s.dwValue29 = ReadWordBE(data, length);
+      return true;
     case 0x2A:
-      return ReadWordBE(data, length, s.dwValue2A);
+      s.dwValue2A = ReadWordBE(data, length);
+      return true;
     case 0x2C:
       CopyClamped(s.byMediaSize, kMediaBytes, data, length);
       return true;

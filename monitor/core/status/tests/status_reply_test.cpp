@@ -71,8 +71,30 @@ TEST(StatusReplyBinary, ResultsFollowTheFieldRules) {
       {"ink entry size 0", BinaryReply({kStatus, Inks(0, {{1, 2, 3}})}), 0, nullptr},
       {"ink entry size 2", BinaryReply({kStatus, Inks(2, {{0x07, 0x05}})}), 0, nullptr},
       {"ink entry size 5", BinaryReply({kStatus, Inks(5, {{0x07, 0x05, 1, 2, 3}})}), 0, nullptr},
-      {"ink field with a partial entry", BinaryReply({kStatus, Inks(3, {{0x07, 0x05, 50}, {0x0F, 0x0C}})}), 0,
-       nullptr},
+      {"ink field with a partial last entry keeps the whole ones",
+       BinaryReply({kStatus, Inks(3, {{0x07, 0x05, 50}, {0x0F, 0x0C}})}), 1,
+       [](const StatusBuff& s) {
+         EXPECT_EQ(s.byInkCount, 1);
+         EXPECT_EQ(s.byInkCodeCount, 1);
+         EXPECT_EQ(s.wInkCode[0], 0x07);
+         EXPECT_EQ(s.byInkRemain[0], 50);
+         EXPECT_EQ(s.wInkCode[1], 0);
+         EXPECT_EQ(s.byInkRemain[1], 0);
+       }},
+      {"four-byte entries with a partial last entry",
+       BinaryReply({kStatus, Inks(4, {{0x07, 0x05, 50, 9}, {0x0F, 0x0C, 40, 8}, {0x0B, 0x00, 30}})}), 1,
+       [](const StatusBuff& s) {
+         EXPECT_EQ(s.byInkCount, 2);
+         EXPECT_EQ(s.byInkExtra[1], 8);
+         EXPECT_EQ(s.byInkRemain[2], 0);
+         EXPECT_EQ(s.byInkExtra[2], 0xFF);
+       }},
+      {"a partial entry does not hide the fields behind it",
+       BinaryReply({Inks(3, {{0x07, 0x05, 50}, {0x0F, 0x0C}}), kStatus}), 1,
+       [](const StatusBuff& s) {
+         EXPECT_EQ(s.byInkCount, 1);
+         EXPECT_EQ(s.byStatus, 0x04);
+       }},
       {"ink field with one trailing byte", BinaryReply({kStatus, Inks(3, {{0x07, 0x05, 50}, {0x0F}})}), 1,
        [](const StatusBuff& s) { EXPECT_EQ(s.byInkCount, 1); }},
       {"ten ink entries", BinaryReply({kStatus, Inks(3, tenInks)}), 1,
@@ -81,7 +103,17 @@ TEST(StatusReplyBinary, ResultsFollowTheFieldRules) {
       {"ink code and colour both unknown", BinaryReply({kStatus, Inks(3, {{0x02, 0x0E, 50}})}), 0, nullptr},
       {"empty ink field", BinaryReply({kStatus, {0x0F, {}}}), 1,
        [](const StatusBuff& s) { EXPECT_EQ(s.byInkCount, 0); }},
-      {"word field of 5 bytes", BinaryReply({kStatus, {0x24, {1, 2, 3, 4, 5}}}), 0, nullptr},
+      {"word fields wider than 4 bytes keep their last 4",
+       BinaryReply({{0x0E, {1, 2, 3, 4, 5}}, {0x24, {9, 9, 9, 9, 0xA1, 0xB2, 0xC3, 0xD4}}, {0x29, Repeat(0xEE, 255)},
+                    {0x2A, {0, 0, 0, 0, 0, 0x7F}}, kStatus}),
+       1,
+       [](const StatusBuff& s) {
+         EXPECT_EQ(s.dwValue0E, 0x02030405u);
+         EXPECT_EQ(s.dwValue24, 0xA1B2C3D4u);
+         EXPECT_EQ(s.dwValue29, 0xEEEEEEEEu);
+         EXPECT_EQ(s.dwValue2A, 0x7Fu);
+         EXPECT_EQ(s.byStatus, 0x04);
+       }},
       {"job kind 0 shorter than its id", BinaryReply({kStatus, {0x19, {0, 1, 2}}}), 0, nullptr},
       {"job field without a kind", BinaryReply({kStatus, {0x19, {}}}), 0, nullptr},
       {"paper field cut short by the reply", BinaryReplyRaw({0x01, 0x01, 0x04, 0x21, 0x03, 1, 2}), 0, nullptr},
