@@ -5,6 +5,8 @@
 #include <winspool.h>
 
 #include <vector>
+
+#include "monitor/core/datafile/printer_handle.h"
 #endif
 
 namespace pellark {
@@ -20,13 +22,6 @@ std::wstring JoinDriverPath(const std::wstring& directory, const std::wstring& n
 
 #ifdef _WIN32
 namespace {
-
-struct PrinterCloser {
-  HANDLE handle = nullptr;
-  ~PrinterCloser() {
-    if (handle) ::ClosePrinter(handle);
-  }
-};
 
 // "SADatI" of the driver data file (at most 63 characters), or on a 9x
 // system key "52" of the driver's own section up to its first comma.
@@ -57,33 +52,17 @@ void Fill(const wchar_t* name, const wchar_t* driverPath, const wchar_t* dataFil
 
 namespace {
 
-// One spooler query on a fresh printer handle: 1 done, 0 failed (`needed`
-// tells the size wanted), -1 the printer does not open.
-template <typename Query>
-int QueryOnFreshHandle(const std::wstring& printerName, bool useAccess, Query query) {
-  PrinterCloser printer;
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer.handle, useAccess ? &defaults : nullptr)) {
-    printer.handle = nullptr;
-    return -1;
-  }
-  if (query(printer.handle)) return 1;
-  // The spooler may have disowned the handle already; never close it twice.
-  printer.handle = nullptr;
-  return 0;
-}
-
 template <typename Call>
 bool ReadSpoolerRecord(const std::wstring& printerName, bool useAccess, size_t minimum, Call call,
                        std::vector<unsigned char>& buffer) {
   DWORD needed = 0;
   buffer.assign(16 * 1024, 0);
-  int done = QueryOnFreshHandle(printerName, useAccess, [&](HANDLE h) {
+  int done = QueryOnFreshPrinterHandle(printerName, useAccess, [&](HANDLE h) {
     return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
   });
   if (done == 0 && needed > buffer.size()) {
     buffer.assign(needed, 0);
-    done = QueryOnFreshHandle(printerName, useAccess, [&](HANDLE h) {
+    done = QueryOnFreshPrinterHandle(printerName, useAccess, [&](HANDLE h) {
       return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
     });
   }
@@ -95,6 +74,19 @@ bool ReadSpoolerRecord(const std::wstring& printerName, bool useAccess, size_t m
 }
 
 }  // namespace
+
+int QueryOnFreshPrinterHandle(const std::wstring& printerName, bool useAccess,
+                              const std::function<bool(HANDLE)>& query) {
+  UniquePrinter printer;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), printer.put(), useAccess ? &defaults : nullptr)) {
+    printer.release();  // nothing was opened, whatever the call left there
+    return -1;
+  }
+  // A failed query leaves the handle open (and on wine unusable): it is
+  // closed here like any other, and a retry opens a fresh one.
+  return query(printer.get()) ? 1 : 0;
+}
 
 bool ReadPrinterDriverInfo3(const std::wstring& printerName, bool useAccess, std::vector<unsigned char>& buffer) {
   return ReadSpoolerRecord(printerName, useAccess, sizeof(DRIVER_INFO_3W),

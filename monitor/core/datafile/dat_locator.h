@@ -3,8 +3,13 @@
 // and, named there by "SADatI", the status data file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "monitor/core/datafile/os_version.h"
 
@@ -24,6 +29,12 @@ std::wstring DriverDirectoryOf(const std::wstring& driverPath);
 std::wstring JoinDriverPath(const std::wstring& directory, const std::wstring& name);
 
 #ifdef _WIN32
+// One spooler query on a fresh printer handle, which is closed again on
+// every path: 1 the query succeeded, 0 it failed, -1 the printer does not
+// open. `useAccess` as below.
+int QueryOnFreshPrinterHandle(const std::wstring& printerName, bool useAccess,
+                              const std::function<bool(HANDLE)>& query);
+
 // The printer's DRIVER_INFO_3W (current environment), or its
 // PRINTER_INFO_2W, in `buffer`. The first call offers a buffer large enough
 // for any real answer: wine's spooler leaves a printer handle unusable after
