@@ -47,7 +47,8 @@ void ClearSets(RedirState& s) {
 }
 
 // Loads the library at `path` unless one is loaded already, and binds both
-// sets. Caller holds the lock.
+// sets from it; a set the library cannot give whole stays empty, and the
+// library stays loaded. Caller holds the lock.
 int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
   if (s.module) return 1;  // every later binding reuses the first library
   s.locatedPath = path;
@@ -55,10 +56,8 @@ int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
   if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
   common::UniqueModule module = common::LoadOutsideModule(path);
   if (!module) return 0;
-  if (!BindSet(module.get(), kRedirWideOrdinals, s.wide) || !BindSet(module.get(), kRedirAnsiOrdinals, s.ansi)) {
-    ClearSets(s);
-    return 0;
-  }
+  BindSet(module.get(), kRedirWideOrdinals, s.wide);
+  BindSet(module.get(), kRedirAnsiOrdinals, s.ansi);
   s.module = std::move(module);
   return 1;
 }

@@ -2,10 +2,10 @@
 // driver, loaded at most once per process, its two procedure sets bound by
 // ordinal, and the flag that tells the redirecting key class to use it.
 //
-// A library that lacks any ordinal of either set is not bound at all: it is
-// freed again and the binding fails, so the caller reports the failure
-// instead of silently reading defaults (missing wide procedures) or leaking
-// every key it opens (missing close procedure).
+// Each set binds all or nothing, and a set that does not bind stays empty
+// while the library stays loaded: without the wide set every redirected open
+// fails (reads give their defaults), without the 8-bit set only the close
+// procedure is missing (keys open and read, their close fails).
 #pragma once
 
 #include <windows.h>
@@ -29,8 +29,8 @@ int LoadRegistryRedirection(int lookupType, const wchar_t* name);
 void UnloadRegistryRedirection();
 bool RedirectionInUse();
 
-// 1 when the library is loaded and both sets are bound; 0 otherwise (null
-// argument, old system, library not found, not loaded or incomplete).
+// 1 when the library is loaded (both sets then bound as far as it allows);
+// 0 otherwise (null argument, old system, library not found or not loaded).
 int BindRedirByPrinter(const wchar_t* printerName);
 int BindRedirByDriver(const wchar_t* driverName);
 int BindRedirByDataFile(const wchar_t* driverDataFile);

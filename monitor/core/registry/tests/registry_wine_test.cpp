@@ -199,8 +199,6 @@ struct FailureRow {
 TEST_F(RegistryTest, BindingFailures) {
   pellark_test::TempFolder folder;
   const FailureRow rows[] = {
-      {"library lacks a wide ordinal", kRedirByPath, Bin(L"trovask1_nowide.dll")},
-      {"library lacks an 8-bit ordinal", kRedirByPath, Bin(L"trovask1_noansi.dll")},
       {"no library beside the data file", kRedirByDataFile, folder.File(L"RKVDRV9.INI")},
       {"no such printer", kRedirByPrinter, L"No Such Printer"},
       {"no such driver", kRedirByDriver, L"No Such Driver"},
@@ -210,11 +208,50 @@ TEST_F(RegistryTest, BindingFailures) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(LoadRegistryRedirection(row.type, row.argument.c_str()), -1);
     EXPECT_FALSE(RedirectionInUse());
-    // Nothing stays loaded: a later good binding loads its own library.
-    EXPECT_EQ(::GetModuleHandleW(L"trovask1_nowide.dll"), nullptr);
-    EXPECT_EQ(::GetModuleHandleW(L"trovask1_noansi.dll"), nullptr);
   }
   EXPECT_EQ(BindRedirByPath(nullptr), 0);
+}
+
+// A library that lacks a wide ordinal is still in use, with an empty wide
+// set: every redirected open fails with 12, so every read gives its default
+// (the plain registry is not consulted either).
+TEST_F(RegistryTest, LibraryWithoutAWideOrdinalGivesDefaults) {
+  PutRedirectedValue(path_, L"redirected", 5);
+  { CRegistryKey plain(HKEY_CURRENT_USER, path_.c_str(), true); plain.SetString(L"Where", L"plain"); }
+  ASSERT_EQ(LoadRegistryRedirection(kRedirByPath, Bin(L"trovask1_nowide.dll").c_str()), 1);
+  EXPECT_TRUE(RedirectionInUse());
+  EXPECT_NE(::GetModuleHandleW(L"trovask1_nowide.dll"), nullptr);
+  HKEY raw = nullptr;
+  EXPECT_EQ(RedirOpenKey(HKEY_CURRENT_USER, path_.c_str(), KEY_READ, &raw), ERROR_INVALID_ACCESS);
+  EXPECT_EQ(RedirCreateKey(HKEY_CURRENT_USER, path_.c_str(), KEY_READ, &raw), ERROR_INVALID_ACCESS);
+  CRedirRegKey key(HKEY_CURRENT_USER, path_.c_str(), false);
+  EXPECT_FALSE(key.IsOpen());
+  EXPECT_EQ(key.QueryStringValue(L"Where", L"def"), L"def");
+  EXPECT_EQ(key.QueryDwordValue(L"Number", 9), 9u);
+  UnloadRegistryRedirection();
+  EXPECT_EQ(::GetModuleHandleW(L"trovask1_nowide.dll"), nullptr);
+}
+
+// A library that lacks an 8-bit ordinal is in use with its wide set: keys
+// open and read through it, and only their close fails with 12.
+TEST_F(RegistryTest, LibraryWithoutAnAnsiOrdinalOpensAndReads) {
+  PutRedirectedValue(path_, L"redirected", 5);
+  ASSERT_EQ(LoadRegistryRedirection(kRedirByPath, Bin(L"trovask1_noansi.dll").c_str()), 1);
+  EXPECT_TRUE(RedirectionInUse());
+  HKEY opened = nullptr;
+  {
+    CRedirRegKey key(HKEY_CURRENT_USER, path_.c_str(), false);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_EQ(key.QueryStringValue(L"Where", L"def"), L"redirected");
+    EXPECT_EQ(key.QueryDwordValue(L"Number", 0), 5u);
+    opened = key.Handle();
+    EXPECT_EQ(RedirCloseKey(opened), ERROR_INVALID_ACCESS);
+  }
+  // The stand-in's keys are real ones: the test closes what the library
+  // could not.
+  EXPECT_EQ(::RegCloseKey(opened), ERROR_SUCCESS);
+  UnloadRegistryRedirection();
+  EXPECT_EQ(::GetModuleHandleW(L"trovask1_noansi.dll"), nullptr);
 }
 
 TEST_F(RegistryTest, UnboundProceduresAnswerInvalidAccess) {
