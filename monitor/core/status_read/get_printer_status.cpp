@@ -165,8 +165,9 @@ int CGetPrinterStatus::SelectChannel(const std::wstring& printerName) {
   channel_ = choice.channel;
   mode_ = choice.mode;
   trace.Printf(L"Open Channel : 0x%08x\n", channel_);
-  return GuardedDuoCall(trace, L"DUOOpenChannel",
-                 [&] { return duo_.openChannel(kDuoNameIsPrinter, name.data(), channel_); });
+  openHandle_ = GuardedDuoCall(trace, L"DUOOpenChannel",
+                               [&] { return duo_.openChannel(kDuoNameIsPrinter, name.data(), channel_); });
+  return openHandle_;
 }
 
 int CGetPrinterStatus::GetPrnStatus(int32_t handle, uint8_t** reply) {
@@ -194,7 +195,8 @@ int CGetPrinterStatus::GetPrnStatus(int32_t handle, uint8_t** reply) {
 
 void CGetPrinterStatus::EndProc(common::UniqueModule& module, int32_t handle) {
   CTraceScope trace(L"CGetPrinterStatus::EndProc");
-  if (handle) GuardedDuoCall(trace, L"DUOCloseChannel;", [&] { return duo_.closeChannel(handle); });
+  // The library's handles start at 0: every one that was opened is closed.
+  if (handle >= 0) GuardedDuoCall(trace, L"DUOCloseChannel;", [&] { return duo_.closeChannel(handle); });
   GuardedDuoCall(trace, L"DUORelease", [&] { return duo_.release(); });
   module.reset();
 }
@@ -215,13 +217,14 @@ int CGetPrinterStatus::ProcMain(const std::wstring& printerName, uint8_t** reply
   result = CheckModelID(printerName);
   if (result < 0) {
     trace.Printf(L"Error : CheckModelID() : %d\n", result);
-    EndProc(module, 0);
+    EndProc(module, kNoChannel);
     return result;
   }
   result = SelectChannel(printerName);
   if (result <= 0) {
     trace.Printf(L"Error : SelectChannel() : %d\n", result);
-    EndProc(module, 0);
+    // A handle of 0 ends the read too, but it is a handle and is closed.
+    EndProc(module, openHandle_);
     return result;
   }
   const int32_t handle = result;

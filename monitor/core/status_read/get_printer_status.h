@@ -40,11 +40,14 @@ class CGetPrinterStatus {
   int CheckModelID(const std::wstring& printerName);
   int SelectChannel(const std::wstring& printerName);
   int GetPrnStatus(int32_t handle, uint8_t** reply);
+  // Closes `handle` when it is 0 or more, then releases and frees the library.
   void EndProc(common::UniqueModule& module, int32_t handle);
+  static constexpr int32_t kNoChannel = -1;
 
   DuoEntryPoints duo_;  // only the seven functions this read calls are bound
   uint32_t channel_ = 0;
   uint16_t mode_ = 0;
+  int32_t openHandle_ = kNoChannel;  // DUOOpenChannel's answer; below 0 nothing is open
 };
 
 }  // namespace pellark

@@ -273,7 +273,7 @@ int32_t WINAPI DUOOpenChannel(int32_t kind, const char* name, uint32_t channel) 
   int call = Enter(s, "DUOOpenChannel");
   int32_t result = static_cast<int32_t>(s.scenario.Number("open_handle", 1));
   Override(s, "DUOOpenChannel", call, result);
-  if (result > 0) {
+  if (result >= 0) {  // handles start at 0
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.opened;
   }

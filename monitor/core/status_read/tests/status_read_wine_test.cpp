@@ -103,6 +103,8 @@ TEST(StatusReadTest, ResultsOfTheRead) {
       {"channel query fails", Healthy().Set("result.DUOGetAvailableChannel.1", -6), -6, true},
       {"channel list is empty", Healthy().Set("channel_count", 0), 0, true},
       {"open fails", Healthy().Set("open_handle", -9), -9, true},
+      // 0 is a handle: it ends the read with 0 and is closed like any other.
+      {"open gives handle 0", Healthy().Set("open_handle", 0), 0, true},
       {"initialise refuses", Healthy().Set("result.DUOInitialize", -3), -3, false},
       {"exception in DUOInitialize", Healthy().Set("raise.DUOInitialize", "seh"), -99, false},
       {"exception in the status read", Healthy().Set("raise.DUOGetStatus.2", "av"), -99, true},
