@@ -113,17 +113,18 @@ void CommandWriter::JobStartCommands() {
   }
   if (Mode1(8) || Mode1(9)) {
     PaperCode paper = PaperCodeOf(desc_.paperSize);
-    int64_t w = desc_.paperWidth, l = desc_.paperLength;
+    // The paper size is taken as the command's 16-bit words first and then
+    // doubled or halved in them: a halved size never brings the bits above
+    // 16 down into the word.
+    uint16_t w = static_cast<uint16_t>(desc_.paperWidth), l = static_cast<uint16_t>(desc_.paperLength);
     if (desc_.imageResX == 180) {
-      w *= 2;
-      l *= 2;
+      w = static_cast<uint16_t>(w * 2);
+      l = static_cast<uint16_t>(l * 2);
     } else if (desc_.imageResX == 720) {
-      w /= 2;
-      l /= 2;
+      w = static_cast<uint16_t>(w / 2);
+      l = static_cast<uint16_t>(l / 2);
     }
-    Put([&](uint8_t* o) {
-      return BuildRemoteMs(o, paper.id, paper.variant, static_cast<uint16_t>(w), static_cast<uint16_t>(l));
-    });
+    Put([&](uint8_t* o) { return BuildRemoteMs(o, paper.id, paper.variant, w, l); });
   }
   if (Flags2(2) && desc_.copies > 1) Put([](uint8_t* o) { return BuildRemoteCs(o); });
   if (!Mode1(15) && Flags2(0) && Flags2(5) && hasAdjust_ && adjust_.version == 1) {
@@ -252,8 +253,10 @@ void CommandWriter::PutSnList() {
   const OptionalValue value8 = options_.Value8();
   const OptionalValue value10 = options_.Value10();
   for (int i = 0; i < kListEntries && mode_.sn[i].type != -1; ++i) {
+    // The command carries a type byte and a value byte; the adjustments work
+    // on the value byte, so a value above 255 in the table is its low byte.
     const uint8_t t = Low(mode_.sn[i].type);
-    int32_t v = mode_.sn[i].value;
+    int32_t v = Low(mode_.sn[i].value);
     switch (t) {
       case 0x01:
         if (value7.present && value7.value <= 4) v = value7.value;

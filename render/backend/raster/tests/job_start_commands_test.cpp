@@ -232,6 +232,18 @@ TEST(JobStartCommandsTest, SnListAdjustments) {
       {"type 0x89 takes Value10 below 4", 0x89, 9, [](WriterHarness& h) { h.Option(10, 4); }, 0,
        "53 4E 03 00 00 89 09"},
       {"other types as they are", 0x80, 0x33, nullptr, 0, "53 4E 03 00 00 80 33"},
+      // The adjustments work on the value byte: a table value above 255 (or
+      // a negative one) counts by its low byte.
+      {"other types send the value byte", 0x80, 0x133, nullptr, 0, "53 4E 03 00 00 80 33"},
+      // 300 is byte 44: (min(43 x 100 / 50, 100) + 2) / 2 = 44
+      {"type 5 scales the value byte", 5, 300, [](WriterHarness& h) { h.Option(4, 100); }, 0,
+       "53 4E 03 00 00 05 2C"},
+      // 356 is byte 100: 100 - 100 + 71 = 71
+      {"type 0x82 adds to the value byte", 0x82, 356, [](WriterHarness& h) { h.Option(1, static_cast<uint16_t>(-100)); },
+       0, "53 4E 03 00 00 82 47"},
+      // -1 is byte 255: 255 - 200 + 71 = 126
+      {"type 0x82 of value -1 adds to 255", 0x82, -1,
+       [](WriterHarness& h) { h.Option(1, static_cast<uint16_t>(-200)); }, 0, "53 4E 03 00 00 82 7E"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -425,6 +437,24 @@ TEST(JobStartCommandsTest, SingleCommands) {
          d.paperSize = 999;
        },
        std::string(kPm) + " 4D 53 08 00 00 00 FF FF 40 06 D0 07"},
+      // The paper size is cut to the command's 16-bit words before it is
+      // halved: 0x12345 is 0x2345, half 0x11A2; -2 is 0xFFFE, half 0x7FFF.
+      {"MS halves the 16-bit words", 1u << 9, 0, 0,
+       [](JobDesc& d, WriterHarness&) {
+         d.imageResX = 720;
+         d.paperSize = 999;
+         d.paperWidth = 0x12345;
+         d.paperLength = -2;
+       },
+       std::string(kPm) + " 4D 53 08 00 00 00 FF FF A2 11 FF 7F"},
+      {"MS doubles within the 16-bit words", 1u << 9, 0, 0,
+       [](JobDesc& d, WriterHarness&) {
+         d.imageResX = 180;
+         d.paperSize = 999;
+         d.paperWidth = 0x18001;
+         d.paperLength = 0x7FFF;
+       },
+       std::string(kPm) + " 4D 53 08 00 00 00 FF FF 02 00 FE FF"},
       {"CS", 0, 0, 0,
        [](JobDesc& d, WriterHarness&) {
          d.flags2 |= 1u << 2;
