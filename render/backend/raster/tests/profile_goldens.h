@@ -93,4 +93,19 @@ constexpr const char* kNoMarkerBeginJobPayload =
 // The packet word of the job start in the stream of that job: 163 bytes.
 constexpr const char* kNoMarkerBeginJobWord = "A3 80";
 
+// The raster job start of the every-step job (testing/harness/caller/
+// every_step_job.h) after its remote-mode block. Values 11012/11013 (7 and
+// 8) are the margins (flags2 bit 16), w = 950.
+constexpr const char* kEveryStepRasterTail =
+    "1B 28 47 01 00 01"                        // ESC ( G
+    "1B 28 55 05 00 02 02 02 A0 05"            // ESC ( U (long): 720, 720
+    "1B 55 00"                                 // ESC U 0: flags1 bit 2
+    "1B 28 43 04 00 D0 07 00 00"               // ESC ( C (long): 1000 x 2
+    "1B 28 63 08 00 E5 FF FF FF 60 07 00 00"   // ESC ( c (long): -7 - 20, 940 x 2 + 8
+    "1B 28 53 08 00 40 06 00 00 D0 07 00 00"   // ESC ( S: 1600, 2000
+    "1B 28 73 01 00 02"                        // ESC ( s 2
+    "1B 28 4B 02 00 00 02"                     // ESC ( K: colourSelect 2
+    "1B 28 69 03 00 21 22 00"                  // ESC ( i (long): values 11027, 11028
+    "1B 28 65 02 00 00 03";                    // ESC ( e: value 11000
+
 }  // namespace chromel::goldens

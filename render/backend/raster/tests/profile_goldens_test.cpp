@@ -13,6 +13,7 @@
 #include "render/backend/settings/print_mode_settings.h"
 #include "render/backend/settings/tests/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/caller/every_step_job.h"
 #include "testing/harness/stream/command_splitter.h"
 #include "testing/harness/stream/packet_stream.h"
 
@@ -112,6 +113,60 @@ TEST(ProfileGoldensTest, StandardProfileWithoutJobStartMarkers) {
   std::string expected = std::string(goldens::kNoMarkerBeginJobWord) + goldens::kNoMarkerBeginJobPayload +
                          goldens::kStandardFinishJob;
   ExpectStream(run.finishJob, Hex(expected), true);
+}
+
+// Framed as the output buffer frames one group: the payload in one last
+// packet between two markers.
+std::vector<uint8_t> FramedGroup(uint16_t marker, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> out = {0, 0, static_cast<uint8_t>(marker), 0};
+  const uint16_t word = static_cast<uint16_t>(0x8000 | payload.size());
+  out.push_back(static_cast<uint8_t>(word));
+  out.push_back(static_cast<uint8_t>(word >> 8));
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.insert(out.end(), {0, 0, static_cast<uint8_t>(marker + 1), 0});
+  return out;
+}
+
+// Every step of the job start at once, so that their order is pinned: each
+// command stands in its place between its neighbours.
+TEST(ProfileGoldensTest, EveryStepJobStartInOrder) {
+  common::FixedClock clock = caller::EveryStepJob::Clock();
+  common::SeamSlot<common::Clock>::Override useClock(common::ClockSeam(), clock);
+  ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
+    fixtures::AddEveryStepProfile(library, fixtures::kEveryStepWords);
+  });
+  caller::EveryStepJob job;
+  PrintModeSettings settings(job.desc, profile.finder());
+  ASSERT_EQ(settings.values().modeWord1, fixtures::kEveryStepWords.word1);
+  ASSERT_EQ(settings.values().modeWord2, fixtures::kEveryStepWords.word2);
+  ASSERT_EQ(static_cast<uint32_t>(settings.values().modeWord3), fixtures::kEveryStepWords.word3);
+
+  testing::Recording recording;
+  OutputBuffer output(true, &testing::RecordBytes, &recording);
+  RasterCommandWriter writer(job.desc, settings.values(), settings.options(), output);
+  writer.SetPassValues(11, 22);
+  writer.BeginJob();
+  std::vector<uint8_t> payload(16384, 0x11);
+  const std::vector<uint8_t> rest = Hex(std::string(caller::kEveryStepOpening) + caller::kEveryStepRemoteBlock +
+                                        goldens::kEveryStepRasterTail);
+  payload.insert(payload.end(), rest.begin(), rest.end());
+  ExpectStream(recording.stream, FramedGroup(9, payload), true);
+}
+
+TEST(ProfileGoldensTest, EveryStepPageStartInOrder) {
+  ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
+    fixtures::ModeWords words = fixtures::kEveryStepWords;
+    words.word3 |= fixtures::kColourPerPage;
+    fixtures::AddEveryStepProfile(library, words);
+  });
+  caller::EveryStepJob job;
+  PrintModeSettings settings(job.desc, profile.finder());
+  testing::Recording recording;
+  OutputBuffer output(true, &testing::RecordBytes, &recording);
+  RasterCommandWriter writer(job.desc, settings.values(), settings.options(), output);
+  writer.BeginPage(0);
+  output.Flush();
+  ExpectStream(recording.stream, Hex(caller::kEveryStepBeginPage), true);
 }
 
 }  // namespace

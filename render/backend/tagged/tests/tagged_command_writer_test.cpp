@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "render/backend/core/job_error.h"
+#include "render/backend/settings/print_mode_settings.h"
+#include "render/backend/settings/tests/profile_resources.h"
 #include "render/backend/tagged/tests/tagged_test_support.h"
+#include "testing/fixtures/selection_tables/profiles.h"
+#include "testing/harness/caller/every_step_job.h"
 
 namespace chromel {
 namespace {
@@ -80,6 +84,41 @@ TEST(TaggedCommandWriter, BeginJobBracketsTheJobStartWithMarkers9And10) {
   EXPECT_EQ(inside.rfind(ToHex(Hex(std::string("1B 40 1B 40 ") + kRemote1)), 0), 0u) << inside;
   const std::string tail = ToHex(Hex("1B 40 1B 28 52 03 00 00 50 33"));
   EXPECT_EQ(inside.substr(inside.size() - tail.size()), tail);
+}
+
+// Every step of the job start at once, from the every-step profile: the
+// tagged path sends the raster path's remote-mode block in the same order.
+TEST(TaggedCommandWriter, EveryStepJobStartInOrder) {
+  common::FixedClock clock = caller::EveryStepJob::Clock();
+  common::SeamSlot<common::Clock>::Override useClock(common::ClockSeam(), clock);
+  testing_support::ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
+    fixtures::AddEveryStepProfile(library, fixtures::kEveryStepWords);
+  });
+  caller::EveryStepJob job(kFlags1Tagged);
+  PrintModeSettings settings(job.desc, profile.finder());
+  ASSERT_EQ(settings.values().modeWord1, fixtures::kEveryStepWords.word1);
+  WriterRig rig(true, job.desc, settings.values());
+  rig.writer.BeginJob();
+  const stream::PacketStream packets = rig.out.Unframed();
+  ASSERT_EQ(rig.out.lastError, "");
+  EXPECT_EQ(packets.Markers(), (std::vector<uint16_t>{9, 10}));
+  const std::string leadIn = ToHex(std::vector<uint8_t>(16384, 0x11));
+  EXPECT_EQ(rig.Inside(9), leadIn + " " +
+                               ToHex(Hex(std::string(caller::kEveryStepOpening) + caller::kEveryStepRemoteBlock +
+                                         "1B 40 1B 28 52 03 00 00 50 33")));  // ESC @, P3
+}
+
+TEST(TaggedCommandWriter, EveryStepPageStartInOrder) {
+  testing_support::ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
+    fixtures::ModeWords words = fixtures::kEveryStepWords;
+    words.word3 |= fixtures::kColourPerPage;
+    fixtures::AddEveryStepProfile(library, words);
+  });
+  caller::EveryStepJob job(kFlags1Tagged);
+  PrintModeSettings settings(job.desc, profile.finder());
+  WriterRig rig(true, job.desc, settings.values());
+  rig.writer.BeginPage(0);
+  EXPECT_EQ(ToHex(rig.out.Sent()), ToHex(Hex(caller::kEveryStepBeginPage)));
 }
 
 TEST(TaggedCommandWriter, ModeWord1Bit7WritesNoJobStartMarkers) {
