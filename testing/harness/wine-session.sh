@@ -25,7 +25,7 @@ start_xvfb() {
   # Xvfb picks a free display and tells us its number on a pipe.
   local fifo="$session_dir/displayfd"
   rm -f "$fifo"; mkfifo "$fifo"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 </dev/null &
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 </dev/null 9>&- &
   echo $! >"$session_dir/xvfb.pid"
   local number
   read -r -t 30 number <"$fifo"
@@ -46,6 +46,25 @@ create_prefix() {
   touch "$WINEPREFIX/.ready"
 }
 
+apply_window_settings() {
+  # Fixed DPI, font substitutes and no theme for the window tests; applied
+  # again whenever the settings file changes, also to an existing prefix.
+  local settings="$(dirname "$0")/window/prefix.reg"
+  local stamp="$WINEPREFIX/.window-settings"
+  local sum
+  sum=$(sha256sum "$settings" | cut -d' ' -f1)
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$sum" ]; then
+    "$WINE" regedit /S "$(winepath_of "$settings")" >>"$log" 2>&1 </dev/null
+    "$WINESERVER" -w
+    echo "$sum" >"$stamp"
+  fi
+}
+
+winepath_of() {
+  # regedit reads DOS paths; Z: is the root of the Unix file system.
+  echo "Z:$(readlink -f "$1" | tr / '\\')"
+}
+
 case "$action" in
   start)
     exec 9>"$build_dir/wine-session.lock"
@@ -56,10 +75,11 @@ case "$action" in
       rm -rf "$WINEPREFIX"
       create_prefix
     fi
-    setsid "$WINESERVER" -p >>"$log" 2>&1 </dev/null
+    apply_window_settings
+    setsid "$WINESERVER" -p >>"$log" 2>&1 </dev/null 9>&-
     # The first program starts wine's background services; let that happen
     # here, with our output detached, so they never hold a test's pipes.
-    setsid "$WINE" cmd /c exit >>"$log" 2>&1 </dev/null || true
+    setsid "$WINE" cmd /c exit >>"$log" 2>&1 </dev/null 9>&- || true
     echo "wine session on DISPLAY=$DISPLAY, prefix $WINEPREFIX"
     ;;
   stop)

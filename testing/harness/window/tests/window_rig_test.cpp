@@ -1,0 +1,111 @@
+// The rig itself: finding and reading windows, a modal dialog driven from
+// the test thread, key parameters, and captures that include the children.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/test_host.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace {
+
+TEST(WindowRig, FindsAndReadsControls) {
+  window::TestHost host(200, 100);
+  ASSERT_NE(host.hwnd(), nullptr);
+  HWND label = host.AddControl("STATIC", 7, 10, 10, 80, 20);
+  ASSERT_NE(label, nullptr);
+  ::SetWindowTextW(label, L"hello");
+  EXPECT_EQ(window::FindControl(host.hwnd(), 7, 1000), label);
+  EXPECT_EQ(window::FindControl(host.hwnd(), 8, 50), nullptr);
+  EXPECT_EQ(window::TextOf(label), L"hello");
+  EXPECT_EQ(window::ClassOf(label), L"Static");
+  EXPECT_TRUE(window::IsShown(label));
+  EXPECT_TRUE(window::IsEnabledWindow(label));
+  ::EnableWindow(label, FALSE);
+  EXPECT_FALSE(window::IsEnabledWindow(label));
+  EXPECT_EQ(window::FindTopWindow(L"WindowRigTestHost", nullptr, ::GetCurrentThreadId(), 1000), host.hwnd());
+}
+
+TEST(WindowRig, KeyParametersCarryTheRepeatBit) {
+  LPARAM first = window::KeyDownLParam(VK_RIGHT, false);
+  LPARAM again = window::KeyDownLParam(VK_RIGHT, true);
+  EXPECT_EQ(first & 0xFFFF, 1);
+  EXPECT_EQ(first & (LPARAM{1} << 30), 0);
+  EXPECT_NE(again & (LPARAM{1} << 30), 0);
+  EXPECT_NE(first & (LPARAM{1} << 24), 0);  // arrows are extended keys
+  EXPECT_EQ(static_cast<uint32_t>(window::KeyUpLParam(VK_RIGHT)) & 0xC0000000u, 0xC0000000u);
+}
+
+// A dialog template in memory: one push button with id 42.
+std::vector<WORD> ButtonDialogTemplate() {
+  std::vector<WORD> t(64, 0);
+  auto* dialog = reinterpret_cast<DLGTEMPLATE*>(t.data());
+  dialog->style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  dialog->cdit = 1;
+  dialog->cx = 100;
+  dialog->cy = 50;
+  size_t at = sizeof(DLGTEMPLATE) / sizeof(WORD) + 3;  // no menu, default class, empty title
+  at = (at + 1) & ~size_t{1};                           // DWORD alignment
+  auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(&t[at]);
+  item->style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
+  item->x = 10;
+  item->y = 10;
+  item->cx = 40;
+  item->cy = 14;
+  item->id = 42;
+  at += sizeof(DLGITEMTEMPLATE) / sizeof(WORD);
+  t[at++] = 0xFFFF;
+  t[at++] = 0x0080;  // button class
+  t[at++] = 'O';
+  t[at++] = 'K';
+  t[at++] = 0;       // title
+  t[at++] = 0;       // no creation data
+  return t;
+}
+
+INT_PTR CALLBACK EndOnCommand(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND) {
+    ::EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return message == WM_INITDIALOG;
+}
+
+TEST(WindowRig, DrivesAModalDialogOnItsOwnThread) {
+  std::vector<WORD> dialogTemplate = ButtonDialogTemplate();
+  window::ModalCall call([&] {
+    return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
+                                     nullptr, EndOnCommand, 0);
+  });
+  HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
+  ASSERT_NE(dialog, nullptr);
+  HWND button = window::FindControl(dialog, 42);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(window::TextOf(button), L"OK");
+  ::PostMessageW(button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(call.Wait(5000));
+  EXPECT_EQ(call.result(), 42);
+}
+
+TEST(WindowRig, CaptureHoldsTheWindowAndItsChildren) {
+  window::TestHost host(60, 40, RGB(10, 20, 30));
+  HWND child = host.AddControl("STATIC", 1, 20, 10, 20, 10, SS_BLACKRECT);
+  ASSERT_NE(child, nullptr);
+  window::RgbImage image = window::CaptureClient(host.hwnd());
+  ASSERT_EQ(image.width, 60);
+  ASSERT_EQ(image.height, 40);
+  EXPECT_EQ(image.Pixel(2, 2), 0x0A141Eu);
+  // The "black" rectangle is the dark shadow colour: painted through PrintWindow.
+  COLORREF dark = ::GetSysColor(COLOR_3DDKSHADOW);
+  EXPECT_EQ(image.Pixel(25, 15), (uint32_t{GetRValue(dark)} << 16) | (uint32_t{GetGValue(dark)} << 8) | GetBValue(dark));
+  std::string path = window::SaveCapture(image, "rig_self_test");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(std::remove(path.c_str()), 0);
+}
+
+}  // namespace

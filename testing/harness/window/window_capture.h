@@ -1,0 +1,24 @@
+// Captures a window as the user would see it, through PrintWindow: the
+// window and then each visible child, bottom of the z-order first, into one
+// memory bitmap, so that a control that keys out its background shows what
+// its parent drew beneath it. Captures are saved as PNG files for the golden
+// image check (compare-captures.sh).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "testing/harness/window/png_writer.h"
+
+namespace window {
+
+// The client area of `hwnd` with its children. The bitmap starts filled with
+// `underlay`, which shows wherever nothing paints.
+RgbImage CaptureClient(HWND hwnd, COLORREF underlay = RGB(255, 0, 255));
+
+// Writes window-captures/<program>/<name>.png under the current folder,
+// where the golden check looks for it; returns the path, empty on failure.
+std::string SaveCapture(const RgbImage& image, const std::string& name);
+
+}  // namespace window
