@@ -364,6 +364,11 @@ TEST(JobStartCommandsTest, SingleCommands) {
          h.mode.value20000 = 2;
        },
        std::string("4D 49 04 00 00 01 01 02 ") + kPm},
+      {"DP 2 from flags2 bit 22", 0, 1u << 10, 0, [](JobDesc& d, WriterHarness&) { d.flags2 |= 1u << 22; },
+       std::string(kPm) + " 44 50 02 00 00 02"},
+      {"DP 0 with mode word 3 bit 11", 0, 1u << 10, 1 << 11, nullptr, std::string(kPm) + " 44 50 02 00 00 00"},
+      {"DP 0 with mode word 3 bit 12", 0, 1u << 10, 1 << 12, nullptr, std::string(kPm) + " 44 50 02 00 00 00"},
+      {"no DP otherwise", 0, 1u << 10, 0, nullptr, kPm},
       {"DN with the copies", 0, 1u << 15, 0, [](JobDesc& d, WriterHarness&) { d.copies = 3; },
        std::string(kPm) + " 44 4E 05 00 00 03 00 00 00"},
       {"PN, CB, IR", 1u << 3, (1u << 6) | (1u << 3), 0, nullptr,
@@ -474,6 +479,74 @@ TEST(JobStartCommandsTest, SingleCommands) {
     h.mode.modeWord3 = r.modeWord3;
     if (r.edit) r.edit(h.desc, h);
     EXPECT_EQ(JobStart(h), Block(r.inside));
+  }
+}
+
+// Mode word 3 bit 11 without bit 12: the short SN and the settings, but
+// neither the parameter block, its AF command nor the PP of bit 16; and
+// none of the SN commands that mode word 2 asks for otherwise.
+TEST(JobStartCommandsTest, ModeWord3Bit11WithoutBit12) {
+  WriterHarness h;
+  h.mode.modeWord1 = 1u << 0;
+  h.mode.modeWord2 = (1u << 11) | (1u << 12);
+  h.mode.modeWord3 = (1 << 11) | (1 << 16) | (1 << 3);
+  h.mode.value12240 = 3;
+  h.mode.value12241 = 1;
+  h.mode.value10002 = 0x0A;
+  h.mode.value20000 = 0x0B;
+  h.mode.blockLength = 2;
+  h.mode.mainBlock[0] = 0xAA;
+  h.mode.mainBlock[1] = 0xBB;
+  h.mode.value24000 = 1;
+  h.desc.flags2 |= (1u << 16) | (1u << 25);
+  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+                               " 53 4E 01 00 00"           // SN short
+                               " 4D 49 04 00 00 01 0A 0B"  // MI
+                               " 55 53 03 00 00 00 02"     // US (0, 2): flags2 bit 16
+                               " 55 53 03 00 00 01 00"     // US (1, 0): no Value7
+                               " 55 53 03 00 00 02 01"     // US (2, 1): flags2 bit 25
+                               " 46 50 03 00 00 B0 FF"));  // FP of mode word 2 bit 12
+}
+
+// With both AF bits of mode word 3, bit 3 (AF 6) wins.
+TEST(JobStartCommandsTest, AfSixWinsOverAfSeven) {
+  WriterHarness h;
+  h.mode.modeWord1 = 1u << 0;
+  h.mode.modeWord2 = 1u << 14;
+  h.mode.modeWord3 = (1 << 3) | (1 << 6);
+  h.mode.blockMode = 3;
+  h.mode.blockCount = -1;
+  h.mode.blockLength = 1;
+  h.mode.mainBlock[0] = 0x5A;
+  h.mode.value24000 = 1;
+  h.mode.value24003 = 2;
+  h.mode.value24001 = 0x0304;
+  h.mode.value24002 = 0x0506;
+  h.mode.value24100 = 9;
+  h.mode.value24104 = 9;
+  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+                               " 53 4E 03 00 00 03 5A"              // the main block
+                               " 41 46 06 00 00 03 04 03 06 05"));  // AF (6)
+}
+
+// Every row of the paper table, through the MS command, and sizes outside it.
+TEST(JobStartCommandsTest, PaperCodes) {
+  struct Row {
+    int32_t paperSize;
+    const char* code;
+  } rows[] = {{1, "08 00"},    {5, "0A 00"},    {7, "1C 00"},    {8, "01 00"},    {9, "03 00"},
+              {11, "05 00"},   {12, "02 00"},   {13, "04 00"},   {20, "23 00"},   {27, "27 00"},
+              {28, "2A 00"},   {31, "2B 00"},   {258, "20 00"},  {260, "0C 00"},  {262, "2D 00"},
+              {263, "06 00"},  {264, "07 00"},  {266, "09 00"},  {267, "2F 00"},  {268, "30 00"},
+              {269, "33 00"},  {270, "34 00"},  {288, "03 01"},  {292, "04 01"},  {293, "08 01"},
+              {0, "FF FF"},    {2, "FF FF"},    {259, "FF FF"},  {294, "FF FF"},  {-1, "FF FF"},
+              {0x10008, "FF FF"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.paperSize);
+    WriterHarness h;
+    h.mode.modeWord1 = 1u << 9;
+    h.desc.paperSize = r.paperSize;
+    EXPECT_EQ(JobStart(h), Block(std::string(kPm) + " 4D 53 08 00 00 00 " + r.code + " 20 03 E8 03"));
   }
 }
 

@@ -89,6 +89,39 @@ TEST(LongFormProfile, Cases) {
   }
 }
 
+// Which starts after 25000 run depends on mode word 3: bit 11 alone stops
+// after 25000; of the two option starts, 27000 (bit 3) wins over 27500 (bit
+// 6) when both bits are set.
+TEST(LongFormProfile, StartsByModeWord3) {
+  struct Case {
+    const char* name;
+    int32_t value11008, value11009;
+    int32_t value20001;
+    bool blockFilled;
+    int32_t value24000, value24100;
+  };
+  const Case cases[] = {
+      {"bit 11 without bit 12 stops after 25000", 0x08, 0x08, -1, false, 0, 0},
+      {"bits 3 and 6: 27000", 0x18, 0x48, 1, true, 1, 0},
+      {"bit 6 alone: 27500", 0x18, 0x40, 1, true, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProfileResources profile(fixtures::AddLongFormProfile);
+    profile.selection().Chain(20500, {{11000, 0}, {11001, 1}, {11002, 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0},
+                                      {11006, 0}, {11007, 0}, {11008, c.value11008}, {11009, c.value11009}});
+    profile.selection().Chain(27500, {{24100, 7}});
+    profile.Install();
+    PrintModeSettings settings(StandardJob(), profile.finder());
+    const PrintModeValues& v = settings.values();
+    EXPECT_EQ(v.value20000, 1);
+    EXPECT_EQ(v.value20001, c.value20001);
+    EXPECT_EQ(Bytes(v.mainBlock) != kUntouched, c.blockFilled);
+    EXPECT_EQ(v.value24000, c.value24000);
+    EXPECT_EQ(v.value24100, c.value24100);
+  }
+}
+
 TEST(LongFormProfile, BlockModeMinusOneFails) {
   ProfileResources profile(fixtures::AddLongFormProfile);
   profile.selection().Chain(21000, {{12000, 1}, {12001, 2}, {12002, 3}, {12003, 4}, {12601, 24}});
@@ -177,6 +210,27 @@ TEST(BlockModeProfile, ModeMinusOneFallsBackToTheSingleBlockMode) {
   EXPECT_EQ(v.modeWord2, 0x0000);  // bit 14 cleared
   EXPECT_EQ(v.value20000, -1);     // no block start ran
   EXPECT_EQ(Bytes(v.mainBlock), kUntouched);
+}
+
+// Key 5 is the media type up to 25000 and the pass selector from 25020 on;
+// block mode 8 for media type 7 leaves the selector at 2.
+TEST(BlockModeProfile, KeyFiveIsThePassSelectorFrom25020On) {
+  ProfileResources profile(fixtures::AddBlockModeProfile);
+  JobDesc desc = StandardJob();
+  desc.key12 = 8;
+  desc.mediaType = 7;
+  PrintModeSettings settings(desc, profile.finder());
+  ASSERT_EQ(settings.values().passSelector, 2);
+  const struct {
+    uint16_t startId;
+    uint16_t key5;
+  } cases[] = {{21000, 7}, {25000, 7}, {25020, 2}, {25040, 2}, {25060, 2}, {26000, 2}, {27000, 2}, {27500, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startId);
+    KeyRecord keys;
+    ASSERT_TRUE(settings.BuildKeys(c.startId, keys));
+    EXPECT_EQ(keys.Get(5), c.key5);
+  }
 }
 
 TEST(BlockModeProfile, ModeZeroPassesBlockHalfAsKeyZero) {
