@@ -233,6 +233,35 @@ TEST_F(JobResults, RepeatedContinuousPageStartClearsTheStickyResult) {
   EXPECT_EQ(Job().pageCounter(), 2);
 }
 
+// A continuous page end only closes the page for the job end: it clears the
+// sticky result and the page stays open.
+TEST_F(JobResults, ContinuousPageEndClearsTheStickyResult) {
+  desc.flags2 |= jobtest::kContinuous;
+  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(OpenPage(), 0);
+  parts.script["PageStage.WriteBand"] = Action::Return(-202).Once();
+  EXPECT_EQ(Band(), -202);
+  EXPECT_EQ(Band(), -202);
+  EXPECT_EQ(ClosePage(), 0);
+  EXPECT_TRUE(Job().pageOpen());
+  EXPECT_EQ(Band(), 0);
+  EXPECT_EQ(Destroy(), 0);
+}
+
+// A failure before the page opens sticks: the page start succeeds (the page
+// is open) and still reports it, until the page is closed.
+TEST_F(JobResults, PageStartReportsAnEarlierFailure) {
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(ClosePage(), -2);  // no page open yet
+  EXPECT_EQ(OpenPage(), -2);
+  EXPECT_TRUE(Job().pageOpen());
+  EXPECT_EQ(Band(), -2);
+  EXPECT_EQ(ClosePage(), 0);
+  EXPECT_EQ(OpenPage(), 0);
+  EXPECT_EQ(ClosePage(), 0);
+  EXPECT_EQ(Destroy(), 0);
+}
+
 TEST_F(JobResults, FailedJobStartsLeaveNothingBehind) {
   static char longName[260];
   std::memset(longName, 'n', sizeof(longName));
