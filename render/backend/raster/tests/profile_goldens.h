@@ -108,4 +108,61 @@ constexpr const char* kEveryStepRasterTail =
     "1B 28 69 03 00 21 22 00"                  // ESC ( i (long): values 11027, 11028
     "1B 28 65 02 00 00 03";                    // ESC ( e: value 11000
 
+// The every-step job as a continuous job (flags2 bit 0) with the
+// adjustment record {1, mode 3, 5, 7}, under kEveryStepWordsWithoutBit15
+// (mode word 1 = 0x5A3F, mode word 2 = 0xBF6E, mode word 3 = 0x4A214):
+// the payload between the job-start markers.
+constexpr const char* kEveryStepWithoutBit15BeginJob =
+    "00 00 00 1B 01 40 5A 52 57 20 31 32 38 34 2E 34 0A 40 5A 52 57 20 20 20 20 20 0A"  // exit packet mode
+    "1B 40 1B 40"
+    "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"   // enter remote mode
+    "4A 53 06 00 00 00 00 53 32 00"            // JS: 00 00 "S2"
+    "4A 48 08 00 00 05 04 03 02 01 48 33"      // JH: 5, 0x01020304, "H3" (no JU without bit 15)
+    "48 44 2A 00 00 01 49 31"                  // HD 1: "I1" and 38 spaces
+    "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20"
+    "48 44 0C 00 00 02 49 32 20 20 20 20 20 20 20 20"  // HD 2: "I2"
+    "48 44 0C 00 00 04 49 33 20 20 20 20 20 20 20 20"  // HD 4: "I3"
+    "4D 49 04 00 00 01 0C 32"                  // MI
+    "50 4D 02 00 00 00"                        // PM
+    "54 49 08 00 00 07 D9 03 05 0E 07 09"      // TI
+    "44 50 02 00 00 01"                        // DP 1
+    "44 4E 05 00 00 02 00 00 00"               // DN
+    "50 4E 02 00 00 01"                        // PN 1
+    "43 42 02 00 00 00"                        // CB 0
+    "49 52 02 00 00 01"                        // IR 1: continuous
+    "53 4E 03 00 00 00 05"                     // the SN list
+    "53 4E 03 00 00 01 06"
+    "53 4E 03 00 00 82 64"
+    "53 4E 03 00 00 06 00"                     // SN 6
+    "53 4E 03 00 00 07 02"                     // SN 7
+    "53 4E 03 00 00 09 01"                     // SN 9: flags2 bit 16
+    "55 53 03 00 00 03 04"                     // the US list
+    "4E 53 02 00 00 00"                        // NS 0
+    "45 58 06 00 00 00 00 00 05 01"            // EX (5) 1: continuous
+    "46 50 03 00 00 01 02"                     // FP
+    "45 58 0D 00 00 00 00 00 1A 41 42 00 00 00 00 00 00"  // EX (26)
+    "44 52 04 00 00 40 07 00"                  // the DR list
+    "44 52 04 00 00 01 09 00"
+    "50 50 03 00 00 09 0A"                     // PP: mode word 3 bit 9
+    "45 58 06 00 00 00 00 00 17 01"            // EX (23)
+    "4D 53 08 00 00 00 01 00 20 03 E8 03"      // MS
+    "43 53 02 00 00 00"                        // CS
+    "43 4F 08 00 00 00 01 01 0A 00 00 00"      // CO (0, 1, 1, 5 x 2): adjustment mode 3, unit 720
+    "43 4F 08 00 00 00 02 01 0E 00 00 00"      // CO (0, 2, 1, 7 x 2)
+    "52 41 57"                                 // the raw commands
+    "1B 00 00 00"                              // exit remote mode
+    "1B 28 47 01 00 01"                        // ESC ( G
+    "1B 28 55 05 00 02 02 02 A0 05"            // ESC ( U (long)
+    "1B 55 00"                                 // ESC U 0: flags1 bit 2
+    "1B 28 69 01 00 00"                        // ESC ( i (short) 0
+    "1B 19 31"                                 // ESC EM "1"
+    "1B 28 65 02 00 00 03"                     // ESC ( e: value 11000
+    "1B 28 43 04 00 D0 07 00 00"               // ESC ( C (long)
+    "1B 28 63 08 00 00 00 00 00 6C 07 00 00"   // ESC ( c (long): 0, 950 x 2
+    "1B 28 76 02 00 4F 00"                     // ESC ( v: 42 x 2 - 5
+    "1B 28 43 04 00 D0 07 00 00"               // ESC ( C again
+    "1B 28 53 08 00 40 06 00 00 D0 07 00 00"   // ESC ( S
+    "1B 28 73 01 00 02"                        // ESC ( s 2
+    "1B 28 4B 02 00 00 02";                    // ESC ( K
+
 }  // namespace chromel::goldens

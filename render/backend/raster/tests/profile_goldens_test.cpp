@@ -153,6 +153,29 @@ TEST(ProfileGoldensTest, EveryStepJobStartInOrder) {
   ExpectStream(recording.stream, FramedGroup(9, payload), true);
 }
 
+// The other half of the steps: a printer without mode word 1 bit 15, a
+// continuous job with an adjustment record.
+TEST(ProfileGoldensTest, EveryStepWithoutBit15JobStartInOrder) {
+  common::FixedClock clock = caller::EveryStepJob::Clock();
+  common::SeamSlot<common::Clock>::Override useClock(common::ClockSeam(), clock);
+  ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
+    fixtures::AddEveryStepProfile(library, fixtures::kEveryStepWordsWithoutBit15);
+  });
+  caller::EveryStepJob job;
+  const JobAdjustDesc adjust{1, 3, 5, 7};
+  job.desc.adjustDesc = &adjust;
+  job.desc.flags2 |= 1u << 0;
+  PrintModeSettings settings(job.desc, profile.finder());
+  ASSERT_EQ(settings.values().modeWord1, fixtures::kEveryStepWordsWithoutBit15.word1);
+
+  testing::Recording recording;
+  OutputBuffer output(true, &testing::RecordBytes, &recording);
+  RasterCommandWriter writer(job.desc, settings.values(), settings.options(), output);
+  writer.SetPassValues(11, 22);
+  writer.BeginJob();
+  ExpectStream(recording.stream, FramedGroup(9, Hex(goldens::kEveryStepWithoutBit15BeginJob)), true);
+}
+
 TEST(ProfileGoldensTest, EveryStepPageStartInOrder) {
   ProfileResources profile([](fixtures::ResourceLibraryBuilder& library) {
     fixtures::ModeWords words = fixtures::kEveryStepWords;
