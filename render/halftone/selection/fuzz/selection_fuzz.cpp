@@ -1,0 +1,24 @@
+// Any bytes as a selection table, matched against a job taken from the
+// first bytes: the parser must stay inside the data and release its buffers.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "render/halftone/selection/parse_selection_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto s = std::make_unique<dithra::LutSeparation>();
+  auto record = std::make_unique<dithra::HtParamRecord>();
+  s->record = record.get();
+  const uint8_t job[4] = {size > 0 ? data[0] : uint8_t{0}, size > 1 ? data[1] : uint8_t{0},
+                          size > 2 ? data[2] : uint8_t{0}, size > 3 ? data[3] : uint8_t{0}};
+  s->config.mode = job[0] & 3;
+  s->config.colourType = job[1] & 1;
+  s->config.outBits = 1 + (job[2] & 1);
+  s->config.resX = s->config.resY = 720;
+  s->sep.mediaCode = job[3] & 3;
+  uint32_t error = 0;
+  dithra::ParseSelectionTableLut(s.get(), data, size, &error);
+  return 0;
+}
