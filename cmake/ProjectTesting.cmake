@@ -1,26 +1,36 @@
 # Test programs, fuzz targets and benchmarks.
 #
 #   project_add_test(NAME <n> SOURCES ... [LIBS ...] [WINDOW] [TIMEOUT s])
-#     A GoogleTest program. Host build: runs natively (label "host").
-#     win64 build: runs under wine64 in the build tree's private prefix
-#     (label "wine"; WINDOW adds label "window" and the desktop lock).
-#     win32 build: defined but left out of the default build; this kernel
-#     cannot run it (build it by name to check it compiles for 32 bits).
-#   project_add_fuzz(NAME <n> SOURCES ... [LIBS ...])
-#     A libFuzzer target (host build with clang): runs for
-#     PROJECT_FUZZ_SECONDS inside the tests (label "fuzz").
+#     A set of GoogleTest tests, run as the ctest test <n>. Host build: runs
+#     natively (label "host"). win64 build: runs under wine64 in the build
+#     tree's private prefix (label "wine"; WINDOW adds label "window" and the
+#     desktop lock). win32 build: defined but left out of the default build;
+#     this kernel cannot run it (build it by name to check it compiles).
+#     <n> is a target (an object library holding the sources: add
+#     dependencies, definitions and properties to it as to a program). The
+#     sets of one subsystem are linked into one program, tests_<subsystem>
+#     (e.g. tests_render_backend): one link instead of one per set, which is
+#     what the statically linked PE builds spent most of their time on. Test
+#     <n> runs that program on its own sources' tests only.
+#   project_add_fuzz(NAME <n> SOURCES ... [LIBS ...] [CORPUS dir])
+#     A libFuzzer target (host build with clang), label "fuzz". The test run
+#     shares PROJECT_FUZZ_SECONDS among all targets, starting each from its
+#     seed corpus in the repository (CORPUS, by default <source folder>/corpus/<n>).
 #   project_add_benchmark(NAME <n> SOURCES ... [LIBS ...])
 #     A Google Benchmark program, built only with PROJECT_BENCHMARKS; never a test.
 
 enable_testing()
 
-set(PROJECT_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs inside the tests")
+set(PROJECT_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing in one test run, shared among the fuzz targets")
 set(PROJECT_TEST_TIMEOUT 240 CACHE STRING "Seconds before a test program counts as hung")
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 if(NOT PROJECT_BENCHMARKS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The main of every test program: selects the tests of one ctest entry.
+  add_library(project_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
+  target_link_libraries(project_test_main PUBLIC GTest::gmock GTest::gtest)
 endif()
 
 set(PROJECT_HARNESS_DIR ${CMAKE_SOURCE_DIR}/testing/harness)
@@ -35,25 +45,71 @@ if(PROJECT_WIN64)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine LABELS "wine" TIMEOUT 60)
 endif()
 
+# The subsystem a folder's tests belong to: the first two levels of its path
+# below the source root (render/backend/raster/tests -> render_backend).
+function(project_test_subsystem out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" ";" parts "${rel}")
+  list(REMOVE_ITEM parts tests fuzz bench)
+  list(LENGTH parts n)
+  if(n GREATER 2)
+    list(SUBLIST parts 0 2 parts)
+  endif()
+  list(JOIN parts "_" subsystem)
+  set(${out} ${subsystem} PARENT_SCOPE)
+endfunction()
+
 function(project_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(PROJECT_BENCHMARKS)
     return()
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(PROJECT_WIN32)
+  project_test_subsystem(subsystem)
+  set(program tests_${subsystem})
+
+  # A source that another set of the same program already compiles is not
+  # compiled again (it would be linked twice).
+  set(own)
+  set(rels)
+  foreach(src IN LISTS T_SOURCES)
+    get_filename_component(abs ${src} ABSOLUTE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    list(APPEND rels ${rel})
+    get_property(seen GLOBAL PROPERTY PROJECT_TEST_SOURCES_${subsystem})
+    if(NOT abs IN_LIST seen)
+      list(APPEND own ${abs})
+      set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_SOURCES_${subsystem} ${abs})
+    endif()
+  endforeach()
+
+  if(own)
+    add_library(${T_NAME} OBJECT ${own})
+    target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
+  else()
+    add_library(${T_NAME} INTERFACE)
+    target_link_libraries(${T_NAME} INTERFACE ${T_LIBS} GTest::gtest GTest::gmock)
+  endif()
+  if(PROJECT_WIN32 AND own)
     set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
+  get_property(known GLOBAL PROPERTY PROJECT_TEST_PROGRAMS)
+  if(NOT subsystem IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_PROGRAMS ${subsystem})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_SETS_${subsystem} ${T_NAME})
+
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${PROJECT_TEST_TIMEOUT})
   endif()
+  list(JOIN rels "," selection)
+  set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_SELECTIONS_${subsystem} ${selection})
   if(PROJECT_HOST)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND $<TARGET_FILE:${program}> --project_sources=${selection})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "host" TIMEOUT ${T_TIMEOUT})
   elseif(PROJECT_WIN64)
-    add_test(NAME ${T_NAME} COMMAND ${PROJECT_WINE_RUN} ${CMAKE_BINARY_DIR} $<TARGET_FILE:${T_NAME}>
-             WORKING_DIRECTORY $<TARGET_FILE_DIR:${T_NAME}>)
+    add_test(NAME ${T_NAME} COMMAND ${PROJECT_WINE_RUN} ${CMAKE_BINARY_DIR} $<TARGET_FILE:${program}>
+                                    --project_sources=${selection}
+             WORKING_DIRECTORY $<TARGET_FILE_DIR:${program}>)
     set(labels wine)
     if(T_WINDOW)
       list(APPEND labels window)
@@ -64,8 +120,52 @@ function(project_add_test)
   endif()
 endfunction()
 
+# Runs once every folder is read: one program per subsystem from its sets,
+# and the fuzz budget divided among the targets.
+function(project_finish_tests)
+  get_property(subsystems GLOBAL PROPERTY PROJECT_TEST_PROGRAMS)
+  foreach(subsystem IN LISTS subsystems)
+    get_property(sets GLOBAL PROPERTY PROJECT_TEST_SETS_${subsystem})
+    add_executable(tests_${subsystem} ${CMAKE_SOURCE_DIR}/cmake/test_program.cpp)
+    target_link_libraries(tests_${subsystem} PRIVATE ${sets} project_test_main)
+    if(PROJECT_WIN32)
+      set_target_properties(tests_${subsystem} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+    # Every test of the program runs in exactly one ctest entry.
+    get_property(selections GLOBAL PROPERTY PROJECT_TEST_SELECTIONS_${subsystem})
+    list(JOIN selections "|" all)
+    if(PROJECT_HOST)
+      add_test(NAME tests_${subsystem}_sets COMMAND tests_${subsystem} --project_check_sets=${all})
+      set_tests_properties(tests_${subsystem}_sets PROPERTIES LABELS host TIMEOUT 60)
+    elseif(PROJECT_WIN64)
+      add_test(NAME tests_${subsystem}_sets
+               COMMAND ${PROJECT_WINE_RUN} ${CMAKE_BINARY_DIR} $<TARGET_FILE:tests_${subsystem}>
+                       --project_check_sets=${all}
+               WORKING_DIRECTORY $<TARGET_FILE_DIR:tests_${subsystem}>)
+      set_tests_properties(tests_${subsystem}_sets PROPERTIES LABELS wine TIMEOUT 60 FIXTURES_REQUIRED wine)
+    endif()
+  endforeach()
+
+  get_property(fuzzers GLOBAL PROPERTY PROJECT_FUZZ_TARGETS)
+  list(LENGTH fuzzers count)
+  if(count GREATER 0)
+    math(EXPR each "${PROJECT_FUZZ_SECONDS} / ${count}")
+    if(each LESS 1)
+      set(each 1)
+    endif()
+    set_property(TARGET project_fuzz_budget PROPERTY SECONDS_EACH ${each})
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL project_finish_tests)
+
+if(PROJECT_HOST AND PROJECT_FUZZ AND NOT PROJECT_BENCHMARKS)
+  # Holds the seconds each fuzz target gets, known once every target is listed.
+  add_custom_target(project_fuzz_budget)
+  set_property(TARGET project_fuzz_budget PROPERTY SECONDS_EACH 1)
+endif()
+
 function(project_add_fuzz)
-  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT PROJECT_HOST OR NOT PROJECT_FUZZ OR PROJECT_BENCHMARKS)
     return()
   endif()
@@ -73,9 +173,27 @@ function(project_add_fuzz)
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZ_TARGETS ${F_NAME})
+
+  # New inputs go to the build tree; the seeds in the repository are read only.
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}.corpus)
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} -max_total_time=${PROJECT_FUZZ_SECONDS} -print_final_stats=0 ${corpus})
+  if(NOT F_CORPUS)
+    list(GET F_SOURCES 0 first)
+    get_filename_component(folder ${first} ABSOLUTE)
+    get_filename_component(folder ${folder} DIRECTORY)
+    set(F_CORPUS ${folder}/corpus/${F_NAME})
+  endif()
+  get_filename_component(F_CORPUS ${F_CORPUS} ABSOLUTE)
+  set(seeds)
+  if(IS_DIRECTORY ${F_CORPUS})
+    set(seeds ${F_CORPUS})
+  endif()
+  set(seconds $<TARGET_PROPERTY:project_fuzz_budget,SECONDS_EACH>)
+  add_test(NAME ${F_NAME}
+           COMMAND ${F_NAME} -max_total_time=${seconds} -print_final_stats=0 ${corpus} ${seeds})
+  # The budget is spread at the end of configuration; the timeout covers the
+  # whole budget, whatever the share.
   math(EXPR timeout "${PROJECT_FUZZ_SECONDS} + 120")
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz;host" TIMEOUT ${timeout})
 endfunction()

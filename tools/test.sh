@@ -1,10 +1,18 @@
 #!/bin/bash
 # The test command: installs what is missing, builds every configuration
 # (win64, win32, host, bench) and runs every test (host under the sanitizers
-# with the fuzz targets for a short time, win64 under wine).
+# with the fuzz targets sharing PROJECT_FUZZ_SECONDS, win64 under wine).
+#   bash tools/test.sh           everything, as CI runs it
+#   bash tools/test.sh --quick   while working: host and win64 only, no fuzzing
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+presets=(win64 win32 host bench)
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  quick=1
+  presets=(host win64)
+fi
 
 bash tools/setup.sh
 
@@ -14,18 +22,22 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export CCACHE_NOHASHDIR=1
 
-for preset in win64 win32 host bench; do
+for preset in "${presets[@]}"; do
   echo "== build $preset (at ${SECONDS}s)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 
-echo "== check 32-bit exports"
-bash tools/check-exports.sh build/win32
+if [ $quick = 0 ]; then
+  echo "== check 32-bit exports"
+  bash tools/check-exports.sh build/win32
+fi
 
 status=0
+skip=()
+[ $quick = 1 ] && skip=(-LE fuzz)
 echo "== test host (at ${SECONDS}s)"
-ctest --preset host -j "$jobs" || status=1
+ctest --preset host -j "$jobs" "${skip[@]}" || status=1
 echo "== test win64 (at ${SECONDS}s)"
 ctest --preset win64 -j "$jobs" || status=1
 # Whatever happened, leave no wine or Xvfb process behind.
