@@ -4,17 +4,24 @@
 
 namespace window {
 
+namespace {
+
+// A named callback: lambdas cannot take the i686 stdcall convention.
+BOOL CALLBACK CancelWindow(HWND hwnd, LPARAM) {
+  ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+  ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
 ModalCall::ModalCall(std::function<INT_PTR()> call) : call_(std::move(call)) {
   thread_.reset(::CreateThread(nullptr, 0, &ModalCall::Run, this, 0, &threadId_));
 }
 
 ModalCall::~ModalCall() {
   if (!thread_ || Wait(0)) return;
-  ::EnumThreadWindows(threadId_, [](HWND hwnd, LPARAM) -> BOOL {
-    ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
-    ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-    return TRUE;
-  }, 0);
+  ::EnumThreadWindows(threadId_, &CancelWindow, 0);
   if (!Wait(10000)) {
     // The thread still uses this object: ending the process is the only safe failure.
     ::OutputDebugStringW(L"modal call did not end\n");
