@@ -2,6 +2,9 @@
 // stage, in every preparation (rotation, grey conversion, mirrors, gap
 // filling): every read stays inside the caller's band (which is allocated
 // to its exact size) and every write inside the stage's buffers.
+// Each band becomes a JPEG image that the encoder widens to a fixed number
+// of blocks, so one input drives at most a few operations on small pages:
+// many short sequences find more than a few long ones.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,9 @@
 namespace {
 
 using namespace chromel;
+
+constexpr int kMaxOperations = 12;
+constexpr int32_t kMaxPageSide = 40;
 
 int32_t CHROMEL_WINAPI Swallow(void*, const void*, uint32_t) { return 1; }
 
@@ -58,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.flip = (mode >> 4) & 1;
   s.gapFill = (mode >> 5) & 1;
   s.evenFirstColumn = (mode >> 6) & 1;
-  s.pageWidth = 1 + in.Byte() % 48;
-  s.pageHeight = 1 + in.Byte() % 48;
+  s.pageWidth = 1 + in.Byte() % kMaxPageSide;
+  s.pageHeight = 1 + in.Byte() % kMaxPageSide;
   s.lineWidth = s.pageWidth;
   s.halftoneMode = 1;
   s.imageResX = 360;
   s.imageResY = 360;
-  const int32_t pageLength = 1 + in.Byte() % 48;
+  const int32_t pageLength = 1 + in.Byte() % kMaxPageSide;
   const int32_t margin = kMargins[in.Byte() & 7];
 
   OutputBuffer output(true, &Swallow, nullptr);
@@ -73,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CompressedImageStage stage(s, std::make_unique<Tables>(), output, set, bands);
   const int32_t pixelSize = s.colourType == 0 ? 1 : s.colourType == 2 ? 3 : 4;
 
-  while (!in.empty()) {
+  for (int operation = 0; operation < kMaxOperations && !in.empty(); ++operation) {
     const uint8_t op = in.Byte();
     if (op < 200) {
       BandRect rect;

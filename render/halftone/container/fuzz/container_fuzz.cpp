@@ -2,10 +2,15 @@
 // neither may read or write outside the bytes given. The first byte picks
 // how the rest is presented: as it is, or behind a B9 or BA header whose
 // packed length is the real length, so that the decoder itself is reached.
+// Containers that declare more than 1 MiB unpacked are left out: the
+// production cap is far higher, but a few large unpackings would take the
+// time of thousands of small ones and find nothing the small ones miss.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "common/byte_reader.h"
+#include "render/halftone/container/container_format.h"
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/container/relayout_color_table.h"
 
@@ -25,18 +30,26 @@ std::vector<uint8_t> Present(const uint8_t* bytes, size_t size) {
   return out;
 }
 
+constexpr uint32_t kMaxFuzzUnpackedSize = 1u << 20;
+
+bool DeclaresLargeOutput(const std::vector<uint8_t>& resource) {
+  common::ByteReader header(resource.data(), resource.size());
+  uint32_t unpackedSize = 0;
+  return header.Seek(dithra::kStreamOffset) && header.U32LE(unpackedSize) && unpackedSize > kMaxFuzzUnpackedSize;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<uint8_t> resource = Present(bytes, size);
   dithra::UnpackContext* ctx = nullptr;
-  if (dithra::CreateUnpackContext(&ctx) == 0) {
+  if (!DeclaresLargeOutput(resource) && dithra::CreateUnpackContext(&ctx) == 0) {
     const uint8_t* data = nullptr;
     size_t dataSize = 0;
     dithra::ReadContainer(ctx, resource.data(), resource.size(), &data, &dataSize);
     dithra::ReleaseUnpackContext(ctx);
   }
-  if (size > 1 && size <= (1u << 20)) {
+  if (size > 1 && size <= kMaxFuzzUnpackedSize) {
     std::vector<uint8_t> table(bytes + 1, bytes + size);
     dithra::RelayoutColorTable(table.data(), static_cast<int32_t>(table.size()));
   }

@@ -1,7 +1,9 @@
 // Drives the encoder with arbitrary image sizes, parameters, chunk capacities
 // and call orders over pixel buffers of exactly the size the arguments
 // promise: no read or write may leave them, and every failure must be a
-// JpegError.
+// JpegError. Images stay a few hundred pixels wide and each input makes at
+// most a few dozen calls, so that one input costs milliseconds: the
+// encoder's paths do not depend on the width beyond a few MCUs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -16,6 +18,9 @@ using chromel::JpegEncoder;
 using chromel::JpegError;
 using chromel::JpegParams;
 
+constexpr int32_t kMaxWidth = 320;
+constexpr int kMaxSteps = 32;
+
 void Run(FuzzedDataProvider& data) {
   JpegParams params{};
   params.layout = data.ConsumeIntegralInRange<int32_t>(-1, 3);
@@ -28,7 +33,7 @@ void Run(FuzzedDataProvider& data) {
   params.floatFlag = data.ConsumeIntegralInRange<int32_t>(0, 1);
   params.alternativeFlag = data.ConsumeIntegralInRange<int32_t>(0, 2);
   params.scale = data.ConsumeIntegralInRange<int32_t>(0, 17);
-  const int32_t width = data.ConsumeIntegralInRange<int32_t>(0, 700);
+  const int32_t width = data.ConsumeIntegralInRange<int32_t>(0, kMaxWidth);
   const int32_t height = data.ConsumeIntegralInRange<int32_t>(0, 40);
   const int32_t slack = data.ConsumeIntegralInRange<int32_t>(-4, 16);
   const int32_t pixelSize = params.layout == 2 ? (params.mode == 0 ? 1 : 2) : (params.mode == 0 ? 3 : 4);
@@ -68,7 +73,7 @@ void Run(FuzzedDataProvider& data) {
       if (r == JpegEncoder::kChunkFull && fill != rowCapacity) __builtin_trap();
       if (r == JpegEncoder::kNothingPending && fill != 0) __builtin_trap();
     };
-    while (data.remaining_bytes() > 0) {
+    for (int step = 0; step < kMaxSteps && data.remaining_bytes() > 0; ++step) {
       switch (data.ConsumeIntegralInRange<int>(0, 3)) {
         case 0: {
           const int32_t line = nextLine < height ? nextLine : height - 1;
