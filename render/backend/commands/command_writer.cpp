@@ -68,7 +68,7 @@ void CommandWriter::BeginPage(int32_t pageStartBit) {
   }
 }
 
-void CommandWriter::StorePageEnd(const parts::PageEndState& state) {
+void CommandWriter::StorePageEnd(const PageEndState& state) {
   endOfDocument_ = state.endOfDocument;
   pageCounter_ = state.pageCounter;
   passPageValue_ = state.passPageValue;

@@ -17,7 +17,7 @@
 
 namespace chromel {
 
-class CommandWriter : public parts::CommandWriter {
+class CommandWriter : public PrintCommands {
  public:
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
@@ -66,7 +66,7 @@ class CommandWriter : public parts::CommandWriter {
   void PutZeros(size_t count);
   void PutLineFeeds();
   void PutCatchUpFeeds();
-  void StorePageEnd(const parts::PageEndState& state);
+  void StorePageEnd(const PageEndState& state);
 
   JobDesc desc_;
   PrintModeValues mode_;

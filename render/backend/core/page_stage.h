@@ -5,19 +5,10 @@
 
 #include <cstdint>
 
+#include "render/backend/core/page_stage_params.h"
 #include "render/backend/records/page_records.h"
 
-namespace chromel::parts {
-
-// The page-stage parameters the job builds at each page start from the
-// settings and the page description; the stage copies what it needs.
-class PageStageParams {
- public:
-  virtual ~PageStageParams() = default;
-  // Whether blank stretches of the page go through the halftone library as
-  // white lines and the page is completed to its end.
-  virtual bool GapFill() const = 0;
-};
+namespace chromel {
 
 enum class PageStageKind {
   kBandHalftone,          // raster path
@@ -39,4 +30,4 @@ class PageStage {
   virtual int32_t FinishPage() = 0;
 };
 
-}  // namespace chromel::parts
+}  // namespace chromel

@@ -1,14 +1,14 @@
-// Holds the pass stage of the raster path: it hands the page's dot lines to
-// the pass library. Results are 0 or a negative code.
+// The pass stage of the raster path as the job calls it: it hands the page's
+// dot lines to the pass library. Results are 0 or a negative code.
 #pragma once
 
 #include <cstdint>
 
-namespace chromel::parts {
+namespace chromel {
 
-class WeaveStageHolder {
+class PassStage {
  public:
-  virtual ~WeaveStageHolder() = default;
+  virtual ~PassStage() = default;
   // Job start: opens the pass library's state (failure -4001).
   virtual int32_t Open() = 0;
   // The pass library's value of `type` (the job reads types 1 and 0).
@@ -23,4 +23,4 @@ class WeaveStageHolder {
   virtual int32_t Close() = 0;
 };
 
-}  // namespace chromel::parts
+}  // namespace chromel

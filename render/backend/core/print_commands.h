@@ -1,11 +1,12 @@
-// Writes the printer commands around the image (raster or tagged path).
-// Every operation appends to the job's OutputBuffer and throws its
-// exceptions; the job reports a text exception as -15.
+// The printer commands around the image, as the job calls them (each path's
+// command writer implements it). Every operation appends to the job's
+// OutputBuffer and throws its exceptions; the job reports a text exception
+// as -15.
 #pragma once
 
 #include <cstdint>
 
-namespace chromel::parts {
+namespace chromel {
 
 // What the job hands the writer before each page end.
 struct PageEndState {
@@ -15,9 +16,9 @@ struct PageEndState {
   int32_t endOfDocument = 0;
 };
 
-class CommandWriter {
+class PrintCommands {
  public:
-  virtual ~CommandWriter() = default;
+  virtual ~PrintCommands() = default;
   virtual void BeginJob() = 0;
   virtual void BeginPage(int32_t pageStartBit) = 0;
   virtual void FinishPage(const PageEndState& state) = 0;
@@ -27,4 +28,4 @@ class CommandWriter {
   virtual void SetPassValues(int16_t value0, int16_t value1) = 0;
 };
 
-}  // namespace chromel::parts
+}  // namespace chromel

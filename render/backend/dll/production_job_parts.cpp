@@ -1,10 +1,10 @@
 #include "render/backend/dll/production_job_parts.h"
 
-#include "render/backend/raster/raster_command_writer.h"
-#include "render/backend/dll/production_parts.h"
-#include "render/backend/dll/stage_files.h"
-#include "render/backend/raster/pass_stage_setup.h"
 #include "render/backend/core/job_error.h"
+#include "render/backend/dll/stage_files.h"
+#include "render/backend/raster/ext_module_stage.h"
+#include "render/backend/raster/pass_stage_setup.h"
+#include "render/backend/raster/raster_command_writer.h"
 #include "render/backend/stages/band_halftone_stage.h"
 #include "render/backend/stages/double_buffer_halftone_stage.h"
 #include "render/backend/stages/halftone_instance.h"
@@ -14,23 +14,23 @@
 namespace chromel {
 namespace {
 
-using namespace parts;
+using Context = JobContext<ChromelKinds>;
 
-HeldHalftone& Halftone(const JobContext& job) { return *static_cast<HeldHalftone*>(job.halftone); }
-const chromel::ResourceModules& Modules(const JobContext& job) {
-  return static_cast<HeldModules*>(job.resourceModules)->real;
+// A part built earlier in the job start must be there.
+template <typename T>
+T& Need(T* part) {
+  if (!part) ThrowText(kIllegalParameterException);
+  return *part;
 }
-const chromel::PrintModeSettings& Settings(const JobContext& job) {
-  return static_cast<HeldSettings*>(job.settings)->real;
-}
-const chromel::BandGeometry& Geometry(const JobContext& job) {
-  return *static_cast<const chromel::BandGeometry*>(job.geometry);
+
+TaggedJob TaggedJobOf(const Context& job) {
+  return TaggedJob{job.desc, job.output, job.taggedSet, job.jpeg, job.imageOriginX, job.imageOriginY};
 }
 
 // The tagged path's view of the page's halftone instance.
 class TaggedInstance final : public TaggedHalftonePage {
  public:
-  TaggedInstance(const HalftonePageParams& params, const chromel::HalftoneBinding& binding)
+  TaggedInstance(const PageStageParams& params, const HalftoneBinding& binding)
       : instance_(params), binding_(binding) {}
   const void* TableBlock(uint32_t* size) override { return binding_.GetHtData(instance_.handle(), size); }
   bool AcceptPage(const PageStageParams& params) override { return instance_.AcceptPage(params); }
@@ -38,10 +38,10 @@ class TaggedInstance final : public TaggedHalftonePage {
 
  private:
   HalftoneInstance instance_;
-  const chromel::HalftoneBinding& binding_;
+  const HalftoneBinding& binding_;
 };
 
-CompressedStageSettings CompressedSettingsOf(const HalftonePageParams& p) {
+CompressedStageSettings CompressedSettingsOf(const PageStageParams& p) {
   CompressedStageSettings s;
   s.colourType = p.colourType;
   s.colourMode = p.colourMode;
@@ -61,104 +61,105 @@ CompressedStageSettings CompressedSettingsOf(const HalftonePageParams& p) {
   return s;
 }
 
-class ChromelJobParts final : public JobParts {
+class ChromelJobParts final : public JobParts<ChromelKinds> {
  public:
-  std::unique_ptr<parts::HalftoneBinding> BindHalftone(const JobContext& job) override {
-    return std::make_unique<HeldHalftone>(job.env->halftoneLibrary);
+  // Both paths.
+  std::unique_ptr<HalftoneBinding> BindHalftone(const Context& job) override {
+    return std::make_unique<HalftoneBinding>(job.env->halftoneLibrary);
   }
-  std::unique_ptr<parts::ResourceModules> OpenResourceModules(const JobContext& job) override {
-    return std::make_unique<HeldModules>(job.env->resourceModules, job.env->resourceModuleCount);
+  std::unique_ptr<ResourceModules> OpenResourceModules(const Context& job) override {
+    return std::make_unique<ResourceModules>(job.env->resourceModules, job.env->resourceModuleCount);
   }
-  std::unique_ptr<parts::PrintModeSettings> BuildSettings(const JobContext& job) override {
-    return std::make_unique<HeldSettings>(*job.desc, Modules(job));
+  std::unique_ptr<PrintModeSettings> BuildSettings(const Context& job) override {
+    return std::make_unique<PrintModeSettings>(*job.desc, Need(job.resourceModules));
   }
-  std::unique_ptr<parts::BandGeometry> BuildBandGeometry(const JobContext& job, bool allocateBuffer) override {
-    return MakeBandGeometry(*job.desc, Settings(job).values(), allocateBuffer);
+  std::unique_ptr<BandGeometry> BuildBandGeometry(const Context& job, bool allocateBuffer) override {
+    return MakeBandGeometry(*job.desc, Need(job.settings).values(), allocateBuffer);
   }
-
-  std::unique_ptr<parts::PassBinding> BindPass(const JobContext& job) override {
-    return std::make_unique<HeldPass>(job.env->passLibrary);
-  }
-  std::unique_ptr<parts::CommandWriter> BuildRasterCommandWriter(const JobContext& job) override {
-    const chromel::PrintModeSettings& settings = Settings(job);
-    return std::make_unique<RasterCommandWriter>(*job.desc, settings.values(), settings.options(), *job.output);
-  }
-  std::unique_ptr<parts::ExtModuleBinding> BindExtension(const JobContext&, const JobExtDesc& ext) override {
-    return std::make_unique<HeldExtension>(ext.moduleName);
-  }
-  std::unique_ptr<parts::WeaveStageHolder> BuildWeaveStageHolder(const JobContext& job) override {
-    const chromel::PassBinding& pass = static_cast<HeldPass*>(job.pass)->real;
-    WeaveStageParams params;
-    params.calls = PassCalls{pass.fvInit2, pass.fvWrite2, pass.fvEnd, pass.fvGetValue};
-    params.geometry = &Geometry(job);
-    params.output = job.output;
-    params.resourceModule = Modules(job).GetModule(1);
-    params.desc = job.desc;
-    params.mode = PassModeValuesOf(Settings(job).values());
-    params.extensionWorkBlock = job.extWorkBlock;
-    return std::make_unique<HeldWeave>(params);
-  }
-  std::unique_ptr<parts::ExtModuleStage> BuildExtModuleStage(const JobContext& job) override {
-    ExtStageParams params;
-    params.desc = job.desc;
-    params.value10000 = Settings(job).values().value10000;
-    params.verticalMultiple = Geometry(job).verticalMultiple();
-    // The extension starts after the pass stage is open and shares its state.
-    params.passState = static_cast<HeldWeave*>(job.weave)->stage().state();
-    params.workBlock = job.extWorkBlock;
-    params.getValue = static_cast<HeldPass*>(job.pass)->real.fvGetValue;
-    return std::make_unique<HeldExtensionStage>(static_cast<HeldExtension*>(job.extBinding)->real, params);
-  }
-
-  std::unique_ptr<parts::TaggedCommandSet> BuildTaggedCommandSet(const JobContext& job) override {
-    return MakeTaggedCommandSet(job);
-  }
-  std::unique_ptr<parts::JpegBandWriter> BuildJpegBandWriter(const JobContext& job) override {
-    return MakeJpegBandWriter(job);
-  }
-  std::unique_ptr<parts::CommandWriter> BuildTaggedCommandWriter(const JobContext& job, int32_t, int32_t) override {
-    const chromel::PrintModeSettings& settings = Settings(job);
-    return MakeTaggedCommandWriter(job, settings.values(), settings.options());
-  }
-
-  std::unique_ptr<PageStageParams> BuildPageStageParams(const JobContext& job, const PageDesc& page) override {
-    const chromel::PrintModeSettings& settings = Settings(job);
+  std::unique_ptr<PageStageParams> BuildPageStageParams(const Context& job, const PageDesc& page) override {
+    const PrintModeSettings& settings = Need(job.settings);
     PageParamSources sources;
     sources.desc = job.desc;
     sources.values = &settings.values();
     sources.density = settings.options().Density();
-    sources.geometry = &Geometry(job);
+    sources.geometry = &Need(job.geometry);
     sources.tagged = job.taggedSet != nullptr;
-    sources.halftone = &Halftone(job);
-    sources.pass = job.weave != nullptr ? static_cast<HeldWeave*>(job.weave) : nullptr;
+    sources.halftone = &Need(job.halftone);
+    sources.pass = job.passStage;
     sources.files = &files_;
     sources.resourceModuleName = job.firstResourceModule;
-    sources.resourceModule = Modules(job).GetModule(1);
+    sources.resourceModule = Need(job.resourceModules).GetModule(1);
     sources.taggedOriginX = job.taggedOriginX;
     sources.taggedOriginY = job.taggedOriginY;
     if (job.extBinding != nullptr) {
-      const chromel::ExtModuleBinding& ext = static_cast<HeldExtension*>(job.extBinding)->real;
-      sources.extHook = reinterpret_cast<uint64_t>(ext.hook);
-      sources.extHandle = reinterpret_cast<uint64_t>(ext.GetModule(1));
+      sources.extHook = reinterpret_cast<uint64_t>(job.extBinding->hook);
+      sources.extHandle = reinterpret_cast<uint64_t>(job.extBinding->GetModule(1));
     }
     sources.output = job.output;
     sources.taggedSet = job.taggedSet;
     sources.jpeg = job.jpeg;
-    return std::make_unique<HalftonePageParams>(chromel::BuildPageStageParams(sources, page));
+    return std::make_unique<PageStageParams>(chromel::BuildPageStageParams(sources, page));
   }
-  std::unique_ptr<PageStage> CreatePageStage(const JobContext& job, PageStageKind kind,
+  std::unique_ptr<PageStage> CreatePageStage(const Context& job, PageStageKind kind,
                                              const PageStageParams& params) override {
-    const auto& p = static_cast<const HalftonePageParams&>(params);
     switch (kind) {
       case PageStageKind::kBandHalftone:
-        return std::make_unique<BandHalftoneStage>(p);
+        return std::make_unique<BandHalftoneStage>(params);
       case PageStageKind::kDoubleBufferHalftone:
-        return std::make_unique<DoubleBufferHalftoneStage>(p);
+        return std::make_unique<DoubleBufferHalftoneStage>(params);
       case PageStageKind::kCompressedImage:
-        return MakeCompressedImageStage(job, CompressedSettingsOf(p),
-                                        std::make_unique<TaggedInstance>(p, Halftone(job).real));
+        return MakeCompressedImageStage(TaggedJobOf(job), CompressedSettingsOf(params),
+                                        std::make_unique<TaggedInstance>(params, Need(job.halftone)));
     }
     ThrowText(kIllegalParameterException);
+  }
+
+  // Raster path.
+  std::unique_ptr<PassBinding> BindPass(const Context& job) override {
+    return std::make_unique<PassBinding>(job.env->passLibrary);
+  }
+  std::unique_ptr<PrintCommands> BuildRasterCommandWriter(const Context& job) override {
+    const PrintModeSettings& settings = Need(job.settings);
+    return std::make_unique<RasterCommandWriter>(*job.desc, settings.values(), settings.options(),
+                                                 Need(job.output));
+  }
+  std::unique_ptr<ExtModuleBinding> BindExtension(const Context&, const JobExtDesc& ext) override {
+    return std::make_unique<ExtModuleBinding>(ext.moduleName);
+  }
+  std::unique_ptr<WeaveStageHolder> BuildPassStage(const Context& job) override {
+    const PassBinding& pass = Need(job.pass);
+    WeaveStageParams params;
+    params.calls = PassCalls{pass.fvInit2, pass.fvWrite2, pass.fvEnd, pass.fvGetValue};
+    params.geometry = &Need(job.geometry);
+    params.output = job.output;
+    params.resourceModule = Need(job.resourceModules).GetModule(1);
+    params.desc = job.desc;
+    params.mode = PassModeValuesOf(Need(job.settings).values());
+    params.extensionWorkBlock = job.extWorkBlock;
+    return std::make_unique<WeaveStageHolder>(params);
+  }
+  std::unique_ptr<ExtensionStage> BuildExtensionStage(const Context& job) override {
+    ExtStageParams params;
+    params.desc = job.desc;
+    params.value10000 = Need(job.settings).values().value10000;
+    params.verticalMultiple = Need(job.geometry).verticalMultiple();
+    // The extension starts after the pass stage is open and shares its state.
+    params.passState = Need(job.passStage).stage().state();
+    params.workBlock = job.extWorkBlock;
+    params.getValue = Need(job.pass).fvGetValue;
+    return std::make_unique<ExtModuleStage>(Need(job.extBinding), params);
+  }
+
+  // Tagged path.
+  std::unique_ptr<TaggedCommandSet> BuildTaggedCommandSet(const Context& job) override {
+    return MakeTaggedCommandSet(TaggedJobOf(job));
+  }
+  std::unique_ptr<JpegBandWriter> BuildJpegBandWriter(const Context& job) override {
+    return MakeJpegBandWriter(TaggedJobOf(job));
+  }
+  std::unique_ptr<PrintCommands> BuildTaggedCommandWriter(const Context& job) override {
+    const PrintModeSettings& settings = Need(job.settings);
+    return MakeTaggedCommandWriter(TaggedJobOf(job), settings.values(), settings.options());
   }
 
  private:
@@ -167,7 +168,7 @@ class ChromelJobParts final : public JobParts {
 
 }  // namespace
 
-JobParts& ProductionJobParts() {
+JobParts<ChromelKinds>& ProductionJobParts() {
   static ChromelJobParts parts;
   return parts;
 }

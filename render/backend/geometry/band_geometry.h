@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/backend/core/owned_parts.h"
 #include "render/backend/output/global_block.h"
 
 namespace chromel {
@@ -21,7 +20,7 @@ struct Resolution {
   int32_t y = 0;
 };
 
-class BandGeometry : public parts::BandGeometry {
+class BandGeometry {
  public:
   // The largest band buffer a job may ask for. The widest real case, ten
   // inks of 2-bit dots at 5760 dpi across 64 inches, needs about 1.8 MB;
@@ -37,7 +36,7 @@ class BandGeometry : public parts::BandGeometry {
                Resolution output, int32_t linePairs, bool allocate);
   BandGeometry(const BandGeometry&) = delete;
   BandGeometry& operator=(const BandGeometry&) = delete;
-  ~BandGeometry() override = default;
+  ~BandGeometry() = default;
 
   // A horizontal length in image dots as output dots; `roundUp` only matters
   // when the output is coarser than the image.

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "render/backend/job/guarded.h"
-#include "render/backend/job/print_job.h"
 #include "render/backend/records/record_upgrade.h"
 
 namespace chromel::entry {
@@ -16,18 +15,18 @@ constexpr int32_t kNoMemory = -4;
 // own, so this only keeps the promise that nothing escapes.
 constexpr int32_t kUnexpected = -10;
 
-PrintJob* AsJob(void* handle) { return static_cast<PrintJob*>(handle); }
+JobHandle* AsJob(void* handle) { return static_cast<JobHandle*>(handle); }
 
 }  // namespace
 
-int32_t InitJob(parts::JobParts& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept {
+int32_t InitJobWith(JobMaker& maker, void** out, const void* jobDesc, const JobEnv* env) noexcept {
   return Guarded(kUnexpected, [&]() -> int32_t {
     if (out) *out = nullptr;
     UpgradedJob desc;
     if (desc.Read(jobDesc) != 0) return kBadRecord;
     if (!env) return kBadRecord;
     if (!out) return kNoJob;
-    PrintJob* job = new (std::nothrow) PrintJob(parts);
+    JobHandle* job = maker.Make();
     if (!job) return kNoMemory;
     const int32_t result = job->JobStart(desc.desc(), *env);
     if (result != 0) {
@@ -81,7 +80,7 @@ int32_t TerminatePageEx(void* job, const PageEndDesc* end) noexcept {
 int32_t DestroyJob(void* job) noexcept {
   return Guarded(kUnexpected, [&]() -> int32_t {
     if (!job) return kNoJob;
-    PrintJob* printJob = AsJob(job);
+    JobHandle* printJob = AsJob(job);
     const int32_t result = printJob->CloseJob();
     delete printJob;
     return result;
@@ -94,7 +93,7 @@ int32_t ResetJob(void** job, const void* jobDesc, const JobEnv* env) noexcept {
     if (desc.Read(jobDesc) != 0) return kBadRecord;
     if (!env) return kBadRecord;
     if (!job || !*job) return kNoJob;
-    PrintJob* printJob = AsJob(*job);
+    JobHandle* printJob = AsJob(*job);
     const int32_t closed = printJob->CloseJob();
     if (closed != 0) return closed;
     return printJob->Restart(desc.desc(), *env);

@@ -1,7 +1,7 @@
 // The bodies of the seven exports, platform-free so that the job's whole
 // life can be driven in-process with fake parts. A job handle is the
-// PrintJob's address. Each function checks its arguments, up-converts the
-// caller's records into local copies and never throws.
+// address of the job's JobHandle. Each function checks its arguments,
+// up-converts the caller's records into local copies and never throws.
 //
 // Null arguments: a null job handle (or a null handle address for
 // ResetJob) gives -5; a null record gives -1 like a record of version 0.
@@ -10,14 +10,42 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
+#include "render/backend/job/job_handle.h"
 #include "render/backend/job/job_parts.h"
+#include "render/backend/job/print_job.h"
 #include "render/backend/records/job_records.h"
 #include "render/backend/records/page_records.h"
 
 namespace chromel::entry {
 
-int32_t InitJob(parts::JobParts& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept;
+// Makes the job object of an InitJob; null when there is no memory for it.
+class JobMaker {
+ public:
+  virtual JobHandle* Make() noexcept = 0;
+
+ protected:
+  ~JobMaker() = default;
+};
+
+// InitJob with the job object made by `maker` once the arguments passed.
+int32_t InitJobWith(JobMaker& maker, void** out, const void* jobDesc, const JobEnv* env) noexcept;
+
+template <class Kinds>
+int32_t InitJob(JobParts<Kinds>& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept {
+  class Maker final : public JobMaker {
+   public:
+    explicit Maker(JobParts<Kinds>& parts) : parts_(parts) {}
+    JobHandle* Make() noexcept override { return new (std::nothrow) PrintJob<Kinds>(parts_); }
+
+   private:
+    JobParts<Kinds>& parts_;
+  };
+  Maker maker(parts);
+  return InitJobWith(maker, out, jobDesc, env);
+}
+
 int32_t InitPage(void* job, const void* pageDesc) noexcept;
 int32_t BandOut(void* job, const BandRect* clip, const BandBitmap* pixels, const BandBitmap* extra,
                 const BandRect* bandRect, const BandOffset* offset) noexcept;

@@ -7,6 +7,7 @@
 
 #include "render/backend/bindings/ext_module_binding.h"
 #include "render/backend/bindings/read_whole_file.h"
+#include "render/backend/core/extension_stage.h"
 #include "render/backend/records/job_records.h"
 
 namespace chromel {
@@ -30,17 +31,17 @@ constexpr int32_t kExtResultBase = -5000;
 // -5000 - r (saturated at the lowest i32) when positive.
 int32_t ExtensionResultCode(int32_t r);
 
-class ExtModuleStage {
+class ExtModuleStage : public ExtensionStage {
  public:
   ExtModuleStage(ExtModuleBinding& binding, const ExtStageParams& params);
-  virtual ~ExtModuleStage();
+  ~ExtModuleStage() override;
   ExtModuleStage(const ExtModuleStage&) = delete;
   ExtModuleStage& operator=(const ExtModuleStage&) = delete;
 
   // 0, -100, -101, -102 or the extension's code.
-  int32_t Start();
+  int32_t Start() override;
   // Calls the close entry when the extension holds a handle; clears it.
-  void End();
+  void End() override;
 
   void* handle() const { return handle_; }
   const ExtDataRecord& dataRecord() const { return dataRecord_; }

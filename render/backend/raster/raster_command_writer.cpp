@@ -166,7 +166,7 @@ void RasterCommandWriter::PutColourCommand() {
   }
 }
 
-void RasterCommandWriter::FinishPage(const parts::PageEndState& state) {
+void RasterCommandWriter::FinishPage(const PageEndState& state) {
   StorePageEnd(state);
   auto formFeed = [this] { Put([](uint8_t* o) { return BuildFormFeed(o); }); };
   auto lineFeed = [this] { Put([](uint8_t* o) { return BuildLineFeed(o); }); };

@@ -16,7 +16,7 @@ class RasterCommandWriter : public CommandWriter {
                       OutputBuffer& output);
 
   void BeginJob() override;
-  void FinishPage(const parts::PageEndState& state) override;
+  void FinishPage(const PageEndState& state) override;
 
  private:
   void PutUnit();

@@ -6,11 +6,12 @@
 
 #include "render/backend/raster/weave_output_stage.h"
 #include "render/backend/raster/weave_stage_params.h"
+#include "render/backend/core/pass_lines.h"
 #include "render/backend/core/pass_stage.h"
 
 namespace chromel {
 
-class WeaveStageHolder : public parts::WeaveStageHolder {
+class WeaveStageHolder : public PassStage, public PassLines {
  public:
   // Builds the stage; its integer exceptions (-301, -300) pass on.
   explicit WeaveStageHolder(const WeaveStageParams& params);
@@ -18,8 +19,8 @@ class WeaveStageHolder : public parts::WeaveStageHolder {
   ~WeaveStageHolder() override;
 
   // The page stages' written line pairs and skipped stretches.
-  virtual int32_t WriteLines(int32_t count, int32_t firstLine);
-  virtual int32_t SkipLines(int32_t count, int32_t firstLine);
+  int32_t WriteLines(int32_t count, int32_t firstLine) override;
+  int32_t SkipLines(int32_t count, int32_t firstLine) override;
 
   int32_t Open() override;
   int16_t GetValue(int32_t type) override;

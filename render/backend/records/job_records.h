@@ -253,14 +253,23 @@ static_assert(offsetof(JobDesc, reserved208) == 208);
 static_assert(offsetof(JobDesc, reserved216) == 216);
 static_assert(sizeof(JobDesc) == 224);
 
-// Flag bits of JobDesc that the job itself reads.
+// Flag bits of JobDesc that the job and its parts read.
 constexpr uint32_t kFlags1Extension = 1u << 8;
 constexpr uint32_t kFlags1Tagged = 1u << 11;
 constexpr uint32_t kFlags2Continuous = 1u << 0;
 constexpr uint32_t kFlags2Framing = 1u << 1;
 constexpr uint32_t kFlags2WideImage = 1u << 4;
+constexpr uint32_t kFlags2Mirror = 1u << 7;
+constexpr uint32_t kFlags2ReverseLines = 1u << 8;
+// A page end feeds blank pages to their full length and keeps the trailing
+// blank lines apart.
+constexpr uint32_t kFlags2WholeBlankPage = 1u << 9;
 constexpr uint32_t kFlags2AreaOrigin10 = 1u << 10;
+// The final close of a continuous job flushes no lines.
+constexpr uint32_t kFlags2NoFinalLines = 1u << 11;
 constexpr uint32_t kFlags2AreaOrigin16 = 1u << 16;
+// Widened lines; pages of intent 10 and 11 are refused.
+constexpr uint32_t kFlags2WidenLines = 1u << 18;
 
 // The environment of a job (no version): the files it loads and where its
 // bytes go.

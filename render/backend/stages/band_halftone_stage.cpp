@@ -10,7 +10,7 @@ int32_t ClampTo32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_
 
 }  // namespace
 
-BandHalftoneStage::BandHalftoneStage(const HalftonePageParams& params) : HalftoneStage(params, true) {}
+BandHalftoneStage::BandHalftoneStage(const PageStageParams& params) : HalftoneStage(params, true) {}
 
 int32_t BandHalftoneStage::LineCount(const BandRect& band) const { return band.bottom - band.top; }
 

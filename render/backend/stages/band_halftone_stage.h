@@ -8,7 +8,7 @@ namespace chromel {
 class BandHalftoneStage : public HalftoneStage {
  public:
   // Throws the integer codes of the set-up (see HalftoneStage).
-  explicit BandHalftoneStage(const HalftonePageParams& params);
+  explicit BandHalftoneStage(const PageStageParams& params);
 
  protected:
   void Clip(const BandRect& clip, const BandRect& band) override;

@@ -12,7 +12,7 @@ int32_t ClampTo32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_
 
 }  // namespace
 
-DoubleBufferHalftoneStage::DoubleBufferHalftoneStage(const HalftonePageParams& params)
+DoubleBufferHalftoneStage::DoubleBufferHalftoneStage(const PageStageParams& params)
     : HalftoneStage(params, true) {}
 
 int32_t DoubleBufferHalftoneStage::LineCount(const BandRect& band) const { return band.right - band.left; }

@@ -10,7 +10,7 @@ namespace chromel {
 class DoubleBufferHalftoneStage : public HalftoneStage {
  public:
   // Throws the integer codes of the set-up (see HalftoneStage).
-  explicit DoubleBufferHalftoneStage(const HalftonePageParams& params);
+  explicit DoubleBufferHalftoneStage(const PageStageParams& params);
 
  protected:
   void Clip(const BandRect& clip, const BandRect& band) override;

@@ -11,7 +11,7 @@ namespace chromel {
 class HalftoneInstance final : public HalftoneStage {
  public:
   // Throws the integer codes of the set-up (see HalftoneStage).
-  explicit HalftoneInstance(const HalftonePageParams& params) : HalftoneStage(params, false) {}
+  explicit HalftoneInstance(const PageStageParams& params) : HalftoneStage(params, false) {}
 
  protected:
   void Clip(const BandRect&, const BandRect&) override {}

@@ -22,7 +22,7 @@ int32_t Clamp32(int64_t value) {
 
 // Whether a new page's parameters leave everything the stage was built from
 // unchanged.
-bool SameStageParams(const HalftonePageParams& a, const HalftonePageParams& b) {
+bool SameStageParams(const PageStageParams& a, const PageStageParams& b) {
   return a.colourType == b.colourType && a.colourMode == b.colourMode && a.imageWidth == b.imageWidth &&
          a.imageLength == b.imageLength && a.value10000 == b.value10000 && a.flags1Bit0 == b.flags1Bit0 &&
          a.flags1Bit1 == b.flags1Bit1 && a.mirror == b.mirror && a.reverseLines == b.reverseLines &&
@@ -47,7 +47,7 @@ bool SamePageFields(const PageDesc& a, const PageDesc& b) {
 
 }  // namespace
 
-HalftoneStage::HalftoneStage(const HalftonePageParams& params, bool raster) : ImageStage(params, raster) {
+HalftoneStage::HalftoneStage(const PageStageParams& params, bool raster) : ImageStage(params, raster) {
   PlanSeparations();
   SetUpHalftone();
   // From here on the instance exists: a later failure must end it, since
@@ -148,16 +148,14 @@ void HalftoneStage::BuildWhiteLines() {
   }
 }
 
-bool HalftoneStage::AcceptPage(const parts::PageStageParams& next) {
+bool HalftoneStage::AcceptPage(const PageStageParams& next) {
   nextLine_ = 0;
   bandWritten_ = false;
   blankTotal_[0] = blankTotal_[1] = 0;
-  const auto* params = dynamic_cast<const HalftonePageParams*>(&next);
-  if (params == nullptr) return false;
-  if (!SameStageParams(params_, *params)) return false;
-  if (params->page.version < 1 || params->page.version > 4 || !SamePageFields(page_, params->page)) return false;
+  if (!SameStageParams(params_, next)) return false;
+  if (next.page.version < 1 || next.page.version > 4 || !SamePageFields(page_, next.page)) return false;
   const int32_t* mine = page_.toneSettings;
-  const int32_t* theirs = params->page.toneSettings;
+  const int32_t* theirs = next.page.toneSettings;
   if (mine == nullptr && theirs == nullptr) return true;
   if (mine == nullptr || theirs == nullptr) return false;
   return mine[0] <= 1 && std::equal(mine + 1, mine + 10, theirs + 1);

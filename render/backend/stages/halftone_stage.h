@@ -22,7 +22,7 @@ class HalftoneStage : public ImageStage {
   // Ends the instance (NvhtEnd).
   ~HalftoneStage() override;
 
-  bool AcceptPage(const parts::PageStageParams& params) override;
+  bool AcceptPage(const PageStageParams& params) override;
   int32_t BeginPage() override;
   int32_t WriteBand(const BandRect& clip, const BandBitmap& pixels, const BandBitmap* extra, const BandRect& bandRect,
                     const BandOffset& offset) override;
@@ -41,7 +41,7 @@ class HalftoneStage : public ImageStage {
   // Throws the set-up's code, -204 for an unknown colour type or a white
   // the colour type cannot clear, -205 when a buffer cannot be allocated.
   // `raster`: false on the tagged path (no line buffers, no pass stage).
-  HalftoneStage(const HalftonePageParams& params, bool raster);
+  HalftoneStage(const PageStageParams& params, bool raster);
 
   // One line ready for the library: its pixels in one of the stage's
   // buffers, its extra-plane line (may be null) and the buffer of its

@@ -26,7 +26,7 @@ uint32_t ConfigWord(const HtConfig& config, size_t offset) {
   return value;
 }
 
-ImageStage::ImageStage(const HalftonePageParams& params, bool raster) : params_(params), page_(params.page) {
+ImageStage::ImageStage(const PageStageParams& params, bool raster) : params_(params), page_(params.page) {
   if (params_.geometry == nullptr || params_.halftone == nullptr) ThrowCode(kStageBadSetup);
   // The caller's tone settings live only as long as its page start: keep a
   // copy and point the page copy at it.

@@ -11,13 +11,13 @@
 #include "render/backend/filters/correction_filter.h"
 #include "render/backend/core/page_stage.h"
 #include "render/backend/output/global_block.h"
-#include "render/backend/stages/page_stage_params.h"
+#include "render/backend/core/page_stage_params.h"
 #include "render/backend/stages/param_list_builder.h"
 #include "render/backend/stages/stage_ports.h"
 
 namespace chromel {
 
-class ImageStage : public parts::PageStage {
+class ImageStage : public PageStage {
  public:
   ~ImageStage() override;
   ImageStage(const ImageStage&) = delete;
@@ -30,21 +30,21 @@ class ImageStage : public parts::PageStage {
   bool secondSeparation() const { return secondSep_ != 0; }
   int32_t selector() const { return selector_; }
   int32_t wideningCode() const { return wideningCode_; }
-  const HalftonePageParams& params() const { return params_; }
+  const PageStageParams& params() const { return params_; }
 
  protected:
   // Throws the integer -204 for a PageDesc whose offset-44 word is not 0 or
   // (raster path, widening asked) an unknown widening code, -205 when a
   // buffer cannot be allocated. `raster`: false on the tagged path, which
   // has neither filter nor widening buffers.
-  ImageStage(const HalftonePageParams& params, bool raster);
+  ImageStage(const PageStageParams& params, bool raster);
 
   // The parameter list of separation `index` (null when the page gives no
   // item at all); `value` null leaves item 1024 out. Reads the page's files
   // on the first call.
   const ParamList* BuildSeparationList(int index, const int32_t* value);
 
-  HalftonePageParams params_;
+  PageStageParams params_;
   PageDesc page_{};   // its tone settings point at tone_
   int32_t tone_[10] = {};
 

@@ -64,10 +64,10 @@ HeadPosition ComputeHeadPosition(const JobDesc& desc, const PrintModeValues& val
   return head;
 }
 
-HalftonePageParams BuildPageStageParams(const PageParamSources& job, const PageDesc& page) {
+PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc& page) {
   const JobDesc& desc = *job.desc;
   const PrintModeValues& values = *job.values;
-  HalftonePageParams params;
+  PageStageParams params;
 
   params.colourType = desc.colourType;
   params.colourMode = desc.colourMode;

@@ -8,7 +8,7 @@
 #include "render/backend/records/page_records.h"
 #include "render/backend/settings/job_options.h"
 #include "render/backend/settings/print_mode_values.h"
-#include "render/backend/stages/page_stage_params.h"
+#include "render/backend/core/page_stage_params.h"
 
 namespace chromel {
 
@@ -30,11 +30,11 @@ struct PageParamSources {
   uint64_t extHook = 0;
   uint64_t extHandle = 0;
   OutputBuffer* output = nullptr;
-  parts::TaggedCommandSet* taggedSet = nullptr;
-  parts::JpegBandWriter* jpeg = nullptr;
+  TaggedCommandSet* taggedSet = nullptr;
+  JpegBandWriter* jpeg = nullptr;
 };
 
-HalftonePageParams BuildPageStageParams(const PageParamSources& job, const PageDesc& page);
+PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc& page);
 
 // The head-position values and their code from the print mode's margins.
 HeadPosition ComputeHeadPosition(const JobDesc& desc, const PrintModeValues& values, const BandGeometry& geometry);

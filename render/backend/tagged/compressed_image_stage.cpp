@@ -73,7 +73,7 @@ void CompressedImageStage::SendQuality() {
   output_.Flush();
 }
 
-bool CompressedImageStage::AcceptPage(const parts::PageStageParams& params) {
+bool CompressedImageStage::AcceptPage(const PageStageParams& params) {
   rotation_.Release();
   nextLine_ = 0;
   return halftone_->AcceptPage(params);

@@ -36,7 +36,7 @@ struct CompressedStageSettings {
   int32_t imageResY = 0;
 };
 
-class CompressedImageStage : public parts::PageStage {
+class CompressedImageStage : public PageStage {
  public:
   // Sends "slut" and "qlty" and sets the band writer's mode. Throws -3004
   // when the instance gives no table block, "HT Exception" for a halftone
@@ -46,7 +46,7 @@ class CompressedImageStage : public parts::PageStage {
   CompressedImageStage(const CompressedStageSettings& settings, std::unique_ptr<TaggedHalftonePage> halftone,
                        OutputBuffer& output, TaggedCommandSet& set, JpegBandWriter& bands);
 
-  bool AcceptPage(const parts::PageStageParams& params) override;
+  bool AcceptPage(const PageStageParams& params) override;
   int32_t BeginPage() override;
   int32_t WriteBand(const BandRect& clip, const BandBitmap& pixels, const BandBitmap* extra, const BandRect& bandRect,
                     const BandOffset& offset) override;

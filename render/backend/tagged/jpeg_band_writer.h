@@ -17,7 +17,7 @@
 
 namespace chromel {
 
-class JpegBandWriter : public parts::JpegBandWriter {
+class JpegBandWriter : public JpegPageOffset {
  public:
   static constexpr uint32_t kChunkCapacity = 32768;
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "render/backend/core/owned_parts.h"
 #include "render/backend/output/global_block.h"
 #include "render/backend/tagged/tagged_command.h"
 
@@ -27,7 +26,7 @@ struct TaggedSetup {
   int32_t originY = 0;
 };
 
-class TaggedCommandSet : public parts::TaggedCommandSet {
+class TaggedCommandSet {
  public:
   // Throws KOLT3_ERR_CODE when a command's block cannot be allocated.
   explicit TaggedCommandSet(const TaggedSetup& setup);

@@ -46,7 +46,7 @@ void TaggedCommandWriter::BeginJob() {
   if (!Mode1(7)) output_.FlushWithMarker(OutputMarker::kJobStartEnd);
 }
 
-void TaggedCommandWriter::FinishPage(const parts::PageEndState& state) {
+void TaggedCommandWriter::FinishPage(const PageEndState& state) {
   StorePageEnd(state);
   if (endOfDocument_) {
     FinishDocument();

@@ -23,7 +23,7 @@ class TaggedCommandWriter : public CommandWriter {
   void BeginJob() override;
   // Throws "Spooler Exception" when the held-back rows or the white end of a
   // continuous page cannot be written.
-  void FinishPage(const parts::PageEndState& state) override;
+  void FinishPage(const PageEndState& state) override;
 
  private:
   void PutTagged(TaggedCommandId id);

@@ -17,7 +17,7 @@ class TaggedHalftonePage {
   // such entry or gives no block. The block stays the library's.
   virtual const void* TableBlock(uint32_t* size) = 0;
   // Whether the instance may serve a page with these parameters.
-  virtual bool AcceptPage(const parts::PageStageParams& params) = 0;
+  virtual bool AcceptPage(const PageStageParams& params) = 0;
   // Ends the halftone page: 0 or a negative code.
   virtual int32_t FinishPage() = 0;
 };

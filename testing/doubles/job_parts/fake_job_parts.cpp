@@ -8,36 +8,11 @@
 namespace fakes {
 namespace {
 
-using namespace chromel::parts;
+using chromel::PageEndState;
+using chromel::PageStageKind;
+using chromel::PageStageParams;
 
-// Counts itself alive in the fake and logs its destruction.
-class Tracked {
- public:
-  Tracked(FakeJobParts& fake, std::string name) : fake_(fake), name_(std::move(name)) { ++fake_.live; }
-  ~Tracked() {
-    --fake_.live;
-    fake_.log.push_back("~" + name_);
-  }
-  Tracked(const Tracked&) = delete;
-  Tracked& operator=(const Tracked&) = delete;
-
- protected:
-  int32_t Hit(const std::string& operation, const std::string& detail = "") {
-    return fake_.Hit(name_ + "." + operation, detail);
-  }
-  FakeJobParts& fake_;
-
- private:
-  std::string name_;
-};
-
-template <typename Interface>
-class OwnedPart : public Interface, public Tracked {
- public:
-  OwnedPart(FakeJobParts& fake, const char* name) : Tracked(fake, name) {}
-};
-
-class FakeWriter : public CommandWriter, public Tracked {
+class FakeWriter : public chromel::PrintCommands, public Tracked {
  public:
   FakeWriter(FakeJobParts& fake, chromel::OutputBuffer* output) : Tracked(fake, "CommandWriter"), output_(output) {}
   void BeginJob() override {
@@ -72,7 +47,7 @@ class FakeWriter : public CommandWriter, public Tracked {
   chromel::OutputBuffer* output_;
 };
 
-class FakeWeave : public WeaveStageHolder, public Tracked {
+class FakeWeave : public chromel::PassStage, public Tracked {
  public:
   explicit FakeWeave(FakeJobParts& fake) : Tracked(fake, "WeaveStageHolder") {}
   int32_t Open() override { return Hit("Open"); }
@@ -89,15 +64,6 @@ class FakeWeave : public WeaveStageHolder, public Tracked {
   int32_t Close() override { return Hit("Close"); }
 };
 
-class FakeParams : public PageStageParams {
- public:
-  explicit FakeParams(bool gapFill) : gapFill_(gapFill) {}
-  bool GapFill() const override { return gapFill_; }
-
- private:
-  bool gapFill_;
-};
-
 const char* KindName(PageStageKind kind) {
   switch (kind) {
     case PageStageKind::kBandHalftone:
@@ -110,7 +76,7 @@ const char* KindName(PageStageKind kind) {
   return "?";
 }
 
-class FakeStage : public PageStage, public Tracked {
+class FakeStage : public chromel::PageStage, public Tracked {
  public:
   explicit FakeStage(FakeJobParts& fake) : Tracked(fake, "PageStage") {}
   bool AcceptPage(const PageStageParams&) override {
@@ -128,14 +94,14 @@ class FakeStage : public PageStage, public Tracked {
   int32_t FinishPage() override { return Hit("FinishPage"); }
 };
 
-class FakeExtStage : public ExtModuleStage, public Tracked {
+class FakeExtStage : public chromel::ExtensionStage, public Tracked {
  public:
   explicit FakeExtStage(FakeJobParts& fake) : Tracked(fake, "ExtModuleStage") {}
   int32_t Start() override { return Hit("Start"); }
   void End() override { Hit("End"); }
 };
 
-class FakeJpeg : public JpegBandWriter, public Tracked {
+class FakeJpeg : public chromel::JpegPageOffset, public Tracked {
  public:
   explicit FakeJpeg(FakeJobParts& fake) : Tracked(fake, "JpegBandWriter") {}
   void AdvancePage() override { Hit("AdvancePage"); }
@@ -143,6 +109,17 @@ class FakeJpeg : public JpegBandWriter, public Tracked {
 };
 
 }  // namespace
+
+Tracked::Tracked(FakeJobParts& fake, std::string name) : fake_(fake), name_(std::move(name)) { ++fake_.live; }
+
+Tracked::~Tracked() {
+  --fake_.live;
+  fake_.log.push_back("~" + name_);
+}
+
+int32_t Tracked::Hit(const std::string& operation, const std::string& detail) {
+  return fake_.Hit(name_ + "." + operation, detail);
+}
 
 int32_t FakeJobParts::Hit(const std::string& event, const std::string& detail) {
   log.push_back(detail.empty() ? event : event + "(" + detail + ")");
@@ -169,7 +146,7 @@ bool FakeJobParts::WantsNull(const std::string& event) {
   return it != script.end() && it->second.kind == Action::Kind::kReturnNull && it->second.times != 0;
 }
 
-bool FakeJobParts::Enter(const std::string& event, const JobContext& job, const std::string& detail) {
+bool FakeJobParts::Enter(const std::string& event, const Context& job, const std::string& detail) {
   lastContext = job;
   if (job.desc) lastDesc = *job.desc;
   const bool wantsNull = WantsNull(event);
@@ -185,76 +162,78 @@ std::vector<std::string> FakeJobParts::Entries(const std::string& prefix) const 
   return found;
 }
 
-std::unique_ptr<HalftoneBinding> FakeJobParts::BindHalftone(const JobContext& job) {
+std::unique_ptr<KeptPart> FakeJobParts::BindHalftone(const Context& job) {
   if (!Enter("BindHalftone", job)) return nullptr;
-  return std::make_unique<OwnedPart<HalftoneBinding>>(*this, "HalftoneBinding");
+  return std::make_unique<KeptPart>(*this, "HalftoneBinding");
 }
 
-std::unique_ptr<ResourceModules> FakeJobParts::OpenResourceModules(const JobContext& job) {
+std::unique_ptr<KeptPart> FakeJobParts::OpenResourceModules(const Context& job) {
   if (!Enter("OpenResourceModules", job)) return nullptr;
-  return std::make_unique<OwnedPart<ResourceModules>>(*this, "ResourceModules");
+  return std::make_unique<KeptPart>(*this, "ResourceModules");
 }
 
-std::unique_ptr<PrintModeSettings> FakeJobParts::BuildSettings(const JobContext& job) {
+std::unique_ptr<KeptPart> FakeJobParts::BuildSettings(const Context& job) {
   if (!Enter("BuildSettings", job)) return nullptr;
-  return std::make_unique<OwnedPart<PrintModeSettings>>(*this, "PrintModeSettings");
+  return std::make_unique<KeptPart>(*this, "PrintModeSettings");
 }
 
-std::unique_ptr<BandGeometry> FakeJobParts::BuildBandGeometry(const JobContext& job, bool allocateBuffer) {
+std::unique_ptr<KeptPart> FakeJobParts::BuildBandGeometry(const Context& job, bool allocateBuffer) {
   if (!Enter("BuildBandGeometry", job, allocateBuffer ? "buffer" : "no buffer")) return nullptr;
-  return std::make_unique<OwnedPart<BandGeometry>>(*this, "BandGeometry");
+  return std::make_unique<KeptPart>(*this, "BandGeometry");
 }
 
-std::unique_ptr<PassBinding> FakeJobParts::BindPass(const JobContext& job) {
+std::unique_ptr<KeptPart> FakeJobParts::BindPass(const Context& job) {
   if (!Enter("BindPass", job)) return nullptr;
-  return std::make_unique<OwnedPart<PassBinding>>(*this, "PassBinding");
+  return std::make_unique<KeptPart>(*this, "PassBinding");
 }
 
-std::unique_ptr<CommandWriter> FakeJobParts::BuildRasterCommandWriter(const JobContext& job) {
+std::unique_ptr<chromel::PrintCommands> FakeJobParts::BuildRasterCommandWriter(const Context& job) {
   if (!Enter("BuildRasterCommandWriter", job)) return nullptr;
   return std::make_unique<FakeWriter>(*this, job.output);
 }
 
-std::unique_ptr<ExtModuleBinding> FakeJobParts::BindExtension(const JobContext& job, const chromel::JobExtDesc& ext) {
+std::unique_ptr<KeptPart> FakeJobParts::BindExtension(const Context& job, const chromel::JobExtDesc& ext) {
   if (!Enter("BindExtension", job, ext.moduleName ? ext.moduleName : "")) return nullptr;
-  return std::make_unique<OwnedPart<ExtModuleBinding>>(*this, "ExtModuleBinding");
+  return std::make_unique<KeptPart>(*this, "ExtModuleBinding");
 }
 
-std::unique_ptr<WeaveStageHolder> FakeJobParts::BuildWeaveStageHolder(const JobContext& job) {
+std::unique_ptr<chromel::PassStage> FakeJobParts::BuildPassStage(const Context& job) {
   if (!Enter("BuildWeaveStageHolder", job)) return nullptr;
   return std::make_unique<FakeWeave>(*this);
 }
 
-std::unique_ptr<ExtModuleStage> FakeJobParts::BuildExtModuleStage(const JobContext& job) {
+std::unique_ptr<chromel::ExtensionStage> FakeJobParts::BuildExtensionStage(const Context& job) {
   if (!Enter("BuildExtModuleStage", job)) return nullptr;
   return std::make_unique<FakeExtStage>(*this);
 }
 
-std::unique_ptr<TaggedCommandSet> FakeJobParts::BuildTaggedCommandSet(const JobContext& job) {
+std::unique_ptr<KeptPart> FakeJobParts::BuildTaggedCommandSet(const Context& job) {
   if (!Enter("BuildTaggedCommandSet", job)) return nullptr;
-  return std::make_unique<OwnedPart<TaggedCommandSet>>(*this, "TaggedCommandSet");
+  return std::make_unique<KeptPart>(*this, "TaggedCommandSet");
 }
 
-std::unique_ptr<JpegBandWriter> FakeJobParts::BuildJpegBandWriter(const JobContext& job) {
+std::unique_ptr<chromel::JpegPageOffset> FakeJobParts::BuildJpegBandWriter(const Context& job) {
   if (!Enter("BuildJpegBandWriter", job)) return nullptr;
   return std::make_unique<FakeJpeg>(*this);
 }
 
-std::unique_ptr<CommandWriter> FakeJobParts::BuildTaggedCommandWriter(const JobContext& job, int32_t originX,
-                                                                      int32_t originY) {
-  if (!Enter("BuildTaggedCommandWriter", job, std::to_string(originX) + "," + std::to_string(originY))) {
+std::unique_ptr<chromel::PrintCommands> FakeJobParts::BuildTaggedCommandWriter(const Context& job) {
+  if (!Enter("BuildTaggedCommandWriter", job,
+             std::to_string(job.imageOriginX) + "," + std::to_string(job.imageOriginY))) {
     return nullptr;
   }
   return std::make_unique<FakeWriter>(*this, job.output);
 }
 
-std::unique_ptr<PageStageParams> FakeJobParts::BuildPageStageParams(const JobContext& job,
+std::unique_ptr<PageStageParams> FakeJobParts::BuildPageStageParams(const Context& job,
                                                                     const chromel::PageDesc& page) {
   if (!Enter("BuildPageStageParams", job, "intent " + std::to_string(page.intent))) return nullptr;
-  return std::make_unique<FakeParams>(gapFill);
+  auto params = std::make_unique<PageStageParams>();
+  params->gapFill = gapFill ? 1 : 0;
+  return params;
 }
 
-std::unique_ptr<PageStage> FakeJobParts::CreatePageStage(const JobContext& job, PageStageKind kind,
+std::unique_ptr<chromel::PageStage> FakeJobParts::CreatePageStage(const Context& job, PageStageKind kind,
                                                          const PageStageParams&) {
   if (!Enter("CreatePageStage", job, KindName(kind))) return nullptr;
   return std::make_unique<FakeStage>(*this);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "render/backend/core/pass_stage.h"
+#include "render/backend/core/jpeg_page_offset.h"
 #include "render/backend/job/job_parts.h"
 
 namespace fakes {
@@ -31,7 +33,43 @@ struct Action {
   }
 };
 
-class FakeJobParts : public chromel::parts::JobParts {
+class FakeJobParts;
+
+// Counts itself alive in the fake and logs its destruction.
+class Tracked {
+ public:
+  Tracked(FakeJobParts& fake, std::string name);
+  ~Tracked();
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked&) = delete;
+
+ protected:
+  int32_t Hit(const std::string& operation, const std::string& detail = "");
+  FakeJobParts& fake_;
+
+ private:
+  std::string name_;
+};
+
+// A part the job only keeps: it has nothing to do but be released.
+class KeptPart : public Tracked {
+ public:
+  using Tracked::Tracked;
+};
+
+struct FakeKinds {
+  using Halftone = KeptPart;
+  using Modules = KeptPart;
+  using Settings = KeptPart;
+  using Geometry = KeptPart;
+  using Pass = KeptPart;
+  using Extension = KeptPart;
+  using TaggedSet = KeptPart;
+  using PassStage = chromel::PassStage;
+  using JpegWriter = chromel::JpegPageOffset;
+};
+
+class FakeJobParts : public chromel::JobParts<FakeKinds> {
  public:
   // Event names: the factory method's name ("BindHalftone", ...) or
   // "<Part>.<Operation>" ("CommandWriter.BeginJob", "PageStage.WriteBand").
@@ -49,7 +87,7 @@ class FakeJobParts : public chromel::parts::JobParts {
   bool writersEmit = true;
 
   // What the last job context seen by a factory method held.
-  chromel::parts::JobContext lastContext;
+  Context lastContext;
   // A copy of the description that context pointed at.
   chromel::JobDesc lastDesc{};
 
@@ -60,32 +98,30 @@ class FakeJobParts : public chromel::parts::JobParts {
   // The log entries that start with `prefix`.
   std::vector<std::string> Entries(const std::string& prefix) const;
 
-  std::unique_ptr<chromel::parts::HalftoneBinding> BindHalftone(const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::ResourceModules> OpenResourceModules(const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::PrintModeSettings> BuildSettings(const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::BandGeometry> BuildBandGeometry(const chromel::parts::JobContext& job,
-                                                                  bool allocateBuffer) override;
-  std::unique_ptr<chromel::parts::PassBinding> BindPass(const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::CommandWriter> BuildRasterCommandWriter(
-      const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::ExtModuleBinding> BindExtension(const chromel::parts::JobContext& job,
-                                                                  const chromel::JobExtDesc& ext) override;
-  std::unique_ptr<chromel::parts::WeaveStageHolder> BuildWeaveStageHolder(
-      const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::ExtModuleStage> BuildExtModuleStage(const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::TaggedCommandSet> BuildTaggedCommandSet(
-      const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::JpegBandWriter> BuildJpegBandWriter(const chromel::parts::JobContext& job) override;
-  std::unique_ptr<chromel::parts::CommandWriter> BuildTaggedCommandWriter(const chromel::parts::JobContext& job,
-                                                                          int32_t originX, int32_t originY) override;
-  std::unique_ptr<chromel::parts::PageStageParams> BuildPageStageParams(const chromel::parts::JobContext& job,
-                                                                        const chromel::PageDesc& page) override;
-  std::unique_ptr<chromel::parts::PageStage> CreatePageStage(const chromel::parts::JobContext& job,
-                                                             chromel::parts::PageStageKind kind,
-                                                             const chromel::parts::PageStageParams& params) override;
+  std::unique_ptr<KeptPart> BindHalftone(const Context& job) override;
+  std::unique_ptr<KeptPart> OpenResourceModules(const Context& job) override;
+  std::unique_ptr<KeptPart> BuildSettings(const Context& job) override;
+  std::unique_ptr<KeptPart> BuildBandGeometry(const Context& job, bool allocateBuffer) override;
+  std::unique_ptr<chromel::PageStageParams> BuildPageStageParams(const Context& job,
+                                                                 const chromel::PageDesc& page) override;
+  std::unique_ptr<chromel::PageStage> CreatePageStage(const Context& job, chromel::PageStageKind kind,
+                                                      const chromel::PageStageParams& params) override;
+
+  std::unique_ptr<KeptPart> BindPass(const Context& job) override;
+  std::unique_ptr<chromel::PrintCommands> BuildRasterCommandWriter(const Context& job) override;
+  std::unique_ptr<KeptPart> BindExtension(const Context& job, const chromel::JobExtDesc& ext) override;
+  // Logged as "BuildWeaveStageHolder"; the stage as "WeaveStageHolder".
+  std::unique_ptr<chromel::PassStage> BuildPassStage(const Context& job) override;
+  // Logged as "BuildExtModuleStage"; the stage as "ExtModuleStage".
+  std::unique_ptr<chromel::ExtensionStage> BuildExtensionStage(const Context& job) override;
+
+  std::unique_ptr<KeptPart> BuildTaggedCommandSet(const Context& job) override;
+  std::unique_ptr<chromel::JpegPageOffset> BuildJpegBandWriter(const Context& job) override;
+  // Logged with the image origin it is built with: "BuildTaggedCommandWriter(x,y)".
+  std::unique_ptr<chromel::PrintCommands> BuildTaggedCommandWriter(const Context& job) override;
 
  private:
-  bool Enter(const std::string& event, const chromel::parts::JobContext& job, const std::string& detail = "");
+  bool Enter(const std::string& event, const Context& job, const std::string& detail = "");
 };
 
 }  // namespace fakes

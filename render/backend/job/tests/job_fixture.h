@@ -64,7 +64,7 @@ class JobFixture : public ::testing::Test {
     job = nullptr;
     return result;
   }
-  chromel::PrintJob& Job() { return *static_cast<chromel::PrintJob*>(job); }
+  chromel::JobHandle& Job() { return *static_cast<chromel::JobHandle*>(job); }
   // The log from here on.
   void ClearLog() { parts.log.clear(); }
   std::string Text() const {

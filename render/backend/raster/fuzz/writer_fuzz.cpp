@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opt.value4 = in.Take<uint16_t>();
   opt.value7 = in.Take<uint16_t>();
 
-  parts::PageEndState page;
+  PageEndState page;
   page.passPageValue = in.Take<int32_t>();
   page.pageCounter = in.Take<uint8_t>();
   page.gapFill = in.Take<uint8_t>() & 1;

@@ -307,7 +307,7 @@ TEST(RasterCommandWriterTest, FinishPage) {
     uint32_t flags2;
     int32_t copies;
     int32_t value12101;
-    parts::PageEndState state;  // passPageValue, pageCounter, gapFill, endOfDocument
+    PageEndState state;  // passPageValue, pageCounter, gapFill, endOfDocument
     std::string commands;
   } rows[] = {
       {"plain", 0, 0, 0, 1, -1, {100, 1, 0, 0}, "0C"},
@@ -354,7 +354,7 @@ TEST(RasterCommandWriterTest, CatchUpFeeds) {
   struct Row {
     const char* name;
     int32_t imageLength;
-    parts::PageEndState state;
+    PageEndState state;
     const char* feeds;
   } rows[] = {
       {"two pages behind", 900, {1800, 3, 0, 0}, "0A 0C 0A 0C"},

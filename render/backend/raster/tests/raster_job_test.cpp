@@ -22,9 +22,9 @@
 #include "render/backend/raster/tests/empty_job.h"
 #include "render/backend/raster/pass_stage_setup.h"
 #include "render/backend/raster/weave_stage_holder.h"
+#include "render/backend/core/job_error.h"
 #include "render/backend/job/job_entry.h"
 #include "render/backend/settings/print_mode_settings.h"
-#include "testing/doubles/job_parts/fake_job_parts.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/caller/env_libraries.h"
@@ -38,64 +38,90 @@ namespace {
 using testing_support::CallLog;
 using testing_support::StandInPath;
 
-// The job owns its parts through the small interfaces of parts/; the
-// bindings and the settings are held behind them.
-template <typename Interface, typename Real>
-struct Held : Interface {
-  template <typename... Args>
-  explicit Held(Args&&... args) : real(std::forward<Args>(args)...) {}
-  Real real;
-};
-using HeldHalftone = Held<parts::HalftoneBinding, HalftoneBinding>;
-using HeldModules = Held<parts::ResourceModules, ResourceModules>;
-using HeldPass = Held<parts::PassBinding, PassBinding>;
+// What the job keeps: the real raster parts; the tagged ones are never built.
+struct NoPart {};
 
-struct HeldSettings : parts::PrintModeSettings {
-  HeldSettings(const JobDesc& desc, const ResourceFinder& finder) : real(desc, finder) {}
-  chromel::PrintModeSettings real;
+struct RasterKinds {
+  using Halftone = HalftoneBinding;
+  using Modules = ResourceModules;
+  using Settings = PrintModeSettings;
+  using Geometry = BandGeometry;
+  using Pass = PassBinding;
+  using Extension = NoPart;
+  using TaggedSet = NoPart;
+  using PassStage = WeaveStageHolder;
+  using JpegWriter = JpegPageOffset;
 };
 
-// The real raster parts; the page stage and the tagged parts stay fakes.
-class RasterJobParts : public fakes::FakeJobParts {
+// A page stage that writes nothing and keeps serving.
+class QuietStage final : public PageStage {
  public:
-  std::unique_ptr<parts::HalftoneBinding> BindHalftone(const parts::JobContext& job) override {
-    return std::make_unique<HeldHalftone>(job.env->halftoneLibrary);
+  bool AcceptPage(const PageStageParams&) override { return true; }
+  int32_t BeginPage() override { return 0; }
+  int32_t WriteBand(const BandRect&, const BandBitmap&, const BandBitmap*, const BandRect&,
+                    const BandOffset&) override {
+    return 0;
   }
-  std::unique_ptr<parts::ResourceModules> OpenResourceModules(const parts::JobContext& job) override {
-    return std::make_unique<HeldModules>(job.env->resourceModules, job.env->resourceModuleCount);
+  int32_t FlushBand(int32_t) override { return 0; }
+  int32_t FlushLines(int32_t) override { return 0; }
+  int32_t FinishPage() override { return 0; }
+};
+
+// The real raster parts; the page stage is a quiet stand-in and the
+// extension and the tagged parts are refused.
+class RasterJobParts : public JobParts<RasterKinds> {
+ public:
+  std::unique_ptr<HalftoneBinding> BindHalftone(const Context& job) override {
+    return std::make_unique<HalftoneBinding>(job.env->halftoneLibrary);
   }
-  std::unique_ptr<parts::PrintModeSettings> BuildSettings(const parts::JobContext& job) override {
-    return std::make_unique<HeldSettings>(*job.desc, Modules(job));
+  std::unique_ptr<ResourceModules> OpenResourceModules(const Context& job) override {
+    return std::make_unique<ResourceModules>(job.env->resourceModules, job.env->resourceModuleCount);
   }
-  std::unique_ptr<parts::BandGeometry> BuildBandGeometry(const parts::JobContext& job, bool allocate) override {
-    return MakeBandGeometry(*job.desc, Settings(job).values(), allocate);
+  std::unique_ptr<PrintModeSettings> BuildSettings(const Context& job) override {
+    return std::make_unique<PrintModeSettings>(*job.desc, *job.resourceModules);
   }
-  std::unique_ptr<parts::PassBinding> BindPass(const parts::JobContext& job) override {
-    return std::make_unique<HeldPass>(job.env->passLibrary);
+  std::unique_ptr<BandGeometry> BuildBandGeometry(const Context& job, bool allocate) override {
+    return MakeBandGeometry(*job.desc, job.settings->values(), allocate);
   }
-  std::unique_ptr<parts::CommandWriter> BuildRasterCommandWriter(const parts::JobContext& job) override {
-    const chromel::PrintModeSettings& settings = Settings(job);
+  std::unique_ptr<PageStageParams> BuildPageStageParams(const Context&, const PageDesc&) override {
+    return std::make_unique<PageStageParams>();
+  }
+  std::unique_ptr<PageStage> CreatePageStage(const Context&, PageStageKind, const PageStageParams&) override {
+    return std::make_unique<QuietStage>();
+  }
+
+  std::unique_ptr<PassBinding> BindPass(const Context& job) override {
+    return std::make_unique<PassBinding>(job.env->passLibrary);
+  }
+  std::unique_ptr<PrintCommands> BuildRasterCommandWriter(const Context& job) override {
+    const PrintModeSettings& settings = *job.settings;
     return std::make_unique<RasterCommandWriter>(*job.desc, settings.values(), settings.options(), *job.output);
   }
-  std::unique_ptr<parts::WeaveStageHolder> BuildWeaveStageHolder(const parts::JobContext& job) override {
-    const PassBinding& pass = static_cast<HeldPass*>(job.pass)->real;
+  std::unique_ptr<NoPart> BindExtension(const Context&, const JobExtDesc&) override { return Refused<NoPart>(); }
+  std::unique_ptr<WeaveStageHolder> BuildPassStage(const Context& job) override {
+    const PassBinding& pass = *job.pass;
     WeaveStageParams params;
     params.calls = PassCalls{pass.fvInit2, pass.fvWrite2, pass.fvEnd, pass.fvGetValue};
-    params.geometry = static_cast<const BandGeometry*>(job.geometry);
+    params.geometry = job.geometry;
     params.output = job.output;
-    params.resourceModule = Modules(job).GetModule(1);
+    params.resourceModule = job.resourceModules->GetModule(1);
     params.desc = job.desc;
-    params.mode = PassModeValuesOf(Settings(job).values());
+    params.mode = PassModeValuesOf(job.settings->values());
     params.extensionWorkBlock = job.extWorkBlock;
     return std::make_unique<WeaveStageHolder>(params);
   }
+  std::unique_ptr<ExtensionStage> BuildExtensionStage(const Context&) override { return Refused<ExtensionStage>(); }
+
+  std::unique_ptr<NoPart> BuildTaggedCommandSet(const Context&) override { return Refused<NoPart>(); }
+  std::unique_ptr<JpegPageOffset> BuildJpegBandWriter(const Context&) override { return Refused<JpegPageOffset>(); }
+  std::unique_ptr<PrintCommands> BuildTaggedCommandWriter(const Context&) override {
+    return Refused<PrintCommands>();
+  }
 
  private:
-  static const ResourceModules& Modules(const parts::JobContext& job) {
-    return static_cast<HeldModules*>(job.resourceModules)->real;
-  }
-  static const chromel::PrintModeSettings& Settings(const parts::JobContext& job) {
-    return static_cast<HeldSettings*>(job.settings)->real;
+  template <typename T>
+  [[noreturn]] static std::unique_ptr<T> Refused() {
+    ThrowText(kIllegalParameterException);
   }
 };
 

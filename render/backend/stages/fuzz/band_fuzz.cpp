@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   chromel::BandGeometry geometry(4, 1, 0, 32, {360, 360}, output, 2, true);
   ReadingLibrary library;
   QuietPass pass;
-  chromel::HalftonePageParams params;
+  chromel::PageStageParams params;
   params.colourType = colourType;
   params.colourMode = widening != 0 ? 1 : 0;
   params.value12000 = widening;

@@ -95,7 +95,7 @@ TEST_F(ParamsTest, DotKindsGapFillAndWeaveMode) {
     PageDesc page{};
     page.version = 4;
     page.toneSettings = row.tone;
-    const HalftonePageParams params = BuildPageStageParams(s, page);
+    const PageStageParams params = BuildPageStageParams(s, page);
     EXPECT_EQ(params.dotKind[0], row.dotKind0);
     EXPECT_EQ(params.dotKind[1], row.dotKind1);
     EXPECT_EQ(params.gapFill, row.gapFill);
@@ -107,7 +107,7 @@ TEST_F(ParamsTest, DotKindsGapFillAndWeaveMode) {
 TEST_F(ParamsTest, ImageSizeAndTaggedPath) {
   PageDesc page{};
   page.version = 4;
-  HalftonePageParams params = BuildPageStageParams(sources, page);
+  PageStageParams params = BuildPageStageParams(sources, page);
   EXPECT_EQ(params.imageWidth, 640);
   EXPECT_EQ(params.imageLength, 900);
   values.flags2[4] = 1;

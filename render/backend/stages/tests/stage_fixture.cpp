@@ -31,7 +31,7 @@ StageFixture::StageFixture() {
 void StageFixture::MakeGeometry() {
   geometry = std::make_unique<chromel::BandGeometry>(inkCount, bitsPerDot, originX, imageWidth, imageRes, outputRes,
                                                      2, true);
-  params = chromel::HalftonePageParams{};
+  params = chromel::PageStageParams{};
   params.colourType = 1;
   params.colourMode = 1;
   params.imageWidth = imageWidth;

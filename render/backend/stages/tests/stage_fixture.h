@@ -55,7 +55,7 @@ class StageFixture : public ::testing::Test {
   chromel::RecordingEventLog events;
   std::unique_ptr<common::SeamSlot<chromel::EventLog>::Override> eventOverride;
   std::unique_ptr<chromel::BandGeometry> geometry;
-  chromel::HalftonePageParams params;
+  chromel::PageStageParams params;
   std::vector<int32_t> tone;  // tone settings, when non-empty
   bool rotating = false;
 };

@@ -231,7 +231,7 @@ TEST_F(StageSetupTest, AcceptPage) {
   const uint64_t handle = stage->handle();
   struct Row {
     const char* name;
-    std::function<void(chromel::HalftonePageParams&, std::vector<int32_t>&)> change;
+    std::function<void(chromel::PageStageParams&, std::vector<int32_t>&)> change;
     bool kept;
   } rows[] = {
       {"equal parameters", [](auto&, auto&) {}, true},
@@ -254,7 +254,7 @@ TEST_F(StageSetupTest, AcceptPage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    chromel::HalftonePageParams next = params;
+    chromel::PageStageParams next = params;
     std::vector<int32_t> nextTone = tone;
     next.page.toneSettings = nextTone.data();
     row.change(next, nextTone);

@@ -29,17 +29,11 @@ class Tables : public TaggedHalftonePage {
     *size = sizeof(block_);
     return block_;
   }
-  bool AcceptPage(const parts::PageStageParams&) override { return true; }
+  bool AcceptPage(const PageStageParams&) override { return true; }
   int32_t FinishPage() override { return 0; }
 
  private:
   uint8_t block_[16] = {};
-};
-
-// The next page is like this one: the stage is kept.
-class SamePage : public parts::PageStageParams {
- public:
-  bool GapFill() const override { return false; }
 };
 
 void StagePage(benchmark::State& state, int32_t colourType, int32_t colourMode, int32_t rotate) {
@@ -75,7 +69,7 @@ void StagePage(benchmark::State& state, int32_t colourType, int32_t colourMode, 
     }
     bands.FlushPending();
     stage.FlushBand(0);
-    stage.AcceptPage(SamePage());
+    stage.AcceptPage(PageStageParams());  // the next page is like this one: the stage is kept
   }
   state.counters["Mpx/s"] =
       benchmark::Counter(static_cast<double>(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);

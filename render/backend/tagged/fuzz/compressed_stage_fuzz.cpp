@@ -28,7 +28,7 @@ class Tables : public TaggedHalftonePage {
     *size = sizeof(block_);
     return block_;
   }
-  bool AcceptPage(const parts::PageStageParams&) override { return true; }
+  bool AcceptPage(const PageStageParams&) override { return true; }
   int32_t FinishPage() override { return 0; }
 
  private:

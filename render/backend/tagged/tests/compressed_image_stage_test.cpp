@@ -250,9 +250,7 @@ TEST(CompressedImageStage, AcceptPageAsksTheInstanceAndStartsThePageOver) {
   rig.Build();
   EXPECT_EQ(rig.Band(0, 8), 0);
   EXPECT_EQ(rig.stage->nextLine(), 8);
-  class NoParams : public parts::PageStageParams {
-    bool GapFill() const override { return false; }
-  } params;
+  const PageStageParams params{};
   EXPECT_TRUE(rig.stage->AcceptPage(params));
   EXPECT_EQ(rig.stage->nextLine(), 0);
   EXPECT_EQ(rig.log.accepted, 1);

@@ -23,7 +23,7 @@ struct FakeHalftonePage : TaggedHalftonePage {
     *size = static_cast<uint32_t>(block.size());
     return hasBlock ? block.data() : nullptr;
   }
-  bool AcceptPage(const parts::PageStageParams&) override {
+  bool AcceptPage(const PageStageParams&) override {
     ++log.accepted;
     return keep;
   }

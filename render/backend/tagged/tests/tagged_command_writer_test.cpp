@@ -57,8 +57,8 @@ class WriterRig {
   }
 };
 
-parts::PageEndState PageEnd(int32_t endOfDocument, int32_t gapFill = 0) {
-  parts::PageEndState s;
+PageEndState PageEnd(int32_t endOfDocument, int32_t gapFill = 0) {
+  PageEndState s;
   s.pageCounter = 1;
   s.gapFill = gapFill;
   s.endOfDocument = endOfDocument;

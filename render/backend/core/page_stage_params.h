@@ -1,11 +1,11 @@
-// The page-stage parameters: what a page stage copies from the job's
-// settings and the page description when it is built, and what decides
-// whether it may serve the next page too (AcceptPage).
+// The page-stage parameters the job has built at each page start from the
+// settings and the page description: what a page stage copies when it is
+// built, and what decides whether it may serve the next page too
+// (AcceptPage). The pointers name parts of the job.
 #pragma once
 
 #include <cstdint>
 
-#include "render/backend/core/page_stage.h"
 #include "render/backend/records/page_records.h"
 
 namespace chromel {
@@ -15,19 +15,18 @@ class OutputBuffer;
 class HalftoneLibrary;
 class PassLines;
 class StageFilesFactory;
-namespace parts {
 class TaggedCommandSet;
 class JpegBandWriter;
-}  // namespace parts
 
 struct HeadPosition {
   int32_t values[4] = {-1, -1, -1, -1};
   int32_t code = 0;  // 0, 3 or 15
 };
 
-class HalftonePageParams : public parts::PageStageParams {
- public:
-  bool GapFill() const override { return gapFill != 0; }
+struct PageStageParams {
+  // Whether blank stretches of the page go through the halftone library as
+  // white lines and the page is completed to its end.
+  bool GapFill() const { return gapFill != 0; }
 
   int32_t colourType = 0;
   int32_t colourMode = 0;
@@ -69,8 +68,8 @@ class HalftonePageParams : public parts::PageStageParams {
   int32_t value11029 = -1;
   int32_t value11030 = -1;
   OutputBuffer* output = nullptr;
-  parts::TaggedCommandSet* taggedSet = nullptr;
-  parts::JpegBandWriter* jpeg = nullptr;
+  TaggedCommandSet* taggedSet = nullptr;
+  JpegBandWriter* jpeg = nullptr;
 
   int32_t imageResX = 0;
   int32_t imageResY = 0;
