@@ -11,6 +11,7 @@
 #include "render/passes/api/pass_library_api.h"
 #include "render/passes/tests/output_recorder.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "tools/house_data/house_data.h"
 
 namespace {
 
@@ -124,6 +125,42 @@ TEST_F(WeftrunDll, NullStatesAndArguments) {
   EXPECT_EQ(state, nullptr);
   FvMemInfo info{};
   EXPECT_EQ(memSize(1, 720, 720, 0, 0, 100, nullptr, nullptr, &info), 0);
+}
+
+// The house set written as a real resource-only DLL: the tables are found
+// through the module's own resources.
+TEST_F(WeftrunDll, StatesFromTheHouseTablesInAResourceLibrary) {
+  fixtures::ResourceLibraryBuilder library;
+  house_data::AddHouseData(library, house_data::HouseInks::kEight);
+  std::wstring path = fixtures::TempFilePath(L".dll");
+  std::string error;
+  ASSERT_TRUE(library.WriteDll(path, &error)) << error;
+  {
+    common::UniqueModule resources(::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(resources);
+    OutputRecorder out;
+    out.env.module = resources.get();
+    FvState* state = nullptr;
+    ASSERT_EQ(init2(&state, 8, 1440, 720, 0, 0xD0, 0, 1000, 5000, &out.env, nullptr), 1);
+    ASSERT_NE(state, nullptr);
+    uint16_t dotSize = 0;
+    EXPECT_EQ(getValue(state, 4, &dotSize, 2), 1);
+    EXPECT_EQ(dotSize, 0x10);
+    EXPECT_EQ(getValue(state, 2, &dotSize, 2), 0) << "a 32-bit value does not fit";
+    EXPECT_EQ(setOption(state, 3, 4 * 1000), 1);  // two bits per dot: 1000 bytes
+    EXPECT_EQ(setOption(state, 3, 4 * 1100), 0);
+    EXPECT_EQ(end(state), 1);
+    FvMemInfo info{};
+    EXPECT_EQ(memSize(8, 1440, 720, 0, 0xD0, 1000, &out.env, nullptr, &info), 1);
+    EXPECT_GT(info.lineData, info.fixed);
+    EXPECT_EQ(info.passBuffer % 65536, 0u);
+    EXPECT_EQ(init2(&state, 8, 1440, 720, 0, 0xD0, 0, 1000, 5000, &out.env, nullptr), 1);
+    EXPECT_EQ(end(state), 1);
+    out.env.module = nullptr;
+    EXPECT_EQ(init2(&state, 8, 1440, 720, 0, 0xD0, 0, 1000, 5000, &out.env, nullptr), 0);
+    EXPECT_TRUE(out.calls.empty());
+  }
+  ::DeleteFileW(path.c_str());
 }
 
 }  // namespace
