@@ -10,6 +10,7 @@
 #include "common/platform/resources.h"
 #include "render/passes/build/build_state.h"
 #include "render/passes/tables/feature_list.h"
+#include "render/passes/tables/mask_table_set.h"
 #include "render/passes/tables/param_list.h"
 #include "render/passes/tables/patterns.h"
 #include "tools/house_data/house_data.h"
@@ -204,6 +205,57 @@ TEST_F(HousePassTables, EveryTableCutShortFailsCleanly) {
     }
     EXPECT_GT(cutBuilds, 0) << "table " << id;
     resources_.Add(&module_, type, id, full);
+  }
+}
+
+// The pattern and mask tables, read by the group set-up, cut the same way:
+// a cut read fails or gives the whole table's values.
+TEST_F(HousePassTables, PatternAndMaskTablesCutShortFailCleanly) {
+  struct Read {
+    uint32_t id;
+    int32_t patternId;  // -2: a mask table set
+  };
+  const Read reads[] = {{101, 0}, {101, 1}, {102, 0}, {103, -2}, {104, -2}};
+  const weftrun::MaskBlock blocks[] = {weftrun::kMaskBlockTwoPasses, weftrun::kMaskBlockFourOrEight,
+                                       weftrun::kMaskBlockOnePass, weftrun::kMaskBlockOnePassSplit4};
+  for (const Read& read : reads) {
+    SCOPED_TRACE(testing::Message() << "table " << read.id << " pattern " << read.patternId);
+    const std::vector<uint8_t>& full = library_.resources().at({1001, read.id});
+    auto values = [&](std::vector<uint8_t>& bytes) -> std::vector<int32_t> {
+      std::vector<int32_t> out;
+      if (read.patternId >= 0) {
+        weftrun::FvPattern pattern;
+        if (!weftrun::ReadPattern(&env_, read.id, read.patternId, pattern)) return {-1};
+        for (int32_t k = 0; k < pattern.count; ++k) out.push_back(pattern.data()[k]);
+        return out;
+      }
+      weftrun::TableValues table(bytes.data(), bytes.size());
+      for (const weftrun::MaskBlock& block : blocks) {
+        std::vector<uint8_t> mask(block.count);
+        out.push_back(weftrun::ReadMaskBlock(table, block, mask.data()) ? mask[block.count - 1] : -1);
+      }
+      return out;
+    };
+    std::vector<uint8_t> whole = full;
+    const std::vector<int32_t> expected = values(whole);
+    for (size_t length = 0; length < full.size(); ++length) {
+      std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(length));
+      cut.shrink_to_fit();
+      resources_.Add(&module_, 1001, read.id, cut);
+      std::vector<int32_t> got = values(cut);
+      if (read.patternId >= 0) {
+        if (got != std::vector<int32_t>{-1}) {
+          EXPECT_EQ(got, expected) << length;
+        }
+      } else {
+        for (size_t b = 0; b < got.size(); ++b) {
+          if (got[b] != -1) {
+            EXPECT_EQ(got[b], expected[b]) << length;
+          }
+        }
+      }
+    }
+    resources_.Add(&module_, 1001, read.id, full);
   }
 }
 
