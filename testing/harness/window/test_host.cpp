@@ -18,7 +18,7 @@ void RegisterHostClass(WNDPROC proc) {
 
 TestHost::TestHost(int width, int height, COLORREF background) : background_(::CreateSolidBrush(background)) {
   RegisterHostClass(&TestHost::Proc);
-  hwnd_ = ::CreateWindowExW(0, kClassName, L"window test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+  hwnd_ = ::CreateWindowExW(0, kClassName, L"window test host", WS_POPUP | WS_VISIBLE,
                             40, 40, width, height, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
 }
 
@@ -27,9 +27,11 @@ TestHost::~TestHost() {
   if (background_) ::DeleteObject(background_);
 }
 
-HWND TestHost::AddControl(const char* className, int id, int x, int y, int width, int height, DWORD style) {
+HWND TestHost::AddControl(const char* className, int id, int x, int y, int width, int height, DWORD style,
+                          HINSTANCE instance) {
   return ::CreateWindowExA(0, className, "", WS_CHILD | WS_VISIBLE | style, x, y, width, height, hwnd_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           instance ? instance : ::GetModuleHandleW(nullptr), nullptr);
 }
 
 LRESULT CALLBACK TestHost::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

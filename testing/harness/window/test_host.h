@@ -23,8 +23,10 @@ class TestHost {
   TestHost& operator=(const TestHost&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  // A child of an ANSI window class; null when it cannot be created.
-  HWND AddControl(const char* className, int id, int x, int y, int width, int height, DWORD style = 0);
+  // A child of an ANSI window class registered by `instance` (null: this
+  // program); null when it cannot be created.
+  HWND AddControl(const char* className, int id, int x, int y, int width, int height, DWORD style = 0,
+                  HINSTANCE instance = nullptr);
 
   const std::vector<Notification>& notifications() const { return notifications_; }
   void ClearNotifications() { notifications_.clear(); }

@@ -1,0 +1,8 @@
+// vistrel.dll: the controls with ink ids 1 to 14.
+#include <windows.h>
+
+#include "ui/controls/library/library_entry.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  return controls::ControlLibraryEntry(module, reason, 14);
+}
