@@ -4,9 +4,10 @@
 # more than FUZZ (ImageMagick compare -metric AE -fuzz). On failure the
 # actual image and a difference image are kept in the failure folder.
 # Captures are removed once compared, so a stale one never passes twice.
-# Usage: compare-captures.sh <captures-dir> <golden-dir> <failure-dir> <fuzz%> <budget>
+# Captures whose names start with PREFIX must all have a golden image.
+# Usage: compare-captures.sh <captures-dir> <golden-dir> <prefix> <failure-dir> <fuzz%> <budget>
 set -u
-captures=$1 golden=$2 failures=$3 fuzz=$4 budget=$5
+captures=$1 golden=$2 prefix=$3 failures=$4 fuzz=$5 budget=$6
 rm -rf "$failures"
 status=0
 shopt -s nullglob
@@ -34,7 +35,7 @@ for expected in "${goldens[@]}"; do
     status=1
   fi
 done
-for actual in "$captures"/*.png; do
+for actual in "$captures/$prefix"*.png; do
   name=$(basename "$actual" .png)
   if [ ! -f "$golden/$name.png" ]; then
     echo "FAIL $name: no golden image; review $actual and copy it to $golden"

@@ -91,16 +91,7 @@ RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
 }
 
 std::string SaveCapture(const RgbImage& image, const std::string& name) {
-  char module[MAX_PATH] = {};
-  DWORD length = ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string program(module, length);
-  size_t slash = program.find_last_of("\\/");
-  if (slash != std::string::npos) program.erase(0, slash + 1);
-  size_t dot = program.rfind('.');
-  if (dot != std::string::npos) program.erase(dot);
   std::string folder = "window-captures";
-  ::CreateDirectoryA(folder.c_str(), nullptr);
-  folder += "\\" + program;
   ::CreateDirectoryA(folder.c_str(), nullptr);
   std::string path = folder + "\\" + name + ".png";
   return WritePng(path, image) ? path : std::string();

@@ -17,8 +17,9 @@ namespace window {
 // `underlay`, which shows wherever nothing paints.
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay = RGB(255, 0, 255));
 
-// Writes window-captures/<program>/<name>.png under the current folder,
-// where the golden check looks for it; returns the path, empty on failure.
+// Writes window-captures/<name>.png under the current folder (the programs'
+// folder), where the golden check looks for it; returns the path, empty on
+// failure. Names start with the prefix of the golden check that reads them.
 std::string SaveCapture(const RgbImage& image, const std::string& name);
 
 }  // namespace window
