@@ -1,47 +1,56 @@
 #include "render/backend/bindings/library_loader.h"
 
-#include <string>
+#include <new>
 
 #include "common/platform/global_memory.h"
-#include "render/backend/core/job_error.h"
+#include "common/win32/library_loader.h"
 #include "render/backend/bindings/library_path.h"
+#include "render/backend/core/job_error.h"
 
 namespace chromel {
-namespace {
 
-bool PathFor(const char* name, std::string& path) {
-  char systemDirectory[kMaxLibraryPath + 1];
-  UINT length = ::GetSystemDirectoryA(systemDirectory, sizeof systemDirectory);
-  if (length == 0 || length >= sizeof systemDirectory) systemDirectory[0] = '\0';
-  return BuildLibraryPath(name, systemDirectory, path);
-}
-
-}  // namespace
-
-LibraryLoader::LibraryLoader(const char* const* names, int32_t count)
-    : count_(count > 0 ? count : 0), names_(names) {
+LibraryLoader::LibraryLoader(const char* const* names, int32_t count) : count_(count > 0 ? count : 0) {
+  KeepNames(names);
   Load();
 }
 
-LibraryLoader::LibraryLoader(const char* name) : count_(1), single_(name), names_(&single_) { Load(); }
+LibraryLoader::LibraryLoader(const char* name) : count_(1) {
+  const char* names[] = {name};
+  KeepNames(names);
+  Load();
+}
 
-void LibraryLoader::Load() {
-  if (count_ == 0) return;
-  modules_ = static_cast<HMODULE*>(common::Memory().Allocate(sizeof(HMODULE) * static_cast<size_t>(count_), true));
-  if (!modules_) {
+void LibraryLoader::KeepNames(const char* const* names) {
+  if (!names) return;
+  try {
+    names_.reserve(static_cast<size_t>(count_));
+    for (int32_t i = 0; i < count_; ++i) names_.emplace_back(names[i] ? names[i] : "");
+  } catch (const std::bad_alloc&) {
     count_ = 0;
     ThrowText(kMemoryAllocationException);
   }
-  for (int32_t i = 0; i < count_; ++i) modules_[i] = nullptr;
+}
+
+void LibraryLoader::Load() {
+  if (count_ == 0) return;
+  void* block = common::Memory().Allocate(sizeof(common::UniqueModule) * static_cast<size_t>(count_), true);
+  if (!block) {
+    count_ = 0;
+    ThrowText(kMemoryAllocationException);
+  }
+  modules_ = static_cast<common::UniqueModule*>(block);
+  for (int32_t i = 0; i < count_; ++i) new (&modules_[i]) common::UniqueModule();
+  const std::string systemFolder = common::SystemFolderA();
   for (int32_t i = 0; i < count_; ++i) {
     std::string path;
-    HMODULE module = nullptr;
-    if (names_ && PathFor(names_[i], path)) module = ::LoadLibraryA(path.c_str());
-    if (!module) {
+    const bool named = static_cast<size_t>(i) < names_.size();
+    if (named && BuildLibraryPath(names_[i].c_str(), systemFolder.c_str(), path)) {
+      modules_[i].reset(::LoadLibraryA(path.c_str()));
+    }
+    if (!modules_[i]) {
       FreeAll();
       ThrowText(kLoadLibraryException);
     }
-    modules_[i] = module;
   }
 }
 
@@ -49,9 +58,9 @@ LibraryLoader::~LibraryLoader() { FreeAll(); }
 
 void LibraryLoader::FreeAll() {
   if (modules_) {
-    for (int32_t i = 0; i < count_; ++i) {
-      if (modules_[i]) ::FreeLibrary(modules_[i]);
-    }
+    // In load order, as the libraries came.
+    for (int32_t i = 0; i < count_; ++i) modules_[i].reset();
+    for (int32_t i = 0; i < count_; ++i) modules_[i].~UniqueAny();
     common::Memory().Free(modules_);
     modules_ = nullptr;
   }
@@ -60,12 +69,12 @@ void LibraryLoader::FreeAll() {
 
 HMODULE LibraryLoader::GetModule(int32_t index) const {
   if (!modules_ || index < 1 || index > count_) return nullptr;
-  return modules_[index - 1];
+  return modules_[index - 1].get();
 }
 
 const char* LibraryLoader::name(int32_t index) const {
-  if (!names_ || index < 1 || index > count_) return nullptr;
-  return names_[index - 1];
+  if (index < 1 || index > count_ || static_cast<size_t>(index) > names_.size()) return nullptr;
+  return names_[static_cast<size_t>(index) - 1].c_str();
 }
 
 }  // namespace chromel

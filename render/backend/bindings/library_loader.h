@@ -5,6 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/win32/unique_handle.h"
 
 namespace chromel {
 
@@ -15,7 +19,7 @@ class LibraryLoader {
   // Exception" when a path cannot be built or a library does not load; either
   // way nothing stays loaded.
   LibraryLoader(const char* const* names, int32_t count);
-  // One library (the bindings): the name pointer is kept, not the text.
+  // One library (the bindings).
   explicit LibraryLoader(const char* name);
   virtual ~LibraryLoader();
   LibraryLoader(const LibraryLoader&) = delete;
@@ -24,6 +28,7 @@ class LibraryLoader {
   // Handle of entry `index`, counted from 1; null beyond the count.
   HMODULE GetModule(int32_t index) const;
   int32_t count() const { return count_; }
+  // The loader's copy of entry `index`'s name; null beyond the count.
   const char* name(int32_t index) const;
 
  protected:
@@ -32,12 +37,15 @@ class LibraryLoader {
   void FreeAll();
 
  private:
+  void KeepNames(const char* const* names);
   void Load();
 
   int32_t count_ = 0;
-  const char* single_ = nullptr;        // the one name of a binding
-  const char* const* names_ = nullptr;  // not owned
-  HMODULE* modules_ = nullptr;          // owned, from the global-heap seam
+  // The loader's own copies of the names (the caller's texts live for its
+  // call only); empty without a name array. A null name is kept empty, and
+  // no path is built from an empty name.
+  std::vector<std::string> names_;
+  common::UniqueModule* modules_ = nullptr;  // owned, from the global-heap seam
 };
 
 }  // namespace chromel

@@ -1,6 +1,7 @@
-// Where a library named in the job environment is loaded from: a name with a
-// drive colon is used as it stands, a bare name only from the system
-// directory (never the current or the application directory).
+// Where a library named in the job environment is loaded from: the one
+// policy of common/library_path.h (a name with a drive colon as it stands, a
+// bare name only from the system directory), over the caller's ANSI names
+// and with the back end's path limit.
 #pragma once
 
 #include <string>

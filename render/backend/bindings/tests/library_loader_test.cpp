@@ -43,6 +43,25 @@ TEST(LibraryLoader, LoadsFullPathsAndCountsFromOne) {
   EXPECT_STREQ(loader.name(2), second.c_str());
 }
 
+// A job keeps its bindings past the call that named their libraries: the
+// loader must not point into the caller's texts.
+TEST(LibraryLoader, KeepsItsOwnCopiesOfTheNames) {
+  const std::string pass = StandInPath("standin_pass.dll");
+  const std::string extension = StandInPath("standin_extension.dll");
+  std::string callerArray = pass;
+  std::string callerSingle = extension;
+  const char* names[] = {callerArray.c_str()};
+  LibraryLoader loader(names, 1);
+  LibraryLoader single(callerSingle.c_str());
+
+  callerArray.assign(callerArray.size(), 'x');
+  callerSingle.assign(callerSingle.size(), 'y');
+  EXPECT_STREQ(loader.name(1), pass.c_str());
+  EXPECT_STREQ(single.name(1), extension.c_str());
+  EXPECT_NE(loader.name(1), names[0]);
+  EXPECT_EQ(loader.name(2), nullptr);
+}
+
 TEST(LibraryLoader, FreesItsLibrariesWhenDestroyed) {
   PrivateCopy copy("standin_pass.dll");
   ASSERT_TRUE(copy.ok());
