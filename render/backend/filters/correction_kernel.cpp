@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/numeric.h"
 #include "render/backend/filters/correction_tables.h"
 
 namespace chromel {
@@ -16,8 +17,6 @@ KernelTables TablesOf(CorrectionKernel kernel) {
   if (kernel == CorrectionKernel::kOne) return {kCorrectionA1, kCorrectionA2};
   return {kCorrectionB1, kCorrectionB2};
 }
-
-uint8_t Clamp(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 // How strongly a channel is pushed away from the pixel's mean, in 1/256:
 // a little for bright pixels, more for dark ones.
@@ -41,9 +40,9 @@ void CorrectPixel(const KernelTables& tables, const uint8_t* in, uint8_t* out) {
   const int32_t mean = (a + c + b) / 3;
   const int32_t factor = SpreadFactor(mean);
   // Signed division truncates toward zero, as the correction expects.
-  out[0] = Clamp(a + factor * (a - mean) / 256);
-  out[1] = Clamp(c + factor * (c - mean) / 256);
-  out[2] = Clamp(b + factor * (b - mean) / 256);
+  out[0] = common::SaturateCast<uint8_t>(a + factor * (a - mean) / 256);
+  out[1] = common::SaturateCast<uint8_t>(c + factor * (c - mean) / 256);
+  out[2] = common::SaturateCast<uint8_t>(b + factor * (b - mean) / 256);
 }
 
 }  // namespace

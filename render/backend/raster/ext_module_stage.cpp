@@ -1,23 +1,13 @@
 #include "render/backend/raster/ext_module_stage.h"
 
-#include <limits>
-
+#include "common/numeric.h"
 #include "render/backend/bindings/service_table.h"
 
 namespace chromel {
-namespace {
-
-int32_t Saturate(int64_t v) {
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
 
 int32_t ExtensionResultCode(int32_t r) {
   if (r <= 0) return r;
-  return Saturate(int64_t{kExtResultBase} - r);
+  return common::SaturateCast<int32_t>(int64_t{kExtResultBase} - r);
 }
 
 ExtModuleStage::ExtModuleStage(ExtModuleBinding& binding, const ExtStageParams& params) : binding_(binding) {
@@ -31,12 +21,12 @@ ExtModuleStage::ExtModuleStage(ExtModuleBinding& binding, const ExtStageParams& 
 
   dataRecord_.dataFile = nullptr;
   dataRecord_.value10000 = params.value10000;
-  dataRecord_.flag2Clear = (desc.flags1 & (1u << 2)) ? 0 : 1;
+  dataRecord_.flag2Clear = (desc.flags1 & kFlags1EscUZero) ? 0 : 1;
   dataRecord_.zero = 0;
   dataRecord_.mode = area16_ ? 2 : continuous_ ? 3 : is279_ ? 4 : wideOnly_ ? 1 : 0;
 
   int64_t length = (desc.areaDesc && area) ? desc.areaDesc->size2Y : desc.wideImageLength;
-  jobRecord_.imageLength = Saturate(length * params.verticalMultiple);
+  jobRecord_.imageLength = common::SaturateCast<int32_t>(length * params.verticalMultiple);
   jobRecord_.passState = params.passState;
   jobRecord_.workBlock = params.workBlock;
   jobRecord_.getValue = params.getValue;

@@ -7,11 +7,6 @@
 namespace chromel {
 namespace {
 
-constexpr uint32_t kFlags1Bit0 = 1u << 0;
-constexpr uint32_t kFlags1Bit1 = 1u << 1;
-constexpr uint32_t kFlags1Bit7 = 1u << 7;
-constexpr uint32_t kFlags2Bit26 = 1u << 26;
-
 // The pass library's colour format of each ink count; -1 where it has none.
 int32_t ColourFormatOf(int32_t inkCount) {
   switch (inkCount) {
@@ -29,10 +24,10 @@ int32_t ColourFormatOf(int32_t inkCount) {
 
 uint32_t PassFlags(const JobDesc& desc, const PassModeValues& mode, int32_t bitsPerDot) {
   uint32_t flags;
-  bool bit1 = (desc.flags1 & kFlags1Bit1) != 0;
+  bool bit1 = (desc.flags1 & kFlags1OddPassMode) != 0;
   if (mode.modeFlag60) {
     flags = bit1 ? 0x61 : 0x60;
-  } else if (desc.flags1 & kFlags1Bit0) {
+  } else if (desc.flags1 & kFlags1PassMode) {
     flags = bit1 ? 0x51 : 0x50;
   } else {
     flags = 0x40;
@@ -40,9 +35,9 @@ uint32_t PassFlags(const JobDesc& desc, const PassModeValues& mode, int32_t bits
   if (bitsPerDot > 1) flags |= 0x80;
   if (desc.flags2 & kFlags2Continuous) flags |= mode.modeWord3Bit0 ? 0x2000 : 0x200;
   if (desc.flags2 & kFlags2AreaOrigin16) flags |= 0x400;
-  if (desc.flags2 & kFlags2Bit26) flags |= 0x4000;
+  if (desc.flags2 & kFlags2PageLengthFeed) flags |= 0x4000;
   if (mode.value11022Set || mode.value11026 > 1) flags |= 0x8000;
-  if (desc.flags1 & kFlags1Bit7) flags |= 0x10000;
+  if (desc.flags1 & kFlags1SecondColourChain) flags |= 0x10000;
   return flags;
 }
 

@@ -254,6 +254,16 @@ static_assert(offsetof(JobDesc, reserved216) == 216);
 static_assert(sizeof(JobDesc) == 224);
 
 // Flag bits of JobDesc that the job and its parts read.
+// With value 11001 at 0, bit 0 selects the pass library's mode 0x60,
+// else 0x50; bit 1 the odd one of each (0x61, 0x51).
+constexpr uint32_t kFlags1PassMode = 1u << 0;
+constexpr uint32_t kFlags1OddPassMode = 1u << 1;
+// ESC U 0 instead of 1 (unless the print mode decides); the extension's data
+// record carries its complement.
+constexpr uint32_t kFlags1EscUZero = 1u << 2;
+// Colour jobs read the selection chain of start id 20540 and keep two block
+// halves; the pass library gets flag 0x10000.
+constexpr uint32_t kFlags1SecondColourChain = 1u << 7;
 constexpr uint32_t kFlags1Extension = 1u << 8;
 constexpr uint32_t kFlags1Tagged = 1u << 11;
 constexpr uint32_t kFlags2Continuous = 1u << 0;
@@ -270,6 +280,9 @@ constexpr uint32_t kFlags2NoFinalLines = 1u << 11;
 constexpr uint32_t kFlags2AreaOrigin16 = 1u << 16;
 // Widened lines; pages of intent 10 and 11 are refused.
 constexpr uint32_t kFlags2WidenLines = 1u << 18;
+// The page length goes out as in continuous mode (ESC ( c, EX 2); the pass
+// library gets flag 0x4000.
+constexpr uint32_t kFlags2PageLengthFeed = 1u << 26;
 
 // The environment of a job (no version): the files it loads and where its
 // bytes go.

@@ -4,25 +4,13 @@
 #include <cstring>
 
 namespace chromel {
-namespace {
-
-int32_t ClampTo32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
 
 BandHalftoneStage::BandHalftoneStage(const PageStageParams& params) : HalftoneStage(params, true) {}
 
 int32_t BandHalftoneStage::LineCount(const BandRect& band) const { return band.bottom - band.top; }
 
 void BandHalftoneStage::MirrorBand(BandRect& clip, const BandRect& band) {
-  const int32_t width = band.right - band.left;
-  // The reversed range stays inside the band, whatever the caller's clip.
-  mirrorLo_ = std::clamp(clip.left, 0, std::max(width, 0));
-  mirrorHi_ = std::clamp(clip.right, mirrorLo_, std::max(width, 0));
-  mirrored_ = true;
-  const int64_t left = clip.left;
-  clip.left = ClampTo32(static_cast<int64_t>(width) - clip.right);
-  clip.right = ClampTo32(width - left);
+  MirrorAxis(clip.left, clip.right, band.right - band.left);
 }
 
 void BandHalftoneStage::Clip(const BandRect& clip, const BandRect& band) {

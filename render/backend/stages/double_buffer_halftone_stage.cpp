@@ -6,11 +6,6 @@
 #include "render/backend/stages/line_layout.h"
 
 namespace chromel {
-namespace {
-
-int32_t ClampTo32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
 
 DoubleBufferHalftoneStage::DoubleBufferHalftoneStage(const PageStageParams& params)
     : HalftoneStage(params, true) {}
@@ -18,14 +13,8 @@ DoubleBufferHalftoneStage::DoubleBufferHalftoneStage(const PageStageParams& para
 int32_t DoubleBufferHalftoneStage::LineCount(const BandRect& band) const { return band.right - band.left; }
 
 void DoubleBufferHalftoneStage::MirrorBand(BandRect& clip, const BandRect& band) {
-  const int32_t height = std::max(band.bottom - band.top, 0);
-  // Lines are swapped top for bottom, inside the band whatever the clip.
-  mirrorLo_ = std::clamp(clip.top, 0, height);
-  mirrorHi_ = std::clamp(clip.bottom, mirrorLo_, height);
-  mirrored_ = true;
-  const int64_t top = clip.top;
-  clip.top = ClampTo32(static_cast<int64_t>(height) - clip.bottom);
-  clip.bottom = ClampTo32(height - top);
+  // Lines are swapped top for bottom.
+  MirrorAxis(clip.top, clip.bottom, std::max(band.bottom - band.top, 0));
 }
 
 void DoubleBufferHalftoneStage::Clip(const BandRect& clip, const BandRect& band) {

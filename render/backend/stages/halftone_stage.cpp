@@ -7,18 +7,13 @@
 #include "render/backend/core/job_error.h"
 #include "render/backend/stages/halftone_setup.h"
 #include "render/backend/stages/line_layout.h"
+#include "common/numeric.h"
 #include "render/backend/stages/stage_codes.h"
 
 namespace chromel {
 namespace {
 
 constexpr int32_t kWhiteLines = 8;  // the white buffer holds this many lines
-
-int32_t Clamp32(int64_t value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 // Whether a new page's parameters leave everything the stage was built from
 // unchanged.
@@ -148,6 +143,16 @@ void HalftoneStage::BuildWhiteLines() {
   }
 }
 
+void HalftoneStage::MirrorAxis(int32_t& first, int32_t& last, int32_t extent) {
+  const int32_t kept = std::max(extent, 0);
+  mirrorLo_ = std::clamp(first, 0, kept);
+  mirrorHi_ = std::clamp(last, mirrorLo_, kept);
+  mirrored_ = true;
+  const int64_t oldFirst = first;
+  first = common::SaturateCast<int32_t>(static_cast<int64_t>(extent) - last);
+  last = common::SaturateCast<int32_t>(static_cast<int64_t>(extent) - oldFirst);
+}
+
 bool HalftoneStage::AcceptPage(const PageStageParams& next) {
   nextLine_ = 0;
   bandWritten_ = false;
@@ -163,7 +168,7 @@ bool HalftoneStage::AcceptPage(const PageStageParams& next) {
 
 int32_t HalftoneStage::BeginPage() {
   currentLine_ = 0;
-  return SkipLines(Clamp32(static_cast<int64_t>(params_.taggedOriginY) * verticalMultiple_));
+  return SkipLines(common::SaturateCast<int32_t>(static_cast<int64_t>(params_.taggedOriginY) * verticalMultiple_));
 }
 
 int32_t HalftoneStage::WriteBand(const BandRect& clip, const BandBitmap& pixels, const BandBitmap* extra,
@@ -207,8 +212,8 @@ int32_t HalftoneStage::SkipGap(int32_t target) {
   // A band at or above the line already reached (bands out of order) has
   // no gap before it.
   if (gap <= 0) return 0;
-  if (params_.gapFill != 0) return HalftoneBlankLines(Clamp32(gap));
-  return SkipLines(Clamp32(gap * verticalMultiple_));
+  if (params_.gapFill != 0) return HalftoneBlankLines(common::SaturateCast<int32_t>(gap));
+  return SkipLines(common::SaturateCast<int32_t>(gap * verticalMultiple_));
 }
 
 int32_t HalftoneStage::FlushBand(int32_t flag) {
@@ -222,10 +227,10 @@ int32_t HalftoneStage::FlushBand(int32_t flag) {
     }
     if (rest > 0) {
       if (params_.gapFill != 0) {
-        blankTotal_[0] = Clamp32(blankTotal_[0] + rest);
-        if (bandWritten_) blankTotal_[1] = Clamp32(blankTotal_[1] + rest);
+        blankTotal_[0] = common::SaturateCast<int32_t>(blankTotal_[0] + rest);
+        if (bandWritten_) blankTotal_[1] = common::SaturateCast<int32_t>(blankTotal_[1] + rest);
       } else {
-        result = SkipLines(Clamp32(rest * verticalMultiple_));
+        result = SkipLines(common::SaturateCast<int32_t>(rest * verticalMultiple_));
       }
     }
   }
@@ -239,7 +244,7 @@ int32_t HalftoneStage::FlushLines(int32_t flag) {
   blankTotal_[0] = blankTotal_[1] = 0;
   if (total <= 0) return 0;
   if (params_.gapFill != 0) return HalftoneBlankLines(total);
-  return SkipLines(Clamp32(static_cast<int64_t>(total) * verticalMultiple_));
+  return SkipLines(common::SaturateCast<int32_t>(static_cast<int64_t>(total) * verticalMultiple_));
 }
 
 int32_t HalftoneStage::FinishPage() {
@@ -253,8 +258,8 @@ void HalftoneStage::PositionOutput(int32_t x0, int32_t pixels) {
   // inside the band buffer.
   x0 = std::clamp(x0, 0, lineWidth_);
   pixels = std::clamp(pixels, 0, lineWidth_ - x0);
-  outXStart_ = Clamp32(geometry.ScaleX(x0, false));
-  outWidth_ = Clamp32(geometry.ScaleX(pixels, true));
+  outXStart_ = common::SaturateCast<int32_t>(geometry.ScaleX(x0, false));
+  outWidth_ = common::SaturateCast<int32_t>(geometry.ScaleX(pixels, true));
   const int64_t bitPosition = static_cast<int64_t>(bitsPerDot_) * outXStart_ + originBitOffset_;
   const size_t byteOffset = static_cast<size_t>(bitPosition / 8);
   out_[0] = buffer_ != nullptr ? buffer_ + byteOffset : nullptr;

@@ -63,6 +63,10 @@ class HalftoneStage : public ImageStage {
   // Mirrors the band's pixels (through the stage's reading of them) and
   // the clip.
   virtual void MirrorBand(BandRect& clip, const BandRect& band) = 0;
+  // Mirrors the clip's [first, last) within `extent` along the mirrored
+  // axis; the reversed range (mirrorLo_, mirrorHi_) stays inside
+  // [0, extent] whatever the caller's clip.
+  void MirrorAxis(int32_t& first, int32_t& last, int32_t extent);
 
   // Stores the band's range [x0, x1) x [y0, y1), each end at 0 or more and
   // neither range reversed.

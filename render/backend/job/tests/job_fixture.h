@@ -17,10 +17,10 @@ namespace jobtest {
 
 using Log = std::vector<std::string>;
 
-constexpr uint32_t kTagged = 1u << 11;
-constexpr uint32_t kExtension = 1u << 8;
-constexpr uint32_t kContinuous = 1u << 0;
-constexpr uint32_t kFraming = 1u << 1;
+constexpr uint32_t kTagged = chromel::kFlags1Tagged;
+constexpr uint32_t kExtension = chromel::kFlags1Extension;
+constexpr uint32_t kContinuous = chromel::kFlags2Continuous;
+constexpr uint32_t kFraming = chromel::kFlags2Framing;
 
 class JobFixture : public ::testing::Test {
  public:

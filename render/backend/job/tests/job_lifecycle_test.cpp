@@ -96,7 +96,7 @@ TEST_F(JobLifecycle, TaggedJobBuildsAndReleasesInFixedOrder) {
 }
 
 TEST_F(JobLifecycle, AreaOriginOnBothPaths) {
-  constexpr uint32_t kBit10 = 1u << 10, kBit16 = 1u << 16;
+  constexpr uint32_t kBit10 = chromel::kFlags2AreaOrigin10, kBit16 = chromel::kFlags2AreaOrigin16;
   struct Row {
     std::string name;
     bool tagged;
@@ -230,7 +230,7 @@ TEST_F(JobLifecycle, StageIsKeptForAPageItAccepts) {
 
 // How a page ends: which blank-line flushes the stage is asked for.
 TEST_F(JobLifecycle, PageEndFlushes) {
-  constexpr uint32_t kBit9 = 1u << 9, kBit11 = 1u << 11;
+  constexpr uint32_t kBit9 = chromel::kFlags2WholeBlankPage, kBit11 = chromel::kFlags2NoFinalLines;
   enum class End { kTerminatePage, kTerminatePageEx, kDestroy, kEndOfDocumentThenDestroy };
   struct Row {
     std::string name;
