@@ -12,6 +12,8 @@ void AddSelectionTable(HouseSet& set);
 // The first engine's first resource (named by HT-ID; the engine loads it and
 // reads nothing of it).
 void AddHtIdResource(HouseSet& set);
+// The ink curve blocks for one-bit and two-bit dots.
+void AddInkCurves(HouseSet& set);
 // The pass library's tables (types 1001 and 3000) of the set's print modes.
 void AddPassTables(HouseSet& set);
 

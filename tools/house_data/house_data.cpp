@@ -9,6 +9,7 @@ void AddHouseData(fixtures::ResourceLibraryBuilder& library, HouseInks inks) {
   HouseSet set(inks);
   AddSelectionTable(set);
   AddHtIdResource(set);
+  AddInkCurves(set);
   AddPassTables(set);
   for (const auto& [key, bytes] : set.library().resources()) library.Add(key.first, key.second, bytes);
 }
