@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/win32/unique_handle.h"
 #include "common/platform/global_memory.h"
 #include "render/backend/bindings/service_table.h"
 #include "testing/harness/chromel/stand_in_support.h"
@@ -39,8 +40,9 @@ TEST(ReadWholeFile, ReadsEveryByte) {
 TEST(ReadWholeFile, Failures) {
   TempFile empty("");
   TempFile locked("locked");
-  HANDLE holder = ::CreateFileA(locked.path(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const common::UniqueFile holder(
+      ::CreateFileA(locked.path(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(holder);
   std::string missing = std::string(empty.path()) + ".missing";
   struct Case {
     const char* name;
@@ -61,7 +63,6 @@ TEST(ReadWholeFile, Failures) {
     EXPECT_EQ(size, 0u);
     EXPECT_STREQ(reason, c.reason);
   }
-  ::CloseHandle(holder);
 }
 
 TEST(ReadWholeFile, AllocationFailure) {

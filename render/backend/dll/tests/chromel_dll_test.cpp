@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/win32/unique_handle.h"
 #include "render/backend/dll/chromel_exports.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/caller/record_image.h"
@@ -17,18 +18,15 @@ class ChromelDll : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::wstring path = fixtures::ProgramFolder() + L"chromel.dll";
-    module_ = ::LoadLibraryW(path.c_str());
-    ASSERT_NE(module_, nullptr) << "LoadLibrary failed with " << ::GetLastError();
-  }
-  void TearDown() override {
-    if (module_) ::FreeLibrary(module_);
+    module_.reset(::LoadLibraryW(path.c_str()));
+    ASSERT_TRUE(module_) << "LoadLibrary failed with " << ::GetLastError();
   }
   template <typename Proc>
   Proc Bind(uint16_t ordinal) {
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module_, MAKEINTRESOURCEA(ordinal))));
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(::GetProcAddress(module_.get(), MAKEINTRESOURCEA(ordinal))));
   }
 
-  HMODULE module_ = nullptr;
+  common::UniqueModule module_;
 };
 
 TEST_F(ChromelDll, OrdinalsTenToSixteenResolveToTheirNames) {
@@ -39,12 +37,12 @@ TEST_F(ChromelDll, OrdinalsTenToSixteenResolveToTheirNames) {
                  {14, "DestroyJob"}, {15, "ResetJob"}, {16, "TerminatePageEx"}};
   for (const auto& entry : exports) {
     SCOPED_TRACE(entry.name);
-    FARPROC byOrdinal = ::GetProcAddress(module_, MAKEINTRESOURCEA(entry.ordinal));
+    FARPROC byOrdinal = ::GetProcAddress(module_.get(), MAKEINTRESOURCEA(entry.ordinal));
     ASSERT_NE(byOrdinal, nullptr);
-    EXPECT_EQ(byOrdinal, ::GetProcAddress(module_, entry.name));
+    EXPECT_EQ(byOrdinal, ::GetProcAddress(module_.get(), entry.name));
   }
-  EXPECT_EQ(::GetProcAddress(module_, MAKEINTRESOURCEA(9)), nullptr);
-  EXPECT_EQ(::GetProcAddress(module_, MAKEINTRESOURCEA(17)), nullptr);
+  EXPECT_EQ(::GetProcAddress(module_.get(), MAKEINTRESOURCEA(9)), nullptr);
+  EXPECT_EQ(::GetProcAddress(module_.get(), MAKEINTRESOURCEA(17)), nullptr);
 }
 
 TEST_F(ChromelDll, NullHandlesAndVersionZeroRecords) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
+
 namespace {
 
 using chromel::testing_support::Narrow;
@@ -169,11 +171,11 @@ TEST_F(DllJobs, TaggedJobSmoke) {
 TEST_F(DllJobs, ExtensionModuleSharesTheOpenPassState) {
   const std::wstring dataPath = fixtures::TempFilePath(L".dat");
   {
-    const HANDLE file = ::CreateFileW(dataPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const common::UniqueFile file(
+        ::CreateFileW(dataPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
     DWORD written = 0;
-    ::WriteFile(file, "EXTDATA", 7, &written, nullptr);
-    ::CloseHandle(file);
+    ::WriteFile(file.get(), "EXTDATA", 7, &written, nullptr);
   }
   const std::string extension = StandInPath("standin_extension.dll");
   const std::string data = Narrow(dataPath);
