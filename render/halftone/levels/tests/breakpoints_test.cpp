@@ -77,6 +77,19 @@ TEST(BuildLevelCurve, WorkedValues) {
   }
 }
 
+// Computed in doubles: the same values in the native and the Windows build.
+TEST(BuildLevelCurve, IsTheSameInEveryBuild) {
+  uint64_t hash = 1469598103934665603ull;
+  for (uint32_t code = 0; code <= 4; ++code) {
+    for (uint32_t bits = 1; bits <= 2; ++bits) {
+      DiffusionThresholdTable table = {};
+      BuildLevelCurve(code, bits, table);
+      for (uint32_t v : table) hash = (hash ^ v) * 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(hash, 0x45e1f5499949e4f3ull) << std::hex << hash;
+}
+
 TEST(BuildLevelCurve, OtherCodesLeaveTheTableAlone) {
   struct Row {
     uint32_t ratioCode, outBits;

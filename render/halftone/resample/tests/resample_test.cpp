@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,41 @@ TEST(AdjustKind2Table, Refusals) {
     EXPECT_EQ(memory.live, 0);
     f.sep->record = f.record.get();
   }
+}
+
+TEST(FreeResampleBuffers, ReleasesEverythingAndKeepsTheFirstFailure) {
+  struct Row {
+    std::string name;
+    int failUnlock, failFree;
+    uint32_t code;
+  } rows[] = {
+      {"all released", 0, 0, kOk},
+      {"second block's unlock", 2, 0, kUnlockFailed},
+      {"first block's free, then an unlock", 3, 1, kFreeFailed},
+      {"the adjustment state's unlock alone", 5, 0, kUnlockFailed},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    common::FailPointMemory memory;
+    memory.failUnlock = r.failUnlock;
+    memory.failFree = r.failFree;
+    MemoryOverride use(common::MemorySeam(), memory);
+    ResampleWork w{};
+    void* address = nullptr;
+    for (MemBlock* block : {&w.newTableBlock, &w.nodesBlock, &w.outputBlock, &w.scratchBlock}) {
+      ASSERT_EQ(HtMemAllocLocked(16, 0, block, &address), kOk);
+    }
+    SepParams sep{};
+    ASSERT_EQ(BuildColorAdjust(&sep, 0, 3, &w.adjustState, 150), kOk);
+    w.adjustActive = 1;
+    EXPECT_EQ(FreeResampleBuffers(&w), r.code);
+    EXPECT_EQ(w.newTableBlock, nullptr);
+    EXPECT_EQ(w.scratchBlock, nullptr);
+    EXPECT_EQ(w.adjustState, nullptr);
+    EXPECT_EQ(w.adjustActive, 0u);
+    EXPECT_EQ(memory.live, r.failFree ? 1 : 0);
+  }
+  EXPECT_EQ(FreeResampleBuffers(nullptr), kOk);
 }
 
 TEST(InkGridReaders, ServeTheSeparationsInterface) {
