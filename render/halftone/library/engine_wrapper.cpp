@@ -6,21 +6,25 @@
 namespace dithra {
 namespace {
 
-EngineKind* KindOf(uint32_t engineType) {
-  switch (engineType) {
+// Calls `op` with the engine's kind and typed object; `otherType` for an
+// engine type that is neither 1 nor 2.
+template <typename Op, typename Result>
+Result WithEngine(const HtEngine& engine, Op op, Result otherType) {
+  switch (engine.engineType) {
     case kEngine1:
-      return &Parts().Engine1();
+      return op(Parts().Engine1(), engine.engine1);
     case kEngine2:
-      return &Parts().Engine2();
+      return op(Parts().Engine2(), engine.engine2);
     default:
-      return nullptr;
+      return otherType;
   }
 }
 
-uint32_t EngineStage(void* object, const uint8_t* data, size_t size, int32_t* nextCodeId) {
-  HtEngine* engine = static_cast<HtEngine*>(object);
-  EngineKind* kind = KindOf(engine->engineType);
-  return kind ? kind->Stage(engine->object, data, size, nextCodeId) : kMissingResource;
+// The resource chain hands its context back: the wrapper.
+uint32_t EngineStage(void* context, const uint8_t* data, size_t size, int32_t* nextCodeId) {
+  return WithEngine(
+      *static_cast<HtEngine*>(context),
+      [&](auto& kind, auto* object) { return kind.Stage(object, data, size, nextCodeId); }, uint32_t{kMissingResource});
 }
 
 }  // namespace
@@ -30,8 +34,7 @@ uint32_t BuildEngine(const HtConfig& config, const SepHolder* sep1, const SepHol
   // A lookup-table first separation with a mode-7 second one has no engine
   // that could take both records.
   if (!sep1->isMode7 && sep2 && sep2->isMode7) return kBadData;
-  const SepInfo info[2] = {{sep1->isMode7, sep1->paramRecord},
-                           {sep2 ? sep2->isMode7 : 0u, sep2 ? sep2->paramRecord : nullptr}};
+  const SepInfo info[2] = {sep1->info, sep2 ? sep2->info : SepInfo{0, nullptr, nullptr}};
   uint32_t type = sep1->isMode7 ? kEngine2 : kEngine1;
 
   MemBlock block = nullptr;
@@ -43,49 +46,46 @@ uint32_t BuildEngine(const HtConfig& config, const SepHolder* sep1, const SepHol
   engine->engineType = type;
 
   int32_t codeId = -1;
-  void* object = nullptr;
-  code = KindOf(type)->Create(config, info, &codeId, &object);
+  code = type == kEngine1 ? Parts().Engine1().Create(config, info, &codeId, &engine->engine1)
+                          : Parts().Engine2().Create(config, info, &codeId, &engine->engine2);
   if (code != kOk) {
     HtMemRelease(block);
     return code;
   }
-  engine->object = object;
   *slot = engine;
   return RunResourceChain(module, &codeId, engine, EngineStage);
 }
 
 uint32_t EngineBand(const HtEngine& engine, const BandArgs& band) {
-  EngineKind* kind = KindOf(engine.engineType);
-  return kind ? kind->Band(engine.object, band) : kMissingResource;
+  return WithEngine(engine, [&](auto& kind, auto* object) { return kind.Band(object, band); },
+                    uint32_t{kMissingResource});
 }
 
 uint32_t EnginePageEnd(const HtEngine& engine) {
-  EngineKind* kind = KindOf(engine.engineType);
-  return kind ? kind->PageEnd(engine.object) : kMissingResource;
+  return WithEngine(engine, [](auto& kind, auto* object) { return kind.PageEnd(object); },
+                    uint32_t{kMissingResource});
 }
 
 uint64_t EngineWorkSize(const HtEngine& engine) {
-  EngineKind* kind = KindOf(engine.engineType);
-  return kind ? kind->WorkSize(engine.object) : 0;
+  return WithEngine(engine, [](auto& kind, auto* object) { return kind.WorkSize(object); }, uint64_t{0});
 }
 
 const uint8_t* EngineExportTables(const HtEngine& engine, uint32_t* size) {
   *size = 0;
-  EngineKind* kind = KindOf(engine.engineType);
-  if (!kind) return nullptr;
-  const uint8_t* tables = kind->ExportTables(engine.object, size);
+  const uint8_t* tables = WithEngine(
+      engine, [&](auto& kind, auto* object) { return kind.ExportTables(object, size); },
+      static_cast<const uint8_t*>(nullptr));
   if (!tables) *size = 0;
   return tables;
 }
 
 uint32_t EngineFinish(const HtEngine& engine) {
-  EngineKind* kind = KindOf(engine.engineType);
-  return kind ? kind->Finish(engine.object) : kOk;
+  return WithEngine(engine, [](auto& kind, auto* object) { return kind.Finish(object); }, uint32_t{kOk});
 }
 
 uint32_t DestroyEngine(HtEngine* engine) {
-  EngineKind* kind = KindOf(engine->engineType);
-  uint32_t code = kind ? kind->Destroy(engine->object) : kMissingResource;
+  uint32_t code = WithEngine(*engine, [](auto& kind, auto* object) { return kind.Destroy(object); },
+                             uint32_t{kMissingResource});
   uint32_t released = HtMemRelease(engine->block);
   return code != kOk ? code : released;
 }

@@ -11,17 +11,19 @@
 namespace dithra {
 
 struct SepHolder {
-  void* object;  // the separation
+  LutSeparation* lut;      // the separation when isMode7 is 0
+  Mode7Separation* mode7;  // the separation when isMode7 is 1
   MemBlock block;
-  uint32_t isMode7;          // 1 = mode-7 separation, 0 = lookup-table separation
-  const void* paramRecord;   // set when the separation's chain has ended
+  uint32_t isMode7;  // 1 = mode-7 separation, 0 = lookup-table separation
+  SepInfo info;      // its records, set when the separation's chain has ended
 };
 
 enum EngineType : uint32_t { kEngine1 = 1, kEngine2 = 2 };
 
 struct HtEngine {
   uint32_t engineType;
-  void* object;
+  HtEngine1* engine1;  // engine type 1
+  HtEngine2* engine2;  // engine type 2
   MemBlock block;
 };
 

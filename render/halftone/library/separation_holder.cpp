@@ -9,13 +9,11 @@ namespace {
 constexpr int32_t kMode7Kind = 7;
 constexpr uint64_t kHolderWorkSize = 32;
 
-SeparationKind& KindOf(uint32_t isMode7) {
-  return isMode7 ? Parts().Mode7Separation() : Parts().LutSeparation();
-}
-
-uint32_t SeparationStage(void* object, const uint8_t* data, size_t size, int32_t* nextCodeId) {
-  SepHolder* holder = static_cast<SepHolder*>(object);
-  return KindOf(holder->isMode7).Stage(holder->object, data, size, nextCodeId);
+// The resource chain hands its context back: the holder.
+uint32_t SeparationStage(void* context, const uint8_t* data, size_t size, int32_t* nextCodeId) {
+  SepHolder* holder = static_cast<SepHolder*>(context);
+  return holder->isMode7 ? Parts().Mode7().Stage(holder->mode7, data, size, nextCodeId)
+                         : Parts().Lut().Stage(holder->lut, data, size, nextCodeId);
 }
 
 // The private copy of the caller's list: the caller's items, with item 1024
@@ -73,18 +71,22 @@ uint32_t CreateAndLoad(const SepParams& privateSep, const HtConfig& config, cons
   holder->isMode7 = privateSep.kind == kMode7Kind ? 1u : 0u;
 
   int32_t codeId = -1;
-  void* object = nullptr;
-  code = KindOf(holder->isMode7).Create(privateSep, config, &codeId, &object);
+  code = holder->isMode7 ? Parts().Mode7().Create(privateSep, config, &codeId, &holder->mode7)
+                         : Parts().Lut().Create(privateSep, config, &codeId, &holder->lut);
   if (code != kOk) {
     HtMemFree(block);
     return code;
   }
-  holder->object = object;
   *slot = holder;
 
   code = RunResourceChain(module, &codeId, holder, SeparationStage);
   if (code != kOk) return code;
-  holder->paramRecord = KindOf(holder->isMode7).ParamRecord(holder->object);
+  holder->info.isMode7 = holder->isMode7;
+  if (holder->isMode7) {
+    holder->info.mode7Record = Parts().Mode7().ParamRecord(holder->mode7);
+  } else {
+    holder->info.lutRecord = Parts().Lut().ParamRecord(holder->lut);
+  }
   return kOk;
 }
 
@@ -111,11 +113,13 @@ uint32_t BuildSeparation(const SepParams& sep, uint32_t sepFlag, const HtConfig&
 }
 
 uint64_t SeparationWorkSize(const SepHolder& holder) {
-  return KindOf(holder.isMode7).WorkSize(holder.object) + kHolderWorkSize;
+  const uint64_t size =
+      holder.isMode7 ? Parts().Mode7().WorkSize(holder.mode7) : Parts().Lut().WorkSize(holder.lut);
+  return size + kHolderWorkSize;
 }
 
 uint32_t DestroySeparation(SepHolder* holder) {
-  uint32_t code = KindOf(holder->isMode7).Destroy(holder->object);
+  uint32_t code = holder->isMode7 ? Parts().Mode7().Destroy(holder->mode7) : Parts().Lut().Destroy(holder->lut);
   uint32_t released = HtMemFree(holder->block);
   return code != kOk ? code : released;
 }

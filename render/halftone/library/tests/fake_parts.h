@@ -30,7 +30,14 @@ struct SeenParams {
   dithra::SepFlagRecord flagRecord{};    // what it pointed to, read during creation
 };
 
-class FakeSeparation : public dithra::SeparationKind {
+// A stand-in object is a 16-byte block that the frame only passes around.
+template <typename T>
+T* StandInObject(void* block) {
+  return static_cast<T*>(block);
+}
+
+template <typename Object, typename Record>
+class FakeSeparation final : public dithra::SeparationKind<Object, Record> {
  public:
   FakeSeparation(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
 
@@ -41,9 +48,10 @@ class FakeSeparation : public dithra::SeparationKind {
   uint64_t workSize = 100;
   std::vector<SeenParams> created;
   std::vector<std::vector<uint8_t>> stageData;
-  int record = 0;  // its parameter record
+  // Its parameter record: an address of its own, never read through.
+  const Record* record() const { return reinterpret_cast<const Record*>(&recordTag_); }
 
-  uint32_t Create(const dithra::SepParams& params, const dithra::HtConfig&, int32_t* first, void** object) override {
+  uint32_t Create(const dithra::SepParams& params, const dithra::HtConfig&, int32_t* first, Object** object) override {
     log_.push_back(name_ + " create");
     SeenParams seen{params, {}, 0};
     const dithra::ParamItem* items = dithra::ParamListItems(params.paramList);
@@ -60,11 +68,11 @@ class FakeSeparation : public dithra::SeparationKind {
     if (createCode != 0) return createCode;
     void* block = dithra::HtMemAlloc(16, 1);
     if (!block) return dithra::kAllocFailed;
-    *object = block;
+    *object = StandInObject<Object>(block);
     stageCalls_ = 0;
     return 0;
   }
-  uint32_t Stage(void*, const uint8_t* data, size_t size, int32_t* next) override {
+  uint32_t Stage(Object*, const uint8_t* data, size_t size, int32_t* next) override {
     log_.push_back(name_ + " stage");
     stageData.emplace_back(data, data + size);
     StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
@@ -72,9 +80,9 @@ class FakeSeparation : public dithra::SeparationKind {
     *next = step.next;
     return step.code;
   }
-  const void* ParamRecord(void*) override { return &record; }
-  uint64_t WorkSize(void*) override { return workSize; }
-  uint32_t Destroy(void* object) override {
+  const Record* ParamRecord(Object*) override { return record(); }
+  uint64_t WorkSize(Object*) override { return workSize; }
+  uint32_t Destroy(Object* object) override {
     log_.push_back(name_ + " destroy");
     uint32_t freed = dithra::HtMemFree(object);
     return destroyCode != 0 ? destroyCode : freed;
@@ -84,9 +92,11 @@ class FakeSeparation : public dithra::SeparationKind {
   std::string name_;
   CallLog& log_;
   size_t stageCalls_ = 0;
+  int recordTag_ = 0;
 };
 
-class FakeEngine : public dithra::EngineKind {
+template <typename Engine>
+class FakeEngine final : public dithra::EngineKind<Engine> {
  public:
   FakeEngine(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
 
@@ -105,7 +115,7 @@ class FakeEngine : public dithra::EngineKind {
   std::vector<dithra::BandArgs> bands;
   std::vector<uint8_t> tables = {1, 2, 3, 4, 5};
 
-  uint32_t Create(const dithra::HtConfig&, const dithra::SepInfo info[2], int32_t* first, void** object) override {
+  uint32_t Create(const dithra::HtConfig&, const dithra::SepInfo info[2], int32_t* first, Engine** object) override {
     log_.push_back(name_ + " create");
     seenInfo.assign(info, info + 2);
     seenFirstCodeId = *first;
@@ -113,11 +123,11 @@ class FakeEngine : public dithra::EngineKind {
     if (createCode != 0) return createCode;
     void* block = dithra::HtMemAlloc(16, 1);
     if (!block) return dithra::kAllocFailed;
-    *object = block;
+    *object = StandInObject<Engine>(block);
     stageCalls_ = 0;
     return 0;
   }
-  uint32_t Stage(void*, const uint8_t* data, size_t size, int32_t* next) override {
+  uint32_t Stage(Engine*, const uint8_t* data, size_t size, int32_t* next) override {
     log_.push_back(name_ + " stage");
     stageData.emplace_back(data, data + size);
     StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
@@ -125,26 +135,26 @@ class FakeEngine : public dithra::EngineKind {
     *next = step.next;
     return step.code;
   }
-  uint32_t Band(void*, const dithra::BandArgs& band) override {
+  uint32_t Band(Engine*, const dithra::BandArgs& band) override {
     bands.push_back(band);
     return bandCode;
   }
-  uint32_t PageEnd(void*) override {
+  uint32_t PageEnd(Engine*) override {
     log_.push_back(name_ + " page end");
     return pageEndCode;
   }
-  uint64_t WorkSize(void*) override { return workSize; }
-  const uint8_t* ExportTables(void*, uint32_t* size) override {
+  uint64_t WorkSize(Engine*) override { return workSize; }
+  const uint8_t* ExportTables(Engine*, uint32_t* size) override {
     if (exportFails) return nullptr;
     *size = static_cast<uint32_t>(tables.size());
     return tables.data();
   }
-  uint32_t Destroy(void* object) override {
+  uint32_t Destroy(Engine* object) override {
     log_.push_back(name_ + " destroy");
     uint32_t freed = dithra::HtMemFree(object);
     return destroyCode != 0 ? destroyCode : freed;
   }
-  uint32_t Finish(void*) override {
+  uint32_t Finish(Engine*) override {
     log_.push_back(name_ + " finish");
     return finishCode;
   }
@@ -158,15 +168,15 @@ class FakeEngine : public dithra::EngineKind {
 class FakeParts : public dithra::HalftoneParts {
  public:
   CallLog log;
-  FakeSeparation lut{"lut", log};
-  FakeSeparation mode7{"mode7", log};
-  FakeEngine engine1{"engine1", log};
-  FakeEngine engine2{"engine2", log};
+  FakeSeparation<dithra::LutSeparation, dithra::HtParamRecord> lut{"lut", log};
+  FakeSeparation<dithra::Mode7Separation, dithra::Mode7ParamRecord> mode7{"mode7", log};
+  FakeEngine<dithra::HtEngine1> engine1{"engine1", log};
+  FakeEngine<dithra::HtEngine2> engine2{"engine2", log};
 
-  dithra::SeparationKind& LutSeparation() override { return lut; }
-  dithra::SeparationKind& Mode7Separation() override { return mode7; }
-  dithra::EngineKind& Engine1() override { return engine1; }
-  dithra::EngineKind& Engine2() override { return engine2; }
+  dithra::LutSeparationKind& Lut() override { return lut; }
+  dithra::Mode7SeparationKind& Mode7() override { return mode7; }
+  dithra::Engine1Kind& Engine1() override { return engine1; }
+  dithra::Engine2Kind& Engine2() override { return engine2; }
 };
 
 }  // namespace dithra_test

@@ -62,7 +62,7 @@ TEST_F(LibraryTest, OnlyDualFlag1BuildsASecondSeparation) {
     ASSERT_EQ(Init(), kOk);
     EXPECT_EQ(parts.lut.created.size(), r.separations);
     ASSERT_EQ(parts.engine1.seenInfo.size(), 2u);
-    EXPECT_EQ(parts.engine1.seenInfo[1].paramRecord, r.separations == 2 ? &parts.lut.record : nullptr);
+    EXPECT_EQ(parts.engine1.seenInfo[1].lutRecord, r.separations == 2 ? parts.lut.record() : nullptr);
     EXPECT_EQ(NvhtEnd(handle), kOk);
   }
   EXPECT_EQ(memory.live, 0);
@@ -92,7 +92,7 @@ TEST_F(LibraryTest, BuildsInOrderAndRunsEveryChain) {
   EXPECT_EQ(parts.engine1.stageData[1][76 + 6 + 1], planar[76 + 6 + 8]);  // node 0 of plane 1, interleaved
   EXPECT_EQ(parts.engine1.seenFirstCodeId, -1);
   EXPECT_EQ(parts.engine1.seenInfo[0].isMode7, 0u);
-  EXPECT_EQ(parts.engine1.seenInfo[0].paramRecord, &parts.lut.record);
+  EXPECT_EQ(parts.engine1.seenInfo[0].lutRecord, parts.lut.record());
 
   parts.log.clear();
   EXPECT_EQ(NvhtEnd(handle), kOk);

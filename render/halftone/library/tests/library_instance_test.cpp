@@ -55,6 +55,8 @@ TEST_F(LibraryTest, EndDestroysInOrderAndTheFirstFailureWins) {
     ASSERT_EQ(Init(), kOk);
     HtInstance* instance = reinterpret_cast<HtInstance*>(handle);
     instance->sep2->isMode7 = 1;
+    instance->sep2->mode7 = dithra_test::StandInObject<Mode7Separation>(instance->sep2->lut);
+    instance->sep2->lut = nullptr;
     r.arrange(fakes, m);
     fakes.log.clear();
     EXPECT_EQ(NvhtEnd(handle), r.result);

@@ -1,0 +1,85 @@
+// The parts as far as they exist in this build: the lookup-table separation
+// with the readers built so far (the others are stand-ins that refuse a
+// chain needing them with 768). The first engine and the mode-7 path are
+// refused until they exist.
+#include "render/halftone/inks/ink_curve_readers.h"
+#include "render/halftone/library/part_kinds.h"
+#include "render/halftone/separation/lut_separation_object.h"
+#include "render/halftone/separation/lut_stage_machine.h"
+#include "render/halftone/separation/pending_readers.h"
+#include "render/halftone/support/result_codes.h"
+
+namespace dithra {
+namespace {
+
+class LutSeparationPart final : public LutSeparationKind {
+ public:
+  explicit LutSeparationPart(const LutReaders& readers) : readers_(readers) {}
+
+  uint32_t Create(const SepParams& params, const HtConfig& config, int32_t* firstCodeId,
+                  LutSeparation** object) override {
+    return CreateLutSeparation(params, config, firstCodeId, object);
+  }
+  uint32_t Stage(LutSeparation* object, const uint8_t* data, size_t size, int32_t* nextCodeId) override {
+    return LoadLutStage(object, readers_, data, size, nextCodeId);
+  }
+  const HtParamRecord* ParamRecord(LutSeparation* object) override { return GetLutParamRecord(object); }
+  uint64_t WorkSize(LutSeparation* object) override { return LutSeparationSize(object); }
+  uint32_t Destroy(LutSeparation* object) override { return DestroyLutSeparation(object, readers_.calibration); }
+
+ private:
+  LutReaders readers_;
+};
+
+class RefusedMode7Separation final : public Mode7SeparationKind {
+ public:
+  uint32_t Create(const SepParams&, const HtConfig&, int32_t*, Mode7Separation**) override { return kBadData; }
+  uint32_t Stage(Mode7Separation*, const uint8_t*, size_t, int32_t*) override { return kBadData; }
+  const Mode7ParamRecord* ParamRecord(Mode7Separation*) override { return nullptr; }
+  uint64_t WorkSize(Mode7Separation*) override { return 0; }
+  uint32_t Destroy(Mode7Separation*) override { return kOk; }
+};
+
+template <typename Engine>
+class RefusedEngine final : public EngineKind<Engine> {
+ public:
+  uint32_t Create(const HtConfig&, const SepInfo*, int32_t*, Engine**) override { return kBadData; }
+  uint32_t Stage(Engine*, const uint8_t*, size_t, int32_t*) override { return kBadData; }
+  uint32_t Band(Engine*, const BandArgs&) override { return kBadData; }
+  uint32_t PageEnd(Engine*) override { return kOk; }
+  uint64_t WorkSize(Engine*) override { return 0; }
+  const uint8_t* ExportTables(Engine*, uint32_t* size) override {
+    *size = 0;
+    return nullptr;
+  }
+  uint32_t Destroy(Engine*) override { return kOk; }
+  uint32_t Finish(Engine*) override { return kOk; }
+};
+
+class BuiltParts final : public HalftoneParts {
+ public:
+  LutSeparationKind& Lut() override { return lut_; }
+  Mode7SeparationKind& Mode7() override { return mode7_; }
+  Engine1Kind& Engine1() override { return engine1_; }
+  Engine2Kind& Engine2() override { return engine2_; }
+
+ private:
+  PendingIccProfile icc_;
+  InkCurveReaders inkCurves_;
+  PendingInkGrid inkGrid_;
+  PendingCalibration calibration_;
+  LutSeparationPart lut_{LutReaders{icc_, inkCurves_, inkGrid_, calibration_}};
+  RefusedMode7Separation mode7_;
+  RefusedEngine<HtEngine1> engine1_;
+  RefusedEngine<HtEngine2> engine2_;
+};
+
+}  // namespace
+
+common::SeamSlot<HalftoneParts>& PartsSeam() {
+  static BuiltParts built;
+  static common::SeamSlot<HalftoneParts> slot(built);
+  return slot;
+}
+
+}  // namespace dithra
