@@ -9,6 +9,10 @@ namespace house_data {
 
 // The halftone selection table (version 521) of the set's print modes.
 void AddSelectionTable(HouseSet& set);
+// The colour tables from the colour model: tagged (BA) and header form (B9).
+void AddColorTables(HouseSet& set);
+// Auxiliary tables A and B and the gamma-and-matrix table.
+void AddAuxiliaryTables(HouseSet& set);
 // The first engine's first resource (named by HT-ID; the engine loads it and
 // reads nothing of it).
 void AddHtIdResource(HouseSet& set);

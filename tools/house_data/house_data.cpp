@@ -8,6 +8,8 @@ namespace house_data {
 void AddHouseData(fixtures::ResourceLibraryBuilder& library, HouseInks inks) {
   HouseSet set(inks);
   AddSelectionTable(set);
+  AddColorTables(set);
+  AddAuxiliaryTables(set);
   AddHtIdResource(set);
   AddInkCurves(set);
   AddPassTables(set);

@@ -2,12 +2,17 @@
 // what the chain names is there.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/platform/resources.h"
+#include "render/halftone/color_tables/auxiliary_tables.h"
+#include "render/halftone/color_tables/header_color_table.h"
+#include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/library/code_resource.h"
+#include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
 
 namespace house_data {
@@ -48,6 +53,96 @@ TEST_P(HouseDataTest, SelectionTableIsAVersion521Text) {
   EXPECT_EQ(text.find("//521\r\n"), text.find("//"));
   EXPECT_NE(text.find(InkSetText(GetParam())), std::string::npos);
   EXPECT_EQ(text.back(), '\x1A');
+}
+
+// A separation's records for reading a table back; releases what the
+// readers allocate.
+struct ReadBack {
+  std::unique_ptr<dithra::LutSeparation> s = std::make_unique<dithra::LutSeparation>();
+  std::unique_ptr<dithra::HtParamRecord> r = std::make_unique<dithra::HtParamRecord>();
+  dithra::ClutBlock clut{};
+  ReadBack() {
+    s->record = r.get();
+    s->config.colourType = 1;
+    s->config.inkSet = 9;
+  }
+  ~ReadBack() {
+    dithra::HtMemRelease(r->inkTableBlock);
+    dithra::HtMemRelease(r->headerBlobBlock);
+    dithra::HtMemRelease(s->grayTableBlock);
+    dithra::HtMemRelease(clut.tableBlock);
+  }
+  const uint8_t* Node(uint32_t i, uint32_t j, uint32_t k) const {
+    return r->inkTable + ((i * 17 + j) * 17 + k) * r->inkCount;
+  }
+};
+
+TEST_P(HouseDataTest, TaggedColorTableReadsBackAsTheModelMeantIt) {
+  const HouseInks inks = GetParam();
+  std::vector<uint8_t> table = Unpacked(kTaggedColorTableId);
+  ReadBack back;
+  ASSERT_EQ(dithra::ReadTaggedColorTable(back.s.get(), table.data(), table.size()), 0u);
+  const dithra::HtParamRecord& r = *back.r;
+  const std::vector<uint8_t> codes = InkCodes(inks);
+  ASSERT_EQ(r.inkCount, codes.size());
+  EXPECT_EQ(std::vector<uint8_t>(r.inkCodes, r.inkCodes + codes.size()), codes);
+  EXPECT_EQ(r.inkCodes[codes.size()], 0xFF);
+  EXPECT_EQ(back.s->blackIndex, static_cast<int16_t>(BlackPosition(inks)));
+  EXPECT_EQ(r.tableKind, 9u);
+  EXPECT_EQ(r.gridR, 17);
+  EXPECT_EQ(r.gridG, 17);
+  EXPECT_EQ(r.gridB, 17);
+  EXPECT_EQ(r.gridW, 1);
+  EXPECT_EQ(r.nodesR[1], 16);
+  EXPECT_EQ(r.nodesB[16], 255);
+  for (uint32_t e : r.encoding) EXPECT_EQ(e, 1u);
+  EXPECT_EQ(r.blackStart, 100);
+  EXPECT_EQ(r.blackEnd, 100);
+  EXPECT_EQ(back.s->gamma, 150u);
+  // Nodes as the model gives them: white, black, a primary and a mix.
+  const std::vector<uint8_t> positions = NodePositions();
+  struct Node {
+    uint32_t i, j, k;
+  } nodes[] = {{16, 16, 16}, {0, 0, 0}, {0, 16, 16}, {5, 9, 13}, {16, 3, 8}};
+  for (const Node& n : nodes) {
+    SCOPED_TRACE(::testing::Message() << n.i << " " << n.j << " " << n.k);
+    EXPECT_EQ(std::vector<uint8_t>(back.Node(n.i, n.j, n.k), back.Node(n.i, n.j, n.k) + r.inkCount),
+              InkAmounts(inks, positions[n.i], positions[n.j], positions[n.k]));
+  }
+  EXPECT_EQ(back.Node(0, 0, 0)[BlackPosition(inks)], 255);
+  EXPECT_EQ(back.Node(16, 16, 16)[BlackPosition(inks)], 0);
+}
+
+TEST_P(HouseDataTest, HeaderColorTableHoldsTheSameNodes) {
+  std::vector<uint8_t> tagged = Unpacked(kTaggedColorTableId);
+  std::vector<uint8_t> header = Unpacked(kHeaderColorTableId);
+  ReadBack a, b;
+  ASSERT_EQ(dithra::ReadTaggedColorTable(a.s.get(), tagged.data(), tagged.size()), 0u);
+  ASSERT_EQ(dithra::ReadHeaderColorTable(b.s.get(), header.data(), header.size()), 0u);
+  EXPECT_EQ(b.s->tableVersion, '2');
+  EXPECT_EQ(b.s->blackIndex, a.s->blackIndex);
+  const size_t bytes = 17 * 17 * 17 * a.r->inkCount;
+  EXPECT_EQ(std::vector<uint8_t>(a.r->inkTable, a.r->inkTable + bytes),
+            std::vector<uint8_t>(b.r->inkTable, b.r->inkTable + bytes));
+}
+
+TEST_P(HouseDataTest, AuxiliaryTablesAreIdentities) {
+  ReadBack back;
+  for (int32_t id : {kClutBId, kClutABaseId, kClutABaseId + 1, kClutABaseId + 2}) {
+    SCOPED_TRACE(id);
+    std::vector<uint8_t> table = Unpacked(id);
+    ASSERT_EQ(dithra::ReadClutBlock(back.s.get(), table.data(), table.size(), &back.clut), 0u);
+    EXPECT_EQ(back.clut.gridR, 9u);
+    const uint8_t* node = back.clut.table + ((3 * 9 + 5) * 9 + 8) * 3;
+    EXPECT_EQ(node[0], 96);
+    EXPECT_EQ(node[1], 160);
+    EXPECT_EQ(node[2], 255);
+  }
+  std::vector<uint8_t> gamma = Unpacked(kGammaClutId);
+  ASSERT_EQ(dithra::ReadGammaClut(back.s.get(), gamma.data(), gamma.size()), 0u);
+  EXPECT_EQ(back.s->clutGamma, 100u);
+  EXPECT_EQ(back.s->clutMatrix[0], 16384);
+  EXPECT_EQ(back.s->clutMatrix[1], 0);
 }
 
 TEST_P(HouseDataTest, HtIdResourceIsPresent) { EXPECT_FALSE(Unpacked(kHtId).empty()); }

@@ -92,7 +92,7 @@ class ChainEndTest : public ::testing::Test {
 };
 
 TEST_F(ChainEndTest, Density1024ChangesNothing) {
-  const uint32_t d = 1024;
+  static const uint32_t d = 1024;
   items.Add(kDensityItemId, &d);
   std::vector<uint8_t> before(table, table + 32);
   ASSERT_EQ(ApplyDensity(s), kOk);
@@ -100,7 +100,7 @@ TEST_F(ChainEndTest, Density1024ChangesNothing) {
 }
 
 TEST_F(ChainEndTest, Density512HalvesWithRoundingAndRewritesTheRamp) {
-  const uint32_t d = 512;
+  static const uint32_t d = 512;
   items.Add(kDensityItemId, &d);
   for (int i = 0; i < 256; ++i) r().blackRamp[i] = static_cast<uint8_t>(i);
   std::vector<uint16_t> values = {255, 4079, 1, 3};
@@ -122,7 +122,7 @@ TEST_F(ChainEndTest, Density512HalvesWithRoundingAndRewritesTheRamp) {
 }
 
 TEST_F(ChainEndTest, DensityRefusals) {
-  const uint32_t d = 512;
+  static const uint32_t d = 512;
   items.Add(kDensityItemId, &d);
   r().blackEnd = 0;
   EXPECT_EQ(ApplyDensity(s), kBadData);
@@ -148,7 +148,7 @@ TEST_F(ChainEndTest, SepFlag1ClearsTheCode10Plane) {
   for (uint8_t flag : {1, 2}) {
     SCOPED_TRACE(static_cast<int>(flag));
     SetUp();
-    dithra::SepFlagRecord record{};
+    static dithra::SepFlagRecord record{};
     record.sepFlag = flag;
     items.Add(kSepFlagItemId, &record);
     ASSERT_EQ(FinishLutChain(s, fakes), kOk);

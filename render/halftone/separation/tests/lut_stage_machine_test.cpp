@@ -40,7 +40,9 @@ class StageMachineTest : public ::testing::Test {
     ASSERT_EQ(first, 0);
   }
   void Destroy() {
-    if (s) EXPECT_EQ(DestroyLutSeparation(s, fakes), kOk);
+    if (s) {
+      EXPECT_EQ(DestroyLutSeparation(s, fakes), kOk);
+    }
     s = nullptr;
   }
   ChainRun Run(const RowIds& ids, Resources extra = {}) {
@@ -250,7 +252,7 @@ TEST_F(StageMachineTest, CalibrationItem560) {
     const char* name;
     uint32_t itemResult, code, calibrated;
   } rows[] = {{"applied", 0, kOk, 1}, {"refused data", 2, kOk, 0}, {"memory", 3, kCalibrationMemory, 0}};
-  const uint8_t item[4] = {};
+  static const uint8_t item[4] = {};
   items.Add(kCalibrationItemId, item);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
