@@ -4,6 +4,7 @@
 // refused until they exist.
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/part_kinds.h"
+#include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
 #include "render/halftone/separation/pending_readers.h"
@@ -66,7 +67,7 @@ class BuiltParts final : public HalftoneParts {
  private:
   PendingIccProfile icc_;
   InkCurveReaders inkCurves_;
-  PendingInkGrid inkGrid_;
+  InkGridReaders inkGrid_;
   PendingCalibration calibration_;
   LutSeparationPart lut_{LutReaders{icc_, inkCurves_, inkGrid_, calibration_}};
   RefusedMode7Separation mode7_;

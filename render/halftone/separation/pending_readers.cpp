@@ -8,15 +8,6 @@ uint32_t PendingIccProfile::ReadIccProfile(LutSeparation&, const uint8_t*, size_
 uint32_t PendingIccProfile::ApplyIccTable(LutSeparation&) { return kBadData; }
 uint32_t PendingIccProfile::UseIccGridNodes(LutSeparation&) { return kBadData; }
 
-uint32_t PendingInkGrid::AdjustKind2Table(LutSeparation&) { return kBadData; }
-uint32_t PendingInkGrid::ResampleInkGrid(LutSeparation&) { return kBadData; }
-uint32_t PendingInkGrid::InterpolateInkGrid(const LutSeparation&, uint32_t, const uint8_t*, uint8_t*) {
-  return kBadData;
-}
-uint32_t PendingInkGrid::InterpolateInkGrid4(const HtParamRecord&, int32_t, int32_t, int32_t, int32_t, uint8_t*) {
-  return kBadData;
-}
-
 // The item's curves cannot be applied yet: reported as refused data, which
 // leaves the curves uncalibrated without failing the chain.
 uint32_t PendingCalibration::ApplyCalibrationItem(InkCurveSet&, const void*) { return 1; }

@@ -14,14 +14,6 @@ class PendingIccProfile final : public IccProfileSteps {
   uint32_t UseIccGridNodes(LutSeparation&) override;
 };
 
-class PendingInkGrid final : public InkGridSteps {
- public:
-  uint32_t AdjustKind2Table(LutSeparation&) override;
-  uint32_t ResampleInkGrid(LutSeparation&) override;
-  uint32_t InterpolateInkGrid(const LutSeparation&, uint32_t, const uint8_t*, uint8_t*) override;
-  uint32_t InterpolateInkGrid4(const HtParamRecord&, int32_t, int32_t, int32_t, int32_t, uint8_t*) override;
-};
-
 class PendingCalibration final : public CalibrationSteps {
  public:
   uint32_t ApplyCalibrationItem(InkCurveSet&, const void*) override;

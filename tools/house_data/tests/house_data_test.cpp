@@ -11,6 +11,11 @@
 #include "render/halftone/color_tables/header_color_table.h"
 #include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/container/read_container.h"
+#include "render/halftone/inks/ink_curve_readers.h"
+#include "render/halftone/resample/ink_grid_readers.h"
+#include "render/halftone/separation/lut_separation_object.h"
+#include "render/halftone/separation/lut_stage_machine.h"
+#include "render/halftone/separation/pending_readers.h"
 #include "render/halftone/library/code_resource.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
@@ -143,6 +148,57 @@ TEST_P(HouseDataTest, AuxiliaryTablesAreIdentities) {
   EXPECT_EQ(back.s->clutGamma, 100u);
   EXPECT_EQ(back.s->clutMatrix[0], 16384);
   EXPECT_EQ(back.s->clutMatrix[1], 0);
+}
+
+// The separation's whole chain over the set, with the readers built so far
+// (no profile and no calibration are named by the set).
+TEST_P(HouseDataTest, RunsTheSeparationChain) {
+  struct Row {
+    const char* name;
+    int32_t kind;  // the document type: 0 PHOTO, 1 GRAPHICS
+    uint32_t outBits;
+    std::vector<int32_t> requested;
+  } rows[] = {
+      {"PHOTO, 2 bits", 0, 2, {kSelectionTableId, kTaggedColorTableId, kInkCurves2BitId}},
+      {"PHOTO, 1 bit", 0, 1, {kSelectionTableId, kTaggedColorTableId, kInkCurves1BitId}},
+      {"GRAPHICS", 1, 2, {kSelectionTableId, kClutBId, kGammaClutId, kHeaderColorTableId, kInkCurves2BitId}},
+  };
+  dithra::PendingIccProfile icc;
+  dithra::InkCurveReaders inkCurves;
+  dithra::InkGridReaders inkGrid;
+  dithra::PendingCalibration calibration;
+  const dithra::LutReaders readers{icc, inkCurves, inkGrid, calibration};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dithra::SepParams sep{};
+    sep.kind = row.kind;
+    dithra::HtConfig config{};
+    config.mode = 1;
+    config.colourType = 1;
+    config.inkSet = InkSetOf(GetParam());
+    config.resX = config.resY = 720;
+    config.outBits = row.outBits;
+    int32_t id = 0;
+    dithra::LutSeparation* s = nullptr;
+    ASSERT_EQ(dithra::CreateLutSeparation(sep, config, &id, &s), 0u);
+    std::vector<int32_t> requested;
+    uint32_t code = 0;
+    while (id != -1 && code == 0) {
+      requested.push_back(id);
+      std::vector<uint8_t> data = Unpacked(id);
+      ASSERT_FALSE(data.empty()) << id;
+      code = dithra::LoadLutStage(s, readers, data.data(), data.size(), &id);
+    }
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(requested, row.requested);
+    const dithra::HtParamRecord& r = *s->record;
+    EXPECT_EQ(r.htId, static_cast<uint32_t>(kHtId));
+    EXPECT_EQ(r.inkCount, InkCodes(GetParam()).size());
+    EXPECT_EQ(r.dotTableIds[0], 0xFFFFFFFFu);
+    EXPECT_GE(r.blackRamp[0], 250);  // black at gray 0
+    EXPECT_LE(r.blackRamp[255], 1);  // none at white (the gamma-and-matrix stage may move it one step)
+    EXPECT_EQ(dithra::DestroyLutSeparation(s, calibration), 0u);
+  }
 }
 
 TEST_P(HouseDataTest, HtIdResourceIsPresent) { EXPECT_FALSE(Unpacked(kHtId).empty()); }
