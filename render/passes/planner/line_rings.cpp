@@ -1,0 +1,67 @@
+#include "render/passes/planner/line_rings.h"
+
+#include "render/passes/state/fv_state.h"
+
+namespace weftrun {
+namespace {
+
+int32_t Mod(int64_t value, int64_t modulus) {
+  int64_t r = value % modulus;
+  return static_cast<int32_t>(r < 0 ? r + modulus : r);
+}
+
+int32_t RingSize(const FvState& state) {
+  int32_t k = state.params.interleave;
+  return k > 0 ? state.lineRecordCount / k : 0;
+}
+
+}  // namespace
+
+int32_t LinePhase(const FvState& state, int32_t line) {
+  int32_t k = state.params.interleave;
+  return k > 0 ? Mod(line, k) : 0;
+}
+
+FvLineRecord* TakeFreeLineRecord(FvState& state, int32_t line) {
+  const int32_t ringSize = RingSize(state);
+  if (ringSize <= 0 || !state.lineRecords) return nullptr;
+  const int32_t phase = LinePhase(state, line);
+  if (phase >= kPhaseSlots) return nullptr;
+  const int32_t next = Mod(static_cast<int64_t>(state.phaseTable[phase]) + 1, ringSize);
+  FvLineRecord& candidate = state.lineRecords[phase * ringSize + next];
+  if (!(candidate.flags & kRecordFree) && LineFullyPrinted(state, candidate)) candidate.flags |= kRecordFree;
+  if (!(candidate.flags & kRecordFree)) return nullptr;
+  state.phaseTable[phase] = next;
+  return &candidate;
+}
+
+FvLineRecord* FindLineRecord(const FvState& state, int32_t line) {
+  const int32_t ringSize = RingSize(state);
+  if (ringSize <= 0 || !state.lineRecords) return nullptr;
+  const int32_t k = state.params.interleave;
+  const int32_t phase = LinePhase(state, line);
+  const int64_t span = static_cast<int64_t>(k) * ringSize;
+  const int32_t c = Mod(line, span);
+  const int32_t h = Mod(state.lineRecords[phase * ringSize].line, span);
+  const int32_t slot = Mod((span + c - h) / k, ringSize);
+  FvLineRecord& record = state.lineRecords[phase * ringSize + slot];
+  if ((record.flags & kRecordFree) || record.line != line) return nullptr;
+  return &record;
+}
+
+bool LineFullyPrinted(const FvState& state, const FvLineRecord& record) {
+  if (record.printedMask != 0xFFFF) return false;
+  for (int32_t p = 0; p < state.params.planes && p < kMaxPlanes; ++p) {
+    if (!record.done[p]) return false;
+  }
+  return true;
+}
+
+bool LineHasData(const FvState& state, const FvLineRecord& record) {
+  for (int32_t p = 0; p < state.params.planes && p < kMaxPlanes; ++p) {
+    if (!record.blank[p]) return true;
+  }
+  return false;
+}
+
+}  // namespace weftrun
