@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "common/win32/unique_handle.h"
+#include "common/platform/global_memory.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
 #include "ui/controls/ink_meter/ink_meter_window.h"
+#include "ui/controls/library/control_classes.h"
 
 namespace {
 
@@ -43,6 +45,29 @@ TEST(ControlLibrary, RegistersOnLoadAndUnregistersOnUnload) {
     EXPECT_FALSE(::GetClassInfoExA(module, "NVInkMeterLIB", &gone));
     EXPECT_FALSE(::GetClassInfoExA(module, "NVTrackBarLIB", &gone));
   }
+}
+
+// A window whose state cannot be allocated is not created, and nothing leaks.
+// The classes are registered here from the linked code, whose memory seam
+// the test controls.
+TEST(ControlLibrary, NoWindowWithoutItsState) {
+  HINSTANCE self = ::GetModuleHandleW(nullptr);
+  controls::RegisterControlClasses(self, 14);
+  for (const char* className : {"NVInkMeterLIB", "NVTrackBarLIB"}) {
+    SCOPED_TRACE(className);
+    common::FailPointMemory memory;
+    memory.failAllocation = 1;
+    {
+      common::SeamSlot<common::GlobalMemory>::Override use(common::MemorySeam(), memory);
+      HWND refused = ::CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, self, nullptr);
+      EXPECT_EQ(refused, nullptr);
+      HWND made = ::CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, self, nullptr);
+      ASSERT_NE(made, nullptr);
+      ::DestroyWindow(made);
+    }
+    EXPECT_EQ(memory.live, 0);
+  }
+  controls::UnregisterControlClasses(self);
 }
 
 std::vector<WPARAM> g_commands;

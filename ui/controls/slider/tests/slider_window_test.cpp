@@ -230,6 +230,23 @@ TEST_F(SliderWindow, DialogArrowKeysReachTheSliderThroughTheHook) {
   EXPECT_EQ(g_dialogScrolls[1].lParam & 0xFFFF, 2);
 }
 
+TEST_F(SliderWindow, TickFrequencyOfZeroDrawsOnlyTheEnds) {
+  window::TestHost host(260, 40);
+  for (LPARAM frequency : {0, -3}) {
+    SCOPED_TRACE(frequency);
+    HWND slider = AddSlider(host, 1, 5, 5, 224, 30);
+    Command(slider, 0, Range(0, 10));
+    Command(slider, 4, 1);
+    Command(slider, 6, frequency);
+    window::RgbImage image = window::CaptureClient(slider);
+    ASSERT_EQ(image.width, 224);
+    const int tickY = 10 + 15;
+    EXPECT_EQ(image.Pixel(12, tickY), 0u) << "the minimum's mark";
+    EXPECT_NE(image.Pixel(12 + 20, tickY), 0u) << "no mark at value 1";
+    ::DestroyWindow(slider);
+  }
+}
+
 TEST_F(SliderWindow, Looks) {
   window::TestHost host(260, 70);
   HWND ticks = AddSlider(host, 1, 5, 5, 224, 30);
