@@ -40,13 +40,13 @@ static_assert(sizeof(ServiceTable) == 112);
 
 struct ExtDataRecord {
   const void* dataFile;  // 0: the data file's bytes
-  int32_t value10000;    // 8: print-mode value 10000
+  int32_t mediaValue;    // 8: print-mode value 10000
   int32_t flag2Clear;    // 12: 1 when flags1 bit 2 is clear
   int32_t zero;          // 16
   uint8_t mode;          // 20: 2, 3, 4, 1 or 0 (see ExtModuleStage)
   uint8_t pad21[3];
 };
-static_assert(offsetof(ExtDataRecord, value10000) == 8);
+static_assert(offsetof(ExtDataRecord, mediaValue) == 8);
 static_assert(offsetof(ExtDataRecord, flag2Clear) == 12);
 static_assert(offsetof(ExtDataRecord, zero) == 16);
 static_assert(offsetof(ExtDataRecord, mode) == 20);

@@ -32,17 +32,19 @@ struct PageStageParams {
   int32_t colourMode = 0;
   int32_t imageWidth = 0;   // image dots; the wide pair when flags2 bit 4 is set
   int32_t imageLength = 0;
-  int32_t value10000 = -1;  // the media value
+  int32_t mediaValue = -1;  // value 10000: the media, the separations' media code
   int32_t flags1Bit0 = 0;
   int32_t flags1Bit1 = 0;
   int32_t mirror = 0;        // flags2 bit 7
   int32_t reverseLines = 0;  // flags2 bit 8
-  int32_t value11014 = -1;
-  int32_t value11015 = -1;
-  int32_t value11016 = -1;
-  int32_t value12000 = 0xFFFF;
-  int32_t value12001 = 0xFFFF;
-  int32_t value12002and12003 = 0xFFFF;  // value 12002 x 256 + value 12003
+  int32_t subType = -1;          // value 11014: the separations' sub-type (0 when -1)
+  int32_t outBits = -1;          // value 11015: bits per output dot (bitsPerDot when -1)
+  int32_t halftoneInkSet = -1;   // value 11016: the halftone ink set (colourMode when -1)
+  int32_t wideningCode = 0xFFFF;  // value 12000: the widening code (colour jobs)
+  int32_t halftoneCase = 0xFFFF;  // value 12001: which of the configuration's cases applies
+  // Values 12002 x 256 + 12003: bit 0 the even-first-column rule, bit 1 a
+  // second separation.
+  int32_t separationFlags = 0xFFFF;
 
   const BandGeometry* geometry = nullptr;
   PageDesc page{};  // up-converted; its pointers are the caller's, valid during the page start only
@@ -65,8 +67,8 @@ struct PageStageParams {
   uint64_t extHandle = 0;  // the extension's module handle
   const void* resourceModule = nullptr;  // the first resource module's handle
 
-  int32_t value11029 = -1;
-  int32_t value11030 = -1;
+  int32_t caseTwoWord40 = -1;  // value 11029: the configuration's word 40 in case 2
+  int32_t modeOption = -1;     // value 11030: the halftone mode's option
   OutputBuffer* output = nullptr;
   TaggedCommandSet* taggedSet = nullptr;
   JpegBandWriter* jpeg = nullptr;

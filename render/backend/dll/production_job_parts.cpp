@@ -52,8 +52,8 @@ CompressedStageSettings CompressedSettingsOf(const PageStageParams& p) {
   s.lineWidth = p.geometry->width();
   s.evenFirstColumn = p.geometry->ratioCode() == -1;
   s.gapFill = p.gapFill != 0;
-  s.value12000 = p.value12000;
-  s.value11030 = p.value11030;
+  s.wideningCode = p.wideningCode;
+  s.modeOption = p.modeOption;
   s.halftoneMode = p.page.halftoneMode;
   s.rotate = p.page.rotate;
   s.imageResX = p.imageResX;
@@ -141,7 +141,7 @@ class ChromelJobParts final : public JobParts<ChromelKinds> {
   std::unique_ptr<ExtensionStage> BuildExtensionStage(const Context& job) override {
     ExtStageParams params;
     params.desc = job.desc;
-    params.value10000 = Need(job.settings).values().value10000;
+    params.mediaValue = Need(job.settings).values().mediaValue;
     params.verticalMultiple = Need(job.geometry).verticalMultiple();
     // The extension starts after the pass stage is open and shares its state.
     params.passState = Need(job.passStage).stage().state();

@@ -20,7 +20,7 @@ ExtModuleStage::ExtModuleStage(ExtModuleBinding& binding, const ExtStageParams& 
   dataFileName_ = desc.extDesc ? desc.extDesc->dataFileName : nullptr;
 
   dataRecord_.dataFile = nullptr;
-  dataRecord_.value10000 = params.value10000;
+  dataRecord_.mediaValue = params.mediaValue;
   dataRecord_.flag2Clear = (desc.flags1 & kFlags1EscUZero) ? 0 : 1;
   dataRecord_.zero = 0;
   dataRecord_.mode = area16_ ? 2 : continuous_ ? 3 : is279_ ? 4 : wideOnly_ ? 1 : 0;

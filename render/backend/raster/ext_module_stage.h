@@ -15,7 +15,7 @@ namespace chromel {
 // What the stage is built from.
 struct ExtStageParams {
   const JobDesc* desc = nullptr;      // the job's up-converted description
-  int32_t value10000 = 0;             // print-mode value 10000
+  int32_t mediaValue = 0;             // print-mode value 10000
   int32_t verticalMultiple = 1;       // output lines per image line
   FvState* passState = nullptr;       // the open pass stage's state
   void* workBlock = nullptr;          // the job's 28-byte extension work block

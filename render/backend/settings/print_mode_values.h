@@ -27,7 +27,7 @@ struct PrintModeValues {
   int32_t modeFlag60 = 0;  // flags1 bit 0 and value 11001 == 0: the pass mode
 
   // Start id 20000.
-  int32_t value10000 = -1;
+  int32_t mediaValue = -1;  // value 10000: the media
   int32_t value10001 = -1;
   int16_t value10003 = -1;
   int16_t value10004 = -1;
@@ -60,9 +60,9 @@ struct PrintModeValues {
   int16_t value11027to11031[5] = {-1, -1, -1, -1, -1};
 
   // Start id 21000.
-  uint16_t value12000 = 0xFFFF;
-  uint16_t value12001 = 0xFFFF;
-  uint16_t value12002and12003 = 0xFFFF;  // value 12002 x 256 + value 12003
+  uint16_t wideningCode = 0xFFFF;  // value 12000: the halftone widening code
+  uint16_t halftoneCase = 0xFFFF;  // value 12001: the halftone configuration's case
+  uint16_t separationFlags = 0xFFFF;  // values 12002 x 256 + 12003: the separations' flags
   int32_t marginH1 = 0;  // from value 12006, image dots
   int32_t marginV1 = 0;  // from value 12004
   int32_t marginH2 = 0;  // from value 12007

@@ -47,13 +47,13 @@ bool PrintModeSettings::Handle20050(const ValueList& items) {
 }
 
 bool PrintModeSettings::Handle20000(const ValueList& items) {
-  values_.value10000 = items.Find(10000);
+  values_.mediaValue = items.Find(10000);
   values_.value10001 = items.Find(10001);
   values_.value10002 = items.Find(10002);
   values_.value10003 = items.Find(10003);
   values_.value10004 = items.Find(10004);
   values_.value10005Set = items.Find(10005) == 1;
-  return values_.value10000 != -1;
+  return values_.mediaValue != -1;
 }
 
 bool PrintModeSettings::HandleMode(const ValueList& items) {
@@ -100,9 +100,9 @@ bool PrintModeSettings::Handle21000(ValueList& items) {
   const int16_t v12000 = items.Find(12000), v12001 = items.Find(12001);
   const int16_t v12002 = items.Find(12002), v12003 = items.Find(12003);
   if (v12000 == -1 || v12001 == -1 || v12002 == -1 || v12003 == -1) return false;
-  v.value12000 = static_cast<uint16_t>(v12000);
-  v.value12001 = static_cast<uint16_t>(v12001);
-  v.value12002and12003 = ComposeWord(v12002, v12003);
+  v.wideningCode = static_cast<uint16_t>(v12000);
+  v.halftoneCase = static_cast<uint16_t>(v12001);
+  v.separationFlags = ComposeWord(v12002, v12003);
 
   const uint32_t f2 = desc_.flags2;
   const bool area16 = Bit(f2, 16), area = Bit(f2, 16) || Bit(f2, 10);

@@ -57,7 +57,7 @@ bool PrintModeSettings::BuildKeys(uint16_t startId, KeyRecord& keys) const {
 
   if (startId == 20000 || startId == 21000 || blockStart) keys.Set(10101, v.value10101);
   if (startId == 20500 || startId == 20520 || startId == 20540) {
-    keys.Set(10000, v.value10000);
+    keys.Set(10000, v.mediaValue);
     keys.Set(10102, v.value10102);
   }
   if (startId == 21000 || blockStart) keys.Set(10100, v.value10100);

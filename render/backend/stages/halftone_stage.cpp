@@ -19,11 +19,11 @@ constexpr int32_t kWhiteLines = 8;  // the white buffer holds this many lines
 // unchanged.
 bool SameStageParams(const PageStageParams& a, const PageStageParams& b) {
   return a.colourType == b.colourType && a.colourMode == b.colourMode && a.imageWidth == b.imageWidth &&
-         a.imageLength == b.imageLength && a.value10000 == b.value10000 && a.flags1Bit0 == b.flags1Bit0 &&
+         a.imageLength == b.imageLength && a.mediaValue == b.mediaValue && a.flags1Bit0 == b.flags1Bit0 &&
          a.flags1Bit1 == b.flags1Bit1 && a.mirror == b.mirror && a.reverseLines == b.reverseLines &&
-         a.value11014 == b.value11014 && a.value11015 == b.value11015 && a.value11016 == b.value11016 &&
-         a.value12000 == b.value12000 && a.value12001 == b.value12001 &&
-         (a.value12002and12003 & 0xFFFF) == (b.value12002and12003 & 0xFFFF) && a.weaveMode == b.weaveMode &&
+         a.subType == b.subType && a.outBits == b.outBits && a.halftoneInkSet == b.halftoneInkSet &&
+         a.wideningCode == b.wideningCode && a.halftoneCase == b.halftoneCase &&
+         (a.separationFlags & 0xFFFF) == (b.separationFlags & 0xFFFF) && a.weaveMode == b.weaveMode &&
          a.widenLines == b.widenLines && a.densityPresent == b.densityPresent && a.density == b.density &&
          std::equal(a.head.values, a.head.values + 4, b.head.values) && a.head.code == b.head.code &&
          a.dotKind[0] == b.dotKind[0] && a.dotKind[1] == b.dotKind[1] && a.gapFill == b.gapFill &&

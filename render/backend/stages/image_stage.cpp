@@ -46,7 +46,7 @@ ImageStage::ImageStage(const PageStageParams& params, bool raster) : params_(par
   bitsPerDot_ = geometry.bitsPerDot();
   bytesPerLine_ = geometry.bytesPerLine();
 
-  wideningCode_ = params_.colourMode != 0 ? params_.value12000 : 0;
+  wideningCode_ = params_.colourMode != 0 ? params_.wideningCode : 0;
   if (params_.files != nullptr) files_ = params_.files->Create();
 
   BuildConfig();
@@ -63,27 +63,27 @@ void ImageStage::BuildConfig() {
   const BandGeometry& geometry = *params_.geometry;
   config_ = HtConfig{};
   config_.mode = static_cast<uint32_t>(page_.halftoneMode);
-  config_.modeOption = static_cast<uint32_t>(params_.value11030 == -1 ? 0 : params_.value11030);
+  config_.modeOption = static_cast<uint32_t>(params_.modeOption == -1 ? 0 : params_.modeOption);
   config_.colourType = static_cast<uint32_t>(wideningCode_);
-  config_.inkSet = static_cast<uint32_t>(params_.value11016 == -1 ? params_.colourMode : params_.value11016);
+  config_.inkSet = static_cast<uint32_t>(params_.halftoneInkSet == -1 ? params_.colourMode : params_.halftoneInkSet);
   config_.resX = static_cast<uint32_t>(params_.outputResX);
   config_.resY = static_cast<uint32_t>(params_.outputResY);
-  config_.outBits = static_cast<uint32_t>(params_.value11015 == -1 ? bitsPerDot_ : params_.value11015);
+  config_.outBits = static_cast<uint32_t>(params_.outBits == -1 ? bitsPerDot_ : params_.outBits);
   config_.interleaveCode = ratioCode_;
   config_.dualOutput = 0;
   config_.maxWidth = static_cast<uint32_t>((geometry.pixelsPerLine() + 7) / 8 * 8);
 
-  const uint32_t dotBits = static_cast<uint32_t>(params_.value12002and12003);
+  const uint32_t dotBits = static_cast<uint32_t>(params_.separationFlags);
   const uint32_t pairedDots = ((dotBits & 0x1) != 0 && ratioCode_ == -1) ? 1 : 0;
-  if (params_.value12001 == kSelectBothDots) {
+  if (params_.halftoneCase == kSelectBothDots) {
     SetConfigWord(config_, 40, pairedDots);
     SetConfigWord(config_, 44, 0x300C8);
-  } else if (params_.value12001 == kSelectHeads) {
+  } else if (params_.halftoneCase == kSelectHeads) {
     if ((dotBits & 0x2) != 0) {
       secondSep_ = 1;
       selector_ = params_.dotKind[1];
     }
-    SetConfigWord(config_, 40, params_.value11029 == -1 ? pairedDots : static_cast<uint32_t>(params_.value11029));
+    SetConfigWord(config_, 40, params_.caseTwoWord40 == -1 ? pairedDots : static_cast<uint32_t>(params_.caseTwoWord40));
     SetConfigWord(config_, 44, 0x50000);
     config_.extra56 = static_cast<uint32_t>(geometry.ScaleY(params_.imageLength));
     SetConfigWord(config_, 60, 16);
@@ -100,8 +100,8 @@ void ImageStage::BuildSeparations() {
   first = SepParams{};
   first.sepValues[0] = 0;
   for (int i = 0; i < 6; ++i) first.sepValues[i + 1] = page_.separation[i];
-  first.subType = params_.value11014 == -1 ? 0 : params_.value11014;
-  first.mediaCode = params_.value10000;
+  first.subType = params_.subType == -1 ? 0 : params_.subType;
+  first.mediaCode = params_.mediaValue;
   first.sepMode = page_.mustBeZero;
   if (page_.mustBeZero != 0) ThrowCode(kStageBadLayout);
   first.kind = 0;

@@ -74,17 +74,17 @@ PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc
   const bool wide = values.flags2[kStageFlags2WideImage] != 0;
   params.imageWidth = wide ? desc.wideImageWidth : desc.imageWidth;
   params.imageLength = wide ? desc.wideImageLength : desc.imageLength;
-  params.value10000 = values.value10000;
+  params.mediaValue = values.mediaValue;
   params.flags1Bit0 = values.flags1[0];
   params.flags1Bit1 = values.flags1[1];
   params.mirror = values.flags2[kStageFlags2Mirror];
   params.reverseLines = values.flags2[kStageFlags2ReverseLines];
-  params.value11014 = values.value11012to11016[2];
-  params.value11015 = values.value11012to11016[3];
-  params.value11016 = values.value11012to11016[4];
-  params.value12000 = values.value12000;
-  params.value12001 = values.value12001;
-  params.value12002and12003 = values.value12002and12003;
+  params.subType = values.value11012to11016[2];
+  params.outBits = values.value11012to11016[3];
+  params.halftoneInkSet = values.value11012to11016[4];
+  params.wideningCode = values.wideningCode;
+  params.halftoneCase = values.halftoneCase;
+  params.separationFlags = values.separationFlags;
 
   params.geometry = job.geometry;
   params.page = page;
@@ -100,7 +100,7 @@ PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc
   params.density = job.density.value;
   if (job.geometry != nullptr) params.head = ComputeHeadPosition(desc, values, *job.geometry);
 
-  if (values.flags1[kStageFlags1DotKind] != 0 && (values.value12002and12003 & 0x2) != 0) {
+  if (values.flags1[kStageFlags1DotKind] != 0 && (values.separationFlags & 0x2) != 0) {
     params.dotKind[0] = 0;
     params.dotKind[1] = values.flags1[kStageFlags1DotKindOne] ? 1 : values.flags1[kStageFlags1DotKindTwo] ? 2 : 0;
   } else {
@@ -124,8 +124,8 @@ PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc
   params.extHook = job.extHook;
   params.extHandle = job.extHandle;
   params.resourceModule = job.resourceModule;
-  params.value11029 = values.value11027to11031[2];
-  params.value11030 = values.value11027to11031[3];
+  params.caseTwoWord40 = values.value11027to11031[2];
+  params.modeOption = values.value11027to11031[3];
   params.output = job.output;
   params.taggedSet = job.taggedSet;
   params.jpeg = job.jpeg;

@@ -58,7 +58,7 @@ void CompressedImageStage::SendHalftoneTables() {
 }
 
 void CompressedImageStage::SendQuality() {
-  const bool four = settings_.value12000 == 4;
+  const bool four = settings_.wideningCode == 4;
   uint8_t f = 0;
   if (settings_.halftoneMode == 1) {
     f = four ? 5 : 4;
@@ -68,7 +68,7 @@ void CompressedImageStage::SendQuality() {
     ThrowText(kHtException);
   }
   set_.SetQltyF(f);
-  set_.SetQltyS(settings_.value11030 == -1 ? 0 : static_cast<uint8_t>(settings_.value11030));
+  set_.SetQltyS(settings_.modeOption == -1 ? 0 : static_cast<uint8_t>(settings_.modeOption));
   output_.Append(set_.Bytes(TaggedCommandId::kQlty), TaggedCommandSet::Length(TaggedCommandId::kQlty));
   output_.Flush();
 }

@@ -28,8 +28,8 @@ struct CompressedStageSettings {
   int32_t lineWidth = 0;   // the band geometry's line width, pixels
   bool evenFirstColumn = false;  // the band geometry's ratio code is -1
   bool gapFill = false;
-  int32_t value12000 = -1;
-  int32_t value11030 = -1;
+  int32_t wideningCode = -1;  // print-mode value 12000
+  int32_t modeOption = -1;    // print-mode value 11030
   int32_t halftoneMode = 0;  // the page description's, 1 or 3
   int32_t rotate = 0;        // the page description's rotation flag
   int32_t imageResX = 0;

@@ -74,7 +74,7 @@ int32_t CHROMEL_WINAPI ExtOpen(void** handle, ExtDataRecord* data, ExtJobRecord*
   doubles::StandinLog("extension open data=%s value10000=%d flag2Clear=%d zero=%d mode=%u imageLength=%d sameState=%d "
       "sameWork=%d sameGetValue=%d sameServices=%d getValue0=%d value0=%u alloc=%d leading=%u trailing=%u "
       "freed=%d nulls=%d result=%d",
-      preview, data->value10000, data->flag2Clear, data->zero, data->mode, job->imageLength,
+      preview, data->mediaValue, data->flag2Clear, data->zero, data->mode, job->imageLength,
       job->passState == passState, job->workBlock == workBlock, job->getValue == getValue,
       job->services == services, got, value0, block != nullptr, leading, trailing, freed,
       services->none1 == nullptr && services->none8[0] == nullptr && services->none8[4] == nullptr, result);

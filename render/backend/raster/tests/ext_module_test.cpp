@@ -78,7 +78,7 @@ class ExtStageTest : public ::testing::Test {
     desc_.extDesc = &ext_;
     desc_.wideImageLength = 1000;
     params_.desc = &desc_;
-    params_.value10000 = 77;
+    params_.mediaValue = 77;
     params_.verticalMultiple = 2;
     params_.passState = reinterpret_cast<FvState*>(&passState_);
     params_.workBlock = work_;
@@ -218,7 +218,7 @@ TEST_F(ExtStageTest, RecordsFollowTheJobSwitches) {
     ExtModuleStage stage(binding, params_);
     EXPECT_EQ(stage.dataRecord().mode, c.mode);
     EXPECT_EQ(stage.dataRecord().flag2Clear, c.flag2Clear);
-    EXPECT_EQ(stage.dataRecord().value10000, 77);
+    EXPECT_EQ(stage.dataRecord().mediaValue, 77);
     EXPECT_EQ(stage.jobRecord().imageLength, c.imageLength);
     EXPECT_EQ(stage.handle(), nullptr);
   }

@@ -44,7 +44,7 @@ TEST_F(StandardProfile, ResolvesEveryStartOfTheJob) {
   EXPECT_EQ(v.value10100, 3);
   EXPECT_EQ(v.value10101, 1);
   EXPECT_EQ(v.value10102, 0);
-  EXPECT_EQ(v.value10000, 100);
+  EXPECT_EQ(v.mediaValue, 100);
   EXPECT_EQ(v.value10001, 11);
   EXPECT_EQ(v.value10002, 12);
   EXPECT_EQ(v.value10003, 31);  // from the matrix on key 10101
@@ -62,9 +62,9 @@ TEST_F(StandardProfile, ResolvesEveryStartOfTheJob) {
   EXPECT_EQ(settings.options().densityOffset, 2);
   EXPECT_EQ(v.value11022Set, 0);
 
-  EXPECT_EQ(v.value12000, 1);
-  EXPECT_EQ(v.value12001, 2);
-  EXPECT_EQ(v.value12002and12003, 3 * 256 + 4);
+  EXPECT_EQ(v.wideningCode, 1);
+  EXPECT_EQ(v.halftoneCase, 2);
+  EXPECT_EQ(v.separationFlags, 3 * 256 + 4);
   EXPECT_EQ(v.marginV1, 0);  // flags2 bit 16 clear
   EXPECT_EQ(v.leadInLength, 0);
   ASSERT_EQ(v.snCount, 3);
@@ -143,7 +143,7 @@ TEST_F(StandardProfile, JobCases) {
          EXPECT_EQ(s.values().value20003, 53);
          EXPECT_EQ(s.values().colourSelect, 1);  // mode word 2 bit 0
          EXPECT_EQ(s.values().inkSet, 9);        // value 11031, since 11016 is present
-         EXPECT_EQ(s.values().value10000, 200);
+         EXPECT_EQ(s.values().mediaValue, 200);
          EXPECT_EQ(s.values().value10003, 23);
          EXPECT_EQ(s.options().densityScale, 1024);  // 11023 missing: unchanged
        }},
@@ -153,7 +153,7 @@ TEST_F(StandardProfile, JobCases) {
        [](const PrintModeSettings& s) { EXPECT_EQ(s.values().modeFlag60, 0); }},
       {"1 bit: the other media row", [](JobDesc& d) { d.bitsPerDot = 1; }, "",
        [](const PrintModeSettings& s) {
-         EXPECT_EQ(s.values().value10000, 101);
+         EXPECT_EQ(s.values().mediaValue, 101);
          EXPECT_EQ(s.values().value10003, 13);
        }},
       {"medium 5: a media row but no mode row", [](JobDesc& d) { d.mediaCode = 5; }, kLoadResourceException, nullptr},

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   chromel::PageStageParams params;
   params.colourType = colourType;
   params.colourMode = widening != 0 ? 1 : 0;
-  params.value12000 = widening;
+  params.wideningCode = widening;
   params.widenLines = widening != 0 ? 1 : 0;
   params.imageWidth = 32;
   params.imageLength = 40;

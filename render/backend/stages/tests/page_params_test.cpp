@@ -89,7 +89,7 @@ TEST_F(ParamsTest, DotKindsGapFillAndWeaveMode) {
     v.flags1[9] = row.f1b9;
     v.flags2[17] = row.f2b17;
     v.flags2[20] = row.f2b20;
-    v.value12002and12003 = row.dots;
+    v.separationFlags = row.dots;
     PageParamSources s = sources;
     s.values = &v;
     PageDesc page{};

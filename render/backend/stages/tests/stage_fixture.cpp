@@ -36,10 +36,10 @@ void StageFixture::MakeGeometry() {
   params.colourMode = 1;
   params.imageWidth = imageWidth;
   params.imageLength = imageLength;
-  params.value10000 = 7;
-  params.value12000 = 0;
-  params.value12001 = 0;
-  params.value12002and12003 = 0;
+  params.mediaValue = 7;
+  params.wideningCode = 0;
+  params.halftoneCase = 0;
+  params.separationFlags = 0;
   params.geometry = geometry.get();
   params.page.version = 4;
   params.page.intent = 2;

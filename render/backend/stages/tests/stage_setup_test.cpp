@@ -44,8 +44,8 @@ TEST_F(StageSetupTest, SeparationsByIntent) {
     library.refusedKinds = row.refused;
     params.page.intent = row.intent;
     if (row.secondSep) {
-      params.value12001 = 2;
-      params.value12002and12003 = 0x2;
+      params.halftoneCase = 2;
+      params.separationFlags = 0x2;
       params.dotKind[0] = 1;
       params.dotKind[1] = row.dotKind1;
     }
@@ -86,7 +86,7 @@ TEST_F(StageSetupTest, LayoutRefusals) {
     int32_t colourType;
     int32_t mustBeZero;
     int32_t widen;
-    int32_t value12000;
+    int32_t wideningCode;
     int32_t gapFill;
     int32_t code;
     size_t inits;
@@ -105,7 +105,7 @@ TEST_F(StageSetupTest, LayoutRefusals) {
     params.colourType = row.colourType;
     params.page.mustBeZero = row.mustBeZero;
     params.widenLines = row.widen;
-    params.value12000 = row.value12000;
+    params.wideningCode = row.wideningCode;
     params.gapFill = row.gapFill;
     EXPECT_EQ(BuildCode(), row.code);
     EXPECT_EQ(library.inits.size(), row.inits);
@@ -120,12 +120,12 @@ TEST_F(StageSetupTest, ConfigurationRecord) {
   bitsPerDot = 2;
   MakeGeometry();
   params.page.halftoneMode = 3;
-  params.value11030 = -1;
-  params.value11016 = -1;
-  params.value11015 = -1;
-  params.value12001 = 2;
-  params.value12002and12003 = 0x2;
-  params.value11029 = 9;
+  params.modeOption = -1;
+  params.halftoneInkSet = -1;
+  params.outBits = -1;
+  params.halftoneCase = 2;
+  params.separationFlags = 0x2;
+  params.caseTwoWord40 = 9;
   params.dotKind[1] = 1;
   params.head.values[0] = 10;
   params.head.values[1] = 20;
@@ -161,8 +161,8 @@ TEST_F(StageSetupTest, ConfigurationOfValue12001One) {
   imageRes = {720, 360};
   outputRes = {360, 360};
   MakeGeometry();
-  params.value12001 = 1;
-  params.value12002and12003 = 0x1;
+  params.halftoneCase = 1;
+  params.separationFlags = 0x1;
   auto stage = MakeStage();
   const chromel::HtConfig& config = library.inits.back().config;
   EXPECT_EQ(config.interleaveCode, -1);
@@ -185,7 +185,7 @@ TEST_F(StageSetupTest, SeparationRecordAndPageItems) {
   params.page.paramFile560 = "C:\\param.bin";
   params.densityPresent = 1;
   params.density = 950;
-  params.value11014 = -1;
+  params.subType = -1;
   params.extHook = 0x503;
   params.extHandle = 0x77;
   int resourceModule = 0;

@@ -22,7 +22,7 @@ std::vector<std::string> Names(const std::vector<stream::TaggedItem>& items) {
 
 TEST(CompressedImageStage, BuildingSendsTheTablesAndTheQuality) {
   StageRig rig;
-  rig.settings.value11030 = 0x123;
+  rig.settings.modeOption = 0x123;
   rig.Build();
   const std::vector<stream::TaggedItem> items = rig.Items();
   ASSERT_EQ(Names(items), (std::vector<std::string>{"slut", "qlty"}));
@@ -36,15 +36,15 @@ TEST(CompressedImageStage, BuildingSendsTheTablesAndTheQuality) {
 
 TEST(CompressedImageStage, QualityFieldsByHalftoneModeAndValue12000) {
   struct Row {
-    int32_t mode, value12000, value11030;
+    int32_t mode, wideningCode, modeOption;
     uint32_t f, s;
   } rows[] = {{1, 4, -1, 5, 0}, {3, 4, 7, 2, 7}, {1, 0, -1, 4, 0}, {3, 0xFFFF, 255, 0, 255}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.mode) + " " + std::to_string(row.value12000));
+    SCOPED_TRACE(std::to_string(row.mode) + " " + std::to_string(row.wideningCode));
     StageRig rig;
     rig.settings.halftoneMode = row.mode;
-    rig.settings.value12000 = row.value12000;
-    rig.settings.value11030 = row.value11030;
+    rig.settings.wideningCode = row.wideningCode;
+    rig.settings.modeOption = row.modeOption;
     rig.Build();
     EXPECT_EQ(rig.set.Field(TaggedCommandId::kQlty, 'F'), row.f);
     EXPECT_EQ(rig.set.Field(TaggedCommandId::kQlty, 'S'), row.s);
