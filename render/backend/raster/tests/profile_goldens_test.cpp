@@ -11,7 +11,7 @@
 #include "render/backend/raster/tests/profile_goldens.h"
 #include "render/backend/raster/tests/writer_harness.h"
 #include "render/backend/settings/print_mode_settings.h"
-#include "render/backend/settings/tests/profile_resources.h"
+#include "testing/harness/chromel/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/caller/every_step_job.h"
 #include "testing/harness/stream/command_splitter.h"

@@ -8,7 +8,7 @@
 
 #include "render/backend/raster/raster_command_writer.h"
 #include "testing/harness/stream/hex.h"
-#include "render/backend/raster/tests/plain_job.h"
+#include "testing/harness/chromel/plain_job.h"
 #include "render/backend/output/output_buffer.h"
 
 namespace chromel::testing {

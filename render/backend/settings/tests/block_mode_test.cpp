@@ -8,7 +8,7 @@
 
 #include "render/backend/core/job_error.h"
 #include "render/backend/settings/print_mode_settings.h"
-#include "render/backend/settings/tests/profile_resources.h"
+#include "testing/harness/chromel/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 
 namespace chromel {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "render/backend/core/job_error.h"
-#include "render/backend/settings/tests/profile_resources.h"
+#include "testing/harness/chromel/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 
 #ifdef _WIN32

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/backend/settings/tests/profile_resources.h"
+#include "testing/harness/chromel/profile_resources.h"
 
 namespace chromel {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "testing/harness/stream/hex.h"
-#include "render/backend/raster/tests/plain_job.h"
+#include "testing/harness/chromel/plain_job.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/records/job_records.h"
 #include "render/backend/settings/job_options.h"
