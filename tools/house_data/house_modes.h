@@ -34,8 +34,14 @@ constexpr int32_t kAreaOffsets[3] = {0, 1, 2};
 
 // Names of the selection table's name section; a name's position is its code.
 constexpr const char* kHalftoneNames[] = {"NO-HT", "ED", "DA", "DB"};
-constexpr const char* kMediaNames[] = {"PLAIN", "MATTE", "GLOSSY"};  // codes 0, 1, 2 (base 0)
-constexpr const char* kDocTypeNames[] = {"PHOTO", "GRAPHICS"};       // codes 0, 1; PHOTO is the default
+// Media codes from a base of 100 (the code the standard print-mode profile
+// gives its first medium): PLAIN 100, MATTE 101, GLOSSY 102.
+constexpr int32_t kMediaBase = 100;
+constexpr const char* kMediaNames[] = {"PLAIN", "MATTE", "GLOSSY"};
+// Document types 0..6, one per separation kind a caller may send (kind 2
+// reads as type 4); PHOTO is the default of monochrome jobs.
+constexpr const char* kDocTypeNames[] = {"PHOTO", "GRAPHICS", "TEXT", "LINE", "VIVID", "PLAIN", "NATURAL"};
+constexpr int32_t kDocTypeCount = 7;
 
 struct Resolution {
   int32_t x, y;

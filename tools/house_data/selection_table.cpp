@@ -3,8 +3,9 @@
 //
 // One row per halftoning method the first engine takes (ED, DB), medium,
 // document type, resolution and dot depth. What a row names:
-// - PHOTO rows: the tagged colour table and nothing before it, so the chain
-//   goes selection table -> colour table -> ink curves.
+// - PHOTO rows (and those of every document type but GRAPHICS): the tagged
+//   colour table and nothing before it, so the chain goes selection table ->
+//   colour table -> ink curves.
 // - GRAPHICS rows: the header-form colour table, reached through auxiliary
 //   table A (when the caller asks for it), auxiliary table B and the
 //   gamma-and-matrix table, so every optional stage of the chain is used.
@@ -37,7 +38,7 @@ std::string Join(const std::initializer_list<std::string>& cells) {
 std::string Id(int32_t id) { return std::to_string(id); }
 
 std::string Row(HouseInks inks, int32_t halftone, int32_t media, int32_t docType, Resolution res, int32_t outBits) {
-  const bool photo = docType == 0;
+  const bool photo = docType != 1;
   return Join({Id(photo ? kTaggedColorTableId : kHeaderColorTableId),
                Id(photo ? kNone : kClutABaseId),
                Id(photo ? kNone : kClutBId),
@@ -70,7 +71,7 @@ void AddSelectionTable(HouseSet& set) {
   text += header + "\r\n";
   for (int32_t halftone : kHalftoneCodes) {
     for (int32_t media = 0; media < 3; ++media) {
-      for (int32_t docType = 0; docType < 2; ++docType) {
+      for (int32_t docType = 0; docType < kDocTypeCount; ++docType) {
         for (Resolution res : kResolutions) {
           for (int32_t outBits = 1; outBits <= 2; ++outBits) text += Row(set.inks(), halftone, media, docType, res, outBits);
         }
@@ -79,8 +80,12 @@ void AddSelectionTable(HouseSet& set) {
   }
   text += "//\t1\t2\t3\r\n";
   text += "NO-HT\tED\tDA\tDB\r\n";
-  text += "0\tPLAIN\tMATTE\tGLOSSY\r\n";
-  text += "PHOTO\tGRAPHICS\r\n";
+  std::string media = std::to_string(kMediaBase);
+  for (const char* name : kMediaNames) media += std::string("\t") + name;
+  text += media + "\r\n";
+  std::string docTypes;
+  for (const char* name : kDocTypeNames) docTypes += std::string(docTypes.empty() ? "" : "\t") + name;
+  text += docTypes + "\r\n";
   text += "PHOTO\r\n";
   text += "//\tarea\r\n";
   text += "3\t" + Id(kAreaOffsets[0]) + "\t" + Id(kAreaOffsets[1]) + "\t" + Id(kAreaOffsets[2]) + "\r\n";

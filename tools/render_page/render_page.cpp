@@ -6,7 +6,8 @@
 // Without an image the built-in test chart is rendered. chromel.dll, the
 // halftone and pass libraries (the project's own where they can run the job,
 // else the stand-ins) are taken from the program's folder; the print-mode
-// tables come from a fixture resource library written to a temporary DLL.
+// tables and the house halftone data come from a fixture resource library
+// written to a temporary DLL.
 // Exit status: 0 the stream was written and reads back cleanly; 1 the job
 // or its set-up failed; 2 bad command line or image; 3 the stream was
 // written but does not read back.
@@ -18,6 +19,7 @@
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/chromel_module.h"
 #include "testing/harness/chromel/temp_resource_library.h"
+#include "tools/house_data/house_data.h"
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/page_image.h"
 #include "tools/render_page/page_job.h"
@@ -88,6 +90,8 @@ int Run(int argc, char** argv) {
   if (!chromel.ok()) return Fail(kJobFailed, chromel.error());
   fixtures::ResourceLibraryBuilder profile;
   fixtures::AddStandardProfile(profile);
+  // The project's own halftone data for the profile's four inks.
+  house_data::AddHouseData(profile, house_data::HouseInks::kFour);
   caller::TempResourceLibrary resources(profile);
   if (!resources.ok()) return Fail(kJobFailed, resources.error());
 

@@ -155,13 +155,14 @@ TEST_P(HouseDataTest, AuxiliaryTablesAreIdentities) {
 TEST_P(HouseDataTest, RunsTheSeparationChain) {
   struct Row {
     const char* name;
-    int32_t kind;  // the document type: 0 PHOTO, 1 GRAPHICS
+    int32_t kind;  // the separation kind: 0 PHOTO, 1 GRAPHICS, 2 document type 4
     uint32_t outBits;
     std::vector<int32_t> requested;
   } rows[] = {
       {"PHOTO, 2 bits", 0, 2, {kSelectionTableId, kTaggedColorTableId, kInkCurves2BitId}},
       {"PHOTO, 1 bit", 0, 1, {kSelectionTableId, kTaggedColorTableId, kInkCurves1BitId}},
       {"GRAPHICS", 1, 2, {kSelectionTableId, kClutBId, kGammaClutId, kHeaderColorTableId, kInkCurves2BitId}},
+      {"kind 2 (document type 4, its own rebuild)", 2, 2, {kSelectionTableId, kTaggedColorTableId, kInkCurves2BitId}},
   };
   dithra::PendingIccProfile icc;
   dithra::InkCurveReaders inkCurves;
@@ -178,6 +179,7 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
     config.inkSet = InkSetOf(GetParam());
     config.resX = config.resY = 720;
     config.outBits = row.outBits;
+    sep.mediaCode = kMediaBase;
     int32_t id = 0;
     dithra::LutSeparation* s = nullptr;
     ASSERT_EQ(dithra::CreateLutSeparation(sep, config, &id, &s), 0u);
