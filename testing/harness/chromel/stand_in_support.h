@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/chromel/ansi_path.h"
 
 namespace chromel::testing_support {
 
-inline std::string Narrow(const std::wstring& wide) {
-  std::string out;
-  for (wchar_t c : wide) out.push_back(static_cast<char>(c));  // test paths are ASCII
-  return out;
-}
-
 // Full path of a stand-in DLL built beside the test program.
-inline std::string StandInPath(const char* fileName) { return Narrow(fixtures::ProgramFolder()) + fileName; }
+inline std::string StandInPath(const char* fileName) {
+  return caller::AnsiPath(fixtures::ProgramFolder()) + fileName;
+}
 
 class ScopedEnv {
  public:
@@ -38,7 +35,7 @@ class ScopedEnv {
 // stand-ins wrote.
 class CallLog {
  public:
-  CallLog() : path_(Narrow(fixtures::TempFilePath(L".log"))), env_("STANDIN_LOG", path_) {}
+  CallLog() : path_(caller::AnsiPath(fixtures::TempFilePath(L".log"))), env_("STANDIN_LOG", path_) {}
   ~CallLog() { ::DeleteFileA(path_.c_str()); }
 
   // Every line that starts with `prefix`.
@@ -63,7 +60,7 @@ inline bool IsLoaded(const std::string& path) { return ::GetModuleHandleA(path.c
 // so that no other test of the process has it loaded.
 class PrivateCopy {
  public:
-  explicit PrivateCopy(const char* fileName) : path_(Narrow(fixtures::TempFilePath(L".dll"))) {
+  explicit PrivateCopy(const char* fileName) : path_(caller::AnsiPath(fixtures::TempFilePath(L".dll"))) {
     ok_ = ::CopyFileA(StandInPath(fileName).c_str(), path_.c_str(), FALSE) != 0;
   }
   ~PrivateCopy() { ::DeleteFileA(path_.c_str()); }

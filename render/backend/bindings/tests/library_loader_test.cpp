@@ -10,7 +10,7 @@ namespace chromel {
 namespace {
 
 using testing_support::IsLoaded;
-using testing_support::Narrow;
+using caller::AnsiPath;
 using testing_support::PrivateCopy;
 using testing_support::StandInPath;
 

@@ -13,11 +13,11 @@
 namespace chromel {
 namespace {
 
-using testing_support::Narrow;
+using caller::AnsiPath;
 
 class TempFile {
  public:
-  explicit TempFile(const std::string& bytes) : path_(Narrow(fixtures::TempFilePath(L".bin"))) {
+  explicit TempFile(const std::string& bytes) : path_(AnsiPath(fixtures::TempFilePath(L".bin"))) {
     std::ofstream(path_, std::ios::binary) << bytes;
   }
   ~TempFile() { ::DeleteFileA(path_.c_str()); }

@@ -9,13 +9,13 @@ namespace chromel {
 namespace {
 
 using testing_support::IsLoaded;
-using testing_support::Narrow;
+using caller::AnsiPath;
 
 // A resource-only DLL written for the test, deleted with the scope.
 class FixtureModule {
  public:
   explicit FixtureModule(const fixtures::ResourceLibraryBuilder& builder)
-      : widePath_(fixtures::TempFilePath(L".dll")), path_(Narrow(widePath_)) {
+      : widePath_(fixtures::TempFilePath(L".dll")), path_(AnsiPath(widePath_)) {
     ok_ = builder.WriteDll(widePath_, &error_);
   }
   ~FixtureModule() { ::DeleteFileA(path_.c_str()); }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using chromel::testing_support::Narrow;
+using caller::AnsiPath;
 using chromel::testing_support::ScopedEnv;
 using chromel::testing_support::StandInPath;
 using dll_test_support::Pixels;
@@ -178,7 +178,7 @@ TEST_F(DllJobs, ExtensionModuleSharesTheOpenPassState) {
     ::WriteFile(file.get(), "EXTDATA", 7, &written, nullptr);
   }
   const std::string extension = StandInPath("standin_extension.dll");
-  const std::string data = Narrow(dataPath);
+  const std::string data = AnsiPath(dataPath);
   chromel::JobExtDesc ext{};
   ext.moduleName = extension.c_str();
   ext.dataFileName = data.c_str();

@@ -14,7 +14,7 @@ namespace {
 
 using testing_support::CallLog;
 using testing_support::IsLoaded;
-using testing_support::Narrow;
+using caller::AnsiPath;
 using testing_support::PrivateCopy;
 using testing_support::ScopedEnv;
 
@@ -71,7 +71,7 @@ int32_t CHROMEL_WINAPI FakeGetValue(FvState*, int32_t type, void* out, int32_t s
 
 class ExtStageTest : public ::testing::Test {
  protected:
-  ExtStageTest() : copy_("standin_extension.dll"), dataPath_(Narrow(fixtures::TempFilePath(L".dat"))) {
+  ExtStageTest() : copy_("standin_extension.dll"), dataPath_(AnsiPath(fixtures::TempFilePath(L".dat"))) {
     std::ofstream(dataPath_, std::ios::binary) << "PROFILE-DATA";
     ext_.moduleName = copy_.path().c_str();
     ext_.dataFileName = dataPath_.c_str();
