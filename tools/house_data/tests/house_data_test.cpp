@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/global_memory.h"
 #include "common/platform/resources.h"
 #include "render/halftone/color_tables/auxiliary_tables.h"
 #include "render/halftone/color_tables/header_color_table.h"
 #include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/inks/ink_curve_readers.h"
+#include "render/halftone/library/entry_points.h"
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
@@ -201,6 +203,43 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
     EXPECT_LE(r.blackRamp[255], 1);  // none at white (the gamma-and-matrix stage may move it one step)
     EXPECT_EQ(dithra::DestroyLutSeparation(s, calibration), 0u);
   }
+}
+
+// Through the library's entry: the separation's chain runs on the set, and
+// the construction stops at the first engine (not built yet) with 768,
+// leaving nothing allocated.
+TEST_P(HouseDataTest, LibraryBuildsTheSeparationAndStopsAtTheMissingEngine) {
+  // Each chain step unpacks its resource through a context of its own.
+  class CountingMemory : public common::FailPointMemory {
+   public:
+    int contexts = 0;
+    void* Allocate(size_t bytes, bool zeroFill) override {
+      if (bytes == sizeof(dithra::UnpackContext)) ++contexts;
+      return FailPointMemory::Allocate(bytes, zeroFill);
+    }
+  } memory;
+  common::SeamSlot<common::GlobalMemory>::Override useMemory(common::MemorySeam(), memory);
+  dithra::SepParams sep{};
+  sep.kind = 2;
+  sep.mediaCode = kMediaBase;
+  dithra::HtConfig config{};
+  config.mode = 1;
+  config.colourType = 1;
+  config.inkSet = InkSetOf(GetParam());
+  config.resX = config.resY = 720;
+  config.outBits = 2;
+  dithra::InitParams params{};
+  params.sep1 = &sep;
+  params.sepFlag1 = 1;
+  params.config = &config;
+  params.resourceModule = &module_;
+  uint64_t handle = 0xDEAD;
+  EXPECT_EQ(dithra::NvhtInit(&handle, 1, &params), 768u);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(memory.live, 0);
+  // Selection table, colour table and ink curves: the separation's chain ran
+  // to its end, and the engine refused.
+  EXPECT_EQ(memory.contexts, 3);
 }
 
 TEST_P(HouseDataTest, HtIdResourceIsPresent) { EXPECT_FALSE(Unpacked(kHtId).empty()); }
