@@ -86,7 +86,7 @@ void CommandWriter::PutZeros(size_t count) {
 // Value 12101 counts 1/180-inch steps: the feed step is set with ESC +, at
 // most 255 per line feed, and set back to 60 afterwards.
 void CommandWriter::PutLineFeeds() {
-  const int32_t steps = mode_.value12101;
+  const int32_t steps = mode_.lineFeedSteps;
   if (steps < 0) {
     for (int i = 0; i < 6; ++i) Put([](uint8_t* o) { return BuildLineFeed(o); });
     return;

@@ -103,7 +103,7 @@ void CommandWriter::JobStartCommands() {
     Put([&](uint8_t* o) { return BuildRemotePc(o, Flags2(3)); });
   }
   if (Mode1(8) || Mode1(15) || Mode3(5) || Mode3(9)) {
-    PaperCode pp = !Missing(mode_.value12240) ? PaperCode{Low(mode_.value12240), Low(mode_.value12241)}
+    PaperCode pp = !Missing(mode_.mediaPairId) ? PaperCode{Low(mode_.mediaPairId), Low(mode_.mediaPairVariant)}
                                               : MediaPairOf(desc_.mediaType);
     Put([&](uint8_t* o) { return BuildRemotePp(o, pp.id, pp.variant); });
   }
@@ -211,8 +211,8 @@ void CommandWriter::PutSnBlocksAndSettings() {
     }
     PutAfCommand();
   } else if (Mode3(11) || Mode3(12)) {
-    if (Mode3(12) && Mode3(16) && !Missing(mode_.value12240)) {
-      Put([&](uint8_t* o) { return BuildRemotePp(o, Low(mode_.value12240), Low(mode_.value12241)); });
+    if (Mode3(12) && Mode3(16) && !Missing(mode_.mediaPairId)) {
+      Put([&](uint8_t* o) { return BuildRemotePp(o, Low(mode_.mediaPairId), Low(mode_.mediaPairVariant)); });
     }
     Put([](uint8_t* o) { return BuildRemoteSnShort(o); });
     if (Mode3(12)) {

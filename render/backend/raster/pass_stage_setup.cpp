@@ -18,7 +18,7 @@ PassModeValues PassModeValuesOf(const PrintModeValues& values) {
   mode.value10005Set = values.value10005Set != 0;
   mode.value11018Set = values.value11018Set != 0;
   mode.value11022Set = values.value11022Set != 0;
-  mode.value11026 = values.value11026;
+  mode.horizontalBaseFactor = values.horizontalBaseFactor;
   mode.leadIn = values.leadInLength;
   return mode;
 }

@@ -27,8 +27,8 @@ RasterCommandWriter::RasterCommandWriter(const JobDesc& desc, const PrintModeVal
   int64_t horizontal = desc_.outputResX;
   if (mode_.value11022Set) {
     horizontal *= 2;
-  } else if (mode_.value11026 > 1) {
-    horizontal *= mode_.value11026;
+  } else if (mode_.horizontalBaseFactor > 1) {
+    horizontal *= mode_.horizontalBaseFactor;
   }
   if (horizontal > 0xFFFF || unit() > 0xFFFF) ThrowText(kIllegalParameterException);
   horizontalBase_ = static_cast<uint16_t>(horizontal);

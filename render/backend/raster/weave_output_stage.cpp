@@ -36,7 +36,7 @@ uint32_t PassFlags(const JobDesc& desc, const PassModeValues& mode, int32_t bits
   if (desc.flags2 & kFlags2Continuous) flags |= mode.modeWord3Bit0 ? 0x2000 : 0x200;
   if (desc.flags2 & kFlags2AreaOrigin16) flags |= 0x400;
   if (desc.flags2 & kFlags2PageLengthFeed) flags |= 0x4000;
-  if (mode.value11022Set || mode.value11026 > 1) flags |= 0x8000;
+  if (mode.value11022Set || mode.horizontalBaseFactor > 1) flags |= 0x8000;
   if (desc.flags1 & kFlags1SecondColourChain) flags |= 0x10000;
   return flags;
 }

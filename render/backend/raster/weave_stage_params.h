@@ -21,7 +21,7 @@ struct PassModeValues {
   bool value10005Set = false;
   bool value11018Set = false;
   bool value11022Set = false;
-  int32_t value11026 = -1;
+  int32_t horizontalBaseFactor = -1;  // print-mode value 11026
   int32_t leadIn = 0;          // page lines sent blank at the top of each page
 };
 

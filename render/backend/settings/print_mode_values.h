@@ -35,7 +35,7 @@ struct PrintModeValues {
   int32_t value10002 = -1;
 
   // Start id 20050.
-  int32_t value10100 = -1;  // the resolution code
+  int32_t resolutionCode = -1;  // value 10100
   int32_t value10101 = -1;
   int32_t value10102 = -1;
 
@@ -56,7 +56,9 @@ struct PrintModeValues {
   int16_t value11021 = -1;
   int32_t value11022Set = 0;
   int16_t value11025 = -1;
-  int16_t value11026 = -1;
+  // Value 11026: above 1, the long unit command's horizontal base is
+  // outputResX times this.
+  int16_t horizontalBaseFactor = -1;
   int16_t value11027to11031[5] = {-1, -1, -1, -1, -1};
 
   // Start id 21000.
@@ -76,14 +78,16 @@ struct PrintModeValues {
   ListEntry dr[kListEntries];
   int32_t usCount = 0;
   ListEntry us[kListEntries];
-  int16_t value12240 = -1;
-  int16_t value12241 = -1;
+  // Values 12240 and 12241: the PP command's media pair, when the print
+  // mode gives one.
+  int16_t mediaPairId = -1;
+  int16_t mediaPairVariant = -1;
   int32_t value12210and12211 = -1;  // value 12210 x 256 + value 12211
   int32_t optionByteCount = 0;      // value 12220
   uint8_t optionBytes[8];           // values 12221 to 12228
   uint16_t value12102 = 0xFFFF;
   int32_t leadInLength = 0;  // from value 12100, output lines
-  int32_t value12101 = -1;
+  int32_t lineFeedSteps = -1;  // value 12101: the page end's feed, in 1/180-inch steps
   int32_t value12103 = -1;
 
   // Start ids 25000 to 25060.

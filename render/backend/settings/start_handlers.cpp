@@ -40,10 +40,10 @@ void AppendEntry(ListEntry (&list)[kListEntries], int32_t& count, int16_t type, 
 }  // namespace
 
 bool PrintModeSettings::Handle20050(const ValueList& items) {
-  values_.value10100 = items.Find(10100);
+  values_.resolutionCode = items.Find(10100);
   values_.value10101 = items.Find(10101);
   values_.value10102 = items.Find(10102);
-  return values_.value10100 != -1;
+  return values_.resolutionCode != -1;
 }
 
 bool PrintModeSettings::Handle20000(const ValueList& items) {
@@ -85,8 +85,8 @@ bool PrintModeSettings::HandleMode(const ValueList& items) {
   v.value11020 = items.Find(11020);
   v.value11021 = items.Find(11021);
   v.value11022Set = items.Find(11022) == 1;
-  v.value11026 = items.Find(11026);
-  if (v.value11022Set && v.value11026 > 1) return false;
+  v.horizontalBaseFactor = items.Find(11026);
+  if (v.value11022Set && v.horizontalBaseFactor > 1) return false;
   const int16_t v11023 = items.Find(11023), v11024 = items.Find(11024);
   if (v11023 != -1) options_.densityScale = v11023;
   if (v11024 != -1) options_.densityOffset = static_cast<int8_t>(static_cast<uint8_t>(v11024));
@@ -124,7 +124,7 @@ bool PrintModeSettings::Handle21000(ValueList& items) {
       case 12006: v.marginH1 = (area && value >= 0) ? Scale360(value, desc_.imageResX) : 0; break;
       case 12007: v.marginH2 = (area && value >= 0) ? Scale360(value, desc_.imageResX) : 0; break;
       case 12100: v.leadInLength = (area16 && value >= 0) ? Scale360(value, desc_.outputResY) : 0; break;
-      case 12101: v.value12101 = value; break;
+      case 12101: v.lineFeedSteps = value; break;
       case 12103: v.value12103 = value; break;
       case 12102:
         if (value < 0) return false;
@@ -150,8 +150,8 @@ bool PrintModeSettings::Handle21000(ValueList& items) {
         break;
       case 12240:
         if (!partner(12241, second)) return false;
-        v.value12240 = value;
-        v.value12241 = second;
+        v.mediaPairId = value;
+        v.mediaPairVariant = second;
         break;
       case 12250:
         if (!partner(12251, second)) return false;

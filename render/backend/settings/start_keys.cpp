@@ -60,7 +60,7 @@ bool PrintModeSettings::BuildKeys(uint16_t startId, KeyRecord& keys) const {
     keys.Set(10000, v.mediaValue);
     keys.Set(10102, v.value10102);
   }
-  if (startId == 21000 || blockStart) keys.Set(10100, v.value10100);
+  if (startId == 21000 || blockStart) keys.Set(10100, v.resolutionCode);
   if (startId == 21000) {
     keys.Set(11000, v.value11000);
     keys.Set(11019, v.value11019);

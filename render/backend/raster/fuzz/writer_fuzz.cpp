@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   values.value11012to11016[0] = in.Take<int16_t>();
   values.value11012to11016[1] = in.Take<int16_t>();
   values.value11022Set = in.Take<uint8_t>() & 1;
-  values.value11026 = in.Take<int16_t>();
-  values.value12101 = in.Take<int16_t>();  // up to about 128 line feeds
+  values.horizontalBaseFactor = in.Take<int16_t>();
+  values.lineFeedSteps = in.Take<int16_t>();  // up to about 128 line feeds
   values.value12210and12211 = in.Take<int32_t>();
   values.optionByteCount = in.Take<int8_t>();
   values.blockMode = in.Take<int32_t>();

@@ -306,8 +306,8 @@ TEST(JobStartCommandsTest, BlockModeSettingsOfModeWord3) {
   WriterHarness h;
   h.mode.modeWord1 = 1u << 0;
   h.mode.modeWord3 = (1 << 12) | (1 << 16) | (1 << 6) | (1 << 7);
-  h.mode.value12240 = 3;
-  h.mode.value12241 = 1;
+  h.mode.mediaPairId = 3;
+  h.mode.mediaPairVariant = 1;
   h.mode.value10002 = 0x0A;
   h.mode.value20000 = 0x0B;
   h.mode.blockMode = 5;
@@ -490,8 +490,8 @@ TEST(JobStartCommandsTest, ModeWord3Bit11WithoutBit12) {
   h.mode.modeWord1 = 1u << 0;
   h.mode.modeWord2 = (1u << 11) | (1u << 12);
   h.mode.modeWord3 = (1 << 11) | (1 << 16) | (1 << 3);
-  h.mode.value12240 = 3;
-  h.mode.value12241 = 1;
+  h.mode.mediaPairId = 3;
+  h.mode.mediaPairVariant = 1;
   h.mode.value10002 = 0x0A;
   h.mode.value20000 = 0x0B;
   h.mode.blockLength = 2;

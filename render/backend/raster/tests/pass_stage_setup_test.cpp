@@ -46,7 +46,7 @@ TEST(PassStageSetupTest, PassModeValues) {
   values.value10005Set = 1;
   values.value11018Set = 1;
   values.value11022Set = 0;
-  values.value11026 = 3;
+  values.horizontalBaseFactor = 3;
   values.leadInLength = 12;
   PassModeValues mode = PassModeValuesOf(values);
   EXPECT_TRUE(mode.modeFlag60);
@@ -56,7 +56,7 @@ TEST(PassStageSetupTest, PassModeValues) {
   EXPECT_TRUE(mode.value10005Set);
   EXPECT_TRUE(mode.value11018Set);
   EXPECT_FALSE(mode.value11022Set);
-  EXPECT_EQ(mode.value11026, 3);
+  EXPECT_EQ(mode.horizontalBaseFactor, 3);
   EXPECT_EQ(mode.leadIn, 12);
 
   values.modeWord3 = 0x7FFFFFFE;

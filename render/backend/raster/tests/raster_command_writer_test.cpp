@@ -125,7 +125,7 @@ TEST(RasterCommandWriterTest, BeginJobLongForms) {
     const char* name;
     int32_t outputResX;
     bool value11022Set;
-    int32_t value11026;
+    int32_t horizontalBaseFactor;
     const char* unitCommand;
   } rows[] = {
       {"1440 across", 1440, false, -1, "1B 28 55 05 00 02 02 01 A0 05"},
@@ -139,7 +139,7 @@ TEST(RasterCommandWriterTest, BeginJobLongForms) {
     h.desc.outputResX = r.outputResX;
     h.mode.modeWord1 = 1u << 11;
     h.mode.value11022Set = r.value11022Set;
-    h.mode.value11026 = r.value11026;
+    h.mode.horizontalBaseFactor = r.horizontalBaseFactor;
     RasterCommandWriter& w = h.Writer();
     w.SetPassValues(11, 22);
     w.BeginJob();
@@ -157,7 +157,7 @@ TEST(RasterCommandWriterTest, UnitBaseThatDoesNotFitSixteenBits) {
     uint16_t modeWord1;
     int32_t outputResX, outputResY;
     bool value11022Set;
-    int32_t value11026;
+    int32_t horizontalBaseFactor;
     bool refused;
   } rows[] = {
       {"720 x 100 across", 1u << 11, 720, 720, false, 100, true},
@@ -174,7 +174,7 @@ TEST(RasterCommandWriterTest, UnitBaseThatDoesNotFitSixteenBits) {
     h.desc.outputResX = r.outputResX;
     h.desc.outputResY = r.outputResY;
     h.mode.value11022Set = r.value11022Set;
-    h.mode.value11026 = r.value11026;
+    h.mode.horizontalBaseFactor = r.horizontalBaseFactor;
     if (r.refused) {
       try {
         h.Writer();
@@ -306,7 +306,7 @@ TEST(RasterCommandWriterTest, FinishPage) {
     int32_t modeWord3;
     uint32_t flags2;
     int32_t copies;
-    int32_t value12101;
+    int32_t lineFeedSteps;
     PageEndState state;  // passPageValue, pageCounter, gapFill, endOfDocument
     std::string commands;
   } rows[] = {
@@ -340,7 +340,7 @@ TEST(RasterCommandWriterTest, FinishPage) {
     h.desc.copies = r.copies;
     h.mode.modeWord1 = r.modeWord1;
     h.mode.modeWord3 = r.modeWord3;
-    h.mode.value12101 = r.value12101;
+    h.mode.lineFeedSteps = r.lineFeedSteps;
     h.Writer(true).FinishPage(r.state);
     size_t n = Hex(r.commands).size();
     std::string packet = n ? ToHex({static_cast<uint8_t>(n), static_cast<uint8_t>(0x80 | (n >> 8))}) + " " + r.commands

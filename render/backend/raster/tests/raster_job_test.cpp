@@ -129,16 +129,16 @@ class RasterJobParts : public JobParts<RasterKinds> {
 // list with one that names that ink set (values 11016 and 11031), and
 // `value11026` above 0 with one of long forms (mode word 1 bit 11) whose
 // horizontal unit base is outputResX times that value.
-fixtures::ResourceLibraryBuilder Profile(int32_t inkSet = 0, int32_t value11026 = 0) {
+fixtures::ResourceLibraryBuilder Profile(int32_t inkSet = 0, int32_t horizontalBaseFactor = 0) {
   fixtures::ResourceLibraryBuilder library;
   fixtures::AddStandardProfile(library);
-  if (inkSet > 0 || value11026 > 0) {
+  if (inkSet > 0 || horizontalBaseFactor > 0) {
     fixtures::SelectionResources r(library);
     std::vector<fixtures::Link> items = {
-        {11000, 0},  {11001, 1},  {11002, value11026 > 0 ? 0x18 : 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0},
+        {11000, 0},  {11001, 1},  {11002, horizontalBaseFactor > 0 ? 0x18 : 0x10}, {11003, 0x02}, {11004, 0}, {11005, 0},
         {11006, 0},  {11007, 0},  {11008, 0}, {11009, 0}, {11010, 5}, {11011, 6}, {11022, 0}};
     if (inkSet > 0) items.insert(items.end(), {{11016, 1}, {11031, inkSet}});
-    if (value11026 > 0) items.push_back({11026, value11026});
+    if (horizontalBaseFactor > 0) items.push_back({11026, horizontalBaseFactor});
     r.Chain(20500, items);
   }
   return library;
@@ -188,7 +188,7 @@ TEST(RasterJobTest, FailedStarts) {
     const char* passFailure;  // STANDIN_PASS_FAIL, or null
     int32_t inkSet;           // 0: the profile's
     int32_t result;
-    int32_t value11026 = 0;   // above 0: long forms with that factor
+    int32_t horizontalBaseFactor = 0;   // above 0: long forms with that factor
   } rows[] = {
       // The band geometry refuses an image resolution it would divide by.
       {"image resolution 0", [](JobDesc& d) { d.imageResY = 0; }, nullptr, 0, -10},
@@ -203,7 +203,7 @@ TEST(RasterJobTest, FailedStarts) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const caller::TempResourceLibrary library(Profile(r.inkSet, r.value11026));
+    const caller::TempResourceLibrary library(Profile(r.inkSet, r.horizontalBaseFactor));
     ASSERT_TRUE(library.ok()) << library.error();
     CallLog log;
     std::unique_ptr<testing_support::ScopedEnv> failure;

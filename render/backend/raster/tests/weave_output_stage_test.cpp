@@ -94,7 +94,7 @@ TEST(WeaveOutputStageTest, FlagsHandedToThePassLibrary) {
     uint32_t flags1, flags2;
     int32_t bitsPerDot;
     bool modeFlag60, modeWord3Bit0, value11022Set;
-    int32_t value11026;
+    int32_t horizontalBaseFactor;
     uint32_t expected;
   } rows[] = {
       {"nothing", 0, 0, 1, false, false, false, -1, 0x40},
@@ -123,7 +123,7 @@ TEST(WeaveOutputStageTest, FlagsHandedToThePassLibrary) {
     f.mode.modeFlag60 = r.modeFlag60;
     f.mode.modeWord3Bit0 = r.modeWord3Bit0;
     f.mode.value11022Set = r.value11022Set;
-    f.mode.value11026 = r.value11026;
+    f.mode.horizontalBaseFactor = r.horizontalBaseFactor;
     WeaveOutputStage stage(f.Params());
     EXPECT_EQ(stage.flags(), r.expected);
   }

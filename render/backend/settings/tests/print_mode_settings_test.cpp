@@ -41,7 +41,7 @@ TEST_F(StandardProfile, ResolvesEveryStartOfTheJob) {
   JobDesc desc = StandardJob();
   PrintModeSettings settings(desc, profile_.finder());
   const PrintModeValues& v = settings.values();
-  EXPECT_EQ(v.value10100, 3);
+  EXPECT_EQ(v.resolutionCode, 3);
   EXPECT_EQ(v.value10101, 1);
   EXPECT_EQ(v.value10102, 0);
   EXPECT_EQ(v.mediaValue, 100);
@@ -83,11 +83,11 @@ TEST_F(StandardProfile, ResolvesEveryStartOfTheJob) {
   EXPECT_EQ(v.optionBytes[0], 0x41);
   EXPECT_EQ(v.optionBytes[1], 0xFF);
   EXPECT_EQ(v.optionBytes[2], 0x43);
-  EXPECT_EQ(v.value12240, 9);
-  EXPECT_EQ(v.value12241, 10);
+  EXPECT_EQ(v.mediaPairId, 9);
+  EXPECT_EQ(v.mediaPairVariant, 10);
   EXPECT_EQ(v.value12210and12211, 258);
   EXPECT_EQ(v.value12102, 7);
-  EXPECT_EQ(v.value12101, 8);
+  EXPECT_EQ(v.lineFeedSteps, 8);
   EXPECT_EQ(v.value12103, 9);
   EXPECT_EQ(v.blockMode, -1);
   EXPECT_EQ(v.value20000, -1);  // 25000 not needed
@@ -159,7 +159,7 @@ TEST_F(StandardProfile, JobCases) {
       {"medium 5: a media row but no mode row", [](JobDesc& d) { d.mediaCode = 5; }, kLoadResourceException, nullptr},
       {"1440 x 720: matrix cell 32", [](JobDesc& d) { d.outputResX = 1440; }, "",
        [](const PrintModeSettings& s) {
-         EXPECT_EQ(s.values().value10100, 4);
+         EXPECT_EQ(s.values().resolutionCode, 4);
          EXPECT_EQ(s.values().value10003, 32);
        }},
       {"360 x 360: matrix default", [](JobDesc& d) { d.outputResX = d.outputResY = 360; }, "",
