@@ -3,6 +3,7 @@
 #include "render/backend/core/job_error.h"
 #include "render/backend/dll/stage_files.h"
 #include "render/backend/raster/ext_module_stage.h"
+#include "render/backend/geometry/job_geometry.h"
 #include "render/backend/raster/pass_stage_setup.h"
 #include "render/backend/raster/raster_command_writer.h"
 #include "render/backend/stages/band_halftone_stage.h"

@@ -2,13 +2,6 @@
 
 namespace chromel {
 
-std::unique_ptr<BandGeometry> MakeBandGeometry(const JobDesc& desc, const PrintModeValues& values, bool allocate) {
-  const int32_t width = (desc.flags2 & kFlags2WideImage) ? desc.wideImageWidth : desc.imageWidth;
-  return std::make_unique<BandGeometry>(values.inkSet, desc.bitsPerDot, desc.originX, width,
-                                        Resolution{desc.imageResX, desc.imageResY},
-                                        Resolution{desc.outputResX, desc.outputResY}, kLinePairs, allocate);
-}
-
 PassModeValues PassModeValuesOf(const PrintModeValues& values) {
   PassModeValues mode;
   mode.modeFlag60 = values.modeFlag60 != 0;
