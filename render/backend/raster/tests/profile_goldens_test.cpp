@@ -8,7 +8,7 @@
 
 #include "render/backend/raster/raster_command_writer.h"
 #include "testing/harness/stream/hex.h"
-#include "render/backend/raster/tests/profile_goldens.h"
+#include "testing/harness/chromel/profile_goldens.h"
 #include "render/backend/raster/tests/writer_harness.h"
 #include "render/backend/settings/print_mode_settings.h"
 #include "testing/harness/chromel/profile_resources.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/backend/tagged/band_preparation.h"
-#include "render/backend/tagged/tests/round_trip_pages.h"
+#include "testing/harness/chromel/round_trip_pages.h"
 #include "render/backend/tagged/tests/tagged_job_rig.h"
 #include "testing/harness/stream/packet_stream.h"
 #include "testing/harness/stream/reference_jpeg_decoder.h"

@@ -19,7 +19,7 @@
 
 #include "testing/harness/chromel/stand_in_support.h"
 #include "render/backend/dll/chromel_exports.h"
-#include "render/backend/tagged/tests/round_trip_pages.h"
+#include "testing/harness/chromel/round_trip_pages.h"
 #include "testing/harness/caller/env_libraries.h"
 #include "testing/harness/caller/record_image.h"
 #include "testing/harness/caller/write_recorder.h"

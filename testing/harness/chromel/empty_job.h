@@ -12,7 +12,7 @@
 #include "testing/harness/chromel/stand_in_support.h"
 #include "testing/harness/stream/hex.h"
 #include "testing/harness/chromel/plain_job.h"
-#include "render/backend/raster/tests/profile_goldens.h"
+#include "testing/harness/chromel/profile_goldens.h"
 #include "testing/harness/stream/command_splitter.h"
 #include "testing/harness/stream/packet_stream.h"
 

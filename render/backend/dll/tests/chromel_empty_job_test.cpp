@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testing/harness/chromel/stand_in_support.h"
-#include "render/backend/raster/tests/empty_job.h"
+#include "testing/harness/chromel/empty_job.h"
 #include "testing/harness/caller/env_libraries.h"
 #include "testing/harness/caller/record_image.h"
 #include "testing/harness/caller/write_recorder.h"

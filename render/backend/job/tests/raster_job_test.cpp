@@ -19,7 +19,7 @@
 #include "render/backend/bindings/resource_modules.h"
 #include "testing/harness/chromel/stand_in_support.h"
 #include "render/backend/raster/raster_command_writer.h"
-#include "render/backend/raster/tests/empty_job.h"
+#include "testing/harness/chromel/empty_job.h"
 #include "render/backend/geometry/job_geometry.h"
 #include "render/backend/raster/pass_stage_setup.h"
 #include "render/backend/raster/weave_stage_holder.h"
