@@ -10,7 +10,7 @@
 #include "common/platform/global_memory.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/ansi_text.h"
-#include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/dll/export_frame.h"
 #include "monitor/core/status_read/get_printer_status.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -65,40 +65,42 @@ void RunStatus2(Status2Work& work) {
 }
 
 int GetPrinterStatus(const char* printerName, unsigned char** reply) {
-  pellark::EnsureTraceSwitchRead();
-  pellark::CTraceScope trace(L"PrGetPrinterStatus");
-  trace.Printf(L"PrGetPrinterStatus : Start\n");
+  pellark::ExportFrame frame(L"PrGetPrinterStatus");
+  const std::wstring name = WidenAnsiName(printerName);
+  frame.Arguments(L"PrinterName : %ls\n", name.c_str());
+  frame.trace().Printf(L"PrGetPrinterStatus : Start\n");
   pellark::CGetPrinterStatus reader;
-  int result = RunRead(WidenAnsiName(printerName), reply, reader);
-  trace.Printf(L"PrGetPrinterStatus : end\n");
+  int result = RunRead(name, reply, reader);
+  frame.trace().Printf(L"PrGetPrinterStatus : end\n");
   return result;
 }
 
 int GetPrinterStatus2(const wchar_t* printerName, unsigned char** reply, unsigned char* genuine) {
-  pellark::EnsureTraceSwitchRead();
-  pellark::CTraceScope trace(L"PrGetPrinterStatus2");
-  trace.Printf(L"PrGetPrinterStatus2 : Start\n");
+  pellark::ExportFrame frame(L"PrGetPrinterStatus2");
+  frame.Arguments(L"PrinterName : %ls, Genuine : %ls\n", printerName ? printerName : L"(null)",
+                  genuine ? L"yes" : L"(null)");
+  frame.trace().Printf(L"PrGetPrinterStatus2 : Start\n");
   Status2Work work = {printerName, reply, genuine, 0};
   uintptr_t thread = ::_beginthreadex(nullptr, 0, &ExGetStatus2, &work, 0, nullptr);
   if (!thread) {
-    trace.Printf(L"Error _beginthreadex\n");
+    frame.trace().Printf(L"Error _beginthreadex\n");
     return -58;
   }
   common::UniqueHandle handle(reinterpret_cast<HANDLE>(thread));
-  trace.Printf(L"Enter WaitForSingleObject(hThread)\n");
+  frame.trace().Printf(L"Enter WaitForSingleObject(hThread)\n");
   ::WaitForSingleObject(handle.get(), INFINITE);
-  trace.Printf(L"Leave WaitForSingleObject(hThread)\n");
+  frame.trace().Printf(L"Leave WaitForSingleObject(hThread)\n");
   handle.reset();
-  trace.Printf(L"PrGetPrinterStatus2 : end\n");
+  frame.trace().Printf(L"PrGetPrinterStatus2 : end\n");
   return work.result;
 }
 
 void ReleasePrinterStatus(unsigned char* buffer) {
-  pellark::EnsureTraceSwitchRead();
-  pellark::CTraceScope trace(L"PrReleasePrinterStatus");
-  trace.Printf(L"PrReleasePrinterStatus : Start\n");
-  if (buffer && !common::Memory().Free(buffer)) trace.Printf(L"Error : Buffer Free\n");
-  trace.Printf(L"PrReleasePrinterStatus : end\n");
+  pellark::ExportFrame frame(L"PrReleasePrinterStatus");
+  frame.Arguments(L"Buffer : %p\n", static_cast<void*>(buffer));
+  frame.trace().Printf(L"PrReleasePrinterStatus : Start\n");
+  if (buffer && !common::Memory().Free(buffer)) frame.trace().Printf(L"Error : Buffer Free\n");
+  frame.trace().Printf(L"PrReleasePrinterStatus : end\n");
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "monitor/core/context/monitor_context.h"
+
+#include <atomic>
+#include <memory>
+
+#include "monitor/core/bidi/duo_api_base.h"
+#include "monitor/core/context/context_duo_source.h"
+#include "monitor/core/datafile/os_version.h"
+
+namespace pellark {
+namespace {
+
+std::atomic<HMODULE> g_ownModule{nullptr};
+
+int32_t QueryNt() {
+  const OsVersion os = QueryOsVersion();
+  return os.valid && os.platformId == kPlatformNt ? 1 : 0;
+}
+
+}  // namespace
+
+void SetOwnModule(HMODULE module) { g_ownModule.store(module); }
+
+HMODULE OwnModule() {
+  HMODULE module = g_ownModule.load();
+  if (module) return module;
+  // Linked into a program rather than the library: the module holding this
+  // code.
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&OwnModule), &module);
+  return module;
+}
+
+CMonitorContext::CMonitorContext() : nt_(QueryNt()) {}
+
+// The table mapping closes with the context; the redirection library is
+// not freed here, since this runs while the library is unloaded, where no
+// library may be freed.
+CMonitorContext::~CMonitorContext() = default;
+
+CMonitorContext& GetMonitorContext() {
+  static CMonitorContext* context = [] {
+    auto* made = new CMonitorContext();
+    // The process-wide binding of the bidirectional library loads the file
+    // that the current printer's driver names.
+    CDuoApiBase::Instance().SetLibrarySource(std::make_shared<ContextDuoLibrarySource>());
+    return made;
+  }();
+  return *context;
+}
+
+int CMonitorContext::SetPrinterInformation(const std::wstring& printer, const std::wstring& driver,
+                                           const std::wstring& port, const std::wstring& model,
+                                           const std::wstring& profile, const std::wstring& resource, int* created) {
+  CBaseInfo info = BaseInfo();
+  const int state = info.SetPrinterInformation(printer, driver, port, model, profile, resource, created);
+  std::lock_guard<std::mutex> lock(lock_);
+  baseInfo_ = info;
+  return state;
+}
+
+CBaseInfo CMonitorContext::BaseInfo() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return baseInfo_;
+}
+
+int CMonitorContext::IsEnablePrnInfo() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return baseInfo_.IsEnablePrnInfo();
+}
+
+void CMonitorContext::ReadModelSettings(const std::wstring& section, const std::wstring& profile) {
+  ModelSettings read;
+  auto number = [&](const wchar_t* key, int def) {
+    return static_cast<int32_t>(::GetPrivateProfileIntW(section.c_str(), key, def, profile.c_str()));
+  };
+  read.INKCOLORNUM = number(L"INKCOLORNUM", 4);
+  read.SetupUtility = number(L"SetupUtility", 0);
+  read.Language = number(L"Language", 0);
+  read.SendRScommand = number(L"SendRScommand", 0);
+  read.CommErrDisableTime = number(L"CommErrDisableTime", 0);
+  read.MaintenanceTankNum = number(L"MaintenanceTankNum", 0);
+  read.InkTankViewCtrl = number(L"InkTankViewCtrl", 0);
+  std::lock_guard<std::mutex> lock(lock_);
+  settings_ = read;
+}
+
+ModelSettings CMonitorContext::Settings() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return settings_;
+}
+
+int32_t CMonitorContext::LastStatusNo() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return lastStatusNo_;
+}
+
+void CMonitorContext::SetLastStatusNo(int32_t value) {
+  std::lock_guard<std::mutex> lock(lock_);
+  lastStatusNo_ = value;
+}
+
+HMODULE CMonitorContext::GetModuleHandle() const { return OwnModule(); }
+
+HMODULE CMonitorContext::GetResourceModule() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return resource_ ? resource_ : OwnModule();
+}
+
+void CMonitorContext::SetResourceModule(HMODULE module) {
+  std::lock_guard<std::mutex> lock(lock_);
+  resource_ = module;
+}
+
+HMODULE CMonitorContext::GetBitmapModule() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  if (bitmap_) return bitmap_;
+  return resource_ ? resource_ : OwnModule();
+}
+
+void CMonitorContext::SetBitmapModule(HMODULE module) {
+  std::lock_guard<std::mutex> lock(lock_);
+  bitmap_ = module;
+}
+
+void CMonitorContext::KeepTableMapping(common::UniqueHandle mapping) {
+  std::lock_guard<std::mutex> lock(lock_);
+  tableMapping_ = std::move(mapping);
+}
+
+common::UniqueHandle CMonitorContext::TakeTableMapping() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return std::move(tableMapping_);
+}
+
+bool CMonitorContext::HoldsTableMapping() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return static_cast<bool>(tableMapping_);
+}
+
+std::wstring CMonitorContext::CommonKey() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return commonKey_;
+}
+
+void CMonitorContext::SetCommonKey(const std::wstring& key) {
+  std::lock_guard<std::mutex> lock(lock_);
+  commonKey_ = key;
+}
+
+int32_t CMonitorContext::TimerDef() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return timerDef_;
+}
+
+void CMonitorContext::SetTimerDef(int32_t seconds) {
+  std::lock_guard<std::mutex> lock(lock_);
+  timerDef_ = seconds;
+}
+
+}  // namespace pellark

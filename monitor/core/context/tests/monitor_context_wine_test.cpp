@@ -1,0 +1,229 @@
+// The monitor context under wine: the printer description's state moves
+// (and that nothing of a former printer survives a failed or partial call),
+// the model settings, the modules resources come from, and the file the
+// process-wide bidirectional binding loads for the described printer.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "monitor/core/bidi/duo_api_base.h"
+#include "monitor/core/context/context_duo_source.h"
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/core/context/redirection_binding.h"
+#include "monitor/core/context/resource_modules.h"
+#include "monitor/core/context/result_codes.h"
+#include "monitor/core/install/install_paths.h"
+#include "monitor/core/install/language.h"
+#include "monitor/core/registry/redir_library.h"
+#include "monitor/core/targets/target_records.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/sim_session.h"
+#include "testing/harness/pellark/test_support.h"
+
+namespace pellark {
+namespace {
+
+using namespace fixtures;
+using pellark_test::Narrow;
+
+std::wstring DriverFolder() {
+  std::wstring profile;
+  GetProfilePath(profile, kTestDriver, kTestModelW, kTestPrinterA);
+  // ...\RKVTest1\RKVPROF1.INI: two levels up.
+  std::wstring folder = profile.substr(0, profile.rfind(L'\\'));
+  return folder.substr(0, folder.rfind(L'\\') + 1);
+}
+
+std::wstring Install(const wchar_t* folder) { return DriverFolder() + folder + L"\\"; }
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  return p.substr(0, p.rfind(L'\\') + 1);
+}
+
+class ContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kPrinterTargetsKey);
+  }
+  void TearDown() override {
+    ProcessRedirection().ReleaseKept();
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kPrinterTargetsKey);
+  }
+  FixedUserLanguage english_{0x0409};
+  common::SeamSlot<UserLanguageSource>::Override language_{UserLanguageSeam(), english_};
+};
+
+TEST_F(ContextTest, DescriptionOfAPrinterWithEverything) {
+  CMonitorContext context;
+  int created = -1;
+  ASSERT_EQ(context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"", &created),
+            kBaseInfoWithResource);
+  const CBaseInfo info = context.BaseInfo();
+  const std::wstring one = Install(kInstallFolder);
+  EXPECT_EQ(info.PrinterName, kTestPrinterA);
+  EXPECT_EQ(info.ProfileName, one + L"RKVPROF1.INI");
+  EXPECT_EQ(info.ResourceName, one + L"RKVRES_E.DLL");
+  EXPECT_EQ(info.BmpResName, one + L"RKVBMP.DLL");
+  EXPECT_EQ(info.CurrentUserKey, std::wstring(kPrinterTargetsKey) + L"\\P0000000000000000");
+  EXPECT_EQ(info.InstallPath, one);
+  EXPECT_EQ(info.RkvDriverKey, L"Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver");
+  EXPECT_EQ(info.UtilityDllName, one + L"RKVUTY.DLL");
+  EXPECT_EQ(context.IsEnablePrnInfo(), kBaseInfoWithResource);
+  // The redirection stays bound for the driver.
+  EXPECT_TRUE(RedirectionInUse());
+  EXPECT_TRUE(ProcessRedirection().Kept());
+  EXPECT_EQ(ProcessRedirection().Name(), kTestDriver);
+}
+
+TEST_F(ContextTest, NothingOfAFormerPrinterSurvives) {
+  CMonitorContext context;
+  ASSERT_EQ(context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"", nullptr), 1);
+  struct Row {
+    const char* name;
+    const wchar_t* printer;
+    const wchar_t* driver;
+    const wchar_t* port;
+    const wchar_t* model;
+    int state;
+    const wchar_t* keptPrinterName;  // names are only replaced by a complete call
+  } rows[] = {
+      {"empty port", kTestPrinterD, kTestDriver2, L"", kTestModel2W, kBaseInfoNotSet, kTestPrinterA},
+      {"no profile", kTestPrinterE, kTestDriver3, L"FILE:", kTestModel3W, kBaseInfoNoResource, kTestPrinterE},
+      {"redirection cannot be bound", kTestPrinterA, L"No Such Driver", L"FILE:", kTestModelW, kBaseInfoNotSet,
+       kTestPrinterA},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"", nullptr), 1);
+    EXPECT_EQ(context.SetPrinterInformation(row.printer, row.driver, row.port, row.model, L"", L"", nullptr), row.state);
+    const CBaseInfo info = context.BaseInfo();
+    EXPECT_EQ(info.IsEnablePrnInfo(), row.state);
+    EXPECT_EQ(info.PrinterName, row.keptPrinterName);
+    for (const std::wstring* field : {&info.ProfileName, &info.ResourceName, &info.BmpResName, &info.CurrentUserKey,
+                                      &info.InstallPath, &info.UtilityDllName}) {
+      EXPECT_EQ(*field, L"") << Narrow(*field);
+    }
+  }
+}
+
+TEST_F(ContextTest, GivenPathsAndAPrinterWithoutResources) {
+  CMonitorContext context;
+  int created = -1;
+  EXPECT_EQ(context.SetPrinterInformation(kTestPrinterF, kTestDriver4, L"FILE:", kTestModel4W, L"", L"", &created),
+            kBaseInfoNoResource);
+  EXPECT_EQ(created, 1);  // the per-model library wrote its defaults
+  CBaseInfo info = context.BaseInfo();
+  EXPECT_EQ(info.ProfileName, Install(kInstallFolder4) + L"RKVPROF4.INI");
+  EXPECT_EQ(info.ResourceName, L"");
+  EXPECT_EQ(info.BmpResName, L"");
+  EXPECT_EQ(info.UtilityDllName, L"");
+  EXPECT_EQ(context.SetPrinterInformation(kTestPrinterF, kTestDriver4, L"FILE:", kTestModel4W, L"C:\\given.ini",
+                                          L"C:\\given.dll", &created),
+            kBaseInfoWithResource);
+  EXPECT_EQ(created, 0);  // found this time
+  info = context.BaseInfo();
+  EXPECT_EQ(info.ProfileName, L"C:\\given.ini");
+  EXPECT_EQ(info.ResourceName, L"C:\\given.dll");
+}
+
+TEST_F(ContextTest, ModelSettingsFromTheProfile) {
+  CMonitorContext context;
+  ModelSettings s = context.Settings();
+  EXPECT_EQ(s.INKCOLORNUM, 4);
+  EXPECT_EQ(s.MaintenanceTankNum, 0);
+  context.ReadModelSettings(kTestModelW, Install(kInstallFolder) + L"RKVPROF1.INI");
+  s = context.Settings();
+  EXPECT_EQ(s.INKCOLORNUM, 8);
+  EXPECT_EQ(s.MaintenanceTankNum, 1);
+  EXPECT_EQ(s.SetupUtility, 0);
+  EXPECT_EQ(s.InkTankViewCtrl, 0);
+  context.ReadModelSettings(L"No Such Model", Install(kInstallFolder) + L"RKVPROF1.INI");
+  EXPECT_EQ(context.Settings().INKCOLORNUM, 4);
+  EXPECT_EQ(context.LastStatusNo(), -1);
+  EXPECT_EQ(context.IsNt(), 1);
+}
+
+TEST_F(ContextTest, ResourceModulesForAnExportsScope) {
+  CMonitorContext& context = GetMonitorContext();
+  const HMODULE own = context.GetModuleHandle();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(context.GetResourceModule(), own);
+  EXPECT_EQ(context.GetBitmapModule(), own);
+  const std::wstring resource = ProgramFolder() + L"standin_qrx.dll";
+  const std::wstring bitmap = ProgramFolder() + L"standin_lunvey.dll";
+  {
+    ResourceModules modules;
+    ASSERT_TRUE(modules.Load(resource, bitmap, BitmapLibrary::kRequired));
+    EXPECT_EQ(context.GetResourceModule(), ::GetModuleHandleW(L"standin_qrx.dll"));
+    EXPECT_EQ(context.GetBitmapModule(), ::GetModuleHandleW(L"standin_lunvey.dll"));
+  }
+  EXPECT_EQ(::GetModuleHandleW(L"standin_qrx.dll"), nullptr);
+  EXPECT_EQ(::GetModuleHandleW(L"standin_lunvey.dll"), nullptr);
+  EXPECT_EQ(context.GetResourceModule(), own);
+  {
+    ResourceModules modules;
+    ASSERT_TRUE(modules.Load(resource, L"", BitmapLibrary::kOptional));
+    EXPECT_EQ(context.GetBitmapModule(), context.GetResourceModule());  // no bitmap library: the resources
+  }
+  struct Row {
+    const char* name;
+    std::wstring resource;
+    std::wstring bitmap;
+    BitmapLibrary rule;
+  } rows[] = {
+      {"resource library missing", ProgramFolder() + L"missing.dll", bitmap, BitmapLibrary::kOptional},
+      {"required bitmap library not named", resource, L"", BitmapLibrary::kRequired},
+      {"required bitmap library missing", resource, ProgramFolder() + L"missing.dll", BitmapLibrary::kRequired},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResourceModules modules;
+    EXPECT_FALSE(modules.Load(row.resource, row.bitmap, row.rule));
+    EXPECT_EQ(context.GetResourceModule(), own);
+  }
+  EXPECT_EQ(::GetModuleHandleW(L"standin_qrx.dll"), nullptr);
+}
+
+TEST_F(ContextTest, BidirectionalLibraryOfTheDescribedPrinter) {
+  // The second driver's library lives only in its install folder.
+  CMonitorContext& context = GetMonitorContext();
+  ASSERT_GE(context.SetPrinterInformation(kTestPrinterD, kTestDriver2, L"FILE:", kTestModel2W, L"", L"", nullptr), 0);
+  EXPECT_EQ(ContextDuoLibrarySource().ConfiguredFile(), Install(kInstallFolder2) + L"DUOAPI4.DLL");
+  pellark_test::SimSession session(sim::HealthyPrinter(kTestModel2));
+  {
+    CDuoApiBase base(std::make_shared<ContextDuoLibrarySource>());
+    EXPECT_EQ(base.Initialize(), 1);
+    EXPECT_TRUE(base.IsLoaded());
+  }
+  const std::string log = session.Log().Text();
+  EXPECT_NE(log.find("attach " + Narrow(Install(kInstallFolder2) + L"DUOAPI4.DLL")), std::string::npos) << log;
+  // A printer whose driver names no file: the configured file is empty.
+  context.SetPrinterInformation(kTestPrinterF, kTestDriver4, L"FILE:", kTestModel4W, L"", L"", nullptr);
+  EXPECT_EQ(ContextDuoLibrarySource().ConfiguredFile(), L"");
+}
+
+TEST(ResultCodesTest, TheSharedTable) {
+  struct Row {
+    int code;
+    int value;
+  } rows[] = {
+      {kResultFailure, -1},           {kResultNullArgument, -50},    {kResultEmptyPrinter, -51},
+      {kResultNoDriver, -52},         {kResultDriverLookup, -53},    {kResultOtherModel, -55},
+      {kResultNoProfile, -56},        {kResultBufferTooSmall, -57},  {kResultLevelUnsupported, -58},
+      {kResultChipCheck, -59},        {kResultNoBidiLibrary, -60},   {kResultNoChannel, -61},
+      {kResultDetailTooSmall, -62},   {kResultNoInk, -68},           {kResultRedirection, -69},
+      {kResultNoResourceLibrary, -71}, {kResultInterfaceBusy, -72},  {kResultException, -99},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(row.code, row.value);
+  }
+}
+
+}  // namespace
+}  // namespace pellark

@@ -1,0 +1,38 @@
+#include "monitor/core/dll/export_frame.h"
+
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/core/context/redirection_binding.h"
+#include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/registry/redir_library.h"
+
+namespace pellark {
+namespace {
+
+// The trace switch is read before the export's scope opens.
+const wchar_t* ReadSwitchFirst(const wchar_t* name) {
+  EnsureTraceSwitchRead();
+  return name;
+}
+
+}  // namespace
+
+ExportFrame::ExportFrame(const wchar_t* exportName) : trace_(ReadSwitchFirst(exportName)) { GetMonitorContext(); }
+
+ExportFrame::~ExportFrame() {
+  if (scoped_) ProcessRedirection().EndScope();
+}
+
+int ExportFrame::Bind(RedirectionGroup group, const std::wstring& name) {
+  int lookup = 0;
+  switch (group) {
+    case RedirectionGroup::kByPrinter: lookup = kRedirByPrinter; break;
+    case RedirectionGroup::kByDriver: lookup = kRedirByDriver; break;
+    default: return 0;
+  }
+  const int result = ProcessRedirection().BeginScope(lookup, name);
+  if (result == 1) scoped_ = true;
+  if (result < 0) trace_.Printf(L"ERROR : LoadRegistryRedirection\n");
+  return result;
+}
+
+}  // namespace pellark

@@ -1,0 +1,61 @@
+// The frame every export follows: the trace switch is read, a trace scope
+// named after the export opens and takes one line of its arguments, the
+// per-user registry redirection is bound for the export's group before the
+// first registry access, the work runs, and a binding the export made is
+// released before the scope closes. Exceptions never leave an export.
+#pragma once
+
+#include <new>
+#include <string>
+
+#include "monitor/core/context/result_codes.h"
+#include "monitor/core/trace/trace_log.h"
+
+namespace pellark {
+
+enum class RedirectionGroup {
+  kNone,               // the one-shot status read, the static ink data
+  kByPrinter,          // bound for the export by printer name, released at its end
+  kByDriver,           // bound for the export by driver name, released at its end
+  kThroughDescription, // bound (and kept) by SetPrinterInformation
+  kInherited,          // works under the binding an earlier export left
+};
+
+class ExportFrame {
+ public:
+  explicit ExportFrame(const wchar_t* exportName);
+  ~ExportFrame();
+  ExportFrame(const ExportFrame&) = delete;
+  ExportFrame& operator=(const ExportFrame&) = delete;
+
+  // The export's one line of arguments.
+  template <size_t N, typename... Args>
+  void Arguments(const wchar_t (&format)[N], Args... args) {
+    trace_.Printf(format, args...);
+  }
+  // Binds for the group: 1 bound, 0 no redirection on this system, -1 failed
+  // (the export then ends with -69). Groups other than by printer and by
+  // driver bind nothing here.
+  int Bind(RedirectionGroup group, const std::wstring& name);
+
+  CTraceScope& trace() { return trace_; }
+
+ private:
+  CTraceScope trace_;
+  bool scoped_ = false;
+};
+
+// Runs an export's work; an exception gives `onException` (and a lack of
+// memory `onNoMemory`), never leaves.
+template <typename F>
+auto GuardExport(F&& work, decltype(work()) onNoMemory, decltype(work()) onException) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return onNoMemory;
+  } catch (...) {
+    return onException;
+  }
+}
+
+}  // namespace pellark
