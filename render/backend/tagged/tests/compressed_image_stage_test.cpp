@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/backend/core/job_error.h"
-#include "render/backend/tagged/tests/stage_rig.h"
+#include "testing/harness/chromel/tagged_stage_rig.h"
 
 namespace chromel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/tagged/tests/band_writer_rig.h"
+#include "testing/harness/chromel/tagged_band_writer_rig.h"
 
 namespace chromel {
 namespace {

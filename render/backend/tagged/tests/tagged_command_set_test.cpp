@@ -7,7 +7,7 @@
 
 #include "common/platform/global_memory.h"
 #include "render/backend/tagged/tagged_error.h"
-#include "render/backend/tagged/tests/tagged_test_support.h"
+#include "testing/harness/chromel/tagged_test_support.h"
 
 namespace chromel {
 namespace {

@@ -9,7 +9,7 @@
 #include "render/backend/core/job_error.h"
 #include "render/backend/settings/print_mode_settings.h"
 #include "testing/harness/chromel/profile_resources.h"
-#include "render/backend/tagged/tests/tagged_test_support.h"
+#include "testing/harness/chromel/tagged_test_support.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/caller/every_step_job.h"
 

@@ -12,7 +12,7 @@
 
 #include "render/backend/tagged/band_preparation.h"
 #include "testing/harness/chromel/round_trip_pages.h"
-#include "render/backend/tagged/tests/tagged_job_rig.h"
+#include "render/backend/job/tests/tagged_job_rig.h"
 #include "testing/harness/stream/packet_stream.h"
 #include "testing/harness/stream/reference_jpeg_decoder.h"
 #include "testing/harness/stream/tagged_page.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/backend/tagged/jpeg_band_writer.h"
-#include "render/backend/tagged/tests/tagged_test_support.h"
+#include "testing/harness/chromel/tagged_test_support.h"
 #include "testing/harness/stream/tagged_reader.h"
 
 namespace chromel::tagged_test {

@@ -1,5 +1,5 @@
 // A tagged-path job run through the real job lifecycle (PrintJob) with the
-// tagged parts of this folder; the parts that only the raster path or the
+// real tagged parts; the parts that only the raster path or the
 // libraries provide are empty stand-ins, and the halftone instance is a fake
 // that gives a fixed table block.
 #pragma once
@@ -11,7 +11,7 @@
 #include "render/backend/job/job_parts.h"
 #include "render/backend/job/print_job.h"
 #include "render/backend/tagged/tagged_parts.h"
-#include "render/backend/tagged/tests/stage_rig.h"
+#include "testing/harness/chromel/tagged_stage_rig.h"
 
 namespace chromel::tagged_test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/backend/tagged/compressed_image_stage.h"
-#include "render/backend/tagged/tests/band_writer_rig.h"
+#include "testing/harness/chromel/tagged_band_writer_rig.h"
 
 namespace chromel::tagged_test {
 
