@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "monitor/core/bidi/duo_api_base.h"
 #include "monitor/core/context/context_duo_source.h"
@@ -39,14 +40,16 @@ CMonitorContext::CMonitorContext() : nt_(QueryNt()) {}
 CMonitorContext::~CMonitorContext() = default;
 
 CMonitorContext& GetMonitorContext() {
-  static CMonitorContext* context = [] {
-    auto* made = new CMonitorContext();
+  // Destroyed when the library is unloaded: that closes the window table
+  // mapping, and nothing else.
+  static CMonitorContext context;
+  static std::once_flag bound;
+  std::call_once(bound, [] {
     // The process-wide binding of the bidirectional library loads the file
     // that the current printer's driver names.
     CDuoApiBase::Instance().SetLibrarySource(std::make_shared<ContextDuoLibrarySource>());
-    return made;
-  }();
-  return *context;
+  });
+  return context;
 }
 
 int CMonitorContext::SetPrinterInformation(const std::wstring& printer, const std::wstring& driver,
