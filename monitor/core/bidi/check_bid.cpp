@@ -4,27 +4,24 @@
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/dat_reader.h"
+#include "monitor/core/install/driver_values.h"
 #include "monitor/core/bidi/bid_generation.h"
 
 namespace pellark {
 namespace {
 
-const wchar_t kDriverKeyPrefix[] = L"Software\\NAVIR\\RKV3\\Driver\\";
-
 // Through the printer when one is named, else through the driver.
 class DatFileBidDriverValues : public BidDriverValues {
  public:
   uint32_t DuoapiVersion(const std::wstring& driver, const std::wstring& printer) override {
-    CDatReader reader;
-    const int32_t v = printer.empty()
-                          ? reader.GetPrivateRegDwordByDriver(driver, kDriverKeyPrefix + driver, L"DUOAPI_VERSION")
-                          : reader.GetPrivateRegDword(printer, kDriverKeyPrefix + driver, L"DUOAPI_VERSION");
-    return v == -1 ? 0 : static_cast<uint32_t>(v);
+    if (driver.empty()) return 0;
+    return static_cast<uint32_t>(GetDuoapiVersion(driver.c_str(), printer.empty() ? nullptr : printer.c_str()));
   }
   std::wstring Duoapi32(const std::wstring& driver, const std::wstring& printer) override {
     CDatReader reader;
-    return printer.empty() ? reader.GetPrivateRegStringByDriver(driver, kDriverKeyPrefix + driver, L"DUOAPI32")
-                           : reader.GetPrivateRegString(printer, kDriverKeyPrefix + driver, L"DUOAPI32");
+    return printer.empty()
+               ? reader.GetPrivateRegStringByDriver(driver, DriverKeyPath(driver), driver_value::kDuoapi32)
+               : reader.GetPrivateRegString(printer, DriverKeyPath(driver), driver_value::kDuoapi32);
   }
 };
 

@@ -12,12 +12,12 @@
 #include "monitor/core/status_read/status_read_rules.h"
 #include "monitor/core/datafile/dat_locator.h"
 #include "monitor/core/datafile/dat_reader.h"
+#include "monitor/core/install/driver_values.h"
+#include "monitor/core/install/printer_info.h"
 #include "monitor/core/trace/trace_log.h"
 
 namespace pellark {
 namespace {
-
-const wchar_t kDriverKeyPrefix[] = L"Software\\NAVIR\\RKV3\\Driver\\";
 
 // size + 1 zeroed bytes, or an empty vector when that cannot be had.
 bool AllocateAnswer(uint32_t size, std::vector<uint8_t>& out) {
@@ -27,17 +27,6 @@ bool AllocateAnswer(uint32_t size, std::vector<uint8_t>& out) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return true;
-}
-
-// The printer's driver name from the spooler (PRINTER_INFO_2W); false when
-// there is none.
-bool DriverNameOf(const std::wstring& printerName, std::wstring& driver) {
-  std::vector<unsigned char> buffer;
-  if (!ReadPrinterInfo2(printerName, buffer)) return false;
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  if (!info->pDriverName || !info->pDriverName[0]) return false;
-  driver = info->pDriverName;
   return true;
 }
 
@@ -58,8 +47,8 @@ int CGetPrinterStatus::GetRkvDrvRegData(const std::wstring& printerName, const w
   CTraceScope trace(L"CGetPrinterStatus::GetRkvDrvRegData");
   value.clear();
   std::wstring driver;
-  if (!DriverNameOf(printerName, driver)) return -52;
-  value = CDatReader().GetPrivateRegString(printerName, kDriverKeyPrefix + driver, valueName);
+  if (!GetPrinterDriverName(printerName, driver)) return -52;
+  value = CDatReader().GetPrivateRegString(printerName, DriverKeyPath(driver), valueName);
   trace.Printf(L"cDatReader.GetPrivateRegString : strValue : %ls\n", value.c_str());
   return 1;
 }
@@ -67,19 +56,14 @@ int CGetPrinterStatus::GetRkvDrvRegData(const std::wstring& printerName, const w
 common::UniqueModule CGetPrinterStatus::LoadDuoapi(const std::wstring& printerName) {
   CTraceScope trace(L"CGetPrinterStatus::LoadDuoapi");
   std::wstring value;
-  if (GetRkvDrvRegData(printerName, L"DUOAPI32", value) == -52) return {};
+  if (GetRkvDrvRegData(printerName, driver_value::kDuoapi32, value) == -52) return {};
   int osCode = CheckOSVersion();
-  int32_t generation = 0;
-  std::wstring driver;
-  if (DriverNameOf(printerName, driver)) {
-    generation = CDatReader().GetPrivateRegDword(printerName, kDriverKeyPrefix + driver, L"DUOAPI_VERSION");
-    if (generation == -1) generation = 0;  // absent
-  }
+  const int32_t generation = GetDuoapiVersion(nullptr, printerName.c_str());  // 0 when absent
   DuoapiFileChoice choice = ChooseDuoapiFile(value, osCode, generation);
   std::wstring path = choice.fileName;
   if (choice.inInstallFolder) {
     std::wstring installPath;
-    if (GetRkvDrvRegData(printerName, L"InstallPath", installPath) != 1 || installPath.empty()) {
+    if (GetRkvDrvRegData(printerName, driver_value::kInstallPath, installPath) != 1 || installPath.empty()) {
       trace.Printf(L"Error : Get Driver Directory\n");
       return {};
     }
@@ -112,7 +96,7 @@ int CGetPrinterStatus::CheckModelID(const std::wstring& printerName) {
   std::vector<char> name;
   if (!ToAnsiName(printerName.c_str(), name)) return -56;
   std::wstring modelId;
-  if (GetRkvDrvRegData(printerName, L"ModelID", modelId) == -52) return -52;
+  if (GetRkvDrvRegData(printerName, driver_value::kModelId, modelId) == -52) return -52;
   trace.Printf(L"Target ModelID : %ls\n", modelId.c_str());
 
   uint32_t size = 0;
