@@ -1,7 +1,6 @@
 #include "render/backend/dll/production_job_parts.h"
 
 #include "render/backend/core/job_error.h"
-#include "render/backend/dll/stage_files.h"
 #include "render/backend/raster/ext_module_stage.h"
 #include "render/backend/geometry/job_geometry.h"
 #include "render/backend/raster/pass_stage_setup.h"
@@ -11,6 +10,7 @@
 #include "render/backend/stages/halftone_instance.h"
 #include "render/backend/stages/page_params_builder.h"
 #include "render/backend/tagged/tagged_parts.h"
+#include "render/backend/tonefiles/registry_stage_files.h"
 
 namespace chromel {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "render/backend/bindings/halftone_library_api.h"
-#include "render/backend/stages/stage_ports.h"
+#include "render/backend/bindings/halftone_library.h"
 
 namespace chromel {
 

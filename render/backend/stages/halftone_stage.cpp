@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/backend/geometry/band_geometry.h"
+#include "common/numeric.h"
 #include "render/backend/core/job_error.h"
+#include "render/backend/core/pass_lines.h"
+#include "render/backend/geometry/band_geometry.h"
 #include "render/backend/stages/halftone_setup.h"
 #include "render/backend/stages/line_layout.h"
-#include "common/numeric.h"
 #include "render/backend/stages/stage_codes.h"
 
 namespace chromel {

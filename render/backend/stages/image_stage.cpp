@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/backend/bindings/halftone_library.h"
 #include "render/backend/filters/filter_factory.h"
 #include "render/backend/geometry/band_geometry.h"
 #include "render/backend/core/job_error.h"

@@ -13,7 +13,7 @@
 #include "render/backend/output/global_block.h"
 #include "render/backend/core/page_stage_params.h"
 #include "render/backend/stages/param_list_builder.h"
-#include "render/backend/stages/stage_ports.h"
+#include "render/backend/core/stage_files.h"
 
 namespace chromel {
 

@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "render/backend/bindings/halftone_library.h"
 #include "render/backend/geometry/band_geometry.h"
 #include "render/backend/core/job_error.h"
+#include "render/backend/core/pass_lines.h"
 #include "render/backend/stages/band_halftone_stage.h"
 #include "render/backend/stages/double_buffer_halftone_stage.h"
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "render/backend/stages/stage_ports.h"
+#include "render/backend/bindings/halftone_library.h"
+#include "render/backend/core/pass_lines.h"
+#include "render/backend/core/stage_files.h"
 
 namespace fakes {
 

@@ -1,17 +1,12 @@
-// What a raster page stage calls outside itself: the bound halftone library
-// (bindings/halftone_library.h), the pass stage that takes the finished dot
-// lines (core/pass_lines.h), and the reader of the page's tone-curve,
-// calibration and parameter files. The job wires the real ones (library
-// bindings, WeaveStageHolder, CVORA and FileHolder); tests wire in-process
-// fakes.
+// The reader of a page's tone-curve, calibration and parameter files, as the
+// raster page stages call it. chromel.dll wires the registry's
+// (tonefiles/registry_stage_files.h); tests wire in-process fakes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "common/file_item_data.h"
-#include "render/backend/bindings/halftone_library.h"
-#include "render/backend/core/pass_lines.h"
 
 namespace chromel {
 

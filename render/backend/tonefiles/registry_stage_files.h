@@ -4,7 +4,7 @@
 #pragma once
 
 #include "render/backend/bindings/read_whole_file.h"
-#include "render/backend/stages/stage_ports.h"
+#include "render/backend/core/stage_files.h"
 #include "render/backend/tonefiles/cvora.h"
 
 namespace chromel {
