@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/halftone/levels/grid_index.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/random_state.h"
 
@@ -51,15 +52,6 @@ struct LineWindow {
   ZoneRecord zone[kZoneCount];  // left margin, left ramp, middle, right ramp, right margin
 };
 
-// Where each input level falls on the separation's first axis (load step 1).
-struct GridIndexCopy {
-  uint32_t cell[256];
-  uint32_t fraction[256];
-  uint32_t nodeCount;
-  uint32_t inkCount;
-  const uint8_t* inkTable;
-};
-
 struct HtEngine1Work {
   uint32_t* inkTables[2];  // A for pixels tagged 3, B for the others
   uint32_t gridInkCount;
@@ -71,7 +63,7 @@ struct HtEngine1Work {
   uint32_t levelRows[kPlaneCount][256][8];
   MatrixDesc matrix;
   RandomState randomState;
-  GridIndexCopy gridIndex;
+  GridIndex gridIndex;  // the separation's first axis, for the resampling
   // Sixteen error lines of i32, line k at errorLine[k] (30 entries of margin
   // on either side); errorLineBytes covers all of them with their margins.
   uint32_t errorLineBytes;
@@ -81,8 +73,10 @@ struct HtEngine1Work {
   uint32_t* levelArrays[kPlaneCount];
   LineWindow window;
   int32_t margins[4];     // outer left, inner left, outer right, inner right
-  int32_t zoneEnds[6];    // blend end points P1..P4 (the last two unused)
-  int32_t zoneBounds[6];  // line bounds B1..B5 (the last unused)
+  // The vertical ranges: entry 0 of each is not used; zoneBounds[1..5] are
+  // the line bounds B1..B5, zoneEnds[1..4] the blend end points P1..P4.
+  int32_t zoneEnds[6];
+  int32_t zoneBounds[6];
   uint32_t colourType;
   uint32_t maxWidth;
   uint32_t extra56;

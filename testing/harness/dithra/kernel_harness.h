@@ -54,10 +54,10 @@ class KernelHarness {
     w.detailBitmap = detail_.data();
     levelArrays_.assign(dithra::kPlaneCount, std::vector<uint32_t>(pairs + 2, 0));
     for (int32_t k = 0; k < dithra::kPlaneCount; ++k) w.levelArrays[k] = levelArrays_[k].data();
-    const int32_t bounds[6] = {0, 0, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0};
-    const int32_t ends[6] = {0, 0, 0x7FFFFFFE, 0x7FFFFFFE, 0, 0};
-    std::memcpy(w.zoneBounds, bounds, sizeof bounds);
-    std::memcpy(w.zoneEnds, ends, sizeof ends);
+    // The engine's vertical ranges: the middle set on every line.
+    const int32_t ranges[6] = {0, 0, 0, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE};
+    std::memcpy(w.zoneBounds, ranges, sizeof ranges);
+    std::memcpy(w.zoneEnds, ranges, sizeof ranges);
     for (int32_t v = 0; v < 256; ++v) w.levelScale[v] = LevelScaleOf(v);
     dithra::SeedRandom(&w.randomState);
     w.lastLine = -4;

@@ -54,7 +54,7 @@ TEST(BandSet, FromTheLineAndTheVerticalRanges) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    for (int32_t i = 0; i < 5; ++i) w.zoneBounds[i] = r.bounds[i];
+    for (int32_t i = 0; i < 5; ++i) w.zoneBounds[1 + i] = r.bounds[i];
     w.lastLine = r.y;
     BandSet b = SelectBandSet(w);
     EXPECT_EQ(b.code, r.code);
