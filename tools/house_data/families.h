@@ -21,4 +21,7 @@ void AddInkCurves(HouseSet& set);
 // The pass library's tables (types 1001 and 3000) of the set's print modes.
 void AddPassTables(HouseSet& set);
 
+// The first engine's threshold matrices under its default dot-table ids.
+void AddThresholdMatrices(HouseSet& set);
+
 }  // namespace house_data

@@ -11,6 +11,7 @@ void AddHouseData(fixtures::ResourceLibraryBuilder& library, HouseInks inks) {
   AddColorTables(set);
   AddAuxiliaryTables(set);
   AddHtIdResource(set);
+  AddThresholdMatrices(set);
   AddInkCurves(set);
   AddPassTables(set);
   for (const auto& [key, bytes] : set.library().resources()) library.Add(key.first, key.second, bytes);

@@ -26,6 +26,11 @@ constexpr int32_t kClutABaseId = 240;         // auxiliary RGB table A: 240, 241
 constexpr int32_t kInkCurves1BitId = 400;     // ink curve block for 1-bit dots
 constexpr int32_t kInkCurves2BitId = 410;     // ink curve block for 2-bit dots
 constexpr int32_t kHtId = 600;                // the first engine's first resource
+// The first engine's default dot-table ids, by ratio code (threshold matrices).
+constexpr int32_t kDotTableRatio0Id = 701;
+constexpr int32_t kDotTableRatio2Id = 702;
+constexpr int32_t kDotTableRatio3Id = 703;
+constexpr int32_t kDotTableRatio1Id = 704;
 constexpr int32_t kNone = -1;
 
 // The area offsets of the selection table's name section: auxiliary table A

@@ -1,7 +1,8 @@
 // The parts as far as they exist in this build: the lookup-table separation
 // with the readers built so far (the others are stand-ins that refuse a
-// chain needing them with 768). The first engine and the mode-7 path are
-// refused until they exist.
+// chain needing them with 768) and the first engine. The mode-7 path is
+// refused until it exists.
+#include "render/halftone/engine1/ht_engine1.h"
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/part_kinds.h"
 #include "render/halftone/resample/ink_grid_readers.h"
@@ -41,6 +42,28 @@ class RefusedMode7Separation final : public Mode7SeparationKind {
   uint32_t Destroy(Mode7Separation*) override { return kOk; }
 };
 
+class Engine1Part final : public Engine1Kind {
+ public:
+  uint32_t Create(const HtConfig& config, const SepInfo sepInfo[2], int32_t* firstCodeId,
+                  HtEngine1** object) override {
+    const HtParamRecord* records[2] = {sepInfo[0].lutRecord, sepInfo[1].lutRecord};
+    return CreateHtEngine1(config, records, firstCodeId, object);
+  }
+  uint32_t Stage(HtEngine1* object, const uint8_t* data, size_t size, int32_t* nextCodeId) override {
+    return LoadHtEngine1Stage(*object, data, size, nextCodeId);
+  }
+  uint32_t Band(HtEngine1* object, const BandArgs& b) override {
+    return HtEngine1Band(*object, HtBand{b.inLines, b.outLines, b.planeStride, b.bitOffset, b.width, b.xStart,
+                                         b.lineCount, b.y});
+  }
+  uint32_t PageEnd(HtEngine1* object) override { return HtEngine1PageEnd(*object); }
+  uint64_t WorkSize(HtEngine1* object) override { return HtEngine1WorkSize(*object); }
+  const uint8_t* ExportTables(HtEngine1* object, uint32_t* size) override { return BuildHtDataBlock(object, size); }
+  uint32_t Destroy(HtEngine1* object) override { return DestroyHtEngine1(object); }
+  // The object's memory is never locked beyond its allocation: nothing to release.
+  uint32_t Finish(HtEngine1*) override { return kOk; }
+};
+
 template <typename Engine>
 class RefusedEngine final : public EngineKind<Engine> {
  public:
@@ -71,7 +94,7 @@ class BuiltParts final : public HalftoneParts {
   PendingCalibration calibration_;
   LutSeparationPart lut_{LutReaders{icc_, inkCurves_, inkGrid_, calibration_}};
   RefusedMode7Separation mode7_;
-  RefusedEngine<HtEngine1> engine1_;
+  Engine1Part engine1_;
   RefusedEngine<HtEngine2> engine2_;
 };
 

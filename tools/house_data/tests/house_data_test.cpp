@@ -2,6 +2,7 @@
 // what the chain names is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,10 +206,10 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
   }
 }
 
-// Through the library's entry: the separation's chain runs on the set, and
-// the construction stops at the first engine (not built yet) with 768,
-// leaving nothing allocated.
-TEST_P(HouseDataTest, LibraryBuildsTheSeparationAndStopsAtTheMissingEngine) {
+// Through the library's entry: the separation's chain and the first
+// engine's chain run on the set for each dot depth and ratio code the set
+// names; the instance reports its tables and releases everything.
+TEST_P(HouseDataTest, LibraryBuildsAnInstanceOnTheSet) {
   // Each chain step unpacks its resource through a context of its own.
   class CountingMemory : public common::FailPointMemory {
    public:
@@ -217,29 +218,73 @@ TEST_P(HouseDataTest, LibraryBuildsTheSeparationAndStopsAtTheMissingEngine) {
       if (bytes == sizeof(dithra::UnpackContext)) ++contexts;
       return FailPointMemory::Allocate(bytes, zeroFill);
     }
-  } memory;
-  common::SeamSlot<common::GlobalMemory>::Override useMemory(common::MemorySeam(), memory);
-  dithra::SepParams sep{};
-  sep.kind = 2;
-  sep.mediaCode = kMediaBase;
-  dithra::HtConfig config{};
-  config.mode = 1;
-  config.colourType = 1;
-  config.inkSet = InkSetOf(GetParam());
-  config.resX = config.resY = 720;
-  config.outBits = 2;
-  dithra::InitParams params{};
-  params.sep1 = &sep;
-  params.sepFlag1 = 1;
-  params.config = &config;
-  params.resourceModule = &module_;
-  uint64_t handle = 0xDEAD;
-  EXPECT_EQ(dithra::NvhtInit(&handle, 1, &params), 768u);
-  EXPECT_EQ(handle, 0u);
-  EXPECT_EQ(memory.live, 0);
-  // Selection table, colour table and ink curves: the separation's chain ran
-  // to its end, and the engine refused.
-  EXPECT_EQ(memory.contexts, 3);
+  };
+  struct Row {
+    const char* name;
+    uint32_t outBits, mode, resX;
+  } rows[] = {{"2 bits, ED, 720 x 720", 2, 1, 720}, {"1 bit, DB, 720 x 720", 1, 3, 720},
+              {"2 bits, DB, 1440 x 720", 2, 3, 1440}, {"1 bit, DB, 1440 x 720", 1, 3, 1440}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CountingMemory memory;
+    common::SeamSlot<common::GlobalMemory>::Override useMemory(common::MemorySeam(), memory);
+    dithra::SepParams sep{};
+    sep.kind = 2;
+    sep.mediaCode = kMediaBase;
+    dithra::HtConfig config{};
+    config.mode = row.mode;
+    config.colourType = 1;
+    config.inkSet = InkSetOf(GetParam());
+    config.resX = row.resX;
+    config.resY = 720;
+    config.outBits = row.outBits;
+    config.maxWidth = 2000;
+    dithra::InitParams params{};
+    params.sep1 = &sep;
+    params.sepFlag1 = 1;
+    params.config = &config;
+    params.resourceModule = &module_;
+    uint64_t handle = 0;
+    ASSERT_EQ(dithra::NvhtInit(&handle, 1, &params), 0u);
+    ASSERT_NE(handle, 0u);
+    // Selection table, colour table, ink curves; the HT-id resource and the matrix.
+    EXPECT_EQ(memory.contexts, 5);
+    const uint32_t inks = GetParam() == HouseInks::kFour ? 4 : 8;
+    uint32_t size = 0;
+    const uint8_t* block = dithra::GetHtData(handle, &size);
+    if (GetParam() == HouseInks::kEight) {
+      ASSERT_NE(block, nullptr);
+      const uint32_t curve = (row.outBits == 1 ? 512 : 3 * 512) + 16;
+      EXPECT_EQ(size, inks * (curve + 24) + 72 + (2 * 128 * 128 + 16) + (8 * 64 * 64 * 64 + 16) + 32);
+    } else {
+      EXPECT_EQ(block, nullptr);  // the 4-ink table holds 4 bytes per node
+      EXPECT_EQ(size, 0u);
+    }
+    EXPECT_GT(dithra::NvhtWorkSize(handle), 2097156u);
+    EXPECT_EQ(dithra::HalftonePageEnd(handle), 0);
+    EXPECT_EQ(dithra::NvhtEnd(handle), 0u);
+    EXPECT_EQ(memory.live, 0);
+  }
+}
+
+// The matrices under the default dot-table ids read as the engine reads
+// them: version 3, a 128 x 128 tile, the 4-ink ratio-0 tile of kind 1.
+TEST_P(HouseDataTest, ThresholdMatricesUnderTheDotTableIds) {
+  for (int32_t id : {kDotTableRatio0Id, kDotTableRatio1Id, kDotTableRatio2Id, kDotTableRatio3Id}) {
+    SCOPED_TRACE(id);
+    std::vector<uint8_t> m = Unpacked(id);
+    ASSERT_GE(m.size(), 132u + 2 * 128 * 128);
+    EXPECT_EQ(m[8], 3);
+    EXPECT_EQ(m[9], id == kDotTableRatio0Id && GetParam() == HouseInks::kFour ? 1 : 2);
+    EXPECT_EQ(m[12] | m[13] << 8, 128);
+    EXPECT_EQ(m[14] | m[15] << 8, 128);
+    // Every threshold in 0..4079, each rank class equally often.
+    std::vector<int> counts(4080, 0);
+    const size_t cells = m[10] | m[11] << 8;
+    for (size_t i = 0; i < 128 * 128; ++i) ++counts.at(m[cells + 2 * i] | m[cells + 2 * i + 1] << 8);
+    EXPECT_EQ(*std::min_element(counts.begin(), counts.end()), 4);
+    EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 5);
+  }
 }
 
 TEST_P(HouseDataTest, HtIdResourceIsPresent) { EXPECT_FALSE(Unpacked(kHtId).empty()); }
