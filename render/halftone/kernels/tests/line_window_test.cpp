@@ -79,7 +79,9 @@ TEST(LineWindow, ClippedToTheBand) {
     win.w->endX = r.endX;
     LineWindow out{};
     ASSERT_EQ(ClipLineWindow(*win.w, r.x, &out), r.code);
-    if (r.code == kOk) EXPECT_EQ(StartsAndEnds(out), r.zones);
+    if (r.code == kOk) {
+      EXPECT_EQ(StartsAndEnds(out), r.zones);
+    }
   }
 }
 

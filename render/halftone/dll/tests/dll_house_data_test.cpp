@@ -1,0 +1,133 @@
+// dithra.dll on the house data set written as a resource DLL: an instance
+// for each ink set, dot depth and ratio the set names, its tables, and its
+// release.
+#include <windows.h>
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/win32/unique_handle.h"
+#include "render/halftone/dll/dithra_api.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "tools/house_data/house_data.h"
+
+namespace {
+
+FARPROC ByOrdinal(HMODULE m, int ordinal) { return ::GetProcAddress(m, MAKEINTRESOURCEA(ordinal)); }
+
+class DithraDllOnHouseData : public ::testing::TestWithParam<house_data::HouseInks> {
+ protected:
+  void SetUp() override {
+    dll_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"dithra.dll").c_str()));
+    ASSERT_TRUE(dll_) << ::GetLastError();
+    init = reinterpret_cast<dithra_api::NvhtInitFn>(ByOrdinal(dll_.get(), 1));
+    end = reinterpret_cast<dithra_api::NvhtEndFn>(ByOrdinal(dll_.get(), 2));
+    pageEnd = reinterpret_cast<dithra_api::HalftonePageEndFn>(ByOrdinal(dll_.get(), 4));
+    workSize = reinterpret_cast<dithra_api::NvhtWorkSizeFn>(ByOrdinal(dll_.get(), 5));
+    htData = reinterpret_cast<dithra_api::GetHtDataFn>(ByOrdinal(dll_.get(), 8));
+    fixtures::ResourceLibraryBuilder library;
+    house_data::AddHouseData(library, GetParam());
+    path_ = fixtures::TempFilePath(L".dll");
+    std::string error;
+    ASSERT_TRUE(library.WriteDll(path_, &error)) << error;
+    module_.reset(::LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(module_);
+    sep.kind = 0;
+    sep.mediaCode = house_data::kMediaBase;
+    config.colourType = 1;
+    config.inkSet = house_data::InkSetOf(GetParam());
+    config.resY = 720;
+    config.maxWidth = 4000;
+    params.sep1 = &sep;
+    params.config = &config;
+    params.resourceModule = module_.get();
+  }
+  void TearDown() override {
+    module_.reset();
+    if (!path_.empty()) ::DeleteFileW(path_.c_str());
+  }
+
+  uint32_t Inks() const { return GetParam() == house_data::HouseInks::kFour ? 4 : 8; }
+
+  common::UniqueModule dll_;
+  common::UniqueModule module_;
+  std::wstring path_;
+  dithra_api::NvhtInitFn init = nullptr;
+  dithra_api::NvhtEndFn end = nullptr;
+  dithra_api::HalftonePageEndFn pageEnd = nullptr;
+  dithra_api::NvhtWorkSizeFn workSize = nullptr;
+  dithra_api::GetHtDataFn htData = nullptr;
+  dithra::SepParams sep{};
+  dithra::HtConfig config{};
+  dithra::InitParams params{};
+};
+
+TEST_P(DithraDllOnHouseData, InitForEveryDepthAndRatio) {
+  struct Row {
+    const char* name;
+    uint32_t outBits, mode, resX;
+  } rows[] = {{"1 bit, 720", 1, 3, 720}, {"2 bits, 720", 2, 1, 720}, {"1 bit, 1440", 1, 3, 1440},
+              {"2 bits, 1440", 2, 3, 1440}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    config.outBits = r.outBits;
+    config.mode = r.mode;
+    config.resX = r.resX;
+    uint64_t handle = 0;
+    ASSERT_EQ(init(&handle, 1, &params), 0u);
+    ASSERT_NE(handle, 0u);
+    // The engine's buffers (the work block, one ink table, the error lines of
+    // 4064 entries, the 128 x 128 matrix, the detail bitmap and eight level
+    // arrays) and the frame's part; the separation adds its own.
+    const uint64_t engine = 323208 + 2097156 + 64 * 4064 + (128 * 128 + 2) * 2 + 504 + 8 * 8004;
+    EXPECT_GT(workSize(handle), engine + 301304 + 1664 + 32);
+    uint32_t size = 0;
+    const uint8_t* block = htData(handle, &size);
+    if (Inks() == 8) {
+      ASSERT_NE(block, nullptr);
+      const uint32_t curve = (r.outBits == 1 ? 512 : 1536) + 16;
+      EXPECT_EQ(size, 8 * (curve + 24) + 72 + (2 * 128 * 128 + 16) + (8 * 64 * 64 * 64 + 16) + 32);
+      uint32_t again = 0;
+      EXPECT_EQ(htData(handle, &again), block);
+      EXPECT_EQ(again, size);
+    } else {
+      EXPECT_EQ(block, nullptr);
+      EXPECT_EQ(size, 0u);
+    }
+    EXPECT_EQ(pageEnd(handle), 0);
+    EXPECT_EQ(end(handle), 0u);
+  }
+}
+
+TEST_P(DithraDllOnHouseData, RepeatedInstancesDoNotGrowTheProcess) {
+  config.outBits = 2;
+  config.mode = 3;
+  config.resX = 720;
+  auto privateBytes = [] {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof counters);
+    return static_cast<uint64_t>(counters.PrivateUsage);
+  };
+  auto once = [&] {
+    uint64_t handle = 0;
+    ASSERT_EQ(init(&handle, 1, &params), 0u);
+    uint32_t size = 0;
+    htData(handle, &size);
+    ASSERT_EQ(end(handle), 0u);
+  };
+  once();
+  const uint64_t before = privateBytes();
+  for (int i = 0; i < 12; ++i) once();
+  // Each instance holds about 3 MB: twelve leaked ones would show.
+  EXPECT_LT(privateBytes(), before + 8 * 1024 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(InkSets, DithraDllOnHouseData,
+                         ::testing::Values(house_data::HouseInks::kFour, house_data::HouseInks::kEight),
+                         [](const auto& info) { return info.param == house_data::HouseInks::kFour ? "FourInks" : "EightInks"; });
+
+}  // namespace
