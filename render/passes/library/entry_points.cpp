@@ -1,8 +1,10 @@
 #include "render/passes/library/entry_points.h"
 
+#include "render/passes/band/write_band.h"
 #include "render/passes/build/build_state.h"
 #include "render/passes/build/mem_size.h"
 #include "render/passes/commands/emit_command.h"
+#include "render/passes/init/init_state.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {
@@ -45,7 +47,7 @@ int32_t Init2(FvState** out, int32_t colourFormat, uint16_t resX, uint16_t resY,
   args.printEnd = printEnd;
   args.env = env;
   args.extra = extra;
-  FvStatePtr state = BuildState(args);
+  FvStatePtr state = InitState(args);
   if (!state) return 0;
   *out = state.release();
   return 1;
@@ -56,15 +58,12 @@ int32_t Init(FvState** out, int32_t colourFormat, uint16_t resX, uint16_t resY, 
   return Init2(out, colourFormat, resX, resY, kind, flags, startX, lineBytes, printEnd, env, nullptr);
 }
 
-int32_t Write2(FvState* state, const FvBand* band, int32_t endOfPage, int32_t, int32_t) {
+int32_t Write2(FvState* state, const FvBand* band, int32_t endOfPage, int32_t allowDrain, int32_t blank) {
   if (!state || state->run.sizingOnly) return 0;
-  if (!endOfPage) {
-    FvLines lines{};
-    if (!band || !BandLines(*band, lines)) return 0;
-  }
-  // Band intake and pass output are not part of the library yet: a state
-  // takes no lines.
-  return 0;
+  if (endOfPage) return WriteBand(*state, nullptr, endOfPage, allowDrain, blank);
+  FvLines lines{};
+  if (!band || !BandLines(*band, lines)) return 0;
+  return WriteBand(*state, &lines, 0, allowDrain, blank);
 }
 
 int32_t Write(FvState* state, const FvBandSource* source, int32_t endOfPage, int32_t allowDrain, int32_t blank) {

@@ -1,7 +1,7 @@
 #include "render/passes/planner/row_masks.h"
 
 #include "render/passes/planner/line_rings.h"
-#include "render/passes/planner/pass_list.h"
+#include "render/passes/state/pass_list.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {

@@ -172,6 +172,11 @@ struct FvParams {
   int32_t flag16 = 0;
 };
 
+struct PassList;
+struct PassListRelease {
+  void operator()(PassList* list) const;
+};
+
 // One buffered page line.
 struct FvLineRecord {
   int32_t line = 0;
@@ -204,6 +209,18 @@ struct FvState {
   uint8_t* rowBuffer = nullptr;
   uint8_t* packBuffer = nullptr;
   uint8_t* blankLine = nullptr;
+  size_t rowBufferBytes = 0;
+  size_t packBufferBytes = 0;
+  size_t blankLineBytes = 0;
+
+  // The pass being planned, and the blocks the pointers above point into.
+  std::unique_ptr<PassList, PassListRelease> passList;
+  FvBlock recordBlock;
+  FvBlock lineDataBlock;
+  FvBlock rowBufferBlock;
+  FvBlock packBufferBlock;
+  FvBlock blankLineBlock;
+  FvBlock maskTableBlocks[kPassGroups][3];  // per group: maskTables, High, Low
 };
 
 // The state lives in a block of its own from FvAlloc.

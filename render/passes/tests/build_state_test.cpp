@@ -27,6 +27,8 @@ class BuildTest : public TableFixture {
   void SetUp() override {
     Put(1014, {0});
     Put(1001, {0});
+    Put(103, {0});
+    Put(104, {0});
     Put(1102, ModeRows({{720, 720, 0, 0}, {720, 720, 1, 2}, {720, 720, 2, 2}, {1440, 720, 1, 2}}));
     Put(1103, ModeRows({{720, 720, 0, 0}, {720, 720, 1, 2}, {1440, 720, 1, 2}}));
     std::vector<int16_t> geometry = {16};

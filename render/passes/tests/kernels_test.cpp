@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "render/passes/kernels/run_length.h"
 #include "render/passes/kernels/split_dots.h"
 #include "render/passes/kernels/store_line.h"
@@ -192,6 +196,12 @@ TEST(RunLength, ShortBufferIsRefusedNotOverrun) {
   EXPECT_GT(CompressRunLength(wide.data(), wide.size(), nullptr, 0, -3), 65535u);
 }
 
+#ifdef _WIN32
+int ProcessId() { return 0; }
+#else
+int ProcessId() { return static_cast<int>(::getpid()); }
+#endif
+
 // libtiff as a second decoder: each packed row becomes a one-row PackBits
 // TIFF, tiffcp writes it uncompressed, and its strip must be the row.
 std::vector<uint8_t> TiffDecode(const std::vector<uint8_t>& packed, size_t width) {
@@ -229,14 +239,18 @@ std::vector<uint8_t> TiffDecode(const std::vector<uint8_t>& packed, size_t width
   tag(279, 4, static_cast<uint32_t>(packed.size()));
   u32(f, 0);
   f.insert(f.end(), packed.begin(), packed.end());
-  const std::string in = testing::TempDir() + "weftrun_packbits_in.tif";
-  const std::string out = testing::TempDir() + "weftrun_packbits_out.tif";
+  // Names of this process only: other test runs may share the folder.
+  const std::string base = testing::TempDir() + "weftrun_packbits_" + std::to_string(ProcessId());
+  const std::string in = base + "_in.tif";
+  const std::string out = base + "_out.tif";
   std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<long>(f.size()));
   std::remove(out.c_str());
   std::string command = "tiffcp -c none " + in + " " + out + " 2>/dev/null";
   if (std::system(command.c_str()) != 0) return {};
   std::ifstream file(out, std::ios::binary);
   std::vector<uint8_t> tiff((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::remove(in.c_str());
+  std::remove(out.c_str());
   if (tiff.size() < 8) return {};
   auto r16 = [&](size_t at) { return static_cast<uint32_t>(tiff[at] | (tiff[at + 1] << 8)); };
   auto r32 = [&](size_t at) { return r16(at) | (r16(at + 2) << 16); };

@@ -6,7 +6,7 @@
 #include "common/platform/global_memory.h"
 #include "render/passes/planner/feed_programs.h"
 #include "render/passes/planner/line_rings.h"
-#include "render/passes/planner/pass_list.h"
+#include "render/passes/state/pass_list.h"
 #include "render/passes/planner/row_masks.h"
 #include "render/passes/state/fv_state.h"
 

@@ -1,4 +1,4 @@
-#include "render/passes/planner/pass_list.h"
+#include "render/passes/state/pass_list.h"
 
 #include <new>
 

@@ -1,0 +1,213 @@
+// Dots in, stream out, dots back: pages of random dots go through
+// FvInit2/FvWrite2 on the house pass tables, and a reader of the printer's
+// commands written from the command table (not from the formatter) rebuilds
+// every (plane, line, x) dot; each must come back exactly once.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "common/platform/resources.h"
+#include "render/passes/library/entry_points.h"
+#include "render/passes/state/fv_state.h"
+#include "render/passes/tests/output_recorder.h"
+#include "tools/house_data/house_data.h"
+
+namespace {
+
+using namespace weftrun;
+using weftrun_test::OutputRecorder;
+
+using Dot = std::tuple<int32_t, int32_t, int32_t, int32_t>;  // printed plane, line, x, code
+
+// The printer's side: paper position, horizontal position, the raster
+// header, and the rows that follow it.
+class StreamReader {
+ public:
+  StreamReader(uint16_t resY, int32_t bitsPerDot, int32_t top) : resY_(resY), bits_(bitsPerDot), top_(top) {}
+
+  bool Read(const std::vector<uint8_t>& s) {
+    size_t i = 0;
+    auto need = [&](size_t n) { return i + n <= s.size(); };
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(s[at] | (s[at + 1] << 8)); };
+    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    while (i < s.size()) {
+      if (s[i] == 0x0D) {  // carriage return: back to the left edge
+        x_ = 0;
+        ++i;
+        continue;
+      }
+      if (!need(2) || s[i] != 0x1B) return false;
+      const uint8_t c = s[i + 1];
+      if (c == 0x69) {  // ESC i r c b nL nH mL mH, then m rows
+        if (!need(9)) return false;
+        const int plane = PlaneOf(s[i + 2]);
+        const bool packed = s[i + 3] == 1;
+        const uint32_t rowBytes = u16(i + 5);
+        const uint32_t rows = u16(i + 7);
+        i += 9;
+        if (plane < 0) return false;
+        for (uint32_t r = 0; r < rows; ++r) {
+          std::vector<uint8_t> row;
+          if (!ReadRow(s, i, packed, rowBytes, row)) return false;
+          Dots(plane, line_ + static_cast<int32_t>(r) * pitch_, row);
+        }
+        continue;
+      }
+      if (c != 0x28 || !need(5)) return false;
+      const uint8_t letter = s[i + 2];
+      const uint32_t length = u16(i + 3);
+      if (!need(5 + length)) return false;
+      const size_t p = i + 5;
+      if (letter == 0x44 && length == 4) {  // ESC ( D: base, row pitch, step
+        pitch_ = static_cast<int32_t>(s[p + 2]) * resY_ / 14400;
+      } else if (letter == 0x76 && length == 4) {  // ESC ( v: advance
+        paper_ += static_cast<int32_t>(u32(p));
+        line_ = paper_ - top_;
+      } else if (letter == 0x76 && length == 2) {
+        paper_ += static_cast<int32_t>(u16(p));
+        line_ = paper_ - top_;
+      } else if (letter == 0x24 && length == 4) {  // ESC ( $: absolute x
+        x_ = static_cast<int32_t>(u32(p));
+      } else if (letter != 0x4B && letter != 0x69 && letter != 0x65) {
+        return false;
+      }
+      i = p + length;
+    }
+    return true;
+  }
+
+  std::vector<Dot> dots;
+
+ private:
+  static int PlaneOf(uint8_t code) {
+    const uint8_t codes[8] = {0x00, 0x02, 0x01, 0x04, 0x12, 0x11, 0x10, 0x30};
+    for (int p = 0; p < 8; ++p) {
+      if (codes[p] == code) return p;
+    }
+    return -1;
+  }
+  static bool ReadRow(const std::vector<uint8_t>& s, size_t& i, bool packed, uint32_t bytes, std::vector<uint8_t>& row) {
+    if (!packed) {
+      if (i + bytes > s.size()) return false;
+      row.assign(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(i + bytes));
+      i += bytes;
+      return true;
+    }
+    while (row.size() < bytes) {
+      if (i >= s.size()) return false;
+      const int8_t n = static_cast<int8_t>(s[i++]);
+      if (n >= 0) {
+        if (i + static_cast<size_t>(n) + 1 > s.size()) return false;
+        row.insert(row.end(), s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(i + n + 1));
+        i += static_cast<size_t>(n) + 1;
+      } else if (n != -128) {
+        if (i >= s.size()) return false;
+        row.insert(row.end(), static_cast<size_t>(1 - n), s[i++]);
+      }
+    }
+    return row.size() == bytes;
+  }
+  void Dots(int plane, int32_t line, const std::vector<uint8_t>& row) {
+    const int per = 8 / bits_;
+    for (size_t b = 0; b < row.size(); ++b) {
+      for (int d = 0; d < per; ++d) {
+        const int code = (row[b] >> (8 - bits_ * (d + 1))) & ((1 << bits_) - 1);
+        if (code) dots.emplace_back(plane, line, x_ + static_cast<int32_t>(b) * per + d, code);
+      }
+    }
+  }
+
+  uint16_t resY_;
+  int32_t bits_;
+  int32_t top_;
+  int32_t paper_ = 0;
+  int32_t line_ = 0;
+  int32_t pitch_ = 1;
+  int32_t x_ = 0;
+};
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResourceLibraryBuilder library;
+    house_data::AddHouseData(library, house_data::HouseInks::kEight);
+    library.InstallInto(resources_, &module_);
+    out_.env.module = &module_;
+  }
+
+  int module_ = 0;
+  common::InMemoryResources resources_;
+  common::SeamSlot<common::ResourceSource>::Override use_{common::ResourceSeam(), resources_};
+  OutputRecorder out_;
+};
+
+struct Page {
+  int32_t lines;
+  int32_t lineBytes;
+  int32_t band;
+  int density;  // percent of bytes with dots
+};
+
+TEST_F(RoundTrip, PlainBandModeGivesBackEveryDot) {
+  const int32_t printed[4] = {3, 0, 1, 2};  // input plane of each printed plane
+  const Page pages[] = {{200, 12, 7, 50}, {130, 5, 1, 3}, {64, 9, 2, 100}, {90, 4, 5, 0}};
+  for (const Page& page : pages) {
+    SCOPED_TRACE(testing::Message() << page.lines << " lines, bands of " << page.band << ", " << page.density << "%");
+    out_.calls.clear();
+    FvState* state = nullptr;
+    ASSERT_EQ(Init2(&state, 1, 720, 720, 0, 0x40, 0, page.lineBytes, page.lines, &out_.env, nullptr), 1);
+    std::mt19937 random(static_cast<uint32_t>(page.lines));
+    std::vector<std::vector<uint8_t>> input(4, std::vector<uint8_t>(static_cast<size_t>(page.lines * page.lineBytes)));
+    std::set<Dot> expected;
+    for (int32_t in = 0; in < 4; ++in) {
+      for (size_t b = 0; b < input[in].size(); ++b) {
+        if (static_cast<int>(random() % 100) < page.density) input[in][b] = static_cast<uint8_t>(random() | 1);
+      }
+    }
+    for (int32_t p = 0; p < 4; ++p) {
+      const std::vector<uint8_t>& plane = input[printed[p]];
+      for (int32_t line = 0; line < page.lines; ++line) {
+        for (int32_t b = 0; b < page.lineBytes; ++b) {
+          const uint8_t v = plane[static_cast<size_t>(line * page.lineBytes + b)];
+          for (int d = 0; d < 8; ++d) {
+            if (v & (0x80 >> d)) expected.emplace(p, line, b * 8 + d, 1);
+          }
+        }
+      }
+    }
+    for (int32_t first = 0; first < page.lines; first += page.band) {
+      FvLines lines{};
+      lines.lineBytes = page.lineBytes;
+      lines.firstLine = first;
+      lines.lineCount = std::min(page.band, page.lines - first);
+      for (int32_t in = 0; in < 4; ++in) lines.planes[in] = input[in].data() + first * page.lineBytes;
+      FvBand band{1, 0, &lines};
+      ASSERT_EQ(Write2(state, &band, 0, 1, 0), 1) << "band at " << first << ", page state " << state->page.pageState;
+    }
+    ASSERT_EQ(Write2(state, nullptr, 1, 1, 1), 1) << "page state " << state->page.pageState;
+    StreamReader reader(720, 1, 0);
+    ASSERT_TRUE(reader.Read(out_.Stream()));
+    std::multiset<Dot> got(reader.dots.begin(), reader.dots.end());
+    std::set<Dot> unique(reader.dots.begin(), reader.dots.end());
+    EXPECT_EQ(got.size(), unique.size()) << "a dot printed twice";
+    std::vector<Dot> missing;
+    std::vector<Dot> extra;
+    for (const Dot& d : expected) {
+      if (!unique.count(d)) missing.push_back(d);
+    }
+    for (const Dot& d : unique) {
+      if (!expected.count(d)) extra.push_back(d);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " dots missing, the first at plane " << std::get<0>(missing[0])
+                                 << " line " << std::get<1>(missing[0]) << " x " << std::get<2>(missing[0]);
+    EXPECT_TRUE(extra.empty()) << extra.size() << " dots extra, the first at plane " << std::get<0>(extra[0])
+                               << " line " << std::get<1>(extra[0]) << " x " << std::get<2>(extra[0]);
+    End(state);
+  }
+}
+
+}  // namespace
