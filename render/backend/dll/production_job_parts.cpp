@@ -62,9 +62,10 @@ CompressedStageSettings CompressedSettingsOf(const PageStageParams& p) {
   return s;
 }
 
-class ChromelJobParts final : public JobParts<ChromelKinds> {
+// The parts both paths share: the library bindings, the settings, the band
+// geometry, and each page's parameters and stage.
+class ChromelCommonParts final : public CommonParts<ChromelKinds> {
  public:
-  // Both paths.
   std::unique_ptr<HalftoneBinding> BindHalftone(const Context& job) override {
     return std::make_unique<HalftoneBinding>(job.env->halftoneLibrary);
   }
@@ -115,7 +116,14 @@ class ChromelJobParts final : public JobParts<ChromelKinds> {
     ThrowText(kIllegalParameterException);
   }
 
-  // Raster path.
+ private:
+  RegistryStageFilesFactory files_;
+};
+
+// The raster path: the pass library, the raster command writer, the pass
+// stage and the extension module.
+class ChromelRasterParts final : public RasterParts<ChromelKinds> {
+ public:
   std::unique_ptr<PassBinding> BindPass(const Context& job) override {
     return std::make_unique<PassBinding>(job.env->passLibrary);
   }
@@ -150,8 +158,12 @@ class ChromelJobParts final : public JobParts<ChromelKinds> {
     params.getValue = Need(job.pass).fvGetValue;
     return std::make_unique<ExtModuleStage>(Need(job.extBinding), params);
   }
+};
 
-  // Tagged path.
+// The tagged path: the command set, the JPEG band writer and the tagged
+// command writer.
+class ChromelTaggedParts final : public TaggedParts<ChromelKinds> {
+ public:
   std::unique_ptr<TaggedCommandSet> BuildTaggedCommandSet(const Context& job) override {
     return MakeTaggedCommandSet(TaggedJobOf(job));
   }
@@ -162,16 +174,15 @@ class ChromelJobParts final : public JobParts<ChromelKinds> {
     const PrintModeSettings& settings = Need(job.settings);
     return MakeTaggedCommandWriter(TaggedJobOf(job), settings.values(), settings.options());
   }
-
- private:
-  RegistryStageFilesFactory files_;
 };
 
 }  // namespace
 
-JobParts<ChromelKinds>& ProductionJobParts() {
-  static ChromelJobParts parts;
-  return parts;
+JobFactories<ChromelKinds> ProductionJobParts() {
+  static ChromelCommonParts common;
+  static ChromelRasterParts raster;
+  static ChromelTaggedParts tagged;
+  return {common, raster, tagged};
 }
 
 }  // namespace chromel

@@ -29,7 +29,7 @@ struct ChromelKinds {
   using JpegWriter = JpegBandWriter;
 };
 
-// One stateless instance serves every job.
-JobParts<ChromelKinds>& ProductionJobParts();
+// One stateless instance of each factory serves every job.
+JobFactories<ChromelKinds> ProductionJobParts();
 
 }  // namespace chromel

@@ -33,17 +33,22 @@ class JobMaker {
 int32_t InitJobWith(JobMaker& maker, void** out, const void* jobDesc, const JobEnv* env) noexcept;
 
 template <class Kinds>
-int32_t InitJob(JobParts<Kinds>& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept {
+int32_t InitJob(const JobFactories<Kinds>& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept {
   class Maker final : public JobMaker {
    public:
-    explicit Maker(JobParts<Kinds>& parts) : parts_(parts) {}
+    explicit Maker(const JobFactories<Kinds>& parts) : parts_(parts) {}
     JobHandle* Make() noexcept override { return new (std::nothrow) PrintJob<Kinds>(parts_); }
 
    private:
-    JobParts<Kinds>& parts_;
+    const JobFactories<Kinds>& parts_;
   };
   Maker maker(parts);
   return InitJobWith(maker, out, jobDesc, env);
+}
+
+template <class Kinds>
+int32_t InitJob(JobParts<Kinds>& parts, void** out, const void* jobDesc, const JobEnv* env) noexcept {
+  return InitJob(parts.Factories(), out, jobDesc, env);
 }
 
 int32_t InitPage(void* job, const void* pageDesc) noexcept;

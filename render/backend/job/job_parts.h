@@ -105,11 +105,21 @@ class TaggedParts {
   virtual std::unique_ptr<PrintCommands> BuildTaggedCommandWriter(const Context& job) = 0;
 };
 
-// What a job is built from: the parts of both paths and the page stages.
+// What a job is built from: the factory of the parts both paths share and
+// the factory of each path.
+template <class Kinds>
+struct JobFactories {
+  CommonParts<Kinds>& common;
+  RasterParts<Kinds>& raster;
+  TaggedParts<Kinds>& tagged;
+};
+
+// The three factories in one object, as the tests' stand-ins have them.
 template <class Kinds>
 class JobParts : public CommonParts<Kinds>, public RasterParts<Kinds>, public TaggedParts<Kinds> {
  public:
   using Context = JobContext<Kinds>;
+  JobFactories<Kinds> Factories() { return {*this, *this, *this}; }
 };
 
 }  // namespace chromel

@@ -21,8 +21,9 @@ namespace chromel {
 template <class Kinds>
 class PrintJob final : public JobHandle {
  public:
-  // `parts` builds the job's parts and must outlive the job.
-  explicit PrintJob(JobParts<Kinds>& parts) : parts_(parts) {}
+  // The factories build the job's parts and must outlive the job.
+  explicit PrintJob(const JobFactories<Kinds>& parts) : parts_(parts) {}
+  explicit PrintJob(JobParts<Kinds>& parts) : parts_(parts.Factories()) {}
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
   // Releases everything the job still holds.
@@ -49,7 +50,7 @@ class PrintJob final : public JobHandle {
   int32_t EndPageStretch();
   void ReleaseAll();
 
-  JobParts<Kinds>& parts_;
+  JobFactories<Kinds> parts_;
   // While a job start runs, the caller's records; null otherwise.
   const JobDesc* startDesc_ = nullptr;
   const JobEnv* startEnv_ = nullptr;
@@ -136,13 +137,13 @@ template <class Kinds>
 int32_t PrintJob<Kinds>::BuildCommonParts(const JobDesc& desc, const JobEnv& env) {
   return Guarded(-10, [&]() -> int32_t {
     if (!halftone_ && !resourceModules_) {
-      halftone_ = parts_.BindHalftone(Context());
-      resourceModules_ = parts_.OpenResourceModules(Context());
+      halftone_ = parts_.common.BindHalftone(Context());
+      resourceModules_ = parts_.common.OpenResourceModules(Context());
     }
-    settings_ = parts_.BuildSettings(Context());
+    settings_ = parts_.common.BuildSettings(Context());
     if (!settings_) return -10;
     output_ = std::make_unique<OutputBuffer>((desc.flags2 & kFlags2Framing) != 0, env.writeProc, env.writeContext);
-    geometry_ = parts_.BuildBandGeometry(Context(), !tagged_);
+    geometry_ = parts_.common.BuildBandGeometry(Context(), !tagged_);
     return 0;
   });
 }
@@ -160,7 +161,7 @@ int32_t PrintJob<Kinds>::SetUpRasterPath(const JobDesc& desc) {
 
 template <class Kinds>
 int32_t PrintJob<Kinds>::BuildRasterParts(const JobDesc& desc) {
-  RasterParts<Kinds>& raster = parts_;
+  RasterParts<Kinds>& raster = parts_.raster;
   if (!pass_) pass_ = raster.BindPass(Context());
   writer_ = Require(raster.BuildRasterCommandWriter(Context()));
   if (!extBinding_ && (desc.flags1 & kFlags1Extension) && desc.extDesc) {
@@ -196,7 +197,7 @@ int32_t PrintJob<Kinds>::SetUpTaggedPath(const JobDesc& desc) {
     imageOriginX_ = common::WrappingAdd(imageOriginX_, taggedOriginX_);
     imageOriginY_ = common::WrappingAdd(imageOriginY_, taggedOriginY_);
   }
-  TaggedParts<Kinds>& taggedParts = parts_;
+  TaggedParts<Kinds>& taggedParts = parts_.tagged;
   const int32_t result = Guarded(-10, [&]() -> int32_t {
     taggedSet_ = taggedParts.BuildTaggedCommandSet(Context());
     jpeg_ = Require(taggedParts.BuildJpegBandWriter(Context()));
@@ -238,7 +239,7 @@ int32_t PrintJob<Kinds>::OpenPage(const PageDesc& page) {
 
   std::unique_ptr<PageStageParams> params;
   result = Guarded(-10, [&]() -> int32_t {
-    params = Require(parts_.BuildPageStageParams(Context(), page));
+    params = Require(parts_.common.BuildPageStageParams(Context(), page));
     return 0;
   });
   if (result != 0) return Fail(result);
@@ -251,7 +252,7 @@ int32_t PrintJob<Kinds>::OpenPage(const PageDesc& page) {
       const PageStageKind kind = tagged_            ? PageStageKind::kCompressedImage
                                  : page.rotate != 0 ? PageStageKind::kDoubleBufferHalftone
                                                     : PageStageKind::kBandHalftone;
-      pageStage_ = Require(parts_.CreatePageStage(Context(), kind, *params));
+      pageStage_ = Require(parts_.common.CreatePageStage(Context(), kind, *params));
     }
     return 0;
   });
