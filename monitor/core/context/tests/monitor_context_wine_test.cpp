@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "monitor/core/bidi/duo_api_base.h"
 #include "monitor/core/context/context_duo_source.h"
@@ -205,6 +207,41 @@ TEST_F(ContextTest, BidirectionalLibraryOfTheDescribedPrinter) {
   // A printer whose driver names no file: the configured file is empty.
   context.SetPrinterInformation(kTestPrinterF, kTestDriver4, L"FILE:", kTestModel4W, L"", L"", nullptr);
   EXPECT_EQ(ContextDuoLibrarySource().ConfiguredFile(), L"");
+}
+
+// Threads that describe printers and threads that read the description
+// always see one printer's description whole, never a mixture.
+TEST_F(ContextTest, DescriptionsAreReadWhole) {
+  CMonitorContext context;
+  std::atomic<bool> mixed{false};
+  std::atomic<int> reads{0};
+  auto describe = [&](const wchar_t* printer, const wchar_t* driver, const wchar_t* model) {
+    for (int i = 0; i < 10; ++i) context.SetPrinterInformation(printer, driver, L"FILE:", model, L"", L"", nullptr);
+  };
+  auto read = [&] {
+    for (int i = 0; i < 300; ++i) {
+      const CBaseInfo info = context.BaseInfo();
+      ++reads;
+      if (info.PrinterName.empty()) continue;
+      const bool first = info.PrinterName == kTestPrinterA;
+      const std::wstring profile = first ? L"RKVPROF1.INI" : L"RKVPROF4.INI";
+      const std::wstring driverKey = first ? L"RKV Test Driver" : L"RKV Test Driver 4";
+      const bool whole = info.ProfileName.find(profile) != std::wstring::npos &&
+                         info.RkvDriverKey.find(driverKey) != std::wstring::npos &&
+                         info.DriverName == (first ? kTestDriver : kTestDriver4);
+      if (!whole) mixed = true;
+    }
+  };
+  std::thread a(describe, kTestPrinterA, kTestDriver, kTestModelW);
+  std::thread f(describe, kTestPrinterF, kTestDriver4, kTestModel4W);
+  std::thread r1(read);
+  std::thread r2(read);
+  a.join();
+  f.join();
+  r1.join();
+  r2.join();
+  EXPECT_FALSE(mixed);
+  EXPECT_EQ(reads, 600);
 }
 
 TEST(ResultCodesTest, TheSharedTable) {
