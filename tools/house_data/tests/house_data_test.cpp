@@ -20,6 +20,7 @@
 #include "render/halftone/separation/lut_stage_machine.h"
 #include "render/halftone/separation/pending_readers.h"
 #include "render/halftone/library/code_resource.h"
+#include "testing/fixtures/halftone_data/halftone_data_builder.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
 
@@ -265,6 +266,48 @@ TEST_P(HouseDataTest, LibraryBuildsAnInstanceOnTheSet) {
     EXPECT_EQ(dithra::NvhtEnd(handle), 0u);
     EXPECT_EQ(memory.live, 0);
   }
+}
+
+// Without an explicit dot table the engine asks for the resource of its
+// ratio code's default id (801 for code id 701 at 720 x 720); a module
+// without it fails the construction with 1 and keeps nothing.
+TEST_P(HouseDataTest, MissingDefaultDotTableFailsWithOne) {
+  fixtures::ResourceLibraryBuilder full;
+  AddHouseData(full, GetParam());
+  fixtures::ResourceLibraryBuilder without;
+  for (const auto& [key, bytes] : full.resources()) {
+    if (key != std::make_pair(fixtures::kHalftoneType, fixtures::HalftoneResourceId(kDotTableRatio0Id))) {
+      without.Add(key.first, key.second, bytes);
+    }
+  }
+  common::InMemoryResources resources;
+  common::SeamSlot<common::ResourceSource>::Override useResources(common::ResourceSeam(), resources);
+  int module = 0;
+  without.InstallInto(resources, &module);
+  common::FailPointMemory memory;
+  common::SeamSlot<common::GlobalMemory>::Override useMemory(common::MemorySeam(), memory);
+  dithra::SepParams sep{};
+  sep.mediaCode = kMediaBase;
+  dithra::HtConfig config{};
+  config.mode = 3;
+  config.colourType = 1;
+  config.inkSet = InkSetOf(GetParam());
+  config.resX = config.resY = 720;
+  config.outBits = 2;
+  config.maxWidth = 100;
+  dithra::InitParams params{};
+  params.sep1 = &sep;
+  params.config = &config;
+  params.resourceModule = &module;
+  uint64_t handle = 0xDEAD;
+  EXPECT_EQ(dithra::NvhtInit(&handle, 1, &params), 1u);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(memory.live, 0);
+  // The same job at 1440 x 720 reads 802 and succeeds.
+  config.resX = 1440;
+  ASSERT_EQ(dithra::NvhtInit(&handle, 1, &params), 0u);
+  EXPECT_EQ(dithra::NvhtEnd(handle), 0u);
+  EXPECT_EQ(memory.live, 0);
 }
 
 // The matrices under the default dot-table ids read as the engine reads
