@@ -102,7 +102,8 @@ TEST_F(ContextTest, NothingOfAFormerPrinterSurvives) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"", nullptr), 1);
-    EXPECT_EQ(context.SetPrinterInformation(row.printer, row.driver, row.port, row.model, L"", L"", nullptr), row.state);
+    EXPECT_EQ(context.SetPrinterInformation(row.printer, row.driver, row.port, row.model, L"", L"", nullptr),
+              row.state);
     const CBaseInfo info = context.BaseInfo();
     EXPECT_EQ(info.IsEnablePrnInfo(), row.state);
     EXPECT_EQ(info.PrinterName, row.keptPrinterName);

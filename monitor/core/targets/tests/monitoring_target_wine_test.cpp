@@ -249,6 +249,17 @@ TEST_F(TargetsTest, NotificationItemsAreSeededOnce) {
   EXPECT_EQ(notify.QueryDwordOr(L"002"), 9);
   EXPECT_EQ(notify.QueryDwordOr(L"003"), 5);
   EXPECT_EQ(SeedNotifyItemValues(record, L"EMPTY", file), 0);
+
+  // A section the profile API cannot give whole is not used.
+  const std::wstring big = folder.File(L"BIG.INI");
+  {
+    std::ofstream out(Narrow(big));
+    out << "[RKV-T400]\nITEMNUM=1\nITEM001=1\n";
+    for (int i = 0; i < 400; ++i) out << "K" << i << "=" << std::string(90, 'v') << "\n";
+  }
+  const std::wstring other = Record(kPrinterBase, 1);
+  EXPECT_EQ(SeedNotifyItemValues(other, kTestModel4W, big), 0);
+  EXPECT_EQ(CRegistryKey(HKEY_CURRENT_USER, (other + L"\\Notify").c_str(), false).QueryDwordOr(L"001"), -1);
 }
 
 TEST_F(TargetsTest, PrinterDataSwitch) {
