@@ -2,7 +2,6 @@
 // for each ink set, dot depth and ratio the set names, its tables, and its
 // release.
 #include <windows.h>
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -105,12 +104,16 @@ TEST_P(DithraDllOnHouseData, RepeatedInstancesDoNotGrowTheProcess) {
   config.outBits = 2;
   config.mode = 3;
   config.resX = 720;
+  // The committed private memory of the process, region by region: every
+  // block the library allocates and keeps adds to it.
   auto privateBytes = [] {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                           sizeof counters);
-    return static_cast<uint64_t>(counters.PrivateUsage);
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (const uint8_t* at = nullptr; ::VirtualQuery(at, &info, sizeof info) == sizeof info;
+         at = static_cast<const uint8_t*>(info.BaseAddress) + info.RegionSize) {
+      if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+    }
+    return total;
   };
   auto once = [&] {
     uint64_t handle = 0;
