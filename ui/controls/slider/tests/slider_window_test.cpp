@@ -150,7 +150,7 @@ TEST_F(SliderWindow, MouseClicksPageAndTheThumbDrags) {
   EXPECT_EQ(::GetFocus(), slider);
 }
 
-// A dialog template in memory with one slider (id 100) and a button.
+// A dialog template in memory with two sliders (ids 100 and 101) and a button.
 std::vector<WORD> SliderDialog() {
   std::vector<WORD> t;
   auto put = [&t](const void* data, size_t bytes) {
@@ -161,14 +161,15 @@ std::vector<WORD> SliderDialog() {
     do t.push_back(static_cast<WORD>(*s)); while (*s++);
   };
   auto align = [&t] { if (t.size() % 2) t.push_back(0); };
-  DLGTEMPLATE dialog = {WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 2, 0, 0, 160, 60};
+  DLGTEMPLATE dialog = {WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 3, 0, 0, 160, 80};
   put(&dialog, sizeof dialog);
   t.push_back(0);  // no menu
   t.push_back(0);  // dialog class
   text(L"slider");
   struct Item { DWORD style; short x, y, cx, cy; WORD id; const wchar_t* className; };
   const Item items[] = {{WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 120, 20, 100, L"NVTrackBarLIB"},
-                        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 35, 40, 14, IDOK, L"BUTTON"}};
+                        {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 30, 120, 20, 101, L"NVTrackBarLIB"},
+                        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 55, 40, 14, IDOK, L"BUTTON"}};
   for (const Item& item : items) {
     align();
     DLGITEMTEMPLATE entry = {item.style, 0, item.x, item.y, item.cx, item.cy, item.id};
@@ -218,6 +219,10 @@ TEST_F(SliderWindow, DialogArrowKeysReachTheSliderThroughTheHook) {
   window::PostKeyDown(slider, VK_RIGHT);
   window::PostKeyUp(slider, VK_RIGHT);
   EXPECT_TRUE(window::WaitUntil([&] { return ::SendMessageA(slider, kSliderMessage, 3, 0) == 1; }));
+  // Each slider's hook forwards the key; the slider steps once all the same.
+  window::PumpMessagesFor(50);
+  EXPECT_EQ(::SendMessageA(slider, kSliderMessage, 3, 0), 1);
+  EXPECT_EQ(::SendMessageA(window::FindControl(dialog, 101), kSliderMessage, 3, 0), 0);
   window::PostKeyDown(slider, VK_RIGHT);
   window::PostKeyUp(slider, VK_RIGHT);
   EXPECT_TRUE(window::WaitUntil([&] { return ::SendMessageA(slider, kSliderMessage, 3, 0) == 2; }));
