@@ -15,6 +15,7 @@
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/entry_points.h"
+#include "render/halftone/library/instance.h"
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
@@ -253,15 +254,24 @@ TEST_P(HouseDataTest, LibraryBuildsAnInstanceOnTheSet) {
     const uint32_t inks = GetParam() == HouseInks::kFour ? 4 : 8;
     uint32_t size = 0;
     const uint8_t* block = dithra::GetHtData(handle, &size);
+    const uint32_t curve = (row.outBits == 1 ? 512 : 3 * 512) + 16;
+    const uint32_t blockSize = inks * (curve + 24) + 72 + (2 * 128 * 128 + 16) + (8 * 64 * 64 * 64 + 16) + 32;
     if (GetParam() == HouseInks::kEight) {
       ASSERT_NE(block, nullptr);
-      const uint32_t curve = (row.outBits == 1 ? 512 : 3 * 512) + 16;
-      EXPECT_EQ(size, inks * (curve + 24) + 72 + (2 * 128 * 128 + 16) + (8 * 64 * 64 * 64 + 16) + 32);
+      EXPECT_EQ(size, blockSize);
     } else {
       EXPECT_EQ(block, nullptr);  // the 4-ink table holds 4 bytes per node
       EXPECT_EQ(size, 0u);
     }
-    EXPECT_GT(dithra::NvhtWorkSize(handle), 2097156u);
+    // The work size as the frame composes it: the engine's buffers (work
+    // block, one ink table, error lines of 2064 entries, the 128 x 128
+    // matrix, detail bitmap and level arrays, and the table block, which
+    // stays in its slot also when the export failed) + 301304, the
+    // separation's size + 32 + 1664, and 32.
+    const auto* instance = reinterpret_cast<const dithra::HtInstance*>(handle);
+    const uint64_t engine = 323208 + 2097156 + 64 * 2064 + (128 * 128 + 2) * 2 + 252 + 8 * 4004 + blockSize;
+    EXPECT_EQ(dithra::NvhtWorkSize(handle),
+              engine + 301304 + dithra::LutSeparationSize(instance->sep1->lut) + 32 + 1664 + 32);
     EXPECT_EQ(dithra::HalftonePageEnd(handle), 0);
     EXPECT_EQ(dithra::NvhtEnd(handle), 0u);
     EXPECT_EQ(memory.live, 0);
