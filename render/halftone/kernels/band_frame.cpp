@@ -1,5 +1,8 @@
 #include "render/halftone/kernels/band_frame.h"
 
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -19,6 +22,27 @@ BandSet SelectBandSet(const HtEngine1Work& w) {
   if (y < b[4]) return {kOk, 2, true};
   if (y < b[5]) return {kOk, 0, false};
   return {kBadArgument, 0, false};
+}
+
+uint32_t BeginBandFrame(HtEngine1Work& w, ErrorLineReset reset, BlendRewrite blend, BandFrame* f) {
+  f->leadInNoise = LeadInNoise(&w.randomState);
+  const BandSet set = SelectBandSet(w);
+  if (set.code != kOk) return set.code;
+  f->bandSet = set.set;
+  if (set.blend && blend) blend(w);
+
+  const int32_t planes = w.inkCount < kPlaneCount ? w.inkCount : kPlaneCount;
+  StartMatrixIndices(f->matrixIndex, w.matrix, planes, static_cast<int32_t>(w.xStart), w.lastLine);
+  BuildPlanePointers(f->planes, w.outLines, w.planeStride, w.lineCount, w.inkCount);
+  f->wrapMask = MatrixWrapMask(w.matrix);
+  SelectInputLines(f->input, w);
+  GetInterleavePattern(w.interleaveCode, f->pattern);
+
+  ResetLineWindow(w);
+  const uint32_t code = ClipLineWindow(w, static_cast<int32_t>(w.xStart), &f->window);
+  if (code != kOk) return code;
+  if (reset) reset(w);
+  return kOk;
 }
 
 }  // namespace dithra

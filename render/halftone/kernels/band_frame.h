@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/halftone/kernels/interleave_pattern.h"
 #include "render/halftone/kernels/work_block.h"
 
 namespace dithra {
@@ -29,5 +30,29 @@ struct BandSet {
   bool blend;
 };
 BandSet SelectBandSet(const HtEngine1Work& w);
+
+// What every driver has in hand after the common first steps of a band.
+struct BandFrame {
+  uint32_t leadInNoise;
+  int32_t bandSet;
+  uint32_t matrixIndex[kPlaneCount];  // the cell group before the first pair, per plane
+  uint32_t wrapMask;
+  uint8_t* planes[2 * kPlaneCount];   // plane k, line l at 2k + l
+  uint8_t* input[2];
+  int32_t pattern[kPatternLength];
+  LineWindow window;  // clipped to the band from xStart
+};
+
+using ErrorLineReset = void (*)(HtEngine1Work& w);
+// Rewrites dot-level set 2 for the band's line (a band in a blend range).
+using BlendRewrite = void (*)(HtEngine1Work& w);
+
+// The band's common steps in their order: the lead-in noise (always drawn),
+// the band set (512 past the last bound, before anything is written; `blend`
+// rewrites set 2 when the line lies in a blend range), the matrix indices,
+// plane pointers, input lines and interleave pattern, then the line window
+// clipped from xStart (its 768 ends the band) and `reset` of the error
+// lines. 0 or the code that ends the band.
+uint32_t BeginBandFrame(HtEngine1Work& w, ErrorLineReset reset, BlendRewrite blend, BandFrame* f);
 
 }  // namespace dithra
