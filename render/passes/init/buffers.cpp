@@ -27,7 +27,12 @@ bool Allocate(FvBlock& block, uint64_t bytes, uint8_t*& view, size_t& size) {
 
 int32_t AllocateBuffers(FvState& state) {
   const FvParams& p = state.params;
-  const uint64_t nLines = static_cast<uint64_t>(p.interleave) * static_cast<uint64_t>(MaxPrintedRows(state));
+  // One ring slot per row of a pass, and as many more as the planes furthest
+  // behind reach past it: a line whose lagging planes print in the next pass
+  // must not hold the only slot the next pass's lines need.
+  const uint64_t k = static_cast<uint64_t>(p.interleave);
+  const uint64_t lag = k ? (static_cast<uint64_t>(LargestPlaneOffset(state)) + k - 1) / k : 0;
+  const uint64_t nLines = k * (static_cast<uint64_t>(MaxPrintedRows(state)) + lag);
   if (nLines == 0 || nLines > INT32_MAX) return 0;
   if (state.run.sizingOnly) {
     state.lineRecordCount = static_cast<int32_t>(nLines);

@@ -4,7 +4,9 @@
 // every (plane, line, x) dot; each must come back exactly once.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <string>
 #include <random>
 #include <set>
 #include <tuple>
@@ -27,7 +29,8 @@ using Dot = std::tuple<int32_t, int32_t, int32_t, int32_t>;  // printed plane, l
 // header, and the rows that follow it.
 class StreamReader {
  public:
-  StreamReader(uint16_t resY, int32_t bitsPerDot, int32_t top) : resY_(resY), bits_(bitsPerDot), top_(top) {}
+  StreamReader(uint16_t resX, uint16_t resY, int32_t bitsPerDot, int32_t top, const int32_t* planeOffsets)
+      : resX_(resX), resY_(resY), bits_(bitsPerDot), top_(top), planeOffsets_(planeOffsets), line_(-top) {}
 
   bool Read(const std::vector<uint8_t>& s) {
     size_t i = 0;
@@ -53,7 +56,7 @@ class StreamReader {
         for (uint32_t r = 0; r < rows; ++r) {
           std::vector<uint8_t> row;
           if (!ReadRow(s, i, packed, rowBytes, row)) return false;
-          Dots(plane, line_ + static_cast<int32_t>(r) * pitch_, row);
+          Dots(plane, line_ + static_cast<int32_t>(r) * pitch_ + planeOffsets_[plane], row);
         }
         continue;
       }
@@ -64,6 +67,7 @@ class StreamReader {
       const size_t p = i + 5;
       if (letter == 0x44 && length == 4) {  // ESC ( D: base, row pitch, step
         pitch_ = static_cast<int32_t>(s[p + 2]) * resY_ / 14400;
+        step_ = static_cast<int32_t>(s[p + 3]) * resX_ / 14400;
       } else if (letter == 0x76 && length == 4) {  // ESC ( v: advance
         paper_ += static_cast<int32_t>(u32(p));
         line_ = paper_ - top_;
@@ -116,16 +120,19 @@ class StreamReader {
     for (size_t b = 0; b < row.size(); ++b) {
       for (int d = 0; d < per; ++d) {
         const int code = (row[b] >> (8 - bits_ * (d + 1))) & ((1 << bits_) - 1);
-        if (code) dots.emplace_back(plane, line, x_ + static_cast<int32_t>(b) * per + d, code);
+        if (code) dots.emplace_back(plane, line, x_ + (static_cast<int32_t>(b) * per + d) * step_, code);
       }
     }
   }
 
+  uint16_t resX_;
   uint16_t resY_;
   int32_t bits_;
   int32_t top_;
+  const int32_t* planeOffsets_;
+  int32_t line_;
+  int32_t step_ = 1;
   int32_t paper_ = 0;
-  int32_t line_ = 0;
   int32_t pitch_ = 1;
   int32_t x_ = 0;
 };
@@ -145,6 +152,15 @@ class RoundTrip : public ::testing::Test {
   OutputRecorder out_;
 };
 
+struct Mode {
+  const char* name;
+  int32_t format;
+  uint16_t resX, resY;
+  uint32_t flags;
+  int32_t planes, bits, top;
+  int32_t offsets[8];  // lines each printed plane's nozzles stand behind
+};
+
 struct Page {
   int32_t lines;
   int32_t lineBytes;
@@ -152,29 +168,49 @@ struct Page {
   int density;  // percent of bytes with dots
 };
 
-TEST_F(RoundTrip, PlainBandModeGivesBackEveryDot) {
-  const int32_t printed[4] = {3, 0, 1, 2};  // input plane of each printed plane
-  const Page pages[] = {{200, 12, 7, 50}, {130, 5, 1, 3}, {64, 9, 2, 100}, {90, 4, 5, 0}};
-  for (const Page& page : pages) {
+const Mode kModes[] = {
+    {"T1 four inks", 1, 720, 720, 0x40, 4, 1, 0, {}},
+    {"T1 eight inks two bits", 8, 360, 360, 0xC0, 8, 2, 0, {}},
+    {"T2 interleave 2", 1, 720, 720, 0x50, 4, 1, 0, {}},
+    {"T2 eight inks two bits", 8, 720, 720, 0xD0, 8, 2, 0, {}},
+    {"T3 split 2", 1, 1440, 720, 0x50, 4, 1, 18, {0, 0, 2, 2}},
+    {"T3 split 2, two bits", 8, 1440, 720, 0xD0, 8, 2, 18, {0, 0, 2, 2, 0, 0, 2, 2}},
+    {"T4 offsets and top", 1, 360, 360, 0x50, 4, 1, 8, {0, 0, 1, 1}},
+    {"T4 eight inks", 8, 360, 360, 0xD0, 8, 2, 8, {0, 0, 1, 1, 0, 0, 1, 1}},
+};
+
+const Page kPages[] = {{200, 12, 7, 50}, {130, 5, 1, 3}, {64, 9, 2, 100}, {90, 4, 5, 0}};
+
+class ModeRoundTrip : public RoundTrip, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(ModeRoundTrip, EveryDotComesBackOnce) {
+  const Mode& mode = GetParam();
+  const int32_t fourAndMore[8] = {3, 0, 1, 2, 4, 5, 6, 7};  // input plane of each printed plane
+  for (const Page& page : kPages) {
     SCOPED_TRACE(testing::Message() << page.lines << " lines, bands of " << page.band << ", " << page.density << "%");
     out_.calls.clear();
     FvState* state = nullptr;
-    ASSERT_EQ(Init2(&state, 1, 720, 720, 0, 0x40, 0, page.lineBytes, page.lines, &out_.env, nullptr), 1);
+    ASSERT_EQ(Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags, 0, page.lineBytes, page.lines, &out_.env,
+                    nullptr),
+              1);
     std::mt19937 random(static_cast<uint32_t>(page.lines));
-    std::vector<std::vector<uint8_t>> input(4, std::vector<uint8_t>(static_cast<size_t>(page.lines * page.lineBytes)));
-    std::set<Dot> expected;
-    for (int32_t in = 0; in < 4; ++in) {
-      for (size_t b = 0; b < input[in].size(); ++b) {
-        if (static_cast<int>(random() % 100) < page.density) input[in][b] = static_cast<uint8_t>(random() | 1);
+    const size_t planeBytes = static_cast<size_t>(page.lines * page.lineBytes);
+    std::vector<std::vector<uint8_t>> input(static_cast<size_t>(mode.planes), std::vector<uint8_t>(planeBytes));
+    for (auto& plane : input) {
+      for (uint8_t& b : plane) {
+        if (static_cast<int>(random() % 100) < page.density) b = static_cast<uint8_t>(random() | 1);
       }
     }
-    for (int32_t p = 0; p < 4; ++p) {
-      const std::vector<uint8_t>& plane = input[printed[p]];
+    std::set<Dot> expected;
+    const int per = 8 / mode.bits;
+    for (int32_t p = 0; p < mode.planes; ++p) {
+      const std::vector<uint8_t>& plane = input[static_cast<size_t>(fourAndMore[p])];
       for (int32_t line = 0; line < page.lines; ++line) {
         for (int32_t b = 0; b < page.lineBytes; ++b) {
           const uint8_t v = plane[static_cast<size_t>(line * page.lineBytes + b)];
-          for (int d = 0; d < 8; ++d) {
-            if (v & (0x80 >> d)) expected.emplace(p, line, b * 8 + d, 1);
+          for (int d = 0; d < per; ++d) {
+            const int code = (v >> (8 - mode.bits * (d + 1))) & ((1 << mode.bits) - 1);
+            if (code) expected.emplace(p, line, b * per + d, code);
           }
         }
       }
@@ -184,12 +220,12 @@ TEST_F(RoundTrip, PlainBandModeGivesBackEveryDot) {
       lines.lineBytes = page.lineBytes;
       lines.firstLine = first;
       lines.lineCount = std::min(page.band, page.lines - first);
-      for (int32_t in = 0; in < 4; ++in) lines.planes[in] = input[in].data() + first * page.lineBytes;
+      for (int32_t in = 0; in < mode.planes; ++in) lines.planes[in] = input[static_cast<size_t>(in)].data() + first * page.lineBytes;
       FvBand band{1, 0, &lines};
       ASSERT_EQ(Write2(state, &band, 0, 1, 0), 1) << "band at " << first << ", page state " << state->page.pageState;
     }
     ASSERT_EQ(Write2(state, nullptr, 1, 1, 1), 1) << "page state " << state->page.pageState;
-    StreamReader reader(720, 1, 0);
+    StreamReader reader(mode.resX, mode.resY, mode.bits, mode.top, mode.offsets);
     ASSERT_TRUE(reader.Read(out_.Stream()));
     std::multiset<Dot> got(reader.dots.begin(), reader.dots.end());
     std::set<Dot> unique(reader.dots.begin(), reader.dots.end());
@@ -202,12 +238,22 @@ TEST_F(RoundTrip, PlainBandModeGivesBackEveryDot) {
     for (const Dot& d : unique) {
       if (!expected.count(d)) extra.push_back(d);
     }
-    EXPECT_TRUE(missing.empty()) << missing.size() << " dots missing, the first at plane " << std::get<0>(missing[0])
-                                 << " line " << std::get<1>(missing[0]) << " x " << std::get<2>(missing[0]);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << expected.size() << " dots missing, the first at plane "
+                                 << std::get<0>(missing[0]) << " line " << std::get<1>(missing[0]) << " x "
+                                 << std::get<2>(missing[0]);
     EXPECT_TRUE(extra.empty()) << extra.size() << " dots extra, the first at plane " << std::get<0>(extra[0])
                                << " line " << std::get<1>(extra[0]) << " x " << std::get<2>(extra[0]);
     End(state);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(HouseModes, ModeRoundTrip, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(HousePassTables, EachPrintMode) {
       {"T1 1440", 0, 1, 64, 0, 1, 1, weftrun::kProgramRepeat, 0, 0},
       {"T2", 1, 2, 32, 0, 1, 1, weftrun::kProgramFeedPattern, 0, 0},
       {"T2 eight inks two bits", 1, 2, 32, 0, 1, 1, weftrun::kProgramFeedPattern, 0, 0},
-      {"T3", 2, 1, 16, 16, 2, 2, weftrun::kProgramFeedPattern, 0, 0},
+      {"T3", 4, 1, 16, 16, 2, 2, weftrun::kProgramFeedPattern, 2, 18},
       {"T4", 3, 1, 48, 0, 1, 1, weftrun::kProgramRepeat, 1, 8},
       {"T4 eight inks", 3, 1, 48, 0, 1, 1, weftrun::kProgramRepeat, 1, 8},
   };
