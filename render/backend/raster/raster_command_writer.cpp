@@ -77,11 +77,10 @@ void RasterCommandWriter::BeginJob() {
   }
   if (Mode2(1)) Put([](uint8_t* o) { return BuildEscParenLowerS(o, 2); });
   if (!Mode3(17)) PutColourCommand();
-  const int16_t value11027 = mode_.value11027to11031[0];
-  const int16_t value11028 = mode_.value11027to11031[1];
-  if (Mode1(15) && !Missing(value11027) && !Missing(value11028)) {
+  if (Mode1(15) && !Missing(mode_.escParenIFirst) && !Missing(mode_.escParenISecond)) {
     Put([&](uint8_t* o) {
-      return BuildEscParenILong(o, static_cast<uint8_t>(value11027), static_cast<uint8_t>(value11028), 0);
+      return BuildEscParenILong(o, static_cast<uint8_t>(mode_.escParenIFirst),
+                                static_cast<uint8_t>(mode_.escParenISecond), 0);
     });
     Put([&](uint8_t* o) { return BuildEscParenE(o, static_cast<uint8_t>(mode_.value11000)); });
   }
@@ -126,13 +125,13 @@ void RasterCommandWriter::PutPageFormat() {
   if (Flags2(0) || Flags2(26)) {
     const int64_t a = ScaleY(w);
     if (Mode1(15)) {
-      PutPageFormatPair(ScaleY(LeadOf(kShortLeads)) - mode_.value11010, a + mode_.value11011, Mode1(11));
+      PutPageFormatPair(ScaleY(LeadOf(kShortLeads)) - mode_.topMargin, a + mode_.bottomMargin, Mode1(11));
       return;
     }
     PutPageFormatPair(0, a, Mode1(11));
     if (!Mode3(14) && (!Mode1(14) || (Mode1(1) && !Flags1(0)))) {
       int32_t lead = !Mode1(14) ? LeadOf(kLongLeads) : LeadOf(kShortLeads);
-      int32_t v = static_cast<int32_t>(ScaleY(lead) - mode_.value11010);
+      int32_t v = static_cast<int32_t>(ScaleY(lead) - mode_.topMargin);
       Put([&](uint8_t* o) { return BuildEscParenV(o, v); });
       PutPageLength(ScaleY(desc_.paperLength));
     }
@@ -140,15 +139,14 @@ void RasterCommandWriter::PutPageFormat() {
   }
 
   // Top and bottom margins: the print mode's, else the pass library's.
-  const int16_t value11012 = mode_.value11012to11016[0];
-  const int16_t value11013 = mode_.value11012to11016[1];
-  int64_t top = value11012, bottom = value11013;
-  if (Missing(mode_.value11010) || Missing(mode_.value11011) || Missing(value11012) || Missing(value11013)) {
+  int64_t top = mode_.areaTopMargin, bottom = mode_.areaBottomMargin;
+  if (Missing(mode_.topMargin) || Missing(mode_.bottomMargin) || Missing(mode_.areaTopMargin) ||
+      Missing(mode_.areaBottomMargin)) {
     top = passValue0_;
     bottom = passValue1_;
   } else if (!Flags2(16)) {
-    top = mode_.value11010;
-    bottom = mode_.value11011;
+    top = mode_.topMargin;
+    bottom = mode_.bottomMargin;
   }
   const int64_t e = desc_.originY;
   if (Mode1(15) && Mode2(12) && Flags2(16)) {

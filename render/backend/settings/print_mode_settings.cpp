@@ -56,8 +56,9 @@ PrintModeSettings::PrintModeSettings(const JobDesc& desc, const ResourceFinder& 
   values_.modeFlag60 = Bit(f1, 0) && values_.value11001 == 0;
 
   // Step 8: the ink set.
-  const int16_t v11016 = values_.value11012to11016[4], v11031 = values_.value11027to11031[4];
-  values_.inkSet = (v11016 != -1 && v11031 != -1) ? v11031 : InkSetForColourMode(desc.colourMode);
+  values_.inkSet = (values_.halftoneInkSet != -1 && values_.printModeInkSet != -1)
+                       ? values_.printModeInkSet
+                       : InkSetForColourMode(desc.colourMode);
   if (values_.inkSet == 0) ThrowText(kIllegalParameterException);
 
   // Steps 9 to 11.

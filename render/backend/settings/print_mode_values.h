@@ -45,9 +45,15 @@ struct PrintModeValues {
   uint16_t modeWord1 = 0xFFFF;  // value 11002 x 256 + value 11003
   uint16_t modeWord2 = 0xFFFF;  // value 11004 x 256 + value 11005
   int32_t modeWord3 = -1;       // values 11006 to 11009, one byte each
-  int16_t value11010 = -1;
-  int16_t value11011 = -1;
-  int16_t value11012to11016[5] = {-1, -1, -1, -1, -1};
+  // The page's top and bottom margins (values 11010, 11011), and those of a
+  // job whose area applies from flags2 bit 16 (values 11012, 11013).
+  int16_t topMargin = -1;
+  int16_t bottomMargin = -1;
+  int16_t areaTopMargin = -1;
+  int16_t areaBottomMargin = -1;
+  int16_t subType = -1;         // value 11014: the separations' sub-type
+  int16_t outBits = -1;         // value 11015: bits per output dot
+  int16_t halftoneInkSet = -1;  // value 11016: the halftone ink set
   int16_t colourSelect = -1;  // from value 11017
   int16_t value11018 = -1;    // kept for selection key 11018
   int32_t value11018Set = 0;
@@ -59,7 +65,11 @@ struct PrintModeValues {
   // Value 11026: above 1, the long unit command's horizontal base is
   // outputResX times this.
   int16_t horizontalBaseFactor = -1;
-  int16_t value11027to11031[5] = {-1, -1, -1, -1, -1};
+  int16_t escParenIFirst = -1;   // value 11027: ESC ( i's first parameter
+  int16_t escParenISecond = -1;  // value 11028: ESC ( i's second, the tagged QLTY W
+  int16_t caseTwoWord40 = -1;    // value 11029: the halftone configuration's word 40 in case 2
+  int16_t modeOption = -1;       // value 11030: the halftone mode's option
+  int16_t printModeInkSet = -1;  // value 11031: the ink set, when value 11016 is given too
 
   // Start id 21000.
   uint16_t wideningCode = 0xFFFF;  // value 12000: the halftone widening code

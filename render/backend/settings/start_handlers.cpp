@@ -63,12 +63,16 @@ bool PrintModeSettings::HandleMode(const ValueList& items) {
   v.modeWord1 = ComposeWord(items.Find(11002), items.Find(11003));
   v.modeWord2 = ComposeWord(items.Find(11004), items.Find(11005));
   v.modeWord3 = ComposeWord4(items.Find(11006), items.Find(11007), items.Find(11008), items.Find(11009));
-  v.value11010 = items.Find(11010);
-  v.value11011 = items.Find(11011);
+  v.topMargin = items.Find(11010);
+  v.bottomMargin = items.Find(11011);
   const uint32_t word3 = static_cast<uint32_t>(v.modeWord3);
   if (v.modeWord1 == 0xFFFF) return false;
   if (Bit(v.modeWord2, 14) && (Bit(word3, 11) || Bit(word3, 12))) return false;
-  for (int i = 0; i < 5; ++i) v.value11012to11016[i] = items.Find(static_cast<int16_t>(11012 + i));
+  v.areaTopMargin = items.Find(11012);
+  v.areaBottomMargin = items.Find(11013);
+  v.subType = items.Find(11014);
+  v.outBits = items.Find(11015);
+  v.halftoneInkSet = items.Find(11016);
   const int16_t v11017 = items.Find(11017);
   if (v11017 >= 0) {
     v.colourSelect = v11017;
@@ -91,7 +95,11 @@ bool PrintModeSettings::HandleMode(const ValueList& items) {
   if (v11023 != -1) options_.densityScale = v11023;
   if (v11024 != -1) options_.densityOffset = static_cast<int8_t>(static_cast<uint8_t>(v11024));
   v.value11025 = items.Find(11025);
-  for (int i = 0; i < 5; ++i) v.value11027to11031[i] = items.Find(static_cast<int16_t>(11027 + i));
+  v.escParenIFirst = items.Find(11027);
+  v.escParenISecond = items.Find(11028);
+  v.caseTwoWord40 = items.Find(11029);
+  v.modeOption = items.Find(11030);
+  v.printModeInkSet = items.Find(11031);
   return true;
 }
 

@@ -79,9 +79,9 @@ PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc
   params.flags1Bit1 = values.flags1[1];
   params.mirror = values.flags2[kStageFlags2Mirror];
   params.reverseLines = values.flags2[kStageFlags2ReverseLines];
-  params.subType = values.value11012to11016[2];
-  params.outBits = values.value11012to11016[3];
-  params.halftoneInkSet = values.value11012to11016[4];
+  params.subType = values.subType;
+  params.outBits = values.outBits;
+  params.halftoneInkSet = values.halftoneInkSet;
   params.wideningCode = values.wideningCode;
   params.halftoneCase = values.halftoneCase;
   params.separationFlags = values.separationFlags;
@@ -124,8 +124,8 @@ PageStageParams BuildPageStageParams(const PageParamSources& job, const PageDesc
   params.extHook = job.extHook;
   params.extHandle = job.extHandle;
   params.resourceModule = job.resourceModule;
-  params.caseTwoWord40 = values.value11027to11031[2];
-  params.modeOption = values.value11027to11031[3];
+  params.caseTwoWord40 = values.caseTwoWord40;
+  params.modeOption = values.modeOption;
   params.output = job.output;
   params.taggedSet = job.taggedSet;
   params.jpeg = job.jpeg;

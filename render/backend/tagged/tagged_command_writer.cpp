@@ -34,7 +34,7 @@ void TaggedCommandWriter::BeginJob() {
 
   set_.SetQltyB(desc_.colourMode == 0 ? 1 : Flags1(7) ? 2 : 0);
   set_.SetQltyD(Flags1(2) ? 0 : 1);
-  set_.SetQltyW(static_cast<uint8_t>(mode_.value11027to11031[1]));
+  set_.SetQltyW(static_cast<uint8_t>(mode_.escParenISecond));
   set_.SetQltyZ(static_cast<uint8_t>(mode_.value11000));
   if (continuous()) {
     // The roll has no page length.

@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   values.modeWord2 = in.Take<uint16_t>();
   values.modeWord3 = in.Take<int32_t>();
   values.value11000 = in.Take<int16_t>();
-  values.value11010 = in.Take<int16_t>();
-  values.value11011 = in.Take<int16_t>();
-  values.value11012to11016[0] = in.Take<int16_t>();
-  values.value11012to11016[1] = in.Take<int16_t>();
+  values.topMargin = in.Take<int16_t>();
+  values.bottomMargin = in.Take<int16_t>();
+  values.areaTopMargin = in.Take<int16_t>();
+  values.areaBottomMargin = in.Take<int16_t>();
   values.value11022Set = in.Take<uint8_t>() & 1;
   values.horizontalBaseFactor = in.Take<int16_t>();
   values.lineFeedSteps = in.Take<int16_t>();  // up to about 128 line feeds

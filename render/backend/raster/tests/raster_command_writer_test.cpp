@@ -234,10 +234,10 @@ TEST(RasterCommandWriterTest, MarginsFromThePrintMode) {
     WriterHarness h;
     h.desc.flags2 |= r.flags2;
     h.desc.colourMode = 0;  // ESC r closes the block
-    h.mode.value11010 = 1;
-    h.mode.value11011 = 2;
-    h.mode.value11012to11016[0] = 3;
-    h.mode.value11012to11016[1] = 4;
+    h.mode.topMargin = 1;
+    h.mode.bottomMargin = 2;
+    h.mode.areaTopMargin = 3;
+    h.mode.areaBottomMargin = 4;
     h.Writer().BeginJob();
     EXPECT_EQ(h.Hex(), Join({"1B 40 1B 40", kEnterRemote, "50 4D 02 00 00 00", kExitRemote, "1B 28 47 01 00 01",
                              "1B 28 55 01 00 05", "1B 55 01", "1B 28 69 01 00 00", "1B 19 31",
@@ -287,12 +287,12 @@ TEST(RasterCommandWriterTest, BeginJobOfModeWord1Bit15) {
     h.mode.modeWord2 = (1u << 2) | (1u << 1) | (1u << 12);
     h.mode.modeWord3 = 1 << 1;
     h.mode.value11000 = 3;
-    h.mode.value11010 = 1;
-    h.mode.value11011 = 2;
-    h.mode.value11012to11016[0] = 3;
-    h.mode.value11012to11016[1] = 4;
-    h.mode.value11027to11031[0] = 7;
-    h.mode.value11027to11031[1] = 8;
+    h.mode.topMargin = 1;
+    h.mode.bottomMargin = 2;
+    h.mode.areaTopMargin = 3;
+    h.mode.areaBottomMargin = 4;
+    h.mode.escParenIFirst = 7;
+    h.mode.escParenISecond = 8;
     h.Writer().BeginJob();
     h.output().Flush();
     EXPECT_EQ(stream::ListCommands(h.recording.stream), r.listing);

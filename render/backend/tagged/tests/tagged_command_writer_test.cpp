@@ -184,7 +184,7 @@ TEST(TaggedCommandWriter, BeginJobSetsTheQualityFieldsAndTheRollLength) {
     PrintModeValues v = tagged_test::QuietValues();
     v.modeWord1 = 0x0400;
     v.value11000 = 0x1234;
-    v.value11027to11031[1] = 0x0156;  // value 11028
+    v.escParenISecond = 0x0156;  // value 11028
     WriterRig rig(false, d, v);
     rig.writer.BeginJob();
     EXPECT_EQ(rig.set.Field(TaggedCommandId::kQlty, 'B'), row.b);
