@@ -24,6 +24,8 @@ constexpr int32_t kThreePlaneFormat = 2;
 // Passes a drain may emit without the page coming to an end: far more than a
 // page ever needs, few enough to stop a plan that no longer advances.
 constexpr int64_t kMaxDrainPasses = 1 << 22;
+// Passes in a row that start no further down than an earlier one.
+constexpr int32_t kMaxStalledPasses = 1024;
 
 int32_t InputPlane(const FvParams& p, int32_t printed) {
   if (p.colourFormat == 0) return 0;
@@ -167,6 +169,13 @@ int32_t EmitNextPass(FvState& state) {
   }
   PassList& list = *state.passList;
   if (!NextPass(state, list)) return 0;
+  if (page.passCounter == 0 || list.startLine > state.furthestStart) {
+    state.furthestStart = list.startLine;
+    state.stalledPasses = 0;
+  } else if (++state.stalledPasses > kMaxStalledPasses) {
+    page.pageState = kPageNoNextPass;
+    return 0;
+  }
   bool hasData = false;
   if (!CheckPassReady(state, list, hasData)) return 0;
   page.phase = LinePhase(state, list.startLine);

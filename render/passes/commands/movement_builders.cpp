@@ -30,6 +30,20 @@ bool PaperLineFits(const FvState& state, int64_t lines) {
   return static_cast<int64_t>(state.page.paperLine) + lines <= std::numeric_limits<int32_t>::max();
 }
 
+// x with the start of the printable area added: at 1440 dpi, unless
+// positions are in full resolution, the start counts in 1440 / resY units.
+bool PositionValue(const FvState& state, int32_t x, int64_t& value) {
+  const int64_t start = state.params.startX;
+  value = x;
+  if (!state.features.fullResolutionX && state.params.resX == kFineUnitRes) {
+    if (state.params.resY == 0) return false;
+    value += start * (kFineUnitRes / state.params.resY);
+  } else {
+    value += start;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t EmitShortAdvance(FvState& state, int32_t lines) {
@@ -58,15 +72,9 @@ int32_t EmitAdvance(FvState& state, int32_t lines) {
 }
 
 int32_t EmitAbsolutePosition(FvState& state, int32_t x) {
-  int64_t start = state.params.startX;
-  if (start == 0 && x == 0) return 1;
-  int64_t value = x;
-  if (!state.features.fullResolutionX && state.params.resX == kFineUnitRes) {
-    if (state.params.resY == 0) return 0;
-    value += start * (kFineUnitRes / state.params.resY);
-  } else {
-    value += start;
-  }
+  if (state.params.startX == 0 && x == 0) return 1;
+  int64_t value = 0;
+  if (!PositionValue(state, x, value)) return 0;
   if (value < 0 || value >= kMaxPositionValue) return 0;
   uint8_t params[4];
   common::StoreU32LE(params, static_cast<uint32_t>(value));
@@ -74,11 +82,12 @@ int32_t EmitAbsolutePosition(FvState& state, int32_t x) {
 }
 
 int32_t EmitRelativePosition(FvState& state, int32_t x) {
-  int64_t start = state.params.startX;
-  if (start == 0 && x == 0) return 1;
-  bool fine = state.params.resX == kFineUnitRes;
-  int64_t amount = fine ? x + 2 * start : x + start;
-  if (amount < 0) return 0;
+  if (state.params.startX == 0 && x == 0) return 1;
+  // The same start rule as the absolute form (the doubled start would also
+  // apply when positions are in full resolution).
+  const bool fine = state.params.resX == kFineUnitRes;
+  int64_t amount = 0;
+  if (!PositionValue(state, x, amount) || amount < 0) return 0;
   return SendSteps(state, fine ? kCmdRelative1440 : kCmdRelative16, amount);
 }
 

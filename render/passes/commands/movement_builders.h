@@ -23,8 +23,9 @@ int32_t EmitAdvance(FvState& state, int32_t lines);
 // ESC ( $ with startX added (times 1440/resY at 1440 dpi unless
 // fullResolutionX). A value outside 0..2^27-1 gives 0, page state unchanged.
 int32_t EmitAbsolutePosition(FvState& state, int32_t x);
-// ESC ( backslash (unit 1440, x + 2 startX) at 1440 dpi, else ESC backslash
-// (x + startX), in 16383 steps. A negative amount gives 0, page state unchanged.
+// ESC ( backslash (unit 1440) at 1440 dpi, else ESC backslash, in 16383
+// steps, with startX added as for the absolute form. A negative amount gives
+// 0, page state unchanged.
 int32_t EmitRelativePosition(FvState& state, int32_t x);
 // The absolute form when absolutePosition is set, else the relative one.
 int32_t EmitPosition(FvState& state, int32_t x);

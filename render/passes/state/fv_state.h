@@ -209,6 +209,10 @@ struct FvState {
   uint8_t* rowBuffer = nullptr;
   uint8_t* packBuffer = nullptr;
   uint8_t* blankLine = nullptr;
+  // The furthest pass start of the page and the passes since it moved on: a
+  // plan that stops advancing is ended instead of emitting passes forever.
+  int32_t furthestStart = 0;
+  int32_t stalledPasses = 0;
   size_t rowBufferBytes = 0;
   size_t packBufferBytes = 0;
   size_t blankLineBytes = 0;

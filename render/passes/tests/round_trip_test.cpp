@@ -4,7 +4,9 @@
 // every (plane, line, x) dot; each must come back exactly once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <map>
 #include <string>
 #include <random>
@@ -12,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/platform/global_memory.h"
 #include "common/platform/resources.h"
 #include "render/passes/library/entry_points.h"
 #include "render/passes/state/fv_state.h"
@@ -180,6 +183,159 @@ const Mode kModes[] = {
 };
 
 const Page kPages[] = {{200, 12, 7, 50}, {130, 5, 1, 3}, {64, 9, 2, 100}, {90, 4, 5, 0}};
+
+
+// Random dots for every input plane, and the dots the printer should make of
+// them (printed plane, line, x, code); lines in `skipped` stay blank.
+struct PageDots {
+  std::vector<std::vector<uint8_t>> input;
+  std::set<Dot> expected;
+};
+
+PageDots MakePage(const Mode& mode, const Page& page, uint32_t seed, const std::set<int32_t>& skipped = {}) {
+  const int32_t fourAndMore[8] = {3, 0, 1, 2, 4, 5, 6, 7};
+  PageDots out;
+  std::mt19937 random(seed);
+  const size_t planeBytes = static_cast<size_t>(page.lines * page.lineBytes);
+  out.input.assign(static_cast<size_t>(mode.planes), std::vector<uint8_t>(planeBytes));
+  for (auto& plane : out.input) {
+    for (uint8_t& b : plane) {
+      if (static_cast<int>(random() % 100) < page.density) b = static_cast<uint8_t>(random() | 1);
+    }
+  }
+  const int per = 8 / mode.bits;
+  for (int32_t p = 0; p < mode.planes; ++p) {
+    const std::vector<uint8_t>& plane = out.input[static_cast<size_t>(fourAndMore[p])];
+    for (int32_t line = 0; line < page.lines; ++line) {
+      if (skipped.count(line)) continue;
+      for (int32_t b = 0; b < page.lineBytes; ++b) {
+        const uint8_t v = plane[static_cast<size_t>(line * page.lineBytes + b)];
+        for (int d = 0; d < per; ++d) {
+          const int code = (v >> (8 - mode.bits * (d + 1))) & ((1 << mode.bits) - 1);
+          if (code) out.expected.emplace(p, line, b * per + d, code);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Bands of `page.band` lines, leaving out the skipped lines; 0 at the first
+// refused call.
+int32_t WritePage(FvState* state, const Mode& mode, const Page& page, PageDots& dots,
+                  const std::set<int32_t>& skipped = {}) {
+  for (int32_t first = 0; first < page.lines;) {
+    while (first < page.lines && skipped.count(first)) ++first;
+    int32_t count = 0;
+    while (count < page.band && first + count < page.lines && !skipped.count(first + count)) ++count;
+    if (count == 0) break;
+    FvLines lines{};
+    lines.lineBytes = page.lineBytes;
+    lines.firstLine = first;
+    lines.lineCount = count;
+    for (int32_t in = 0; in < mode.planes; ++in) {
+      lines.planes[in] = dots.input[static_cast<size_t>(in)].data() + first * page.lineBytes;
+    }
+    FvBand band{1, 0, &lines};
+    if (!Write2(state, &band, 0, 1, 0)) return 0;
+    first += count;
+  }
+  return Write2(state, nullptr, 1, 1, 1);
+}
+
+std::set<Dot> Decode(const Mode& mode, const std::vector<uint8_t>& stream, bool* once) {
+  StreamReader reader(mode.resX, mode.resY, mode.bits, mode.top, mode.offsets);
+  EXPECT_TRUE(reader.Read(stream));
+  std::set<Dot> unique(reader.dots.begin(), reader.dots.end());
+  *once = unique.size() == reader.dots.size();
+  return unique;
+}
+
+std::vector<uint8_t> Bytes(const std::vector<weftrun_test::Call>& calls, size_t from, size_t to) {
+  std::vector<uint8_t> all;
+  for (size_t i = from; i < to; ++i) all.insert(all.end(), calls[i].bytes.begin(), calls[i].bytes.end());
+  return all;
+}
+
+TEST_F(RoundTrip, SkippedLinesTwoPagesAndARefusedWrite) {
+  const Mode& mode = kModes[2];  // T2 interleave 2
+  const Page page{150, 6, 7, 50};
+  const std::set<int32_t> skipped = {0, 1, 2, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 77, 149};
+  FvState* state = nullptr;
+  ASSERT_EQ(Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags, 0, page.lineBytes, page.lines, &out_.env,
+                  nullptr),
+            1);
+  PageDots first = MakePage(mode, page, 1, skipped);
+  ASSERT_EQ(WritePage(state, mode, page, first, skipped), 1) << "page state " << state->page.pageState;
+  const size_t firstCalls = out_.calls.size();
+  PageDots second = MakePage(mode, page, 2);
+  ASSERT_EQ(WritePage(state, mode, page, second), 1) << "page state " << state->page.pageState;
+  bool once = false;
+  EXPECT_EQ(Decode(mode, Bytes(out_.calls, 0, firstCalls), &once), first.expected);
+  EXPECT_TRUE(once);
+  EXPECT_EQ(Decode(mode, Bytes(out_.calls, firstCalls, out_.calls.size()), &once), second.expected);
+  EXPECT_TRUE(once);
+
+  // The output refusing its 5th call fails the write with page state 7.
+  out_.calls.clear();
+  out_.refuseCall = 5;
+  PageDots third = MakePage(mode, page, 3);
+  EXPECT_EQ(WritePage(state, mode, page, third), 0);
+  EXPECT_EQ(state->page.pageState, kPageOutputRefused);
+  EXPECT_EQ(out_.calls.size(), 5u);
+  End(state);
+}
+
+TEST_F(RoundTrip, MirroredPagesGiveBackTheMirroredDots) {
+  for (const Mode& base : {kModes[0], kModes[3]}) {
+    SCOPED_TRACE(base.name);
+    Mode mode = base;
+    mode.flags |= 0x04;
+    const Page page{120, 7, 5, 50};
+    out_.calls.clear();
+    FvState* state = nullptr;
+    ASSERT_EQ(Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags, 0, page.lineBytes, page.lines,
+                    &out_.env, nullptr),
+              1);
+    PageDots dots = MakePage(mode, page, 4);
+    ASSERT_EQ(WritePage(state, mode, page, dots), 1) << "page state " << state->page.pageState;
+    bool once = false;
+    std::set<Dot> got = Decode(mode, out_.Stream(), &once);
+    EXPECT_TRUE(once);
+    ASSERT_EQ(got.size(), dots.expected.size());
+    // Right to left: every dot at x comes back at c - x, one c for the page.
+    int32_t minGot = INT32_MAX;
+    int32_t maxExpected = INT32_MIN;
+    for (const Dot& d : got) minGot = std::min(minGot, std::get<2>(d));
+    for (const Dot& d : dots.expected) maxExpected = std::max(maxExpected, std::get<2>(d));
+    std::set<Dot> mirrored;
+    for (const Dot& d : dots.expected) {
+      mirrored.emplace(std::get<0>(d), std::get<1>(d), minGot + maxExpected - std::get<2>(d), std::get<3>(d));
+    }
+    EXPECT_EQ(got, mirrored);
+    End(state);
+  }
+}
+
+TEST_F(RoundTrip, EveryAllocationOfInit2FailsCleanly) {
+  common::FailPointMemory memory;
+  common::SeamSlot<common::GlobalMemory>::Override use(common::MemorySeam(), memory);
+  const Mode& mode = kModes[5];  // T3 split 2, two bits: mask tables too
+  FvState* state = nullptr;
+  ASSERT_EQ(Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags, 0, 40, 500, &out_.env, nullptr), 1);
+  End(state);
+  const int allocations = memory.allocations;
+  ASSERT_EQ(memory.live, 0);
+  for (int fail = 1; fail <= allocations; ++fail) {
+    SCOPED_TRACE(fail);
+    memory.allocations = 0;
+    memory.failAllocation = fail;
+    state = reinterpret_cast<FvState*>(&memory);
+    EXPECT_EQ(Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags, 0, 40, 500, &out_.env, nullptr), 0);
+    EXPECT_EQ(state, nullptr);
+    EXPECT_EQ(memory.live, 0);
+  }
+}
 
 class ModeRoundTrip : public RoundTrip, public ::testing::WithParamInterface<Mode> {};
 
