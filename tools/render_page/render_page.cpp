@@ -113,6 +113,15 @@ int Run(int argc, char** argv) {
       const std::string refused = "the job with the project's libraries failed: " + Describe(job);
       if (choice.halftone.ownBuilt) halftoneNote = refused;
       if (choice.pass.ownBuilt) passNote = refused;
+      // The pass library may stand on its own while the halftone library
+      // cannot yet: the stand-in's dots through the project's passes.
+      if (choice.halftone.ownBuilt && choice.pass.ownBuilt && choice.halftone.standInBuilt) {
+        JobLibraries passOnly = libraries;
+        passOnly.pass = choice.pass.own;
+        job = RenderPage(chromel, image, passOnly);
+        ownRan = job.code == 0;
+        if (ownRan) libraries = passOnly;
+      }
     }
   }
   if (!ownRan) {
