@@ -26,6 +26,18 @@ constexpr uint32_t kTagInkTableA = 3;  // pixels with this tag read ink table A
 void LookupInkGrid4(const PairRecord& pair, const int32_t levelScale[256], const uint32_t* tableA,
                     const uint32_t* tableB, uint32_t noise, InkRecord* out);
 
+// Eight inks: two u32 per node (w0, w1); planes 0..7 from w0 byte 3, w0
+// byte 1, w1 byte 2, w1 byte 3, w0 byte 2, w0 byte 0, w1 byte 1, w1 byte 0.
+void LookupInkGrid8(const PairRecord& pair, const int32_t levelScale[256], const uint32_t* tableA,
+                    const uint32_t* tableB, uint32_t noise, InkRecord* out);
+
+// Where plane s of an eight-ink node sits: word (0 or 1) and bit shift.
+struct InkByteSlot {
+  int32_t word;
+  int32_t shift;
+};
+constexpr InkByteSlot kEightInkSlots[8] = {{0, 24}, {0, 8}, {1, 16}, {1, 24}, {0, 16}, {0, 0}, {1, 8}, {1, 0}};
+
 // Node index of channel values (c0, c1, c2) with the noise n.
 inline uint32_t InkGridNode(const int32_t levelScale[256], int32_t c0, int32_t c1, int32_t c2, uint32_t noise) {
   const int32_t n = static_cast<int32_t>(noise);

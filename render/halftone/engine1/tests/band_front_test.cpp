@@ -147,7 +147,7 @@ TEST(HtEngine1Band, DriversNotBuiltYetRefuseTheBand) {
     int32_t inks;
     uint32_t inkSet, bits;
     uint32_t code;
-  } rows[] = {{4, 1, 1, kBadData}, {8, 9, 2, kBadData}, {4, 3, 2, kBadArgument}};
+  } rows[] = {{4, 1, 1, kOk}, {8, 9, 2, kBadData}, {4, 3, 2, kBadArgument}};  // one-bit drivers are built
   for (const Row& r : rows) {
     SCOPED_TRACE(r.inkSet);
     EngineWorld world(r.inks, r.bits, r.inkSet == 3 ? 6 : 0);

@@ -1,0 +1,165 @@
+#include "render/halftone/kernels/one_bit_colour_pass.h"
+
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/ink_grid.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/support/result_codes.h"
+
+namespace dithra {
+namespace {
+
+// Channel differences within this range leave a pair flat.
+constexpr int32_t kFlatSpread = 25;
+// A flat pair is smoothed against the previous flat one when its first
+// pixel moved by at most this much per channel.
+constexpr int32_t kSmoothSpread[3] = {8, 8, 20};
+
+struct Pixel {
+  int32_t c[3];
+  uint32_t tag;
+};
+
+inline Pixel ReadPixel(const uint8_t* p) { return {{p[0], p[1], p[2]}, p[3]}; }
+
+inline bool Near(const Pixel& a, const Pixel& b) {
+  for (int32_t k = 0; k < 3; ++k) {
+    const int32_t d = a.c[k] - b.c[k];
+    if (d < -kFlatSpread || d > kFlatSpread) return false;
+  }
+  return true;
+}
+
+// The ink words of a node: one for four inks, two for eight.
+template <int32_t Inks>
+struct InkEntry {
+  uint32_t word[Inks / 4];
+};
+
+template <int32_t Inks>
+inline InkEntry<Inks> EntryAt(const HtEngine1Work& w, const Pixel& p, int32_t c0, int32_t c1, int32_t c2,
+                              uint32_t noise) {
+  const uint32_t* table = p.tag == kTagInkTableA ? w.inkTables[0] : w.inkTables[1];
+  const uint32_t* e = table + (Inks / 4) * InkGridNode(w.levelScale, c0, c1, c2, noise);
+  InkEntry<Inks> out;
+  for (int32_t k = 0; k < Inks / 4; ++k) out.word[k] = e[k];
+  return out;
+}
+
+// Plane s's ink byte of an entry.
+template <int32_t Inks>
+inline uint32_t PlaneByte(const InkEntry<Inks>& e, int32_t s) {
+  if (Inks == 4) return (e.word[0] >> (8 * (3 - s))) & 255u;
+  const InkByteSlot slot = kEightInkSlots[s];
+  return (e.word[slot.word] >> slot.shift) & 255u;
+}
+
+// Every byte but plane 2's becomes (byte + previous + b) >> 1: four inks
+// keep byte 1 (plane 2), eight inks byte 2 of w1.
+template <int32_t Inks>
+inline void Smooth(InkEntry<Inks>* e, const InkEntry<Inks>& previous, uint32_t b) {
+  for (int32_t k = 0; k < Inks / 4; ++k) {
+    const int32_t kept = Inks == 4 ? 1 : (k == 1 ? 2 : -1);
+    uint32_t out = 0;
+    for (int32_t byte = 0; byte < 4; ++byte) {
+      const uint32_t v = (e->word[k] >> (8 * byte)) & 255u;
+      const uint32_t p = (previous.word[k] >> (8 * byte)) & 255u;
+      out |= (byte == kept ? v : ((v + p + b) >> 1) & 255u) << (8 * byte);
+    }
+    e->word[k] = out;
+  }
+}
+
+template <int32_t Inks>
+uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* in[2],
+                           const uint32_t* bitTable) {
+  int32_t row[kPatternLength];
+  GetInterleavePattern(w.interleaveCode, row);
+  PatternWalk pattern(row, patternIndex);
+  uint32_t r = DrawNoiseWord(&w.randomState);
+  bool previousFlat = false;
+  Pixel previousPixel{{-9, -9, -9}, 0};
+  InkEntry<Inks> previousEntry{};
+  uint32_t bitmapWord = 0;
+  uint32_t bit = 0;
+  uint32_t* bitmap = w.detailBitmap;
+  uint32_t pair = 0;
+  const int32_t endX = static_cast<int32_t>(w.endX);
+
+  for (; x < endX; x += 2) {
+    const uint32_t noise = NoiseOf(r);
+    const uint32_t b = RoundingBitOf(r);
+    const int32_t mode = x == endX - 1 ? 1 : w.interleaveCode;  // a last single pixel stands for its pair
+    if (mode == -1) return kBadData;
+    Pixel p[4];
+    bool flat;
+    if (mode == 0) {
+      p[0] = ReadPixel(in[0]);
+      p[1] = ReadPixel(in[0] + 4);
+      p[2] = ReadPixel(in[1]);
+      p[3] = ReadPixel(in[1] + 4);
+      in[0] += 8;
+      in[1] += 8;
+      flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
+    } else {
+      p[0] = p[1] = ReadPixel(in[0]);
+      p[2] = p[3] = ReadPixel(in[1]);
+      if (pattern.Advance()) {
+        in[0] += 4;
+        in[1] += 4;
+      }
+      flat = Near(p[0], p[2]);
+    }
+
+    if (flat) {
+      int32_t mean[3];
+      for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
+      InkEntry<Inks> e = EntryAt<Inks>(w, p[0], mean[0], mean[1], mean[2], noise);
+      if (previousFlat) {
+        bool close = true;
+        for (int32_t k = 0; k < 3; ++k) {
+          const int32_t d = p[0].c[k] - previousPixel.c[k];
+          if (d < -kSmoothSpread[k] || d > kSmoothSpread[k]) close = false;
+        }
+        if (close) Smooth<Inks>(&e, previousEntry, b);
+      }
+      previousEntry = e;
+      previousPixel = p[0];
+      previousFlat = true;
+      for (int32_t s = 0; s < Inks; ++s) w.levelArrays[s][pair] = PlaneByte<Inks>(e, s);
+    } else {
+      bitmapWord |= bitTable[bit];
+      InkEntry<Inks> e[4];
+      for (int32_t i = 0; i < 4; ++i) e[i] = EntryAt<Inks>(w, p[i], p[i].c[0], p[i].c[1], p[i].c[2], noise);
+      for (int32_t s = 0; s < Inks; ++s) {
+        w.levelArrays[s][pair] = PlaneByte<Inks>(e[0], s) << 24 | PlaneByte<Inks>(e[1], s) << 16 |
+                                 PlaneByte<Inks>(e[2], s) << 8 | PlaneByte<Inks>(e[3], s);
+      }
+      previousFlat = false;
+    }
+
+    r = StepNoise(r);
+    ++pair;
+    ++bit;
+    if (bitTable[bit] == 0) {
+      *bitmap++ = bitmapWord;
+      bitmapWord = 0;
+      bit = 0;
+    }
+  }
+  if (bit != 0) *bitmap = bitmapWord;
+  return kOk;
+}
+
+}  // namespace
+
+uint32_t ConvertBandLevelsOneBit4(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* in[2],
+                                  const uint32_t* bitTable) {
+  return ConvertBandLevels<4>(w, patternIndex, x, in, bitTable);
+}
+
+uint32_t ConvertBandLevelsOneBit8(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* in[2],
+                                  const uint32_t* bitTable) {
+  return ConvertBandLevels<8>(w, patternIndex, x, in, bitTable);
+}
+
+}  // namespace dithra
