@@ -92,12 +92,12 @@ int64_t PassPlaneExtent(FvState& state, PassList& list, int32_t plane, int32_t& 
   return static_cast<int64_t>(list.widthBytes) * AllRows(*G);
 }
 
-int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane) {
+int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane, int64_t limit) {
   const FvGeometry* G = Current(state);
   if (!G) return 0;
   const int64_t width = list.widthBytes;
   int64_t total = 0;
-  for (int32_t i = 0; i < AllRows(*G); ++i) {
+  for (int32_t i = 0; i < AllRows(*G) && total < limit; ++i) {
     const FvLineRecord* record = PrintingRecord(state, list, i, plane);
     if (!record) {
       total += 2 * ((width + 127) / 128);
@@ -121,7 +121,7 @@ int64_t PassPlaneLayout(FvState& state, PassList& list, int32_t plane, int32_t& 
   if (plain < 0) return plain;
   const FvGeometry* G = Current(state);
   if (G && G->passesPerPosition < 2) {
-    list.compression = RunLengthSize(state, list, plane) < plain ? 1 : 0;
+    list.compression = RunLengthSize(state, list, plane, plain) < plain ? 1 : 0;
   } else {
     list.compression = 1;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace weftrun {
 
@@ -16,7 +17,9 @@ struct PassList;
 int64_t PassPlaneExtent(FvState& state, PassList& list, int32_t plane, int32_t& position);
 // PassPlaneExtent and the choice of compression.
 int64_t PassPlaneLayout(FvState& state, PassList& list, int32_t plane, int32_t& position);
-// The packed size of the plane's rows (blank rows costed without reading).
-int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane);
+// The packed size of the plane's rows (blank rows costed without reading);
+// counting stops once it reaches `limit` (what is known then is enough: the
+// rows do not pack below it).
+int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane, int64_t limit = std::numeric_limits<int64_t>::max());
 
 }  // namespace weftrun

@@ -10,9 +10,19 @@ namespace {
 constexpr size_t kMaxBlock = 128;
 
 size_t RunAt(const uint8_t* source, size_t pos, size_t length) {
-  size_t limit = std::min(kMaxBlock, length - pos);
+  const size_t limit = std::min(kMaxBlock, length - pos);
+  const uint8_t value = source[pos];
   size_t run = 1;
-  while (run < limit && source[pos + run] == source[pos]) ++run;
+  if (limit > 1 && source[pos + 1] != value) return 1;
+  // Long runs (mostly blank stretches) eight bytes at a time.
+  const uint64_t pattern = 0x0101010101010101ull * value;
+  while (run + 8 <= limit) {
+    uint64_t word;
+    std::memcpy(&word, source + pos + run, 8);
+    if (word != pattern) break;
+    run += 8;
+  }
+  while (run < limit && source[pos + run] == value) ++run;
   return run;
 }
 

@@ -42,6 +42,28 @@ struct BlankCounter {
   bool any() const { return beforeFirst >= 0; }
 };
 
+// Index of the first and one past the last non-zero byte (first == count
+// when all are zero), eight bytes at a time over the zero stretches.
+void DotSpan(const uint8_t* bytes, size_t count, size_t& first, size_t& end) {
+  first = 0;
+  while (first + 8 <= count) {
+    uint64_t word;
+    std::memcpy(&word, bytes + first, 8);
+    if (word) break;
+    first += 8;
+  }
+  while (first < count && bytes[first] == 0) ++first;
+  end = count;
+  if (first == count) return;
+  while (end - first >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + end - 8, 8);
+    if (word) break;
+    end -= 8;
+  }
+  while (end > first && bytes[end - 1] == 0) --end;
+}
+
 }  // namespace
 
 uint8_t ReverseDots(uint8_t byte, int32_t bitsPerDot) { return bitsPerDot == 2 ? kReverse2[byte] : kReverse1[byte]; }
@@ -51,6 +73,21 @@ bool StoreLineShifted(uint8_t* line, int32_t lineBytes, const uint8_t* source, i
   if (lineBytes < 0 || lead < 0 || shift < 0 || count < 0) return false;
   const int32_t s = shift % 8;
   const int64_t start = static_cast<int64_t>(shift / 8) + lead;
+  if (s == 0 && start + count <= lineBytes) {
+    // The whole line fits unshifted: a copy, and its margins from the first
+    // and last byte with dots.
+    std::memset(line, 0, static_cast<size_t>(start));
+    if (count) std::memcpy(line + start, source, static_cast<size_t>(count));
+    std::memset(line + start + count, 0, static_cast<size_t>(lineBytes - start - count));
+    size_t first = 0;
+    size_t end = 0;
+    DotSpan(source, static_cast<size_t>(count), first, end);
+    const bool any = first < static_cast<size_t>(count);
+    out.blank = any ? 0 : 1;
+    out.leadBlank = any ? static_cast<int32_t>(first) : lineBytes;
+    out.tailBlank = any ? static_cast<int32_t>(count - static_cast<int64_t>(end) + (lineBytes - start - count)) : lineBytes;
+    return true;
+  }
   // The prefix, and the first byte the shifted data is ORed into.
   const int64_t cleared = start + (s ? 1 : 0);
   std::memset(line, 0, static_cast<size_t>(cleared < lineBytes ? cleared : lineBytes));
