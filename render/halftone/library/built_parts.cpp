@@ -3,6 +3,7 @@
 // chain needing them with 768) and the first engine. The mode-7 path is
 // refused until it exists.
 #include "render/halftone/engine1/ht_engine1.h"
+#include "render/halftone/icc/icc_profile_readers.h"
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/part_kinds.h"
 #include "render/halftone/resample/ink_grid_readers.h"
@@ -88,7 +89,7 @@ class BuiltParts final : public HalftoneParts {
   Engine2Kind& Engine2() override { return engine2_; }
 
  private:
-  PendingIccProfile icc_;
+  IccProfileReaders icc_;
   InkCurveReaders inkCurves_;
   InkGridReaders inkGrid_;
   PendingCalibration calibration_;

@@ -48,6 +48,22 @@ bool ClutGridAxes(const ClutBlock& b, uint8_t positions[3][64], GridAxes* grid) 
   return true;
 }
 
+void ChooseTetrahedron(uint32_t fa, uint32_t fb, uint32_t fc, uint32_t d, TetraCorner corners[4]) {
+  if (fa >= fb && fa < fc) {
+    corners[0] = {0, 0, 0, d - fc}, corners[1] = {0, 0, 1, fc - fa}, corners[2] = {1, 0, 1, fa - fb}, corners[3] = {1, 1, 1, fb};
+  } else if (fa >= fb && fb < fc) {
+    corners[0] = {0, 0, 0, d - fa}, corners[1] = {1, 0, 0, fa - fc}, corners[2] = {1, 0, 1, fc - fb}, corners[3] = {1, 1, 1, fb};
+  } else if (fa >= fb) {
+    corners[0] = {0, 0, 0, d - fa}, corners[1] = {1, 0, 0, fa - fb}, corners[2] = {1, 1, 0, fb - fc}, corners[3] = {1, 1, 1, fc};
+  } else if (fa >= fc) {
+    corners[0] = {0, 0, 0, d - fb}, corners[1] = {0, 1, 0, fb - fa}, corners[2] = {1, 1, 0, fa - fc}, corners[3] = {1, 1, 1, fc};
+  } else if (fb < fc) {
+    corners[0] = {0, 0, 0, d - fc}, corners[1] = {0, 0, 1, fc - fb}, corners[2] = {0, 1, 1, fb - fa}, corners[3] = {1, 1, 1, fa};
+  } else {
+    corners[0] = {0, 0, 0, d - fb}, corners[1] = {0, 1, 0, fb - fc}, corners[2] = {0, 1, 1, fc - fa}, corners[3] = {1, 1, 1, fa};
+  }
+}
+
 uint32_t UpperNode(const uint8_t* nodes, uint32_t count, uint32_t v) {
   uint32_t i = 1;
   while (i + 1 < count && v > nodes[i]) ++i;
@@ -64,26 +80,11 @@ void TetrahedralSums(const GridAxes& g, uint32_t a, uint32_t b, uint32_t c, uint
   const uint32_t fb = (b - g.nodes[1][j - 1]) * d / (g.nodes[1][j] - g.nodes[1][j - 1]);
   const uint32_t fc = (c - g.nodes[2][k - 1]) * d / (g.nodes[2][k] - g.nodes[2][k - 1]);
 
-  // Corners as offsets (di, dj, dk) from the lower corner, with weights.
-  struct Corner {
-    uint32_t di, dj, dk, weight;
-  } corners[4];
-  if (fa >= fb && fa < fc) {
-    corners[0] = {0, 0, 0, d - fc}, corners[1] = {0, 0, 1, fc - fa}, corners[2] = {1, 0, 1, fa - fb}, corners[3] = {1, 1, 1, fb};
-  } else if (fa >= fb && fb < fc) {
-    corners[0] = {0, 0, 0, d - fa}, corners[1] = {1, 0, 0, fa - fc}, corners[2] = {1, 0, 1, fc - fb}, corners[3] = {1, 1, 1, fb};
-  } else if (fa >= fb) {
-    corners[0] = {0, 0, 0, d - fa}, corners[1] = {1, 0, 0, fa - fb}, corners[2] = {1, 1, 0, fb - fc}, corners[3] = {1, 1, 1, fc};
-  } else if (fa >= fc) {
-    corners[0] = {0, 0, 0, d - fb}, corners[1] = {0, 1, 0, fb - fa}, corners[2] = {1, 1, 0, fa - fc}, corners[3] = {1, 1, 1, fc};
-  } else if (fb < fc) {
-    corners[0] = {0, 0, 0, d - fc}, corners[1] = {0, 0, 1, fc - fb}, corners[2] = {0, 1, 1, fb - fa}, corners[3] = {1, 1, 1, fa};
-  } else {
-    corners[0] = {0, 0, 0, d - fb}, corners[1] = {0, 1, 0, fb - fc}, corners[2] = {0, 1, 1, fc - fa}, corners[3] = {1, 1, 1, fa};
-  }
+  TetraCorner corners[4];
+  ChooseTetrahedron(fa, fb, fc, d, corners);
 
   for (uint32_t ch = 0; ch < channels; ++ch) sums[ch] = 0;
-  for (const Corner& corner : corners) {
+  for (const TetraCorner& corner : corners) {
     const uint64_t node =
         ((uint64_t{i - 1 + corner.di} * g.size[1] + (j - 1 + corner.dj)) * g.size[2] + (k - 1 + corner.dk)) * g.size[3] + l;
     const uint8_t* p = g.table + node * g.channels;

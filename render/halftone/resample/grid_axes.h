@@ -33,6 +33,16 @@ GridAxes InkGridAxes(const HtParamRecord& record);
 // one lies above 255.
 bool ClutGridAxes(const ClutBlock& block, uint8_t positions[3][64], GridAxes* grid);
 
+// One corner of a cell as offsets (di, dj, dk) from its lower corner, with
+// its weight.
+struct TetraCorner {
+  uint32_t di, dj, dk, weight;
+};
+
+// The tetrahedron of a cell that holds the fractions (fa, fb, fc), each in
+// units of the cell width d, and its four corners, whose weights add up to d.
+void ChooseTetrahedron(uint32_t fa, uint32_t fb, uint32_t fc, uint32_t d, TetraCorner corners[4]);
+
 // The tetrahedral look-up of (a, b, c) at fourth-axis node l: for each of
 // the first `channels` channels the weighted corner sum, whose weights add
 // up to the first axis's cell width, returned in *width.

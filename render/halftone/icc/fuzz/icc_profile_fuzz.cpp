@@ -1,0 +1,53 @@
+// Any bytes as an ICC profile: the reader may refuse them but never read
+// outside them, and a profile it accepts is applied to a small ink table
+// (with an extra-gray table), which must end without a fault either way.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "render/halftone/icc/apply_icc_table.h"
+#include "render/halftone/icc/icc_grid_nodes.h"
+#include "render/halftone/icc/icc_profile_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  std::vector<uint8_t> profile(bytes, bytes + size);
+  profile.shrink_to_fit();  // exact size: any read past the end is caught
+
+  auto s = std::make_unique<dithra::LutSeparation>();
+  auto r = std::make_unique<dithra::HtParamRecord>();
+  s->record = r.get();
+  s->iccProfileId = 1;
+  s->icc.iptg[2] = 1;
+  constexpr uint32_t kNodes = 5, kInks = 3;
+  const uint8_t positions[kNodes] = {0, 60, 128, 190, 255};
+  r->gridR = r->gridG = r->gridB = kNodes;
+  r->gridW = 1;
+  r->inkCount = kInks;
+  for (uint8_t* axis : {r->nodesR, r->nodesG, r->nodesB}) std::memcpy(axis, positions, kNodes);
+  r->encoding[0] = 1;
+  r->blackStart = 336;
+  r->blackEnd = 112;
+  std::vector<uint8_t> table(kNodes * kNodes * kNodes * kInks), copy(table.size());
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i * 37);
+  r->inkTable = table.data();
+  s->icc.gridCopy = copy.data();
+  dithra::ExtraGrayTable gray{};
+  std::vector<uint16_t> grayValues(4 * kInks, 100);
+  gray.bits = 8, gray.encoding = 1, gray.count = 4, gray.channels = kInks;
+  const uint8_t grayAt[4] = {0, 64, 200, 255};
+  std::memcpy(gray.positions, grayAt, 4);
+  gray.values = grayValues.data();
+  r->extraGray = &gray;
+
+  if (dithra::ReadIccProfile(s.get(), profile.data(), profile.size()) == 0) {
+    if (s->icc.table) {
+      dithra::ApplyIccTable(s.get());
+    } else {
+      dithra::UseIccGridNodes(s.get());
+    }
+  }
+  dithra::HtMemRelease(s->icc.tableBlock);
+  return 0;
+}
