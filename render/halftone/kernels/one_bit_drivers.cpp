@@ -130,5 +130,7 @@ uint32_t RunOneBitBand(HtEngine1Work& w, int32_t inks, OneBitLineKernel diffusio
 
 uint32_t Ht1Band1BitMode0Ink4(HtEngine1Work& w) { return RunOneBitBand(w, 4, Ht1Line1BitMatrix); }
 uint32_t Ht1Band1BitMode0Ink8(HtEngine1Work& w) { return RunOneBitBand(w, 8, Ht1Line1BitMatrix); }
+uint32_t Ht1Band1BitMode2Ink4(HtEngine1Work& w) { return RunOneBitBand(w, 4, Ht1Line1BitDiffusion); }
+uint32_t Ht1Band1BitMode2Ink8(HtEngine1Work& w) { return RunOneBitBand(w, 8, Ht1Line1BitDiffusion); }
 
 }  // namespace dithra

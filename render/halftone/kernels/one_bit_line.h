@@ -98,6 +98,13 @@ inline int32_t FinalColumnOf(const LineWindow& window) {
   return f;
 }
 
+// The regimes of the diffusion kernel by a block's sum of four dot levels:
+// empty, light (one decision for the block), light guarded (a block test,
+// then four pixel decisions), the pixel-by-pixel regimes low, middle, high
+// and band, and full.
+enum class OneBitRegime { kEmpty, kLight, kLightGuarded, kPixelLow, kPixelMiddle, kPixelHigh, kPixelBand, kFull };
+OneBitRegime OneBitRegimeOf(int32_t sum);
+
 // The threshold-matrix kernel: one plane's dots from its level array.
 void Ht1Line1BitMatrix(const OneBitLineArgs& a);
 // The error-diffusion kernel: one plane's dots by blocks of 2 x 2 pixels.
