@@ -282,7 +282,9 @@ TEST(OneBitDiffusion, LightestBlocksSpreadWithinElevenLeftAndSixteenRight) {
   for (int32_t x = -kErrorLineMargin; x < kWidth + kErrorLineMargin; ++x) e[x] = x < -11 || x > kWidth + 14 ? kCanary : 0;
   rig.Run();
   for (int32_t x = -kErrorLineMargin; x < kWidth + kErrorLineMargin; ++x) {
-    if (x < -11 || x > kWidth + 14) EXPECT_EQ(e[x], kCanary) << x;
+    if (x < -11 || x > kWidth + 14) {
+      EXPECT_EQ(e[x], kCanary) << x;
+    }
   }
   // The first block always dots (64 lies above any threshold noise) and
   // reaches column -11.
