@@ -23,6 +23,7 @@ enable_testing()
 
 set(PROJECT_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing in one test run, shared among the fuzz targets")
 set(PROJECT_TEST_TIMEOUT 240 CACHE STRING "Seconds before a test program counts as hung")
+option(PROJECT_TEST_PCH "Precompile the GoogleTest headers once for the test sources" ON)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
@@ -120,12 +121,47 @@ function(project_add_test)
   endif()
 endfunction()
 
+# GoogleTest's headers cost about a second per test source; they are
+# precompiled once per configuration and reused by every set compiled with
+# the same definitions and options (a set with its own stays without).
+function(project_share_test_pch sets)
+  if(NOT PROJECT_TEST_PCH OR PROJECT_WIN32 OR NOT sets)
+    return()
+  endif()
+  if(NOT TARGET project_test_pch)
+    add_library(project_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(project_test_pch PUBLIC GTest::gtest GTest::gmock)
+    target_precompile_headers(project_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  get_directory_property(topDefinitions DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_DEFINITIONS)
+  get_directory_property(topOptions DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  foreach(set IN LISTS sets)
+    get_target_property(type ${set} TYPE)
+    if(NOT type STREQUAL "OBJECT_LIBRARY")
+      continue()
+    endif()
+    get_target_property(definitions ${set} COMPILE_DEFINITIONS)
+    get_target_property(options ${set} COMPILE_OPTIONS)
+    get_target_property(folder ${set} SOURCE_DIR)
+    get_directory_property(folderDefinitions DIRECTORY ${folder} COMPILE_DEFINITIONS)
+    get_directory_property(folderOptions DIRECTORY ${folder} COMPILE_OPTIONS)
+    # A set's own options start as its folder's.
+    if(definitions OR NOT "${options}" STREQUAL "${folderOptions}"
+       OR NOT "${folderDefinitions}" STREQUAL "${topDefinitions}"
+       OR NOT "${folderOptions}" STREQUAL "${topOptions}")
+      continue()
+    endif()
+    target_precompile_headers(${set} REUSE_FROM project_test_pch)
+  endforeach()
+endfunction()
+
 # Runs once every folder is read: one program per subsystem from its sets,
 # and the fuzz budget divided among the targets.
 function(project_finish_tests)
   get_property(subsystems GLOBAL PROPERTY PROJECT_TEST_PROGRAMS)
   foreach(subsystem IN LISTS subsystems)
     get_property(sets GLOBAL PROPERTY PROJECT_TEST_SETS_${subsystem})
+    project_share_test_pch("${sets}")
     add_executable(tests_${subsystem})
     target_link_libraries(tests_${subsystem} PRIVATE ${sets} project_test_main)
     if(PROJECT_WIN32)
