@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/numeric.h"
 #include "render/halftone/adjust/tone_curve.h"
 #include "render/halftone/support/param_list.h"
 #include "render/halftone/support/result_codes.h"
@@ -34,8 +35,6 @@ bool SetLayout(ColorAdjust& r, uint32_t inputMode) {
   return true;
 }
 
-uint32_t Clamp255(int32_t v) { return v < 0 ? 0u : (v > 255 ? 255u : static_cast<uint32_t>(v)); }
-
 // The three planes of a tone-curve table: bare, or inside a tone-curve
 // file ("VORA") at the offset its byte 100 gives.
 const uint8_t* ToneCurvePlanes(const void* item) {
@@ -55,7 +54,7 @@ void ShapedCurve(const SepParams& sep, uint32_t gamma, uint32_t dataGamma, int32
 }
 
 void OffsetCurve(const int32_t shaped[256], int32_t offset, uint32_t curve[256]) {
-  for (int i = 0; i < 256; ++i) curve[i] = Clamp255(shaped[i] + offset);
+  for (int i = 0; i < 256; ++i) curve[i] = common::SaturateCast<uint8_t>(shaped[i] + offset);
   SmoothCurve(curve);
 }
 

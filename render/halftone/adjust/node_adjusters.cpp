@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/numeric.h"
+
 namespace dithra {
 namespace {
-
-int32_t Clamp255(int32_t v) { return std::min(std::max(v, 0), 255); }
 
 // e x q / 100, rounded half away from zero.
 int32_t Percent(int32_t e, int32_t q) {
@@ -67,9 +67,9 @@ void ShiftHue(CmyNode& n, int32_t qR, int32_t qG, int32_t qB) {
     if (q > 0) *up -= r;
     if (q < 0) *down -= -r;
   }
-  n.c = Clamp255(n.c);
-  n.m = Clamp255(n.m);
-  n.y = Clamp255(n.y);
+  n.c = common::SaturateCast<uint8_t>(n.c);
+  n.m = common::SaturateCast<uint8_t>(n.m);
+  n.y = common::SaturateCast<uint8_t>(n.y);
 }
 
 }  // namespace dithra

@@ -1,13 +1,12 @@
 #include "render/halftone/adjust/tone_curve.h"
 
+#include "common/numeric.h"
 #include "render/halftone/adjust/gamma_level.h"
 
 namespace dithra {
 namespace {
 
 constexpr int64_t kCubicScale = 100 * 65536;
-
-int32_t Clamp255(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int32_t>(v)); }
 
 // The cubic pieces are formed in 64 bits: with both sliders far from 0 the
 // cube of an already shaped level times its factor passes 32 bits, and the
@@ -31,7 +30,7 @@ void ApplyBrightness(int32_t b, int32_t t[256]) {
       t[i] = static_cast<int32_t>(i < knee ? Cube(t[i]) * c / kCubicScale : ((t[i] - 256) * g + 25600) / 100);
     }
   }
-  for (int i = 0; i < 256; ++i) t[i] = Clamp255(t[i]);
+  for (int i = 0; i < 256; ++i) t[i] = common::SaturateCast<uint8_t>(t[i]);
 }
 
 void ApplyContrast(int32_t s, int32_t t[256]) {
@@ -53,7 +52,7 @@ void ApplyContrast(int32_t s, int32_t t[256]) {
       }
     }
   }
-  for (int i = 0; i < 256; ++i) t[i] = Clamp255(t[i]);
+  for (int i = 0; i < 256; ++i) t[i] = common::SaturateCast<uint8_t>(t[i]);
 }
 
 }  // namespace
