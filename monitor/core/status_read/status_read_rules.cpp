@@ -1,6 +1,7 @@
 #include "monitor/core/status_read/status_read_rules.h"
 
 #include "common/byte_reader.h"
+#include "monitor/core/bidi/device_id_field.h"
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/bidi/status_channels.h"
 
@@ -45,14 +46,7 @@ DuoapiFileChoice ChooseDuoapiFile(const std::wstring& driverValue, int osCode, i
   return choice;
 }
 
-std::string ModelFromDeviceId(const std::string& deviceId) {
-  size_t at = deviceId.find("MDL:");
-  if (at == std::string::npos) return std::string();
-  at += 4;
-  size_t end = deviceId.find(';', at);
-  if (end == std::string::npos) return std::string();
-  return deviceId.substr(at, end - at);
-}
+std::string ModelFromDeviceId(const std::string& deviceId) { return DeviceIdField(deviceId, "MDL:"); }
 
 ChannelChoice ChooseStatusChannel(const uint8_t* list, size_t bytes, int32_t count,
                                   const ChannelScanObserver& observer) {

@@ -3,6 +3,8 @@
 // line per call to the log named by SIM_DUOAPI_LOG. Each load of the library
 // is one session: its counters start at zero and its last line, written when
 // it is unloaded, sums them up.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <atomic>
@@ -37,6 +39,9 @@ struct Session {
   int closed = 0;
   int afterRelease = 0;
   bool releasedNow = false;
+  std::map<int32_t, uint32_t> channelOf;      // handle -> channel it was opened on
+  std::map<int32_t, std::string> pending;     // handle -> reply waiting to be received
+  HANDLE cancelEvent = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);  // set by DUOReceiveCancel
 };
 
 Session& State() {
@@ -163,7 +168,7 @@ bool Override(Session& s, const char* fn, int call, int32_t& result) {
 }
 
 int32_t Log(Session& s, const char* fn, int call, const std::string& args, int32_t result) {
-  char line[512];
+  char line[1024];
   std::snprintf(line, sizeof(line), "call %s #%d %s -> %d", fn, call, args.c_str(), static_cast<int>(result));
   AppendLog(s, line);
   return result;
@@ -203,6 +208,55 @@ std::string Args(const char* format, ...) {
   std::vsnprintf(buffer, sizeof(buffer), format, args);
   va_end(args);
   return buffer;
+}
+
+// The reply to a command frame: "reply.<xx>" names it (OK, NG, none,
+// text:<text> or hex:<bytes>); by default "<xx>:OK;".
+bool CommandReply(const sim::Scenario& sc, const uint8_t* data, uint32_t length, std::string& reply) {
+  if (!data || length < 2) return false;
+  const std::string command(reinterpret_cast<const char*>(data), 2);
+  const std::string setting = sc.Has("reply." + command) ? sc.Text("reply." + command) : sc.Text("reply.*");
+  if (setting == "none") return false;
+  if (setting.empty() || setting == "OK" || setting == "NG") {
+    reply = command + ":" + (setting.empty() ? "OK" : setting) + ";";
+  } else if (setting.rfind("text:", 0) == 0) {
+    reply = setting.substr(5);
+  } else if (setting.rfind("hex:", 0) == 0) {
+    const std::vector<uint8_t> bytes = sim::FromHex(setting.substr(4));
+    reply.assign(bytes.begin(), bytes.end());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Forwards an SNMP request to the UDP agent at 127.0.0.1:port and returns
+// its first answer within the time-out.
+bool ForwardToAgent(int port, const uint8_t* data, uint32_t length, int timeoutMs, std::string& answer) {
+  WSADATA wsa;
+  if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return false;
+  bool ok = false;
+  SOCKET sock = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (sock != INVALID_SOCKET) {
+    sockaddr_in agent{};
+    agent.sin_family = AF_INET;
+    agent.sin_port = htons(static_cast<u_short>(port));
+    agent.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    DWORD timeout = static_cast<DWORD>(timeoutMs);
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+    if (::sendto(sock, reinterpret_cast<const char*>(data), static_cast<int>(length), 0,
+                 reinterpret_cast<const sockaddr*>(&agent), sizeof(agent)) == static_cast<int>(length)) {
+      char buffer[2048];
+      const int got = ::recvfrom(sock, buffer, sizeof(buffer), 0, nullptr, nullptr);
+      if (got > 0) {
+        answer.assign(buffer, static_cast<size_t>(got));
+        ok = true;
+      }
+    }
+    ::closesocket(sock);
+  }
+  ::WSACleanup();
+  return ok;
 }
 
 }  // namespace
@@ -276,6 +330,8 @@ int32_t WINAPI DUOOpenChannel(int32_t kind, const char* name, uint32_t channel) 
   if (result >= 0) {  // handles start at 0
     std::lock_guard<std::mutex> lock(s.mutex);
     ++s.opened;
+    s.channelOf[result] = channel;
+    s.pending.erase(result);
   }
   return Log(s, "DUOOpenChannel", call, Args("kind=%d name=%s channel=0x%08X", kind, name ? name : "(null)", channel),
              result);
@@ -314,6 +370,7 @@ int32_t WINAPI DUOGetOption(int32_t handle, uint32_t option, void* data, uint32_
 int32_t WINAPI DUOReceiveCancel(int32_t handle) {
   Session& s = State();
   int call = Enter(s, "DUOReceiveCancel");
+  ::SetEvent(s.cancelEvent);
   int32_t result = 0;
   Override(s, "DUOReceiveCancel", call, result);
   return Log(s, "DUOReceiveCancel", call, Args("handle=%d", handle), result);
@@ -339,11 +396,46 @@ int32_t WINAPI DUOGetStatus(int32_t handle, uint8_t* buffer, uint32_t* size) {
 int32_t WINAPI DUOReceive(int32_t handle, uint8_t* buffer, uint32_t* size, uint32_t timeoutMs) {
   Session& s = State();
   int call = Enter(s, "DUOReceive");
+  const std::string args =
+      Args("handle=%d buffer=%s size=%u timeout=%u", handle, buffer ? "yes" : "null", size ? *size : 0u, timeoutMs);
   int32_t result = pellark::kDuoReceiveTimeout;
-  Override(s, "DUOReceive", call, result);
-  return Log(s, "DUOReceive", call,
-             Args("handle=%d buffer=%s size=%u timeout=%u", handle, buffer ? "yes" : "null", size ? *size : 0u, timeoutMs),
-             result);
+  if (Override(s, "DUOReceive", call, result)) {
+    if (!buffer && size && result == pellark::kDuoNeedBuffer) *size = static_cast<uint32_t>(s.scenario.Number("receive_size", 0));
+    return Log(s, "DUOReceive", call, args, result);
+  }
+  std::string reply;
+  bool have = false;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.pending.find(handle);
+    if (it != s.pending.end()) {
+      reply = it->second;
+      have = true;
+    }
+  }
+  if (!have) {
+    // Nothing to receive: at once, or (receive_wait=cancel) only when the
+    // receive is cancelled or its time-out passes.
+    if (s.scenario.Text("receive_wait") == "cancel") {
+      ::ResetEvent(s.cancelEvent);
+      const DWORD waited = ::WaitForSingleObject(s.cancelEvent, timeoutMs);
+      AppendLog(s, waited == WAIT_OBJECT_0 ? "receive cancelled" : "receive timed out");
+    }
+    return Log(s, "DUOReceive", call, args, pellark::kDuoReceiveTimeout);
+  }
+  if (!size) return Log(s, "DUOReceive", call, args, -1);
+  if (!buffer) {
+    *size = static_cast<uint32_t>(s.scenario.Number("receive_size", static_cast<int64_t>(reply.size())));
+    return Log(s, "DUOReceive", call, args, pellark::kDuoNeedBuffer);
+  }
+  const size_t n = reply.size() < *size ? reply.size() : *size;
+  std::memcpy(buffer, reply.data(), n);
+  *size = static_cast<uint32_t>(s.scenario.Number("receive_length", static_cast<int64_t>(n)));
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.pending.erase(handle);
+  }
+  return Log(s, "DUOReceive", call, args, 0);
 }
 
 int32_t WINAPI DUOSend(int32_t handle, const uint8_t* data, uint32_t length) {
@@ -351,9 +443,31 @@ int32_t WINAPI DUOSend(int32_t handle, const uint8_t* data, uint32_t length) {
   int call = Enter(s, "DUOSend");
   int32_t result = 0;
   Override(s, "DUOSend", call, result);
-  std::string head;
-  for (uint32_t i = 0; data && i < length && i < 16; ++i) head += Args("%02X", data[i]);
-  return Log(s, "DUOSend", call, Args("handle=%d length=%u data=%s", handle, length, head.c_str()), result);
+  std::string all;
+  for (uint32_t i = 0; data && i < length && i < 200; ++i) all += Args("%02X", data[i]);
+  if (result >= 0 && data) {
+    uint32_t channel = 0;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      auto it = s.channelOf.find(handle);
+      if (it != s.channelOf.end()) channel = it->second;
+    }
+    std::string reply;
+    bool have;
+    if (channel == 0x00000004 && s.scenario.Has("snmp_forward")) {
+      have = ForwardToAgent(static_cast<int>(s.scenario.Number("snmp_forward", 0)), data, length,
+                            static_cast<int>(s.scenario.Number("snmp_timeout", 1500)), reply);
+    } else {
+      have = CommandReply(s.scenario, data, length, reply);
+    }
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (have) {
+      s.pending[handle] = reply;
+    } else {
+      s.pending.erase(handle);
+    }
+  }
+  return Log(s, "DUOSend", call, Args("handle=%d length=%u data=%s", handle, length, all.c_str()), result);
 }
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {

@@ -23,6 +23,18 @@
 //   delay.<Function>=<ms>         sleep before answering
 //   block.<Function>[.<call>]=<name>  set the event "<name>_entered", then wait
 //                                 (at most a minute) for the event "<name>_go"
+//   reply.<xx>=OK|NG|none|text:<t>|hex:<bytes>   what the printer answers to
+//                                 command "xx" sent with DUOSend (default
+//                                 "xx:OK;"); none: nothing to receive;
+//                                 reply.*= answers every command without its own
+//   receive_size=<n>, receive_length=<n>  size reported by DUOReceive's size
+//                                 query, and the length its second call reports
+//   receive_wait=cancel           a receive with nothing to receive waits for
+//                                 DUOReceiveCancel (or its time-out)
+//   snmp_forward=<port>           on channel 0x00000004, every sent frame goes
+//                                 to the UDP agent at 127.0.0.1:<port> and its
+//                                 answer is what DUOReceive delivers
+//   snmp_timeout=<ms>             how long to wait for the agent (default 1500)
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "monitor/core/bidi/check_bid.h"
 #include "monitor/core/bidi/duo_api.h"
 #include "monitor/core/bidi/duo_library_source.h"
-#include "monitor/core/bidi/tests/duo_test_support.h"
+#include "testing/harness/pellark/duo_test_support.h"
 #include "testing/fixtures/printers/test_printers.h"
 
 namespace pellark {

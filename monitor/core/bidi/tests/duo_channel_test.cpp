@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "monitor/core/bidi/duo_api_channel.h"
-#include "monitor/core/bidi/tests/duo_test_support.h"
+#include "testing/harness/pellark/duo_test_support.h"
 
 namespace pellark {
 namespace {
