@@ -17,4 +17,8 @@ namespace dithra {
 void BlendDotLevelsByLine(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6],
                           const int32_t zoneBounds[6]);
 
+// The two-bit form: all three values of every entry of set 2, for the
+// band's line (lastLine) and the work block's ranges.
+void BlendDotTablesByLine(HtEngine1Work& w);
+
 }  // namespace dithra

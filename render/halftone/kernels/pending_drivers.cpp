@@ -5,10 +5,6 @@
 
 namespace dithra {
 
-uint32_t Ht1Band2BitMode0Ink4(HtEngine1Work&) { return kBadData; }
-uint32_t Ht1Band2BitMode0Ink8(HtEngine1Work&) { return kBadData; }
-uint32_t Ht1Band2BitMode1Ink4(HtEngine1Work&) { return kBadData; }
-uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work&) { return kBadData; }
 uint32_t Ht1Band2BitMode2Ink4(HtEngine1Work&) { return kBadData; }
 uint32_t Ht1Band2BitMode2Ink8(HtEngine1Work&) { return kBadData; }
 uint32_t Ht1Band2BitMode3Ink4(HtEngine1Work&) { return kBadData; }

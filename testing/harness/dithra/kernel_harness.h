@@ -159,8 +159,9 @@ class KernelHarness {
     w.lastLine = y;
     w.bitOffset = bitOffset;
     for (int32_t l = 0; l < 2; ++l) {
-      input_[l].assign(4 * (static_cast<size_t>(width) + 4), 0);
-      for (uint32_t i = 0; i < width + 4; ++i) {
+      // Twice the width: interleave code -1 reads two input pixels per output pixel.
+      input_[l].assign(4 * (2 * static_cast<size_t>(width) + 4), 0);
+      for (uint32_t i = 0; i < 2 * width + 4; ++i) {
         const std::array<uint8_t, 4> p = pixel(l, static_cast<int32_t>(xStart + i));
         std::memcpy(&input_[l][4 * i], p.data(), 4);
       }

@@ -142,12 +142,14 @@ TEST(HtEngine1Band, StoresTheBandAndRunsThePagesDriver) {
   EXPECT_EQ(w.lastLine, 13);
 }
 
-TEST(HtEngine1Band, DriversNotBuiltYetRefuseTheBand) {
+TEST(HtEngine1Band, TheChosenDriverAnswersTheBand) {
+  // The one-bit and two-bit drivers of ratio code 0 halftone; six inks have
+  // no driver.
   struct Row {
     int32_t inks;
     uint32_t inkSet, bits;
     uint32_t code;
-  } rows[] = {{4, 1, 1, kOk}, {8, 9, 2, kBadData}, {4, 3, 2, kBadArgument}};  // one-bit drivers are built
+  } rows[] = {{4, 1, 1, kOk}, {8, 9, 2, kOk}, {4, 3, 2, kBadArgument}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.inkSet);
     EngineWorld world(r.inks, r.bits, r.inkSet == 3 ? 6 : 0);

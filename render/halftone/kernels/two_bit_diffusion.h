@@ -1,0 +1,61 @@
+// What the two-bit error-diffusion kernels share: the running state of a
+// stage, the noise chunk both stages draw from, and the block of four pixels
+// with its codes in the plane's output words.
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/kernels/two_bit_line.h"
+
+namespace dithra {
+
+struct DiffusionStage {
+  int32_t carry = 0;      // to the next block's first input (p0 or its sum)
+  int32_t carryLow = 0;   // to the next block's third input (p2 or its sum)
+  int32_t pendLeft = 0;   // stored by the next block at its column - 2
+  int32_t pendNext = 0;   // part of the next block's pendLeft
+  int32_t pendRight = 0;  // base of the next block's store at its column - 1
+  int32_t idleCount;
+  uint32_t history = 0;   // four decision bits per pixel-by-pixel block, newest low
+  explicit DiffusionStage(int32_t idle) : idleCount(idle) {}
+};
+
+// A 16-bit chunk N of the generator word X, four bits per stage step.
+struct BlockNoise {
+  uint32_t n = 0;
+  uint32_t x;
+  explicit BlockNoise(uint32_t seed) : x(seed) {}
+  void Step(uint32_t multiplier) {
+    n >>= 4;
+    if (n == 0) {
+      x = x * multiplier - 1u;
+      n = x >> 16;
+    }
+  }
+};
+
+// The four pixels of a block in the output words: p0, p1 on line 0 at
+// positions p and p + 1, p2, p3 on line 1.
+class BlockCodes {
+ public:
+  BlockCodes(TwoBitWords& words, const TwoBitLineArgs& a) : words_(words), a_(a) {}
+  uint32_t Mask(const uint32_t* masks, int32_t k) const { return masks[words_.position() + (k & 1)]; }
+  uint32_t& Word(int32_t k) { return words_.word(k >> 1); }
+  void Or(const uint32_t* masks, int32_t k) { Word(k) |= Mask(masks, k); }
+  // Code 2 or 3: the medium bit.
+  bool HasMedium(int32_t k) const { return (words_.word(k >> 1) & Mask(a_.code2, k)) != 0; }
+  bool AnyMedium() const { return HasMedium(0) || HasMedium(1) || HasMedium(2) || HasMedium(3); }
+
+ private:
+  TwoBitWords& words_;
+  const TwoBitLineArgs& a_;
+};
+
+// Entry of the threshold table for a block sum (sums past 16383 read the last entry).
+inline int32_t DiffusionThreshold(const HtEngine1Work& w, int32_t s) {
+  uint32_t i = static_cast<uint32_t>(s) >> 6;
+  if (i > 255) i = 255;
+  return static_cast<int32_t>(w.thresholds[i]);
+}
+
+}  // namespace dithra

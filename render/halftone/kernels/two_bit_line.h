@@ -1,0 +1,198 @@
+// The two-bit line kernels' common ground: the output word layout, the
+// arguments every kernel takes, and the walk through the zones of a band
+// with the dot values each zone reads.
+//
+// A two-bit output word holds 16 pixel positions; position j sits in bits
+// shift[j] and shift[j] + 1, so that the word stored little-endian reads as a
+// plain stream of four pixels a byte, the first pixel in bits 7-6. Codes: 0
+// no dot, 1 small, 2 medium, 3 large. Line 1 is always stored before line 0,
+// so a one-line band (both plane pointers the same) keeps line 0's codes.
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/work_block.h"
+
+namespace dithra {
+
+constexpr int32_t kTwoBitPositions = 16;
+
+// The tables a two-bit driver hands its kernels: the shift table (then -1),
+// the code masks of every position (then zero entries) and the bit table
+// that walks the detail bitmap (1 << i, then 0).
+struct TwoBitTables {
+  int32_t shift[kTwoBitPositions + 1];
+  uint32_t code1[kTwoBitPositions + 4];
+  uint32_t code2[kTwoBitPositions + 4];
+  uint32_t code3[kTwoBitPositions + 4];
+  uint32_t bitTable[33];
+};
+const TwoBitTables& GetTwoBitTables();
+
+// One plane's band, as a driver hands it to a line kernel.
+struct TwoBitLineArgs {
+  HtEngine1Work* work;
+  const LineWindow* window;   // the line window clipped to the band
+  uint32_t leadIn[2];         // first words of line 0 and line 1
+  const DotLevelTable* table;  // the plane's level table
+  int32_t bandSet;
+  int32_t startPosition;      // 0, 2 or 4
+  uint32_t matrixIndex;       // the cell group before the first pair
+  const uint32_t* levels;     // the plane's level array
+  const uint32_t* detail;     // the band's detail bitmap
+  uint8_t* out[2];            // the plane's output lines
+  int32_t* mediumErrors;      // the plane's even error line
+  int32_t* smallErrors;       // the plane's odd error line
+  const uint32_t* bitTable;
+  const uint32_t* code1;
+  const uint32_t* code2;
+  const uint32_t* code3;
+};
+using TwoBitLineKernel = void (*)(const TwoBitLineArgs& a);
+
+// The three values of an entry: small amount, medium amount, large level.
+struct DotValues {
+  int32_t v[3];
+};
+
+// The dot values a zone reads: set B as it stands in a flag-1 zone, else the
+// blend of sets A and B at the block's column.
+class ZoneLevels {
+ public:
+  ZoneLevels(const HtEngine1Work& w, const DotLevelTable& table, const ZoneRecord& clipped, int32_t zone,
+             int32_t bandSet)
+      : w_(w), zone_(zone), flat_(clipped.flag != 0) {
+    const ZoneSets sets = ZoneSetsOf(zone, bandSet);
+    a_ = table.set[sets.a];
+    b_ = table.set[sets.b];
+  }
+  // The blend step for column x (no effect in a flag-1 zone).
+  void AtColumn(int32_t x) {
+    if (!flat_) t_ = ZoneBlendStep(w_, zone_, x);
+  }
+  DotValues Entry(uint32_t e) const {
+    e &= kDotLevelEntries - 1;
+    const DotLevelEntry& b = b_[e];
+    if (flat_) {
+      return {{static_cast<int32_t>(b.value[0]), static_cast<int32_t>(b.value[1]), static_cast<int32_t>(b.value[2])}};
+    }
+    const DotLevelEntry& a = a_[e];
+    DotValues d;
+    for (int32_t k = 0; k < 3; ++k) {
+      d.v[k] = BlendZoneValue(static_cast<int32_t>(a.value[k]), static_cast<int32_t>(b.value[k]), t_);
+    }
+    return d;
+  }
+
+ private:
+  const HtEngine1Work& w_;
+  int32_t zone_;
+  bool flat_;
+  int32_t t_ = 0;
+  const DotLevelEntry* a_;
+  const DotLevelEntry* b_;
+};
+
+// The two output words of a plane and where the next pair goes.
+class TwoBitWords {
+ public:
+  explicit TwoBitWords(const TwoBitLineArgs& a) : line_{a.out[0], a.out[1]}, p_(a.startPosition) {
+    word_[0] = a.leadIn[0];
+    word_[1] = a.leadIn[1];
+  }
+  int32_t position() const { return p_; }
+  uint32_t& word(int32_t line) { return word_[line]; }
+  uint32_t word(int32_t line) const { return word_[line]; }
+  // After a pair: the next two positions; a full pair of words is stored.
+  void NextPair() {
+    p_ += 2;
+    if (p_ == kTwoBitPositions) Store();
+  }
+  // The band's last bytes: ((bitOffset + width) mod 16 + 3) / 4 of each word.
+  void Finish(uint32_t bitOffset, uint32_t width);
+
+ private:
+  void Store();
+  uint8_t* line_[2];
+  uint32_t word_[2];
+  int32_t p_;
+  uint32_t offset_ = 0;
+};
+
+// The walk along the level array and the detail bitmap, one pair at a time.
+class PairWalk {
+ public:
+  PairWalk(const uint32_t* levels, const uint32_t* detail, const uint32_t* bitTable)
+      : levels_(levels), detail_(detail), bitTable_(bitTable) {}
+  uint32_t level() const { return levels_[index_]; }
+  bool detail() const { return (detail_[word_] & bitTable_[bit_]) != 0; }
+  void Next() {
+    ++index_;
+    ++bit_;
+    if (bitTable_[bit_] == 0) {
+      ++word_;
+      bit_ = 0;
+    }
+  }
+
+ private:
+  const uint32_t* levels_;
+  const uint32_t* detail_;
+  const uint32_t* bitTable_;
+  uint32_t index_ = 0;
+  uint32_t word_ = 0;
+  uint32_t bit_ = 0;
+};
+
+// The largest end of the clipped zones, empty zones included.
+int32_t FinalColumn(const LineWindow& window);
+
+// Entry of the pixel packed at bits 8 (3 - i) of a detail word.
+inline uint32_t DetailEntry(uint32_t word, int32_t i) { return 2 * ((word >> (8 * (3 - i))) & 255u); }
+
+// The block walk every two-bit line kernel makes: zone by zone, a block per
+// pixel pair, the matrix index stepped before use. For each block it calls
+// block(x, blank, values, cells): blank for a flat block of ink byte 0
+// (values then unset), else the dot values of p0..p3; cells points at the
+// block's four cells (p0 at 0, p1 at 2, p2 at 1, p3 at 3). The words move on
+// after each block.
+template <typename Block>
+void ForEachBlock(const TwoBitLineArgs& a, TwoBitWords& words, Block&& block) {
+  const HtEngine1Work& w = *a.work;
+  const uint32_t wrap = MatrixWrapMask(w.matrix);
+  uint32_t i = a.matrixIndex;
+  PairWalk walk(a.levels, a.detail, a.bitTable);
+  for (int32_t k = 0; k < kZoneCount; ++k) {
+    const ZoneRecord& z = a.window->zone[k];
+    if (z.start >= z.end) continue;
+    ZoneLevels zone(w, *a.table, z, k, a.bandSet);
+    for (int32_t x = z.start; x < z.end; x += 2) {
+      i = (i + 4) & wrap;
+      zone.AtColumn(x);
+      DotValues px[4];
+      bool blank = false;
+      const uint32_t level = walk.level();
+      if (walk.detail()) {
+        for (int32_t p = 0; p < 4; ++p) px[p] = zone.Entry(DetailEntry(level, p));
+      } else if ((level & 255u) == 0) {
+        blank = true;
+      } else {
+        px[0] = zone.Entry(2 * (level & 255u));
+        px[1] = px[2] = px[3] = px[0];
+      }
+      block(x, blank, px, w.matrix.cells + i);
+      walk.Next();
+      words.NextPair();
+    }
+  }
+}
+
+// Cell of pixel k of a block (p0, p1, p2, p3 at offsets 0, 2, 1, 3).
+inline int32_t BlockCell(const int16_t* cells, int32_t k) {
+  static constexpr int32_t kOffset[4] = {0, 2, 1, 3};
+  return cells[kOffset[k]];
+}
+
+}  // namespace dithra
