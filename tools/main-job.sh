@@ -44,6 +44,14 @@ status=0
 (cd "$build/bin" && "$root/testing/harness/wine-run.sh" "$build" render_page.exe "${args[@]}") || status=$?
 if [ $status -eq 0 ]; then
   echo "the printer stream is in $out"
+  # The page pictures as PNG (ImageMagick reads the PPM the job wrote).
+  for ppm in "$out".page*.ppm; do
+    [ -f "$ppm" ] || continue
+    if convert "$ppm" "${ppm%.ppm}.png" 2>/dev/null; then
+      rm -f "$ppm"
+      echo "preview: ${ppm%.ppm}.png"
+    fi
+  done
 else
   echo "the main job failed (status $status)" >&2
 fi

@@ -19,6 +19,9 @@
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/chromel_module.h"
 #include "testing/harness/chromel/temp_resource_library.h"
+#include "testing/harness/raster/preview.h"
+#include "testing/harness/raster/raster_reader.h"
+#include "testing/harness/stream/packet_stream.h"
 #include "tools/house_data/house_data.h"
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/page_image.h"
@@ -30,6 +33,35 @@ namespace render_page {
 namespace {
 
 enum ExitCode { kOk = 0, kJobFailed = 1, kBadInput = 2, kBadStream = 3 };
+
+// The raster pages of the stream read back as the printer would print them
+// (720 x 720 dpi, two-bit dots, as the job asks) and drawn as one picture
+// per page beside the stream: <stream>.page<N>.ppm.
+void WritePreview(const std::vector<uint8_t>& bytes, const std::string& streamPath) {
+  stream::PacketStream packets;
+  std::string error;
+  if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return;
+  const std::vector<uint8_t> payload = packets.Payload();
+  raster::ReaderSetup setup;
+  setup.resX = 720;
+  setup.resY = 720;
+  setup.bitsPerDot = 2;
+  std::vector<raster::RasterPage> pages;
+  if (!raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) {
+    std::printf("preview:  the raster commands do not read back: %s\n", error.c_str());
+    return;
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].headers == 0) continue;
+    std::printf("passes:   page %zu, %d paper advances, %d raster headers, %zu dots\n", i + 1, pages[i].advances,
+                pages[i].headers, pages[i].dots.size());
+    const std::string path = streamPath + ".page" + std::to_string(i + 1) + ".ppm";
+    const std::vector<uint8_t> ppm = raster::PreviewPpm(pages[i]);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
+    if (file) std::printf("preview:  %s\n", path.c_str());
+  }
+}
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "render_page: %s\n", message.c_str());
@@ -150,6 +182,7 @@ int Run(int argc, char** argv) {
   if (!summary.clean) return kBadStream;
   if (summary.pages != 1) return Fail(kBadStream, "one page was rendered but the stream holds " +
                                                       std::to_string(summary.pages));
+  WritePreview(job.stream, outPath);
   return kOk;
 }
 

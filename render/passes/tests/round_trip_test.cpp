@@ -19,6 +19,7 @@
 #include "render/passes/library/entry_points.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/tests/output_recorder.h"
+#include "testing/harness/raster/raster_reader.h"
 #include "tools/house_data/house_data.h"
 
 namespace {
@@ -26,119 +27,7 @@ namespace {
 using namespace weftrun;
 using weftrun_test::OutputRecorder;
 
-using Dot = std::tuple<int32_t, int32_t, int32_t, int32_t>;  // printed plane, line, x, code
-
-// The printer's side: paper position, horizontal position, the raster
-// header, and the rows that follow it.
-class StreamReader {
- public:
-  StreamReader(uint16_t resX, uint16_t resY, int32_t bitsPerDot, int32_t top, const int32_t* planeOffsets)
-      : resX_(resX), resY_(resY), bits_(bitsPerDot), top_(top), planeOffsets_(planeOffsets), line_(-top) {}
-
-  bool Read(const std::vector<uint8_t>& s) {
-    size_t i = 0;
-    auto need = [&](size_t n) { return i + n <= s.size(); };
-    auto u16 = [&](size_t at) { return static_cast<uint32_t>(s[at] | (s[at + 1] << 8)); };
-    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
-    while (i < s.size()) {
-      if (s[i] == 0x0D) {  // carriage return: back to the left edge
-        x_ = 0;
-        ++i;
-        continue;
-      }
-      if (!need(2) || s[i] != 0x1B) return false;
-      const uint8_t c = s[i + 1];
-      if (c == 0x69) {  // ESC i r c b nL nH mL mH, then m rows
-        if (!need(9)) return false;
-        const int plane = PlaneOf(s[i + 2]);
-        const bool packed = s[i + 3] == 1;
-        const uint32_t rowBytes = u16(i + 5);
-        const uint32_t rows = u16(i + 7);
-        i += 9;
-        if (plane < 0) return false;
-        for (uint32_t r = 0; r < rows; ++r) {
-          std::vector<uint8_t> row;
-          if (!ReadRow(s, i, packed, rowBytes, row)) return false;
-          Dots(plane, line_ + static_cast<int32_t>(r) * pitch_ + planeOffsets_[plane], row);
-        }
-        continue;
-      }
-      if (c != 0x28 || !need(5)) return false;
-      const uint8_t letter = s[i + 2];
-      const uint32_t length = u16(i + 3);
-      if (!need(5 + length)) return false;
-      const size_t p = i + 5;
-      if (letter == 0x44 && length == 4) {  // ESC ( D: base, row pitch, step
-        pitch_ = static_cast<int32_t>(s[p + 2]) * resY_ / 14400;
-        step_ = static_cast<int32_t>(s[p + 3]) * resX_ / 14400;
-      } else if (letter == 0x76 && length == 4) {  // ESC ( v: advance
-        paper_ += static_cast<int32_t>(u32(p));
-        line_ = paper_ - top_;
-      } else if (letter == 0x76 && length == 2) {
-        paper_ += static_cast<int32_t>(u16(p));
-        line_ = paper_ - top_;
-      } else if (letter == 0x24 && length == 4) {  // ESC ( $: absolute x
-        x_ = static_cast<int32_t>(u32(p));
-      } else if (letter != 0x4B && letter != 0x69 && letter != 0x65) {
-        return false;
-      }
-      i = p + length;
-    }
-    return true;
-  }
-
-  std::vector<Dot> dots;
-
- private:
-  static int PlaneOf(uint8_t code) {
-    const uint8_t codes[8] = {0x00, 0x02, 0x01, 0x04, 0x12, 0x11, 0x10, 0x30};
-    for (int p = 0; p < 8; ++p) {
-      if (codes[p] == code) return p;
-    }
-    return -1;
-  }
-  static bool ReadRow(const std::vector<uint8_t>& s, size_t& i, bool packed, uint32_t bytes, std::vector<uint8_t>& row) {
-    if (!packed) {
-      if (i + bytes > s.size()) return false;
-      row.assign(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(i + bytes));
-      i += bytes;
-      return true;
-    }
-    while (row.size() < bytes) {
-      if (i >= s.size()) return false;
-      const int8_t n = static_cast<int8_t>(s[i++]);
-      if (n >= 0) {
-        if (i + static_cast<size_t>(n) + 1 > s.size()) return false;
-        row.insert(row.end(), s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(i + n + 1));
-        i += static_cast<size_t>(n) + 1;
-      } else if (n != -128) {
-        if (i >= s.size()) return false;
-        row.insert(row.end(), static_cast<size_t>(1 - n), s[i++]);
-      }
-    }
-    return row.size() == bytes;
-  }
-  void Dots(int plane, int32_t line, const std::vector<uint8_t>& row) {
-    const int per = 8 / bits_;
-    for (size_t b = 0; b < row.size(); ++b) {
-      for (int d = 0; d < per; ++d) {
-        const int code = (row[b] >> (8 - bits_ * (d + 1))) & ((1 << bits_) - 1);
-        if (code) dots.emplace_back(plane, line, x_ + (static_cast<int32_t>(b) * per + d) * step_, code);
-      }
-    }
-  }
-
-  uint16_t resX_;
-  uint16_t resY_;
-  int32_t bits_;
-  int32_t top_;
-  const int32_t* planeOffsets_;
-  int32_t line_;
-  int32_t step_ = 1;
-  int32_t paper_ = 0;
-  int32_t pitch_ = 1;
-  int32_t x_ = 0;
-};
+using raster::Dot;  // printed plane, line, x, code
 
 class RoundTrip : public ::testing::Test {
  protected:
@@ -243,11 +132,26 @@ int32_t WritePage(FvState* state, const Mode& mode, const Page& page, PageDots& 
   return Write2(state, nullptr, 1, 1, 1);
 }
 
+// The stream read back by the printer's rules (the harness reader, written
+// from the command table).
+std::vector<Dot> ReadBack(const Mode& mode, const std::vector<uint8_t>& stream) {
+  raster::ReaderSetup setup;
+  setup.resX = mode.resX;
+  setup.resY = mode.resY;
+  setup.bitsPerDot = mode.bits;
+  setup.top = mode.top;
+  for (int p = 0; p < 8; ++p) setup.planeOffsets[p] = mode.offsets[p];
+  std::vector<raster::RasterPage> pages;
+  std::string error;
+  EXPECT_TRUE(raster::ReadRaster(stream.data(), stream.size(), setup, pages, &error)) << error;
+  EXPECT_EQ(pages.size(), 1u);
+  return pages.empty() ? std::vector<Dot>() : pages[0].dots;
+}
+
 std::set<Dot> Decode(const Mode& mode, const std::vector<uint8_t>& stream, bool* once) {
-  StreamReader reader(mode.resX, mode.resY, mode.bits, mode.top, mode.offsets);
-  EXPECT_TRUE(reader.Read(stream));
-  std::set<Dot> unique(reader.dots.begin(), reader.dots.end());
-  *once = unique.size() == reader.dots.size();
+  const std::vector<Dot> dots = ReadBack(mode, stream);
+  std::set<Dot> unique(dots.begin(), dots.end());
+  *once = unique.size() == dots.size();
   return unique;
 }
 
@@ -381,11 +285,9 @@ TEST_P(ModeRoundTrip, EveryDotComesBackOnce) {
       ASSERT_EQ(Write2(state, &band, 0, 1, 0), 1) << "band at " << first << ", page state " << state->page.pageState;
     }
     ASSERT_EQ(Write2(state, nullptr, 1, 1, 1), 1) << "page state " << state->page.pageState;
-    StreamReader reader(mode.resX, mode.resY, mode.bits, mode.top, mode.offsets);
-    ASSERT_TRUE(reader.Read(out_.Stream()));
-    std::multiset<Dot> got(reader.dots.begin(), reader.dots.end());
-    std::set<Dot> unique(reader.dots.begin(), reader.dots.end());
-    EXPECT_EQ(got.size(), unique.size()) << "a dot printed twice";
+    const std::vector<Dot> dots = ReadBack(mode, out_.Stream());
+    std::set<Dot> unique(dots.begin(), dots.end());
+    EXPECT_EQ(dots.size(), unique.size()) << "a dot printed twice";
     std::vector<Dot> missing;
     std::vector<Dot> extra;
     for (const Dot& d : expected) {
