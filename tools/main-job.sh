@@ -1,14 +1,20 @@
 #!/bin/bash
 # The main job: renders a page image (a binary PPM or PGM, or the built-in
 # test chart when none is given) through chromel.dll under wine into a
-# printer-stream file and prints a summary of the stream.
-# Usage: bash tools/main-job.sh [image.ppm|image.pgm] [out.stream]
+# printer-stream file and prints a summary of the stream. The print mode has
+# 2-bit dots; --one-bit takes the 1-bit print mode.
+# Usage: bash tools/main-job.sh [--one-bit] [image.ppm|image.pgm] [out.stream]
 # Installs what is missing and builds only what the job needs, in build/win64
 # (MAIN_JOB_BUILD names another build tree, JOBS the build's parallel jobs).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+options=()
+if [ "${1:-}" = "--one-bit" ]; then
+  options+=("--one-bit")
+  shift
+fi
 if [ $# -gt 2 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-  echo "usage: bash tools/main-job.sh [image.ppm|image.pgm] [out.stream]" >&2
+  echo "usage: bash tools/main-job.sh [--one-bit] [image.ppm|image.pgm] [out.stream]" >&2
   exit 2
 fi
 image=${1:-}
@@ -38,7 +44,7 @@ trap 'testing/harness/wine-session.sh stop "$build" >/dev/null 2>&1 || true' EXI
 testing/harness/wine-session.sh start "$build" >/dev/null
 
 echo "== render"
-args=("$(winpath "$out")")
+args=("${options[@]}" "$(winpath "$out")")
 [ -n "$image" ] && args+=("$(winpath "$image")")
 status=0
 (cd "$build/bin" && "$root/testing/harness/wine-run.sh" "$build" render_page.exe "${args[@]}") || status=$?

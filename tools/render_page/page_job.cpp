@@ -6,9 +6,9 @@ namespace render_page {
 namespace {
 
 // A four-colour raster job on the standard profile's medium 1: 360 dpi
-// image dots printed at 720 x 720 dpi with 2-bit dots, packet framing on so
-// that the stream can be checked, paper the size of the image.
-chromel::JobDesc JobFor(const PageImage& image) {
+// image dots printed at 720 x 720 dpi with 2-bit (or 1-bit) dots, packet
+// framing on so that the stream can be checked, paper the size of the image.
+chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot) {
   chromel::JobDesc d{};
   d.version = 11;
   d.colourType = image.channels == 3 ? 1 : 0;  // 3-byte RGB or 1-byte grey pixels
@@ -25,23 +25,27 @@ chromel::JobDesc JobFor(const PageImage& image) {
   d.wideImageWidth = image.width;
   d.wideImageLength = image.height;
   d.mediaCode = 1;
-  d.bitsPerDot = 2;
+  d.bitsPerDot = bitsPerDot;
   d.copies = 1;
   d.flags2 = (1u << 31) | chromel::kFlags2Framing;
   return d;
 }
 
-chromel::PageDesc PageFor() {
+// Error diffusion (halftone mode 1) for 2-bit dots; the 1-bit print mode at
+// equal resolutions takes the threshold matrix (mode 3), the only method the
+// halftone library offers there.
+chromel::PageDesc PageFor(int32_t bitsPerDot) {
   chromel::PageDesc p{};
   p.version = 4;
   p.intent = 2;
-  p.halftoneMode = 1;
+  p.halftoneMode = bitsPerDot == 1 ? 3 : 1;
   return p;
 }
 
 }  // namespace
 
-PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries) {
+PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries,
+                         int32_t bitsPerDot) {
   PageJobResult result;
   caller::WriteRecorder recorder;
   chromel::JobEnv env = recorder.Env();
@@ -59,10 +63,10 @@ PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& 
     return code == 0;
   };
 
-  const chromel::JobDesc desc = JobFor(image);
+  const chromel::JobDesc desc = JobFor(image, bitsPerDot);
   void* job = nullptr;
   if (!check(chromel.initJob(&job, &desc, &env), "InitJob")) return result;
-  const chromel::PageDesc page = PageFor();
+  const chromel::PageDesc page = PageFor(bitsPerDot);
   if (check(chromel.initPage(job, &page), "InitPage")) {
     for (int32_t top = 0; top < image.height; top += kBandLines) {
       const int32_t lines = image.height - top < kBandLines ? image.height - top : kBandLines;

@@ -27,6 +27,8 @@ struct PageJobResult {
   std::vector<uint8_t> stream; // every byte the job wrote (complete only on success)
 };
 
-PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries);
+// Dots of the print mode: 2 bits (the default) or 1 bit per dot.
+PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries,
+                         int32_t bitsPerDot = 2);
 
 }  // namespace render_page

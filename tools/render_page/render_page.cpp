@@ -1,9 +1,10 @@
 // render_page: renders one page image through chromel.dll into a printer
 // stream file and prints what the stream holds.
 //
-//   render_page.exe <out.stream> [image.ppm|image.pgm]
+//   render_page.exe [--one-bit] <out.stream> [image.ppm|image.pgm]
 //
-// Without an image the built-in test chart is rendered. chromel.dll, the
+// Without an image the built-in test chart is rendered. The print mode has
+// 2-bit dots, or 1-bit dots with --one-bit. chromel.dll, the
 // halftone and pass libraries (the project's own where they can run the job,
 // else the stand-ins) are taken from the program's folder; the print-mode
 // tables and the house halftone data come from a fixture resource library
@@ -99,8 +100,14 @@ std::string Describe(const PageJobResult& job) {
 }
 
 int Run(int argc, char** argv) {
+  int32_t bitsPerDot = 2;
+  if (argc >= 2 && std::string(argv[1]) == "--one-bit") {
+    bitsPerDot = 1;
+    --argc;
+    ++argv;
+  }
   if (argc < 2 || argc > 3) {
-    return Fail(kBadInput, "usage: render_page.exe <out.stream> [image.ppm|image.pgm]");
+    return Fail(kBadInput, "usage: render_page.exe [--one-bit] <out.stream> [image.ppm|image.pgm]");
   }
   const std::string outPath = argv[1];
   PageImage image;
@@ -117,6 +124,7 @@ int Run(int argc, char** argv) {
   }
   std::printf("image:    %s, %d x %d %s pixels\n", source.c_str(), image.width, image.height,
               image.channels == 3 ? "RGB" : "grey");
+  std::printf("dots:     %d bit%s per dot\n", bitsPerDot, bitsPerDot == 1 ? "" : "s");
 
   caller::ChromelModule chromel(caller::ChromelBesideProgram());
   if (!chromel.ok()) return Fail(kJobFailed, chromel.error());
@@ -137,7 +145,7 @@ int Run(int argc, char** argv) {
     JobLibraries own = libraries;
     if (choice.halftone.ownBuilt) own.halftone = choice.halftone.own;
     if (choice.pass.ownBuilt) own.pass = choice.pass.own;
-    job = RenderPage(chromel, image, own);
+    job = RenderPage(chromel, image, own, bitsPerDot);
     ownRan = job.code == 0;
     if (ownRan) {
       libraries = own;
@@ -150,7 +158,7 @@ int Run(int argc, char** argv) {
       if (choice.halftone.ownBuilt && choice.pass.ownBuilt && choice.halftone.standInBuilt) {
         JobLibraries passOnly = libraries;
         passOnly.pass = choice.pass.own;
-        job = RenderPage(chromel, image, passOnly);
+        job = RenderPage(chromel, image, passOnly, bitsPerDot);
         ownRan = job.code == 0;
         if (ownRan) libraries = passOnly;
       }
@@ -160,7 +168,7 @@ int Run(int argc, char** argv) {
     for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
       if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
     }
-    job = RenderPage(chromel, image, libraries);
+    job = RenderPage(chromel, image, libraries, bitsPerDot);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
