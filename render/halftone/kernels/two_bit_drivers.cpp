@@ -1,4 +1,4 @@
-// The two-bit band drivers of ratio codes 0 and 1: the band frame, a lead-in
+// The two-bit band drivers of ratio codes 0 to 3: the band frame, a lead-in
 // pixel when the band starts at an odd position of its first output byte,
 // the colour pass and one line kernel per plane (error diffusion for the
 // planes the configuration selects, the matrix for the others).
@@ -151,5 +151,9 @@ uint32_t Ht1Band2BitMode0Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks
 uint32_t Ht1Band2BitMode0Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8); }
 uint32_t Ht1Band2BitMode1Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode1); }
 uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode1); }
+uint32_t Ht1Band2BitMode2Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode2Ink4); }
+uint32_t Ht1Band2BitMode2Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8); }
+uint32_t Ht1Band2BitMode3Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode3); }
+uint32_t Ht1Band2BitMode3Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode3); }
 
 }  // namespace dithra

@@ -14,6 +14,9 @@ void Ht1Line2BitMatrix(const TwoBitLineArgs& a);
 void Ht1Line2BitMode0Ink4(const TwoBitLineArgs& a);
 void Ht1Line2BitMode0Ink8(const TwoBitLineArgs& a);
 void Ht1Line2BitMode1(const TwoBitLineArgs& a);
+void Ht1Line2BitMode2Ink4(const TwoBitLineArgs& a);
+void Ht1Line2BitMode2Ink8(const TwoBitLineArgs& a);
+void Ht1Line2BitMode3(const TwoBitLineArgs& a);
 
 // The code of one pixel by its three values against its cell: large when
 // value 2 is above it, else medium by value 1, else small by value 0.
