@@ -24,6 +24,9 @@ const KernelCase kKernels[] = {
     {"Mode0Ink4", Ht1Line2BitMode0Ink4, 0, true},
     {"Mode0Ink8", Ht1Line2BitMode0Ink8, 0, true},
     {"Mode1", Ht1Line2BitMode1, 1, true},
+    {"Mode2Ink4", Ht1Line2BitMode2Ink4, 2, true},
+    {"Mode2Ink8", Ht1Line2BitMode2Ink8, 2, true},
+    {"Mode3", Ht1Line2BitMode3, 3, true},
 };
 
 // Cells 0..4080 in steps of 16, each once in a 16 x 16 tile, scattered.
@@ -70,9 +73,9 @@ TEST_P(TwoBitKernels, EachDotSizeFollowsItsLevelAlongARamp) {
     SCOPED_TRACE(testing::Message() << r.small << "/" << r.medium << "/" << r.large);
     const Counts n = RunFlat(c, r.small, r.medium, r.large, 16);
     const double px = static_cast<double>(n.pixels);
-    // Ratio code 1 puts a small dot on a medium one wherever its small stage
-    // is full: those pixels read 3.
-    if (c.ratioCode == 1 && r.small == 4080) {
+    // Ratio codes 1 and 3 put a small dot on a medium one wherever their
+    // small stage is full: those pixels read 3.
+    if ((c.ratioCode == 1 || c.ratioCode == 3) && r.small == 4080) {
       EXPECT_GE(n.large / px, r.large / 4096.0 - 0.01);
     } else {
       EXPECT_NEAR(n.large / px, r.large / 4096.0, 0.01);
