@@ -2,6 +2,7 @@
 // with the readers built so far (the others are stand-ins that refuse a
 // chain needing them with 768) and the first engine. The mode-7 path is
 // refused until it exists.
+#include "render/halftone/calibration/calibration_readers.h"
 #include "render/halftone/engine1/ht_engine1.h"
 #include "render/halftone/icc/icc_profile_readers.h"
 #include "render/halftone/inks/ink_curve_readers.h"
@@ -92,7 +93,7 @@ class BuiltParts final : public HalftoneParts {
   IccProfileReaders icc_;
   InkCurveReaders inkCurves_;
   InkGridReaders inkGrid_;
-  PendingCalibration calibration_;
+  CalibrationReaders calibration_;
   LutSeparationPart lut_{LutReaders{icc_, inkCurves_, inkGrid_, calibration_}};
   RefusedMode7Separation mode7_;
   Engine1Part engine1_;

@@ -6,15 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/file_item_data.h"
 #include "render/halftone/lut_records/lut_separation.h"
 
 namespace dithra {
 
 class CalibrationSteps {
  public:
-  // The caller's curve item applied to `curves`: 0 done, 1 bad header or
-  // size, 2 bad field, 3 memory failure.
-  virtual uint32_t ApplyCalibrationItem(InkCurveSet& curves, const void* item) = 0;
+  // The caller's curve item (its bytes and their count) applied to
+  // `curves`: 0 done, 1 bad header or size, 2 bad field, 3 memory failure.
+  virtual uint32_t ApplyCalibrationItem(InkCurveSet& curves, const common::FileItemData* item) = 0;
   // Starts the calibration of `s`: *chain (possibly null) and *nextId (a
   // calibration resource, or -1); 0 or a result code.
   virtual uint32_t LoadCalibration(LutSeparation& s, int32_t* nextId, CalibrationChain** chain) = 0;

@@ -124,7 +124,7 @@ uint32_t StartCalibration(LutSeparation& s, const LutReaders& readers, int32_t* 
   HtParamRecord& r = *s.record;
   const void* item = FindParamItem(&s.sep, kCalibrationItemId);
   if (item) {
-    const uint32_t result = readers.calibration.ApplyCalibrationItem(r.inkCurves, item);
+    const uint32_t result = readers.calibration.ApplyCalibrationItem(r.inkCurves, static_cast<const common::FileItemData*>(item));
     r.calibrated = result == 0 ? 1u : 0u;
     if (result == 3) return kCalibrationMemory;
     *nextId = kEnd;

@@ -81,7 +81,7 @@ class RecordingReaders final : public dithra::IccProfileSteps,
     for (uint32_t k = 0; k < r.inkCount; ++k) out[k] = static_cast<uint8_t>(w);
     return interpolateCode;
   }
-  uint32_t ApplyCalibrationItem(dithra::InkCurveSet&, const void*) override {
+  uint32_t ApplyCalibrationItem(dithra::InkCurveSet&, const common::FileItemData*) override {
     log.push_back("ApplyCalibrationItem");
     return itemResult;
   }
