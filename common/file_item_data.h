@@ -11,7 +11,8 @@
 //                                             the file's `size` bytes
 //
 // Items in this form: 256 (tone curve) and 544 (calibration), from the
-// files named under the page's registry key. Sender and receiver run in one
+// files named under the page's registry key, and 560 (the halftone
+// parameter file, a curve table, named in the page description). Sender and receiver run in one
 // process; the sender keeps the record and the bytes alive while the
 // halftone instance may read them. A reader opens the bytes with
 // common::ByteReader(item->bytes, item->size) and never looks past them.

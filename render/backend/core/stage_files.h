@@ -24,8 +24,9 @@ class StageFiles {
   // what it needs once its instance is set up).
   virtual void ReleaseToneFiles() = 0;
   // Reads the halftone parameter file `path` whole (nothing when already
-  // read or the path is null); its bytes, or null when it cannot be read.
-  virtual const void* LoadParameterFile(const char* path) = 0;
+  // read or the path is null); its bytes with their count, or null when it
+  // cannot be read.
+  virtual const common::FileItemData* LoadParameterFile(const char* path) = 0;
 };
 
 // Makes one StageFiles per stage.

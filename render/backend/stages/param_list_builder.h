@@ -19,7 +19,7 @@ enum : uint32_t {
   kItemRankText = 513,
   kItemCalibrationRecords = 514,
   kItemCalibrationFile = 544,  // data: common::FileItemData
-  kItemParameterFile = 560,
+  kItemParameterFile = 560,    // data: common::FileItemData
   kItemDensity = 768,
   kItemSeparationValue = 1024,
 };
@@ -46,7 +46,7 @@ struct PageParamItems {
   const void* textRecords = nullptr;         // PageDesc offset 48
   const void* rankText = nullptr;            // PageDesc offset 64
   const void* calibrationRecords = nullptr;  // PageDesc offset 72
-  const void* parameterFile = nullptr;       // the bytes of the file named at offset 80
+  const common::FileItemData* parameterFile = nullptr;  // the file named at offset 80
   const int32_t* density = nullptr;          // when present and the library has no duty entry
 };
 

@@ -15,14 +15,17 @@ class RegistryStageFiles final : public StageFiles {
   const common::FileItemData* toneCurve() const override { return tone_.toneCurve(); }
   const common::FileItemData* calibration() const override { return tone_.calibration(); }
   void ReleaseToneFiles() override { tone_.Release(); }
-  const void* LoadParameterFile(const char* path) override {
+  const common::FileItemData* LoadParameterFile(const char* path) override {
     parameters_.Load(path);
-    return parameters_.data();
+    if (!parameters_.data()) return nullptr;
+    parameterItem_ = {parameters_.size(), static_cast<const uint8_t*>(parameters_.data())};
+    return &parameterItem_;
   }
 
  private:
   CVORA tone_;
   FileHolder parameters_;
+  common::FileItemData parameterItem_{0, nullptr};
 };
 
 class RegistryStageFilesFactory final : public StageFilesFactory {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/byte_reader.h"
+#include "common/file_item_data.h"
 #include "common/numeric.h"
 #include "render/halftone/adjust/tone_curve.h"
 #include "render/halftone/support/param_list.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr uint32_t kGammaItem = 1;
 constexpr uint32_t kToneCurveItem = 256;
 constexpr uint32_t kDefaultGamma = 150;
+constexpr uint64_t kTonePlaneBytes = 3 * 256;
+constexpr size_t kToneFileOffsetField = 100;
 
 enum Slider { kFlag = 0, kBrightness = 1, kContrast = 2, kSaturation = 3, kOffsetR = 4, kOffsetG = 5, kOffsetB = 6 };
 
@@ -35,14 +39,20 @@ bool SetLayout(ColorAdjust& r, uint32_t inputMode) {
   return true;
 }
 
-// The three planes of a tone-curve table: bare, or inside a tone-curve
-// file ("VORA") at the offset its byte 100 gives.
-const uint8_t* ToneCurvePlanes(const void* item) {
-  const auto* bytes = static_cast<const uint8_t*>(item);
-  if (std::memcmp(bytes, "VORA", 4) != 0) return bytes;
-  uint32_t offset = 0;
-  std::memcpy(&offset, bytes + 100, sizeof offset);
-  return bytes + offset;
+// The three planes of the tone-curve item (the file with its size): bare,
+// or inside a tone-curve file ("VORA") at the offset its byte 100 gives.
+// Null when the planes do not lie inside the bytes that came.
+const uint8_t* ToneCurvePlanes(const common::FileItemData* item) {
+  if (!item || !item->bytes) return nullptr;
+  const uint64_t size = item->size;
+  if (size >= 4 && std::memcmp(item->bytes, "VORA", 4) == 0) {
+    common::ByteReader r(item->bytes, static_cast<size_t>(size));
+    uint32_t offset = 0;
+    if (!r.Seek(kToneFileOffsetField) || !r.U32LE(offset)) return nullptr;
+    if (offset > size || size - offset < kTonePlaneBytes) return nullptr;
+    return item->bytes + offset;
+  }
+  return size >= kTonePlaneBytes ? item->bytes : nullptr;
 }
 
 // The tone curve with the gamma correction, before offsets.
@@ -96,6 +106,9 @@ uint32_t BuildColorAdjust(const SepParams* sep, uint32_t edgeMode, uint32_t inpu
   if (edgeMode > 3 || gamma < 100 || gamma > 300) return 514;
   if (!IsInputMode(inputMode)) return 515;
   if (dataGamma == 0) return kBadData;
+  const void* toneItem = FindParamItem(sep, kToneCurveItem);
+  const uint8_t* planes = toneItem ? ToneCurvePlanes(static_cast<const common::FileItemData*>(toneItem)) : nullptr;
+  if (toneItem && !planes) return kBadData;
 
   MemBlock block = nullptr;
   void* address = nullptr;
@@ -113,8 +126,7 @@ uint32_t BuildColorAdjust(const SepParams* sep, uint32_t edgeMode, uint32_t inpu
   OffsetCurve(shaped, v[kOffsetR], r->curveR);
   OffsetCurve(shaped, v[kOffsetG], r->curveG);
   OffsetCurve(shaped, v[kOffsetB], r->curveB);
-  if (const void* item = FindParamItem(sep, kToneCurveItem)) {
-    const uint8_t* planes = ToneCurvePlanes(item);
+  if (planes) {
     for (int i = 0; i < 256; ++i) {
       r->curveR[i] = planes[r->curveR[i]];
       r->curveG[i] = planes[256 + r->curveG[i]];

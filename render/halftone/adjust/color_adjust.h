@@ -29,7 +29,8 @@ bool IsInputMode(uint32_t inputMode);
 // Allocates the record and fills its colour curves: 0; 513 for a flag other
 // than 0 or a slider outside -50..50; 514 for an edge mode outside 0..3 or a
 // gamma (item 1; absent or 0 is 150) outside 100..300; 515 for another input
-// mode; 768 for a data gamma of 0; 257 / 258. On failure *out is null and
+// mode; 768 for a data gamma of 0 or a tone-curve item (256, a
+// common::FileItemData) whose planes do not lie inside its bytes; 257 / 258. On failure *out is null and
 // nothing stays allocated.
 uint32_t BuildColorAdjust(const SepParams* sep, uint32_t edgeMode, uint32_t inputMode, ColorAdjust** out,
                           uint32_t dataGamma);

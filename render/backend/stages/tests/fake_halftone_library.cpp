@@ -124,15 +124,18 @@ class Files : public chromel::StageFiles {
     tone_ = {0, nullptr};
     cal_ = {0, nullptr};
   }
-  const void* LoadParameterFile(const char* path) override {
+  const common::FileItemData* LoadParameterFile(const char* path) override {
     owner_.log.push_back(std::string("param:") + path);
-    return owner_.parameterBytes.empty() ? nullptr : owner_.parameterBytes.data();
+    if (owner_.parameterBytes.empty()) return nullptr;
+    parameters_ = {owner_.parameterBytes.size(), owner_.parameterBytes.data()};
+    return &parameters_;
   }
 
  private:
   const FakeStageFiles& owner_;
   common::FileItemData tone_{0, nullptr};
   common::FileItemData cal_{0, nullptr};
+  common::FileItemData parameters_{0, nullptr};
 };
 
 }  // namespace

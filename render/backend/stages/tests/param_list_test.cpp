@@ -17,7 +17,8 @@ TEST(ParamList, ItemsInTheirOrder) {
   const int32_t gamma = 180, density = 900, value = 1;
   const common::FileItemData tone{3, reinterpret_cast<const uint8_t*>("abc")};
   const common::FileItemData cal{2, reinterpret_cast<const uint8_t*>("xy")};
-  const char text[] = "t", rank[] = "r", records[] = "c", file[] = "f";
+  const char text[] = "t", rank[] = "r", records[] = "c";
+  const common::FileItemData file{1, reinterpret_cast<const uint8_t*>("f")};
   struct Row {
     const char* name;
     PageParamItems page;
@@ -26,10 +27,10 @@ TEST(ParamList, ItemsInTheirOrder) {
   } rows[] = {
       {"nothing", {}, nullptr, {}},
       {"everything without calibration",
-       {&gamma, &tone, nullptr, text, rank, records, file, &density}, &value,
+       {&gamma, &tone, nullptr, text, rank, records, &file, &density}, &value,
        {1, 256, 512, 513, 514, 560, 768, 1024}},
       {"a calibration replaces the text records",
-       {&gamma, &tone, &cal, text, rank, records, file, &density}, &value,
+       {&gamma, &tone, &cal, text, rank, records, &file, &density}, &value,
        {1, 256, 544, 512, 514, 560, 768, 1024}},
       {"rank text without text records", {nullptr, nullptr, nullptr, nullptr, rank}, nullptr, {513}},
       {"the separation value alone", {}, &value, {1024}},

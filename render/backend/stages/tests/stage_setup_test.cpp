@@ -201,6 +201,11 @@ TEST_F(StageSetupTest, SeparationRecordAndPageItems) {
   EXPECT_EQ(Ids(init.sep1), (std::vector<uint32_t>{1, 256, 544, 512, 514, 560, 768}));
   EXPECT_EQ(init.sep1.items[0].intValue, 180);
   EXPECT_EQ(init.sep1.items[6].intValue, 950);
+  // The parameter file travels with its size, and stays with the stage.
+  const auto* parameters = static_cast<const common::FileItemData*>(init.sep1.items[5].data);
+  ASSERT_NE(parameters, nullptr);
+  ASSERT_EQ(parameters->size, 1u);
+  EXPECT_EQ(parameters->bytes[0], 6);
   EXPECT_EQ(init.record.reserved1, 0x503u);
   EXPECT_EQ(init.record.reserved2, 0x77u);
   EXPECT_EQ(init.record.resourceModule, &resourceModule);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_item_data.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/adjust/color_adjust.h"
 #include "render/halftone/support/result_codes.h"
@@ -17,11 +18,13 @@ struct Params {
   std::vector<uint8_t> list;
   uint32_t gamma = 0;
   std::vector<uint8_t> toneCurve;
+  common::FileItemData toneFile{0, nullptr};
 
   void Build() {
     std::vector<ParamItem> items;
     if (gamma) items.push_back({1, 0, &gamma});
-    if (!toneCurve.empty()) items.push_back({256, 0, toneCurve.data()});
+    toneFile = {toneCurve.size(), toneCurve.data()};
+    if (!toneCurve.empty()) items.push_back({256, 0, &toneFile});
     list.assign(sizeof(ParamList) + items.size() * sizeof(ParamItem), 0);
     ParamList header{static_cast<int32_t>(items.size()), 0};
     std::memcpy(list.data(), &header, sizeof header);
@@ -111,6 +114,39 @@ TEST(BuildColorAdjust, AToneCurveTableIsComposedWithEachCurve) {
     EXPECT_EQ(a->curveR[10], 245u);
     EXPECT_EQ(a->curveG[10], 5u);
     EXPECT_EQ(a->curveB[10], 7u);
+  }
+}
+
+TEST(BuildColorAdjust, AToneCurveWhosePlanesLieOutsideItsBytesIsRefused) {
+  std::vector<uint8_t> file(104 + 768, 0);
+  std::memcpy(file.data(), "VORA", 4);
+  auto withOffset = [&](uint32_t offset, size_t size) {
+    std::vector<uint8_t> f = file;
+    std::memcpy(f.data() + 100, &offset, 4);
+    f.resize(size);
+    return f;
+  };
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint32_t code;
+  } rows[] = {
+      {"planes end at the last byte", withOffset(104, 104 + 768), kOk},
+      {"planes one byte past the end", withOffset(105, 104 + 768), kBadData},
+      {"offset far beyond the file", withOffset(0xFFFFFF00u, 104 + 768), kBadData},
+      {"file ends inside the offset field", withOffset(104, 102), kBadData},
+      {"bare table of 767 bytes", std::vector<uint8_t>(767, 1), kBadData},
+      {"bare table of 768 bytes", std::vector<uint8_t>(768, 1), kOk},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Params p;
+    p.toneCurve = r.bytes;
+    p.toneCurve.shrink_to_fit();
+    uint32_t code = 99;
+    AdjustPtr a = Build(p, 3, 150, &code);
+    EXPECT_EQ(code, r.code);
+    EXPECT_EQ(a != nullptr, r.code == kOk);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_item_data.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/resample/extra_gray.h"
 #include "render/halftone/resample/ink_grid_readers.h"
@@ -195,7 +196,8 @@ TEST(ResampleInkGrid, ExtraGrayIsRebuiltOrDropped) {
     f.sep->sep.kind = r.kind;
     f.sep->sep.sepValues[5] = r.offsetG;
     std::vector<uint8_t> planes(768, 3);
-    if (r.toneCurve) f.UseParams({{256, planes.data()}});
+    const common::FileItemData toneFile{planes.size(), planes.data()};
+    if (r.toneCurve) f.UseParams({{256, &toneFile}});
     f.UseGray({0, 64, 128, 255}, 150);
     const std::vector<uint16_t> before(f.gray.values, f.gray.values + 8);
     ASSERT_EQ(ResampleInkGrid(*f.sep), kOk);
