@@ -78,7 +78,9 @@ TEST(ReadHlcBlock, SelectionRulesAndMicroOff) {
     ASSERT_EQ(ReadHlcBlock(*d, block.data(), block.size()), r.result);
     if (r.result != 0) continue;
     EXPECT_EQ(d->slotsPerEntry, r.slotsPerEntry);
-    if (r.slotsPerEntry) EXPECT_EQ(d->entryCodes[0], r.firstCode);
+    if (r.slotsPerEntry) {
+      EXPECT_EQ(d->entryCodes[0], r.firstCode);
+    }
   }
 }
 
