@@ -73,9 +73,11 @@ using HalftoneCall = std::function<uint32_t(uint8_t**, uint8_t**, uint32_t, uint
                                             uint32_t, uint32_t)>;
 
 // FNV-1a, 64 bits, over every byte each band writes (both lines, all
-// planes), band after band. 0 with *code set when a band fails.
-inline uint64_t HalftoneOneBitPage(PageImage image, int32_t inks, const HalftoneCall& halftone, uint32_t* code) {
-  const uint32_t stride = (kPageWidth + 7) / 8;
+// planes), band after band, at 1 or 2 bits per dot. 0 with *code set when a
+// band fails.
+inline uint64_t HalftonePage(PageImage image, int32_t inks, uint32_t bits, const HalftoneCall& halftone,
+                             uint32_t* code) {
+  const uint32_t stride = (kPageWidth * bits + 7) / 8;
   uint64_t digest = 1469598103934665603ull;
   *code = 0;
   for (int32_t y = 0; y < kPageLines; y += 2) {
@@ -101,6 +103,10 @@ inline uint64_t HalftoneOneBitPage(PageImage image, int32_t inks, const Halftone
     }
   }
   return digest;
+}
+
+inline uint64_t HalftoneOneBitPage(PageImage image, int32_t inks, const HalftoneCall& halftone, uint32_t* code) {
+  return HalftonePage(image, inks, 1, halftone, code);
 }
 
 // The digests of the native build, by mode (kOneBitPageModes) and image (ramp, photo).

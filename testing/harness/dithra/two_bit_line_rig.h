@@ -3,6 +3,7 @@
 // test, the middle zone over the whole band, and output lines with canaries.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,17 @@ class TwoBitLineRig {
     table_.reset(new dithra::DotLevelTable());
   }
   static constexpr size_t kGuard = 8;
+
+  // Back to the state after construction for the next band of a test: zero
+  // error lines, blank level array and bitmap, canary outputs, a fresh seed.
+  void Reset() {
+    std::vector<int32_t>& e = harness_.errorLineBuffer();
+    std::fill(e.begin(), e.end(), 0);
+    std::fill(levels_.begin(), levels_.end(), 0);
+    std::fill(detail_.begin(), detail_.end(), 0);
+    for (auto& line : out_) std::fill(line.begin(), line.end(), kCanary);
+    dithra::SeedRandom(&work().randomState);
+  }
 
   dithra::HtEngine1Work& work() { return harness_.work(); }
   KernelHarness& harness() { return harness_; }
