@@ -13,6 +13,10 @@ void AddSelectionTable(HouseSet& set);
 void AddColorTables(HouseSet& set);
 // Auxiliary tables A and B and the gamma-and-matrix table.
 void AddAuxiliaryTables(HouseSet& set);
+// The device-link profile of the NATURAL document type's rows.
+void AddIccProfile(HouseSet& set);
+// The ic_data text of the rank route (reference ranks and rules of the set).
+void AddIcData(HouseSet& set);
 // The first engine's first resource (named by HT-ID; the engine loads it and
 // reads nothing of it).
 void AddHtIdResource(HouseSet& set);

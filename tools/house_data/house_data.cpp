@@ -10,6 +10,8 @@ void AddHouseData(fixtures::ResourceLibraryBuilder& library, HouseInks inks) {
   AddSelectionTable(set);
   AddColorTables(set);
   AddAuxiliaryTables(set);
+  AddIccProfile(set);
+  AddIcData(set);
   AddHtIdResource(set);
   AddThresholdMatrices(set);
   AddInkCurves(set);

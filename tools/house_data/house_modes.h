@@ -25,7 +25,9 @@ constexpr int32_t kGammaClutId = 230;         // gamma-and-matrix table
 constexpr int32_t kClutABaseId = 240;         // auxiliary RGB table A: 240, 241, 242 by area
 constexpr int32_t kInkCurves1BitId = 400;     // ink curve block for 1-bit dots
 constexpr int32_t kInkCurves2BitId = 410;     // ink curve block for 2-bit dots
+constexpr int32_t kIccProfileId = 250;        // device-link profile of the NATURAL document type
 constexpr int32_t kHtId = 600;                // the first engine's first resource
+constexpr int32_t kIcDataId = 990;            // the rank route's ic_data text (its fixed code id)
 // The first engine's default dot-table ids, by ratio code (threshold matrices).
 constexpr int32_t kDotTableRatio0Id = 701;
 constexpr int32_t kDotTableRatio2Id = 702;
@@ -47,6 +49,7 @@ constexpr const char* kMediaNames[] = {"PLAIN", "MATTE", "GLOSSY"};
 // reads as type 4); PHOTO is the default of monochrome jobs.
 constexpr const char* kDocTypeNames[] = {"PHOTO", "GRAPHICS", "TEXT", "LINE", "VIVID", "PLAIN", "NATURAL"};
 constexpr int32_t kDocTypeCount = 7;
+constexpr int32_t kNaturalDocType = 6;  // the rows that name the set's profile
 
 struct Resolution {
   int32_t x, y;

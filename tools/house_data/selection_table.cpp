@@ -9,7 +9,9 @@
 // - GRAPHICS rows: the header-form colour table, reached through auxiliary
 //   table A (when the caller asks for it), auxiliary table B and the
 //   gamma-and-matrix table, so every optional stage of the chain is used.
-// - The ink curve block of the row's dot depth; no profile, no calibration
+// - NATURAL rows (document type 6): the tagged colour table through the
+//   set's device-link profile (icc_profile.cpp).
+// - The ink curve block of the row's dot depth; no profile elsewhere, no calibration
 //   (INK-ID -1), no explicit dot table (the engine's default), HT-ID 600.
 // Margins (upper .. right) and screen values are 0: the set asks for none.
 #include <string>
@@ -43,7 +45,7 @@ std::string Row(HouseInks inks, int32_t halftone, int32_t media, int32_t docType
                Id(photo ? kNone : kClutABaseId),
                Id(photo ? kNone : kClutBId),
                Id(photo ? kNone : kGammaClutId),
-               Id(kNone),  // srcProf-ID
+               Id(docType == kNaturalDocType ? kIccProfileId : kNone),  // srcProf-ID
                Id(kNone),  // INK-ID
                Id(outBits == 1 ? kInkCurves1BitId : kInkCurves2BitId),
                Id(kNone),  // bSMB-ID
