@@ -19,6 +19,7 @@
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
+#include "render/halftone/calibration/calibration_readers.h"
 #include "render/halftone/separation/pending_readers.h"
 #include "render/halftone/library/code_resource.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
@@ -172,7 +173,7 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
   dithra::PendingIccProfile icc;
   dithra::InkCurveReaders inkCurves;
   dithra::InkGridReaders inkGrid;
-  dithra::PendingCalibration calibration;
+  dithra::CalibrationReaders calibration;
   const dithra::LutReaders readers{icc, inkCurves, inkGrid, calibration};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -20,7 +20,7 @@
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
-#include "render/halftone/separation/pending_readers.h"
+#include "render/halftone/calibration/calibration_readers.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
 
@@ -72,7 +72,7 @@ class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
     dithra::IccProfileReaders icc;
     dithra::InkCurveReaders inkCurves;
     dithra::InkGridReaders inkGrid;
-    dithra::PendingCalibration calibration;
+    dithra::CalibrationReaders calibration;
     const dithra::LutReaders readers{icc, inkCurves, inkGrid, calibration};
     dithra::SepParams sep{};
     sep.kind = kind;
