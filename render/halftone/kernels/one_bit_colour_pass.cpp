@@ -35,11 +35,18 @@ struct InkEntry {
   uint32_t word[Inks / 4];
 };
 
+// The engine's ink tables and level scale, held in locals: the level arrays
+// the pass writes could otherwise alias them.
+struct Tables {
+  const uint32_t* a;
+  const uint32_t* b;
+  const int32_t* levelScale;
+};
+
 template <int32_t Inks>
-inline InkEntry<Inks> EntryAt(const HtEngine1Work& w, const Pixel& p, int32_t c0, int32_t c1, int32_t c2,
-                              uint32_t noise) {
-  const uint32_t* table = p.tag == kTagInkTableA ? w.inkTables[0] : w.inkTables[1];
-  const uint32_t* e = table + (Inks / 4) * InkGridNode(w.levelScale, c0, c1, c2, noise);
+inline InkEntry<Inks> EntryAt(const Tables& t, const Pixel& p, int32_t c0, int32_t c1, int32_t c2, uint32_t noise) {
+  const uint32_t* table = p.tag == kTagInkTableA ? t.a : t.b;
+  const uint32_t* e = table + (Inks / 4) * InkGridNode(t.levelScale, c0, c1, c2, noise);
   InkEntry<Inks> out;
   for (int32_t k = 0; k < Inks / 4; ++k) out.word[k] = e[k];
   return out;
@@ -54,18 +61,20 @@ inline uint32_t PlaneByte(const InkEntry<Inks>& e, int32_t s) {
 }
 
 // Every byte but plane 2's becomes (byte + previous + b) >> 1: four inks
-// keep byte 1 (plane 2), eight inks byte 2 of w1.
+// keep byte 1 (plane 2), eight inks byte 2 of w1. Four bytes at a time: the
+// floor of the mean is (x AND y) + ((x XOR y) >> 1), the rounded-up one
+// (x OR y) - ((x XOR y) >> 1), each byte apart.
+inline uint32_t MeanBytes(uint32_t x, uint32_t y, uint32_t b) {
+  const uint32_t half = ((x ^ y) >> 1) & 0x7F7F7F7Fu;
+  return b ? (x | y) - half : (x & y) + half;
+}
+
 template <int32_t Inks>
 inline void Smooth(InkEntry<Inks>* e, const InkEntry<Inks>& previous, uint32_t b) {
+  constexpr uint32_t kKept[2] = {Inks == 4 ? 0x0000FF00u : 0u, 0x00FF0000u};
   for (int32_t k = 0; k < Inks / 4; ++k) {
-    const int32_t kept = Inks == 4 ? 1 : (k == 1 ? 2 : -1);
-    uint32_t out = 0;
-    for (int32_t byte = 0; byte < 4; ++byte) {
-      const uint32_t v = (e->word[k] >> (8 * byte)) & 255u;
-      const uint32_t p = (previous.word[k] >> (8 * byte)) & 255u;
-      out |= (byte == kept ? v : ((v + p + b) >> 1) & 255u) << (8 * byte);
-    }
-    e->word[k] = out;
+    const uint32_t mean = MeanBytes(e->word[k], previous.word[k], b);
+    e->word[k] = (mean & ~kKept[k]) | (e->word[k] & kKept[k]);
   }
 }
 
@@ -84,28 +93,38 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
   uint32_t* bitmap = w.detailBitmap;
   uint32_t pair = 0;
   const int32_t endX = static_cast<int32_t>(w.endX);
+  const int32_t interleaveCode = w.interleaveCode;
+  const Tables tables{w.inkTables[0], w.inkTables[1], w.levelScale};
+  uint32_t* levels[Inks];
+  for (int32_t s = 0; s < Inks; ++s) levels[s] = w.levelArrays[s];
+  uint8_t* in0 = in[0];
+  uint8_t* in1 = in[1];
 
   for (; x < endX; x += 2) {
     const uint32_t noise = NoiseOf(r);
     const uint32_t b = RoundingBitOf(r);
-    const int32_t mode = x == endX - 1 ? 1 : w.interleaveCode;  // a last single pixel stands for its pair
-    if (mode == -1) return kBadData;
+    const int32_t mode = x == endX - 1 ? 1 : interleaveCode;  // a last single pixel stands for its pair
+    if (mode == -1) {
+      in[0] = in0;
+      in[1] = in1;
+      return kBadData;
+    }
     Pixel p[4];
     bool flat;
     if (mode == 0) {
-      p[0] = ReadPixel(in[0]);
-      p[1] = ReadPixel(in[0] + 4);
-      p[2] = ReadPixel(in[1]);
-      p[3] = ReadPixel(in[1] + 4);
-      in[0] += 8;
-      in[1] += 8;
+      p[0] = ReadPixel(in0);
+      p[1] = ReadPixel(in0 + 4);
+      p[2] = ReadPixel(in1);
+      p[3] = ReadPixel(in1 + 4);
+      in0 += 8;
+      in1 += 8;
       flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
     } else {
-      p[0] = p[1] = ReadPixel(in[0]);
-      p[2] = p[3] = ReadPixel(in[1]);
+      p[0] = p[1] = ReadPixel(in0);
+      p[2] = p[3] = ReadPixel(in1);
       if (pattern.Advance()) {
-        in[0] += 4;
-        in[1] += 4;
+        in0 += 4;
+        in1 += 4;
       }
       flat = Near(p[0], p[2]);
     }
@@ -113,7 +132,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
     if (flat) {
       int32_t mean[3];
       for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
-      InkEntry<Inks> e = EntryAt<Inks>(w, p[0], mean[0], mean[1], mean[2], noise);
+      InkEntry<Inks> e = EntryAt<Inks>(tables, p[0], mean[0], mean[1], mean[2], noise);
       if (previousFlat) {
         bool close = true;
         for (int32_t k = 0; k < 3; ++k) {
@@ -125,13 +144,13 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
       previousEntry = e;
       previousPixel = p[0];
       previousFlat = true;
-      for (int32_t s = 0; s < Inks; ++s) w.levelArrays[s][pair] = PlaneByte<Inks>(e, s);
+      for (int32_t s = 0; s < Inks; ++s) levels[s][pair] = PlaneByte<Inks>(e, s);
     } else {
       bitmapWord |= bitTable[bit];
       InkEntry<Inks> e[4];
-      for (int32_t i = 0; i < 4; ++i) e[i] = EntryAt<Inks>(w, p[i], p[i].c[0], p[i].c[1], p[i].c[2], noise);
+      for (int32_t i = 0; i < 4; ++i) e[i] = EntryAt<Inks>(tables, p[i], p[i].c[0], p[i].c[1], p[i].c[2], noise);
       for (int32_t s = 0; s < Inks; ++s) {
-        w.levelArrays[s][pair] = PlaneByte<Inks>(e[0], s) << 24 | PlaneByte<Inks>(e[1], s) << 16 |
+        levels[s][pair] = PlaneByte<Inks>(e[0], s) << 24 | PlaneByte<Inks>(e[1], s) << 16 |
                                  PlaneByte<Inks>(e[2], s) << 8 | PlaneByte<Inks>(e[3], s);
       }
       previousFlat = false;
@@ -147,6 +166,8 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
     }
   }
   if (bit != 0) *bitmap = bitmapWord;
+  in[0] = in0;
+  in[1] = in1;
   return kOk;
 }
 

@@ -15,20 +15,19 @@ void BuildOneBitTables(OneBitTables* t) {
 }
 
 void OneBitPlaneOutput::StoreWords() {
-  for (int32_t line = 1; line >= 0; --line) {
-    for (int32_t k = 0; k < 4; ++k) line_[line][offset_ + k] = static_cast<uint8_t>(word_[line] >> (8 * k));
-  }
+  StoreWordPair(line_, offset_, word_[0], word_[1]);
   offset_ += 4;
   word_[0] = word_[1] = 0;
   position_ = 0;
 }
 
-void OneBitPlaneOutput::Finish(uint32_t bitOffset, uint32_t width) {
+void OneBitPlaneOutput::StoreLastBytes(uint8_t* const line[2], uint32_t offset, uint32_t word0, uint32_t word1,
+                                       int32_t position, uint32_t bitOffset, uint32_t width) {
   const uint32_t n = (((bitOffset + width) % 32) + 7) / 8;
-  if (n < 1 || position_ == 0) return;
+  if (n < 1 || position == 0) return;
   for (uint32_t k = 0; k < n; ++k) {
-    line_[1][offset_ + k] = static_cast<uint8_t>(word_[1] >> (8 * k));
-    line_[0][offset_ + k] = static_cast<uint8_t>(word_[0] >> (8 * k));
+    line[1][offset + k] = static_cast<uint8_t>(word1 >> (8 * k));
+    line[0][offset + k] = static_cast<uint8_t>(word0 >> (8 * k));
   }
 }
 

@@ -41,7 +41,18 @@ class OneBitPlaneOutput {
   }
 
   // Stores what the band's last word holds: ((bitOffset + width) mod 32 + 7) / 8 bytes.
-  void Finish(uint32_t bitOffset, uint32_t width);
+  void Finish(uint32_t bitOffset, uint32_t width) {
+    StoreLastBytes(line_, offset_, word_[0], word_[1], position_, bitOffset, width);
+  }
+
+  // The same stores for a kernel that keeps its words itself: a full pair of
+  // words at `offset` (line 1 first), and the band's last bytes.
+  static void StoreWordPair(uint8_t* const line[2], uint32_t offset, uint32_t word0, uint32_t word1) {
+    for (int32_t k = 0; k < 4; ++k) line[1][offset + k] = static_cast<uint8_t>(word1 >> (8 * k));
+    for (int32_t k = 0; k < 4; ++k) line[0][offset + k] = static_cast<uint8_t>(word0 >> (8 * k));
+  }
+  static void StoreLastBytes(uint8_t* const line[2], uint32_t offset, uint32_t word0, uint32_t word1,
+                             int32_t position, uint32_t bitOffset, uint32_t width);
 
  private:
   void StoreWords();
