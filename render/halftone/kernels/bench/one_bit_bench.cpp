@@ -4,21 +4,18 @@
 // noise. Input Mpx/s per core (items/s) and the time per plane-pixel. Beside
 // them, in the same run: a plain copy of the input, and netpbm's
 // pamditherbw (Floyd-Steinberg and an 8 x 8 ordered dither) on the same
-// grey picture as a PGM (one plane, the process's start included).
+// grey ramp as a PGM (one plane).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "render/halftone/kernels/band_drivers.h"
+#include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/kernels/one_bit_colour_pass.h"
@@ -43,8 +40,8 @@ uint8_t GreyAt(Input input, int32_t x, int32_t y) {
   switch (input) {
     case kFlatGrey:
       return 128;
-    case kRamp:
-      return static_cast<uint8_t>(x * 255 / (kWidth - 1));
+    case kRamp:  // the peers' picture
+      return static_cast<uint8_t>((x * 255 / (kWidth - 1) + y) & 255);
     case kPhoto: {
       // Smooth shading, soft blobs, hard edges and a little grain.
       const int32_t dx = (x % 1024) - 512, dy = y - 32;
@@ -236,46 +233,11 @@ void BM_CopyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBaseline);
 
-// netpbm on the photo-like grey picture as a PGM of kWidth x 1024 lines, one
-// run of the program per iteration (its start-up is a millisecond or two
-// against about four million pixels).
-void BM_Pamditherbw(benchmark::State& state, const char* option) {
-  constexpr int32_t kPgmLines = 1024;
-  const std::string pgm = "/tmp/one_bit_bench_" + std::to_string(::getpid()) + ".pgm";
-  {
-    FILE* f = std::fopen(pgm.c_str(), "wb");
-    if (!f) {
-      state.SkipWithError("cannot write the PGM");
-      return;
-    }
-    std::fprintf(f, "P5\n%d %d\n255\n", kWidth, kPgmLines);
-    std::vector<uint8_t> row(kWidth);
-    for (int32_t y = 0; y < kPgmLines; ++y) {
-      for (int32_t x = 0; x < kWidth; ++x) row[x] = GreyAt(kPhoto, x, y % kLines);
-      std::fwrite(row.data(), 1, row.size(), f);
-    }
-    std::fclose(f);
-  }
-  const std::string command = std::string("pamditherbw ") + option + " " + pgm + " > /dev/null 2>&1";
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto stop = std::chrono::steady_clock::now();
-    if (status != 0) {
-      state.SkipWithError("pamditherbw failed (is netpbm installed?)");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-  }
-  std::remove(pgm.c_str());
-  const double pixels = static_cast<double>(kWidth) * kPgmLines;
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));
-  state.counters["per-plane-px"] = benchmark::Counter(
-      pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetLabel("photo-like grey PGM");
-}
-BENCHMARK_CAPTURE(BM_Pamditherbw, fs, "-fs")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pamditherbw, dither8, "-dither8")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// The peers on the same grey ramp (one plane).
+void BM_PamditherbwFs(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-fs"); }
+BENCHMARK(BM_PamditherbwFs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PamditherbwDither8(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-dither8"); }
+BENCHMARK(BM_PamditherbwDither8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
