@@ -30,6 +30,10 @@ const DriverCase kDrivers[] = {
     {"Mode0Ink8", Ht1Band2BitMode0Ink8, 8, 0},
     {"Mode1Ink4", Ht1Band2BitMode1Ink4, 4, 1},
     {"Mode1Ink8", Ht1Band2BitMode1Ink8, 8, 1},
+    {"Mode2Ink4", Ht1Band2BitMode2Ink4, 4, 2},
+    {"Mode2Ink8", Ht1Band2BitMode2Ink8, 8, 2},
+    {"Mode3Ink4", Ht1Band2BitMode3Ink4, 4, 3},
+    {"Mode3Ink8", Ht1Band2BitMode3Ink8, 8, 3},
 };
 
 // Cells 0..4080 scattered over a 16 x 16 tile; ink 255 - grey; every value
