@@ -1,7 +1,8 @@
 // Two-bit bands of eight inks, one core: input Mpx/s of the ratio-0 driver
 // with every plane by the matrix (mode 3) and with error diffusion (mode 1),
-// and of the ratio-1 driver with error diffusion, on flat, ramp, photo-like
-// and noise inputs; each kernel alone on one plane; netpbm's pamditherbw
+// and of the ratio-1, ratio-2 and ratio-3 drivers with error diffusion, on
+// flat, ramp, photo-like and noise inputs; each kernel alone on one plane;
+// netpbm's pamditherbw
 // (Floyd-Steinberg and ordered) and a memcpy as peers in the same run.
 #include <benchmark/benchmark.h>
 
@@ -88,7 +89,9 @@ void BM_TwoBitEightInks(benchmark::State& state) {
   PrepareEightInks(h, ratioCode, mode, state.range(3) != 0);
   h.SetBand(0, kWidth, 2, 0, 0, [input](int32_t l, int32_t x) { return InputPixel(input, l, x); });
   dithra::HtEngine1Work& w = h.work();
-  const dithra::BandDriver driver = ratioCode == 0 ? dithra::Ht1Band2BitMode0Ink8 : dithra::Ht1Band2BitMode1Ink8;
+  static const dithra::BandDriver kDrivers[] = {dithra::Ht1Band2BitMode0Ink8, dithra::Ht1Band2BitMode1Ink8,
+                                                dithra::Ht1Band2BitMode2Ink8, dithra::Ht1Band2BitMode3Ink8};
+  const dithra::BandDriver driver = kDrivers[ratioCode];
   for (auto _ : state) {
     benchmark::DoNotOptimize(driver(w));
     benchmark::ClobberMemory();
@@ -101,16 +104,19 @@ void BM_TwoBitEightInks(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoBitEightInks)
     ->ArgsProduct({{0}, {3}, {kFlat, kRamp, kPhoto, kNoise}, {0}})
-    ->ArgsProduct({{0, 1}, {1}, {kFlat, kRamp, kPhoto, kNoise}, {0, 1}});
+    ->ArgsProduct({{0, 1, 2, 3}, {1}, {kFlat, kRamp, kPhoto, kNoise}, {0, 1}});
 
 // One kernel on one plane of a ramp band (flat pairs of rising ink).
 void BM_TwoBitKernelAlone(benchmark::State& state) {
   static const dithra::TwoBitLineKernel kKernels[] = {dithra::Ht1Line2BitMatrix, dithra::Ht1Line2BitMode0Ink8,
-                                                      dithra::Ht1Line2BitMode1};
-  static const char* const kNames[] = {"matrix", "ratio-0 diffusion", "ratio-1 diffusion"};
+                                                      dithra::Ht1Line2BitMode1, dithra::Ht1Line2BitMode2Ink8,
+                                                      dithra::Ht1Line2BitMode3};
+  static const char* const kNames[] = {"matrix", "ratio-0 diffusion", "ratio-1 diffusion", "ratio-2 diffusion",
+                                       "ratio-3 diffusion"};
+  static const uint32_t kRatioCodes[] = {0, 0, 1, 2, 3};
   const int32_t k = static_cast<int32_t>(state.range(0));
   const int32_t pairs = static_cast<int32_t>(kWidth / 2);
-  dithra_test::TwoBitLineRig rig(pairs, 0, kWidth, k == 2 ? 1 : 0);
+  dithra_test::TwoBitLineRig rig(pairs, 0, kWidth, kRatioCodes[k]);
   for (int32_t v = 0; v < 256; ++v) {
     rig.SetEntry(v, std::min(4080, 24 * v), std::clamp(24 * v - 2000, 0, 4080), std::clamp(24 * v - 4000, 0, 4080));
   }
@@ -124,7 +130,7 @@ void BM_TwoBitKernelAlone(benchmark::State& state) {
   state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
   state.SetLabel(kNames[k]);
 }
-BENCHMARK(BM_TwoBitKernelAlone)->DenseRange(0, 2);
+BENCHMARK(BM_TwoBitKernelAlone)->DenseRange(0, 4);
 
 void BM_PamditherbwFloydSteinberg(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-fs"); }
 BENCHMARK(BM_PamditherbwFloydSteinberg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
