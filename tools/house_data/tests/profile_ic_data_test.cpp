@@ -21,6 +21,8 @@
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
 #include "render/halftone/calibration/calibration_readers.h"
+#include "testing/fixtures/halftone_data/halftone_data_builder.h"
+#include "testing/fixtures/icc_profiles/icc_profile_writer.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
 
@@ -35,9 +37,10 @@ class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
     library.InstallInto(resources_, &module_);
   }
 
-  std::vector<uint8_t> Unpacked(int32_t codeId) {
+  std::vector<uint8_t> Unpacked(int32_t codeId, const void* module = nullptr) {
     size_t size = 0;
-    const uint8_t* resource = dithra::LoadCodeResource(&module_, static_cast<int16_t>(codeId), &size);
+    const uint8_t* resource =
+        dithra::LoadCodeResource(module ? module : &module_, static_cast<int16_t>(codeId), &size);
     if (!resource) return {};
     dithra::UnpackContext* ctx = nullptr;
     EXPECT_EQ(dithra::CreateUnpackContext(&ctx), 0u);
@@ -68,7 +71,7 @@ class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
     uint32_t code = 0;
     std::vector<uint8_t> table;
   };
-  Chain Run(int32_t kind) {
+  Chain Run(int32_t kind, const void* module = nullptr) {
     dithra::IccProfileReaders icc;
     dithra::InkCurveReaders inkCurves;
     dithra::InkGridReaders inkGrid;
@@ -84,7 +87,7 @@ class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
     EXPECT_EQ(dithra::CreateLutSeparation(sep, config, &id, &s), 0u);
     while (id != -1 && chain.code == 0) {
       chain.requested.push_back(id);
-      std::vector<uint8_t> data = Unpacked(id);
+      std::vector<uint8_t> data = Unpacked(id, module);
       if (data.empty()) break;
       chain.code = dithra::LoadLutStage(s, readers, data.data(), data.size(), &id);
     }
@@ -99,6 +102,7 @@ class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
   common::InMemoryResources resources_;
   common::SeamSlot<common::ResourceSource>::Override useResources_{common::ResourceSeam(), resources_};
   int module_ = 0;
+  int otherModule_ = 0;  // the set with another profile in place of its own
 };
 
 TEST_P(HouseProfileTest, NaturalRowsRunTheirChainThroughTheProfile) {
@@ -135,6 +139,49 @@ TEST_P(HouseProfileTest, NaturalRowsRunTheirChainThroughTheProfile) {
     SCOPED_TRACE(v);
     EXPECT_LT(total(natural, v, v, v), total(photo, v, v, v));
     EXPECT_LT(total(natural, v, 2, 14), total(photo, v, 2, 14));
+  }
+}
+
+TEST_P(HouseProfileTest, OtherProfilesInTheSameChain) {
+  using fixtures::IccTag;
+  std::vector<uint16_t> identity, grid;
+  for (uint32_t u = 0; u < 17; ++u) grid.push_back(static_cast<uint16_t>(u == 16 ? 255 : u * 16));
+  for (uint32_t i = 0; i < 17; ++i)
+    for (uint32_t j = 0; j < 17; ++j)
+      for (uint32_t k = 0; k < 17; ++k) {
+        for (uint32_t u : {i, j, k}) identity.push_back(static_cast<uint16_t>(u == 16 ? 65535 : u * 4096));
+      }
+  fixtures::IccHeaderSpec intent1;
+  intent1.intent = 1;
+  fixtures::IccHeaderSpec intent12;
+  intent12.intent = 12;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> profile;
+    uint32_t code;
+  } cases[] = {
+      // Intent 1 with only A2B0: node positions alone, which change nothing.
+      {"node positions only", fixtures::IccProfileBytes(intent1, {IccTag{"A2B0", fixtures::Lut16Tag(17, identity)},
+                                                                  IccTag{"grdi", fixtures::GrdiTag(0, 255, grid)}}),
+       0},
+      {"an identity link", fixtures::IccProfileBytes({}, {IccTag{"A2B0", fixtures::Lut16Tag(17, identity)}}), 0},
+      {"intent 12", fixtures::IccProfileBytes(intent12, {IccTag{"A2B0", fixtures::Lut16Tag(17, identity)}}), 768},
+  };
+  const Chain photo = Run(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::ResourceLibraryBuilder library;
+    AddHouseData(library, GetParam());
+    fixtures::HalftoneDataBuilder replacement;
+    replacement.AddPacked(kIccProfileId, c.profile);
+    for (const auto& [key, bytes] : replacement.library().resources()) library.Add(key.first, key.second, bytes);
+    library.InstallInto(resources_, &otherModule_);
+    const Chain natural = Run(kNaturalDocType, &otherModule_);
+    EXPECT_EQ(natural.code, c.code);
+    if (c.code != 0) continue;
+    EXPECT_EQ(natural.requested, (std::vector<int32_t>{kSelectionTableId, kIccProfileId, kTaggedColorTableId,
+                                                       kInkCurves2BitId}));
+    EXPECT_EQ(natural.table, photo.table);
   }
 }
 
