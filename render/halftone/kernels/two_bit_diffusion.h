@@ -38,17 +38,25 @@ struct BlockNoise {
 // positions p and p + 1, p2, p3 on line 1.
 class BlockCodes {
  public:
-  BlockCodes(TwoBitWords& words, const TwoBitLineArgs& a) : words_(words), a_(a) {}
+  explicit BlockCodes(TwoBitWords& words) : words_(words) {}
+  BlockCodes(TwoBitWords& words, const TwoBitLineArgs&) : words_(words) {}
+  // Bit of pixel k's position: p0 and p2 at the pair's first position, p1
+  // and p3 at its second.
+  int32_t Shift(int32_t k) const { return words_.pairShift() + ((k & 1) ? 0 : 2); }
+  void Or(uint32_t code, int32_t k) { words_.word(k >> 1) |= code << Shift(k); }
+  // By the drivers' mask lists.
   uint32_t Mask(const uint32_t* masks, int32_t k) const { return masks[words_.position() + (k & 1)]; }
-  uint32_t& Word(int32_t k) { return words_.word(k >> 1); }
   void Or(const uint32_t* masks, int32_t k) { Word(k) |= Mask(masks, k); }
+  uint32_t& Word(int32_t k) { return words_.word(k >> 1); }
   // Code 2 or 3: the medium bit.
-  bool HasMedium(int32_t k) const { return (words_.word(k >> 1) & Mask(a_.code2, k)) != 0; }
-  bool AnyMedium() const { return HasMedium(0) || HasMedium(1) || HasMedium(2) || HasMedium(3); }
+  bool HasMedium(int32_t k) const { return (words_.word(k >> 1) >> Shift(k) & 2u) != 0; }
+  bool AnyMedium() const {
+    const uint32_t pair = 0xAu << words_.pairShift();  // the medium bits of both positions
+    return ((words_.word(0) | words_.word(1)) & pair) != 0;
+  }
 
  private:
   TwoBitWords& words_;
-  const TwoBitLineArgs& a_;
 };
 
 // Entry of the threshold table for a block sum (sums past 16383 read the last entry).

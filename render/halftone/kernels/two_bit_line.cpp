@@ -25,15 +25,6 @@ const TwoBitTables& GetTwoBitTables() {
   return tables;
 }
 
-void TwoBitWords::Store() {
-  for (int32_t line = 1; line >= 0; --line) {
-    for (int32_t k = 0; k < 4; ++k) line_[line][offset_ + k] = static_cast<uint8_t>(word_[line] >> (8 * k));
-  }
-  offset_ += 4;
-  word_[0] = word_[1] = 0;
-  p_ = 0;
-}
-
 void TwoBitWords::Finish(uint32_t bitOffset, uint32_t width) {
   const uint32_t n = (((bitOffset + width) % kTwoBitPositions) + 3) / 4;
   if (n < 1 || p_ == 0) return;

@@ -112,9 +112,26 @@ class TwoBitWords {
   }
   // The band's last bytes: ((bitOffset + width) mod 16 + 3) / 4 of each word.
   void Finish(uint32_t bitOffset, uint32_t width);
+  // Bit of the second position of the current pair (the first is 2 above it).
+  int32_t pairShift() const { return 8 * (p_ >> 2) + 4 - 2 * (p_ & 3); }
+  // ORs the codes of the current pair into a line: first position, then second.
+  void OrPair(int32_t line, uint32_t first, uint32_t second) { word_[line] |= (first << 2 | second) << pairShift(); }
 
  private:
-  void Store();
+  // Line 1 first: with one line both pointers are the same and line 0 stays.
+  void Store() {
+    StoreLe32(line_[1] + offset_, word_[1]);
+    StoreLe32(line_[0] + offset_, word_[0]);
+    offset_ += 4;
+    word_[0] = word_[1] = 0;
+    p_ = 0;
+  }
+  static void StoreLe32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+  }
   uint8_t* line_[2];
   uint32_t word_[2];
   int32_t p_;

@@ -37,7 +37,7 @@ template <bool kEight>
 class Mode0Kernel {
  public:
   explicit Mode0Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), codes_(words_, a), noise_(NextRandom(&a.work->randomState)) {}
+      : a_(a), w_(*a.work), words_(a), codes_(words_), noise_(NextRandom(&a.work->randomState)) {}
 
   void Run() {
     ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) {
@@ -47,7 +47,7 @@ class Mode0Kernel {
         return;
       }
       for (int32_t k = 0; k < 4; ++k) {
-        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(a_.code3, k);
+        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(3, k);
       }
       RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px);
       RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px);
@@ -91,9 +91,9 @@ class Mode0Kernel {
   template <Stage kStage>
   void SetDot(int32_t k) {
     if (kStage == Stage::kMedium) {
-      codes_.Or(a_.code2, k);
+      codes_.Or(2, k);
     } else if (!codes_.HasMedium(k)) {
-      codes_.Or(a_.code1, k);
+      codes_.Or(1, k);
     }
   }
 
@@ -219,7 +219,7 @@ class Mode0Kernel {
       }
       const bool gated = noiseOpen && (h & gate) != 0;
       if (u > t + (gated ? bonus : 0)) {
-        codes_.Or(kStage == Stage::kMedium ? a_.code2 : a_.code1, k);
+        codes_.Or(kStage == Stage::kMedium ? 2u : 1u, k);
         bits |= 1u << k;
         return u - kDot;
       }

@@ -31,7 +31,7 @@ Regime RegimeOf(int32_t s) {
 class Mode1Kernel {
  public:
   explicit Mode1Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), codes_(words_, a), noise_(NextRandom(&a.work->randomState)) {}
+      : a_(a), w_(*a.work), words_(a), codes_(words_), noise_(NextRandom(&a.work->randomState)) {}
 
   void Run() {
     ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) {
@@ -41,7 +41,7 @@ class Mode1Kernel {
         return;
       }
       for (int32_t k = 0; k < 4; ++k) {
-        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(a_.code3, k);
+        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(3, k);
       }
       RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px);
       RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px);
@@ -83,7 +83,7 @@ class Mode1Kernel {
   // Set pixel k with the stage's code, whatever it already holds.
   template <Stage kStage>
   void SetDot(int32_t k) {
-    codes_.Or(kStage == Stage::kMedium ? a_.code2 : a_.code1, k);
+    codes_.Or(kStage == Stage::kMedium ? 2u : 1u, k);
   }
 
   template <Stage kStage>
