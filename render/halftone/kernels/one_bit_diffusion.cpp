@@ -252,12 +252,12 @@ void Ht1Line1BitDiffusion(const OneBitLineArgs& a) {
   OneBitPlaneOutput out(a.out[0], a.out[1], *a.tables, a.startPosition);
   out.SetWord(0, a.words[0]);
   out.SetWord(1, a.words[1]);
-  LevelWalk walk(a.levels, a.detail, a.tables->bitTable);
+  PairWalk walk(a.levels, a.detail, a.tables->bitTable);
   int32_t* e = a.errors;
 
   for (int32_t k = 0; k < kZoneCount; ++k) {
     const ZoneRecord& zone = a.window->zone[k];
-    ZoneLevel level(w, *a.table, zone, k, a.bandSet);
+    ZoneLevels level(w, *a.table, zone, k, a.bandSet);
     for (int32_t x = zone.start; x < zone.end; x += 2) {
       level.AtColumn(x);
       const int32_t d0 = e[x], d1 = e[x + 1];
@@ -268,12 +268,12 @@ void Ht1Line1BitDiffusion(const OneBitLineArgs& a) {
       int32_t s = 0;
       bool blank = false;
       if (walk.detail()) {
-        for (int32_t i = 0; i < 4; ++i) l[i] = level.Level(DetailEntryOf(v, i));
+        for (int32_t i = 0; i < 4; ++i) l[i] = level.Entry(DetailEntry(v, i)).v[2];
         s = l[0] + l[1] + l[2] + l[3];
       } else if (v == 0) {
         blank = true;  // a stored byte 0 takes no noise
       } else {
-        l[0] = l[1] = l[2] = l[3] = level.Level(2 * v);
+        l[0] = l[1] = l[2] = l[3] = level.Entry(2 * v).v[2];
         s = 4 * l[0];
       }
       if (!blank) noise.Step();
@@ -310,7 +310,7 @@ void Ht1Line1BitDiffusion(const OneBitLineArgs& a) {
     }
   }
   out.Finish(w.bitOffset, w.width);
-  const int32_t f = FinalColumnOf(*a.window);
+  const int32_t f = FinalColumn(*a.window);
   e[f - 2] = st.pendLeft;
   e[f - 1] = st.pendRight;
 }

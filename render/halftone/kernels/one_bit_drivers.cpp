@@ -12,7 +12,6 @@
 #include "render/halftone/kernels/one_bit_colour_pass.h"
 #include "render/halftone/kernels/one_bit_lead_in.h"
 #include "render/halftone/kernels/one_bit_line.h"
-#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -57,49 +56,34 @@ void LeadInPair(HtEngine1Work& w, int32_t inks, uint8_t* in[2], const int32_t ro
   (inks == 4 ? PickLeadInDots4 : PickLeadInDots8)(indices, w.matrix.cells, words, m0, m1, levels);
 }
 
+// Set 2 of value 2, the one level the one-bit kernels read.
+void BlendLevelsForLine(HtEngine1Work& w) { BlendDotLevelsByLine(w.lastLine, w.dotLevels, w.zoneEnds, w.zoneBounds); }
+
 uint32_t RunOneBitBand(HtEngine1Work& w, int32_t inks, OneBitLineKernel diffusion) {
   OneBitTables tables;
   BuildOneBitTables(&tables);
-  const uint32_t noise = LeadInNoise(&w.randomState);
-  const BandSet band = SelectBandSet(w);
-  if (band.code != kOk) return band.code;
-  if (band.blend) BlendDotLevelsByLine(w.lastLine, w.dotLevels, w.zoneEnds, w.zoneBounds);
-
-  uint32_t indices[kPlaneCount] = {};
-  StartMatrixIndices(indices, w.matrix, inks, static_cast<int32_t>(w.xStart), w.lastLine);
-  uint8_t* planes[2 * kPlaneCount];
-  BuildPlanePointers(planes, w.outLines, w.planeStride, w.lineCount, w.inkCount);
-  const uint32_t wrap = MatrixWrapMask(w.matrix);
-  uint8_t* in[2];
-  SelectInputLines(in, w);
-  int32_t row[kPatternLength];
-  GetInterleavePattern(w.interleaveCode, row);
-
-  ResetLineWindow(w);
-  LineWindow window;
-  uint32_t code = ClipLineWindow(w, static_cast<int32_t>(w.xStart), &window);
+  BandFrame f;
+  uint32_t code = BeginBandFrame(w, inks == 4 ? ResetErrorLines4 : ResetErrorLines8, BlendLevelsForLine, &f);
   if (code != kOk) return code;
-  (inks == 4 ? ResetErrorLines4 : ResetErrorLines8)(w);
-
   uint32_t words[2 * kPlaneCount] = {};
   const int32_t k = static_cast<int32_t>(w.bitOffset);
   int32_t start = 0;
   int32_t column = static_cast<int32_t>(w.xStart);
   if (k & 1) {
-    LeadInPair(w, inks, in, row, noise, indices, wrap, window, band.set, tables.positionMask[k - 1],
-               tables.positionMask[k], words);
+    LeadInPair(w, inks, f.input, f.pattern, f.leadInNoise, f.matrixIndex, f.wrapMask, f.window, f.bandSet,
+               tables.positionMask[k - 1], tables.positionMask[k], words);
     start = k + 1;
     column += 1;
   } else {
     start = k;
   }
-  if (k != 0) (inks == 4 ? MergeLeadingBits4 : MergeLeadingBits8)(planes, k, tables.bitPosition, w.lineCount, words);
+  if (k != 0) (inks == 4 ? MergeLeadingBits4 : MergeLeadingBits8)(f.planes, k, tables.bitPosition, w.lineCount, words);
   int32_t patternIndex = k == 0 ? 0 : k <= 2 ? 1 : 2;
-  if (row[patternIndex] == -1) patternIndex = 0;
+  if (f.pattern[patternIndex] == -1) patternIndex = 0;
 
-  code = ClipLineWindow(w, column, &window);
+  code = ClipLineWindow(w, column, &f.window);
   if (code != kOk) return code;
-  code = (inks == 4 ? ConvertBandLevelsOneBit4 : ConvertBandLevelsOneBit8)(w, patternIndex, column, in,
+  code = (inks == 4 ? ConvertBandLevelsOneBit4 : ConvertBandLevelsOneBit8)(w, patternIndex, column, f.input,
                                                                            tables.bitTable);
   if (code != kOk) return code;
 
@@ -108,17 +92,17 @@ uint32_t RunOneBitBand(HtEngine1Work& w, int32_t inks, OneBitLineKernel diffusio
     const int32_t s = order[j];
     OneBitLineArgs a;
     a.work = &w;
-    a.window = &window;
+    a.window = &f.window;
     a.words[0] = words[2 * s];
     a.words[1] = words[2 * s + 1];
     a.table = &w.dotLevels[kPlaneLevelTable[s]];
-    a.bandSet = band.set;
+    a.bandSet = f.bandSet;
     a.startPosition = start;
-    a.matrixIndex = indices[s];
+    a.matrixIndex = f.matrixIndex[s];
     a.levels = w.levelArrays[s];
     a.detail = w.detailBitmap;
-    a.out[0] = planes[2 * s];
-    a.out[1] = planes[2 * s + 1];
+    a.out[0] = f.planes[2 * s];
+    a.out[1] = f.planes[2 * s + 1];
     a.errors = w.errorLine[2 * s + 1];
     a.tables = &tables;
     (Diffused(w, inks, s) ? diffusion : Ht1Line1BitMatrix)(a);

@@ -17,15 +17,15 @@ inline uint32_t DotsOf(int32_t first, int32_t second, int16_t cellFirst, int16_t
 // zone; a full pair of words is stored line 1 first.
 template <bool Plain>
 void MatrixZone(const OneBitLineArgs& a, int32_t zone, uint32_t* index, uint32_t words[2], int32_t* position,
-                uint32_t* offset, LevelWalk* walk) {
+                uint32_t* offset, PairWalk* walk) {
   const HtEngine1Work& w = *a.work;
   const ZoneRecord& z = a.window->zone[zone];
   const int16_t* cells = w.matrix.cells;
   const uint32_t wrap = MatrixWrapMask(w.matrix);
-  ZoneLevel level(w, *a.table, z, zone, a.bandSet);
+  ZoneLevels level(w, *a.table, z, zone, a.bandSet);
   const DotLevelEntry* plain = a.table->set[ZoneSetsOf(zone, a.bandSet).b];
   auto levelOf = [&](uint32_t e) {
-    return Plain ? static_cast<int32_t>(plain[e & (kDotLevelEntries - 1)].value[2]) : level.Level(e);
+    return Plain ? static_cast<int32_t>(plain[e & (kDotLevelEntries - 1)].value[2]) : level.Entry(e).v[2];
   };
   uint32_t i = *index;
   uint32_t w0 = words[0], w1 = words[1];
@@ -43,8 +43,8 @@ void MatrixZone(const OneBitLineArgs& a, int32_t zone, uint32_t* index, uint32_t
         d1 = DotsOf(l, l, c[1], c[3]);
       }
     } else {
-      d0 = DotsOf(levelOf(DetailEntryOf(v, 0)), levelOf(DetailEntryOf(v, 1)), c[0], c[2]);
-      d1 = DotsOf(levelOf(DetailEntryOf(v, 2)), levelOf(DetailEntryOf(v, 3)), c[1], c[3]);
+      d0 = DotsOf(levelOf(DetailEntry(v, 0)), levelOf(DetailEntry(v, 1)), c[0], c[2]);
+      d1 = DotsOf(levelOf(DetailEntry(v, 2)), levelOf(DetailEntry(v, 3)), c[1], c[3]);
     }
     // Positions p and p + 1 sit in bits 8 (p / 8) + 7 - p mod 8 and the one below.
     const int32_t shift = 8 * (p >> 3) + 6 - (p & 7);
@@ -73,7 +73,7 @@ void Ht1Line1BitMatrix(const OneBitLineArgs& a) {
   uint32_t words[2] = {a.words[0], a.words[1]};
   int32_t position = a.startPosition;
   uint32_t offset = 0;
-  LevelWalk walk(a.levels, a.detail, a.tables->bitTable);
+  PairWalk walk(a.levels, a.detail, a.tables->bitTable);
   for (int32_t k = 0; k < kZoneCount; ++k) {
     if (a.window->zone[k].flag != 0) {
       MatrixZone<true>(a, k, &index, words, &position, &offset, &walk);

@@ -34,12 +34,4 @@ void TwoBitWords::Finish(uint32_t bitOffset, uint32_t width) {
   }
 }
 
-int32_t FinalColumn(const LineWindow& window) {
-  int32_t xe = window.zone[0].end;
-  for (int32_t k = 1; k < kZoneCount; ++k) {
-    if (window.zone[k].end > xe) xe = window.zone[k].end;
-  }
-  return xe;
-}
-
 }  // namespace dithra
