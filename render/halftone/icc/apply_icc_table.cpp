@@ -124,7 +124,8 @@ uint32_t ExtraGrayThroughIcc(const ExtraGrayTable& e, const LimitCurves& curves,
   for (uint32_t ch = 0; ch < count; ++ch) {
     const uint32_t a = source[uint64_t{u - 1} * stride + ch], b = source[uint64_t{u} * stride + ch];
     const uint64_t blended = (curves.limit[b > 255 ? 255 : b] * hi + curves.limit[a > 255 ? 255 : a] * lo) >> 16;
-    out[ch] = static_cast<uint16_t>(EvaluateLimitInverse(curves.inverse, blended > 65535 ? 65535u : static_cast<uint32_t>(blended)));
+    const uint32_t at16 = blended > 65535 ? 65535u : static_cast<uint32_t>(blended);
+    out[ch] = static_cast<uint16_t>(EvaluateLimitInverse(curves.inverse, at16));
   }
   return kOk;
 }

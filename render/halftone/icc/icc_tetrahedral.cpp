@@ -39,7 +39,8 @@ void InterpolateTetrahedral(const GridAxes& g, const LimitCurves& curves, const 
     uint64_t sum = 0;
     for (uint32_t n = 0; n < 4; ++n) sum += uint64_t{curves.limit[nodes[n][ch]]} * corners[n].weight;
     const uint64_t v = ((sum * 8) / d) >> 3;
-    out[ch] = static_cast<uint8_t>(EvaluateLimitInverse(curves.inverse, static_cast<uint32_t>(std::min<uint64_t>(v, 65535))));
+    const uint32_t at16 = static_cast<uint32_t>(std::min<uint64_t>(v, 65535));
+    out[ch] = static_cast<uint8_t>(EvaluateLimitInverse(curves.inverse, at16));
   }
 }
 

@@ -84,7 +84,9 @@ bool ReadItem(RankCalibration& cal, IcTextCursor& text, uint32_t c, bool smbrate
           for (uint32_t i = 0; i < k; ++i) out[i] = static_cast<uint8_t>(in[i] + offset);
         } else {
           const int32_t m = (sum - 50 * ks) / ks;
-          for (uint32_t i = 0; i < k; ++i) out[i] = static_cast<uint8_t>(((in[i] - m + 50) * (m + 100) + 50) / 100 - 50);
+          for (uint32_t i = 0; i < k; ++i) {
+            out[i] = static_cast<uint8_t>(((in[i] - m + 50) * (m + 100) + 50) / 100 - 50);
+          }
         }
       }
       return true;
