@@ -1,0 +1,37 @@
+// Any text as a resource string used as a template: formatting never reads
+// past it, and the result is either the text as it stands or the text with
+// its one placeholder replaced.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "monitor/core/status/text_template.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+// The first byte picks the kind of value; the rest is the text, two bytes a
+// character.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int kind = data[0] % 3;
+  std::wstring text;
+  for (size_t i = 1; i + 1 < size; i += 2) text.push_back(static_cast<wchar_t>(data[i] | (data[i + 1] << 8)));
+  std::wstring out;
+  if (kind == 0) {
+    out = pellark::FormatTextTemplate(text, L"\x2603value");
+    Check(out == text || out.find(L"\x2603value") != std::wstring::npos);
+  } else if (kind == 1) {
+    out = pellark::FormatIntTemplate(text, -1234567);
+    Check(out == text || out.find(L"-1234567") != std::wstring::npos);
+  } else {
+    out = pellark::FormatRealTemplate(text, 12.5);
+    Check(out == text || out.find(L"12") != std::wstring::npos);
+  }
+  return 0;
+}
