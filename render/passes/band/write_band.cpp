@@ -33,23 +33,32 @@ int32_t InputPlane(const FvParams& p, int32_t printed) {
   return printed < 8 ? kFourAndMore[printed] : -1;
 }
 
+// Dots still waiting in a line mean the plan ended before printing them.
+int32_t CheckNothingLeft(FvState& state) {
+  for (int32_t i = 0; i < state.lineRecordCount; ++i) {
+    FvLineRecord& record = state.lineRecords[i];
+    if (record.flags & kRecordFree) continue;
+    for (int32_t plane = 0; plane < state.params.planes && plane < kMaxPlanes; ++plane) {
+      if (!record.blank[plane] && !record.done[plane] && record.printedMask != 0xFFFF) {
+        state.page.pageState = kPageNoNextPass;
+        return 0;
+      }
+    }
+    record.flags |= kRecordFree;
+  }
+  state.page.pageState = kPageDrained;
+  return 1;
+}
+
 int32_t Drain(FvState& state) {
   for (int64_t n = 0; n < kMaxDrainPasses; ++n) {
     if (!EmitNextPass(state)) {
       if (state.page.pageState != kPageDrained) return 0;
-      // Dots still waiting in a line mean the plan ended before printing them.
-      for (int32_t i = 0; i < state.lineRecordCount; ++i) {
-        const FvLineRecord& record = state.lineRecords[i];
-        if (record.flags & kRecordFree) continue;
-        for (int32_t plane = 0; plane < state.params.planes && plane < kMaxPlanes; ++plane) {
-          if (!record.blank[plane] && !record.done[plane] && record.printedMask != 0xFFFF) {
-            state.page.pageState = kPageNoNextPass;
-            return 0;
-          }
-        }
-      }
-      return 1;
+      return CheckNothingLeft(state);
     }
+    // A pass prints no line above its start: once the plan has passed the
+    // last stored line, nothing stored can be printed any more.
+    if (state.passList->startLine > state.page.lastLine) return CheckNothingLeft(state);
   }
   state.page.pageState = kPageNoNextPass;
   return 0;
@@ -98,6 +107,18 @@ FvLineRecord* GetLineRecord(FvState& state, int32_t line, int32_t allowDrain) {
       return nullptr;
     }
     if (!EmitNextPass(state)) return nullptr;
+    // A line the plan has left behind is printed by no later pass: its slot
+    // is free when it holds no dot still to print, else the page fails.
+    FvLineRecord* blocking = NextRingRecord(state, line);
+    if (blocking && !(blocking->flags & kRecordFree) && blocking->line < state.passList->startLine) {
+      for (int32_t plane = 0; plane < state.params.planes && plane < kMaxPlanes; ++plane) {
+        if (!blocking->blank[plane] && !blocking->done[plane] && blocking->printedMask != 0xFFFF) {
+          state.page.pageState = kPageNoNextPass;
+          return nullptr;
+        }
+      }
+      blocking->flags |= kRecordFree;
+    }
   }
   state.page.pageState = kPageNoNextPass;
   return nullptr;

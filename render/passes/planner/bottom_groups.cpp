@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t kStartRuleFixed = 100;
 constexpr int64_t kWalkLimit = 1 << 20;
+constexpr int64_t kMaxSearchMoves = 4096;
 
 int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
 
@@ -98,7 +99,9 @@ int32_t FindGroup3Start(FvState& state, int32_t s, int32_t f, int32_t& out) {
   int64_t line = a;
   for (int32_t i = 0; i < n; ++i) {
     int64_t reduced = line;
-    while (reduced >= state.params.printEnd) reduced -= k;
+    if (reduced >= state.params.printEnd) {
+      reduced -= ((reduced - state.params.printEnd) / k + 1) * k;
+    }
     rowLines[i] = reduced;
     int32_t feed = 0;
     if (!PassPlanner(state, state.page.groupPass + i, 2, feed)) return 0;
@@ -111,14 +114,21 @@ int32_t FindGroup3Start(FvState& state, int32_t s, int32_t f, int32_t& out) {
   }
   const int32_t firstRow = g2.rows[2];
   const int32_t endRow = AllRows(g2);
+  // Group 3's pass starts relative to its first; the same for every h.
+  int64_t relative[kMaxPassOffsets];
+  relative[0] = 0;
+  for (int32_t l = 1; l < n; ++l) {
+    int32_t feed = 0;
+    if (!PassPlanner(state, l, 3, feed)) return 0;
+    relative[l] = relative[l - 1] + feed;
+  }
   int64_t moves = 0;
   for (; h <= a; ++h, ++moves) {
-    int64_t starts[kMaxPassOffsets];
-    starts[0] = h;
-    for (int32_t l = 1; l < n; ++l) {
-      int32_t feed = 0;
-      if (!PassPlanner(state, l, 3, feed)) return 0;
-      starts[l] = starts[l - 1] + feed;
+    // The lines searched lie within a few passes of the body's end; a range
+    // far wider comes from a plan gone wrong, not from a page.
+    if (moves > kMaxSearchMoves) {
+      state.page.pageState = kPageNoNextPass;
+      return 0;
     }
     bool accepted = true;
     for (int32_t q = 0; q < n && accepted; ++q) {
@@ -126,7 +136,7 @@ int32_t FindGroup3Start(FvState& state, int32_t s, int32_t f, int32_t& out) {
       if (needed <= 0) continue;
       int64_t found = 0;
       for (int32_t l = 0; l < n; ++l) {
-        const int64_t offset = rowLines[q] - starts[l];
+        const int64_t offset = rowLines[q] - (h + relative[l]);
         if (offset % k == 0 && offset / k >= firstRow && offset / k < endRow) ++found;
       }
       accepted = found >= needed;

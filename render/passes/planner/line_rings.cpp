@@ -35,6 +35,15 @@ FvLineRecord* TakeFreeLineRecord(FvState& state, int32_t line) {
   return &candidate;
 }
 
+FvLineRecord* NextRingRecord(const FvState& state, int32_t line) {
+  const int32_t ringSize = RingSize(state);
+  if (ringSize <= 0 || !state.lineRecords) return nullptr;
+  const int32_t phase = LinePhase(state, line);
+  if (phase >= kPhaseSlots) return nullptr;
+  const int32_t next = Mod(static_cast<int64_t>(state.phaseTable[phase]) + 1, ringSize);
+  return &state.lineRecords[phase * ringSize + next];
+}
+
 FvLineRecord* FindLineRecord(const FvState& state, int32_t line) {
   const int32_t ringSize = RingSize(state);
   if (ringSize <= 0 || !state.lineRecords) return nullptr;

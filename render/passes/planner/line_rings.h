@@ -19,6 +19,8 @@ int32_t LinePhase(const FvState& state, int32_t line);
 // The next record of the line's ring when it is free (or fully printed);
 // null while it is still in use.
 FvLineRecord* TakeFreeLineRecord(FvState& state, int32_t line);
+// The record the line's ring would hand out next (free or not).
+FvLineRecord* NextRingRecord(const FvState& state, int32_t line);
 // The record holding `line`, or null.
 FvLineRecord* FindLineRecord(const FvState& state, int32_t line);
 // Every dot position printed and every plane done.

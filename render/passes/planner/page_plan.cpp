@@ -13,6 +13,9 @@ namespace {
 constexpr int32_t kStartRuleFixed = 100;
 constexpr int32_t kStartSearch = -1;
 constexpr int32_t kStartSearchAlt = -400;
+// The start searched lies within a feed of the top group's last pass; a
+// range far wider comes from tables gone wrong.
+constexpr int64_t kMaxSearchMoves = 4096;
 
 int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
 
@@ -91,21 +94,22 @@ int32_t FindGroup2Start(FvState& state, int32_t b, int32_t start) {
   }
   const int32_t firstRow = g2.rows[2];
   const int32_t endRow = AllRows(g2);
-  for (int64_t f = start; f > static_cast<int64_t>(b) + 1; --f) {
-    int64_t starts[kMaxPassOffsets];
-    starts[0] = f;
-    for (int32_t l = 1; l < n; ++l) {
-      int32_t feed = 0;
-      if (!PassPlanner(state, l, 2, feed)) return 0;
-      starts[l] = starts[l - 1] + feed;
-    }
+  // The body's pass starts relative to its first; the same for every f.
+  int64_t relative[kMaxPassOffsets];
+  relative[0] = 0;
+  for (int32_t l = 1; l < n; ++l) {
+    int32_t feed = 0;
+    if (!PassPlanner(state, l, 2, feed)) return 0;
+    relative[l] = relative[l - 1] + feed;
+  }
+  for (int64_t f = start; f > static_cast<int64_t>(b) + 1 && start - f <= kMaxSearchMoves; --f) {
     bool accepted = true;
     for (int32_t q = 0; q < n && accepted; ++q) {
       const int64_t needed = g2.split - (n - 1 - q) / k;
       if (needed <= 0) continue;
       int64_t found = 0;
       for (int32_t l = 0; l < n; ++l) {
-        const int64_t offset = top[q] - starts[l];
+        const int64_t offset = top[q] - (f + relative[l]);
         if (offset % k == 0 && offset / k >= firstRow && offset / k < endRow) ++found;
       }
       accepted = found >= needed;

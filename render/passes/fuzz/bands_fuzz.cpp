@@ -1,0 +1,96 @@
+// States of the house print modes fed bands a fuzzer chooses: line numbers,
+// counts, widths, left bytes, blank and drain flags, options, page ends and
+// the dots themselves. Nothing may read outside a band or write outside the
+// state's buffers, and nothing may hang.
+//
+// Input: byte 0 the mode, bytes 1..4 flags and sizes, then records of 8
+// bytes {first line delta, count, left, blank/drain/end, option, value x3}
+// until the data; the rest are the dots all planes share.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/platform/resources.h"
+#include "render/passes/library/entry_points.h"
+#include "render/passes/state/options.h"
+#include "tools/house_data/house_data.h"
+
+namespace {
+
+int32_t WEFTRUN_WINAPI Sink(const void*, int32_t, int32_t, void* context) {
+  int* calls = static_cast<int*>(context);
+  return ++*calls % 997 != 0;  // now and then the output refuses
+}
+
+const fixtures::ResourceLibraryBuilder& HouseTables() {
+  static const fixtures::ResourceLibraryBuilder library = [] {
+    fixtures::ResourceLibraryBuilder l;
+    house_data::AddHouseData(l, house_data::HouseInks::kEight);
+    return l;
+  }();
+  return library;
+}
+
+struct ModeArgs {
+  int32_t format;
+  uint16_t resX, resY;
+  uint32_t flags;
+};
+constexpr ModeArgs kModes[] = {{1, 720, 720, 0x40},  {8, 720, 720, 0xD0}, {1, 1440, 720, 0x50},
+                               {8, 1440, 720, 0xD0}, {1, 360, 360, 0x50}, {8, 360, 360, 0xD4}};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 5) return 0;
+  static int module = 0;
+  common::InMemoryResources resources;
+  HouseTables().InstallInto(resources, &module);
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), resources);
+  int calls = 0;
+  weftrun::FvEnv env{&module, &calls, &Sink, 3000, 0};
+  const ModeArgs& mode = kModes[data[0] % (sizeof kModes / sizeof kModes[0])];
+  const int32_t lineBytes = 1 + data[1] % 48;
+  const int32_t pageLines = 1 + data[2] * 2;
+  const int32_t startX = data[3] % 64;
+  const uint32_t extraFlags = (data[4] & 0x01) ? 0x04 : 0;  // mirrored
+  weftrun::FvState* state = nullptr;
+  if (!weftrun::Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags | extraFlags, startX, lineBytes,
+                      pageLines, &env, nullptr)) {
+    return 0;
+  }
+  size_t records = std::min<size_t>((size - 5) / 8, 24);
+  const uint8_t* record = data + 5;
+  std::vector<uint8_t> dots(data + 5 + records * 8, data + size);
+  int32_t line = 0;
+  for (size_t r = 0; r < records; ++r, record += 8) {
+    const uint8_t control = record[3];
+    if (control & 0x40) {
+      weftrun::SetOption(state, record[4] % 4, static_cast<int8_t>(record[5]) * 16);
+      continue;
+    }
+    if (control & 0x80) {
+      weftrun::Write2(state, nullptr, 1, control & 0x02 ? 0 : 1, 1);
+      line = 0;
+      continue;
+    }
+    weftrun::FvLines lines{};
+    lines.leftBytes = record[2] % 8;
+    lines.lineBytes = lineBytes + (record[6] % 3) - 1;
+    lines.firstLine = line + static_cast<int8_t>(record[0]);
+    lines.lineCount = record[1] % 40;
+    const size_t needed = static_cast<size_t>(std::max(0, lines.lineBytes)) * static_cast<size_t>(lines.lineCount);
+    std::vector<uint8_t> band(needed);
+    for (size_t i = 0; i < needed && !dots.empty(); ++i) band[i] = dots[i % dots.size()];
+    band.shrink_to_fit();
+    for (int k = 0; k < 8; ++k) lines.planes[k] = (record[7] >> k) & 1 ? nullptr : band.data();
+    weftrun::FvBand bandRecord{record[7] == 0xFF ? 0 : 1, 0, &lines};
+    if (weftrun::Write2(state, &bandRecord, 0, control & 0x02 ? 0 : 1, control & 0x01) && lines.lineCount > 0) {
+      line = lines.firstLine + lines.lineCount;
+    }
+  }
+  weftrun::Write2(state, nullptr, 1, 1, 1);
+  weftrun::End(state);
+  return 0;
+}
