@@ -69,9 +69,12 @@ uint32_t BuildOneTable(HtEngine1& e, uint32_t code) {
     }
   }
 
+  // The kernels take a pixel's amount as at most one dot (a 2 x 2 block's
+  // as at most 16320): running sums past one dot are capped there.
   for (int32_t level = 0; level < 256; ++level) {
     uint32_t a = rows[level][0], b = rows[level][1], c = rows[level][2];
     DotLevelEntry entry = e.config.outBits == 1 ? DotLevelEntry{{a, a, a}} : DotLevelEntry{{a + b + c, b + c, c}};
+    for (uint32_t& v : entry.value) v = v < kOneDot ? v : kOneDot;
     w.dotLevels[t].set[1][2 * level] = entry;
     w.dotLevels[t].set[1][2 * level + 1] = entry;
   }

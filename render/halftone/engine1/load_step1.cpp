@@ -128,7 +128,12 @@ uint32_t LoadStep1(HtEngine1& e, int32_t* nextId) {
     if (code != kOk) return code;
   }
 
-  for (int32_t v = 0; v < 256; ++v) w.levelScale[v] = LevelScaleAt(e.record1.nodesR, v);
+  // The kernels read grid nodes at (position + noise) >> 8 with positions in
+  // 0..63 x 256 and noise below 256.
+  for (int32_t v = 0; v < 256; ++v) {
+    w.levelScale[v] = LevelScaleAt(e.record1.nodesR, v);
+    if (w.levelScale[v] < 0 || w.levelScale[v] > 63 * 256) return kBadData;
+  }
   BuildLevelCurve(w.ratioCode, w.outBits, w.thresholds);
   e.driver = ChooseBandDriver(w.outBits, w.ratioCode, w.inkCount);
 

@@ -1,6 +1,8 @@
 // Load step 2: the matrix block, the dot-level tables, the ranges and the chain's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/halftone/engine1/tests/engine_world.h"
 
 namespace dithra {
@@ -95,8 +97,9 @@ TEST(DotLevelTables, LinearCurvesGiveTheSplitsOfEachLevel) {
           EXPECT_EQ(e.value[0], a);
           EXPECT_EQ(e.value[2], a);
         } else {
-          EXPECT_EQ(e.value[0], a + b + c);
-          EXPECT_EQ(e.value[1], b + c);
+          // Running sums past one dot (level 255: 6120 and 5100) are capped.
+          EXPECT_EQ(e.value[0], std::min(a + b + c, 4080u));
+          EXPECT_EQ(e.value[1], std::min(b + c, 4080u));
           EXPECT_EQ(e.value[2], c);
           EXPECT_EQ(world.work().levelRows[t][level][1], b);
         }
