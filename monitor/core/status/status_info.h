@@ -57,6 +57,7 @@ class CStatusInfo {
 
  private:
   int InkCount() const;
+  void Trace(const std::wstring& line) const;
   // The button rules on a copy of the chosen row.
   void ApplyButtonRules(StatusInfoRow& row, uint32_t channel, int network, int allowButtons) const;
 

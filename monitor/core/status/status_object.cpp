@@ -34,7 +34,17 @@ bool EndsWithExe(const std::wstring& name) {
   return true;
 }
 
+std::wstring Line(const wchar_t* format, long long value) {
+  wchar_t text[96];
+  std::swprintf(text, 96, format, value);
+  return text;
+}
+
 }  // namespace
+
+void CStatusInfo::Trace(const std::wstring& line) const {
+  if (services_.platform) services_.platform->Trace(line);
+}
 
 int CStatusInfo::SetTroubleIniFile(const wchar_t* path) {
   troubleIni_ = path ? path : L"";
@@ -46,7 +56,11 @@ int CStatusInfo::InkCount() const {
   return services_.platform ? services_.platform->InkColorNum() : kDefaultInkCount;
 }
 
-uint16_t CStatusInfo::GetStatusNo(const StatusBuff& status) const { return pellark::GetStatusNo(status, InkCount()); }
+uint16_t CStatusInfo::GetStatusNo(const StatusBuff& status) const {
+  const int index = StatusCodeRowIndex(status, InkCount());
+  Trace(Line(L"StatusCode Table index : %lld", index));
+  return StatusCodeTable[index].wStatusNo;
+}
 
 uint64_t CStatusInfo::GetInkStateMask(const StatusBuff& status) const {
   return pellark::GetInkStateMask(status, InkCount());
@@ -65,18 +79,24 @@ void CStatusInfo::ApplyButtonRules(StatusInfoRow& row, uint32_t channel, int net
   if (row.nExtraButton == IDS_INK_OFFLINE_CANCEL) {
     // The offline cancel is offered only when there is a job to cancel; a
     // printer the spooler cannot open keeps it.
-    if (services_.platform && services_.platform->QueuedJobBytes() == 0) row.nExtraButton = 0;
+    Trace(L"Status is Offline");
+    if (services_.platform && services_.platform->QueuedJobBytes() == 0) {
+      Trace(L"Job Not found");
+      row.nExtraButton = 0;
+    }
     return;
   }
   if (!network && (channel == 0 || channel == kChannelLocal5)) return;
   if (IsPaperNearEnd(row.nStatusNo)) return;
   if (row.nButtons == IDS_CLOSE_ONLY && row.nExtraButton == 0) return;
+  Trace(L"Button info changing");
   if (allowButtons == 0 || row.nButtons == IDS_DISCHARGE_PAPER) row.nButtons = IDS_STOP;
   row.nExtraButton = 0;
 }
 
 CPrinterStatus* CStatusInfo::CreateStatusObject(uint32_t channel, const uint8_t* reply, size_t length,
                                                 int forcedStatusNo, int network, int allowButtons) const {
+  Trace(Line(L"Channel : %08llx", channel));
   const int source = StatusSourceTypeOf(channel);
   StatusBuff parsed;
   bool haveRecord = false;
@@ -89,6 +109,7 @@ CPrinterStatus* CStatusInfo::CreateStatusObject(uint32_t channel, const uint8_t*
     parsed.qwInkWarningMask = GetInkWarningMask(parsed);
   }
   if (forcedStatusNo != 0) statusNo = forcedStatusNo;
+  Trace(Line(L"StatusNo : %lld", statusNo));
 
   int index = SearchStatusInfo(source, statusNo);
   if (index < 0) {
@@ -105,6 +126,7 @@ CPrinterStatus* CStatusInfo::CreateStatusObject(uint32_t channel, const uint8_t*
   info.displayClass = &FindDisplayClass(row.nDisplayClass);
   info.allowButtons = allowButtons;
   if (!troubleIni_.empty()) SetTroubleDialogInfo(info, statusNo);
+  Trace(L"CreateStatusObject success");
   return new CPrinterStatus(info, services_);
 }
 
@@ -164,6 +186,8 @@ void CStatusInfo::SetTroubleDialogInfo(StatusClassInfo& info, int statusNo) cons
   if (page) {
     t.nType = TROUBLESHOOT_TYPE_PAGE;
     t.hResInfo = page;
+  } else {
+    Trace(L"pTsInfo->dwType = 0 return");
   }
 }
 

@@ -64,6 +64,8 @@ class StatusPlatform {
   virtual std::wstring UtilityLibraryName() const = 0;
   // The library loaded; null when it cannot be loaded.
   virtual std::unique_ptr<UtilityLibrary> LoadUtilityLibrary(const std::wstring& name) const = 0;
+  // One line of the trace log (the Windows side writes it; tests may keep it).
+  virtual void Trace(const std::wstring& line) const { (void)line; }
 };
 
 struct StatusServices {

@@ -57,15 +57,17 @@ int Win32StatusPlatform::InkColorNum() const { return GetMonitorContext().Settin
 bool Win32StatusPlatform::SetupUtility() const { return GetMonitorContext().Settings().SetupUtility != 0; }
 
 int64_t Win32StatusPlatform::QueuedJobBytes() const {
-  CTraceScope trace(nullptr);
-  trace.Printf(L"Status is Offline\n");
   PrinterHandle printer(GetMonitorContext().BaseInfo().PrinterName);
   if (!printer.get()) return -1;
   DWORD needed = 0;
   DWORD returned = 0;
   ::EnumJobsW(printer.get(), 0, 2, 1, nullptr, 0, &needed, &returned);
-  if (needed == 0) trace.Printf(L"Job Not found\n");
   return needed;
+}
+
+void Win32StatusPlatform::Trace(const std::wstring& line) const {
+  CTraceScope trace(nullptr);
+  trace.Printf(L"%ls\n", line.c_str());
 }
 
 bool Win32StatusPlatform::IsPrinterOffline(const std::wstring& name) const {

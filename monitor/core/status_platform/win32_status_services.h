@@ -49,6 +49,7 @@ class Win32StatusPlatform : public StatusPlatform {
   bool IsLocalConnection() const override;
   std::wstring UtilityLibraryName() const override;
   std::unique_ptr<UtilityLibrary> LoadUtilityLibrary(const std::wstring& name) const override;
+  void Trace(const std::wstring& line) const override;
 };
 
 // 1 when the spooler's level-1 information of the job (on the printer, or

@@ -85,6 +85,14 @@ class FakePlatform : public StatusPlatform {
     if (!utilityLoads) return nullptr;
     return std::make_unique<FakeUtility>(utility);
   }
+  mutable std::vector<std::wstring> lines;
+  void Trace(const std::wstring& line) const override { lines.push_back(line); }
+  bool Traced(const std::wstring& line) const {
+    for (const std::wstring& l : lines) {
+      if (l == line) return true;
+    }
+    return false;
+  }
 };
 
 struct World {
@@ -149,6 +157,27 @@ TEST(StatusObject, RepliesAndForcedNumbers) {
   }
   const Bytes garbage = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '2', '\r', '\n', 5};
   EXPECT_EQ(Create(w, kChannelLocal5, &garbage, 0, 0, 1), nullptr) << "a reply that does not parse";
+  // A stored reply of three bytes, as any process of the user could write
+  // it: read within its length (the sanitizers watch), and refused.
+  const Bytes tiny = {'@', 'B', 'D'};
+  EXPECT_EQ(Create(w, kChannelLocal5, &tiny, 0, 0, 1), nullptr);
+  const Bytes cut = {'@', 'B', 'D', 'C', ' ', 'S', 'T', '\r', '\n', 'S', 'T', ':'};
+  EXPECT_EQ(Create(w, kChannelLocal5, &cut, 0, 0, 1), nullptr);
+}
+
+TEST(StatusObject, TraceLines) {
+  World w;
+  StatusPtr s = Create(w, kChannelNetwork, nullptr, 2, 1, 0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(w.platform.Traced(L"Channel : 00000004"));
+  EXPECT_TRUE(w.platform.Traced(L"StatusNo : 2"));
+  EXPECT_TRUE(w.platform.Traced(L"Button info changing"));
+  EXPECT_TRUE(w.platform.Traced(L"CreateStatusObject success"));
+  w.platform.lines.clear();
+  const Bytes ready = Reply(0x04);
+  s = Create(w, kChannelLocal5, &ready, 0, 0, 1);
+  EXPECT_TRUE(w.platform.Traced(L"StatusCode Table index : 59"));
+  EXPECT_FALSE(w.platform.Traced(L"Button info changing"));
 }
 
 TEST(StatusObject, TheModelsInkCountDecides) {
