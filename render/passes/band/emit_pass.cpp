@@ -91,7 +91,13 @@ int32_t EmitPlaneRow(FvState& state, int32_t plane, int32_t rowIndex) {
   if (!bytes) return 0;
   size_t length = static_cast<size_t>(list.widthBytes);
   const bool present = row && !(row->flags & kRowSkipped);
-  if (!(list.passMask == 0xFFFF && (!row || row->mask == 0xFFFF))) {
+  const bool unsplit = list.passMask == 0xFFFF && (!row || row->mask == 0xFFFF);
+  if (unsplit && list.compression && state.packedValid && state.packedPlane == plane && rowIndex >= 0 &&
+      rowIndex < state.packedRowCount && state.packedOffsets[rowIndex] >= 0) {
+    // Packed already by the estimate that chose packing.
+    return EmitRasterData(state, state.packedRows + state.packedOffsets[rowIndex], state.packedLengths[rowIndex]);
+  }
+  if (!unsplit) {
     if (present) {
       if (length > state.rowBufferBytes ||
           !SplitDots(bytes, state.rowBuffer, row->mask, length, g, state.params.bitsPerDot)) {

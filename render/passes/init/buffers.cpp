@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 
 #include "render/passes/init/init_state.h"
@@ -49,6 +50,24 @@ int32_t AllocateBuffers(FvState& state) {
       !Allocate(state.packBufferBlock, pack, state.packBuffer, state.packBufferBytes) ||
       !Allocate(state.blankLineBlock, scratch, state.blankLine, state.blankLineBytes)) {
     return OutOfMemory(state);
+  }
+  // Room for every row of the largest pass packed at its worst, for the
+  // rows the packing estimate packs once.
+  int32_t allRows = 0;
+  for (const FvGeometry& g : state.geometry) {
+    allRows = std::max(allRows, g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]);
+  }
+  if (allRows > 0) {
+    uint8_t* index = nullptr;
+    size_t indexBytes = 0;
+    if (!Allocate(state.packedRowsBlock, static_cast<uint64_t>(allRows) * PackBitsWorstCase(lineBytes),
+                  state.packedRows, state.packedRowsBytes) ||
+        !Allocate(state.packedIndexBlock, static_cast<uint64_t>(allRows) * 2 * sizeof(int32_t), index, indexBytes)) {
+      return OutOfMemory(state);
+    }
+    state.packedOffsets = reinterpret_cast<int32_t*>(index);
+    state.packedLengths = state.packedOffsets + allRows;
+    state.packedRowCount = allRows;
   }
   uint8_t* records = nullptr;
   size_t recordArrayBytes = 0;

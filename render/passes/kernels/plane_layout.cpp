@@ -93,13 +93,21 @@ int64_t PassPlaneExtent(FvState& state, PassList& list, int32_t plane, int32_t& 
 }
 
 int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane, int64_t limit) {
+  state.packedValid = false;
   const FvGeometry* G = Current(state);
   if (!G) return 0;
   const int64_t width = list.widthBytes;
+  const int32_t rows = AllRows(*G);
+  // Unsplit rows are packed here once, into the packed-row buffer, and sent
+  // from it; split rows are packed after their split, so only counted.
+  const bool keep = list.passMask == 0xFFFF && state.packedRows && rows <= state.packedRowCount;
+  size_t used = 0;
   int64_t total = 0;
-  for (int32_t i = 0; i < AllRows(*G) && total < limit; ++i) {
+  int32_t i = 0;
+  for (; i < rows && total < limit; ++i) {
     const FvLineRecord* record = PrintingRecord(state, list, i, plane);
     if (!record) {
+      if (keep) state.packedOffsets[i] = -1;
       total += 2 * ((width + 127) / 128);
       continue;
     }
@@ -109,14 +117,29 @@ int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane, int64_t lim
     }
     const uint8_t* bytes = record->data + static_cast<size_t>(plane) * static_cast<size_t>(state.params.lineBytes) +
                            static_cast<size_t>(list.startByte);
-    total += static_cast<int64_t>(
-        CompressRunLength(bytes, static_cast<size_t>(width), nullptr, 0, state.run.compressThreshold));
+    if (keep) {
+      const size_t packed = CompressRunLength(bytes, static_cast<size_t>(width), state.packedRows + used,
+                                              state.packedRowsBytes - used, state.run.compressThreshold);
+      if (packed == kPackFailed) return 0;
+      state.packedOffsets[i] = static_cast<int32_t>(used);
+      state.packedLengths[i] = static_cast<int32_t>(packed);
+      used += packed;
+      total += static_cast<int64_t>(packed);
+    } else {
+      total += static_cast<int64_t>(
+          CompressRunLength(bytes, static_cast<size_t>(width), nullptr, 0, state.run.compressThreshold));
+    }
+  }
+  if (keep && i == rows) {
+    state.packedValid = true;
+    state.packedPlane = plane;
   }
   return total;
 }
 
 int64_t PassPlaneLayout(FvState& state, PassList& list, int32_t plane, int32_t& position) {
   list.compression = 0;
+  state.packedValid = false;
   const int64_t plain = PassPlaneExtent(state, list, plane, position);
   if (plain < 0) return plain;
   const FvGeometry* G = Current(state);

@@ -217,6 +217,19 @@ struct FvState {
   size_t packBufferBytes = 0;
   size_t blankLineBytes = 0;
 
+  // The packed rows of the plane being laid out, kept from the packing
+  // estimate so that the rows are packed once: offsets into packedRows per
+  // row (-1: a row sent blank), valid for packedPlane until the next layout.
+  uint8_t* packedRows = nullptr;
+  size_t packedRowsBytes = 0;
+  int32_t* packedOffsets = nullptr;
+  int32_t* packedLengths = nullptr;
+  int32_t packedRowCount = 0;
+  int32_t packedPlane = -1;
+  bool packedValid = false;
+  FvBlock packedRowsBlock;
+  FvBlock packedIndexBlock;
+
   // The pass being planned, and the blocks the pointers above point into.
   std::unique_ptr<PassList, PassListRelease> passList;
   FvBlock recordBlock;
