@@ -152,6 +152,59 @@ TEST(OneBitDiffusion, EachSideOfABoundaryLeavesItsOwnFootprint) {
   }
 }
 
+// 3072 and 3073 leave the same footprint; the values tell pixel middle and
+// pixel high apart (worked by hand: thresholds 0, no error, no history).
+TEST(OneBitDiffusion, PixelMiddleAndPixelHighOnEachSideOf3072) {
+  const struct {
+    const char* name;
+    uint32_t level0;
+    bool dots[4];
+    int32_t below;  // E[x - 1]
+  } rows[] = {
+      // u0 = 768 - 4080 = -3312; u1 = -1656 + 768 = -888; u2 = -828 - 222 + 768 = -282,
+      // f = -141, g = -71; u3 = -414 - 111 - 141 + 768 = 102: dotted. E[x - 1] = -414 - 71.
+      {"3072: pixel middle", 768, {true, false, false, true}, -485},
+      // u0 = 769 - 4080 = -3311; u1 = -828 - 414 + 768 = -474; u2 = -828 - 414 - 119 + 768 = -593;
+      // u3 = -828 - 119 - 149 - 19 + 768 = -347. E[x - 1] = -149 + 19.
+      {"3073: pixel high", 769, {true, false, false, false}, -130},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    DiffusionRig rig(18);
+    for (uint32_t& t : rig.work().thresholds) t = 0;
+    rig.SetLevel(1, r.level0);
+    rig.SetLevel(2, 768);
+    for (int32_t p = 0; p < 8; ++p) rig.Flat(p, 0);
+    rig.Detail(8, 1, 2, 2, 2);
+    rig.Run();
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(rig.Dot(i >> 1, 16 + (i & 1)), r.dots[i]) << "pixel " << i;
+    EXPECT_EQ(rig.Dots(), r.dots[0] + r.dots[1] + r.dots[2] + r.dots[3]);
+    EXPECT_EQ(rig.errors()[15], r.below);
+    EXPECT_EQ(rig.errors()[14], 0);
+  }
+}
+
+// A pixel dotted in the block before raises its threshold by at least 192.
+TEST(OneBitDiffusion, ADotAtThePositionBeforeRaisesTheThreshold) {
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before ? "p0 dotted in the block before" : "a blank block before");
+    DiffusionRig rig(18);
+    for (uint32_t& t : rig.work().thresholds) t = 0;
+    rig.SetLevel(1, 769);
+    rig.SetLevel(2, 768);
+    rig.SetLevel(3, 300);
+    rig.SetLevel(4, 1000);
+    for (int32_t p = 0; p < 8; ++p) rig.Flat(p, 0);
+    // The pixel-high block of the test above dots p0 and carries -163 on,
+    // so the next p0 gathers 300 - 163 = 137: above 0, below any raise.
+    if (before) rig.Detail(7, 1, 2, 2, 2);
+    rig.Detail(8, 3, 4, 4, 4);
+    rig.Run();
+    EXPECT_EQ(rig.Dot(0, 14), before);
+    EXPECT_EQ(rig.Dot(0, 16), !before);
+  }
+}
+
 // The noise chunks as the kernel takes them: one generator word per call,
 // 16 bits of it per refill, four bits a block.
 struct NoiseModel {
