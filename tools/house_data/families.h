@@ -25,6 +25,10 @@ void AddInkCurves(HouseSet& set);
 // The pass library's tables (types 1001 and 3000) of the set's print modes.
 void AddPassTables(HouseSet& set);
 
+// The calibration data: HlcBlock, CalibrationBlocks of both kinds, the
+// rank route's map record and rank curves.
+void AddCalibration(HouseSet& set);
+
 // The first engine's threshold matrices under its default dot-table ids.
 void AddThresholdMatrices(HouseSet& set);
 

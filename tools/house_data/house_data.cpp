@@ -15,6 +15,7 @@ void AddHouseData(fixtures::ResourceLibraryBuilder& library, HouseInks inks) {
   AddHtIdResource(set);
   AddThresholdMatrices(set);
   AddInkCurves(set);
+  AddCalibration(set);
   AddPassTables(set);
   for (const auto& [key, bytes] : set.library().resources()) library.Add(key.first, key.second, bytes);
 }

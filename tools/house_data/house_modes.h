@@ -28,6 +28,13 @@ constexpr int32_t kInkCurves2BitId = 410;     // ink curve block for 2-bit dots
 constexpr int32_t kIccProfileId = 250;        // device-link profile of the NATURAL document type
 constexpr int32_t kHtId = 600;                // the first engine's first resource
 constexpr int32_t kIcDataId = 990;            // the rank route's ic_data text (its fixed code id)
+// Calibration (calibration.cpp). The HlcBlock and the map record sit under
+// the fixed code ids the routes ask for; the others are rows' INK-IDs.
+constexpr int32_t kHlcBlockId = 991;      // layout of the caller's density values
+constexpr int32_t kRankMapId = 980;       // map record of the rank route
+constexpr int32_t kDensityKind1Id = 800;  // CalibrationBlock of kind 1: MATTE rows, two-bit dots
+constexpr int32_t kDensityKind0Id = 810;  // CalibrationBlock of kind 0: MATTE rows, one-bit dots
+constexpr int32_t kRankCurvesId = 820;    // rank curves: GLOSSY rows
 // The first engine's default dot-table ids, by ratio code (threshold matrices).
 constexpr int32_t kDotTableRatio0Id = 701;
 constexpr int32_t kDotTableRatio2Id = 702;
@@ -45,6 +52,8 @@ constexpr const char* kHalftoneNames[] = {"NO-HT", "ED", "DA", "DB"};
 // gives its first medium): PLAIN 100, MATTE 101, GLOSSY 102.
 constexpr int32_t kMediaBase = 100;
 constexpr const char* kMediaNames[] = {"PLAIN", "MATTE", "GLOSSY"};
+constexpr int32_t kDensityMedia = 1;  // MATTE rows calibrate by density values
+constexpr int32_t kRankMedia = 2;     // GLOSSY rows calibrate by head ranks
 // Document types 0..6, one per separation kind a caller may send (kind 2
 // reads as type 4); PHOTO is the default of monochrome jobs.
 constexpr const char* kDocTypeNames[] = {"PHOTO", "GRAPHICS", "TEXT", "LINE", "VIVID", "PLAIN", "NATURAL"};

@@ -11,8 +11,11 @@
 //   gamma-and-matrix table, so every optional stage of the chain is used.
 // - NATURAL rows (document type 6): the tagged colour table through the
 //   set's device-link profile (icc_profile.cpp).
-// - The ink curve block of the row's dot depth; no profile elsewhere, no calibration
-//   (INK-ID -1), no explicit dot table (the engine's default), HT-ID 600.
+// - The ink curve block of the row's dot depth; no profile elsewhere, no
+//   explicit dot table (the engine's default), HT-ID 600.
+// - Calibration (INK-ID, calibration.cpp): MATTE rows a CalibrationBlock
+//   (kind 1 for two-bit dots, kind 0 for one-bit), GLOSSY rows the rank
+//   curves, PLAIN rows none (-1).
 // Margins (upper .. right) and screen values are 0: the set asks for none.
 #include <string>
 
@@ -39,6 +42,11 @@ std::string Join(const std::initializer_list<std::string>& cells) {
 
 std::string Id(int32_t id) { return std::to_string(id); }
 
+int32_t InkId(int32_t media, int32_t outBits) {
+  if (media == kDensityMedia) return outBits == 1 ? kDensityKind0Id : kDensityKind1Id;
+  return media == kRankMedia ? kRankCurvesId : kNone;
+}
+
 std::string Row(HouseInks inks, int32_t halftone, int32_t media, int32_t docType, Resolution res, int32_t outBits) {
   const bool photo = docType != 1;
   return Join({Id(photo ? kTaggedColorTableId : kHeaderColorTableId),
@@ -46,7 +54,7 @@ std::string Row(HouseInks inks, int32_t halftone, int32_t media, int32_t docType
                Id(photo ? kNone : kClutBId),
                Id(photo ? kNone : kGammaClutId),
                Id(docType == kNaturalDocType ? kIccProfileId : kNone),  // srcProf-ID
-               Id(kNone),  // INK-ID
+               Id(InkId(media, outBits)),  // INK-ID
                Id(outBits == 1 ? kInkCurves1BitId : kInkCurves2BitId),
                Id(kNone),  // bSMB-ID
                Id(kNone), Id(kNone), Id(kNone), Id(kNone),  // ozar_*

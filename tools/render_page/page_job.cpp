@@ -34,18 +34,19 @@ chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot) {
 // Error diffusion (halftone mode 1) for 2-bit dots; the 1-bit print mode at
 // equal resolutions takes the threshold matrix (mode 3), the only method the
 // halftone library offers there.
-chromel::PageDesc PageFor(int32_t bitsPerDot) {
+chromel::PageDesc PageFor(int32_t bitsPerDot, const char* parameterFile) {
   chromel::PageDesc p{};
   p.version = 4;
   p.intent = 2;
   p.halftoneMode = bitsPerDot == 1 ? 3 : 1;
+  p.paramFile560 = parameterFile;
   return p;
 }
 
 }  // namespace
 
 PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries,
-                         int32_t bitsPerDot) {
+                         int32_t bitsPerDot, const char* parameterFile) {
   PageJobResult result;
   caller::WriteRecorder recorder;
   chromel::JobEnv env = recorder.Env();
@@ -66,7 +67,7 @@ PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& 
   const chromel::JobDesc desc = JobFor(image, bitsPerDot);
   void* job = nullptr;
   if (!check(chromel.initJob(&job, &desc, &env), "InitJob")) return result;
-  const chromel::PageDesc page = PageFor(bitsPerDot);
+  const chromel::PageDesc page = PageFor(bitsPerDot, parameterFile);
   if (check(chromel.initPage(job, &page), "InitPage")) {
     for (int32_t top = 0; top < image.height; top += kBandLines) {
       const int32_t lines = image.height - top < kBandLines ? image.height - top : kBandLines;

@@ -27,8 +27,10 @@ struct PageJobResult {
   std::vector<uint8_t> stream; // every byte the job wrote (complete only on success)
 };
 
-// Dots of the print mode: 2 bits (the default) or 1 bit per dot.
+// Dots of the print mode: 2 bits (the default) or 1 bit per dot. The page
+// may name a halftone parameter file (the curve table the halftone library
+// lays over its ink curves).
 PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries,
-                         int32_t bitsPerDot = 2);
+                         int32_t bitsPerDot = 2, const char* parameterFile = nullptr);
 
 }  // namespace render_page
