@@ -49,7 +49,19 @@ class BlockCodes {
   void Or(const uint32_t* masks, int32_t k) { Word(k) |= Mask(masks, k); }
   uint32_t& Word(int32_t k) { return words_.word(k >> 1); }
   // Code 2 or 3: the medium bit.
-  bool HasMedium(int32_t k) const { return (words_.word(k >> 1) >> Shift(k) & 2u) != 0; }
+  bool HasMedium(int32_t k) const { return MediumBit(k) != 0; }
+  uint32_t MediumBit(int32_t k) const { return (words_.word(k >> 1) >> Shift(k) >> 1) & 1u; }
+  // The pixel-by-pixel decision without a branch on its outcome: a pixel
+  // with the medium bit counts as dotted; any other is dotted (code ORed in)
+  // when u is above the limit. Its bit goes to `bits`; u loses one dot when set.
+  int32_t Decide(int32_t k, int32_t u, int32_t limit, uint32_t code, uint32_t* bits) {
+    const uint32_t has = MediumBit(k);
+    const uint32_t fire = static_cast<uint32_t>(u > limit) & (has ^ 1u);
+    words_.word(k >> 1) |= (code & (0u - fire)) << Shift(k);
+    const uint32_t b = has | fire;
+    *bits |= b << k;
+    return u - static_cast<int32_t>(kOneDot & (0u - b));
+  }
   bool AnyMedium() const {
     const uint32_t pair = 0xAu << words_.pairShift();  // the medium bits of both positions
     return ((words_.word(0) | words_.word(1)) & pair) != 0;

@@ -212,18 +212,11 @@ class Mode0Kernel {
     const bool lightRegime = regime == Regime::kPerPixelLight || regime == Regime::kPerPixel;
     const bool noiseOpen = kEight || !lightRegime || (n & 6) != 0;
     uint32_t bits = 0;
+    const uint32_t code = kStage == Stage::kMedium ? 2u : 1u;
+    const int32_t open = noiseOpen ? bonus : 0;
     auto decide = [&](int32_t k, int32_t u, uint32_t gate) {
-      if (codes_.HasMedium(k)) {
-        bits |= 1u << k;
-        return u - kDot;
-      }
-      const bool gated = noiseOpen && (h & gate) != 0;
-      if (u > t + (gated ? bonus : 0)) {
-        codes_.Or(kStage == Stage::kMedium ? 2u : 1u, k);
-        bits |= 1u << k;
-        return u - kDot;
-      }
-      return u;
+      const int32_t limit = t + (open & -static_cast<int32_t>((h & gate) != 0));
+      return codes_.Decide(k, u, limit, code, &bits);
     };
     const DiffusionStage was = st;
     const int32_t d0 = e[x], d1 = e[x + 1];

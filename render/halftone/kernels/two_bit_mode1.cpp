@@ -224,33 +224,27 @@ class Mode1Kernel {
   template <Stage kStage>
   void PixelByPixel(DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t, const int32_t* a,
                     Regime regime) {
-    static constexpr uint32_t kM3[4] = {0x111, 0x222, 0x444, 0x888};
-    static constexpr uint32_t kM2[4] = {0x11, 0x22, 0x44, 0x88};
     const uint32_t n = noise_.n;
     const uint32_t h = st.history;
     const int32_t bonus = static_cast<int32_t>(n & 31) * 32 + 192;
-    auto gateHolds = [&](int32_t k) {
-      switch (regime) {
-        case Regime::kPerPixel:
-          return (h & kM3[k]) != 0 && (n & 6) != 0;
-        case Regime::kPerPixelMid:
-          return (h & kM2[k]) != 0;
-        default:
-          return s <= 2688 ? (h & kM3[k]) != 0 && (n & 12) != 0 : (h & kM2[k]) != 0;
-      }
-    };
+    // The gate looks three blocks back (M3) or two (M2), in some regimes
+    // only when noise bits allow.
+    bool threeBack = true;
+    bool noiseOpen = true;
+    if (regime == Regime::kPerPixel) {
+      noiseOpen = (n & 6) != 0;
+    } else if (regime == Regime::kPerPixelMid || s > 2688) {
+      threeBack = false;
+    } else {
+      noiseOpen = (n & 12) != 0;
+    }
+    const uint32_t gate = threeBack ? 0x111u : 0x11u;
+    const int32_t open = noiseOpen ? bonus : 0;
     uint32_t bits = 0;
+    const uint32_t code = kStage == Stage::kMedium ? 2u : 1u;
     auto decide = [&](int32_t k, int32_t u) {
-      if (codes_.HasMedium(k)) {
-        bits |= 1u << k;
-        return u - kDot;
-      }
-      if (u > t + (gateHolds(k) ? bonus : 0)) {
-        SetDot<kStage>(k);
-        bits |= 1u << k;
-        return u - kDot;
-      }
-      return u;
+      const int32_t limit = t + (open & -static_cast<int32_t>((h & (gate << k)) != 0));
+      return codes_.Decide(k, u, limit, code, &bits);
     };
     const DiffusionStage was = st;
     int32_t u0, u1, u2, u3;

@@ -144,6 +144,35 @@ TEST_P(TwoBitDiffusion, AFullBlockDotsEveryPixelAndHandsOnOnlyTheIncomingError) 
   for (int32_t x = -10; x < 12; ++x) EXPECT_EQ(rig.smallErrors()[x], 0) << x;
 }
 
+TEST_P(TwoBitDiffusion, EachStageConservesItsAmountsOnFlatPatches) {
+  const DiffusionCase& c = GetParam();
+  // One stage at a time (the other's amounts and the large levels 0): what
+  // the stage's dots do not take stays in its error line, up to the
+  // truncation of the shares (a few units a block) and the carries of the
+  // last block, which the call drops (less than a dot).
+  constexpr int32_t kPairs = 128;
+  for (int32_t stage = 0; stage < 2; ++stage) {
+    for (int32_t amount : {50, 130, 300, 700, 1100, 2000, 3000, 3900, 4080}) {
+      SCOPED_TRACE(testing::Message() << (stage == 0 ? "medium " : "small ") << amount);
+      TwoBitLineRig rig(kPairs, 0, 512, c.ratioCode);
+      rig.SetEntry(3, stage == 1 ? amount : 0, stage == 0 ? amount : 0, 0);
+      for (int32_t p = 0; p < kPairs; ++p) rig.Flat(p, 3);
+      rig.Run(c.kernel);
+      int64_t dots = 0;
+      for (int32_t l = 0; l < 2; ++l) {
+        for (int32_t j = 0; j < 2 * kPairs; ++j) dots += rig.Code(l, j) == (stage == 0 ? 2 : 1);
+      }
+      const std::vector<int32_t>& buffer = rig.harness().errorLineBuffer();
+      const int32_t* line = rig.work().errorLine[stage];
+      const int64_t lineLength = static_cast<int64_t>(buffer.size()) / kErrorLineCount;
+      int64_t held = 0;
+      for (int64_t x = -kErrorLineMargin; x < lineLength - kErrorLineMargin; ++x) held += line[x];
+      const int64_t given = int64_t{4} * amount * kPairs;
+      EXPECT_LE(std::llabs(given - 4080 * dots - held), 24 * kPairs + 4080) << dots << " dots, " << held << " held";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, TwoBitDiffusion, testing::ValuesIn(kDiffusion),
                          [](const testing::TestParamInfo<DiffusionCase>& i) { return std::string(i.param.name); });
 
