@@ -19,6 +19,7 @@
 #include "render/halftone/separation/lut_stage_machine.h"
 #include "render/halftone/separation/pending_readers.h"
 #include "testing/fixtures/calibration/calibration_builder.h"
+#include "testing/harness/dithra/density_oracle.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
 
@@ -53,6 +54,7 @@ class HouseCalibrationTest : public ::testing::TestWithParam<HouseInks> {
     uint32_t calibrated = 0;
     std::vector<uint8_t> inkTable;
     std::vector<std::vector<uint32_t>> tones;  // by position in InkCodes
+    std::vector<dithra::DotSplitGroup> groups;  // the group of each, likewise
   };
 
   // The separation's chain on a PHOTO row of `media` at 720 x 720, with
@@ -95,6 +97,7 @@ class HouseCalibrationTest : public ::testing::TestWithParam<HouseInks> {
       for (int32_t i = 0; i < record.inkCurves.slotCount; ++i) {
         if (record.inkCurves.slots[i].code != code) continue;
         r.tones.emplace_back(record.inkCurves.slots[i].tone, record.inkCurves.slots[i].tone + 256);
+        r.groups.push_back(record.inkCurves.groups[record.inkCurves.slots[i].group]);
         break;
       }
     }
@@ -111,9 +114,10 @@ class HouseCalibrationTest : public ::testing::TestWithParam<HouseInks> {
 
 // 9 slots x 2 groups x 3 dot sizes, all nominal (50) but the first ink's
 // slot in group 0, measured at 60: it asks for 1.1 x the nominal amount
-// (stored as 154 / 256 + 0.5), so its ink value v moves to about 1.1 v
-// (within an eighth of a level: the set's split values are rounded);
-// every other ink keeps its tone.
+// (stored as 154 / 256 + 0.5; the kind-1 line's second point, and the
+// kind-0 table's entry 60), so its ink value v moves to about 1.1 v, as
+// worked out from the set's own split tables; every other ink keeps its
+// tone.
 TEST_P(HouseCalibrationTest, MatteRowsRunTheDensityRoute) {
   std::vector<uint8_t> values(54, 50);
   for (int dot = 0; dot < 3; ++dot) values[dot * 2 * 9] = 60;
@@ -133,9 +137,13 @@ TEST_P(HouseCalibrationTest, MatteRowsRunTheDensityRoute) {
     EXPECT_EQ(r.calibrated, 1u);
     ASSERT_EQ(r.tones.size(), Inks());
     const double ratio = 154 / 256.0 + 0.5;
+    dithra::InkSlot nominal{};  // the set's tones are the identity before the correction
+    for (uint32_t v = 0; v < 256; ++v) nominal.tone[v] = v * 256;
+    const dithra::DotSplitGroup& group = r.groups[0];
+    EXPECT_EQ(r.tones[0], dithra_test::OracleCurve(nominal, group, std::vector<double>(group.dotCount, ratio)));
     for (uint32_t v : {40u, 100u, 200u}) {
       SCOPED_TRACE(v);
-      EXPECT_NEAR(r.tones[0][v], std::min(255.0, ratio * v) * 256, 32);
+      EXPECT_NEAR(r.tones[0][v], std::min(255.0, ratio * v) * 256, 32);  // the split values are rounded
       for (uint32_t i = 1; i < Inks(); ++i) EXPECT_EQ(r.tones[i][v], v * 256);
     }
   }

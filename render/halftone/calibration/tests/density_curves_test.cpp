@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/halftone/calibration/density_curves.h"
+#include "testing/harness/dithra/density_oracle.h"
 
 namespace dithra {
 namespace {
@@ -45,37 +46,10 @@ std::unique_ptr<InkCurveSet> Curves() {
   return set;
 }
 
-// The ink amount at ink value v: each dot size's amount at the tone's
-// position (between two levels in proportion), times its level and weight.
-double Amount(const InkCurveSet& set, int slot, uint32_t v, const std::vector<double>& w) {
-  const InkSlot& s = set.slots[slot];
-  const DotSplitGroup& g = set.groups[s.group];
-  const uint32_t level = s.tone[v] / 256, f = s.tone[v] % 256;
-  double total = 0;
-  for (int d = 0; d < g.dotCount; ++d) {
-    double a = g.split[level][d];
-    if (level < 255 && f > 0) a = a + (double(g.split[level + 1][d]) - double(g.split[level][d])) * f / 256;
-    total += g.dotLevels[d] * a * w[d];
-  }
-  return total;
-}
-
-// Where the nominal amounts first pass `a`, in 1/256 of a level.
-uint32_t Position(const std::vector<double>& nominal, double a) {
-  if (nominal[0] > a) return 0;
-  size_t j = 0;
-  while (j < 255 && !(nominal[j + 1] > a)) j++;
-  if (j == 255) return 65280;
-  if (nominal[j] == a) return uint32_t(j * 256);
-  return uint32_t(j * 256 + std::floor((a - nominal[j]) / (nominal[j + 1] - nominal[j]) * 256 + 0.5));
-}
-
-std::vector<uint32_t> Expected(const InkCurveSet& set, int slot, const std::vector<double>& w) {
-  std::vector<double> nominal(256);
-  for (uint32_t v = 0; v < 256; ++v) nominal[v] = Amount(set, slot, v, {1, 1, 1});
-  std::vector<uint32_t> out(256);
-  for (uint32_t v = 0; v < 256; ++v) out[v] = Position(nominal, Amount(set, slot, v, w));
-  return out;
+std::vector<uint32_t> Expected(const InkCurveSet& set, int slot, std::vector<double> w) {
+  const DotSplitGroup& g = set.groups[set.slots[slot].group];
+  w.resize(static_cast<size_t>(g.dotCount), 1.0);
+  return dithra_test::OracleCurve(set.slots[slot], g, w);
 }
 
 std::vector<uint32_t> Curve(const DensityCalibration& d, uint32_t c) {
