@@ -220,6 +220,35 @@ TEST(RankRoute, ATableVersionBelow500ReadsTheSecondSelectionTable) {
   EXPECT_EQ(memory.live, 0);
 }
 
+// The second table's matching row names the rank curves; the match runs on
+// a copy of the separation, whose own fields stay, while what it writes into
+// the record (the row's HT-ID) takes effect.
+TEST(RankRoute, TheSecondSelectionTablesRowNamesTheRankCurves) {
+  common::FailPointMemory memory;
+  common::SeamSlot<common::GlobalMemory>::Override use(common::MemorySeam(), memory);
+  RankSeparation sep({{45, 56, 4, 100}});
+  sep.s.selectionVersion = 400;
+  sep.s.calibrationBase = 3000;
+  sep.s.colorTableId = 200;
+  sep.s.htId = 600;
+  sep.s.config.mode = 1;
+  sep.s.config.colourType = 1;
+  sep.s.config.resX = sep.s.config.resY = 720;
+  sep.s.config.outBits = 2;
+  const Bytes second = Text("title\r\n//300\r\nanything\r\n3030\t5\tED\tPLAIN\t720\t720\tPHOTO\t0\t2\r\n"
+                            "//\r\nNO-HT\tED\r\n0\tPLAIN\r\nPHOTO\r\nPHOTO\r\n");
+  const Walk w = WalkChain(sep, {{980, MapRecords()}, {990, {45, 50, 50, 50}}, {3900, second}, {3030, RankCurves(21)}});
+  EXPECT_EQ(w.next, (std::vector<int32_t>{980, 990, 3900, 3030, -1}));
+  EXPECT_EQ(w.steps, (std::vector<uint32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(sep.s.colorTableId, 200u);
+  EXPECT_EQ(sep.s.htId, 600u);
+  EXPECT_EQ(sep.s.selectionVersion, 400);
+  EXPECT_EQ(sep.record->htId, 5u);
+  EXPECT_EQ(sep.table[1], CurveRow(10, 37));  // table 1: ink 0's row, as on the newer table version
+  EXPECT_EQ(HtMemRelease(sep.record->rankTableBlock), 0u);
+  EXPECT_EQ(memory.live, 0);
+}
+
 // The bounds on the rank row: the index compared signed; lower wins.
 TEST(ApplyRankCorrection, RowBounds) {
   struct Row {
