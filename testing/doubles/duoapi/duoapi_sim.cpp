@@ -21,6 +21,8 @@
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/bidi/seh_guard.h"
 #include "testing/doubles/duoapi/sim_scenario.h"
+#include "testing/doubles/support/standin_env.h"
+#include "testing/doubles/support/standin_log.h"
 
 namespace {
 
@@ -49,27 +51,11 @@ Session& State() {
   return *session;
 }
 
-std::wstring Env(const wchar_t* name) {
-  wchar_t buffer[1024] = {};
-  DWORD n = ::GetEnvironmentVariableW(name, buffer, 1024);
-  return n > 0 && n < 1024 ? std::wstring(buffer, n) : std::wstring();
-}
-
-void AppendLog(Session& s, const std::string& line) {
-  if (s.logPath.empty()) return;
-  common::UniqueFile file(::CreateFileW(s.logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return;
-  std::string text = line + "\n";
-  DWORD written = 0;
-  ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
 void LoadScenario(Session& s) {
   if (s.loaded) return;
   s.loaded = true;
-  s.logPath = Env(L"SIM_DUOAPI_LOG");
-  std::wstring path = Env(L"SIM_DUOAPI_SCENARIO");
+  s.logPath = doubles::EnvWide(L"SIM_DUOAPI_LOG");
+  std::wstring path = doubles::EnvWide(L"SIM_DUOAPI_SCENARIO");
   if (path.empty()) return;
   common::UniqueFile file(
       ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -148,11 +134,11 @@ int Enter(Session& s, const char* fn) {
     if (go) ::WaitForSingleObject(go.get(), 60000);
   }
   if (!handle.empty()) {
-    AppendLog(s, std::string("handled ") + fn);
+    doubles::AppendLogLine(s.logPath, std::string("handled ") + fn);
     RaiseAndHandleInside();
   }
   if (!raise.empty()) {
-    AppendLog(s, std::string("raise ") + fn + " " + raise);
+    doubles::AppendLogLine(s.logPath, std::string("raise ") + fn + " " + raise);
     RaiseInside(raise);
   }
   return call;
@@ -170,7 +156,7 @@ bool Override(Session& s, const char* fn, int call, int32_t& result) {
 int32_t Log(Session& s, const char* fn, int call, const std::string& args, int32_t result) {
   char line[1024];
   std::snprintf(line, sizeof(line), "call %s #%d %s -> %d", fn, call, args.c_str(), static_cast<int>(result));
-  AppendLog(s, line);
+  doubles::AppendLogLine(s.logPath, line);
   return result;
 }
 
@@ -419,7 +405,7 @@ int32_t WINAPI DUOReceive(int32_t handle, uint8_t* buffer, uint32_t* size, uint3
     if (s.scenario.Text("receive_wait") == "cancel") {
       ::ResetEvent(s.cancelEvent);
       const DWORD waited = ::WaitForSingleObject(s.cancelEvent, timeoutMs);
-      AppendLog(s, waited == WAIT_OBJECT_0 ? "receive cancelled" : "receive timed out");
+      doubles::AppendLogLine(s.logPath, waited == WAIT_OBJECT_0 ? "receive cancelled" : "receive timed out");
     }
     return Log(s, "DUOReceive", call, args, pellark::kDuoReceiveTimeout);
   }
@@ -474,17 +460,17 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   // Only file writes here: the summary of this load for the test to check.
   Session& s = State();
   if (reason == DLL_PROCESS_ATTACH) {
-    s.logPath = Env(L"SIM_DUOAPI_LOG");
+    s.logPath = doubles::EnvWide(L"SIM_DUOAPI_LOG");
     wchar_t file[MAX_PATH] = {};
     ::GetModuleFileNameW(module, file, MAX_PATH);
     char narrow[MAX_PATH * 2] = {};
     ::WideCharToMultiByte(CP_UTF8, 0, file, -1, narrow, sizeof(narrow), nullptr, nullptr);
-    AppendLog(s, std::string("attach ") + narrow);
+    doubles::AppendLogLine(s.logPath, std::string("attach ") + narrow);
   } else if (reason == DLL_PROCESS_DETACH) {
     char line[256];
     std::snprintf(line, sizeof(line), "detach initialize=%d release=%d open=%d close=%d after_release=%d process_exit=%d",
                   s.initialized, s.released, s.opened, s.closed, s.afterRelease, reserved ? 1 : 0);
-    AppendLog(s, line);
+    doubles::AppendLogLine(s.logPath, line);
   }
   return TRUE;
 }

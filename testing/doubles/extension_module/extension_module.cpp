@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "render/backend/bindings/extension_module_api.h"
+#include "testing/doubles/support/standin_env.h"
 #include "testing/doubles/support/standin_log.h"
 
 namespace {
@@ -21,12 +22,7 @@ using chromel::ExtDataRecord;
 using chromel::ExtJobRecord;
 using chromel::ServiceTable;
 
-int32_t ScriptedResult() {
-  char text[32];
-  DWORD n = ::GetEnvironmentVariableA("STANDIN_EXT_RESULT", text, sizeof text);
-  if (n == 0 || n >= sizeof text) return 0;
-  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
-}
+int32_t ScriptedResult() { return doubles::EnvNumber("STANDIN_EXT_RESULT", 0); }
 
 // The handle the extension gives the back end: freed with the service table
 // it was allocated from.

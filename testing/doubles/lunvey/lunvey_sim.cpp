@@ -8,27 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "testing/doubles/support/standin_env.h"
 #include "testing/doubles/support/standin_log.h"
 
-namespace {
-
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(*text < 128 ? static_cast<char>(*text) : '?');
-  return out;
-}
-
-}  // namespace
+using doubles::LogText;
 
 extern "C" {
 
 int32_t WINAPI XW_GetURLW(int32_t category, const wchar_t* modelName, const wchar_t* parameter, wchar_t** url) {
-  wchar_t fixed[1024] = {};
-  DWORD n = ::GetEnvironmentVariableW(L"STANDIN_LUNVEY_URL", fixed, 1024);
-  std::wstring text;
-  if (n > 0 && n < 1024) {
-    text = fixed;
-  } else {
+  std::wstring text = doubles::EnvWide(L"STANDIN_LUNVEY_URL");
+  if (text.empty()) {
     text = L"https://support.invalid/" + std::wstring(modelName ? modelName : L"") + L"/" +
            std::to_wstring(category) + L"/" + std::wstring(parameter ? parameter : L"");
   }
@@ -36,8 +25,8 @@ int32_t WINAPI XW_GetURLW(int32_t category, const wchar_t* modelName, const wcha
   if (!block || !url) return 0;
   std::memcpy(block, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
   *url = block;
-  doubles::StandinLog("XW_GetURLW category=%d model=%s parameter=%s -> %u", category, Narrow(modelName).c_str(),
-                      Narrow(parameter).c_str(), static_cast<unsigned>(text.size()));
+  doubles::StandinLog("XW_GetURLW category=%d model=%s parameter=%s -> %u", category, LogText(modelName).c_str(),
+                      LogText(parameter).c_str(), static_cast<unsigned>(text.size()));
   return static_cast<int32_t>(text.size());
 }
 

@@ -9,22 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "testing/doubles/support/standin_env.h"
 #include "testing/doubles/support/standin_log.h"
 
 namespace {
 
-std::string Narrow(const wchar_t* text) {
-  if (!text) return "(null)";
-  std::string out;
-  for (; *text; ++text) out.push_back(*text < 128 ? static_cast<char>(*text) : '?');
-  return out;
-}
-
-std::string Env(const char* name) {
-  char text[64];
-  DWORD n = ::GetEnvironmentVariableA(name, text, sizeof text);
-  return n == 0 || n >= sizeof text ? std::string() : std::string(text, n);
-}
+// Null arguments show as "(null)" in this stand-in's log.
+std::string Narrow(const wchar_t* text) { return text ? doubles::LogText(text) : "(null)"; }
 
 }  // namespace
 
@@ -35,12 +26,12 @@ int __cdecl PrSetRegDefaultValue(const wchar_t* printer, const wchar_t* driver, 
   doubles::StandinLog("PrSetRegDefaultValue printer=%s driver=%s port=%s model=%s datfile=%s",
                       Narrow(printer).c_str(), Narrow(driver).c_str(), Narrow(port).c_str(), Narrow(model).c_str(),
                       Narrow(datFile).c_str());
-  const std::string callback = Env("STANDIN_PRN_CALLBACK");
+  const std::string callback = doubles::EnvText("STANDIN_PRN_CALLBACK");
   if (!callback.empty()) {
     auto fn = reinterpret_cast<void (*)()>(static_cast<uintptr_t>(std::strtoull(callback.c_str(), nullptr, 16)));
     if (fn) fn();
   }
-  const std::string result = Env("STANDIN_PRN_RESULT");
+  const std::string result = doubles::EnvText("STANDIN_PRN_RESULT");
   return result.empty() ? 0 : std::atoi(result.c_str());
 }
 

@@ -5,38 +5,23 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cwchar>
 #include <string>
 
 #include "monitor/core/install/qrx_types.h"
+#include "testing/doubles/support/standin_env.h"
 #include "testing/doubles/support/standin_log.h"
 
-namespace {
-
-int32_t Number(const char* name, int32_t def) {
-  char text[32];
-  DWORD n = ::GetEnvironmentVariableA(name, text, sizeof text);
-  if (n == 0 || n >= sizeof text) return def;
-  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
-}
-
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(*text < 128 ? static_cast<char>(*text) : '?');
-  return out;
-}
-
-}  // namespace
+using doubles::LogText;
 
 extern "C" {
 
 int32_t __cdecl QRXInitialize(int32_t version, const pellark::QrxInitRecord* record, uint32_t* context) {
-  const int32_t result = Number("STANDIN_QRX_INIT", 1);
+  const int32_t result = doubles::EnvNumber("STANDIN_QRX_INIT", 1);
   if (context) *context = 0x5152;
   doubles::StandinLog("QRXInitialize version=%d driver=%s datafile=%s reserved=%d -> %d", version,
-                      record ? Narrow(record->driverName).c_str() : "(null)",
-                      record ? Narrow(record->driverDataFile).c_str() : "(null)", record ? record->reserved : 0,
+                      record ? LogText(record->driverName).c_str() : "(null)",
+                      record ? LogText(record->driverDataFile).c_str() : "(null)", record ? record->reserved : 0,
                       result);
   return result;
 }
@@ -48,16 +33,16 @@ int32_t __cdecl QRXUnInitialize(uint32_t context) {
 
 int32_t __cdecl QRXGetLibraryPath(uint32_t context, const wchar_t* section, const wchar_t* key, wchar_t* out,
                                   uint32_t* sizeChars) {
-  wchar_t path[MAX_PATH] = {};
-  DWORD n = ::GetEnvironmentVariableW(L"STANDIN_QRX_RESOURCE", path, MAX_PATH);
+  const std::wstring path = doubles::EnvWide(L"STANDIN_QRX_RESOURCE");
+  const size_t n = path.size();
   int32_t result = 0;
   if (n > 0 && n < MAX_PATH && out && sizeChars && *sizeChars > n) {
-    std::wmemcpy(out, path, n + 1);
-    *sizeChars = n + 1;
+    std::wmemcpy(out, path.c_str(), n + 1);
+    *sizeChars = static_cast<uint32_t>(n + 1);
     result = 1;
   }
-  doubles::StandinLog("QRXGetLibraryPath context=0x%X section=%s key=%s -> %d", context, Narrow(section).c_str(),
-                      Narrow(key).c_str(), result);
+  doubles::StandinLog("QRXGetLibraryPath context=0x%X section=%s key=%s -> %d", context, LogText(section).c_str(),
+                      LogText(key).c_str(), result);
   return result;
 }
 

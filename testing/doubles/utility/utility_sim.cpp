@@ -5,59 +5,44 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "testing/doubles/support/standin_env.h"
 #include "testing/doubles/support/standin_log.h"
 
-namespace {
-
-int32_t Number(const std::string& name, int32_t def) {
-  char text[32];
-  const DWORD n = ::GetEnvironmentVariableA(name.c_str(), text, sizeof text);
-  if (n == 0 || n >= sizeof text) return def;
-  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
-}
-
-std::string Narrow(const wchar_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(*text < 128 ? static_cast<char>(*text) : '?');
-  return out;
-}
-
-}  // namespace
+using doubles::LogText;
 
 extern "C" {
 
 uint16_t WINAPI UtIsSupportTypeW(const wchar_t* printer, const wchar_t* driver, int32_t kind) {
-  const int32_t answer = Number("STANDIN_UTILITY_SUPPORT_" + std::to_string(kind), 1);
-  doubles::StandinLog("UtIsSupportTypeW printer=%s driver=%s kind=%d -> %d", Narrow(printer).c_str(),
-                      Narrow(driver).c_str(), static_cast<int>(kind), static_cast<int>(answer));
+  const int32_t answer = doubles::EnvNumber(("STANDIN_UTILITY_SUPPORT_" + std::to_string(kind)).c_str(), 1);
+  doubles::StandinLog("UtIsSupportTypeW printer=%s driver=%s kind=%d -> %d", LogText(printer).c_str(),
+                      LogText(driver).c_str(), static_cast<int>(kind), static_cast<int>(answer));
   return static_cast<uint16_t>(answer);
 }
 
 int32_t WINAPI UtInkReplacementW(const wchar_t* printer) {
-  doubles::StandinLog("UtInkReplacementW printer=%s", Narrow(printer).c_str());
+  doubles::StandinLog("UtInkReplacementW printer=%s", LogText(printer).c_str());
   return 0;
 }
 
 int32_t WINAPI WndInkReplacementW(const wchar_t* printer, int32_t inkIndex) {
-  doubles::StandinLog("WndInkReplacementW printer=%s ink=%d", Narrow(printer).c_str(), static_cast<int>(inkIndex));
+  doubles::StandinLog("WndInkReplacementW printer=%s ink=%d", LogText(printer).c_str(), static_cast<int>(inkIndex));
   return 0;
 }
 
 int32_t WINAPI UtSetupfromRkvW(const wchar_t* printer) {
-  doubles::StandinLog("UtSetupfromRkvW printer=%s", Narrow(printer).c_str());
+  doubles::StandinLog("UtSetupfromRkvW printer=%s", LogText(printer).c_str());
   return 0;
 }
 
 int32_t WINAPI WndMethodPaperJamW(const wchar_t* printer) {
-  doubles::StandinLog("WndMethodPaperJamW printer=%s", Narrow(printer).c_str());
+  doubles::StandinLog("WndMethodPaperJamW printer=%s", LogText(printer).c_str());
   return 0;
 }
 
 int32_t WINAPI WndMaintenanceTankReplacementW(const wchar_t* printer) {
-  doubles::StandinLog("WndMaintenanceTankReplacementW printer=%s", Narrow(printer).c_str());
+  doubles::StandinLog("WndMaintenanceTankReplacementW printer=%s", LogText(printer).c_str());
   return 0;
 }
 
