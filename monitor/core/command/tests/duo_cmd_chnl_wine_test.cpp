@@ -6,13 +6,13 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/command/duo_cmd_chnl.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/notice_collector.h"
 #include "testing/harness/pellark/trace_capture.h"
 
 namespace pellark {
@@ -22,31 +22,8 @@ using test_duo::SimulatedPrinter;
 
 constexpr uint32_t kLocalOnly[] = {kChannelLocal5, 0};
 
-struct Notice {
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-// Collects the callback's announcements.
-struct Collector {
-  std::mutex lock;
-  std::vector<Notice> notices;
-  static void Callback(void* user, UINT message, WPARAM w, LPARAM l) {
-    auto* self = static_cast<Collector*>(user);
-    std::lock_guard<std::mutex> guard(self->lock);
-    self->notices.push_back({message, w, l});
-  }
-  size_t Count() {
-    std::lock_guard<std::mutex> guard(lock);
-    return notices.size();
-  }
-  bool WaitFor(size_t n, DWORD ms) {
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    while (Count() < n && ::GetTickCount64() < end) ::Sleep(10);
-    return Count() >= n;
-  }
-};
+using pellark_test::Collector;
+using pellark_test::Notice;
 
 std::string ReplyText(const DuoCommandRecord& r) { return std::string(r.ReplyText(), r.ReplyLength()); }
 

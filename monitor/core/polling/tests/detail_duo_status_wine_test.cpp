@@ -12,18 +12,18 @@
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/handover/handover_values.h"
 #include "monitor/core/polling/detail_duo_status.h"
-#include "monitor/core/polling/tests/poll_test_support.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/notice_collector.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark {
 namespace {
 
 using test_duo::SimulatedPrinter;
-using test_poll::Collector;
-using test_poll::Notice;
+using pellark_test::Collector;
+using pellark_test::Notice;
 
 constexpr wchar_t kModel[] = L"Test Printer";
 
@@ -44,6 +44,14 @@ class PollTest : public ::testing::Test {
 
   void Init(CDetailDuoStatus& status) {
     ASSERT_EQ(status.Initialize(printer_.c_str(), L"PORT1:", kModel, printer_.c_str()), 1);
+  }
+  // Runs the loop until `n` announcements have arrived (waiting at most `ms`
+  // milliseconds), then stops it.
+  void RunUntil(CDetailDuoStatus& status, Collector& collector, size_t n, DWORD ms) {
+    ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
+    const bool arrived = collector.WaitFor(n, ms);
+    status.EndStatusThread(1);
+    ASSERT_TRUE(arrived);
   }
   std::vector<Notice> Only(Collector& c, UINT message) {
     std::vector<Notice> out;
@@ -87,9 +95,7 @@ TEST_F(PollTest, LocalPollsComeAtTheNormalPeriod) {
   status.SetPollInterval(2, 1);
   Collector collector;
   const ULONGLONG start = ::GetTickCount64();
-  ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-  ASSERT_TRUE(collector.WaitFor(3, 15000));
-  status.EndStatusThread(1);
+  ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 3, 15000));
   const auto polls = Only(collector, WM_RESULT_DUOSTATUS);
   ASSERT_GE(polls.size(), 3u);
   EXPECT_GE(polls[0].at - start, 400u);
@@ -116,9 +122,7 @@ TEST_F(PollTest, NetworkPollsComeAtTheSlowPeriod) {
   Init(status);
   status.SetPollInterval(3, 1);
   Collector collector;
-  ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-  ASSERT_TRUE(collector.WaitFor(3, 15000));
-  status.EndStatusThread(1);
+  ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 3, 15000));
   const auto polls = Only(collector, WM_RESULT_DUOSTATUS);
   ASSERT_GE(polls.size(), 3u);
   for (size_t i = 1; i < 3; ++i) {
@@ -150,9 +154,7 @@ TEST_F(PollTest, ModelCheckResults) {
     Init(status);
     status.SetPollInterval(1, 1);
     Collector collector;
-    ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-    ASSERT_TRUE(collector.WaitFor(2, 10000));
-    status.EndStatusThread(1);
+    ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 2, 10000));
     for (const Notice& n : collector.Copy()) {
       EXPECT_EQ(n.message, r.message);
       EXPECT_EQ(n.result, r.result);
@@ -170,9 +172,7 @@ TEST_F(PollTest, TheSpecialStateAndNoChannel) {
     CDetailDuoStatus status(kDuoNameIsPrinter, printer_.c_str(), base.get());
     Init(status);
     Collector collector;
-    ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-    ASSERT_TRUE(collector.WaitFor(1, 10000));
-    status.EndStatusThread(1);
+    ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 1, 10000));
     EXPECT_EQ(collector.Copy()[0].message, WM_RESULT_DUOSTATUS);
     EXPECT_EQ(collector.Copy()[0].result, -2);
     status.CloseChannel();
@@ -186,9 +186,7 @@ TEST_F(PollTest, TheSpecialStateAndNoChannel) {
     Init(status);
     status.SetPollInterval(1, 1);
     Collector collector;
-    ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-    ASSERT_TRUE(collector.WaitFor(2, 10000));
-    status.EndStatusThread(1);
+    ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 2, 10000));
     for (const Notice& n : collector.Copy()) {
       EXPECT_EQ(n.message, WM_RESULT_DUOSTCHANNEL);
       EXPECT_EQ(n.result, -1);
@@ -221,9 +219,7 @@ TEST_F(PollTest, WhilePrintingTheHandOverStateDecides) {
     EXPECT_EQ(status.CheckPrintingState(), r.result);
     Collector collector;
     const ULONGLONG start = ::GetTickCount64();
-    ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-    ASSERT_TRUE(collector.WaitFor(3, 10000));
-    status.EndStatusThread(1);
+    ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 3, 10000));
     const auto notices = collector.Copy();
     for (const Notice& n : notices) {
       EXPECT_EQ(n.message, r.message);

@@ -7,14 +7,14 @@
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/polling/duo_stat_channel.h"
-#include "monitor/core/polling/tests/poll_test_support.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/notice_collector.h"
 
 namespace pellark {
 namespace {
 
 using test_duo::SimulatedPrinter;
-using test_poll::Collector;
+using pellark_test::Collector;
 
 struct OnePass {
   const char* name;
