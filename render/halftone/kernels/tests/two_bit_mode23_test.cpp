@@ -106,12 +106,13 @@ uint32_t FirstMediumNoise(RandomState s) {
 
 TEST_P(Mode23Kernels, ALightBlockTakesOneDotWhereTheNoiseSays) {
   const Mode23Case& c = GetParam();
+  TwoBitLineRig rig(1, 4, 64, c.ratioCode);
+  rig.SetEntry(9, 0, 100, 0);
+  rig.Flat(0, 9);
   for (uint32_t seed = 1; seed <= 48; ++seed) {
     SCOPED_TRACE(seed);
-    TwoBitLineRig rig(1, 4, 64, c.ratioCode);
     rig.work().randomState = {seed * 0x9E3779B9u, seed, ~seed, seed << 7};
-    rig.SetEntry(9, 0, 100, 0);
-    rig.Flat(0, 9);
+    for (int32_t x = -30; x < 64 + 30; ++x) rig.mediumErrors()[x] = rig.smallErrors()[x] = 0;
     rig.mediumErrors()[4] = 8000;
     const uint32_t q = FirstMediumNoise(rig.work().randomState) & 3;
     rig.Run(c.kernel);
