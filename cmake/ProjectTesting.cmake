@@ -123,9 +123,11 @@ endfunction()
 
 # GoogleTest's headers cost about a second per test source; they are
 # precompiled once per configuration and reused by every set compiled with
-# the same definitions and options (a set with its own stays without).
+# the same definitions and options (a set with its own stays without). GCC
+# only (the win64 build): clang's precompiled header names the clone's own
+# paths, so ccache would miss every test source in a fresh clone elsewhere.
 function(project_share_test_pch sets)
-  if(NOT PROJECT_TEST_PCH OR PROJECT_WIN32 OR NOT sets)
+  if(NOT PROJECT_TEST_PCH OR PROJECT_WIN32 OR NOT sets OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
   if(NOT TARGET project_test_pch)
