@@ -44,15 +44,12 @@ struct Inks<8> {
   static constexpr uint32_t kKeep[2] = {0, 0x00FF0000u};
 };
 
+// (a + b + roundBit) >> 1 in each byte, four bytes at once; the bytes of
+// `keep` stay as `now` has them.
 uint32_t AverageBytes(uint32_t now, uint32_t before, uint32_t roundBit, uint32_t keep) {
-  uint32_t out = now & keep;
-  for (int32_t k = 0; k < 4; ++k) {
-    const uint32_t m = 255u << (8 * k);
-    if (keep & m) continue;
-    const uint32_t a = (now >> (8 * k)) & 255u, b = (before >> (8 * k)) & 255u;
-    out |= (((a + b + roundBit) >> 1) & 255u) << (8 * k);
-  }
-  return out;
+  const uint32_t half = ((now ^ before) >> 1) & 0x7F7F7F7Fu;
+  const uint32_t average = roundBit ? (now | before) - half : (now & before) + half;
+  return (average & ~keep) | (now & keep);
 }
 
 bool Near(const Pixel& a, const Pixel& b) {
