@@ -7,23 +7,13 @@
 
 #include "testing/harness/raster/preview.h"
 #include "testing/harness/raster/raster_reader.h"
+#include "testing/harness/stream/hex.h"
 
 namespace {
 
 using raster::Dot;
 
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < text.size();) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return out;
-}
+using chromel::testing::Hex;
 
 TEST(RasterReader, DotsOfTwoPages) {
   const std::vector<uint8_t> stream = Hex(
