@@ -42,4 +42,12 @@ inline std::string ToHex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+// `n` copies of the hex cell `cell`, each after a space: Repeat("00", 3) is
+// " 00 00 00".
+inline std::string Repeat(const char* cell, size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += std::string(" ") + cell;
+  return s;
+}
+
 }  // namespace chromel::testing

@@ -7,30 +7,22 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/global_memory.h"
+#include "testing/harness/chromel/remote_mode_hex.h"
 #include "testing/harness/stream/hex.h"
 #include "render/backend/raster/tests/writer_harness.h"
 
 namespace chromel {
 namespace {
 
-using testing::Hex;
+using testing::RemoteBlock;
+using testing::Repeat;
 using testing::ToHex;
 using testing::WriterHarness;
 
-constexpr const char* kEnterRemote = "1B 28 52 08 00 00 52 45 4D 4F 54 45 31";
-constexpr const char* kExitRemote = "1B 00 00 00";
 constexpr const char* kPm = "50 4D 02 00 00 00";
 // What mode word 1 bit 15 adds at the end when nothing else is set: IK 0,
 // PH 1 (no value 10003), PP (2, 1) for media 0.
 constexpr const char* kBit15Tail = "49 4B 02 00 00 00 50 48 02 00 00 01 50 50 03 00 00 02 01";
-
-std::string Block(const std::string& inside) { return ToHex(Hex(std::string(kEnterRemote) + " " + inside + " " + kExitRemote)); }
-
-std::string Repeat(const char* cell, size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s += std::string(" ") + cell;
-  return s;
-}
 
 std::string JobStart(WriterHarness& h) {
   h.Writer().JobStartCommands();
@@ -39,10 +31,10 @@ std::string JobStart(WriterHarness& h) {
 
 TEST(JobStartCommandsTest, EmptyBlockHasOnlyPm) {
   WriterHarness h;
-  EXPECT_EQ(JobStart(h), Block(kPm));
+  EXPECT_EQ(JobStart(h), RemoteBlock(kPm));
   WriterHarness bit15;
   bit15.mode.modeWord1 = 1u << 15;
-  EXPECT_EQ(JobStart(bit15), Block(kBit15Tail));
+  EXPECT_EQ(JobStart(bit15), RemoteBlock(kBit15Tail));
 }
 
 JobKeyDesc Key() {
@@ -142,7 +134,7 @@ TEST(JobStartCommandsTest, KeyTexts) {
     h.desc.flags2 |= r.flags2;
     h.mode.modeWord1 = r.modeWord1;
     h.mode.modeWord3 = r.modeWord3;
-    EXPECT_EQ(JobStart(h), Block(r.inside));
+    EXPECT_EQ(JobStart(h), RemoteBlock(r.inside));
   }
 }
 
@@ -166,7 +158,7 @@ TEST(JobStartCommandsTest, LongKeyTexts) {
     std::string js = "4A 53 " + ToHex({static_cast<uint8_t>(n + 2), static_cast<uint8_t>((n + 2) >> 8)}) +
                      " 00 00 00" + Repeat("54", r.length) + " 00 " + kPm;
     std::string written = JobStart(h);
-    EXPECT_TRUE(written == Block(js)) << "lengths " << written.size() << " and " << Block(js).size();
+    EXPECT_TRUE(written == RemoteBlock(js)) << "lengths " << written.size() << " and " << RemoteBlock(js).size();
   }
 }
 
@@ -186,7 +178,7 @@ TEST(JobStartCommandsTest, TextBlockThatCannotBeAllocatedSkipsTheCommand) {
   common::SeamSlot<common::GlobalMemory>::Override use(common::MemorySeam(), memory);
   memory.failAllocation = 1;  // the JS text block
   w.JobStartCommands();
-  EXPECT_EQ(h.Hex(), Block(std::string("4A 55 05 00 00 00 00 41 42 ") + kBit15Tail));
+  EXPECT_EQ(h.Hex(), RemoteBlock(std::string("4A 55 05 00 00 00 00 41 42 ") + kBit15Tail));
   EXPECT_EQ(memory.live, 0);
 }
 
@@ -201,7 +193,7 @@ TEST(JobStartCommandsTest, TimeFromTheClock) {
   common::SeamSlot<common::Clock>::Override use(common::ClockSeam(), clock);
   WriterHarness h;
   h.mode.modeWord1 = 1u << 2;
-  EXPECT_EQ(JobStart(h), Block(std::string(kPm) + " 54 49 08 00 00 07 D9 03 05 0E 07 09"));
+  EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) + " 54 49 08 00 00 07 D9 03 05 0E 07 09"));
 }
 
 TEST(JobStartCommandsTest, SnListAdjustments) {
@@ -252,7 +244,7 @@ TEST(JobStartCommandsTest, SnListAdjustments) {
     h.mode.sn[0] = {r.type, r.value};
     if (r.edit) r.edit(h);
     h.desc.flags2 |= r.flags2;
-    EXPECT_EQ(JobStart(h), Block(std::string(kPm) + " " + r.sn));
+    EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) + " " + r.sn));
   }
 }
 
@@ -276,7 +268,7 @@ TEST(JobStartCommandsTest, AdjustmentModesOfSnAndCo) {
     h.desc.flags2 |= (1u << 0) | (1u << 5);
     h.mode.modeWord1 = 1u << 0;
     h.mode.sn[0] = {0x84, 9};
-    EXPECT_EQ(JobStart(h), Block(std::string(kPm) + " " + r.inside));
+    EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) + " " + r.inside));
   }
 }
 
@@ -296,7 +288,7 @@ TEST(JobStartCommandsTest, ParameterBlocksAndSettings) {
   h.mode.value24003 = 0x20;  // the sum keeps 8 bits: 0x10
   h.mode.value24001 = 0x0102;
   h.mode.value24002 = 0x0304;
-  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+  EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) +
                                " 53 4E 06 00 00 08 10 11 12 13"
                                " 53 4E 06 00 00 08 20 21 22 23"
                                " 41 46 06 00 00 10 02 01 04 03"));
@@ -322,7 +314,7 @@ TEST(JobStartCommandsTest, BlockModeSettingsOfModeWord3) {
   h.mode.value24103 = 0x0708;
   h.Option(7, 3);
   h.desc.flags2 |= 1u << 4;
-  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+  EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) +
                                " 50 50 03 00 00 03 01"              // PP (12240, 12241)
                                " 53 4E 01 00 00"                    // SN short
                                " 53 4E 04 00 00 05 AA BB"           // the main block
@@ -339,7 +331,7 @@ TEST(JobStartCommandsTest, SettingsWithoutBlocks) {
   h.mode.modeWord2 = (1u << 11) | (1u << 10) | (1u << 12);
   h.desc.outputResX = 1440;
   h.desc.flags2 |= (1u << 12) | (1u << 13) | (1u << 16);
-  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+  EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) +
                                " 44 50 02 00 00 01"    // DP 1: flags2 bit 12
                                " 53 4E 03 00 00 06 01"  // SN (6, above 720)
                                " 53 4E 03 00 00 07 02"  // SN (7, bits 12 and 13)
@@ -478,7 +470,7 @@ TEST(JobStartCommandsTest, SingleCommands) {
     h.mode.modeWord2 = r.modeWord2;
     h.mode.modeWord3 = r.modeWord3;
     if (r.edit) r.edit(h.desc, h);
-    EXPECT_EQ(JobStart(h), Block(r.inside));
+    EXPECT_EQ(JobStart(h), RemoteBlock(r.inside));
   }
 }
 
@@ -499,7 +491,7 @@ TEST(JobStartCommandsTest, ModeWord3Bit11WithoutBit12) {
   h.mode.mainBlock[1] = 0xBB;
   h.mode.value24000 = 1;
   h.desc.flags2 |= (1u << 16) | (1u << 25);
-  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+  EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) +
                                " 53 4E 01 00 00"           // SN short
                                " 4D 49 04 00 00 01 0A 0B"  // MI
                                " 55 53 03 00 00 00 02"     // US (0, 2): flags2 bit 16
@@ -524,7 +516,7 @@ TEST(JobStartCommandsTest, AfSixWinsOverAfSeven) {
   h.mode.value24002 = 0x0506;
   h.mode.value24100 = 9;
   h.mode.value24104 = 9;
-  EXPECT_EQ(JobStart(h), Block(std::string(kPm) +
+  EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) +
                                " 53 4E 03 00 00 03 5A"              // the main block
                                " 41 46 06 00 00 03 04 03 06 05"));  // AF (6)
 }
@@ -546,7 +538,7 @@ TEST(JobStartCommandsTest, PaperCodes) {
     WriterHarness h;
     h.mode.modeWord1 = 1u << 9;
     h.desc.paperSize = r.paperSize;
-    EXPECT_EQ(JobStart(h), Block(std::string(kPm) + " 4D 53 08 00 00 00 " + r.code + " 20 03 E8 03"));
+    EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) + " 4D 53 08 00 00 00 " + r.code + " 20 03 E8 03"));
   }
 }
 
@@ -561,7 +553,7 @@ TEST(JobStartCommandsTest, MediaPairs) {
     WriterHarness h;
     h.mode.modeWord3 = 1 << 9;
     h.desc.mediaType = r.mediaType;
-    EXPECT_EQ(JobStart(h), Block(std::string(kPm) + " 50 50 03 00 00 " + r.pp));
+    EXPECT_EQ(JobStart(h), RemoteBlock(std::string(kPm) + " 50 50 03 00 00 " + r.pp));
   }
 }
 

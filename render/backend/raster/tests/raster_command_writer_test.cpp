@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "testing/harness/chromel/remote_mode_hex.h"
 #include "testing/harness/stream/hex.h"
 #include "render/backend/raster/tests/writer_harness.h"
 #include "render/backend/core/job_error.h"
@@ -15,17 +16,11 @@ namespace chromel {
 namespace {
 
 using testing::Hex;
+using testing::kEnterRemote;
+using testing::kExitRemote;
+using testing::Repeat;
 using testing::ToHex;
 using testing::WriterHarness;
-
-constexpr const char* kEnterRemote = "1B 28 52 08 00 00 52 45 4D 4F 54 45 31";
-constexpr const char* kExitRemote = "1B 00 00 00";
-
-std::string Zeros(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += " 00";
-  return s;
-}
 
 std::string Join(std::initializer_list<std::string> parts) {
   std::string s;
@@ -115,9 +110,9 @@ TEST(RasterCommandWriterTest, BeginJobWithoutMarkersPadsWithZeros) {
   w.BeginJob();
   EXPECT_TRUE(h.recording.stream.empty()) << "no marker, nothing flushed";
   EXPECT_EQ(h.Hex(), Join({"77 80",  // 119 bytes
-                           "1B 40 1B 40", kEnterRemote, "50 4D 02 00 00 00", kExitRemote, Zeros(24),
+                           "1B 40 1B 40", kEnterRemote, "50 4D 02 00 00 00", kExitRemote, Repeat("00", 24),
                            "1B 28 47 01 00 01", "1B 28 55 01 00 05", "1B 55 01", "1B 28 69 01 00 00", "1B 19 31",
-                           "1B 28 43 02 00 D0 07", "1B 28 63 04 00 09 00 32 07", "1B", Zeros(27)}));
+                           "1B 28 43 02 00 D0 07", "1B 28 63 04 00 09 00 32 07", "1B", Repeat("00", 27)}));
 }
 
 TEST(RasterCommandWriterTest, BeginJobLongForms) {
@@ -329,8 +324,8 @@ TEST(RasterCommandWriterTest, FinishPage) {
       {"continuous, mode word 3 bit 14", 0, 1 << 14, 1u << 0, 1, -1, {0, 1, 0, 0}, "0C"},
       {"bit 15, media other than 7: no LF", 1u << 15, 0, 1u << 9, 1, -1, {0, 1, 1, 0}, "0C"},
       {"copies", 0, 0, 1u << 2, 3, -1, {10, 1, 0, 0},
-       std::string("0C 1B 40 ") + kEnterRemote + " 43 45 01 00 00 " + kExitRemote + Zeros(45) + " " + kEnterRemote +
-           " 43 47 03 00 00 02 00 " + kExitRemote + Zeros(24)},
+       std::string("0C 1B 40 ") + kEnterRemote + " 43 45 01 00 00 " + kExitRemote + Repeat("00", 45) + " " + kEnterRemote +
+           " 43 47 03 00 00 02 00 " + kExitRemote + Repeat("00", 24)},
       {"copies with bit 15: none", 1u << 15, 0, 1u << 2, 3, -1, {10, 1, 0, 0}, "0C"},
   };
   for (const Row& r : rows) {

@@ -9,6 +9,7 @@
 #include "render/backend/core/job_error.h"
 #include "render/backend/settings/print_mode_settings.h"
 #include "testing/harness/chromel/profile_resources.h"
+#include "testing/harness/chromel/remote_mode_hex.h"
 #include "testing/harness/chromel/tagged_test_support.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/caller/every_step_job.h"
@@ -19,8 +20,8 @@ namespace {
 using tagged_test::Hex;
 using tagged_test::ToHex;
 
-constexpr const char kRemote1[] = "1B 28 52 08 00 00 52 45 4D 4F 54 45 31";
-constexpr const char kExitRemote[] = "1B 00 00 00";
+using testing::kEnterRemote;
+using testing::kExitRemote;
 
 TaggedSetup SetupOf(const JobDesc& d) {
   TaggedSetup s;
@@ -81,7 +82,7 @@ TEST(TaggedCommandWriter, BeginJobBracketsTheJobStartWithMarkers9And10) {
   EXPECT_EQ(packets.Markers(), (std::vector<uint16_t>{9, 10}));
   const std::string inside = rig.Inside(9);
   // Two resets, the remote-mode block, then the reset and the P3 command.
-  EXPECT_EQ(inside.rfind(ToHex(Hex(std::string("1B 40 1B 40 ") + kRemote1)), 0), 0u) << inside;
+  EXPECT_EQ(inside.rfind(ToHex(Hex(std::string("1B 40 1B 40 ") + kEnterRemote)), 0), 0u) << inside;
   const std::string tail = ToHex(Hex("1B 40 1B 28 52 03 00 00 50 33"));
   EXPECT_EQ(inside.substr(inside.size() - tail.size()), tail);
 }
@@ -200,7 +201,7 @@ TEST(TaggedCommandWriter, EndOfDocumentGolden) {
   WriterRig rig(true);
   rig.writer.FinishPage(PageEnd(1));
   EXPECT_EQ(rig.out.Unframed().Markers(), (std::vector<uint16_t>{3, 4}));
-  EXPECT_EQ(rig.Inside(3), ToHex(Hex(std::string("1B 70 00 03 74 65 72 6D 45 3A 00  1B 40 ") + kRemote1 +
+  EXPECT_EQ(rig.Inside(3), ToHex(Hex(std::string("1B 70 00 03 74 65 72 6D 45 3A 00  1B 40 ") + kEnterRemote +
                                      " 41 43 02 00 00 41 " + kExitRemote + " 0C")));
 }
 
@@ -294,7 +295,7 @@ TEST(TaggedCommandWriter, FinishJobGoldenWithModeWord2Zero) {
   WriterRig rig(true);
   rig.writer.FinishJob();
   EXPECT_EQ(rig.out.Unframed().Markers(), (std::vector<uint16_t>{1, 2}));
-  EXPECT_EQ(rig.Inside(1), ToHex(Hex(std::string("1B 40 ") + kRemote1 + " 4C 44 00 00 " + kExitRemote)));
+  EXPECT_EQ(rig.Inside(1), ToHex(Hex(std::string("1B 40 ") + kEnterRemote + " 4C 44 00 00 " + kExitRemote)));
   EXPECT_EQ(rig.out.output.count(), 0u);
 }
 
@@ -328,7 +329,7 @@ TEST(TaggedCommandWriter, FinishJobChoosesItsRemoteCommands) {
     if (row.endOfDocument) rig.writer.FinishPage(PageEnd(1));
     rig.out.recorder.Clear();
     rig.writer.FinishJob();
-    std::string expected = std::string("1B 40 ") + kRemote1 + " " + row.between + " " + kExitRemote + row.after;
+    std::string expected = std::string("1B 40 ") + kEnterRemote + " " + row.between + " " + kExitRemote + row.after;
     EXPECT_EQ(ToHex(rig.out.Sent()), ToHex(Hex(expected)));
   }
 }
