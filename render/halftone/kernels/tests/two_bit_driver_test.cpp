@@ -129,6 +129,32 @@ TEST_P(TwoBitDrivers, CodeMinusOneReadsTheLighterOfTwoPixelsAndEndsOnWhite) {
   }
 }
 
+TEST_P(TwoBitDrivers, InterleavedInputServesOneOrMorePairsPerPixel) {
+  const DriverCase& c = GetParam();
+  auto input = [](int32_t l, int32_t x) {
+    const uint8_t v = static_cast<uint8_t>(x * 37 + l * 90);
+    return Pixel{v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v / 2), 0};
+  };
+  // Code n (1, 3, 7, 15) moves the input on after every (n + 1) / 2 pairs:
+  // the same as code 0 on an input whose pixels repeat n + 1 times.
+  for (int32_t code : {1, 3, 7, 15}) {
+    SCOPED_TRACE(code);
+    const int32_t repeat = code + 1;
+    KernelHarness interleaved(128, c.inks, 2), plain(128, c.inks, 2);
+    Prepare(interleaved, c, 1);
+    Prepare(plain, c, 1);
+    interleaved.work().interleaveCode = code;
+    interleaved.SetBand(0, 96, 2, 0, 0, [&](int32_t l, int32_t x) { return input(l, x); });
+    plain.SetBand(0, 96, 2, 0, 0, [&](int32_t l, int32_t x) { return input(l, x / repeat); });
+    ASSERT_EQ(c.driver(interleaved.work()), kOk);
+    ASSERT_EQ(c.driver(plain.work()), kOk);
+    for (int32_t s = 0; s < c.inks; ++s) {
+      EXPECT_EQ(interleaved.Plane(s, 0), plain.Plane(s, 0)) << s;
+      EXPECT_EQ(interleaved.Plane(s, 1), plain.Plane(s, 1)) << s;
+    }
+  }
+}
+
 TEST_P(TwoBitDrivers, AOneLineBandLeavesLineZero) {
   const DriverCase& c = GetParam();
   auto grey = [](int32_t, int32_t x) {
