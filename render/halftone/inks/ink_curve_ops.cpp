@@ -1,30 +1,14 @@
 #include "render/halftone/inks/ink_curve_ops.h"
 
 #include "render/halftone/inks/split_values.h"
+#include "render/halftone/support/ink_tables.h"
 
 namespace dithra {
 namespace {
 
-// The inks each ink set needs curves for. Rows 0 to 10 are the ink sets of
-// the library; row 11 asks only for the four inks of row 1.
-struct RemapRow {
-  int32_t count;
-  uint32_t codes[8];
-};
-constexpr RemapRow kRemapRows[12] = {
-    {1, {0}},
-    {4, {1, 2, 3, 0}},
-    {3, {1, 2, 3}},
-    {6, {1, 2, 3, 0, 4, 5}},
-    {7, {1, 2, 3, 0, 4, 5, 6}},
-    {4, {1, 2, 3, 0}},
-    {7, {1, 2, 3, 0, 4, 5, 7}},
-    {7, {1, 2, 3, 0, 8, 9, 10}},
-    {6, {1, 2, 3, 0, 8, 9}},
-    {8, {1, 2, 3, 0, 4, 5, 7, 11}},
-    {8, {1, 2, 3, 12, 8, 9, 10, 13}},
-    {4, {1, 2, 3, 0}},
-};
+// The inks each ink set needs curves for are the ink set's own, except that
+// set 11 asks only for the four inks of set 1.
+const InkSetRow& RemapRow(int32_t inkSet) { return kInkSetTable[inkSet == 11 ? 1 : inkSet]; }
 
 int32_t SlotsInUse(const InkCurveSet& set) {
   return set.slotCount < 0 ? 0 : (set.slotCount > kInkSlotCount ? kInkSlotCount : set.slotCount);
@@ -73,9 +57,9 @@ uint32_t RemapInkCurves(InkCurveSet* set, int32_t inkSet) {
   if (anyCount == 0) return 1;
   if (anyCount > 1) return 0;
 
-  const RemapRow& row = kRemapRows[inkSet];
+  const InkSetRow& row = RemapRow(inkSet);
   bool anyTaken = false;
-  for (int32_t i = 0; i < row.count; ++i) {
+  for (uint32_t i = 0; i < row.count; ++i) {
     const uint32_t code = row.codes[i];
     if (HasCode(*set, code)) continue;
     if (!anyTaken) {
