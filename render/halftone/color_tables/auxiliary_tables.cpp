@@ -11,20 +11,20 @@ namespace {
 
 constexpr size_t kAbsent = TaggedDirectory::kAbsent;
 
-bool ReadPositions(const TableBytes& t, size_t at, uint32_t count, uint32_t* out) {
+bool ReadPositions(const BlockFields& t, size_t at, uint32_t count, uint32_t* out) {
   uint8_t positions[kMaxGridNodes];
   if (!ReadNodePositions(t, at, count, positions)) return false;
   for (uint32_t i = 0; i < count; ++i) out[i] = positions[i];
   return true;
 }
 
-uint32_t Read(const TableBytes& t, ClutBlock& b) {
+uint32_t Read(const BlockFields& t, ClutBlock& b) {
   TaggedDirectory dir;
   if (!dir.Read(t)) return kBadData;
   // Only the last 'clut' counts, so only its table is allocated.
   const size_t at = dir.Find("clut");
-  if (at == kAbsent || !t.Fits(at, 10)) return kBadData;
-  const GridShape shape{t.U8(at + 7), t.U8(at + 8), t.U8(at + 9), 1, t.U8(at + 5)};
+  if (at == kAbsent || !t.Has(at, 10)) return kBadData;
+  const GridShape shape{t.LoadU8(at + 7), t.LoadU8(at + 8), t.LoadU8(at + 9), 1, t.LoadU8(at + 5)};
   // The interpolation reads three channels of every node.
   if (shape.inks < 3 || !GridShapeOk(GridShape{shape.r, shape.g, shape.b, 1, 1})) return kBadData;
   size_t p = at + 10 + shape.inks;  // the channel codes are skipped
@@ -34,7 +34,7 @@ uint32_t Read(const TableBytes& t, ClutBlock& b) {
   p += shape.g;
   if (!ReadPositions(t, p, shape.b, b.nodesB)) return kBadData;
   p += shape.b;
-  if (!t.Fits(p, shape.tableBytes())) return kBadData;
+  if (!t.Has(p, shape.tableBytes())) return kBadData;
   b.channels = shape.inks;
   b.gridR = shape.r;
   b.gridG = shape.g;
@@ -56,19 +56,19 @@ uint32_t ReadClutBlock(LutSeparation* s, const uint8_t* table, size_t size, Clut
   b->tableBlock = nullptr;
   b->table = nullptr;
   if (code != kOk) return code;
-  return Read(TableBytes(table, size), *b);
+  return Read(BlockFields(table, size), *b);
 }
 
 uint32_t ReadGammaClut(LutSeparation* s, const uint8_t* table, size_t size) {
   if (!s || !table) return kBadData;
-  const TableBytes t(table, size);
+  const BlockFields t(table, size);
   TaggedDirectory dir;
   if (!dir.Read(t)) return kBadData;
   const size_t gamma = dir.Find("gama");
   const size_t matrix = dir.Find("clut");
-  if (gamma == kAbsent || matrix == kAbsent || !t.Fits(gamma, 5) || !t.Fits(matrix, 4 + 18)) return kBadData;
-  s->clutGamma = t.U8(gamma + 4);
-  for (int i = 0; i < 9; ++i) s->clutMatrix[i] = t.I16LE(matrix + 4 + 2 * i);
+  if (gamma == kAbsent || matrix == kAbsent || !t.Has(gamma, 5) || !t.Has(matrix, 4 + 18)) return kBadData;
+  s->clutGamma = t.LoadU8(gamma + 4);
+  for (int i = 0; i < 9; ++i) s->clutMatrix[i] = t.LoadI16LE(matrix + 4 + 2 * i);
   return kOk;
 }
 

@@ -15,10 +15,10 @@ bool GridShapeOk(const GridShape& shape) {
          (shape.w == 1 || AxisOk(shape.w));
 }
 
-bool ReadNodePositions(const TableBytes& table, size_t offset, uint32_t count, uint8_t* out) {
-  if (count < 2 || !table.Fits(offset, count)) return false;
+bool ReadNodePositions(const BlockFields& table, size_t offset, uint32_t count, uint8_t* out) {
+  if (count < 2 || !table.Has(offset, count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    out[i] = table.U8(offset + i);
+    out[i] = table.LoadU8(offset + i);
     if (i > 0 && out[i] <= out[i - 1]) return false;
   }
   return out[0] == 0 && out[count - 1] == 255;

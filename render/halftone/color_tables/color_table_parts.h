@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/halftone/color_tables/table_bytes.h"
+#include "render/halftone/support/block_fields.h"
 #include "render/halftone/lut_records/lut_separation.h"
 
 namespace dithra {
@@ -22,7 +22,7 @@ bool GridShapeOk(const GridShape& shape);
 
 // Reads `count` node positions at `offset` into `out`: false unless they lie
 // inside the table and rise strictly from 0 to 255.
-bool ReadNodePositions(const TableBytes& table, size_t offset, uint32_t count, uint8_t* out);
+bool ReadNodePositions(const BlockFields& table, size_t offset, uint32_t count, uint8_t* out);
 
 // Stores the shape in the record (grid sizes and ink count).
 void StoreShape(HtParamRecord& r, const GridShape& shape);

@@ -20,15 +20,15 @@ constexpr size_t kFixedHeader = 77;  // through the four-axis ink count
 // axis is not taken from the gray table.
 bool KindGetsBlackDiagonal(uint32_t kind) { return kind == 1 || (kind >= 3 && kind <= 10); }
 
-uint32_t CopyBlob(HtParamRecord& r, const TableBytes& t) {
+uint32_t CopyBlob(HtParamRecord& r, const BlockFields& t) {
   uint32_t code = HtMemRelease(r.headerBlobBlock);
   r.headerBlobBlock = nullptr;
   r.headerBlob = nullptr;
   if (code != kOk) return code;
-  const uint32_t offset = t.U32LE(kBlobOffset);
-  const uint32_t length = t.U32LE(kBlobLength);
+  const uint32_t offset = t.LoadU32LE(kBlobOffset);
+  const uint32_t length = t.LoadU32LE(kBlobLength);
   if (length == 0) return kOk;
-  if (!t.Fits(offset, length)) return kBadData;
+  if (!t.Has(offset, length)) return kBadData;
   void* address = nullptr;
   code = HtMemAllocLocked(length, 0, &r.headerBlobBlock, &address);
   if (code != kOk) return code;
@@ -37,24 +37,24 @@ uint32_t CopyBlob(HtParamRecord& r, const TableBytes& t) {
   return kOk;
 }
 
-void ReadAdjustments(LutSeparation& s, HtParamRecord& r, const TableBytes& t) {
-  const uint8_t kind = t.U8(kKindOffset);
+void ReadAdjustments(LutSeparation& s, HtParamRecord& r, const BlockFields& t) {
+  const uint8_t kind = t.LoadU8(kKindOffset);
   r.tableKind = kind == 2 ? 1 : kind;
-  for (int i = 0; i < 4; ++i) s.densityAdjust[i] = t.U8(32 + i);  // unsigned in this layout
-  for (int i = 0; i < 3; ++i) s.hueAdjust[i] = t.I8(36 + i);
-  s.chromaAdjust = t.I8(39);
-  for (int i = 0; i < 3; ++i) s.legacyAdjust[i] = t.I8(42 + i);
-  r.blackStart = t.I16BE(48);
-  r.blackEnd = t.I16BE(50);
-  for (int i = 0; i < 4; ++i) r.legacyValues[i] = t.I16BE(64 + 2 * i);
+  for (int i = 0; i < 4; ++i) s.densityAdjust[i] = t.LoadU8(32 + i);  // unsigned in this layout
+  for (int i = 0; i < 3; ++i) s.hueAdjust[i] = t.LoadI8(36 + i);
+  s.chromaAdjust = t.LoadI8(39);
+  for (int i = 0; i < 3; ++i) s.legacyAdjust[i] = t.LoadI8(42 + i);
+  r.blackStart = t.LoadI16BE(48);
+  r.blackEnd = t.LoadI16BE(50);
+  for (int i = 0; i < 4; ++i) r.legacyValues[i] = t.LoadI16BE(64 + 2 * i);
 }
 
-uint32_t Read(LutSeparation& s, const TableBytes& t) {
+uint32_t Read(LutSeparation& s, const BlockFields& t) {
   HtParamRecord& r = *s.record;
   for (uint32_t& e : r.encoding) e = 0xFFFFFFFFu;
   s.gamma = 150;
-  if (!t.Fits(0, kFixedHeader)) return kBadData;
-  const uint8_t version = t.U8(kVersionOffset);
+  if (!t.Has(0, kFixedHeader)) return kBadData;
+  const uint8_t version = t.LoadU8(kVersionOffset);
   s.tableVersion = version;
 
   uint32_t code = CopyBlob(r, t);
@@ -62,8 +62,8 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
   ReadAdjustments(s, r, t);
 
   const bool fourAxis = version == kFourAxisVersion;
-  GridShape shape{t.U8(kGridOffset), t.U8(kGridOffset + 1), t.U8(kGridOffset + 2), fourAxis ? t.U8(75) : 1u,
-                  fourAxis ? t.U8(76) : t.U8(75)};
+  GridShape shape{t.LoadU8(kGridOffset), t.LoadU8(kGridOffset + 1), t.LoadU8(kGridOffset + 2), fourAxis ? t.LoadU8(75) : 1u,
+                  fourAxis ? t.LoadU8(76) : t.LoadU8(75)};
   if (!GridShapeOk(shape)) return kBadData;
   StoreShape(r, shape);
   // Black is the sixth ink of kind 4, else the last; it must be one of the inks.
@@ -84,7 +84,7 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
   }
   r.grayAxisFlag = GrayAxisFlag(s);
 
-  if (!t.Fits(at, shape.tableBytes())) return kBadData;
+  if (!t.Has(at, shape.tableBytes())) return kBadData;
   code = AllocateInkTables(s, shape);
   if (code != kOk) return code;
   std::memcpy(r.inkTable, t.At(at), shape.tableBytes());
@@ -99,7 +99,7 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
                             shape.inks);
       if (code != kOk) return code;
     } else {
-      if (!t.Fits(blackValues, shape.r)) return kBadData;
+      if (!t.Has(blackValues, shape.r)) return kBadData;
       WriteBlackDiagonal(r, s.blackIndex, t.At(blackValues));
       if (r.tableKind != 1 && s.config.inkSet != 0) {
         code = GenerateBlackOnDiagonal(r, s.blackIndex);
@@ -108,11 +108,11 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
     }
   }
   if (s.sep.kind == 2 && r.grayAxisFlag == 1 && (version == '2' || version == '3') && s.sep.sepMode == 0) {
-    if (!t.Fits(grayTable, uint64_t{shape.r} * shape.inks)) return kBadData;
+    if (!t.Has(grayTable, uint64_t{shape.r} * shape.inks)) return kBadData;
     std::memcpy(s.grayTable, t.At(grayTable), uint64_t{shape.r} * shape.inks);
   }
   if (s.sep.kind == 2 && version == '3') {
-    if (!t.Fits(toneCurve, sizeof s.toneCurve)) return kBadData;
+    if (!t.Has(toneCurve, sizeof s.toneCurve)) return kBadData;
     std::memcpy(s.toneCurve, t.At(toneCurve), sizeof s.toneCurve);
   }
   return ReleaseExtraGray(r);
@@ -122,7 +122,7 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
 
 uint32_t ReadHeaderColorTable(LutSeparation* s, const uint8_t* table, size_t size) {
   if (!s || !s->record || !table) return kBadData;
-  return Read(*s, TableBytes(table, size));
+  return Read(*s, BlockFields(table, size));
 }
 
 }  // namespace dithra

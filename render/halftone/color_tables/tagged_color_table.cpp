@@ -14,20 +14,20 @@ constexpr size_t kAbsent = TaggedDirectory::kAbsent;
 constexpr uint32_t kNoEncoding = 0xFFFFFFFFu;
 
 // The 'clut' section: shape, ink codes, positions and where the node data starts.
-uint32_t ReadClut(LutSeparation& s, const TableBytes& t, size_t at, size_t* data) {
+uint32_t ReadClut(LutSeparation& s, const BlockFields& t, size_t at, size_t* data) {
   HtParamRecord& r = *s.record;
-  if (!t.Fits(at, 11)) return kBadData;
-  const bool threeAxis = t.U8(at + 4) == 3;
-  GridShape shape{t.U8(at + 7), t.U8(at + 8), t.U8(at + 9), threeAxis ? 1u : t.U8(at + 10), t.U8(at + 5)};
+  if (!t.Has(at, 11)) return kBadData;
+  const bool threeAxis = t.LoadU8(at + 4) == 3;
+  GridShape shape{t.LoadU8(at + 7), t.LoadU8(at + 8), t.LoadU8(at + 9), threeAxis ? 1u : t.LoadU8(at + 10), t.LoadU8(at + 5)};
   if (!GridShapeOk(shape)) return kBadData;
-  const uint8_t kind = t.U8(at + 6);
+  const uint8_t kind = t.LoadU8(at + 6);
   r.tableKind = kind == 2 ? 1 : kind;
   StoreShape(r, shape);
   size_t codes = at + (threeAxis ? 10 : 11);
-  if (!t.Fits(codes, shape.inks)) return kBadData;
+  if (!t.Has(codes, shape.inks)) return kBadData;
   std::memset(r.inkCodes, 0xFF, sizeof r.inkCodes);
   for (uint32_t i = 0; i < shape.inks; ++i) {
-    r.inkCodes[i] = t.U8(codes + i);
+    r.inkCodes[i] = t.LoadU8(codes + i);
     if (r.inkCodes[i] == 0) s.blackIndex = static_cast<int16_t>(i);
   }
   size_t p = codes + shape.inks;
@@ -41,53 +41,53 @@ uint32_t ReadClut(LutSeparation& s, const TableBytes& t, size_t at, size_t* data
     if (!ReadNodePositions(t, p, shape.w, r.nodesW)) return kBadData;
     p += shape.w;
   }
-  if (!t.Fits(p, shape.tableBytes())) return kBadData;
+  if (!t.Has(p, shape.tableBytes())) return kBadData;
   *data = p;
   return kOk;
 }
 
 // The small sections: black curve, gamma, matrix and the adjustment values.
-uint32_t ReadValueSections(LutSeparation& s, const TableBytes& t, const TaggedDirectory& dir) {
+uint32_t ReadValueSections(LutSeparation& s, const BlockFields& t, const TaggedDirectory& dir) {
   HtParamRecord& r = *s.record;
   size_t at = dir.Find(s.config.inkSet != 0 ? "cdbg" : "mdbg");
   if (at != kAbsent) {
-    if (!t.Fits(at, 8)) return kBadData;
-    r.blackStart = t.I16LE(at + 4);
-    r.blackEnd = t.I16LE(at + 6);
+    if (!t.Has(at, 8)) return kBadData;
+    r.blackStart = t.LoadI16LE(at + 4);
+    r.blackEnd = t.LoadI16LE(at + 6);
   }
   if ((at = dir.Find("gama")) != kAbsent) {
-    if (!t.Fits(at, 6)) return kBadData;
-    s.gamma = static_cast<uint32_t>(static_cast<int32_t>(t.I16LE(at + 4)));
+    if (!t.Has(at, 6)) return kBadData;
+    s.gamma = static_cast<uint32_t>(static_cast<int32_t>(t.LoadI16LE(at + 4)));
   }
   const size_t matrix = dir.FindEither("cspc", "csin");
   if (matrix != kAbsent) {
-    if (!t.Fits(matrix, 4 + 18)) return kBadData;
-    for (int i = 0; i < 9; ++i) s.spaceMatrix[i] = t.I16LE(matrix + 4 + 2 * i);
+    if (!t.Has(matrix, 4 + 18)) return kBadData;
+    for (int i = 0; i < 9; ++i) s.spaceMatrix[i] = t.LoadI16LE(matrix + 4 + 2 * i);
   }
   if ((at = dir.Find("hucn")) != kAbsent) {
-    if (!t.Fits(at, 7)) return kBadData;
-    for (int i = 0; i < 3; ++i) s.hueAdjust[i] = t.I8(at + 4 + i);
+    if (!t.Has(at, 7)) return kBadData;
+    for (int i = 0; i < 3; ++i) s.hueAdjust[i] = t.LoadI8(at + 4 + i);
   }
   if ((at = dir.Find("chcn")) != kAbsent) {
-    if (!t.Fits(at, 5)) return kBadData;
-    s.chromaAdjust = t.I8(at + 4);
+    if (!t.Has(at, 5)) return kBadData;
+    s.chromaAdjust = t.LoadI8(at + 4);
   }
   if ((at = dir.Find("dncn")) != kAbsent) {
-    if (!t.Fits(at, 8)) return kBadData;
-    for (int i = 0; i < 4; ++i) s.densityAdjust[i] = t.I8(at + 4 + i);  // signed in this layout
+    if (!t.Has(at, 8)) return kBadData;
+    for (int i = 0; i < 4; ++i) s.densityAdjust[i] = t.LoadI8(at + 4 + i);  // signed in this layout
   }
   return kOk;
 }
 
 // Encoding by 'encd', else by the table kind: 0, or 768 for a kind without one.
-uint32_t ReadEncoding(HtParamRecord& r, const TableBytes& t, const TaggedDirectory& dir, uint32_t* extraEncoding) {
+uint32_t ReadEncoding(HtParamRecord& r, const BlockFields& t, const TaggedDirectory& dir, uint32_t* extraEncoding) {
   size_t at = dir.Find("encd");
   if (at != kAbsent) {
-    if (!t.Fits(at, 8)) return kBadData;
-    r.encoding[0] = t.U8(at + 4);
-    r.encoding[2] = t.U8(at + 5);
-    *extraEncoding = t.U8(at + 6);
-    r.encoding[1] = t.U8(at + 7);
+    if (!t.Has(at, 8)) return kBadData;
+    r.encoding[0] = t.LoadU8(at + 4);
+    r.encoding[2] = t.LoadU8(at + 5);
+    *extraEncoding = t.LoadU8(at + 6);
+    r.encoding[1] = t.LoadU8(at + 7);
     return kOk;
   }
   switch (r.tableKind) {
@@ -111,14 +111,14 @@ uint32_t ReadEncoding(HtParamRecord& r, const TableBytes& t, const TaggedDirecto
   }
 }
 
-uint32_t ReadExtraGray(HtParamRecord& r, const TableBytes& t, size_t at, uint32_t encoding) {
-  if (!t.Fits(at, 14)) return kBadData;
-  const uint32_t channels = t.U8(at + 5);
-  const uint32_t count = t.U8(at + 7);
+uint32_t ReadExtraGray(HtParamRecord& r, const BlockFields& t, size_t at, uint32_t encoding) {
+  if (!t.Has(at, 14)) return kBadData;
+  const uint32_t channels = t.LoadU8(at + 5);
+  const uint32_t count = t.LoadU8(at + 7);
   const size_t positions = at + 14 + channels;
   const size_t values = positions + count;
   const uint64_t valueCount = uint64_t{count} * channels;
-  if (!t.Fits(positions, count) || !t.Fits(values, valueCount * 2)) return kBadData;
+  if (!t.Has(positions, count) || !t.Has(values, valueCount * 2)) return kBadData;
   if (!r.extraGray) {
     void* address = nullptr;
     uint32_t code = HtMemAllocLocked(sizeof(ExtraGrayTable), 1, &r.extraGrayBlock, &address);
@@ -130,10 +130,10 @@ uint32_t ReadExtraGray(HtParamRecord& r, const TableBytes& t, size_t at, uint32_
   e.valuesBlock = nullptr;
   e.values = nullptr;
   if (code != kOk) return code;
-  e.bits = t.U8(at + 10);
+  e.bits = t.LoadU8(at + 10);
   e.count = count;
   e.channels = channels;
-  e.gamma = static_cast<uint32_t>(static_cast<int32_t>(t.I16LE(at + 8)));
+  e.gamma = static_cast<uint32_t>(static_cast<int32_t>(t.LoadI16LE(at + 8)));
   e.encoding = encoding;
   std::memset(e.positions, 0, sizeof e.positions);
   std::memcpy(e.positions, t.At(positions), count);
@@ -141,11 +141,11 @@ uint32_t ReadExtraGray(HtParamRecord& r, const TableBytes& t, size_t at, uint32_
   code = HtMemAllocLocked(valueCount * 2, 0, &e.valuesBlock, &address);
   if (code != kOk) return code;
   e.values = static_cast<uint16_t*>(address);
-  for (uint64_t i = 0; i < valueCount; ++i) e.values[i] = t.U16LE(values + 2 * i);
+  for (uint64_t i = 0; i < valueCount; ++i) e.values[i] = t.LoadU16LE(values + 2 * i);
   return kOk;
 }
 
-uint32_t ReadBlackValues(LutSeparation& s, const TableBytes& t, const TaggedDirectory& dir) {
+uint32_t ReadBlackValues(LutSeparation& s, const BlockFields& t, const TaggedDirectory& dir) {
   HtParamRecord& r = *s.record;
   size_t at = dir.Find("mlut");
   if (at == kAbsent) return s.config.inkSet == 0 ? kBadData : kOk;
@@ -156,33 +156,33 @@ uint32_t ReadBlackValues(LutSeparation& s, const TableBytes& t, const TaggedDire
                                                 r.inkCount}.tableBytes(),
                           r.blackStart, r.blackEnd, r.gridW, r.inkCount);
   }
-  if (!t.Fits(at, 8)) return kBadData;
-  const size_t values = at + 8 + t.U8(at + 7);
-  if (!t.Fits(values, static_cast<uint32_t>(r.gridR))) return kBadData;
+  if (!t.Has(at, 8)) return kBadData;
+  const size_t values = at + 8 + t.LoadU8(at + 7);
+  if (!t.Has(values, static_cast<uint32_t>(r.gridR))) return kBadData;
   WriteBlackDiagonal(r, s.blackIndex, t.At(values));
   if (r.encoding[0] == 0 && r.encoding[1] == 1 && s.config.inkSet != 0) return GenerateBlackOnDiagonal(r, s.blackIndex);
   return kOk;
 }
 
-uint32_t ReadGrayTable(LutSeparation& s, const TableBytes& t, const TaggedDirectory& dir) {
+uint32_t ReadGrayTable(LutSeparation& s, const BlockFields& t, const TaggedDirectory& dir) {
   HtParamRecord& r = *s.record;
   size_t at = dir.Find("cgry");
   if (at == kAbsent) return s.sep.kind == 2 && r.grayAxisFlag == 1 ? kBadData : kOk;
   if (s.sep.kind != 2 || r.grayAxisFlag != 1 || s.sep.sepMode != 0) return kOk;
-  if (!t.Fits(at, 8)) return kBadData;
-  const size_t data = at + 8 + t.U8(at + 5) + t.U8(at + 7);
+  if (!t.Has(at, 8)) return kBadData;
+  const size_t data = at + 8 + t.LoadU8(at + 5) + t.LoadU8(at + 7);
   const uint64_t bytes = uint64_t{static_cast<uint32_t>(r.gridR)} * r.inkCount;
-  if (!t.Fits(data, bytes)) return kBadData;
+  if (!t.Has(data, bytes)) return kBadData;
   std::memcpy(s.grayTable, t.At(data), bytes);
   return kOk;
 }
 
-uint32_t Read(LutSeparation& s, const TableBytes& t) {
+uint32_t Read(LutSeparation& s, const BlockFields& t) {
   HtParamRecord& r = *s.record;
   s.blackIndex = -1;
   uint32_t extraEncoding = kNoEncoding;
-  if (!t.Fits(0, 16)) return kBadData;
-  s.tableVersion = t.U8(15);
+  if (!t.Has(0, 16)) return kBadData;
+  s.tableVersion = t.LoadU8(15);
   TaggedDirectory dir;
   if (!dir.Read(t)) return kBadData;
 
@@ -215,7 +215,7 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
   s.toneCurve[0] = 255;
   size_t at = dir.Find("gmcn");
   if (at != kAbsent && s.sep.kind == 2) {
-    if (!t.Fits(at + 6, sizeof s.toneCurve)) return kBadData;
+    if (!t.Has(at + 6, sizeof s.toneCurve)) return kBadData;
     std::memcpy(s.toneCurve, t.At(at + 6), sizeof s.toneCurve);
   }
   return kOk;
@@ -225,7 +225,7 @@ uint32_t Read(LutSeparation& s, const TableBytes& t) {
 
 uint32_t ReadTaggedColorTable(LutSeparation* s, const uint8_t* table, size_t size) {
   if (!s || !s->record || !table) return kBadData;
-  return Read(*s, TableBytes(table, size));
+  return Read(*s, BlockFields(table, size));
 }
 
 }  // namespace dithra

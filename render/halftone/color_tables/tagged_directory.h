@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/halftone/color_tables/table_bytes.h"
+#include "render/halftone/support/block_fields.h"
 
 namespace dithra {
 
@@ -13,7 +13,7 @@ class TaggedDirectory {
  public:
   // False when the count or any section offset lies outside the table (a
   // section must at least hold its own tag).
-  bool Read(const TableBytes& table);
+  bool Read(const BlockFields& table);
   static constexpr size_t kAbsent = SIZE_MAX;
   // The section offset of the last entry with `tag`; kAbsent when there is none.
   size_t Find(const char (&tag)[5]) const;
@@ -21,7 +21,7 @@ class TaggedDirectory {
   size_t FindEither(const char (&tag)[5], const char (&other)[5]) const;
 
  private:
-  const TableBytes* table_ = nullptr;
+  const BlockFields* table_ = nullptr;
   uint32_t count_ = 0;
 };
 

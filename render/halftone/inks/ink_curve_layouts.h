@@ -3,7 +3,7 @@
 // layout fault (the caller turns it into 768).
 #pragma once
 
-#include "render/halftone/inks/block_fields.h"
+#include "render/halftone/support/block_fields.h"
 #include "render/halftone/lut_records/ink_curve_set.h"
 
 namespace dithra {

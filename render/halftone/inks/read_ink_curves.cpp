@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "render/halftone/inks/block_fields.h"
+#include "render/halftone/support/block_fields.h"
 #include "render/halftone/inks/ink_curve_layouts.h"
 #include "render/halftone/inks/split_values.h"
 #include "render/halftone/support/result_codes.h"
