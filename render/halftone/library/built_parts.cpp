@@ -1,7 +1,6 @@
 // The parts as far as they exist in this build: the lookup-table separation
-// with the readers built so far (the others are stand-ins that refuse a
-// chain needing them with 768) and the first engine. The mode-7 path is
-// refused until it exists.
+// with its readers and the first engine. The mode-7 path is refused until it
+// exists.
 #include "render/halftone/calibration/calibration_readers.h"
 #include "render/halftone/engine1/ht_engine1.h"
 #include "render/halftone/icc/icc_profile_readers.h"
@@ -10,7 +9,6 @@
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
-#include "render/halftone/separation/pending_readers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

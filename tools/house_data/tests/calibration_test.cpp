@@ -12,12 +12,12 @@
 #include "common/platform/resources.h"
 #include "render/halftone/calibration/calibration_readers.h"
 #include "render/halftone/container/read_container.h"
+#include "render/halftone/icc/icc_profile_readers.h"
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/code_resource.h"
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
-#include "render/halftone/separation/pending_readers.h"
 #include "testing/fixtures/calibration/calibration_builder.h"
 #include "testing/harness/dithra/density_oracle.h"
 #include "tools/house_data/color_model.h"
@@ -60,7 +60,7 @@ class HouseCalibrationTest : public ::testing::TestWithParam<HouseInks> {
   // The separation's chain on a PHOTO row of `media` at 720 x 720, with
   // the caller's item `itemId` (0: none).
   Result Run(int32_t media, uint32_t outBits, uint32_t itemId, const std::vector<uint8_t>& item) {
-    dithra::PendingIccProfile icc;
+    dithra::IccProfileReaders icc;
     dithra::InkCurveReaders inkCurves;
     dithra::InkGridReaders inkGrid;
     dithra::CalibrationReaders calibration;

@@ -13,6 +13,7 @@
 #include "render/halftone/color_tables/header_color_table.h"
 #include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/container/read_container.h"
+#include "render/halftone/icc/icc_profile_readers.h"
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/entry_points.h"
 #include "render/halftone/library/instance.h"
@@ -20,7 +21,6 @@
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
 #include "render/halftone/calibration/calibration_readers.h"
-#include "render/halftone/separation/pending_readers.h"
 #include "render/halftone/library/code_resource.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 #include "tools/house_data/color_model.h"
@@ -170,7 +170,7 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
       {"GRAPHICS", 1, 2, {kSelectionTableId, kClutBId, kGammaClutId, kHeaderColorTableId, kInkCurves2BitId}},
       {"kind 2 (document type 4, its own rebuild)", 2, 2, {kSelectionTableId, kTaggedColorTableId, kInkCurves2BitId}},
   };
-  dithra::PendingIccProfile icc;
+  dithra::IccProfileReaders icc;
   dithra::InkCurveReaders inkCurves;
   dithra::InkGridReaders inkGrid;
   dithra::CalibrationReaders calibration;

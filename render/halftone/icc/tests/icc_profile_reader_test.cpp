@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "render/halftone/icc/icc_profile_readers.h"
 #include "render/halftone/icc/tests/icc_separation_fixture.h"
 #include "render/halftone/icc/tests/icc_test_profiles.h"
 #include "render/halftone/support/result_codes.h"
@@ -144,6 +146,17 @@ TEST(IccProfileReader, RefusesFaultyProfiles) {
   auto s = Fresh();
   EXPECT_EQ(ReadIccProfile(s.sep.get(), nullptr, 200), kBadData);
   EXPECT_EQ(ReadIccProfile(nullptr, lut16.data(), lut16.size()), kBadData);
+}
+
+// The readers as the stage machine calls them: a chain that reaches them
+// with a profile too short to read, or before its record exists, gets 768.
+TEST(IccProfileReaders, RefuseWhatTheyCannotRead) {
+  auto s = std::make_unique<LutSeparation>();
+  IccProfileReaders icc;
+  const uint8_t profile[4] = {};
+  EXPECT_EQ(icc.ReadIccProfile(*s, profile, sizeof profile), kBadData);
+  EXPECT_EQ(icc.ApplyIccTable(*s), kBadData);
+  EXPECT_EQ(icc.UseIccGridNodes(*s), kBadData);
 }
 
 TEST(IccProfileReader, GrdiCountsBelowTwoAreRefusedWithoutATable) {
