@@ -13,8 +13,7 @@
 #include "testing/harness/stream/hex.h"
 #include "testing/harness/chromel/plain_job.h"
 #include "testing/harness/chromel/profile_goldens.h"
-#include "testing/harness/stream/command_splitter.h"
-#include "testing/harness/stream/packet_stream.h"
+#include "testing/harness/stream/expect_stream.h"
 
 namespace chromel::testing {
 
@@ -28,19 +27,6 @@ inline JobDesc EmptyJob(bool framing) {
   return d;
 }
 
-inline std::string Listing(const std::vector<uint8_t>& bytes, bool framing) {
-  if (!framing) return stream::ListCommands(bytes);
-  stream::PacketStream packets;
-  std::string error;
-  if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return "bad framing: " + error;
-  std::string s;
-  for (const stream::StreamItem& item : packets.items) {
-    s += item.kind == stream::StreamItem::Kind::kMarker ? "marker " + std::to_string(item.marker) + "\n"
-                                                        : stream::ListCommands(item.payload);
-  }
-  return s;
-}
-
 // The page: the pass library's page end (its carriage return, flushed as a
 // group of its own) and the page-end commands, a form feed.
 constexpr const char* kFramedPage = "01 80 0D  00 00 03 00  01 80 0C  00 00 04 00";
@@ -48,13 +34,6 @@ constexpr const char* kFramedPage = "01 80 0D  00 00 03 00  01 80 0C  00 00 04 0
 // The whole job framed: the job-start block, the page and the job end.
 inline std::vector<uint8_t> FramedEmptyJob() {
   return Hex(std::string(goldens::kStandardBeginJob) + kFramedPage + goldens::kStandardFinishJob);
-}
-
-// The stream written is exactly the one expected, listed when it is not.
-inline void ExpectStream(const std::vector<uint8_t>& written, const std::vector<uint8_t>& expected, bool framing) {
-  EXPECT_EQ(ToHex(written), ToHex(expected)) << "written:\n"
-                                             << Listing(written, framing) << "expected:\n"
-                                             << Listing(expected, framing);
 }
 
 // FvInit2: four inks are colour format 1; 2-bit dots on mode 0x40 give

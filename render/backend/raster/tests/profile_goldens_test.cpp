@@ -14,14 +14,13 @@
 #include "testing/harness/chromel/profile_resources.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/caller/every_step_job.h"
-#include "testing/harness/stream/command_splitter.h"
-#include "testing/harness/stream/packet_stream.h"
+#include "testing/harness/stream/expect_stream.h"
 
 namespace chromel {
 namespace {
 
+using testing::ExpectStream;
 using testing::Hex;
-using testing::ToHex;
 using testing_support::ProfileResources;
 
 JobDesc ProfileJob(bool framing) {
@@ -31,29 +30,6 @@ JobDesc ProfileJob(bool framing) {
   d.colourMode = 1;
   if (framing) d.flags2 |= 1u << 1;
   return d;
-}
-
-// The commands of a stream, framed or not, one per line.
-std::string Listing(const std::vector<uint8_t>& bytes, bool framing) {
-  if (!framing) return stream::ListCommands(bytes);
-  stream::PacketStream packets;
-  std::string error;
-  if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return "bad framing: " + error;
-  std::string s;
-  for (const stream::StreamItem& item : packets.items) {
-    if (item.kind == stream::StreamItem::Kind::kMarker) {
-      s += "marker " + std::to_string(item.marker) + "\n";
-    } else {
-      s += stream::ListCommands(item.payload);
-    }
-  }
-  return s;
-}
-
-void ExpectStream(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected, bool framing) {
-  EXPECT_EQ(ToHex(actual), ToHex(expected)) << "written:\n"
-                                            << Listing(actual, framing) << "expected:\n"
-                                            << Listing(expected, framing);
 }
 
 struct JobEnds {
