@@ -6,21 +6,24 @@
 // (type 1). scaleX10 = scaleY10 = 20.
 #pragma once
 
+#include <string>
+
 namespace chromel::goldens {
 
-// Standard profile, framing on. Its print mode: mode word 1 = 0x1002 (bits
-// 1 and 12), mode words 2 and 3 = 0, value 11000 = 0, values 11010/11011 =
-// 5/6 but 11012/11013 missing (so the pass library's margins), the US list
-// {3, 4}, two option bytes (0x41 and the unset 0xFF).
-constexpr const char* kStandardBeginJob =
-    "00 00 09 00"                                  // job-start marker
-    "6F 80"                                        // 111 payload bytes, last packet
-    "1B 40 1B 40"                                  // ESC @ twice
+// The standard profile's print mode: mode word 1 = 0x1002 (bits 1 and 12),
+// mode words 2 and 3 = 0, value 11000 = 0, values 11010/11011 = 5/6 but
+// 11012/11013 missing (so the pass library's margins), the US list {3, 4},
+// two option bytes (0x41 and the unset 0xFF). Its remote-mode block:
+constexpr const char kStandardRemoteBlock[] =
     "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"       // enter remote mode
     "50 4D 02 00 00 00"                            // PM
     "55 53 03 00 00 03 04"                         // US (3, 4)
     "45 58 0D 00 00 00 00 00 1A 41 FF 00 00 00 00 00 00"  // EX (26), two option bytes
-    "1B 00 00 00"                                  // exit remote mode
+    "1B 00 00 00";                                 // exit remote mode
+
+// The printer set-up after the remote-mode block, the same in the standard
+// and the long-form profile.
+constexpr const char kStandardSetup[] =
     "1B 28 47 01 00 01"                            // ESC ( G
     "1B 28 55 01 00 05"                            // ESC ( U: 3600 / 720
     "1B 55 01"                                     // ESC U 1
@@ -29,65 +32,50 @@ constexpr const char* kStandardBeginJob =
     "1B 28 65 02 00 00 00"                         // ESC ( e: value 11000
     "1B 28 43 02 00 D0 07"                         // ESC ( C: 1000 x 2
     "1B 28 63 04 00 09 00 32 07"                   // ESC ( c: 20 - 11, 22 + 910 x 2
-    "1B 28 53 08 00 40 06 00 00 D0 07 00 00"       // ESC ( S: 1600, 2000 (mode word 1 bit 12)
+    "1B 28 53 08 00 40 06 00 00 D0 07 00 00";      // ESC ( S: 1600, 2000 (mode word 1 bit 12)
+
+// The long-form profile's job end, framing off; the standard profile sends
+// the same between its job-end markers.
+constexpr const char kLongFormFinishJob[] =
+    "1B 40"
+    "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"       // enter remote mode
+    "4C 44 00 00"                                  // LD
+    "1B 00 00 00";                                 // exit remote mode
+
+// Standard profile, framing on.
+inline const std::string kStandardBeginJob = std::string(
+    "00 00 09 00"                                  // job-start marker
+    "6F 80"                                        // 111 payload bytes, last packet
+    "1B 40 1B 40") +                               // ESC @ twice
+    kStandardRemoteBlock + kStandardSetup +
     "00 00 0A 00";                                 // job-start end marker
 
-constexpr const char* kStandardFinishJob =
+inline const std::string kStandardFinishJob = std::string(
     "00 00 01 00"                                  // job-end marker
-    "17 80"                                        // 23 payload bytes
-    "1B 40"
-    "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"
-    "4C 44 00 00"                                  // LD
-    "1B 00 00 00"
+    "17 80") +                                     // 23 payload bytes
+    kLongFormFinishJob +
     "00 00 02 00";                                 // job-end end marker
 
 // Long-form profile, framing off: mode word 1 = 0x1002, mode word 3 =
 // 0x1808 (bits 3, 11, 12), no values 11010/11011, colourSelect 2. Its SN
 // block and AF values are resolved but mode word 1 bit 0 is clear, so none
 // is sent.
-constexpr const char* kLongFormBeginJob =
+inline const std::string kLongFormBeginJob = std::string(
     "1B 40 1B 40"
     "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"
     "50 4D 02 00 00 00"
-    "1B 00 00 00"
-    "1B 28 47 01 00 01"
-    "1B 28 55 01 00 05"
-    "1B 55 01"
-    "1B 28 69 01 00 00"
-    "1B 19 31"
-    "1B 28 65 02 00 00 00"
-    "1B 28 43 02 00 D0 07"
-    "1B 28 63 04 00 09 00 32 07"
-    "1B 28 53 08 00 40 06 00 00 D0 07 00 00"
+    "1B 00 00 00") +
+    kStandardSetup +
     "1B 28 4B 02 00 00 02";                        // ESC ( K: colourSelect 2
-
-constexpr const char* kLongFormFinishJob =
-    "1B 40"
-    "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"
-    "4C 44 00 00"
-    "1B 00 00 00";
 
 // The standard profile with mode word 1 = 0x1082 (bit 7 as well), framing
 // on: no job-start markers, 24 zero bytes after the remote-mode block, ESC
 // and 27 zero bytes at the end; nothing is flushed until the job end, whose
 // marker flush sends the job start as a group of its own.
-constexpr const char* kNoMarkerBeginJobPayload =
-    "1B 40 1B 40"
-    "1B 28 52 08 00 00 52 45 4D 4F 54 45 31"
-    "50 4D 02 00 00 00"
-    "55 53 03 00 00 03 04"
-    "45 58 0D 00 00 00 00 00 1A 41 FF 00 00 00 00 00 00"
-    "1B 00 00 00"
-    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"  // 24 zero bytes
-    "1B 28 47 01 00 01"
-    "1B 28 55 01 00 05"
-    "1B 55 01"
-    "1B 28 69 01 00 00"
-    "1B 19 31"
-    "1B 28 65 02 00 00 00"
-    "1B 28 43 02 00 D0 07"
-    "1B 28 63 04 00 09 00 32 07"
-    "1B 28 53 08 00 40 06 00 00 D0 07 00 00"
+inline const std::string kNoMarkerBeginJobPayload =
+    std::string("1B 40 1B 40") + kStandardRemoteBlock +
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00" +  // 24 zero bytes
+    kStandardSetup +
     "1B 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";  // ESC, 27 zeros
 
 // The packet word of the job start in the stream of that job: 163 bytes.
