@@ -10,6 +10,7 @@
 
 #include "render/halftone/kernels/two_bit_diffusion.h"
 #include "render/halftone/kernels/two_bit_kernels.h"
+#include "render/halftone/kernels/two_bit_mode3_light.h"
 
 namespace dithra {
 namespace {
@@ -114,88 +115,11 @@ class Mode3Kernel {
     SpreadLight(st, e, c, s, err - kDot);
   }
 
-  // The shares of one light-block row: to the band below (negative offsets
-  // from -3 on), to later blocks of this band (+4 on), and the state.
-  struct LightShares {
-    int32_t below;    // E[c - 1] = pendC + below
-    int32_t pendA;    // pendA = pendB + pendA
-    int32_t pendB;
-    int32_t pendC;
-    int32_t carry1;
-    int32_t carry0;
-  };
-
   static void SpreadLight(DiffusionStage& st, int32_t* e, int32_t c, int32_t s, int32_t d) {
-    const int32_t q3 = d >> 3, q4 = d >> 4, q5 = d >> 5, q6 = d >> 6, q7 = d >> 7;
-    const int32_t t = (q5 + q3) >> 2;
-    LightShares r{q4, q4, q4, q4, q4, q4};
-    if (s <= 64) {
-      for (int32_t k : {-17, -15, -13}) e[c + k] += q5;
-      e[c - 11] += t;
-      e[c - 9] += t;
-      for (int32_t k : {-7, -5, -3}) e[c + k] += q6 + q5;
-      e[c + 4] += q4;
-      e[c + 6] += q4;
-      e[c + 8] += q6 + q5;
-      e[c + 10] += t;
-      e[c + 12] += t;
-      for (int32_t k : {14, 16, 18}) e[c + k] += q5;
-      r.pendC = r.carry1 = q4 - q6;
-    } else if (s <= 128) {
-      e[c - 15] += q5;
-      e[c - 13] += q5;
-      for (int32_t k : {-11, -9, -7, -5, -3}) e[c + k] += q6 + q5;
-      e[c + 4] += q4;
-      e[c + 6] += q4;
-      for (int32_t k : {8, 10, 12}) e[c + k] += q6 + q5;
-      e[c + 14] += q5;
-      e[c + 16] += q5;
-    } else if (s <= 192) {
-      e[c - 13] += q5;
-      for (int32_t k : {-11, -9, -7, -5, -3}) e[c + k] += q6 + q5;
-      e[c + 4] += q6 + q4;
-      e[c + 6] += q6 + q4;
-      e[c + 8] += q4;
-      e[c + 10] += q4;
-      e[c + 12] += q6 + q5;
-      e[c + 14] += q5;
-    } else if (s <= 256) {
-      e[c - 11] += (q6 + q4) >> 1;
-      e[c - 9] += q4 - q6;
-      e[c - 7] += q4 - q6;
-      e[c - 5] += q4 - q7;
-      e[c - 3] += q4;
-      e[c + 4] += q5 + q4;
-      e[c + 6] += q7 + q6 + q4;
-      e[c + 8] += q6 + q4;
-      e[c + 10] += q4;
-      e[c + 12] += q4 - q7;
-    } else if (s <= 320) {
-      e[c - 9] += q4 - q6;
-      e[c - 7] += q4 - q7;
-      e[c - 5] += q4;
-      e[c - 3] += q7 + q4;
-      e[c + 4] += q5 + q4;
-      e[c + 6] += q5 + q4;
-      e[c + 8] += q6 + q4;
-      e[c + 10] += q4;
-      r.pendA = q6 + q4;
-      r.carry0 = q3 - q6;
-    } else if (s <= 448) {
-      e[c - 7] += q5;
-      e[c - 5] += q4 - q6;
-      e[c - 3] += q4;
-      e[c + 4] += q6 + q3;
-      e[c + 6] += q3 - q6;
-      e[c + 8] += q6 + q4;
-      r = {q6 + q4, q5 + q4, q6 + q4, q6 + q4, q6 + q4, q3};
-    } else {
-      e[c - 5] += q5;
-      e[c - 3] += q4;
-      e[c + 4] += q5 + q3;
-      e[c + 6] += q3;
-      e[c + 8] += q4;
-      r = {q5 + q4, q6 + q4, q6 + q4, q6 + q4, q6 + q4, q6 + q3};
+    LightBlockShares r;
+    Mode3LightShares(s, d, &r);
+    for (int32_t k = -LightBlockShares::kReach; k <= LightBlockShares::kReach + 1; ++k) {
+      e[c + k] += r.cell[k + LightBlockShares::kReach];
     }
     e[c - 2] = st.pendLeft;
     e[c - 1] = st.pendRight + r.below;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "render/halftone/kernels/band_drivers.h"
+#include "render/halftone/kernels/two_bit_mode3_light.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/random_state.h"
 #include "render/halftone/support/result_codes.h"
@@ -264,6 +265,56 @@ TEST(Mode2EightInkPlanes, TheFlagRowsChooseTheDiffusedPlanes) {
         for (int32_t x = -30; x < 128 + 30; ++x) touched |= w.errorLine[2 * j][x] != 0 || w.errorLine[2 * j + 1][x] != 0;
         EXPECT_EQ(touched, r.diffused[j]) << "plane " << j;
       }
+    }
+  }
+}
+
+
+TEST(Mode2ThresholdTable, TwoBitMode2InterpolatesItsFourteenPoints) {
+  // The table the engine builds for halftone mode 2 with two-bit dots: the
+  // straight lines through these points, each entry rounded half up.
+  struct Point {
+    int32_t level, value;
+  };
+  const Point points[] = {{0, 280},   {1, 320},   {2, 400},    {5, 732},    {8, 968},    {14, 680},   {23, 760},
+                          {40, 880},  {41, 1120}, {48, 1120},  {49, 1160},  {102, 1360}, {180, 2200}, {255, 2560}};
+  DiffusionThresholdTable table = {};
+  BuildLevelCurve(2, 2, table);
+  for (size_t p = 0; p + 1 < sizeof points / sizeof points[0]; ++p) {
+    const Point a = points[p], b = points[p + 1];
+    for (int32_t i = a.level; i <= b.level; ++i) {
+      SCOPED_TRACE(i);
+      // value = a + (b - a)(i - a.level) / (b.level - a.level), half up
+      // (every value here is positive, so the division rounds down).
+      const int32_t d = b.level - a.level;
+      const int32_t want = (2 * (a.value * d + (b.value - a.value) * (i - a.level)) + d) / (2 * d);
+      EXPECT_EQ(static_cast<int32_t>(table[i]), want);
+    }
+  }
+}
+
+
+TEST(Mode3LightShares, EachRowPassesOnTheWholeError) {
+  // Every demand band, at both of its ends: the shares add up to d (the last
+  // band to 63/64 of d), but for under one per shift (a row has at most 22
+  // shares of at most two shifts each); the cells c - 2 .. c + 3 are left to
+  // the state.
+  const int32_t ends[] = {1, 64, 65, 128, 129, 192, 193, 256, 257, 320, 321, 448, 449, 640};
+  for (int32_t s : ends) {
+    SCOPED_TRACE(s);
+    for (int32_t d = -20000; d <= 20000; d += 7) {
+      LightBlockShares r;
+      Mode3LightShares(s, d, &r);
+      int64_t sum = int64_t{r.below} + r.pendA + r.pendB + r.pendC + r.carry1 + r.carry0;
+      for (int32_t k = -LightBlockShares::kReach; k <= LightBlockShares::kReach + 1; ++k) {
+        const int32_t v = r.cell[k + LightBlockShares::kReach];
+        if (k >= -2 && k <= 3) {
+          ASSERT_EQ(v, 0) << k;
+        }
+        sum += v;
+      }
+      const double whole = s >= 449 ? d * 63.0 / 64.0 : d;
+      ASSERT_NEAR(static_cast<double>(sum), whole, 44.0) << "d " << d;
     }
   }
 }
