@@ -61,7 +61,10 @@ int32_t FinishGroup3(FvState& state, int32_t d, bool fixedRule) {
   if (!SumFeeds(state, 0, groups[3].passLimit, 3, sum)) return 0;
   if (!fixedRule) groups[5].startLine = groups[3].startLine + sum;
   const int32_t fifthFirst = state.page.passCounter + groups[3].passLimit + 1;
-  if (!BuildPassOffsets(state, 3, 3, 1) || !BuildPassOffsets(state, 5, 5, fifthFirst)) return 0;
+  if (!BuildPassOffsets(state, 3, 3, 1)) return 0;
+  // Group 5's offsets only when it has passes: an unused group has no feed
+  // program to build them from.
+  if (groups[5].passLimit > 0 && !BuildPassOffsets(state, 5, 5, fifthFirst)) return 0;
   if (!MatchMaskOrder(state, 2, 3, d)) return 0;
   if (groups[5].passLimit > 0 && !MatchMaskOrder(state, 3, 5, groups[3].passLimit)) return 0;
   return 1;
