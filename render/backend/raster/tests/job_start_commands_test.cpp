@@ -7,6 +7,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/global_memory.h"
+#include "testing/harness/caller/every_step_job.h"
 #include "testing/harness/chromel/remote_mode_hex.h"
 #include "testing/harness/stream/hex.h"
 #include "render/backend/raster/tests/writer_harness.h"
@@ -183,13 +184,7 @@ TEST(JobStartCommandsTest, TextBlockThatCannotBeAllocatedSkipsTheCommand) {
 }
 
 TEST(JobStartCommandsTest, TimeFromTheClock) {
-  common::FixedClock clock;
-  clock.time.year = 2009;
-  clock.time.month = 3;
-  clock.time.day = 5;
-  clock.time.hour = 14;
-  clock.time.minute = 7;
-  clock.time.second = 9;
+  common::FixedClock clock = caller::EveryStepJob::Clock();  // 2009-03-05 14:07:09
   common::SeamSlot<common::Clock>::Override use(common::ClockSeam(), clock);
   WriterHarness h;
   h.mode.modeWord1 = 1u << 2;
