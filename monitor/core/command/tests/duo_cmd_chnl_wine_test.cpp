@@ -25,6 +25,13 @@ constexpr uint32_t kLocalOnly[] = {kChannelLocal5, 0};
 using pellark_test::Collector;
 using pellark_test::Notice;
 
+// Starts the worker in callback mode, announcing to `collector`, with the
+// local channel as its only candidate.
+int StartCollecting(CDuoCmdChnl& channel, Collector& collector, uint32_t periodMs) {
+  return channel.StartBlockingThread(nullptr, periodMs, &Collector::Callback, &collector, kLocalOnly,
+                                     sizeof(kLocalOnly));
+}
+
 std::string ReplyText(const DuoCommandRecord& r) { return std::string(r.ReplyText(), r.ReplyLength()); }
 
 TEST(DuoCmdChnl, QueuedCommandsAreSentAndAnnouncedInOrder) {
@@ -32,8 +39,7 @@ TEST(DuoCmdChnl, QueuedCommandsAreSentAndAnnouncedInOrder) {
   auto base = sim.MakeBase();
   CDuoCmdChnl channel(kDuoNameIsPrinter, L"PrinterA", 0, base.get());
   Collector collector;
-  ASSERT_EQ(channel.StartBlockingThread(nullptr, 1, &Collector::Callback, &collector, kLocalOnly, sizeof(kLocalOnly)),
-            1);
+  ASSERT_EQ(StartCollecting(channel, collector, 1), 1);
   EXPECT_EQ(channel.StartBlockingThread(nullptr, 1, &Collector::Callback, &collector), 0) << "already running";
   EXPECT_EQ(channel.SendPeCommand(), 1);
   EXPECT_EQ(channel.SendPjCommand(), 1);
@@ -67,8 +73,7 @@ TEST(DuoCmdChnl, AThousandQueuedCommandsGiveAThousandOrderedReplies) {
   auto base = sim.MakeBase();
   CDuoCmdChnl channel(kDuoNameIsPrinter, L"PrinterA", 0, base.get());
   Collector collector;
-  ASSERT_EQ(channel.StartBlockingThread(nullptr, 0, &Collector::Callback, &collector, kLocalOnly, sizeof(kLocalOnly)),
-            1);
+  ASSERT_EQ(StartCollecting(channel, collector, 0), 1);
   const uint8_t name[] = {'j'};
   for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(channel.ResetPrinterRJ(i, 0, name, 1, 1), 1);
   ASSERT_TRUE(collector.WaitFor(1000, 120000)) << collector.Count();
@@ -95,8 +100,7 @@ TEST(DuoCmdChnl, NothingArrivedIsAnnouncedWithoutReplyBytes) {
   auto base = sim.MakeBase();
   CDuoCmdChnl channel(kDuoNameIsPrinter, L"PrinterA", 0, base.get());
   Collector collector;
-  ASSERT_EQ(channel.StartBlockingThread(nullptr, 1, &Collector::Callback, &collector, kLocalOnly, sizeof(kLocalOnly)),
-            1);
+  ASSERT_EQ(StartCollecting(channel, collector, 1), 1);
   channel.SendPeCommand();
   ASSERT_TRUE(collector.WaitFor(1, 10000));
   EXPECT_EQ(collector.notices[0].lParam, 0);
@@ -116,8 +120,7 @@ TEST(DuoCmdChnl, ACandidateTheprinterLacksSendsNothing) {
   auto base = sim.MakeBase();
   CDuoCmdChnl channel(kDuoNameIsPrinter, L"PrinterA", 0, base.get());
   Collector collector;
-  ASSERT_EQ(channel.StartBlockingThread(nullptr, 50, &Collector::Callback, &collector, kLocalOnly, sizeof(kLocalOnly)),
-            1);
+  ASSERT_EQ(StartCollecting(channel, collector, 50), 1);
   channel.SendPeCommand();
   ::Sleep(1200);
   EXPECT_EQ(collector.Count(), 0u);
@@ -194,8 +197,7 @@ TEST(DuoCmdChnl, TheLengthByteIsBoundedByTheNameBytes) {
   auto base = sim.MakeBase();
   CDuoCmdChnl channel(kDuoNameIsPrinter, L"PrinterA", 0, base.get());
   Collector collector;
-  ASSERT_EQ(channel.StartBlockingThread(nullptr, 1, &Collector::Callback, &collector, kLocalOnly, sizeof(kLocalOnly)),
-            1);
+  ASSERT_EQ(StartCollecting(channel, collector, 1), 1);
   const uint8_t name[3] = {'a', 'b', 'c'};
   ASSERT_EQ(channel.ResetPrinterRJ(0x11223344, 2, name, sizeof(name), 200), 1);
   ASSERT_TRUE(collector.WaitFor(1, 10000));
@@ -276,8 +278,7 @@ TEST(DuoCmdChnl, EndingCancelsAReceiveInProgress) {
   auto base = sim.MakeBase();
   CDuoCmdChnl channel(kDuoNameIsPrinter, L"PrinterA", 0, base.get());
   Collector collector;
-  ASSERT_EQ(channel.StartBlockingThread(nullptr, 1, &Collector::Callback, &collector, kLocalOnly, sizeof(kLocalOnly)),
-            1);
+  ASSERT_EQ(StartCollecting(channel, collector, 1), 1);
   channel.SendPeCommand();
   // Wait until the worker is inside its five-second receive.
   const ULONGLONG until = ::GetTickCount64() + 10000;
