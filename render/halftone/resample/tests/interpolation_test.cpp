@@ -15,13 +15,13 @@
 namespace dithra {
 namespace {
 
-using dithra_test::EvenNodes;
+using dithra_test::EvenPositions;
 using dithra_test::LutFixture;
 
 // Uneven positions on each axis, so that the cell widths differ.
 std::vector<uint8_t> NodesA() { return {0, 20, 64, 100, 180, 255}; }
 std::vector<uint8_t> NodesB() { return {0, 128, 129, 255}; }
-std::vector<uint8_t> NodesC() { return EvenNodes(9); }
+std::vector<uint8_t> NodesC() { return EvenPositions(9); }
 
 TEST(InterpolateInkGrid, GivesEachNodeItsOwnValues) {
   LutFixture f(NodesA(), NodesB(), NodesC(), 5, 1);
@@ -64,8 +64,8 @@ TEST(InterpolateInkGrid, APlaneTableGivesThePlane) {
   // any colour returns it, give or take the truncations. (The fractions of
   // the second and third axes are counted in steps of the first axis's
   // cell, so cells of like widths keep that error small.)
-  LutFixture f(EvenNodes(17), EvenNodes(17), EvenNodes(17), 3, 3);
-  const auto a = EvenNodes(17), b = EvenNodes(17), c = EvenNodes(17);
+  LutFixture f(EvenPositions(17), EvenPositions(17), EvenPositions(17), 3, 3);
+  const auto a = EvenPositions(17), b = EvenPositions(17), c = EvenPositions(17);
   uint8_t* t = f.record->inkTable;
   for (size_t i = 0; i < a.size(); ++i) {
     for (size_t j = 0; j < b.size(); ++j) {
@@ -120,7 +120,7 @@ TEST(CheckGridAxes, RefusesGridsWithoutACellForEveryValue) {
 }
 
 TEST(InterpolateInkGrid4, BlendsTheTwoNodesOfTheFourthAxis) {
-  LutFixture f(EvenNodes(2), EvenNodes(2), EvenNodes(2), 2, 5);
+  LutFixture f(EvenPositions(2), EvenPositions(2), EvenPositions(2), 2, 5);
   HtParamRecord& r = *f.record;
   // Four-axis table of 2 x 2 x 2 x 3 nodes: value = 10 x node w + ink.
   r.gridW = 3;
@@ -182,7 +182,7 @@ TEST(InterpolateClutBlock, AnIdentityTableKeepsEveryColour) {
 }
 
 TEST(InterpolateExtraGray, LinearBetweenThePositionsAroundEachLevel) {
-  LutFixture f(EvenNodes(2), EvenNodes(2), EvenNodes(2), 2, 6);
+  LutFixture f(EvenPositions(2), EvenPositions(2), EvenPositions(2), 2, 6);
   f.UseGray({0, 100, 255}, 150);  // channel c at position p: p / (c + 1)
   const uint8_t pixels[] = {0, 0, 0, 0, 0, 50, 0, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 255, 0, 0};
   uint16_t out[10];
@@ -206,7 +206,7 @@ TEST(InterpolateExtraGray, RefusesPositionsWithoutAnIntervalForEveryLevel) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    LutFixture f(EvenNodes(2), EvenNodes(2), EvenNodes(2), 2, 6);
+    LutFixture f(EvenPositions(2), EvenPositions(2), EvenPositions(2), 2, 6);
     f.UseGray(r.positions, 150);
     f.gray.count = r.count;
     const uint8_t pixel[4] = {0, 120, 0, 0};

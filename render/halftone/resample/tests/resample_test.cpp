@@ -17,11 +17,13 @@
 namespace dithra {
 namespace {
 
-using dithra_test::EvenNodes;
+using dithra_test::EvenPositions;
 using dithra_test::LutFixture;
 using MemoryOverride = common::SeamSlot<common::GlobalMemory>::Override;
 
-LutFixture Grid17(uint32_t inks, uint32_t seed) { return LutFixture(EvenNodes(17), EvenNodes(17), EvenNodes(17), inks, seed); }
+LutFixture Grid17(uint32_t inks, uint32_t seed) {
+  return LutFixture(EvenPositions(17), EvenPositions(17), EvenPositions(17), inks, seed);
+}
 
 TEST(ResampleInkGrid, WithoutAdjustmentsTheTableStays) {
   for (int16_t version : {500, 400}) {
@@ -55,7 +57,7 @@ TEST(ResampleInkGrid, BlackAndWhiteNodesAreNeverAdjusted) {
 
 TEST(ResampleInkGrid, OldTablesRowsFitWhateverTheThirdAxis) {
   // 64 nodes of 16 inks on the third axis: 1024 bytes per row.
-  LutFixture f(EvenNodes(2), EvenNodes(3), EvenNodes(64), 16, 3);
+  LutFixture f(EvenPositions(2), EvenPositions(3), EvenPositions(64), 16, 3);
   f.sep->selectionVersion = 100;
   const std::vector<uint8_t> before = f.Table();
   ASSERT_EQ(ResampleInkGrid(*f.sep), kOk);
