@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <algorithm>
+
 #include "common/platform/clock.h"
 #include "monitor/core/names/kernel_object_name.h"
 #include "monitor/core/trace/trace_log.h"
@@ -9,7 +11,7 @@
 namespace pellark {
 namespace {
 
-constexpr DWORD kSleepStepMs = 1000;
+constexpr uint32_t kSleepStepMs = 1000;
 
 uint32_t Ticks() { return common::SystemClock().TickCount(); }
 
@@ -89,6 +91,9 @@ bool CWatchDog::WaitWithEvent(uint32_t snapshot, uint32_t start, uint32_t period
       whole = true;
       break;
     }
+    // Shutdown clears the flag before it sets the event: a reset that came
+    // after its SetEvent is seen here, so the wait below cannot miss it.
+    if (!run_.load()) break;
     ::WaitForSingleObject(event_.get(), periodMs - elapsed);
     if (!run_.load()) break;
     // Reset before looking at the counter: an increment after the look
@@ -107,21 +112,20 @@ bool CWatchDog::WaitWithSleep(uint32_t snapshot, uint32_t start, uint32_t period
   trace.Printf(L"CWatchDog::WatchDogMain : wait sleep before\n");
   bool whole = false;
   secondsCounter_.store(0);
-  const int32_t periodSeconds = static_cast<int32_t>(periodMs / 1000);
-  while (secondsCounter_.load() < periodSeconds) {
-    if (!run_.load()) {
-      trace.Printf(L"CWatchDog::WatchDogMain : break of sleep\n");
-      break;
-    }
+  // One-second steps until the tick count says the period is over: a step
+  // that ends a little early is made up by a short one instead of losing
+  // the whole period.
+  while (run_.load()) {
     // Unsigned distance: a tick count that wrapped still measures forward.
-    if (Ticks() - start >= periodMs) {
+    const uint32_t elapsed = Ticks() - start;
+    if (elapsed >= periodMs) {
       whole = true;
       break;
     }
-    ::Sleep(kSleepStepMs);
+    ::Sleep(std::min(kSleepStepMs, periodMs - elapsed));
     secondsCounter_.fetch_add(1);
   }
-  if (run_.load() && Ticks() - start >= periodMs) whole = true;
+  if (!run_.load()) trace.Printf(L"CWatchDog::WatchDogMain : break of sleep\n");
   trace.Printf(L"CWatchDog::WatchDogMain : wait sleep after\n");
   return whole;
 }
