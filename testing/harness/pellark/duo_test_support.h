@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "monitor/core/bidi/duo_api_base.h"
 #include "testing/doubles/duoapi/sim_log.h"
 #include "testing/doubles/duoapi/sim_scenario.h"
+#include "testing/harness/pellark/test_support.h"
 
 namespace pellark::test_duo {
 
@@ -58,23 +58,12 @@ sim::Scenario Printer();
 
 // Implementation.
 
-namespace detail {
-
-inline std::string Narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s.push_back(static_cast<char>(c));
-  return s;
-}
-
+// A file name in the temporary folder, unique in this wine session.
 inline std::wstring TempFile(const wchar_t* stem) {
-  static std::atomic<int> counter{0};
   wchar_t folder[MAX_PATH + 1] = {};
   ::GetTempPathW(MAX_PATH, folder);
-  return std::wstring(folder) + stem + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-         std::to_wstring(++counter) + L".txt";
+  return std::wstring(folder) + pellark_test::UniqueName(stem) + L".txt";
 }
-
-}  // namespace detail
 
 inline std::wstring ProgramFolder() {
   wchar_t path[MAX_PATH + 1] = {};
@@ -86,8 +75,8 @@ inline std::wstring ProgramFolder() {
 inline std::wstring SimulatedLibrary() { return ProgramFolder() + L"DUOAPI.DLL"; }
 
 inline SimulatedPrinter::SimulatedPrinter(const sim::Scenario& scenario)
-    : scenarioPath_(detail::TempFile(L"duo-scenario")), logPath_(detail::TempFile(L"duo-log")) {
-  std::ofstream(detail::Narrow(scenarioPath_), std::ios::binary) << scenario.Format();
+    : scenarioPath_(TempFile(L"duo-scenario")), logPath_(TempFile(L"duo-log")) {
+  std::ofstream(pellark_test::Narrow(scenarioPath_), std::ios::binary) << scenario.Format();
   ::DeleteFileW(logPath_.c_str());
   ::SetEnvironmentVariableW(L"SIM_DUOAPI_SCENARIO", scenarioPath_.c_str());
   ::SetEnvironmentVariableW(L"SIM_DUOAPI_LOG", logPath_.c_str());
@@ -100,7 +89,7 @@ inline SimulatedPrinter::~SimulatedPrinter() {
   ::DeleteFileW(logPath_.c_str());
 }
 
-inline sim::SimLog SimulatedPrinter::Log() const { return sim::SimLog::Read(detail::Narrow(logPath_)); }
+inline sim::SimLog SimulatedPrinter::Log() const { return sim::SimLog::Read(pellark_test::Narrow(logPath_)); }
 
 inline std::unique_ptr<CDuoApiBase> SimulatedPrinter::MakeBase() const {
   return std::make_unique<CDuoApiBase>(std::make_shared<TestLibrarySource>(SimulatedLibrary(), L""));

@@ -4,13 +4,14 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 namespace pellark_test {
 
 // A name unique in this wine session: the process id and a counter.
 inline std::wstring UniqueName(const wchar_t* stem) {
-  static int counter = 0;
+  static std::atomic<int> counter{0};
   return std::wstring(stem) + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
 }
 
@@ -50,6 +51,8 @@ class TempFolder {
   std::wstring path_;
 };
 
+// A wide text byte by byte, for messages and the narrow file names of
+// std::ofstream (the tests' names are ASCII).
 inline std::string Narrow(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) out.push_back(static_cast<char>(c));
