@@ -1,6 +1,7 @@
 #include "render/halftone/separation/lut_stage_machine.h"
 
 #include "render/halftone/color_tables/auxiliary_tables.h"
+#include "render/halftone/color_tables/color_table_parts.h"
 #include "render/halftone/color_tables/header_color_table.h"
 #include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/selection/parse_selection_table.h"
@@ -102,13 +103,7 @@ uint32_t ColorTableStage(LutSeparation& s, const LutReaders& readers, const uint
     if (code != kOk) return code;
   }
   if (s.iccProfileId != kNoCodeId && r.extraGray && s.icc.iptg[2] == 0) {
-    code = HtMemRelease(r.extraGray->valuesBlock);
-    r.extraGray->valuesBlock = nullptr;
-    r.extraGray->values = nullptr;
-    uint32_t table = HtMemRelease(r.extraGrayBlock);
-    r.extraGrayBlock = nullptr;
-    r.extraGray = nullptr;
-    if (code != kOk || table != kOk) return code != kOk ? code : table;
+    if ((code = ReleaseExtraGray(r)) != kOk) return code;
   }
   if (s.tableVersion != kFourAxisVersion) {
     if (s.sep.kind == 2 && (code = readers.inkGrid.AdjustKind2Table(s)) != kOk) return code;
