@@ -162,13 +162,7 @@ class Parser {
     if (c.ozar[0] >= 0) {
       for (int32_t& v : row.ozar) v = Number();
     }
-    row.htId = Number();
-    if (row.htId == 0) row.htId = -1;
-    if (!Text(row.halftone, sizeof row.halftone) || !Text(row.media, sizeof row.media)) return false;
-    row.resX = Number();
-    row.resY = Number();
-    if (!Text(row.docType, sizeof row.docType)) return false;
-    row.subType = Number();
+    if (!ReadJobColumns(row)) return false;
     row.outBits = Number();
     if (c.inkSet >= 0 && !Text(row.inkSet, sizeof row.inkSet)) return false;
     if (smbGroup) {
@@ -187,9 +181,9 @@ class Parser {
     return true;
   }
 
-  bool ReadOldRow(const TableToken& first, SelectionRow& row) {
-    SetAbsentIds(row);
-    row.cmmId = ParseDecimal(first, &overflow_);
+  // The columns every row form has in this order: HT-ID (0 stored as -1),
+  // halftone, media, resolutions, document type and sub-type.
+  bool ReadJobColumns(SelectionRow& row) {
     row.htId = Number();
     if (row.htId == 0) row.htId = -1;
     if (!Text(row.halftone, sizeof row.halftone) || !Text(row.media, sizeof row.media)) return false;
@@ -197,6 +191,13 @@ class Parser {
     row.resY = Number();
     if (!Text(row.docType, sizeof row.docType)) return false;
     row.subType = Number();
+    return true;
+  }
+
+  bool ReadOldRow(const TableToken& first, SelectionRow& row) {
+    SetAbsentIds(row);
+    row.cmmId = ParseDecimal(first, &overflow_);
+    if (!ReadJobColumns(row)) return false;
     row.outBits = version_ >= 300 ? Number() : 1;
     row.colourScreen = row.monoScreen = 0;
     return true;
