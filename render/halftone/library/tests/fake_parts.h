@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/halftone/library/part_kinds.h"
@@ -36,23 +37,62 @@ T* StandInObject(void* block) {
   return static_cast<T*>(block);
 }
 
-template <typename Object, typename Record>
-class FakeSeparation final : public dithra::SeparationKind<Object, Record> {
+// What the separation and engine stand-ins share: the call log, the chain
+// steps their Stage answers with, and the 16-byte object block.
+class FakeChainPart {
  public:
-  FakeSeparation(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+  FakeChainPart(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
 
   uint32_t createCode = 0;
-  int32_t firstCodeId = 0;
   std::vector<StageStep> steps = {{0, -1}};
   uint32_t destroyCode = 0;
+  std::vector<std::vector<uint8_t>> stageData;
+
+ protected:
+  void Log(const char* call) { log_.push_back(name_ + " " + call); }
+  // The end of Create: createCode, or a new object with its steps from the start.
+  template <typename T>
+  uint32_t NewObject(T** object) {
+    if (createCode != 0) return createCode;
+    void* block = dithra::HtMemAlloc(16, 1);
+    if (!block) return dithra::kAllocFailed;
+    *object = StandInObject<T>(block);
+    stageCalls_ = 0;
+    return 0;
+  }
+  uint32_t NextStep(const uint8_t* data, size_t size, int32_t* next) {
+    Log("stage");
+    stageData.emplace_back(data, data + size);
+    StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
+    ++stageCalls_;
+    *next = step.next;
+    return step.code;
+  }
+  uint32_t FreeObject(void* object) {
+    Log("destroy");
+    uint32_t freed = dithra::HtMemFree(object);
+    return destroyCode != 0 ? destroyCode : freed;
+  }
+
+ private:
+  std::string name_;
+  CallLog& log_;
+  size_t stageCalls_ = 0;
+};
+
+template <typename Object, typename Record>
+class FakeSeparation final : public dithra::SeparationKind<Object, Record>, public FakeChainPart {
+ public:
+  using FakeChainPart::FakeChainPart;
+
+  int32_t firstCodeId = 0;
   uint64_t workSize = 100;
   std::vector<SeenParams> created;
-  std::vector<std::vector<uint8_t>> stageData;
   // Its parameter record: an address of its own, never read through.
   const Record* record() const { return reinterpret_cast<const Record*>(&recordTag_); }
 
   uint32_t Create(const dithra::SepParams& params, const dithra::HtConfig&, int32_t* first, Object** object) override {
-    log_.push_back(name_ + " create");
+    Log("create");
     SeenParams seen{params, {}, 0};
     const dithra::ParamItem* items = dithra::ParamListItems(params.paramList);
     for (int32_t i = 0; i < params.paramList->count; ++i) {
@@ -65,82 +105,51 @@ class FakeSeparation final : public dithra::SeparationKind<Object, Record> {
     seen.idAfterLast = items[params.paramList->count].id;
     created.push_back(seen);
     *first = firstCodeId;
-    if (createCode != 0) return createCode;
-    void* block = dithra::HtMemAlloc(16, 1);
-    if (!block) return dithra::kAllocFailed;
-    *object = StandInObject<Object>(block);
-    stageCalls_ = 0;
-    return 0;
+    return NewObject(object);
   }
   uint32_t Stage(Object*, const uint8_t* data, size_t size, int32_t* next) override {
-    log_.push_back(name_ + " stage");
-    stageData.emplace_back(data, data + size);
-    StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
-    ++stageCalls_;
-    *next = step.next;
-    return step.code;
+    return NextStep(data, size, next);
   }
   const Record* ParamRecord(Object*) override { return record(); }
   uint64_t WorkSize(Object*) override { return workSize; }
-  uint32_t Destroy(Object* object) override {
-    log_.push_back(name_ + " destroy");
-    uint32_t freed = dithra::HtMemFree(object);
-    return destroyCode != 0 ? destroyCode : freed;
-  }
+  uint32_t Destroy(Object* object) override { return FreeObject(object); }
 
  private:
-  std::string name_;
-  CallLog& log_;
-  size_t stageCalls_ = 0;
   int recordTag_ = 0;
 };
 
 template <typename Engine>
-class FakeEngine final : public dithra::EngineKind<Engine> {
+class FakeEngine final : public dithra::EngineKind<Engine>, public FakeChainPart {
  public:
-  FakeEngine(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+  using FakeChainPart::FakeChainPart;
 
-  uint32_t createCode = 0;
   int32_t firstCodeId = 7;
-  std::vector<StageStep> steps = {{0, -1}};
   uint32_t bandCode = 0;
   uint32_t pageEndCode = 0;
   uint32_t finishCode = 0;
-  uint32_t destroyCode = 0;
   uint64_t workSize = 1000;
   bool exportFails = false;
   std::vector<dithra::SepInfo> seenInfo;
   int32_t seenFirstCodeId = 0;
-  std::vector<std::vector<uint8_t>> stageData;
   std::vector<dithra::BandArgs> bands;
   std::vector<uint8_t> tables = {1, 2, 3, 4, 5};
 
   uint32_t Create(const dithra::HtConfig&, const dithra::SepInfo info[2], int32_t* first, Engine** object) override {
-    log_.push_back(name_ + " create");
+    Log("create");
     seenInfo.assign(info, info + 2);
     seenFirstCodeId = *first;
     *first = firstCodeId;
-    if (createCode != 0) return createCode;
-    void* block = dithra::HtMemAlloc(16, 1);
-    if (!block) return dithra::kAllocFailed;
-    *object = StandInObject<Engine>(block);
-    stageCalls_ = 0;
-    return 0;
+    return NewObject(object);
   }
   uint32_t Stage(Engine*, const uint8_t* data, size_t size, int32_t* next) override {
-    log_.push_back(name_ + " stage");
-    stageData.emplace_back(data, data + size);
-    StageStep step = stageCalls_ < steps.size() ? steps[stageCalls_] : StageStep{0, -1};
-    ++stageCalls_;
-    *next = step.next;
-    return step.code;
+    return NextStep(data, size, next);
   }
   uint32_t Band(Engine*, const dithra::BandArgs& band) override {
     bands.push_back(band);
     return bandCode;
   }
   uint32_t PageEnd(Engine*) override {
-    log_.push_back(name_ + " page end");
+    Log("page end");
     return pageEndCode;
   }
   uint64_t WorkSize(Engine*) override { return workSize; }
@@ -149,20 +158,11 @@ class FakeEngine final : public dithra::EngineKind<Engine> {
     *size = static_cast<uint32_t>(tables.size());
     return tables.data();
   }
-  uint32_t Destroy(Engine* object) override {
-    log_.push_back(name_ + " destroy");
-    uint32_t freed = dithra::HtMemFree(object);
-    return destroyCode != 0 ? destroyCode : freed;
-  }
+  uint32_t Destroy(Engine* object) override { return FreeObject(object); }
   uint32_t Finish(Engine*) override {
-    log_.push_back(name_ + " finish");
+    Log("finish");
     return finishCode;
   }
-
- private:
-  std::string name_;
-  CallLog& log_;
-  size_t stageCalls_ = 0;
 };
 
 class FakeParts : public dithra::HalftoneParts {
