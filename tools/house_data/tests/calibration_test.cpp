@@ -22,32 +22,13 @@
 #include "testing/harness/dithra/density_oracle.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
+#include "tools/house_data/tests/house_data_fixture.h"
 
 namespace house_data {
 namespace {
 
-class HouseCalibrationTest : public ::testing::TestWithParam<HouseInks> {
+class HouseCalibrationTest : public HouseDataFixture {
  protected:
-  void SetUp() override {
-    fixtures::ResourceLibraryBuilder library;
-    AddHouseData(library, GetParam());
-    library.InstallInto(resources_, &module_);
-  }
-
-  std::vector<uint8_t> Unpacked(int32_t codeId) {
-    size_t size = 0;
-    const uint8_t* resource = dithra::LoadCodeResource(&module_, static_cast<int16_t>(codeId), &size);
-    if (!resource) return {};
-    dithra::UnpackContext* ctx = nullptr;
-    EXPECT_EQ(dithra::CreateUnpackContext(&ctx), 0u);
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
-    std::vector<uint8_t> out;
-    if (dithra::ReadContainer(ctx, resource, size, &data, &dataSize) == 0) out.assign(data, data + dataSize);
-    dithra::ReleaseUnpackContext(ctx);
-    return out;
-  }
-
   struct Result {
     std::vector<int32_t> requested;
     uint32_t code = 0;
@@ -106,10 +87,6 @@ class HouseCalibrationTest : public ::testing::TestWithParam<HouseInks> {
   }
 
   uint32_t Inks() const { return static_cast<uint32_t>(InkCodes(GetParam()).size()); }
-
-  common::InMemoryResources resources_;
-  common::SeamSlot<common::ResourceSource>::Override useResources_{common::ResourceSeam(), resources_};
-  int module_ = 0;
 };
 
 // 9 slots x 2 groups x 3 dot sizes, all nominal (50) but the first ink's

@@ -25,37 +25,12 @@
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
+#include "tools/house_data/tests/house_data_fixture.h"
 
 namespace house_data {
 namespace {
 
-class HouseDataTest : public ::testing::TestWithParam<HouseInks> {
- protected:
-  void SetUp() override {
-    fixtures::ResourceLibraryBuilder library;
-    AddHouseData(library, GetParam());
-    library.InstallInto(resources_, &module_);
-  }
-
-  // The bytes a stage handler would get for `codeId`; empty when missing.
-  std::vector<uint8_t> Unpacked(int32_t codeId) {
-    size_t size = 0;
-    const uint8_t* resource = dithra::LoadCodeResource(&module_, static_cast<int16_t>(codeId), &size);
-    if (!resource) return {};
-    dithra::UnpackContext* ctx = nullptr;
-    EXPECT_EQ(dithra::CreateUnpackContext(&ctx), 0u);
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
-    std::vector<uint8_t> out;
-    if (dithra::ReadContainer(ctx, resource, size, &data, &dataSize) == 0) out.assign(data, data + dataSize);
-    dithra::ReleaseUnpackContext(ctx);
-    return out;
-  }
-
-  common::InMemoryResources resources_;
-  common::SeamSlot<common::ResourceSource>::Override useResources_{common::ResourceSeam(), resources_};
-  int module_ = 0;
-};
+class HouseDataTest : public HouseDataFixture {};
 
 TEST_P(HouseDataTest, SelectionTableIsAVersion521Text) {
   std::vector<uint8_t> table = Unpacked(kSelectionTableId);

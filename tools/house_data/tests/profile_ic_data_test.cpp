@@ -25,33 +25,13 @@
 #include "testing/fixtures/icc_profiles/icc_profile_writer.h"
 #include "tools/house_data/color_model.h"
 #include "tools/house_data/house_data.h"
+#include "tools/house_data/tests/house_data_fixture.h"
 
 namespace house_data {
 namespace {
 
-class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
+class HouseProfileTest : public HouseDataFixture {
  protected:
-  void SetUp() override {
-    fixtures::ResourceLibraryBuilder library;
-    AddHouseData(library, GetParam());
-    library.InstallInto(resources_, &module_);
-  }
-
-  std::vector<uint8_t> Unpacked(int32_t codeId, const void* module = nullptr) {
-    size_t size = 0;
-    const uint8_t* resource =
-        dithra::LoadCodeResource(module ? module : &module_, static_cast<int16_t>(codeId), &size);
-    if (!resource) return {};
-    dithra::UnpackContext* ctx = nullptr;
-    EXPECT_EQ(dithra::CreateUnpackContext(&ctx), 0u);
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
-    std::vector<uint8_t> out;
-    if (dithra::ReadContainer(ctx, resource, size, &data, &dataSize) == 0) out.assign(data, data + dataSize);
-    dithra::ReleaseUnpackContext(ctx);
-    return out;
-  }
-
   dithra::HtConfig Config(uint32_t resX) const {
     dithra::HtConfig config{};
     config.mode = 1;
@@ -99,9 +79,6 @@ class HouseProfileTest : public ::testing::TestWithParam<HouseInks> {
     return chain;
   }
 
-  common::InMemoryResources resources_;
-  common::SeamSlot<common::ResourceSource>::Override useResources_{common::ResourceSeam(), resources_};
-  int module_ = 0;
   int otherModule_ = 0;  // the set with another profile in place of its own
 };
 
