@@ -9,6 +9,7 @@
 
 #include "common/win32/unique_handle.h"
 #include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 
 namespace {
@@ -33,21 +34,12 @@ const Export kExports[] = {
     {8, "GetHtData", 12, "A_GetHtData"},
 };
 
-FARPROC ByOrdinal(HMODULE m, int ordinal) { return ::GetProcAddress(m, MAKEINTRESOURCEA(ordinal)); }
+using dithra_test::ByOrdinal;
 
-class DithraDll : public ::testing::Test {
+class DithraDll : public ::testing::Test, protected dithra_test::DithraDllEntries {
  protected:
   void SetUp() override {
-    dll_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"dithra.dll").c_str()));
-    ASSERT_TRUE(dll_) << ::GetLastError();
-    init = reinterpret_cast<dithra_api::NvhtInitFn>(ByOrdinal(dll_.get(), 1));
-    end = reinterpret_cast<dithra_api::NvhtEndFn>(ByOrdinal(dll_.get(), 2));
-    halftone = reinterpret_cast<dithra_api::HalftoneFn>(ByOrdinal(dll_.get(), 3));
-    pageEnd = reinterpret_cast<dithra_api::HalftonePageEndFn>(ByOrdinal(dll_.get(), 4));
-    workSize = reinterpret_cast<dithra_api::NvhtWorkSizeFn>(ByOrdinal(dll_.get(), 5));
-    colorOrder = reinterpret_cast<dithra_api::HalftoneOutColorOrderFn>(ByOrdinal(dll_.get(), 6));
-    colorNum = reinterpret_cast<dithra_api::HalftoneOutColorNumFn>(ByOrdinal(dll_.get(), 7));
-    htData = reinterpret_cast<dithra_api::GetHtDataFn>(ByOrdinal(dll_.get(), 8));
+    ASSERT_TRUE(Load()) << ::GetLastError();
     sep.kind = 0;
     config.inkSet = 9;
     params.sep1 = &sep;
@@ -67,17 +59,8 @@ class DithraDll : public ::testing::Test {
     return modules_.back().get();
   }
 
-  common::UniqueModule dll_;
   std::vector<common::UniqueModule> modules_;
   std::vector<std::wstring> written_;
-  dithra_api::NvhtInitFn init = nullptr;
-  dithra_api::NvhtEndFn end = nullptr;
-  dithra_api::HalftoneFn halftone = nullptr;
-  dithra_api::HalftonePageEndFn pageEnd = nullptr;
-  dithra_api::NvhtWorkSizeFn workSize = nullptr;
-  dithra_api::HalftoneOutColorOrderFn colorOrder = nullptr;
-  dithra_api::HalftoneOutColorNumFn colorNum = nullptr;
-  dithra_api::GetHtDataFn htData = nullptr;
   dithra::SepParams sep{};
   dithra::HtConfig config{};
   InitParams params{};
@@ -86,13 +69,13 @@ class DithraDll : public ::testing::Test {
 TEST_F(DithraDll, OrdinalsAndNamesReachTheSameEntries) {
   for (const Export& e : kExports) {
     SCOPED_TRACE(e.name);
-    FARPROC byOrdinal = ByOrdinal(dll_.get(), e.ordinal);
+    FARPROC byOrdinal = ByOrdinal(dll.get(), e.ordinal);
     ASSERT_NE(byOrdinal, nullptr);
-    EXPECT_EQ(::GetProcAddress(dll_.get(), e.name), byOrdinal);
-    EXPECT_EQ(ByOrdinal(dll_.get(), e.aliasOrdinal), byOrdinal);
-    EXPECT_EQ(::GetProcAddress(dll_.get(), e.alias), byOrdinal);
+    EXPECT_EQ(::GetProcAddress(dll.get(), e.name), byOrdinal);
+    EXPECT_EQ(ByOrdinal(dll.get(), e.aliasOrdinal), byOrdinal);
+    EXPECT_EQ(::GetProcAddress(dll.get(), e.alias), byOrdinal);
   }
-  EXPECT_EQ(ByOrdinal(dll_.get(), 17), nullptr);
+  EXPECT_EQ(ByOrdinal(dll.get(), 17), nullptr);
 }
 
 TEST_F(DithraDll, InitRefusesBadArguments) {

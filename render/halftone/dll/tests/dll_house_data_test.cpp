@@ -9,23 +9,17 @@
 
 #include "common/win32/unique_handle.h"
 #include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "tools/house_data/house_data.h"
 
 namespace {
 
-FARPROC ByOrdinal(HMODULE m, int ordinal) { return ::GetProcAddress(m, MAKEINTRESOURCEA(ordinal)); }
-
-class DithraDllOnHouseData : public ::testing::TestWithParam<house_data::HouseInks> {
+class DithraDllOnHouseData : public ::testing::TestWithParam<house_data::HouseInks>,
+                             protected dithra_test::DithraDllEntries {
  protected:
   void SetUp() override {
-    dll_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"dithra.dll").c_str()));
-    ASSERT_TRUE(dll_) << ::GetLastError();
-    init = reinterpret_cast<dithra_api::NvhtInitFn>(ByOrdinal(dll_.get(), 1));
-    end = reinterpret_cast<dithra_api::NvhtEndFn>(ByOrdinal(dll_.get(), 2));
-    pageEnd = reinterpret_cast<dithra_api::HalftonePageEndFn>(ByOrdinal(dll_.get(), 4));
-    workSize = reinterpret_cast<dithra_api::NvhtWorkSizeFn>(ByOrdinal(dll_.get(), 5));
-    htData = reinterpret_cast<dithra_api::GetHtDataFn>(ByOrdinal(dll_.get(), 8));
+    ASSERT_TRUE(Load()) << ::GetLastError();
     fixtures::ResourceLibraryBuilder library;
     house_data::AddHouseData(library, GetParam());
     path_ = fixtures::TempFilePath(L".dll");
@@ -50,14 +44,8 @@ class DithraDllOnHouseData : public ::testing::TestWithParam<house_data::HouseIn
 
   uint32_t Inks() const { return GetParam() == house_data::HouseInks::kFour ? 4 : 8; }
 
-  common::UniqueModule dll_;
   common::UniqueModule module_;
   std::wstring path_;
-  dithra_api::NvhtInitFn init = nullptr;
-  dithra_api::NvhtEndFn end = nullptr;
-  dithra_api::HalftonePageEndFn pageEnd = nullptr;
-  dithra_api::NvhtWorkSizeFn workSize = nullptr;
-  dithra_api::GetHtDataFn htData = nullptr;
   dithra::SepParams sep{};
   dithra::HtConfig config{};
   dithra::InitParams params{};

@@ -8,24 +8,18 @@
 #include <string>
 
 #include "common/win32/unique_handle.h"
-#include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/dithra/house_page.h"
 #include "tools/house_data/house_data.h"
 
 namespace {
 
-FARPROC ByOrdinal(HMODULE m, int ordinal) { return ::GetProcAddress(m, MAKEINTRESOURCEA(ordinal)); }
-
 template <size_t N>
 void ExpectHousePages(const dithra_test::PageMode (&modes)[N]) {
-  common::UniqueModule dll(::LoadLibraryW((fixtures::ProgramFolder() + L"dithra.dll").c_str()));
-  ASSERT_TRUE(dll) << ::GetLastError();
-  auto init = reinterpret_cast<dithra_api::NvhtInitFn>(ByOrdinal(dll.get(), 1));
-  auto end = reinterpret_cast<dithra_api::NvhtEndFn>(ByOrdinal(dll.get(), 2));
-  auto halftone = reinterpret_cast<dithra_api::HalftoneFn>(ByOrdinal(dll.get(), 3));
-  auto pageEnd = reinterpret_cast<dithra_api::HalftonePageEndFn>(ByOrdinal(dll.get(), 4));
-  ASSERT_TRUE(init && end && halftone && pageEnd);
+  dithra_test::DithraDllEntries dll;
+  ASSERT_TRUE(dll.Load()) << ::GetLastError();
+  ASSERT_TRUE(dll.init && dll.end && dll.halftone && dll.pageEnd);
   for (const dithra_test::PageMode& mode : modes) {
     SCOPED_TRACE(mode.name);
     fixtures::ResourceLibraryBuilder library;
@@ -36,7 +30,7 @@ void ExpectHousePages(const dithra_test::PageMode (&modes)[N]) {
     {
       common::UniqueModule module(::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
       ASSERT_TRUE(module);
-      dithra_test::ExpectRecordedPages(mode, module.get(), init, halftone, pageEnd, end);
+      dithra_test::ExpectRecordedPages(mode, module.get(), dll.init, dll.halftone, dll.pageEnd, dll.end);
     }
     ::DeleteFileW(path.c_str());
   }
