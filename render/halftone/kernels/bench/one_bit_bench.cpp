@@ -168,21 +168,23 @@ BENCHMARK_CAPTURE(BM_Band, matrix_8_inks, dithra::Ht1Band1BitMode0Ink8, 8, 3)->D
 BENCHMARK_CAPTURE(BM_Band, diffusion_4_inks, dithra::Ht1Band1BitMode2Ink4, 4, 1)->DenseRange(0, 3);
 BENCHMARK_CAPTURE(BM_Band, diffusion_8_inks, dithra::Ht1Band1BitMode2Ink8, 8, 1)->DenseRange(0, 3);
 
-// The colour pass alone (four inks): look-ups into the level arrays.
-void BM_ColourPass(benchmark::State& state) {
+// The colour pass alone: look-ups into the level arrays.
+void BM_ColourPass(benchmark::State& state, int32_t inks) {
   const Input input = static_cast<Input>(state.range(0));
-  Rig rig(4, input, 3);
+  Rig rig(inks, input, 3);
   dithra::OneBitTables tables;
   dithra::BuildOneBitTables(&tables);
+  const auto pass = inks == 4 ? dithra::ConvertBandLevelsOneBit4 : dithra::ConvertBandLevelsOneBit8;
   for (auto _ : state) {
     rig.NextBand();
     uint8_t* in[2] = {rig.work().inLines[0], rig.work().inLines[1]};
-    benchmark::DoNotOptimize(dithra::ConvertBandLevelsOneBit4(rig.work(), 0, 0, in, tables.bitTable));
+    benchmark::DoNotOptimize(pass(rig.work(), 0, 0, in, tables.bitTable));
   }
-  Rates(state, 4);
+  Rates(state, inks);
   state.SetLabel(kInputNames[input]);
 }
-BENCHMARK(BM_ColourPass)->DenseRange(0, 3);
+BENCHMARK_CAPTURE(BM_ColourPass, 4_inks, 4)->DenseRange(0, 3);
+BENCHMARK_CAPTURE(BM_ColourPass, 8_inks, 8)->DenseRange(0, 3);
 
 // One line kernel alone on one plane, over level arrays the colour pass filled.
 void BM_Kernel(benchmark::State& state, dithra::OneBitLineKernel kernel) {
