@@ -8,6 +8,7 @@
 #include "monitor/core/bidi/duo_api_channel.h"
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
+#include "monitor/core/datafile/printer_handle.h"
 #include "monitor/core/install/language.h"
 #include "monitor/core/status_platform/utility_types.h"
 #include "monitor/core/status_platform/win32_status_services.h"
@@ -16,38 +17,26 @@
 namespace pellark {
 namespace {
 
-class PrinterHandle {
- public:
-  explicit PrinterHandle(const std::wstring& name) {
-    if (!name.empty()) ::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &handle_, nullptr);
-  }
-  ~PrinterHandle() {
-    if (handle_) ::ClosePrinter(handle_);
-  }
-  PrinterHandle(const PrinterHandle&) = delete;
-  PrinterHandle& operator=(const PrinterHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
+// The printer opened with the spooler's default access; empty when it
+// cannot be.
+UniquePrinter OpenNamedPrinter(const std::wstring& name) {
+  UniquePrinter printer;
+  if (!name.empty()) ::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.put(), nullptr);
+  return printer;
+}
 
 }  // namespace
 
-Win32UtilityLibrary::Win32UtilityLibrary(HMODULE module, std::wstring printer, std::wstring driver)
-    : module_(module), printer_(std::move(printer)), driver_(std::move(driver)) {}
-
-Win32UtilityLibrary::~Win32UtilityLibrary() {
-  if (module_) ::FreeLibrary(module_);
-}
+Win32UtilityLibrary::Win32UtilityLibrary(common::UniqueModule module, std::wstring printer, std::wstring driver)
+    : module_(std::move(module)), printer_(std::move(printer)), driver_(std::move(driver)) {}
 
 bool Win32UtilityLibrary::Has(const char* entryPoint) const {
-  return module_ && ::GetProcAddress(module_, entryPoint) != nullptr;
+  return module_ && ::GetProcAddress(module_.get(), entryPoint) != nullptr;
 }
 
 uint16_t Win32UtilityLibrary::IsSupportType(int kind) const {
   auto proc = reinterpret_cast<UtIsSupportTypeWProc>(
-      reinterpret_cast<void*>(::GetProcAddress(module_, kUtIsSupportTypeW)));
+      reinterpret_cast<void*>(::GetProcAddress(module_.get(), kUtIsSupportTypeW)));
   if (!proc) return 0;
   return proc(printer_.c_str(), driver_.c_str(), kind);
 }
@@ -57,7 +46,7 @@ int Win32StatusPlatform::InkColorNum() const { return GetMonitorContext().Settin
 bool Win32StatusPlatform::SetupUtility() const { return GetMonitorContext().Settings().SetupUtility != 0; }
 
 int64_t Win32StatusPlatform::QueuedJobBytes() const {
-  PrinterHandle printer(GetMonitorContext().BaseInfo().PrinterName);
+  const UniquePrinter printer = OpenNamedPrinter(GetMonitorContext().BaseInfo().PrinterName);
   if (!printer.get()) return -1;
   DWORD needed = 0;
   DWORD returned = 0;
@@ -72,7 +61,7 @@ void Win32StatusPlatform::Trace(const std::wstring& line) const {
 
 bool Win32StatusPlatform::IsPrinterOffline(const std::wstring& name) const {
   CTraceScope trace(nullptr);
-  PrinterHandle printer(name);
+  const UniquePrinter printer = OpenNamedPrinter(name);
   if (!printer.get()) return false;
   DWORD needed = 0;
   ::GetPrinterW(printer.get(), 2, nullptr, 0, &needed);
@@ -90,10 +79,8 @@ bool Win32StatusPlatform::IsPrinterOffline(const std::wstring& name) const {
 }
 
 bool Win32StatusPlatform::HasHtmHandler() const {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CLASSES_ROOT, L".HTM", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
+  common::UniqueKey key;
+  return ::RegOpenKeyExW(HKEY_CLASSES_ROOT, L".HTM", 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
 int Win32StatusPlatform::TroubleIniInt(const std::wstring& file, const std::wstring& key) const {
@@ -122,10 +109,10 @@ std::wstring Win32StatusPlatform::UtilityLibraryName() const {
 
 std::unique_ptr<UtilityLibrary> Win32StatusPlatform::LoadUtilityLibrary(const std::wstring& name) const {
   if (name.empty()) return nullptr;
-  HMODULE module = common::LoadOutsideLibrary(name);
+  common::UniqueModule module = common::LoadOutsideModule(name);
   if (!module) return nullptr;
   const CBaseInfo info = GetMonitorContext().BaseInfo();
-  return std::make_unique<Win32UtilityLibrary>(module, info.PrinterName, info.DriverName);
+  return std::make_unique<Win32UtilityLibrary>(std::move(module), info.PrinterName, info.DriverName);
 }
 
 int IsEMFSpool(uint32_t jobId, const wchar_t* printer, const wchar_t* port) {
@@ -134,7 +121,7 @@ int IsEMFSpool(uint32_t jobId, const wchar_t* printer, const wchar_t* port) {
                port ? port : L"");
   const wchar_t* name = printer ? printer : port;
   if (!name) return 0;
-  PrinterHandle handle(name);
+  const UniquePrinter handle = OpenNamedPrinter(name);
   if (!handle.get()) return 0;
   DWORD needed = 0;
   ::GetJobW(handle.get(), jobId, 1, nullptr, 0, &needed);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/status/status_services.h"
 
 namespace pellark {
@@ -27,13 +28,13 @@ class Win32StatusTexts : public StatusTexts {
 
 class Win32UtilityLibrary : public UtilityLibrary {
  public:
-  Win32UtilityLibrary(HMODULE module, std::wstring printer, std::wstring driver);
-  ~Win32UtilityLibrary() override;
+  // Owns `module`: the library is freed with this object.
+  Win32UtilityLibrary(common::UniqueModule module, std::wstring printer, std::wstring driver);
   bool Has(const char* entryPoint) const override;
   uint16_t IsSupportType(int kind) const override;
 
  private:
-  HMODULE module_;
+  common::UniqueModule module_;
   std::wstring printer_;
   std::wstring driver_;
 };
