@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/halftone/lut_records/lut_readers.h"
@@ -33,37 +34,21 @@ class RecordingReaders final : public dithra::IccProfileSteps,
   dithra::LutReaders readers() { return {*this, *this, *this, *this}; }
 
   uint32_t ReadIccProfile(dithra::LutSeparation&, const uint8_t*, size_t size) override {
-    log.push_back("ReadIccProfile " + std::to_string(size));
-    return readIccCode;
+    return Logged("ReadIccProfile " + std::to_string(size), readIccCode);
   }
-  uint32_t ApplyIccTable(dithra::LutSeparation&) override {
-    log.push_back("ApplyIccTable");
-    return applyIccCode;
-  }
-  uint32_t UseIccGridNodes(dithra::LutSeparation&) override {
-    log.push_back("UseIccGridNodes");
-    return gridNodesCode;
-  }
+  uint32_t ApplyIccTable(dithra::LutSeparation&) override { return Logged("ApplyIccTable", applyIccCode); }
+  uint32_t UseIccGridNodes(dithra::LutSeparation&) override { return Logged("UseIccGridNodes", gridNodesCode); }
   uint32_t ReadInkCurves(dithra::InkCurveSet&, const uint8_t*, size_t size) override {
-    log.push_back("ReadInkCurves " + std::to_string(size));
-    return readCurvesCode;
+    return Logged("ReadInkCurves " + std::to_string(size), readCurvesCode);
   }
   uint32_t FoldSmallDotCurves(dithra::InkCurveSet&, uint32_t outBits) override {
-    log.push_back("FoldSmallDotCurves " + std::to_string(outBits));
-    return foldResult;
+    return Logged("FoldSmallDotCurves " + std::to_string(outBits), foldResult);
   }
   uint32_t RemapInkCurves(dithra::InkCurveSet&, int32_t inkSet) override {
-    log.push_back("RemapInkCurves " + std::to_string(inkSet));
-    return remapResult;
+    return Logged("RemapInkCurves " + std::to_string(inkSet), remapResult);
   }
-  uint32_t AdjustKind2Table(dithra::LutSeparation&) override {
-    log.push_back("AdjustKind2Table");
-    return adjustCode;
-  }
-  uint32_t ResampleInkGrid(dithra::LutSeparation&) override {
-    log.push_back("ResampleInkGrid");
-    return resampleCode;
-  }
+  uint32_t AdjustKind2Table(dithra::LutSeparation&) override { return Logged("AdjustKind2Table", adjustCode); }
+  uint32_t ResampleInkGrid(dithra::LutSeparation&) override { return Logged("ResampleInkGrid", resampleCode); }
   uint32_t InterpolateInkGrid(const dithra::LutSeparation& s, uint32_t count, const uint8_t* pixels,
                               uint8_t* out) override {
     log.push_back("InterpolateInkGrid " + std::to_string(count));
@@ -82,8 +67,7 @@ class RecordingReaders final : public dithra::IccProfileSteps,
     return interpolateCode;
   }
   uint32_t ApplyCalibrationItem(dithra::InkCurveSet&, const common::FileItemData*) override {
-    log.push_back("ApplyCalibrationItem");
-    return itemResult;
+    return Logged("ApplyCalibrationItem", itemResult);
   }
   uint32_t LoadCalibration(dithra::LutSeparation&, int32_t* nextId, dithra::CalibrationChain** out) override {
     log.push_back("LoadCalibration");
@@ -98,11 +82,15 @@ class RecordingReaders final : public dithra::IccProfileSteps,
     return stepCode;
   }
   uint32_t EndCalibrationChain(dithra::CalibrationChain* c) override {
-    log.push_back(std::string("EndCalibrationChain ") + (c == chain ? "chain" : c ? "other" : "null"));
-    return endCode;
+    return Logged(std::string("EndCalibrationChain ") + (c == chain ? "chain" : c ? "other" : "null"), endCode);
   }
 
  private:
+  uint32_t Logged(std::string call, uint32_t result) {
+    log.push_back(std::move(call));
+    return result;
+  }
+
   uint64_t chainStorage_ = 0;
   size_t steps_ = 0;
 };
