@@ -5,6 +5,7 @@
 
 #include "common/platform/global_memory.h"
 #include "ui/controls/gdi/gdi_objects.h"
+#include "ui/controls/gdi/parent_area.h"
 #include "ui/controls/ink_meter/ink_meter_paint.h"
 
 namespace controls {
@@ -36,15 +37,7 @@ HPALETTE GreyPalette() {
 // With a background colour the meter repaints itself; without one the
 // parent's area under it repaints first, since the meter lets it through.
 void Invalidate(HWND hwnd, const InkMeterWindow& w) {
-  if (!w.model.backgroundSet) {
-    HWND parent = ::GetParent(hwnd);
-    if (parent) {
-      RECT area;
-      ::GetWindowRect(hwnd, &area);
-      ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
-      ::InvalidateRect(parent, &area, TRUE);
-    }
-  }
+  if (!w.model.backgroundSet) InvalidateParentArea(hwnd);
   ::InvalidateRect(hwnd, nullptr, w.model.backgroundSet ? TRUE : FALSE);
 }
 

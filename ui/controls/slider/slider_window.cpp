@@ -4,6 +4,7 @@
 
 #include "common/platform/global_memory.h"
 #include "ui/controls/gdi/gdi_objects.h"
+#include "ui/controls/gdi/parent_area.h"
 
 namespace controls {
 namespace {
@@ -17,13 +18,7 @@ SliderWindow* StateOf(HWND hwnd) { return reinterpret_cast<SliderWindow*>(::GetW
 
 // The parent's area under the slider is invalidated with erase, then the slider.
 void Repaint(HWND hwnd) {
-  HWND parent = ::GetParent(hwnd);
-  if (parent) {
-    RECT area;
-    ::GetWindowRect(hwnd, &area);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
-    ::InvalidateRect(parent, &area, TRUE);
-  }
+  InvalidateParentArea(hwnd);
   ::InvalidateRect(hwnd, nullptr, FALSE);
 }
 
