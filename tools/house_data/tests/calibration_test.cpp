@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/platform/resources.h"
@@ -41,11 +42,7 @@ class HouseCalibrationTest : public HouseDataFixture {
   // The separation's chain on a PHOTO row of `media` at 720 x 720, with
   // the caller's item `itemId` (0: none).
   Result Run(int32_t media, uint32_t outBits, uint32_t itemId, const std::vector<uint8_t>& item) {
-    dithra::IccProfileReaders icc;
-    dithra::InkCurveReaders inkCurves;
-    dithra::InkGridReaders inkGrid;
-    dithra::CalibrationReaders calibration;
-    const dithra::LutReaders readers{icc, inkCurves, inkGrid, calibration};
+    HouseReaders parts;
     struct {
       dithra::ParamList header;
       dithra::ParamItem item;
@@ -64,12 +61,9 @@ class HouseCalibrationTest : public HouseDataFixture {
     dithra::LutSeparation* s = nullptr;
     EXPECT_EQ(dithra::CreateLutSeparation(sep, config, &id, &s), 0u);
     if (!s) return r;
-    while (id != -1 && r.code == 0) {
-      r.requested.push_back(id);
-      std::vector<uint8_t> data = Unpacked(id);
-      if (data.empty()) break;
-      r.code = dithra::LoadLutStage(s, readers, data.data(), data.size(), &id);
-    }
+    ChainWalk walk = WalkChain(s, parts.readers, id);
+    r.requested = std::move(walk.requested);
+    r.code = walk.code;
     const dithra::HtParamRecord& record = *s->record;
     r.calibrated = record.calibrated;
     const size_t bytes = size_t{uint32_t(record.gridR)} * record.gridG * record.gridB * record.gridW * record.inkCount;
@@ -82,7 +76,7 @@ class HouseCalibrationTest : public HouseDataFixture {
         break;
       }
     }
-    EXPECT_EQ(dithra::DestroyLutSeparation(s, calibration), 0u);
+    EXPECT_EQ(dithra::DestroyLutSeparation(s, parts.calibration), 0u);
     return r;
   }
 

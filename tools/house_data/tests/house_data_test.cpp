@@ -145,11 +145,7 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
       {"GRAPHICS", 1, 2, {kSelectionTableId, kClutBId, kGammaClutId, kHeaderColorTableId, kInkCurves2BitId}},
       {"kind 2 (document type 4, its own rebuild)", 2, 2, {kSelectionTableId, kTaggedColorTableId, kInkCurves2BitId}},
   };
-  dithra::IccProfileReaders icc;
-  dithra::InkCurveReaders inkCurves;
-  dithra::InkGridReaders inkGrid;
-  dithra::CalibrationReaders calibration;
-  const dithra::LutReaders readers{icc, inkCurves, inkGrid, calibration};
+  HouseReaders parts;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     dithra::SepParams sep{};
@@ -164,23 +160,17 @@ TEST_P(HouseDataTest, RunsTheSeparationChain) {
     int32_t id = 0;
     dithra::LutSeparation* s = nullptr;
     ASSERT_EQ(dithra::CreateLutSeparation(sep, config, &id, &s), 0u);
-    std::vector<int32_t> requested;
-    uint32_t code = 0;
-    while (id != -1 && code == 0) {
-      requested.push_back(id);
-      std::vector<uint8_t> data = Unpacked(id);
-      ASSERT_FALSE(data.empty()) << id;
-      code = dithra::LoadLutStage(s, readers, data.data(), data.size(), &id);
-    }
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(requested, row.requested);
+    const ChainWalk walk = WalkChain(s, parts.readers, id);
+    ASSERT_FALSE(walk.missing) << walk.requested.back();
+    EXPECT_EQ(walk.code, 0u);
+    EXPECT_EQ(walk.requested, row.requested);
     const dithra::HtParamRecord& r = *s->record;
     EXPECT_EQ(r.htId, static_cast<uint32_t>(kHtId));
     EXPECT_EQ(r.inkCount, InkCodes(GetParam()).size());
     EXPECT_EQ(r.dotTableIds[0], 0xFFFFFFFFu);
     EXPECT_GE(r.blackRamp[0], 250);  // black at gray 0
     EXPECT_LE(r.blackRamp[255], 1);  // none at white (the gamma-and-matrix stage may move it one step)
-    EXPECT_EQ(dithra::DestroyLutSeparation(s, calibration), 0u);
+    EXPECT_EQ(dithra::DestroyLutSeparation(s, parts.calibration), 0u);
   }
 }
 

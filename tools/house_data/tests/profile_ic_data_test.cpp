@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/platform/global_memory.h"
@@ -52,11 +53,7 @@ class HouseProfileTest : public HouseDataFixture {
     std::vector<uint8_t> table;
   };
   Chain Run(int32_t kind, const void* module = nullptr) {
-    dithra::IccProfileReaders icc;
-    dithra::InkCurveReaders inkCurves;
-    dithra::InkGridReaders inkGrid;
-    dithra::CalibrationReaders calibration;
-    const dithra::LutReaders readers{icc, inkCurves, inkGrid, calibration};
+    HouseReaders parts;
     dithra::SepParams sep{};
     sep.kind = kind;
     sep.mediaCode = kMediaBase;
@@ -65,17 +62,14 @@ class HouseProfileTest : public HouseDataFixture {
     dithra::LutSeparation* s = nullptr;
     Chain chain;
     EXPECT_EQ(dithra::CreateLutSeparation(sep, config, &id, &s), 0u);
-    while (id != -1 && chain.code == 0) {
-      chain.requested.push_back(id);
-      std::vector<uint8_t> data = Unpacked(id, module);
-      if (data.empty()) break;
-      chain.code = dithra::LoadLutStage(s, readers, data.data(), data.size(), &id);
-    }
+    ChainWalk walk = WalkChain(s, parts.readers, id, module);
+    chain.requested = std::move(walk.requested);
+    chain.code = walk.code;
     const dithra::HtParamRecord& r = *s->record;
     if (chain.code == 0 && r.inkTable) {
       chain.table.assign(r.inkTable, r.inkTable + uint64_t(r.gridR) * r.gridG * r.gridB * r.inkCount);
     }
-    EXPECT_EQ(dithra::DestroyLutSeparation(s, calibration), 0u);
+    EXPECT_EQ(dithra::DestroyLutSeparation(s, parts.calibration), 0u);
     return chain;
   }
 
