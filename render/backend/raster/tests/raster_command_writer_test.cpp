@@ -324,8 +324,8 @@ TEST(RasterCommandWriterTest, FinishPage) {
       {"continuous, mode word 3 bit 14", 0, 1 << 14, 1u << 0, 1, -1, {0, 1, 0, 0}, "0C"},
       {"bit 15, media other than 7: no LF", 1u << 15, 0, 1u << 9, 1, -1, {0, 1, 1, 0}, "0C"},
       {"copies", 0, 0, 1u << 2, 3, -1, {10, 1, 0, 0},
-       std::string("0C 1B 40 ") + kEnterRemote + " 43 45 01 00 00 " + kExitRemote + Repeat("00", 45) + " " + kEnterRemote +
-           " 43 47 03 00 00 02 00 " + kExitRemote + Repeat("00", 24)},
+       std::string("0C 1B 40 ") + kEnterRemote + " 43 45 01 00 00 " + kExitRemote + Repeat("00", 45) + " " +
+           kEnterRemote + " 43 47 03 00 00 02 00 " + kExitRemote + Repeat("00", 24)},
       {"copies with bit 15: none", 1u << 15, 0, 1u << 2, 3, -1, {10, 1, 0, 0}, "0C"},
   };
   for (const Row& r : rows) {
