@@ -42,4 +42,12 @@ class CodeException : public std::exception {
 [[noreturn]] inline void ThrowText(const char* text) { throw TextException(text); }
 [[noreturn]] inline void ThrowCode(int32_t code) { throw CodeException(code); }
 
+// A part built earlier in the job start must be there: "Illegal Parameter
+// Exception" when it is not.
+template <typename T>
+T& Need(T* part) {
+  if (!part) ThrowText(kIllegalParameterException);
+  return *part;
+}
+
 }  // namespace chromel

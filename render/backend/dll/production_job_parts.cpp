@@ -17,13 +17,6 @@ namespace {
 
 using Context = JobContext<ChromelKinds>;
 
-// A part built earlier in the job start must be there.
-template <typename T>
-T& Need(T* part) {
-  if (!part) ThrowText(kIllegalParameterException);
-  return *part;
-}
-
 TaggedJob TaggedJobOf(const Context& job) {
   return TaggedJob{job.desc, job.output, job.taggedSet, job.jpeg, job.imageOriginX, job.imageOriginY};
 }

@@ -3,16 +3,6 @@
 #include "render/backend/core/job_error.h"
 
 namespace chromel {
-namespace {
-
-template <typename T>
-T& Need(T* part) {
-  if (!part) ThrowText(kIllegalParameterException);
-  return *part;
-}
-
-}  // namespace
-
 std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const TaggedJob& job) {
   const JobDesc& d = Need(job.desc);
   TaggedSetup setup;
