@@ -3,8 +3,7 @@
 #include "render/backend/core/job_error.h"
 
 namespace chromel {
-std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const TaggedJob& job) {
-  const JobDesc& d = Need(job.desc);
+TaggedSetup TaggedSetupOf(const JobDesc& d, int32_t imageOriginX, int32_t imageOriginY) {
   TaggedSetup setup;
   setup.imageResX = d.imageResX;
   setup.imageResY = d.imageResY;
@@ -14,9 +13,13 @@ std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const TaggedJob& job) {
   setup.paperLength = d.paperLength;
   setup.wideImageWidth = d.wideImageWidth;
   setup.wideImageLength = d.wideImageLength;
-  setup.originX = job.imageOriginX;
-  setup.originY = job.imageOriginY;
-  return std::make_unique<TaggedCommandSet>(setup);
+  setup.originX = imageOriginX;
+  setup.originY = imageOriginY;
+  return setup;
+}
+
+std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const TaggedJob& job) {
+  return std::make_unique<TaggedCommandSet>(TaggedSetupOf(Need(job.desc), job.imageOriginX, job.imageOriginY));
 }
 
 std::unique_ptr<JpegBandWriter> MakeJpegBandWriter(const TaggedJob& job) {

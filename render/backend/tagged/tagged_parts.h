@@ -32,6 +32,9 @@ struct TaggedJob {
   int32_t imageOriginY = 0;
 };
 
+// What the command set takes from the job description, with the job's image
+// origin.
+TaggedSetup TaggedSetupOf(const JobDesc& desc, int32_t imageOriginX, int32_t imageOriginY);
 // From the job description and the job's image origin.
 std::unique_ptr<TaggedCommandSet> MakeTaggedCommandSet(const TaggedJob& job);
 // Over the job's output and set; the page length is the wide image length.

@@ -8,6 +8,7 @@
 
 #include "render/backend/core/job_error.h"
 #include "render/backend/settings/print_mode_settings.h"
+#include "render/backend/tagged/tagged_parts.h"
 #include "testing/harness/chromel/profile_resources.h"
 #include "testing/harness/chromel/remote_mode_hex.h"
 #include "testing/harness/chromel/tagged_test_support.h"
@@ -23,27 +24,12 @@ using tagged_test::ToHex;
 using testing::kEnterRemote;
 using testing::kExitRemote;
 
-TaggedSetup SetupOf(const JobDesc& d) {
-  TaggedSetup s;
-  s.imageResX = d.imageResX;
-  s.imageResY = d.imageResY;
-  s.outputResX = d.outputResX;
-  s.outputResY = d.outputResY;
-  s.paperWidth = d.paperWidth;
-  s.paperLength = d.paperLength;
-  s.wideImageWidth = d.wideImageWidth;
-  s.wideImageLength = d.wideImageLength;
-  s.originX = d.originX;
-  s.originY = d.originY;
-  return s;
-}
-
 // A writer with its set and band writer over a recorded output.
 class WriterRig {
  public:
   explicit WriterRig(bool framing, JobDesc d = tagged_test::TaggedDesc(),
                      PrintModeValues v = tagged_test::QuietValues())
-      : out(framing), set(SetupOf(d)), bands(out.output, set, d.wideImageLength), writer(d, v, JobOptions(), out.output, set, bands) {}
+      : out(framing), set(TaggedSetupOf(d, d.originX, d.originY)), bands(out.output, set, d.wideImageLength), writer(d, v, JobOptions(), out.output, set, bands) {}
 
   tagged_test::RecordedOutput out;
   TaggedCommandSet set;
