@@ -1,9 +1,29 @@
 #include "tools/render_page/page_job.h"
 
+#include <vector>
+
 #include "testing/harness/caller/write_recorder.h"
 
 namespace render_page {
 namespace {
+
+// The lines go to chromel as 4-byte pixels (R, G, B, then a tag byte of 0):
+// the halftone library's kernels read four bytes a pixel whatever the layout
+// code says, so 3-byte RGB or 1-byte grey lines would be read at the wrong
+// places and, over the last part of each line, beyond its end.
+constexpr int32_t kColourTypeFourBytes = 7;
+constexpr size_t kBytesPerPixel = 4;
+
+// Grey samples become three equal channels.
+std::vector<uint8_t> FourBytePixels(const PageImage& image) {
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  const size_t channels = image.channels == 3 ? 3 : 1;
+  std::vector<uint8_t> out(count * kBytesPerPixel, 0);
+  for (size_t i = 0; i < count && (i + 1) * channels <= image.pixels.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c) out[i * kBytesPerPixel + c] = image.pixels[i * channels + (channels == 3 ? c : 0)];
+  }
+  return out;
+}
 
 // A four-colour raster job on the standard profile's medium 1: 360 dpi
 // image dots printed at 720 x 720 dpi with 2-bit (or 1-bit) dots, packet
@@ -11,7 +31,7 @@ namespace {
 chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot) {
   chromel::JobDesc d{};
   d.version = 11;
-  d.colourType = image.channels == 3 ? 1 : 0;  // 3-byte RGB or 1-byte grey pixels
+  d.colourType = kColourTypeFourBytes;
   d.colourMode = 1;
   d.key11 = 1;
   d.imageResX = 360;
@@ -69,11 +89,14 @@ PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& 
   if (!check(chromel.initJob(&job, &desc, &env), "InitJob")) return result;
   const chromel::PageDesc page = PageFor(bitsPerDot, parameterFile);
   if (check(chromel.initPage(job, &page), "InitPage")) {
+    const std::vector<uint8_t> pixels4 = FourBytePixels(image);
+    const size_t stride = static_cast<size_t>(image.width) * kBytesPerPixel;
     for (int32_t top = 0; top < image.height; top += kBandLines) {
       const int32_t lines = image.height - top < kBandLines ? image.height - top : kBandLines;
       const chromel::BandRect rect{0, top, image.width, top + lines};
       const chromel::BandRect clip{0, 0, image.width, lines};  // the clip is relative to the band
-      const chromel::BandBitmap pixels{static_cast<int32_t>(image.stride()), 0, image.Line(top)};
+      const uint8_t* first = pixels4.data() + static_cast<size_t>(top) * stride;
+      const chromel::BandBitmap pixels{static_cast<int32_t>(stride), 0, first};
       const chromel::BandOffset offset{0, 0, 0};
       if (!check(chromel.bandOut(job, &clip, &pixels, nullptr, &rect, &offset), "BandOut")) break;
       ++result.bands;

@@ -1,10 +1,14 @@
 // The main job on the project's own libraries under wine: a grey ramp goes
 // through chromel.dll, dithra.dll and weftrun.dll, and the stream read back
-// by the raster reader must carry ink that grows with the grey.
+// by the raster reader must carry ink that grows with the grey; an edge lands
+// where the image has it, and a page does not depend on what the heap held
+// before it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <string>
@@ -23,6 +27,99 @@
 namespace {
 
 using render_page::PageImage;
+
+// An RGB image whose pixel (x, y) is grey(x).
+template <typename Grey>
+PageImage GreyImage(int32_t width, int32_t height, Grey grey) {
+  PageImage image;
+  image.width = width;
+  image.height = height;
+  image.channels = 3;
+  image.pixels.resize(static_cast<size_t>(width) * height * 3);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c) image.pixels[(static_cast<size_t>(y) * width + x) * 3 + c] = grey(x);
+    }
+  }
+  return image;
+}
+
+class OwnLibraries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const render_page::LibraryChoice choice = render_page::LibrariesBesideProgram();
+    if (!choice.halftone.ownBuilt || !choice.pass.ownBuilt) GTEST_SKIP() << "the project's libraries are not built";
+    ASSERT_TRUE(chromel_.ok()) << chromel_.error();
+    ASSERT_TRUE(resources_.ok()) << resources_.error();
+    libraries_ = {choice.halftone.own, choice.pass.own, resources_.path()};
+  }
+
+  static fixtures::ResourceLibraryBuilder Profile() {
+    fixtures::ResourceLibraryBuilder profile;
+    fixtures::AddStandardProfile(profile);
+    house_data::AddHouseData(profile, house_data::HouseInks::kFour);
+    return profile;
+  }
+
+  // Every dot of the page, all planes, as the raster reader gives them back.
+  std::vector<raster::Dot> Dots(const PageImage& image) {
+    const render_page::PageJobResult job = render_page::RenderPage(chromel_, image, libraries_);
+    EXPECT_EQ(job.code, 0) << job.failedCall;
+    stream::PacketStream packets;
+    std::string error;
+    EXPECT_TRUE(stream::ReadPacketStream(job.stream.data(), job.stream.size(), packets, &error)) << error;
+    const std::vector<uint8_t> payload = packets.Payload();
+    raster::ReaderSetup setup;
+    setup.bitsPerDot = 2;
+    std::vector<raster::RasterPage> pages;
+    EXPECT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
+    std::vector<raster::Dot> dots;
+    for (const raster::RasterPage& p : pages) dots.insert(dots.end(), p.dots.begin(), p.dots.end());
+    return dots;
+  }
+
+  caller::ChromelModule chromel_{caller::ChromelBesideProgram()};
+  caller::TempResourceLibrary resources_{Profile()};
+  render_page::JobLibraries libraries_;
+};
+
+// White left of the middle, black from it on: every dot lies right of the
+// middle (image pixel 128 is dot column 256 at 720 dpi), and each 64-column
+// step of the black half is well inked.
+TEST_F(OwnLibraries, AnEdgeLandsWhereTheImageHasIt) {
+  const std::vector<raster::Dot> dots = Dots(GreyImage(256, 32, [](int32_t x) { return uint8_t(x < 128 ? 255 : 0); }));
+  ASSERT_FALSE(dots.empty());
+  std::vector<std::set<std::pair<int32_t, int32_t>>> covered(4);
+  int32_t leftmost = 512;
+  for (const raster::Dot& d : dots) {
+    leftmost = std::min(leftmost, std::get<2>(d));
+    const int32_t step = (std::get<2>(d) - 256) / 64;
+    if (std::get<2>(d) >= 256 && step < 4) covered[static_cast<size_t>(step)].emplace(std::get<1>(d), std::get<2>(d));
+  }
+  EXPECT_EQ(leftmost, 256);
+  for (size_t s = 0; s < covered.size(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_GT(covered[s].size(), 64u * 64u / 2);  // half of the step's 64 lines x 64 columns
+  }
+}
+
+// Blocks of the process heap, filled with a pattern, held while a page runs:
+// the pages before and after must be the same dot for dot.
+TEST_F(OwnLibraries, APageDoesNotDependOnTheHeapBeforeIt) {
+  const PageImage ramp = GreyImage(256, 64, [](int32_t x) { return uint8_t(255 - x); });
+  const std::vector<raster::Dot> first = Dots(ramp);
+  ASSERT_FALSE(first.empty());
+  std::vector<HGLOBAL> held;
+  for (size_t bytes : {16u, 64u, 256u, 800u, 1024u, 4096u, 800u, 1024u}) {
+    HGLOBAL block = ::GlobalAlloc(GMEM_FIXED, bytes);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xA5, bytes);
+    held.push_back(block);
+  }
+  const std::vector<raster::Dot> second = Dots(ramp);
+  for (HGLOBAL block : held) ::GlobalFree(block);
+  EXPECT_TRUE(first == second) << first.size() << " dots, then " << second.size();
+}
 
 TEST(MainJob, AGreyRampPrintsMoreInkWhereItIsDarker) {
   const render_page::LibraryChoice choice = render_page::LibrariesBesideProgram();

@@ -115,10 +115,7 @@ TEST_F(ParameterFileJob, CurvesToZeroLeaveThePageBlank) {
 
 // Halving curves (ink value v takes the tone of v / 2) print visibly less ink;
 // the same file with a wrong field at 8, or one byte short of the size it
-// states, is refused and the page prints as without it. The comparison
-// allows 3 %: two runs of one page in one process do not give the same
-// dots once the heap between them has moved (a read of uninitialised memory
-// on the page path, outside the parameter file's).
+// states, is refused and the page prints dot for dot as without it.
 TEST_F(ParameterFileJob, HalvingCurvesApplyAndARefusedFileDoesNot) {
   std::vector<fixtures::ItemCurve> curves;
   std::vector<uint16_t> half(256);
@@ -129,20 +126,24 @@ TEST_F(ParameterFileJob, HalvingCurvesApplyAndARefusedFileDoesNot) {
   wrongField[8] = 0x91;  // 401 at offset 8
   std::vector<uint8_t> cutShort = halving;
   cutShort.pop_back();
-  const double plain = Run(nullptr).ink;
-  ASSERT_GT(plain, 0);
+  const Page plain = Run(nullptr);
+  ASSERT_GT(plain.ink, 0);
+  {
+    SCOPED_TRACE("halving");
+    TempFile file(halving);
+    ASSERT_TRUE(file.ok());
+    EXPECT_LE(Run(file.ansi().c_str()).ink / plain.ink, 0.75);
+  }
   struct Row {
     const char* name;
     const std::vector<uint8_t>& bytes;
-    double low, high;  // ink as a share of the plain page's
-  } rows[] = {{"halving", halving, 0.0, 0.75}, {"wrong field", wrongField, 0.97, 1.03}, {"cut short", cutShort, 0.97, 1.03}};
-  for (const Row& r : rows) {
+  } refused[] = {{"wrong field", wrongField}, {"cut short", cutShort}};
+  for (const Row& r : refused) {
     SCOPED_TRACE(r.name);
     TempFile file(r.bytes);
     ASSERT_TRUE(file.ok());
-    const double share = Run(file.ansi().c_str()).ink / plain;
-    EXPECT_GE(share, r.low);
-    EXPECT_LE(share, r.high);
+    const Page page = Run(file.ansi().c_str());
+    EXPECT_TRUE(page.dots == plain.dots) << page.dots.size() << " dots, the plain page " << plain.dots.size();
   }
 }
 
