@@ -17,6 +17,12 @@ struct LinearTables {
 };
 static_assert(sizeof(LinearTables) == 3072, "the work block of the resampling");
 
+// The forward table and its inverse (the layout above) for any A and B, in
+// the left-to-right unsigned 32-bit arithmetic the tables are defined in:
+// false when the inverse search runs past the last fine position. The
+// caller has made sure no fine position's divisor is 0.
+bool FillLinearTables(uint32_t forward[256], uint32_t inverse[512], uint32_t blackStart, uint32_t blackEnd);
+
 // 1 ok; 0 when B < 100 (the values would pass the 256 levels), B > A, A - B
 // too large for the 32-bit arithmetic the tables are defined in, or the
 // inverse search runs past the last fine position.
