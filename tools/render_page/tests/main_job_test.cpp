@@ -28,21 +28,26 @@ namespace {
 
 using render_page::PageImage;
 
-// An RGB image whose pixel (x, y) is grey(x).
+// An image whose pixel (x, y) is grey(x): RGB (3 channels) or one-byte grey.
 template <typename Grey>
-PageImage GreyImage(int32_t width, int32_t height, Grey grey) {
+PageImage GreyImage(int32_t width, int32_t height, Grey grey, int32_t channels = 3) {
   PageImage image;
   image.width = width;
   image.height = height;
-  image.channels = 3;
-  image.pixels.resize(static_cast<size_t>(width) * height * 3);
+  image.channels = channels;
+  image.pixels.resize(static_cast<size_t>(width) * height * channels);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      for (int c = 0; c < 3; ++c) image.pixels[(static_cast<size_t>(y) * width + x) * 3 + c] = grey(x);
+      for (int32_t c = 0; c < channels; ++c) {
+        image.pixels[(static_cast<size_t>(y) * width + x) * channels + c] = grey(x);
+      }
     }
   }
   return image;
 }
+
+// The two pixel kinds an image comes in.
+constexpr int32_t kChannelKinds[] = {3, 1};
 
 class OwnLibraries : public ::testing::Test {
  protected:
@@ -85,21 +90,25 @@ class OwnLibraries : public ::testing::Test {
 
 // White left of the middle, black from it on: every dot lies right of the
 // middle (image pixel 128 is dot column 256 at 720 dpi), and each 64-column
-// step of the black half is well inked.
+// step of the black half is well inked; for RGB and one-byte grey pixels.
 TEST_F(OwnLibraries, AnEdgeLandsWhereTheImageHasIt) {
-  const std::vector<raster::Dot> dots = Dots(GreyImage(256, 32, [](int32_t x) { return uint8_t(x < 128 ? 255 : 0); }));
-  ASSERT_FALSE(dots.empty());
-  std::vector<std::set<std::pair<int32_t, int32_t>>> covered(4);
-  int32_t leftmost = 512;
-  for (const raster::Dot& d : dots) {
-    leftmost = std::min(leftmost, std::get<2>(d));
-    const int32_t step = (std::get<2>(d) - 256) / 64;
-    if (std::get<2>(d) >= 256 && step < 4) covered[static_cast<size_t>(step)].emplace(std::get<1>(d), std::get<2>(d));
-  }
-  EXPECT_EQ(leftmost, 256);
-  for (size_t s = 0; s < covered.size(); ++s) {
-    SCOPED_TRACE(s);
-    EXPECT_GT(covered[s].size(), 64u * 64u / 2);  // half of the step's 64 lines x 64 columns
+  for (int32_t channels : kChannelKinds) {
+    SCOPED_TRACE(channels == 3 ? "RGB" : "grey");
+    const std::vector<raster::Dot> dots =
+        Dots(GreyImage(256, 32, [](int32_t x) { return uint8_t(x < 128 ? 255 : 0); }, channels));
+    ASSERT_FALSE(dots.empty());
+    std::vector<std::set<std::pair<int32_t, int32_t>>> covered(4);
+    int32_t leftmost = 512;
+    for (const raster::Dot& d : dots) {
+      leftmost = std::min(leftmost, std::get<2>(d));
+      const int32_t step = (std::get<2>(d) - 256) / 64;
+      if (std::get<2>(d) >= 256 && step < 4) covered[static_cast<size_t>(step)].emplace(std::get<1>(d), std::get<2>(d));
+    }
+    EXPECT_EQ(leftmost, 256);
+    for (size_t s = 0; s < covered.size(); ++s) {
+      SCOPED_TRACE(s);
+      EXPECT_GT(covered[s].size(), 64u * 64u / 2);  // half of the step's 64 lines x 64 columns
+    }
   }
 }
 
@@ -121,55 +130,25 @@ TEST_F(OwnLibraries, APageDoesNotDependOnTheHeapBeforeIt) {
   EXPECT_TRUE(first == second) << first.size() << " dots, then " << second.size();
 }
 
-TEST(MainJob, AGreyRampPrintsMoreInkWhereItIsDarker) {
-  const render_page::LibraryChoice choice = render_page::LibrariesBesideProgram();
-  if (!choice.halftone.ownBuilt || !choice.pass.ownBuilt) GTEST_SKIP() << "the project's libraries are not built";
-  caller::ChromelModule chromel(caller::ChromelBesideProgram());
-  ASSERT_TRUE(chromel.ok()) << chromel.error();
-  fixtures::ResourceLibraryBuilder profile;
-  fixtures::AddStandardProfile(profile);
-  house_data::AddHouseData(profile, house_data::HouseInks::kFour);
-  caller::TempResourceLibrary resources(profile);
-  ASSERT_TRUE(resources.ok()) << resources.error();
-
-  // White on the left to black on the right, 8 steps of 32 pixels, as RGB.
-  PageImage image;
-  image.width = 256;
-  image.height = 96;
-  image.channels = 3;
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height * 3);
-  for (int32_t y = 0; y < image.height; ++y) {
-    for (int32_t x = 0; x < image.width; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        image.pixels[(static_cast<size_t>(y) * image.width + x) * 3 + c] = static_cast<uint8_t>(255 - (x / 32) * 255 / 7);
-      }
+// White on the left to black on the right, 8 steps of 32 pixels, as RGB and
+// as one-byte grey: the ink coverage per step of 64 dot columns (720 dpi),
+// the dot positions that carry ink of any plane, grows from white to black.
+TEST_F(OwnLibraries, AGreyRampPrintsMoreInkWhereItIsDarker) {
+  for (int32_t channels : kChannelKinds) {
+    SCOPED_TRACE(channels == 3 ? "RGB" : "grey");
+    const std::vector<raster::Dot> dots =
+        Dots(GreyImage(256, 96, [](int32_t x) { return static_cast<uint8_t>(255 - (x / 32) * 255 / 7); }, channels));
+    std::vector<std::set<std::pair<int32_t, int32_t>>> covered(8);
+    for (const raster::Dot& d : dots) {
+      const int32_t step = std::get<2>(d) / 64;
+      if (step >= 0 && step < 8) covered[static_cast<size_t>(step)].emplace(std::get<1>(d), std::get<2>(d));
     }
-  }
-  render_page::JobLibraries libraries{choice.halftone.own, choice.pass.own, resources.path()};
-  const render_page::PageJobResult job = render_page::RenderPage(chromel, image, libraries);
-  ASSERT_EQ(job.code, 0) << job.failedCall;
-
-  stream::PacketStream packets;
-  std::string error;
-  ASSERT_TRUE(stream::ReadPacketStream(job.stream.data(), job.stream.size(), packets, &error)) << error;
-  const std::vector<uint8_t> payload = packets.Payload();
-  raster::ReaderSetup setup;
-  setup.bitsPerDot = 2;
-  std::vector<raster::RasterPage> pages;
-  ASSERT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
-  ASSERT_FALSE(pages.empty());
-  // Ink coverage per step of 64 dot columns (720 dpi): the dot positions
-  // that carry ink of any plane. It must grow from white to black.
-  std::vector<std::set<std::pair<int32_t, int32_t>>> covered(8);
-  for (const raster::Dot& d : pages[0].dots) {
-    const int32_t step = std::get<2>(d) / 64;
-    if (step >= 0 && step < 8) covered[static_cast<size_t>(step)].emplace(std::get<1>(d), std::get<2>(d));
-  }
-  std::string shown;
-  for (const auto& c : covered) shown += std::to_string(c.size()) + " ";
-  EXPECT_LT(covered[0].size(), covered[7].size() / 4) << shown;
-  for (size_t s = 1; s < covered.size(); ++s) {
-    EXPECT_GE(covered[s].size(), covered[s - 1].size()) << "step " << s << ": " << shown;
+    std::string shown;
+    for (const auto& c : covered) shown += std::to_string(c.size()) + " ";
+    EXPECT_LT(covered[0].size(), covered[7].size() / 4) << shown;
+    for (size_t s = 1; s < covered.size(); ++s) {
+      EXPECT_GE(covered[s].size(), covered[s - 1].size()) << "step " << s << ": " << shown;
+    }
   }
 }
 
