@@ -28,6 +28,13 @@ bool FitsInWords(uint64_t a, uint64_t b) {
 
 }  // namespace
 
+bool LinearDivisorsNonZero(uint32_t a, uint32_t b) {
+  for (uint32_t j = 0; j <= kFineSteps; ++j) {
+    if (Denominator(a, b, j) == 0) return false;
+  }
+  return true;
+}
+
 bool FillLinearTables(uint32_t forward[256], uint32_t inverse[512], uint32_t a, uint32_t b) {
   for (uint32_t k = 0; k < 256; ++k) forward[k] = Linearised(a, b, 32u * k);
 

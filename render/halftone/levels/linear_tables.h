@@ -17,6 +17,10 @@ struct LinearTables {
 };
 static_assert(sizeof(LinearTables) == 3072, "the work block of the resampling");
 
+// True when no fine position's divisor is 0 for this A and B in the 32-bit
+// arithmetic of FillLinearTables.
+bool LinearDivisorsNonZero(uint32_t blackStart, uint32_t blackEnd);
+
 // The forward table and its inverse (the layout above) for any A and B, in
 // the left-to-right unsigned 32-bit arithmetic the tables are defined in:
 // false when the inverse search runs past the last fine position. The
