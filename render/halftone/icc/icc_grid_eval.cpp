@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/halftone/resample/grid_axes.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -15,17 +16,11 @@ struct AxisCell {
 
 AxisCell Locate(const uint32_t* positions, uint32_t count, uint32_t v) {
   v = std::clamp(v, positions[0], positions[count - 1]);
-  const uint32_t u = IccUpperNode(positions, count, v);
+  const uint32_t u = UpperNode(positions, count, v);
   return AxisCell{u - 1, v - positions[u - 1], uint64_t{positions[u]} - positions[u - 1]};
 }
 
 }  // namespace
-
-uint32_t IccUpperNode(const uint32_t* positions, uint32_t count, uint32_t v) {
-  uint32_t u = 1;
-  while (u + 1 < count && v > positions[u]) ++u;
-  return u;
-}
 
 uint32_t CheckIccGrid(const IccState& st) {
   if (!st.table) return kBadData;
@@ -65,7 +60,7 @@ uint32_t IccGrayAxis(const IccState& st, int32_t v, uint16_t out[3]) {
   const uint32_t* p = st.nodePositions[0];
   const uint32_t n = st.gridSize[0];
   const uint32_t at = std::clamp<uint32_t>(static_cast<uint32_t>(std::max(v, 0)), p[0], p[n - 1]);
-  const uint32_t u = IccUpperNode(p, n, at);
+  const uint32_t u = UpperNode(p, n, at);
   const uint32_t w = p[u] - p[u - 1];
   const uint64_t hi = (uint64_t{at - p[u - 1]} << 16) / w;
   const uint64_t lo = (uint64_t{p[u] - at} << 16) / w;

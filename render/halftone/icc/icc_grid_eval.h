@@ -8,11 +8,6 @@
 
 namespace dithra {
 
-// The cell of v on an axis of `count` ascending positions: the upper node
-// u >= 1 with positions[u - 1] < v <= positions[u] (u = 1 for v at or below
-// positions[1]; the last cell for v above the last position).
-uint32_t IccUpperNode(const uint32_t* positions, uint32_t count, uint32_t v);
-
 // 0 when the state holds a grid the evaluations can read (a table, 2..64
 // nodes on each axis, positions rising strictly), else 768.
 uint32_t CheckIccGrid(const IccState& st);

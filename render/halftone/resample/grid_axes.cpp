@@ -64,12 +64,6 @@ void ChooseTetrahedron(uint32_t fa, uint32_t fb, uint32_t fc, uint32_t d, TetraC
   }
 }
 
-uint32_t UpperNode(const uint8_t* nodes, uint32_t count, uint32_t v) {
-  uint32_t i = 1;
-  while (i + 1 < count && v > nodes[i]) ++i;
-  return i;
-}
-
 void TetrahedralSums(const GridAxes& g, uint32_t a, uint32_t b, uint32_t c, uint32_t l, uint32_t channels,
                      uint32_t* sums, uint32_t* width) {
   const uint32_t i = UpperNode(g.nodes[0], g.size[0], a);

@@ -49,8 +49,15 @@ void ChooseTetrahedron(uint32_t fa, uint32_t fb, uint32_t fc, uint32_t d, TetraC
 void TetrahedralSums(const GridAxes& grid, uint32_t a, uint32_t b, uint32_t c, uint32_t l, uint32_t channels,
                      uint32_t* sums, uint32_t* width);
 
-// The cell of value v on an axis: the upper node i >= 1 with
-// nodes[i - 1] < v <= nodes[i] (i = 1 for v <= nodes[1]).
-uint32_t UpperNode(const uint8_t* nodes, uint32_t count, uint32_t v);
+// The cell of value v on an axis of `count` ascending positions (8-bit
+// nodes or a profile's 16-bit grid): the upper node i >= 1 with
+// nodes[i - 1] < v <= nodes[i] (i = 1 for v <= nodes[1]; the last cell for
+// v above the last position).
+template <typename Position>
+uint32_t UpperNode(const Position* nodes, uint32_t count, uint32_t v) {
+  uint32_t i = 1;
+  while (i + 1 < count && v > nodes[i]) ++i;
+  return i;
+}
 
 }  // namespace dithra
