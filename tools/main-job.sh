@@ -2,19 +2,28 @@
 # The main job: renders a page image (a binary PPM or PGM, or the built-in
 # test chart when none is given) through chromel.dll under wine into a
 # printer-stream file and prints a summary of the stream. The print mode has
-# 2-bit dots; --one-bit takes the 1-bit print mode.
-# Usage: bash tools/main-job.sh [--one-bit] [image.ppm|image.pgm] [out.stream]
+# 2-bit dots; --one-bit takes the 1-bit print mode. --mode chooses the house
+# print mode: plain-band (the default), interleave-2, split-2 or
+# plane-offsets.
+# Usage: bash tools/main-job.sh [--one-bit] [--mode NAME] [image.ppm|image.pgm] [out.stream]
 # Installs what is missing and builds only what the job needs, in build/win64
 # (MAIN_JOB_BUILD names another build tree, JOBS the build's parallel jobs).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: bash tools/main-job.sh [--one-bit] [--mode plain-band|interleave-2|split-2|plane-offsets] [image.ppm|image.pgm] [out.stream]"
 options=()
-if [ "${1:-}" = "--one-bit" ]; then
-  options+=("--one-bit")
-  shift
-fi
-if [ $# -gt 2 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-  echo "usage: bash tools/main-job.sh [--one-bit] [image.ppm|image.pgm] [out.stream]" >&2
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --one-bit) options+=("--one-bit"); shift ;;
+    --mode)
+      [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+      options+=("--mode" "$2"); shift 2 ;;
+    -h|--help) echo "$usage" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+if [ $# -gt 2 ]; then
+  echo "$usage" >&2
   exit 2
 fi
 image=${1:-}

@@ -26,9 +26,10 @@ std::vector<uint8_t> FourBytePixels(const PageImage& image) {
 }
 
 // A four-colour raster job on the standard profile's medium 1: 360 dpi
-// image dots printed at 720 x 720 dpi with 2-bit (or 1-bit) dots, packet
-// framing on so that the stream can be checked, paper the size of the image.
-chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot) {
+// image dots printed at the print mode's resolution with 2-bit (or 1-bit)
+// dots, packet framing on so that the stream can be checked, paper the size
+// of the image.
+chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot, const PrintMode& mode) {
   chromel::JobDesc d{};
   d.version = 11;
   d.colourType = kColourTypeFourBytes;
@@ -36,8 +37,8 @@ chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot) {
   d.key11 = 1;
   d.imageResX = 360;
   d.imageResY = 360;
-  d.outputResX = 720;
-  d.outputResY = 720;
+  d.outputResX = mode.outputResX;
+  d.outputResY = mode.outputResY;
   d.paperWidth = image.width;
   d.paperLength = image.height;
   d.imageWidth = image.width;
@@ -47,6 +48,7 @@ chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot) {
   d.mediaCode = 1;
   d.bitsPerDot = bitsPerDot;
   d.copies = 1;
+  d.flags1 = mode.weave ? chromel::kFlags1PassMode : 0;
   d.flags2 = (1u << 31) | chromel::kFlags2Framing;
   return d;
 }
@@ -66,7 +68,7 @@ chromel::PageDesc PageFor(int32_t bitsPerDot, const char* parameterFile) {
 }  // namespace
 
 PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries,
-                         int32_t bitsPerDot, const char* parameterFile) {
+                         int32_t bitsPerDot, const char* parameterFile, const PrintMode& mode) {
   PageJobResult result;
   caller::WriteRecorder recorder;
   chromel::JobEnv env = recorder.Env();
@@ -84,7 +86,7 @@ PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& 
     return code == 0;
   };
 
-  const chromel::JobDesc desc = JobFor(image, bitsPerDot);
+  const chromel::JobDesc desc = JobFor(image, bitsPerDot, mode);
   void* job = nullptr;
   if (!check(chromel.initJob(&job, &desc, &env), "InitJob")) return result;
   const chromel::PageDesc page = PageFor(bitsPerDot, parameterFile);

@@ -8,6 +8,7 @@
 
 #include "testing/harness/chromel/chromel_module.h"
 #include "tools/render_page/page_image.h"
+#include "tools/render_page/print_mode.h"
 
 namespace render_page {
 
@@ -29,8 +30,9 @@ struct PageJobResult {
 
 // Dots of the print mode: 2 bits (the default) or 1 bit per dot. The page
 // may name a halftone parameter file (the curve table the halftone library
-// lays over its ink curves).
+// lays over its ink curves). The print mode is one of the house modes.
 PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& image, const JobLibraries& libraries,
-                         int32_t bitsPerDot = 2, const char* parameterFile = nullptr);
+                         int32_t bitsPerDot = 2, const char* parameterFile = nullptr,
+                         const PrintMode& mode = DefaultPrintMode());
 
 }  // namespace render_page

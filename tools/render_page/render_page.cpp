@@ -1,10 +1,12 @@
 // render_page: renders one page image through chromel.dll into a printer
 // stream file and prints what the stream holds.
 //
-//   render_page.exe [--one-bit] <out.stream> [image.ppm|image.pgm]
+//   render_page.exe [--one-bit] [--mode NAME] <out.stream> [image.ppm|image.pgm]
 //
 // Without an image the built-in test chart is rendered. The print mode has
-// 2-bit dots, or 1-bit dots with --one-bit. chromel.dll, the
+// 2-bit dots, or 1-bit dots with --one-bit; --mode chooses among the house
+// print modes (plain-band, the default, interleave-2, split-2,
+// plane-offsets). chromel.dll, the
 // halftone and pass libraries (the project's own where they can run the job,
 // else the stand-ins) are taken from the program's folder; the print-mode
 // tables and the house halftone data come from a fixture resource library
@@ -27,6 +29,7 @@
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/page_image.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/print_mode.h"
 #include "tools/render_page/stream_summary.h"
 #include "tools/render_page/test_chart.h"
 
@@ -36,16 +39,16 @@ namespace {
 enum ExitCode { kOk = 0, kJobFailed = 1, kBadInput = 2, kBadStream = 3 };
 
 // The raster pages of the stream read back as the printer would print them
-// (720 x 720 dpi, two-bit dots, as the job asks) and drawn as one picture
-// per page beside the stream: <stream>.page<N>.ppm.
-void WritePreview(const std::vector<uint8_t>& bytes, const std::string& streamPath) {
+// (at the print mode's resolution, two-bit dots, as the job asks) and drawn
+// as one picture per page beside the stream: <stream>.page<N>.ppm.
+void WritePreview(const std::vector<uint8_t>& bytes, const std::string& streamPath, const PrintMode& mode) {
   stream::PacketStream packets;
   std::string error;
   if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return;
   const std::vector<uint8_t> payload = packets.Payload();
   raster::ReaderSetup setup;
-  setup.resX = 720;
-  setup.resY = 720;
+  setup.resX = static_cast<uint16_t>(mode.outputResX);
+  setup.resY = static_cast<uint16_t>(mode.outputResY);
   setup.bitsPerDot = 2;
   std::vector<raster::RasterPage> pages;
   if (!raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) {
@@ -100,15 +103,26 @@ std::string Describe(const PageJobResult& job) {
 }
 
 int Run(int argc, char** argv) {
+  const std::string usage =
+      "usage: render_page.exe [--one-bit] [--mode " + PrintModeNames() + "] <out.stream> [image.ppm|image.pgm]";
   int32_t bitsPerDot = 2;
-  if (argc >= 2 && std::string(argv[1]) == "--one-bit") {
-    bitsPerDot = 1;
+  const PrintMode* mode = &DefaultPrintMode();
+  while (argc >= 2 && std::string(argv[1]).rfind("--", 0) == 0) {
+    const std::string option = argv[1];
+    if (option == "--one-bit") {
+      bitsPerDot = 1;
+    } else if (option == "--mode" && argc >= 3) {
+      mode = FindPrintMode(argv[2]);
+      if (mode == nullptr) return Fail(kBadInput, std::string(argv[2]) + ": no such print mode; " + usage);
+      --argc;
+      ++argv;
+    } else {
+      return Fail(kBadInput, usage);
+    }
     --argc;
     ++argv;
   }
-  if (argc < 2 || argc > 3) {
-    return Fail(kBadInput, "usage: render_page.exe [--one-bit] <out.stream> [image.ppm|image.pgm]");
-  }
+  if (argc < 2 || argc > 3) return Fail(kBadInput, usage);
   const std::string outPath = argv[1];
   PageImage image;
   std::string source = "built-in test chart";
@@ -124,6 +138,7 @@ int Run(int argc, char** argv) {
   }
   std::printf("image:    %s, %d x %d %s pixels\n", source.c_str(), image.width, image.height,
               image.channels == 3 ? "RGB" : "grey");
+  std::printf("mode:     %s, %d x %d dpi\n", mode->text, mode->outputResX, mode->outputResY);
   std::printf("dots:     %d bit%s per dot\n", bitsPerDot, bitsPerDot == 1 ? "" : "s");
 
   caller::ChromelModule chromel(caller::ChromelBesideProgram());
@@ -145,7 +160,7 @@ int Run(int argc, char** argv) {
     JobLibraries own = libraries;
     if (choice.halftone.ownBuilt) own.halftone = choice.halftone.own;
     if (choice.pass.ownBuilt) own.pass = choice.pass.own;
-    job = RenderPage(chromel, image, own, bitsPerDot);
+    job = RenderPage(chromel, image, own, bitsPerDot, nullptr, *mode);
     ownRan = job.code == 0;
     if (ownRan) {
       libraries = own;
@@ -158,7 +173,7 @@ int Run(int argc, char** argv) {
       if (choice.halftone.ownBuilt && choice.pass.ownBuilt && choice.halftone.standInBuilt) {
         JobLibraries passOnly = libraries;
         passOnly.pass = choice.pass.own;
-        job = RenderPage(chromel, image, passOnly, bitsPerDot);
+        job = RenderPage(chromel, image, passOnly, bitsPerDot, nullptr, *mode);
         ownRan = job.code == 0;
         if (ownRan) libraries = passOnly;
       }
@@ -168,7 +183,7 @@ int Run(int argc, char** argv) {
     for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
       if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
     }
-    job = RenderPage(chromel, image, libraries, bitsPerDot);
+    job = RenderPage(chromel, image, libraries, bitsPerDot, nullptr, *mode);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
@@ -190,7 +205,7 @@ int Run(int argc, char** argv) {
   if (!summary.clean) return kBadStream;
   if (summary.pages != 1) return Fail(kBadStream, "one page was rendered but the stream holds " +
                                                       std::to_string(summary.pages));
-  WritePreview(job.stream, outPath);
+  WritePreview(job.stream, outPath, *mode);
   return kOk;
 }
 

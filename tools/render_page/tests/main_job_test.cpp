@@ -66,9 +66,13 @@ class OwnLibraries : public ::testing::Test {
     return profile;
   }
 
-  // Every dot of the page, all planes, as the raster reader gives them back.
-  std::vector<raster::Dot> Dots(const PageImage& image) {
-    const render_page::PageJobResult job = render_page::RenderPage(chromel_, image, libraries_);
+  // Every dot of the page, all planes, as the raster reader gives them back;
+  // `headers` (when given) receives the raster headers (one per plane of
+  // each pass).
+  std::vector<raster::Dot> Dots(const PageImage& image,
+                                const render_page::PrintMode& mode = render_page::DefaultPrintMode(),
+                                int32_t* headers = nullptr) {
+    const render_page::PageJobResult job = render_page::RenderPage(chromel_, image, libraries_, 2, nullptr, mode);
     EXPECT_EQ(job.code, 0) << job.failedCall;
     stream::PacketStream packets;
     std::string error;
@@ -79,7 +83,11 @@ class OwnLibraries : public ::testing::Test {
     std::vector<raster::RasterPage> pages;
     EXPECT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
     std::vector<raster::Dot> dots;
-    for (const raster::RasterPage& p : pages) dots.insert(dots.end(), p.dots.begin(), p.dots.end());
+    if (headers != nullptr) *headers = 0;
+    for (const raster::RasterPage& p : pages) {
+      dots.insert(dots.end(), p.dots.begin(), p.dots.end());
+      if (headers != nullptr) *headers += p.headers;
+    }
     return dots;
   }
 
@@ -150,6 +158,22 @@ TEST_F(OwnLibraries, AGreyRampPrintsMoreInkWhereItIsDarker) {
       EXPECT_GE(covered[s].size(), covered[s - 1].size()) << "step " << s << ": " << shown;
     }
   }
+}
+
+// The interleaving house mode prints the page's dots in twice the passes of
+// the plain band: the same dots, each once, at the same places.
+TEST_F(OwnLibraries, InterleaveTwoPrintsThePlainBandsDotsInTwiceThePasses) {
+  const render_page::PrintMode* interleave = render_page::FindPrintMode("interleave-2");
+  ASSERT_NE(interleave, nullptr);
+  const PageImage ramp = GreyImage(256, 96, [](int32_t x) { return uint8_t(255 - x); });
+  int32_t plainHeaders = 0, interleaveHeaders = 0;
+  std::vector<raster::Dot> plain = Dots(ramp, render_page::DefaultPrintMode(), &plainHeaders);
+  std::vector<raster::Dot> woven = Dots(ramp, *interleave, &interleaveHeaders);
+  ASSERT_FALSE(plain.empty());
+  std::sort(plain.begin(), plain.end());
+  std::sort(woven.begin(), woven.end());
+  EXPECT_TRUE(plain == woven) << plain.size() << " dots in the plain band, " << woven.size() << " interleaved";
+  EXPECT_EQ(interleaveHeaders, 2 * plainHeaders);
 }
 
 }  // namespace
