@@ -1,0 +1,143 @@
+// The raster road's speed in input Mpx/s per core: a page of 4-byte input
+// pixels halftoned by the halftone library (8 inks, two-bit dots, error
+// diffusion, house data) band by band into the pass library (house plain
+// band and interleave tables), its output counted and dropped. Both
+// libraries are called in-process, as the DLLs' exports call them; chromel's
+// page stage (copying and filtering each line before it is halftoned) is
+// not in the loop: its job needs the DLL bindings and runs under wine only.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/platform/resources.h"
+#include "render/halftone/library/entry_points.h"
+#include "render/halftone/support/records.h"
+#include "render/passes/library/entry_points.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "tools/house_data/house_data.h"
+#include "tools/house_data/house_modes.h"
+
+namespace {
+
+constexpr int32_t kWidth = 5760;  // 8 inches at 720 dpi, one input pixel per dot
+constexpr int32_t kLines = 256;
+constexpr int32_t kBand = 64;
+constexpr int32_t kInks = 8;
+constexpr int32_t kLineBytes = kWidth * 2 / 8;
+constexpr uint32_t kPlaneStride = static_cast<uint32_t>(kLineBytes) * kBand;
+
+int32_t WEFTRUN_WINAPI CountBytes(const void*, int32_t length, int32_t, void* context) {
+  *static_cast<int64_t*>(context) += length;
+  return 1;
+}
+
+// A photo-like page: smooth shades with edges and a little noise, R, G, B
+// and a zero tag per pixel.
+const std::vector<uint8_t>& Page() {
+  static const std::vector<uint8_t> page = [] {
+    std::mt19937 random(11);
+    std::vector<uint8_t> p(static_cast<size_t>(kWidth) * kLines * 4, 0);
+    for (int32_t y = 0; y < kLines; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        uint8_t* px = &p[(static_cast<size_t>(y) * kWidth + x) * 4];
+        const uint32_t noise = random() % 5;
+        px[0] = static_cast<uint8_t>((x / 23 + y) & 255);
+        px[1] = static_cast<uint8_t>(((x / 64 + y / 16) & 1 ? 220 : 40) + noise);
+        px[2] = static_cast<uint8_t>((x * 255 / kWidth + noise) & 255);
+      }
+    }
+    return p;
+  }();
+  return page;
+}
+
+// passFlags 0: the halftone library alone (the dots are made and dropped).
+void Road(benchmark::State& state, uint32_t passFlags) {
+  static int module = 0;
+  common::InMemoryResources resources;
+  fixtures::ResourceLibraryBuilder library;
+  house_data::AddHouseData(library, house_data::HouseInks::kEight);
+  library.InstallInto(resources, &module);
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), resources);
+
+  dithra::SepParams sep{};
+  sep.mediaCode = house_data::kMediaBase;
+  dithra::HtConfig config{};
+  config.mode = 1;  // error diffusion
+  config.colourType = 1;
+  config.inkSet = house_data::InkSetOf(house_data::HouseInks::kEight);
+  config.resX = 720;
+  config.resY = 720;
+  config.outBits = 2;
+  config.maxWidth = kWidth;
+  dithra::InitParams params{};
+  params.sep1 = &sep;
+  params.config = &config;
+  params.resourceModule = &module;
+
+  const std::vector<uint8_t>& page = Page();
+  std::vector<uint8_t> dots(static_cast<size_t>(kPlaneStride) * kInks);
+  int64_t out = 0;
+  weftrun::FvEnv env{&module, &out, &CountBytes, 3000, 0};
+  for (auto _ : state) {
+    uint64_t handle = 0;
+    if (dithra::NvhtInit(&handle, 1, &params) != 0) {
+      state.SkipWithError("NvhtInit failed");
+      return;
+    }
+    weftrun::FvState* fv = nullptr;
+    if (passFlags != 0 && !weftrun::Init2(&fv, kInks, 720, 720, 0, passFlags, 0, kLineBytes, kLines, &env, nullptr)) {
+      dithra::NvhtEnd(handle);
+      state.SkipWithError("FvInit2 failed");
+      return;
+    }
+    for (int32_t first = 0; first < kLines; first += kBand) {
+      std::memset(dots.data(), 0, dots.size());
+      for (int32_t y = 0; y < kBand; y += 2) {
+        uint8_t* in[2];
+        uint8_t* lines[2];
+        for (int32_t l = 0; l < 2; ++l) {
+          in[l] = const_cast<uint8_t*>(page.data()) + (static_cast<size_t>(first + y + l) * kWidth) * 4;
+          lines[l] = dots.data() + static_cast<size_t>(y + l) * kLineBytes;
+        }
+        if (dithra::Halftone(handle, in, lines, kPlaneStride, 0, kWidth, 0, 2, static_cast<uint32_t>(first + y), 0,
+                             0) != 0) {
+          state.SkipWithError("Halftone failed");
+          return;
+        }
+      }
+      benchmark::DoNotOptimize(dots.data());
+      if (passFlags == 0) continue;
+      weftrun::FvLines band{};
+      band.lineBytes = kLineBytes;
+      band.firstLine = first;
+      band.lineCount = kBand;
+      for (int32_t k = 0; k < kInks; ++k) band.planes[k] = dots.data() + static_cast<size_t>(k) * kPlaneStride;
+      weftrun::FvBand form{1, 0, &band};
+      weftrun::Write2(fv, &form, 0, 1, 0);
+    }
+    if (passFlags != 0) {
+      weftrun::Write2(fv, nullptr, 1, 1, 1);
+      weftrun::End(fv);
+    }
+    dithra::HalftonePageEnd(handle);
+    dithra::NvhtEnd(handle);
+  }
+  benchmark::DoNotOptimize(out);
+  state.counters["stream_bytes"] = static_cast<double>(out) / static_cast<double>(state.iterations());
+  state.counters["input_Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kLines / 1e6,
+                                                     benchmark::Counter::kIsRate);
+}
+
+void BM_RoadPlainBand(benchmark::State& state) { Road(state, 0xC0); }
+void BM_RoadInterleave2(benchmark::State& state) { Road(state, 0xD0); }
+void BM_HalftoneOnly(benchmark::State& state) { Road(state, 0); }
+BENCHMARK(BM_HalftoneOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadPlainBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadInterleave2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
