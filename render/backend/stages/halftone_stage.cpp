@@ -64,6 +64,13 @@ HalftoneStage::HalftoneStage(const PageStageParams& params, bool raster) : Image
           if (!line) ThrowCode(kStageNoMemory);
         }
       }
+      const int32_t handedBytes = widenedBytes_ != 0 ? widenedBytes_ : bytesPerPixel_;
+      if (handedBytes == 3) {
+        for (GlobalBlock& line : fourByte_) {
+          line = GlobalBlock(pixels * 4);
+          if (!line) ThrowCode(kStageNoMemory);
+        }
+      }
     }
   } catch (...) {
     if (handle_ != 0) params_.halftone->End(handle_);
@@ -330,6 +337,16 @@ int32_t HalftoneStage::HalftoneLines(int32_t count, const PreparedLine* line0, c
       uint8_t* target = static_cast<uint8_t*>(widen_[i].get());
       const int32_t result = WidenLine(wideningCode_, in[i], lines[i]->fourthBytes, target, n);
       if (result != 0) return result;
+      in[i] = target;
+    }
+  }
+  if (fourByte_[0]) {
+    // One white (or last) pixel past the count, as a widened line has.
+    const int32_t n = std::min(pixels, lineWidth_) + 1;
+    for (int i = 0; i < 2; ++i) {
+      if (in[i] == nullptr) continue;
+      uint8_t* target = static_cast<uint8_t*>(fourByte_[i].get());
+      FourBytesFromThree(in[i], target, n);
       in[i] = target;
     }
   }

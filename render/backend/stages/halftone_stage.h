@@ -144,6 +144,11 @@ class HalftoneStage : public ImageStage {
   // each, and their extra-plane lines.
   GlobalBlock work_[2];
   GlobalBlock workExtra_[2];
+  // Lines of 3-byte pixels (a 3-byte colour type, or widening codes 1 and
+  // 2) are handed to the library as 4-byte pixels from these two lines of
+  // (line width + 1) pixels: its kernels step four bytes a pixel, so a
+  // 3-byte line would be read a quarter past its end and land squeezed.
+  GlobalBlock fourByte_[2];
 };
 
 }  // namespace chromel

@@ -117,4 +117,13 @@ int32_t WidenLine(int32_t wideningCode, const uint8_t* source, const uint8_t* ex
   }
 }
 
+void FourBytesFromThree(const uint8_t* source, uint8_t* target, int32_t pixels) {
+  for (int32_t i = 0; i < pixels; ++i, source += 3, target += 4) {
+    target[0] = source[0];
+    target[1] = source[1];
+    target[2] = source[2];
+    target[3] = 0;
+  }
+}
+
 }  // namespace chromel

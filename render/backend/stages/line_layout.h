@@ -28,4 +28,10 @@ bool WidenedPixelSize(int32_t wideningCode, int32_t* bytesPerPixel, int32_t* ext
 int32_t WidenLine(int32_t wideningCode, const uint8_t* source, const uint8_t* extra, uint8_t* target,
                   int32_t pixels);
 
+// The halftone library's kernels read four bytes a pixel (three channels and
+// a tag), whatever the layout code it was set up with: `pixels` 3-byte
+// pixels of `source` become (b0, b1, b2, 0) in `target`, which holds
+// `pixels` 4-byte pixels. Tag 0 is the tag of an untagged pixel.
+void FourBytesFromThree(const uint8_t* source, uint8_t* target, int32_t pixels);
+
 }  // namespace chromel

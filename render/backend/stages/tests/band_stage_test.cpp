@@ -12,9 +12,14 @@ namespace {
 using chromel::BandOffset;
 using chromel::BandRect;
 
+// The bytes the library gets for `pixels` pixels of the band from (x, y):
+// its kernels read four bytes a pixel, so 3-byte pixels come as (b0, b1, b2, 0).
 std::vector<uint8_t> LineBytes(const Band& band, int32_t x, int32_t y, int32_t pixels) {
   const uint8_t* p = band.Pixel(x, y);
-  return std::vector<uint8_t>(p, p + pixels * band.bytesPerPixel);
+  if (band.bytesPerPixel != 3) return std::vector<uint8_t>(p, p + pixels * band.bytesPerPixel);
+  std::vector<uint8_t> bytes;
+  for (int32_t i = 0; i < pixels; ++i, p += 3) bytes.insert(bytes.end(), {p[0], p[1], p[2], 0});
+  return bytes;
 }
 
 std::vector<uint8_t> First(const std::vector<uint8_t>& bytes, size_t n) {
@@ -61,6 +66,52 @@ TEST_F(BandStageTest, LinesGoInPairsFromTheStagesOwnCopy) {
   EXPECT_EQ(last.y, 4u);
   EXPECT_TRUE(last.inNull[1]);
   EXPECT_EQ(band.bytes, before) << "the caller's pixels are only read";
+}
+
+// The library reads four bytes a pixel whatever layout code it was set up
+// with. A line of 3-byte pixels (the caller's, or widened from one byte by
+// codes 1 and 2) reaches it as a whole line of 4-byte pixels: every pixel at
+// its own column and the line's end inside the block handed over.
+TEST_F(BandStageTest, ThreeBytePixelsReachTheLibraryAsFourBytePixels) {
+  struct Row {
+    const char* name;
+    int32_t colourType;
+    int32_t wideningCode;
+    int32_t widen;
+  };
+  const Row rows[] = {
+      {"caller's 3-byte RGB", 1, 1, 0},
+      {"caller's 3-byte BGR", 2, 2, 0},
+      {"one byte widened by code 1", 0, 1, 1},
+      {"one byte widened by code 2", 0, 2, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MakeGeometry();
+    params.colourType = row.colourType;
+    params.wideningCode = row.wideningCode;
+    params.widenLines = row.widen;
+    library.halftones.clear();
+    auto stage = MakeStage();
+    ASSERT_EQ(library.inits.back().config.colourType, static_cast<uint32_t>(row.wideningCode));
+    // The whole line the library may read: the image width and one pixel
+    // past it, four bytes each (reading more must fail under ASan).
+    library.keepBytes = static_cast<size_t>(imageWidth + 1) * 4;
+    const Band band(imageWidth, 2, row.colourType == 0 ? 1 : 3);
+    ASSERT_EQ(Write(*stage, band, 0, Whole(band)), 0);
+    ASSERT_EQ(library.halftones.size(), 1u);
+    const std::vector<uint8_t>& seen = library.halftones[0].in[0];
+    for (int32_t x = 0; x < imageWidth; ++x) {
+      const uint8_t* p = band.Pixel(x, 0);
+      const std::vector<uint8_t> expected =
+          row.colourType == 0 ? std::vector<uint8_t>{p[0], p[0], p[0], 0} : std::vector<uint8_t>{p[0], p[1], p[2], 0};
+      ASSERT_EQ(std::vector<uint8_t>(seen.begin() + 4 * x, seen.begin() + 4 * x + 4), expected) << "column " << x;
+    }
+    if (row.widen != 0) {
+      EXPECT_EQ(std::vector<uint8_t>(seen.end() - 4, seen.end()), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0}))
+          << "the widened line's white end pixel";
+    }
+  }
 }
 
 TEST_F(BandStageTest, BandCases) {
@@ -129,15 +180,15 @@ TEST_F(BandStageTest, BorderCutsColumnsAndLines) {
 TEST_F(BandStageTest, MirrorReversesTheStagesCopyOnly) {
   params.mirror = 1;
   auto stage = MakeStage();
-  library.keepBytes = 96;
+  library.keepBytes = 128;
   const Band band(32, 2, 3);
   const std::vector<uint8_t> before = band.bytes;
   ASSERT_EQ(Write(*stage, band, 0, Whole(band)), 0);
   ASSERT_EQ(library.halftones.size(), 1u);
   std::vector<uint8_t> expected;
   for (int32_t x = 31; x >= 0; --x) {
-    const uint8_t* p = band.Pixel(x, 0);
-    expected.insert(expected.end(), p, p + 3);
+    const std::vector<uint8_t> pixel = LineBytes(band, x, 0, 1);
+    expected.insert(expected.end(), pixel.begin(), pixel.end());
   }
   EXPECT_EQ(library.halftones[0].in[0], expected);
   EXPECT_EQ(band.bytes, before) << "mirroring never touches the caller's band";
@@ -189,7 +240,13 @@ TEST_F(BandStageTest, Gaps) {
     EXPECT_EQ(pass.Text(), row.passText);
     EXPECT_EQ(library.halftones.size(), row.halftones);
     if (row.gapFill && row.halftones == 7) {
-      EXPECT_EQ(library.halftones[2].in[0], std::vector<uint8_t>(16, 0xFF)) << "white lines";
+      const std::vector<uint8_t> white = {0xFF, 0xFF, 0xFF, 0};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::vector<uint8_t>(library.halftones[2].in[0].begin() + 4 * i,
+                                       library.halftones[2].in[0].begin() + 4 * i + 4),
+                  white)
+            << "white lines";
+      }
       EXPECT_EQ(library.halftones[2].width, 32u);
     }
   }

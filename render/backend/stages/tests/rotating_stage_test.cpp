@@ -19,10 +19,16 @@ class RotatingStageTest : public StageFixture {
     return stage.WriteBand(clip, band.Bitmap(), nullptr, rect, BandOffset{0, 0, 0});
   }
   // The page line built from column `x`, lines `from` down to `to`, as the
-  // stage hands it on (first `pixels` pixels).
+  // stage hands it on (first `pixels` pixels): the library reads four bytes
+  // a pixel, so each 3-byte pixel comes as (b0, b1, b2, 0).
   static std::vector<uint8_t> Column(const Band& band, int32_t x, int32_t from, int32_t to) {
     std::vector<uint8_t> bytes;
-    for (int32_t y = from; y >= to; --y) bytes.insert(bytes.end(), band.Pixel(x, y), band.Pixel(x, y) + 3);
+    const int32_t step = from >= to ? 1 : -1;
+    for (int32_t y = from;; y -= step) {
+      const uint8_t* p = band.Pixel(x, y);
+      bytes.insert(bytes.end(), {p[0], p[1], p[2], 0});
+      if (y == to) break;
+    }
     return bytes;
   }
 };
@@ -53,7 +59,7 @@ TEST_F(RotatingStageTest, CasesOfTurnedBands) {
     params.reverseLines = row.reverse;
     library.halftones.clear();
     pass.calls.clear();
-    library.keepBytes = 3 * (std::abs(row.fromLine - row.toLine) + 1);
+    library.keepBytes = 4 * (std::abs(row.fromLine - row.toLine) + 1);
     auto stage = MakeStage();
     const Band band(8, 6, 3);
     const std::vector<uint8_t> before = band.bytes;
@@ -62,25 +68,19 @@ TEST_F(RotatingStageTest, CasesOfTurnedBands) {
     ASSERT_FALSE(library.halftones.empty());
     EXPECT_EQ(library.halftones[0].xStart, row.xStart);
     EXPECT_EQ(library.halftones[0].width, row.width);
-    const int32_t step = row.fromLine >= row.toLine ? 1 : -1;
-    std::vector<uint8_t> expected;
-    for (int32_t y = row.fromLine;; y -= step) {
-      expected.insert(expected.end(), band.Pixel(row.firstColumn, y), band.Pixel(row.firstColumn, y) + 3);
-      if (y == row.toLine) break;
-    }
-    EXPECT_EQ(library.halftones[0].in[0], expected);
+    EXPECT_EQ(library.halftones[0].in[0], Column(band, row.firstColumn, row.fromLine, row.toLine));
     EXPECT_EQ(band.bytes, before);
   }
 }
 
 TEST_F(RotatingStageTest, TurnedLinesEndWithAWhitePixel) {
   auto stage = MakeStage();
-  library.keepBytes = 3 * 7;
+  library.keepBytes = 4 * 7;
   const Band band(2, 6, 3);
   ASSERT_EQ(Write(*stage, band, {0, 0, 2, 6}, {0, 0, 2, 6}), 0);
   ASSERT_EQ(library.halftones.size(), 1u);
   std::vector<uint8_t> expected = Column(band, 0, 5, 0);
-  expected.insert(expected.end(), {0xFF, 0xFF, 0xFF});
+  expected.insert(expected.end(), {0xFF, 0xFF, 0xFF, 0});
   EXPECT_EQ(library.halftones[0].in[0], expected);
 }
 
