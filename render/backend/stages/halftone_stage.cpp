@@ -65,7 +65,10 @@ HalftoneStage::HalftoneStage(const PageStageParams& params, bool raster) : Image
         }
       }
       const int32_t handedBytes = widenedBytes_ != 0 ? widenedBytes_ : bytesPerPixel_;
-      if (handedBytes == 3) {
+      // A library set up for colour (layout code not 0) reads four bytes
+      // a pixel; a grey library (code 0) is refused by the library itself.
+      if (handedBytes == 3 || (handedBytes == 1 && wideningCode_ != 0)) {
+        handedBytes_ = handedBytes;
         for (GlobalBlock& line : fourByte_) {
           line = GlobalBlock(pixels * 4);
           if (!line) ThrowCode(kStageNoMemory);
@@ -346,7 +349,7 @@ int32_t HalftoneStage::HalftoneLines(int32_t count, const PreparedLine* line0, c
     for (int i = 0; i < 2; ++i) {
       if (in[i] == nullptr) continue;
       uint8_t* target = static_cast<uint8_t*>(fourByte_[i].get());
-      FourBytesFromThree(in[i], target, n);
+      FourBytePixels(in[i], handedBytes_, target, n);
       in[i] = target;
     }
   }

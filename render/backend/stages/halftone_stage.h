@@ -145,10 +145,12 @@ class HalftoneStage : public ImageStage {
   GlobalBlock work_[2];
   GlobalBlock workExtra_[2];
   // Lines of 3-byte pixels (a 3-byte colour type, or widening codes 1 and
-  // 2) are handed to the library as 4-byte pixels from these two lines of
-  // (line width + 1) pixels: its kernels step four bytes a pixel, so a
-  // 3-byte line would be read a quarter past its end and land squeezed.
+  // 2) or unwidened grey bytes are handed to the library as 4-byte pixels
+  // from these two lines of (line width + 1) pixels: its kernels step four
+  // bytes a pixel, so such a line would be read past its end and land
+  // squeezed. handedBytes_ is their pixel size, 1 or 3 (0: none).
   GlobalBlock fourByte_[2];
+  int32_t handedBytes_ = 0;
 };
 
 }  // namespace chromel

@@ -29,9 +29,10 @@ int32_t WidenLine(int32_t wideningCode, const uint8_t* source, const uint8_t* ex
                   int32_t pixels);
 
 // The halftone library's kernels read four bytes a pixel (three channels and
-// a tag), whatever the layout code it was set up with: `pixels` 3-byte
-// pixels of `source` become (b0, b1, b2, 0) in `target`, which holds
-// `pixels` 4-byte pixels. Tag 0 is the tag of an untagged pixel.
-void FourBytesFromThree(const uint8_t* source, uint8_t* target, int32_t pixels);
+// a tag), whatever the layout code it was set up with: `pixels` pixels of
+// `source`, `bytesPerPixel` 1 or 3, become 4-byte pixels in `target` — a
+// 3-byte pixel (b0, b1, b2, 0), a grey byte s (s, s, s, 0). Tag 0 is the tag
+// of an untagged pixel.
+void FourBytePixels(const uint8_t* source, int32_t bytesPerPixel, uint8_t* target, int32_t pixels);
 
 }  // namespace chromel

@@ -70,7 +70,8 @@ TEST_F(BandStageTest, LinesGoInPairsFromTheStagesOwnCopy) {
 
 // The library reads four bytes a pixel whatever layout code it was set up
 // with. A line of 3-byte pixels (the caller's, or widened from one byte by
-// codes 1 and 2) reaches it as a whole line of 4-byte pixels: every pixel at
+// codes 1 and 2) or of unwidened grey bytes reaches it as a whole line of
+// 4-byte pixels: every pixel at
 // its own column and the line's end inside the block handed over.
 TEST_F(BandStageTest, ThreeBytePixelsReachTheLibraryAsFourBytePixels) {
   struct Row {
@@ -84,6 +85,7 @@ TEST_F(BandStageTest, ThreeBytePixelsReachTheLibraryAsFourBytePixels) {
       {"caller's 3-byte BGR", 2, 2, 0},
       {"one byte widened by code 1", 0, 1, 1},
       {"one byte widened by code 2", 0, 2, 1},
+      {"one byte unwidened for layout 1", 0, 1, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
