@@ -19,7 +19,8 @@ constexpr size_t kPackFailed = static_cast<size_t>(-1);
 // literal block with that many bytes. Returns the packed length, full width
 // (the caller refuses rows the printer cannot take). With a null `out` only
 // the size is counted; otherwise `out` holds `capacity` bytes, and a pack
-// that would not fit writes nothing past it and returns kPackFailed.
+// that would not fit writes nothing past it and returns kPackFailed. Bytes
+// of `out` after the packed length, up to `capacity`, may be overwritten.
 size_t CompressRunLength(const uint8_t* source, size_t length, uint8_t* out, size_t capacity, int8_t threshold);
 
 }  // namespace weftrun
