@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "render/halftone/inks/block_fields.h"
+#include "render/halftone/support/block_fields.h"
 
 namespace dithra {
 namespace {

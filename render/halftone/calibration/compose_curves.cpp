@@ -1,7 +1,7 @@
 #include "render/halftone/calibration/compose_curves.h"
 
 #include "render/halftone/calibration/calibration_chain.h"
-#include "render/halftone/inks/block_fields.h"
+#include "render/halftone/support/block_fields.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/result_codes.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/halftone/inks/block_fields.h"
+#include "render/halftone/support/block_fields.h"
 #include "render/halftone/inks/read_ink_curves.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/result_codes.h"
