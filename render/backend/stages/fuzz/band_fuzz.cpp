@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: case 2: bytesPerPixel = 3; extraBytes = 1; break;
     default: bytesPerPixel = 4; extraBytes = 4; break;
   }
-  library.pixelBytes = bytesPerPixel;
-  if (widening != 0) library.pixelBytes = (widening == 1 || widening == 2) ? 3 : 4;
+  // The library reads four bytes a pixel; the stage hands it 4-byte pixels
+  // except grey lines for layout code 0, which a real library refuses.
+  library.pixelBytes = (widening == 0 && bytesPerPixel == 1) ? 1 : 4;
 
   std::unique_ptr<chromel::HalftoneStage> stage;
   try {
