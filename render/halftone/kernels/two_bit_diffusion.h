@@ -71,6 +71,37 @@ class BlockCodes {
   TwoBitWords& words_;
 };
 
+// The codes of a block while it is decided, in a value of its own (laid
+// out by BlockCodeShift) that the block walk ORs into the words afterwards:
+// the kernel's reads and writes of its codes stay in a register.
+class BlockCodeBits {
+ public:
+  static constexpr int32_t Shift(int32_t k) { return BlockCodeShift(k); }
+  void Or(uint32_t code, int32_t k) { bits_ |= code << Shift(k); }
+  // Code 2 or 3: the medium bit.
+  uint32_t MediumBit(int32_t k) const { return (bits_ >> (Shift(k) + 1)) & 1u; }
+  bool HasMedium(int32_t k) const { return MediumBit(k) != 0; }
+  bool AnyMedium() const { return (bits_ & 0xAAu) != 0; }
+  // As BlockCodes::Decide: a pixel with the medium bit counts as dotted;
+  // any other is dotted (code ORed in) when u is above the limit. Its bit
+  // goes to `bits`; u loses one dot when set. The next pixel waits on the
+  // returned u, so it is a choice between u and u less a dot made by the
+  // comparison alone; the medium bit, known before u, picks last.
+  int32_t Decide(int32_t k, int32_t u, int32_t limit, uint32_t code, uint32_t* bits) {
+    const uint32_t has = MediumBit(k);
+    const uint32_t above = static_cast<uint32_t>(u > limit);
+    const int32_t less = u - static_cast<int32_t>(kOneDot);
+    const int32_t byLimit = above ? less : u;
+    bits_ |= (code & (0u - (above & (has ^ 1u)))) << Shift(k);
+    *bits |= (has | above) << k;
+    return has ? less : byLimit;
+  }
+  uint32_t value() const { return bits_; }
+
+ private:
+  uint32_t bits_ = 0;
+};
+
 // Entry of the threshold table for a block sum (sums past 16383 read the last entry).
 inline int32_t DiffusionThreshold(const HtEngine1Work& w, int32_t s) {
   uint32_t i = static_cast<uint32_t>(s) >> 6;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/matrix_indices.h"
@@ -71,9 +72,22 @@ class TwoBitWords {
   // The band's last bytes: ((bitOffset + width) mod 16 + 3) / 4 of each word.
   void Finish(uint32_t bitOffset, uint32_t width);
   // Bit of the second position of the current pair (the first is 2 above it).
-  int32_t pairShift() const { return 8 * (p_ >> 2) + 4 - 2 * (p_ & 3); }
+  int32_t pairShift() const { return PairShift(p_); }
   // ORs the codes of the current pair into a line: first position, then second.
   void OrPair(int32_t line, uint32_t first, uint32_t second) { word_[line] |= (first << 2 | second) << pairShift(); }
+  // For a walk that keeps the words in locals: stores a full pair of words
+  // (line 1 first) and moves on, and takes the words and position back at its end.
+  void StoreWords(uint32_t word0, uint32_t word1) {
+    word_[0] = word0;
+    word_[1] = word1;
+    Store();
+  }
+  void Resume(uint32_t word0, uint32_t word1, int32_t position) {
+    word_[0] = word0;
+    word_[1] = word1;
+    p_ = position;
+  }
+  static int32_t PairShift(int32_t position) { return 8 * (position >> 2) + 4 - 2 * (position & 3); }
 
  private:
   // Line 1 first: with one line both pointers are the same and line 0 stays.
@@ -96,14 +110,29 @@ class TwoBitWords {
   uint32_t offset_ = 0;
 };
 
+// Where pixel k of a block keeps its code while the block is decided: line
+// 0's pair in bits 3-0 (p0 high), line 1's in bits 7-4, each pair as the
+// output words take it. A kernel that builds its codes in such a value
+// keeps them in a register instead of read-modify-writes of the words.
+constexpr int32_t BlockCodeShift(int32_t k) { return 4 * (k >> 1) + ((k & 1) ? 0 : 2); }
+
 // The block walk every two-bit line kernel makes: zone by zone, a block per
 // pixel pair, the matrix index stepped before use. For each block it calls
 // block(x, blank, values, cells): blank for a flat block of ink byte 0
-// (values then unset), else the dot values of p0..p3; cells points at the
+// (values then zero), else the dot values of p0..p3; cells points at the
 // block's four cells (p0 at 0, p1 at 2, p2 at 1, p3 at 3). The words move on
-// after each block.
+// after each block. A block that returns its codes (by BlockCodeShift) has
+// them ORed in at its pair by the walk, which keeps the words in locals and
+// hands them back at the end. The positions from the band's start position
+// on are clear when the walk begins (the lead-in keeps only the positions
+// before it), so a block's codes start from zero.
 template <typename Block>
 void ForEachBlock(const TwoBitLineArgs& a, TwoBitWords& words, Block&& block) {
+  constexpr bool kReturnsCodes =
+      !std::is_void_v<std::invoke_result_t<Block&, int32_t, bool, const DotValues*, const int16_t*>>;
+  // The codes path keeps the two words and the position in plain locals.
+  uint32_t word0 = words.word(0), word1 = words.word(1);
+  int32_t position = words.position();
   const HtEngine1Work& w = *a.work;
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   uint32_t i = a.matrixIndex;
@@ -115,7 +144,7 @@ void ForEachBlock(const TwoBitLineArgs& a, TwoBitWords& words, Block&& block) {
     for (int32_t x = z.start; x < z.end; x += 2) {
       i = (i + 4) & wrap;
       zone.AtColumn(x);
-      DotValues px[4];
+      DotValues px[4] = {};
       bool blank = false;
       const uint32_t level = walk.level();
       if (walk.detail()) {
@@ -126,11 +155,25 @@ void ForEachBlock(const TwoBitLineArgs& a, TwoBitWords& words, Block&& block) {
         px[0] = zone.Entry(2 * (level & 255u));
         px[1] = px[2] = px[3] = px[0];
       }
-      block(x, blank, px, w.matrix.cells + i);
       walk.Next();
-      words.NextPair();
+      if constexpr (kReturnsCodes) {
+        const uint32_t codes = block(x, blank, px, w.matrix.cells + i);
+        const int32_t shift = TwoBitWords::PairShift(position);
+        word0 |= (codes & 15u) << shift;
+        word1 |= (codes >> 4) << shift;
+        position += 2;
+        if (position == kTwoBitPositions) {
+          words.StoreWords(word0, word1);
+          word0 = word1 = 0;
+          position = 0;
+        }
+      } else {
+        block(x, blank, px, w.matrix.cells + i);
+        words.NextPair();
+      }
     }
   }
+  if constexpr (kReturnsCodes) words.Resume(word0, word1, position);
 }
 
 // Cell of pixel k of a block (p0, p1, p2, p3 at offsets 0, 2, 1, 3).

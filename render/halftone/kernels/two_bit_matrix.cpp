@@ -5,10 +5,11 @@ namespace dithra {
 
 void Ht1Line2BitMatrix(const TwoBitLineArgs& a) {
   TwoBitWords words(a);
-  ForEachBlock(a, words, [&](int32_t, bool blank, const DotValues* px, const int16_t* cells) {
-    if (blank) return;
-    words.OrPair(0, CumulativeCode(px[0], cells[0]), CumulativeCode(px[1], cells[2]));
-    words.OrPair(1, CumulativeCode(px[2], cells[1]), CumulativeCode(px[3], cells[3]));
+  ForEachBlock(a, words, [](int32_t, bool blank, const DotValues* px, const int16_t* cells) -> uint32_t {
+    if (blank) return 0;
+    uint32_t codes = 0;
+    for (int32_t k = 0; k < 4; ++k) codes |= CumulativeCode(px[k], BlockCell(cells, k)) << BlockCodeShift(k);
+    return codes;
   });
   words.Finish(a.work->bitOffset, a.work->width);
 }

@@ -37,20 +37,22 @@ template <bool kEight>
 class Mode0Kernel {
  public:
   explicit Mode0Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), codes_(words_), noise_(NextRandom(&a.work->randomState)) {}
+      : a_(a), w_(*a.work), words_(a), noise_(NextRandom(&a.work->randomState)) {}
 
   void Run() {
-    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) {
+    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) -> uint32_t {
       if (blank) {
         Empty(medium_, a_.mediumErrors, x);
         Empty(small_, a_.smallErrors, x);
-        return;
+        return 0;
       }
+      BlockCodeBits codes;
       for (int32_t k = 0; k < 4; ++k) {
-        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(3, k);
+        codes.Or(3u & (0u - static_cast<uint32_t>(px[k].v[2] > BlockCell(cells, k))), k);
       }
-      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px);
-      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px);
+      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px, codes);
+      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px, codes);
+      return codes.value();
     });
     words_.Finish(w_.bitOffset, w_.width);
     const int32_t xe = FinalColumn(*a_.window);
@@ -89,16 +91,16 @@ class Mode0Kernel {
   }
 
   template <Stage kStage>
-  void SetDot(int32_t k) {
+  static void SetDot(BlockCodeBits& codes, int32_t k) {
     if (kStage == Stage::kMedium) {
-      codes_.Or(2, k);
-    } else if (!codes_.HasMedium(k)) {
-      codes_.Or(1, k);
+      codes.Or(2, k);
+    } else if (!codes.HasMedium(k)) {
+      codes.Or(1, k);
     }
   }
 
   template <Stage kStage>
-  void RunStage(DiffusionStage& st, int32_t* e, int32_t x, const DotValues* px) {
+  void RunStage(DiffusionStage& st, int32_t* e, int32_t x, const DotValues* px, BlockCodeBits& codes) {
     const int32_t slot = kStage == Stage::kMedium ? 1 : 0;
     const int32_t a[4] = {px[0].v[slot], px[1].v[slot], px[2].v[slot], px[3].v[slot]};
     const int32_t s = a[0] + a[1] + a[2] + a[3];
@@ -111,17 +113,17 @@ class Mode0Kernel {
     st.idleCount = kIdleBlocks;
     switch (regime) {
       case Regime::kSingle:
-        Single<kStage>(st, e, x, s);
+        Single<kStage>(codes, st, e, x, s);
         break;
       case Regime::kSingleNear:
-        SingleNear<kStage>(st, e, x, s);
+        SingleNear<kStage>(codes, st, e, x, s);
         break;
       case Regime::kFull:
-        for (int32_t k = 0; k < 4; ++k) SetDot<kStage>(k);
+        for (int32_t k = 0; k < 4; ++k) SetDot<kStage>(codes, k);
         Quarter(st, e, x, e[x] + e[x + 1] + st.carry + st.carryLow);
         break;
       default:
-        PixelByPixel<kStage>(st, e, x, s, a, regime);
+        PixelByPixel<kStage>(codes, st, e, x, s, a, regime);
         break;
     }
   }
@@ -136,16 +138,16 @@ class Mode0Kernel {
   }
 
   template <Stage kStage>
-  void Single(DiffusionStage& st, int32_t* e, int32_t x, int32_t s) {
+  void Single(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s) {
     int32_t v = e[x] + e[x + 1] + s + st.carry + st.carryLow;
-    if (kStage == Stage::kSmall && codes_.AnyMedium()) v -= kDot;
+    if (kStage == Stage::kSmall && codes.AnyMedium()) v -= kDot;
     const uint32_t n = noise_.n;
     if (v <= DiffusionThreshold(w_, s) + 4 * static_cast<int32_t>(n & 15)) {
       Quarter(st, e, x, v);
       return;
     }
     const int32_t k = static_cast<int32_t>(n & 3);
-    SetDot<kStage>(k);
+    SetDot<kStage>(codes, k);
     const int32_t d = v - kDot;
     const DiffusionStage was = st;
     e[x - 2] = was.pendLeft;
@@ -174,16 +176,16 @@ class Mode0Kernel {
   }
 
   template <Stage kStage>
-  void SingleNear(DiffusionStage& st, int32_t* e, int32_t x, int32_t s) {
+  void SingleNear(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s) {
     int32_t v = e[x] + e[x + 1] + s + st.carry + st.carryLow;
-    if (codes_.AnyMedium()) v -= kDot;
+    if (codes.AnyMedium()) v -= kDot;
     const uint32_t n = noise_.n;
     if (v <= DiffusionThreshold(w_, s) + 4 * static_cast<int32_t>(n & 15)) {
       Quarter(st, e, x, v);
       return;
     }
     const int32_t k = static_cast<int32_t>(n & 3);
-    SetDot<kStage>(k);
+    SetDot<kStage>(codes, k);
     const int32_t d = v - kDot;
     const DiffusionStage was = st;
     e[x - 2] = was.pendLeft;
@@ -203,7 +205,7 @@ class Mode0Kernel {
   }
 
   template <Stage kStage>
-  void PixelByPixel(DiffusionStage& st, int32_t* e, int32_t x, int32_t s, const int32_t* a, Regime regime) {
+  void PixelByPixel(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s, const int32_t* a, Regime regime) {
     const int32_t t = DiffusionThreshold(w_, s);
     const uint32_t n = noise_.n;
     const int32_t bonus = 32 * static_cast<int32_t>(n & 31) + 192;
@@ -216,7 +218,7 @@ class Mode0Kernel {
     const int32_t open = noiseOpen ? bonus : 0;
     auto decide = [&](int32_t k, int32_t u, uint32_t gate) {
       const int32_t limit = t + (open & -static_cast<int32_t>((h & gate) != 0));
-      return codes_.Decide(k, u, limit, code, &bits);
+      return codes.Decide(k, u, limit, code, &bits);
     };
     const DiffusionStage was = st;
     const int32_t d0 = e[x], d1 = e[x + 1];
@@ -267,7 +269,6 @@ class Mode0Kernel {
   const TwoBitLineArgs& a_;
   const HtEngine1Work& w_;
   TwoBitWords words_;
-  BlockCodes codes_;
   BlockNoise noise_;
   DiffusionStage medium_{kIdleBlocks};
   DiffusionStage small_{kIdleBlocks};

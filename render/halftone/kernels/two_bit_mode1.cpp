@@ -31,20 +31,22 @@ Regime RegimeOf(int32_t s) {
 class Mode1Kernel {
  public:
   explicit Mode1Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), codes_(words_), noise_(NextRandom(&a.work->randomState)) {}
+      : a_(a), w_(*a.work), words_(a), noise_(NextRandom(&a.work->randomState)) {}
 
   void Run() {
-    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) {
+    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) -> uint32_t {
       if (blank) {
         Empty(medium_, a_.mediumErrors, x);
         Empty(small_, a_.smallErrors, x);
-        return;
+        return 0;
       }
+      BlockCodeBits codes;
       for (int32_t k = 0; k < 4; ++k) {
-        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(3, k);
+        codes.Or(3u & (0u - static_cast<uint32_t>(px[k].v[2] > BlockCell(cells, k))), k);
       }
-      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px);
-      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px);
+      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px, codes);
+      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px, codes);
+      return codes.value();
     });
     words_.Finish(w_.bitOffset, w_.width);
     const int32_t xe = FinalColumn(*a_.window);
@@ -82,12 +84,12 @@ class Mode1Kernel {
 
   // Set pixel k with the stage's code, whatever it already holds.
   template <Stage kStage>
-  void SetDot(int32_t k) {
-    codes_.Or(kStage == Stage::kMedium ? 2u : 1u, k);
+  static void SetDot(BlockCodeBits& codes, int32_t k) {
+    codes.Or(kStage == Stage::kMedium ? 2u : 1u, k);
   }
 
   template <Stage kStage>
-  void RunStage(DiffusionStage& st, int32_t* e, int32_t x, const DotValues* px) {
+  void RunStage(DiffusionStage& st, int32_t* e, int32_t x, const DotValues* px, BlockCodeBits& codes) {
     const int32_t slot = kStage == Stage::kMedium ? 1 : 0;
     const int32_t a[4] = {px[0].v[slot], px[1].v[slot], px[2].v[slot], px[3].v[slot]};
     const int32_t s = a[0] + a[1] + a[2] + a[3];
@@ -101,32 +103,32 @@ class Mode1Kernel {
     const int32_t t = DiffusionThreshold(w_, s);
     switch (regime) {
       case Regime::kSingle:
-        Single<kStage>(st, e, x, s, t);
+        Single<kStage>(codes, st, e, x, s, t);
         break;
       case Regime::kSingleNear:
-        SingleNear<kStage>(st, e, x, s, t);
+        SingleNear<kStage>(codes, st, e, x, s, t);
         break;
       case Regime::kGated:
-        Gated<kStage>(st, e, x, s, t, a);
+        Gated<kStage>(codes, st, e, x, s, t, a);
         break;
       case Regime::kFull:
-        for (int32_t k = 0; k < 4; ++k) SetDot<kStage>(k);
+        for (int32_t k = 0; k < 4; ++k) SetDot<kStage>(codes, k);
         NoDot(st, e, x, e[x] + e[x + 1] + st.carryLow + st.carry);
         break;
       default:
-        PixelByPixel<kStage>(st, e, x, s, t, a, regime);
+        PixelByPixel<kStage>(codes, st, e, x, s, t, a, regime);
         break;
     }
   }
 
   // The medium stage counts a large dot already in the block as one of its own.
   template <Stage kStage>
-  int32_t LessLargeDots(int32_t v) const {
-    return kStage == Stage::kMedium && codes_.AnyMedium() ? v - kDot : v;
+  static int32_t LessLargeDots(const BlockCodeBits& codes, int32_t v) {
+    return kStage == Stage::kMedium && codes.AnyMedium() ? v - kDot : v;
   }
 
   template <Stage kStage>
-  void Single(DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t) {
+  void Single(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t) {
     const int32_t v = e[x] + e[x + 1] + s + st.carryLow + st.carry;
     const uint32_t n = noise_.n;
     if (v <= t + static_cast<int32_t>(n & 15) * 4) {
@@ -134,7 +136,7 @@ class Mode1Kernel {
       return;
     }
     const int32_t k = static_cast<int32_t>(n & 3);
-    SetDot<kStage>(k);
+    SetDot<kStage>(codes, k);
     const int32_t d = v - kDot;
     if (s <= 128 || k == 0) {
       e[x - 5] += d >> 4;
@@ -152,15 +154,15 @@ class Mode1Kernel {
   }
 
   template <Stage kStage>
-  void SingleNear(DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t) {
-    const int32_t v = LessLargeDots<kStage>(e[x] + e[x + 1] + s + st.carryLow + st.carry);
+  void SingleNear(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t) {
+    const int32_t v = LessLargeDots<kStage>(codes, e[x] + e[x + 1] + s + st.carryLow + st.carry);
     const uint32_t n = noise_.n;
     if (v <= t + static_cast<int32_t>(n & 15) * 4) {
       NoDot(st, e, x, v);
       return;
     }
     const int32_t k = static_cast<int32_t>(n & 3);
-    SetDot<kStage>(k);
+    SetDot<kStage>(codes, k);
     const int32_t d = v - kDot;
     if (k != 0) {
       e[x - 2] = st.pendLeft;
@@ -181,8 +183,8 @@ class Mode1Kernel {
   }
 
   template <Stage kStage>
-  void Gated(DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t, const int32_t* a) {
-    const int32_t v = LessLargeDots<kStage>(e[x] + e[x + 1] + s + st.carryLow + st.carry);
+  void Gated(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t, const int32_t* a) {
+    const int32_t v = LessLargeDots<kStage>(codes, e[x] + e[x + 1] + s + st.carryLow + st.carry);
     if (v <= t) {
       e[x - 2] = st.pendLeft;
       e[x - 1] = st.pendRight + (v >> 2);
@@ -201,7 +203,7 @@ class Mode1Kernel {
     auto decide = [&](int32_t k, int32_t u, uint32_t gate, int32_t extra) {
       const int32_t threshold = t + ((h & gate) && (n & 6) ? bonus : 0) + extra;
       if (u > threshold) {
-        SetDot<kStage>(k);
+        SetDot<kStage>(codes, k);
         bits |= 1u << k;
         return u - kDot;
       }
@@ -222,7 +224,7 @@ class Mode1Kernel {
   }
 
   template <Stage kStage>
-  void PixelByPixel(DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t, const int32_t* a,
+  void PixelByPixel(BlockCodeBits& codes, DiffusionStage& st, int32_t* e, int32_t x, int32_t s, int32_t t, const int32_t* a,
                     Regime regime) {
     const uint32_t n = noise_.n;
     const uint32_t h = st.history;
@@ -244,7 +246,7 @@ class Mode1Kernel {
     const uint32_t code = kStage == Stage::kMedium ? 2u : 1u;
     auto decide = [&](int32_t k, int32_t u) {
       const int32_t limit = t + (open & -static_cast<int32_t>((h & (gate << k)) != 0));
-      return codes_.Decide(k, u, limit, code, &bits);
+      return codes.Decide(k, u, limit, code, &bits);
     };
     const DiffusionStage was = st;
     int32_t u0, u1, u2, u3;
@@ -300,7 +302,6 @@ class Mode1Kernel {
   const TwoBitLineArgs& a_;
   const HtEngine1Work& w_;
   TwoBitWords words_;
-  BlockCodes codes_;
   BlockNoise noise_;
   DiffusionStage medium_{kIdleBlocks};
   DiffusionStage small_{kIdleBlocks};
