@@ -22,8 +22,17 @@ constexpr std::array<uint8_t, 64> DeBruijnIndex() {
 }
 inline constexpr std::array<uint8_t, 64> kLowestBit = DeBruijnIndex();
 
-// The index of the lowest set bit of `bits` (not 0).
-inline size_t LowestBit(uint64_t bits) { return kLowestBit[((bits & (0 - bits)) * kDeBruijn) >> 58]; }
+// The index of the lowest set bit of `bits` (not 0): portably, and through
+// the compiler's count of trailing zeros where there is one (one instruction
+// instead of a multiply and a table load on the path from block to block).
+inline size_t LowestBitPortable(uint64_t bits) { return kLowestBit[((bits & (0 - bits)) * kDeBruijn) >> 58]; }
+inline size_t LowestBit(uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<size_t>(__builtin_ctzll(bits));
+#else
+  return LowestBitPortable(bits);
+#endif
+}
 
 }  // namespace run_maps_detail
 

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "render/passes/kernels/run_maps.h"
+
 namespace {
 
 using weftrun::CompressRunLength;
@@ -146,5 +148,24 @@ TEST(RunLengthExact, WritesNothingPastTheCapacity) {
     }
   }
 }
+
+// The lowest-bit finder the scan uses, and its portable form where the
+// compiler's own is taken: both over every bit with every pattern above it.
+class LowestBitTest : public testing::TestWithParam<size_t (*)(uint64_t)> {};
+
+TEST_P(LowestBitTest, EveryBitWithAnythingAbove) {
+  std::mt19937_64 random(47);
+  for (unsigned k = 0; k < 64; ++k) {
+    SCOPED_TRACE(testing::Message() << "bit " << k);
+    const uint64_t bit = uint64_t{1} << k;
+    EXPECT_EQ(GetParam()(bit), k);
+    EXPECT_EQ(GetParam()(~uint64_t{0} << k), k);
+    for (int n = 0; n < 20; ++n) EXPECT_EQ(GetParam()((random() << k) | bit), k);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finders, LowestBitTest,
+                         testing::Values(&weftrun::run_maps_detail::LowestBit,
+                                         &weftrun::run_maps_detail::LowestBitPortable));
 
 }  // namespace
