@@ -1,11 +1,12 @@
 #include "render/backend/settings/print_mode_settings.h"
 
 #include "render/backend/core/job_error.h"
+#include "common/numeric.h"
 
 namespace chromel {
 namespace {
 
-bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
+using common::TestBit;
 
 // Ink set by colour mode when the tables give none.
 int32_t InkSetForColourMode(int32_t colourMode) {
@@ -33,27 +34,27 @@ PrintModeSettings::PrintModeSettings(const JobDesc& desc, const ResourceFinder& 
 
   // Steps 2 and 3: the flag words.
   const uint32_t f1 = desc.flags1, f2 = desc.flags2;
-  for (int bit = 0; bit < 11; ++bit) values_.flags1[bit] = Bit(f1, bit);
-  for (int bit = 0; bit < 28; ++bit) values_.flags2[bit] = Bit(f2, bit);
-  values_.flags2[31] = Bit(f2, 31);
-  if ((!Bit(f1, 4) && (Bit(f1, 5) || Bit(f1, 6))) || (!Bit(f1, 7) && Bit(f1, 9))) {
+  for (int bit = 0; bit < 11; ++bit) values_.flags1[bit] = TestBit(f1, bit);
+  for (int bit = 0; bit < 28; ++bit) values_.flags2[bit] = TestBit(f2, bit);
+  values_.flags2[31] = TestBit(f2, 31);
+  if ((!TestBit(f1, 4) && (TestBit(f1, 5) || TestBit(f1, 6))) || (!TestBit(f1, 7) && TestBit(f1, 9))) {
     ThrowText(kIllegalParameterException);
   }
   values_.is279 = desc.mediaType == 279;
-  if ((Bit(f2, 12) && Bit(f2, 22)) || (Bit(f2, 21) && Bit(f2, 24)) || (Bit(f2, 0) && Bit(f2, 26)) || !Bit(f2, 31)) {
+  if ((TestBit(f2, 12) && TestBit(f2, 22)) || (TestBit(f2, 21) && TestBit(f2, 24)) || (TestBit(f2, 0) && TestBit(f2, 26)) || !TestBit(f2, 31)) {
     ThrowText(kIllegalParameterException);
   }
 
   // Step 4: defaults beyond the values' own.
-  values_.blockHalf = desc.colourMode == 0 ? 0 : (Bit(f1, 7) ? 2 : 1);
+  values_.blockHalf = desc.colourMode == 0 ? 0 : (TestBit(f1, 7) ? 2 : 1);
   values_.passSelector = desc.mediaType;
 
   // Steps 5 to 7.
   Require(20050);
   Require(20000);
-  Require(desc.colourMode == 0 ? 20520 : (Bit(f1, 7) ? 20540 : 20500));
-  values_.modeWord1Bit11 = Bit(values_.modeWord1, 11);
-  values_.modeFlag60 = Bit(f1, 0) && values_.value11001 == 0;
+  Require(desc.colourMode == 0 ? 20520 : (TestBit(f1, 7) ? 20540 : 20500));
+  values_.modeWord1Bit11 = TestBit(values_.modeWord1, 11);
+  values_.modeFlag60 = TestBit(f1, 0) && values_.value11001 == 0;
 
   // Step 8: the ink set.
   values_.inkSet = (values_.halftoneInkSet != -1 && values_.printModeInkSet != -1)
@@ -69,11 +70,11 @@ PrintModeSettings::PrintModeSettings(const JobDesc& desc, const ResourceFinder& 
 
 void PrintModeSettings::ResolveBlockStarts() {
   const uint32_t word2 = values_.modeWord2, word3 = static_cast<uint32_t>(values_.modeWord3);
-  if (!Bit(word2, 14)) {
-    if (Bit(word3, 11) || Bit(word3, 12)) {
+  if (!TestBit(word2, 14)) {
+    if (TestBit(word3, 11) || TestBit(word3, 12)) {
       Require(25000);
       if (values_.value10002 != -1 && values_.value20000 != -1) {
-        if (!Bit(word3, 12)) return;
+        if (!TestBit(word3, 12)) return;
         if (values_.blockMode != -1) {
           if (values_.value20003 == -1) Require(25060);
           Require(25020);
@@ -85,7 +86,7 @@ void PrintModeSettings::ResolveBlockStarts() {
       }
       ThrowText(kLoadResourceException);
     }
-    if (Bit(word3, 15)) Require(25000);
+    if (TestBit(word3, 15)) Require(25000);
     return;
   }
 
@@ -120,9 +121,9 @@ void PrintModeSettings::ResolveBlockStarts() {
 
 void PrintModeSettings::ResolveOptionStart() {
   const uint32_t word3 = static_cast<uint32_t>(values_.modeWord3);
-  if (Bit(word3, 3)) {
+  if (TestBit(word3, 3)) {
     Require(27000);
-  } else if (Bit(word3, 6)) {
+  } else if (TestBit(word3, 6)) {
     Require(27500);
   }
 }

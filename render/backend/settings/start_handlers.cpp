@@ -4,11 +4,12 @@
 
 #include "render/backend/settings/parameter_block.h"
 #include "render/backend/settings/print_mode_settings.h"
+#include "common/numeric.h"
 
 namespace chromel {
 namespace {
 
-bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
+using common::TestBit;
 
 // A mode word is made of byte-sized values; when any of them is missing the
 // whole word is missing (all bits set), not a mix of -1 parts.
@@ -67,7 +68,7 @@ bool PrintModeSettings::HandleMode(const ValueList& items) {
   v.bottomMargin = items.Find(11011);
   const uint32_t word3 = static_cast<uint32_t>(v.modeWord3);
   if (v.modeWord1 == 0xFFFF) return false;
-  if (Bit(v.modeWord2, 14) && (Bit(word3, 11) || Bit(word3, 12))) return false;
+  if (TestBit(v.modeWord2, 14) && (TestBit(word3, 11) || TestBit(word3, 12))) return false;
   v.areaTopMargin = items.Find(11012);
   v.areaBottomMargin = items.Find(11013);
   v.subType = items.Find(11014);
@@ -76,9 +77,9 @@ bool PrintModeSettings::HandleMode(const ValueList& items) {
   const int16_t v11017 = items.Find(11017);
   if (v11017 >= 0) {
     v.colourSelect = v11017;
-  } else if (Bit(v.modeWord2, 0)) {
+  } else if (TestBit(v.modeWord2, 0)) {
     v.colourSelect = 1;
-  } else if (!Bit(word3, 10) && !Bit(word3, 11) && !Bit(word3, 12)) {
+  } else if (!TestBit(word3, 10) && !TestBit(word3, 11) && !TestBit(word3, 12)) {
     v.colourSelect = -1;
   } else {
     v.colourSelect = desc_.colourMode != 0 ? 2 : 1;
@@ -113,7 +114,7 @@ bool PrintModeSettings::Handle21000(ValueList& items) {
   v.separationFlags = ComposeWord(v12002, v12003);
 
   const uint32_t f2 = desc_.flags2;
-  const bool area16 = Bit(f2, 16), area = Bit(f2, 16) || Bit(f2, 10);
+  const bool area16 = TestBit(f2, 16), area = TestBit(f2, 16) || TestBit(f2, 10);
   // The item ids that must be followed at once by their partner.
   auto partner = [&items](int16_t id, int16_t& value) {
     if (!items.Valid() || items.CurrentId() != id) return false;
@@ -176,7 +177,7 @@ bool PrintModeSettings::Handle21000(ValueList& items) {
         break;
       case 12600: v.blockMode = value; break;
       case 12601: v.blockLength = static_cast<uint16_t>(value); break;
-      case 12602: v.blockOption = Bit(f2, 21) ? 0 : (Bit(f2, 24) ? 1 : value); break;
+      case 12602: v.blockOption = TestBit(f2, 21) ? 0 : (TestBit(f2, 24) ? 1 : value); break;
       default: break;
     }
   }
@@ -187,15 +188,15 @@ bool PrintModeSettings::Handle25000(const ValueList& items) {
   values_.value20000 = items.Find(20000);
   values_.value20003 = items.Find(20003);
   const uint32_t word3 = static_cast<uint32_t>(values_.modeWord3);
-  const bool needed = Bit(values_.modeWord2, 14) || Bit(word3, 11) || Bit(word3, 12) || Bit(word3, 15);
+  const bool needed = TestBit(values_.modeWord2, 14) || TestBit(word3, 11) || TestBit(word3, 12) || TestBit(word3, 15);
   return !(values_.value20000 == -1 && needed);
 }
 
 bool PrintModeSettings::Handle26000(const ValueList& items) {
   PrintModeValues& v = values_;
   const uint32_t f2 = desc_.flags2, word3 = static_cast<uint32_t>(v.modeWord3);
-  const bool blocks = Bit(v.modeWord2, 14);
-  if (!blocks && !Bit(word3, 12)) return true;  // nothing to write
+  const bool blocks = TestBit(v.modeWord2, 14);
+  if (!blocks && !TestBit(word3, 12)) return true;  // nothing to write
   if (blocks && v.blockMode == -1) return false;
 
   // The checksum sits at blockLength - 2 and - 1 and mode 0 halves the
@@ -215,18 +216,18 @@ bool PrintModeSettings::Handle26000(const ValueList& items) {
     if (!WriteParameter(*target, base, items.at(i).id, items.at(i).value)) return false;
   }
 
-  const int32_t dotSizeByte = Bit(f2, 12) ? (Bit(f2, 13) ? 2 : 1) : 0;
-  const int32_t byte6 = Bit(f2, 12) ? (Bit(f2, 13) ? 2 : 1) : (Bit(f2, 22) ? 3 : 0);
-  const int32_t byte8 = Bit(f2, 16) ? 3 : Bit(f2, 4);
+  const int32_t dotSizeByte = TestBit(f2, 12) ? (TestBit(f2, 13) ? 2 : 1) : 0;
+  const int32_t byte6 = TestBit(f2, 12) ? (TestBit(f2, 13) ? 2 : 1) : (TestBit(f2, 22) ? 3 : 0);
+  const int32_t byte8 = TestBit(f2, 16) ? 3 : TestBit(f2, 4);
   const int32_t byte10 = v.blockOption == -1 ? 0 : (v.blockOption & 0xFF);
   ParameterBlock& block = *target;
   if (!blocks) return StoreChecksum(block, length);
   if (mode == 0) {
-    return SetParameterByte(block, base + 7, dotSizeByte) && SetParameterByte(block, base + 9, Bit(f2, 4));
+    return SetParameterByte(block, base + 7, dotSizeByte) && SetParameterByte(block, base + 9, TestBit(f2, 4));
   }
   if (mode == 8) {
     return SetParameterByte(block, 6, byte6) && SetParameterByte(block, 8, byte8) &&
-           SetParameterByte(block, 10, byte10) && SetParameterByte(block, 11, Bit(word3, 7)) &&
+           SetParameterByte(block, 10, byte10) && SetParameterByte(block, 11, TestBit(word3, 7)) &&
            StoreChecksum(block, length);
   }
   if (mode >= 1 && mode <= 7 && mode != 5) {
@@ -234,7 +235,7 @@ bool PrintModeSettings::Handle26000(const ValueList& items) {
            StoreChecksum(block, length);
   }
   // 5, above 8 and below -1.
-  const int32_t byte11 = Bit(word3, 7) ? 1 : (Bit(word3, 8) ? 0 : Bit(f2, 25));
+  const int32_t byte11 = TestBit(word3, 7) ? 1 : (TestBit(word3, 8) ? 0 : TestBit(f2, 25));
   return SetParameterByte(block, 6, byte6) && SetParameterByte(block, 8, byte8) &&
          SetParameterByte(block, 10, byte10) && SetParameterByte(block, 11, byte11) && StoreChecksum(block, length);
 }

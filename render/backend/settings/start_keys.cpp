@@ -1,10 +1,11 @@
 // The selection keys of each start id.
 #include "render/backend/settings/print_mode_settings.h"
+#include "common/numeric.h"
 
 namespace chromel {
 namespace {
 
-bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
+using common::TestBit;
 
 bool KnownStart(uint16_t startId) {
   switch (startId) {
@@ -32,28 +33,28 @@ bool PrintModeSettings::BuildKeys(uint16_t startId, KeyRecord& keys) const {
   keys.Set(4, d.outputResY);
   keys.Set(5, blockStart ? v.passSelector : d.mediaType);
   keys.Set(6, d.bitsPerDot);
-  keys.Set(7, Bit(f1, 0));
-  keys.Set(8, Bit(f1, 1));
-  keys.Set(9, Bit(f1, 2));
+  keys.Set(7, TestBit(f1, 0));
+  keys.Set(8, TestBit(f1, 1));
+  keys.Set(9, TestBit(f1, 2));
   keys.Set(10, d.colourMode);
   keys.Set(11, d.key11);
   keys.Set(12, d.key12);
-  keys.Set(13, Bit(f2, 10) || Bit(f2, 16));
+  keys.Set(13, TestBit(f2, 10) || TestBit(f2, 16));
   OptionalValue value5 = options_.Value5();
   keys.Set(14, value5.present ? value5.value : -1);
   for (int i = 0; i < 7; ++i) keys.Set(static_cast<uint16_t>(15 + i), i < keyByteCount_ ? keyBytes_[i] : -1);
-  keys.Set(47, Bit(f2, 4) ? (Bit(f2, 16) ? 2 : 1) : 0);
-  keys.Set(48, Bit(f2, 21));
-  keys.Set(49, Bit(f2, 12) ? 1 : (Bit(f2, 22) ? 2 : 0));
+  keys.Set(47, TestBit(f2, 4) ? (TestBit(f2, 16) ? 2 : 1) : 0);
+  keys.Set(48, TestBit(f2, 21));
+  keys.Set(49, TestBit(f2, 12) ? 1 : (TestBit(f2, 22) ? 2 : 0));
   keys.Set(50, v.one);
-  keys.Set(51, Bit(f2, 24));
-  keys.Set(52, Bit(f1, 3));
+  keys.Set(51, TestBit(f2, 24));
+  keys.Set(52, TestBit(f1, 3));
   OptionalValue value7 = options_.Value7(), value8 = options_.Value8();
   keys.Set(53, value7.present ? value7.value : 0);
   keys.Set(54, value8.present ? value8.value : 0);
-  keys.Set(55, Bit(f1, 8));
-  keys.Set(56, Bit(f2, 18));
-  keys.Set(57, Bit(f1, 10));
+  keys.Set(55, TestBit(f1, 8));
+  keys.Set(56, TestBit(f2, 18));
+  keys.Set(57, TestBit(f1, 10));
 
   if (startId == 20000 || startId == 21000 || blockStart) keys.Set(10101, v.value10101);
   if (startId == 20500 || startId == 20520 || startId == 20540) {
