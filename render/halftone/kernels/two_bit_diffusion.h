@@ -1,11 +1,13 @@
 // What the two-bit error-diffusion kernels share: the running state of a
-// stage, the noise chunk both stages draw from, and the block of four pixels
-// with its codes in the plane's output words.
+// stage, the noise chunk both stages draw from, the block of four pixels
+// with its codes in the plane's output words, and the frame of a kernel's
+// line (large dots by the matrix, then the medium and the small stage).
 #pragma once
 
 #include <cstdint>
 
 #include "render/halftone/kernels/two_bit_line.h"
+#include "render/halftone/support/random_state.h"
 
 namespace dithra {
 
@@ -108,5 +110,99 @@ inline int32_t DiffusionThreshold(const HtEngine1Work& w, int32_t s) {
   if (i > 255) i = 255;
   return static_cast<int32_t>(w.thresholds[i]);
 }
+
+enum class DiffusionPass { kMedium, kSmall };
+
+// The state of one kernel's line: its arguments, the output words, the
+// noise and the two stages, each with its idle count.
+struct DiffusionLine {
+  DiffusionLine(const TwoBitLineArgs& a, int32_t idle)
+      : a_(a), w_(*a.work), words_(a), noise_(NextRandom(&a.work->randomState)), medium_(idle), small_(idle) {}
+
+  // The stages' pending values go to the error lines at the final column.
+  void StorePending() {
+    const int32_t end = FinalColumn(*a_.window);
+    a_.mediumErrors[end - 2] = medium_.pendLeft;
+    a_.mediumErrors[end - 1] = medium_.pendRight;
+    a_.smallErrors[end - 2] = small_.pendLeft;
+    a_.smallErrors[end - 1] = small_.pendRight;
+  }
+
+  const TwoBitLineArgs& a_;
+  const HtEngine1Work& w_;
+  TwoBitWords words_;
+  BlockNoise noise_;
+  DiffusionStage medium_;
+  DiffusionStage small_;
+};
+
+// The frame of a kernel that decides a block's codes in a register
+// (BlockCodeBits). Kernel supplies, by CRTP so each call is inlined:
+//   static void Empty(DiffusionStage&, int32_t* errors, int32_t x);
+//   template <DiffusionPass> void RunStage(DiffusionStage&, int32_t* errors,
+//       int32_t x, const DotValues* px, BlockCodeBits& codes);
+// A blank block empties both stages; any other gets its large dots by the
+// matrix, then the medium and the small stage.
+template <typename Kernel>
+class RegisterDiffusionFrame : protected DiffusionLine {
+ public:
+  using DiffusionLine::DiffusionLine;
+
+  void Run() {
+    Kernel& kernel = static_cast<Kernel&>(*this);
+    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) -> uint32_t {
+      if (blank) {
+        Kernel::Empty(medium_, a_.mediumErrors, x);
+        Kernel::Empty(small_, a_.smallErrors, x);
+        return 0;
+      }
+      BlockCodeBits codes;
+      for (int32_t k = 0; k < 4; ++k) {
+        codes.Or(3u & (0u - static_cast<uint32_t>(px[k].v[2] > BlockCell(cells, k))), k);
+      }
+      kernel.template RunStage<DiffusionPass::kMedium>(medium_, a_.mediumErrors, x, px, codes);
+      kernel.template RunStage<DiffusionPass::kSmall>(small_, a_.smallErrors, x, px, codes);
+      return codes.value();
+    });
+    words_.Finish(w_.bitOffset, w_.width);
+    StorePending();
+  }
+};
+
+// The frame of a kernel that keeps a block's codes in the output words
+// (BlockCodes, codes_). Kernel supplies, by CRTP:
+//   static void Empty(DiffusionStage&, int32_t* errors, int32_t x);
+//   template <DiffusionPass> void RunStage(DiffusionStage&, int32_t* errors,
+//       int32_t x, const DotValues* px);
+// The noise steps before each stage (multiplier 17 for the medium, 9 for
+// the small one).
+template <typename Kernel>
+class WordsDiffusionFrame : protected DiffusionLine {
+ public:
+  WordsDiffusionFrame(const TwoBitLineArgs& a, int32_t idle) : DiffusionLine(a, idle), codes_(words_, a) {}
+
+  void Run() {
+    Kernel& kernel = static_cast<Kernel&>(*this);
+    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) {
+      if (blank) {
+        Kernel::Empty(medium_, a_.mediumErrors, x);
+        Kernel::Empty(small_, a_.smallErrors, x);
+        return;
+      }
+      for (int32_t k = 0; k < 4; ++k) {
+        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(a_.code3, k);
+      }
+      noise_.Step(17u);
+      kernel.template RunStage<DiffusionPass::kMedium>(medium_, a_.mediumErrors, x, px);
+      noise_.Step(9u);
+      kernel.template RunStage<DiffusionPass::kSmall>(small_, a_.smallErrors, x, px);
+    });
+    words_.Finish(w_.bitOffset, w_.width);
+    StorePending();
+  }
+
+ protected:
+  BlockCodes codes_;
+};
 
 }  // namespace dithra

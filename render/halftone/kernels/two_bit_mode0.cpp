@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kIdleBlocks = 5;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 
-enum class Stage { kMedium, kSmall };
+using Stage = DiffusionPass;
 
 enum class Regime { kEmpty, kSingle, kSingleNear, kPerPixelLight, kPerPixel, kPerPixelDark, kPerPixelMid, kFull };
 
@@ -34,35 +34,17 @@ Regime RegimeOf(int32_t s) {
 }
 
 template <bool kEight>
-class Mode0Kernel {
+class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
  public:
-  explicit Mode0Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), noise_(NextRandom(&a.work->randomState)) {}
-
-  void Run() {
-    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) -> uint32_t {
-      if (blank) {
-        Empty(medium_, a_.mediumErrors, x);
-        Empty(small_, a_.smallErrors, x);
-        return 0;
-      }
-      BlockCodeBits codes;
-      for (int32_t k = 0; k < 4; ++k) {
-        codes.Or(3u & (0u - static_cast<uint32_t>(px[k].v[2] > BlockCell(cells, k))), k);
-      }
-      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px, codes);
-      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px, codes);
-      return codes.value();
-    });
-    words_.Finish(w_.bitOffset, w_.width);
-    const int32_t xe = FinalColumn(*a_.window);
-    a_.mediumErrors[xe - 2] = medium_.pendLeft;
-    a_.mediumErrors[xe - 1] = medium_.pendRight;
-    a_.smallErrors[xe - 2] = small_.pendLeft;
-    a_.smallErrors[xe - 1] = small_.pendRight;
-  }
+  explicit Mode0Kernel(const TwoBitLineArgs& a) : RegisterDiffusionFrame<Mode0Kernel<kEight>>(a, kIdleBlocks) {}
 
  private:
+  friend RegisterDiffusionFrame<Mode0Kernel<kEight>>;
+  using Frame = RegisterDiffusionFrame<Mode0Kernel<kEight>>;
+  using Frame::a_;
+  using Frame::w_;
+  using Frame::noise_;
+
   // A quarter of w each way: to the line pair below at x - 1 and (through
   // pendLeft) x, and to the next block.
   static void Quarter(DiffusionStage& st, int32_t* e, int32_t x, int32_t w) {
@@ -265,13 +247,6 @@ class Mode0Kernel {
     }
     st.history = (h << 4) | bits;
   }
-
-  const TwoBitLineArgs& a_;
-  const HtEngine1Work& w_;
-  TwoBitWords words_;
-  BlockNoise noise_;
-  DiffusionStage medium_{kIdleBlocks};
-  DiffusionStage small_{kIdleBlocks};
 };
 
 }  // namespace

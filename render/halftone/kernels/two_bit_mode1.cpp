@@ -13,7 +13,7 @@ constexpr int32_t kIdleBlocks = 4;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 constexpr int32_t kGateNoiseBonus = 1920;
 
-enum class Stage { kMedium, kSmall };
+using Stage = DiffusionPass;
 
 enum class Regime { kEmpty, kSingle, kSingleNear, kGated, kPerPixel, kPerPixelDark, kPerPixelMid, kFull };
 
@@ -28,35 +28,13 @@ Regime RegimeOf(int32_t s) {
   return Regime::kPerPixelDark;
 }
 
-class Mode1Kernel {
+class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
  public:
-  explicit Mode1Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), noise_(NextRandom(&a.work->randomState)) {}
-
-  void Run() {
-    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) -> uint32_t {
-      if (blank) {
-        Empty(medium_, a_.mediumErrors, x);
-        Empty(small_, a_.smallErrors, x);
-        return 0;
-      }
-      BlockCodeBits codes;
-      for (int32_t k = 0; k < 4; ++k) {
-        codes.Or(3u & (0u - static_cast<uint32_t>(px[k].v[2] > BlockCell(cells, k))), k);
-      }
-      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px, codes);
-      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px, codes);
-      return codes.value();
-    });
-    words_.Finish(w_.bitOffset, w_.width);
-    const int32_t xe = FinalColumn(*a_.window);
-    a_.mediumErrors[xe - 2] = medium_.pendLeft;
-    a_.mediumErrors[xe - 1] = medium_.pendRight;
-    a_.smallErrors[xe - 2] = small_.pendLeft;
-    a_.smallErrors[xe - 1] = small_.pendRight;
-  }
+  explicit Mode1Kernel(const TwoBitLineArgs& a) : RegisterDiffusionFrame<Mode1Kernel>(a, kIdleBlocks) {}
 
  private:
+  friend RegisterDiffusionFrame<Mode1Kernel>;
+
   // No dot: half of v to the line pair below (a quarter at x - 1, a half
   // through pendLeft), an eighth each to the next block and below it.
   static void NoDot(DiffusionStage& st, int32_t* e, int32_t x, int32_t v) {
@@ -298,13 +276,6 @@ class Mode1Kernel {
       st.pendRight = (u2 >> 3) + (u3 >> 1);
     }
   }
-
-  const TwoBitLineArgs& a_;
-  const HtEngine1Work& w_;
-  TwoBitWords words_;
-  BlockNoise noise_;
-  DiffusionStage medium_{kIdleBlocks};
-  DiffusionStage small_{kIdleBlocks};
 };
 
 }  // namespace

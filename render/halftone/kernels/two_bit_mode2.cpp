@@ -21,41 +21,24 @@ constexpr int32_t kIdleBlocks = 7;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 constexpr int32_t kFullBlock = 4 * kDot;
 
-enum class Stage { kMedium, kSmall };
+using Stage = DiffusionPass;
 
 // The stage state in this kernel's terms: carry = R (into the next block's
 // p0), carryLow = Q (into its p2), pendLeft = P3 (stored at x - 2 by the next
 // block), pendNext = P2, pendRight = P1 (the base of the next block's x - 1).
 template <bool kEight>
-class Mode2Kernel {
+class Mode2Kernel : public WordsDiffusionFrame<Mode2Kernel<kEight>> {
  public:
-  explicit Mode2Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), codes_(words_, a), noise_(NextRandom(&a.work->randomState)) {}
-
-  void Run() {
-    ForEachBlock(a_, words_, [&](int32_t x, bool blank, const DotValues* px, const int16_t* cells) {
-      if (blank) {
-        White(medium_, a_.mediumErrors, x);
-        White(small_, a_.smallErrors, x);
-        return;
-      }
-      for (int32_t k = 0; k < 4; ++k) {
-        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(a_.code3, k);
-      }
-      noise_.Step(17u);
-      RunStage<Stage::kMedium>(medium_, a_.mediumErrors, x, px);
-      noise_.Step(9u);
-      RunStage<Stage::kSmall>(small_, a_.smallErrors, x, px);
-    });
-    words_.Finish(w_.bitOffset, w_.width);
-    const int32_t end = FinalColumn(*a_.window);
-    a_.mediumErrors[end - 2] = medium_.pendLeft;
-    a_.mediumErrors[end - 1] = medium_.pendRight;
-    a_.smallErrors[end - 2] = small_.pendLeft;
-    a_.smallErrors[end - 1] = small_.pendRight;
-  }
+  explicit Mode2Kernel(const TwoBitLineArgs& a) : WordsDiffusionFrame<Mode2Kernel<kEight>>(a, kIdleBlocks) {}
 
  private:
+  friend WordsDiffusionFrame<Mode2Kernel<kEight>>;
+  using Frame = WordsDiffusionFrame<Mode2Kernel<kEight>>;
+  using Frame::a_;
+  using Frame::w_;
+  using Frame::noise_;
+  using Frame::codes_;
+
   // 3/8 of e to the next block and to x - 1 below, 1/8 below, 1/8 below-right.
   static void Plain(DiffusionStage& st, int32_t* e, int32_t x, int32_t err) {
     const int32_t e3 = (err >> 2) + (err >> 3);
@@ -73,7 +56,7 @@ class Mode2Kernel {
   }
 
   // Seven white blocks pass the incoming error on; from the eighth on it is dropped.
-  static void White(DiffusionStage& st, int32_t* e, int32_t x) {
+  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) {
     if (st.idleCount > 0) {
       --st.idleCount;
       Plain(st, e, x, CarryIn(st, e, x));
@@ -103,7 +86,7 @@ class Mode2Kernel {
     const int32_t b[4] = {px[0].v[slot], px[1].v[slot], px[2].v[slot], px[3].v[slot]};
     const int32_t s = b[0] + b[1] + b[2] + b[3];
     if (s == 0) {
-      White(st, e, x);
+      Empty(st, e, x);
       return;
     }
     st.idleCount = kIdleBlocks;
@@ -316,14 +299,6 @@ class Mode2Kernel {
     }
     st.history = (h << 4) | bits;
   }
-
-  const TwoBitLineArgs& a_;
-  const HtEngine1Work& w_;
-  TwoBitWords words_;
-  BlockCodes codes_;
-  BlockNoise noise_;
-  DiffusionStage medium_{kIdleBlocks};
-  DiffusionStage small_{kIdleBlocks};
 };
 
 }  // namespace

@@ -23,35 +23,13 @@ constexpr int32_t kFullBlock = 4 * kDot;
 // P0), carryLow = carry1 (to its P2), pendLeft = pendA (column c, stored by
 // the next block at its c - 2), pendNext = pendB, pendRight = pendC (the
 // base of the next block's c - 1).
-class Mode3Kernel {
+class Mode3Kernel : public WordsDiffusionFrame<Mode3Kernel> {
  public:
-  explicit Mode3Kernel(const TwoBitLineArgs& a)
-      : a_(a), w_(*a.work), words_(a), codes_(words_, a), noise_(NextRandom(&a.work->randomState)) {}
-
-  void Run() {
-    ForEachBlock(a_, words_, [&](int32_t c, bool blank, const DotValues* px, const int16_t* cells) {
-      if (blank) {
-        Empty(medium_, a_.mediumErrors, c);
-        Empty(small_, a_.smallErrors, c);
-        return;
-      }
-      for (int32_t k = 0; k < 4; ++k) {
-        if (px[k].v[2] > BlockCell(cells, k)) codes_.Or(a_.code3, k);
-      }
-      noise_.Step(17u);
-      Pass(medium_, a_.mediumErrors, c, px, 1, a_.code2, false);
-      noise_.Step(9u);
-      Pass(small_, a_.smallErrors, c, px, 0, a_.code1, true);
-    });
-    words_.Finish(w_.bitOffset, w_.width);
-    const int32_t end = FinalColumn(*a_.window);
-    a_.mediumErrors[end - 2] = medium_.pendLeft;
-    a_.mediumErrors[end - 1] = medium_.pendRight;
-    a_.smallErrors[end - 2] = small_.pendLeft;
-    a_.smallErrors[end - 1] = small_.pendRight;
-  }
+  explicit Mode3Kernel(const TwoBitLineArgs& a) : WordsDiffusionFrame<Mode3Kernel>(a, kEmptyBlocks) {}
 
  private:
+  friend WordsDiffusionFrame<Mode3Kernel>;
+
   static int32_t Incoming(const DiffusionStage& st, const int32_t* e, int32_t c) {
     return e[c] + e[c + 1] + st.carryLow + st.carry;
   }
@@ -81,6 +59,17 @@ class Mode3Kernel {
     st.pendLeft = 0;
     st.pendNext = 0;
     st.carry = 0;
+  }
+
+  // The medium pass reads value 1 and sets code 2; the small pass reads
+  // value 0 and sets code 1.
+  template <DiffusionPass kPass>
+  void RunStage(DiffusionStage& st, int32_t* e, int32_t c, const DotValues* px) {
+    if constexpr (kPass == DiffusionPass::kMedium) {
+      Pass(st, e, c, px, 1, a_.code2, false);
+    } else {
+      Pass(st, e, c, px, 0, a_.code1, true);
+    }
   }
 
   void Pass(DiffusionStage& st, int32_t* e, int32_t c, const DotValues* px, int32_t slot, const uint32_t* code,
@@ -256,14 +245,6 @@ class Mode3Kernel {
     st.carry = o[8];
     st.history = (h << 4) | f;
   }
-
-  const TwoBitLineArgs& a_;
-  const HtEngine1Work& w_;
-  TwoBitWords words_;
-  BlockCodes codes_;
-  BlockNoise noise_;
-  DiffusionStage medium_{kEmptyBlocks};
-  DiffusionStage small_{kEmptyBlocks};
 };
 
 }  // namespace
