@@ -18,7 +18,6 @@ namespace {
 
 enum IdKind : int16_t { kNoId = 0, kIdByte = 1, kIdBlock = 2 };
 
-int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
 
 const FvGeometry& Current(const FvState& state) { return state.geometry[state.page.currentGroup]; }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int64_t kPositionUnitCap = 720;
 
-int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
 int32_t PrintedRowsOf(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[4]; }
 
 const FvGeometry* Current(const FvState& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/passes/planner/feed_programs.h"
+#include "render/passes/planner/row_coverage.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/state/pass_list.h"
 
@@ -13,7 +14,6 @@ constexpr int32_t kStartRuleFixed = 100;
 constexpr int64_t kWalkLimit = 1 << 20;
 constexpr int64_t kMaxSearchMoves = 4096;
 
-int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
 
 int32_t Fail8(FvState& state) {
   state.page.pageState = kPageSplitFailed;
@@ -115,16 +115,9 @@ int32_t FindGroup3Start(FvState& state, int32_t s, int32_t f, int32_t& out) {
     out = static_cast<int32_t>(h);
     return 1;
   }
-  const int32_t firstRow = g2.rows[2];
-  const int32_t endRow = AllRows(g2);
   // Group 3's pass starts relative to its first; the same for every h.
   int64_t relative[kMaxPassOffsets];
-  relative[0] = 0;
-  for (int32_t l = 1; l < n; ++l) {
-    int32_t feed = 0;
-    if (!PassPlanner(state, l, 3, feed)) return 0;
-    relative[l] = relative[l - 1] + feed;
-  }
+  if (!RelativePassStarts(state, 3, n, relative)) return 0;
   int64_t moves = 0;
   for (; h <= a; ++h, ++moves) {
     // The lines searched lie within a few passes of the body's end; a range
@@ -133,18 +126,7 @@ int32_t FindGroup3Start(FvState& state, int32_t s, int32_t f, int32_t& out) {
       state.page.pageState = kPageNoNextPass;
       return 0;
     }
-    bool accepted = true;
-    for (int32_t q = 0; q < n && accepted; ++q) {
-      const int64_t needed = g2.split - (n - 1 - q) / k;
-      if (needed <= 0) continue;
-      int64_t found = 0;
-      for (int32_t l = 0; l < n; ++l) {
-        const int64_t offset = rowLines[q] - (h + relative[l]);
-        if (offset % k == 0 && offset / k >= firstRow && offset / k < endRow) ++found;
-      }
-      accepted = found >= needed;
-    }
-    if (accepted) {
+    if (PassesCoverRows(g2, k, n, rowLines, relative, h)) {
       state.groups[3].limitLine += static_cast<int32_t>(moves);
       if (!state.run.useGroup4) state.groups[3].startLine += static_cast<int32_t>(moves);
       out = static_cast<int32_t>(h);

@@ -4,6 +4,7 @@
 
 #include "render/passes/init/init_state.h"
 #include "render/passes/planner/feed_programs.h"
+#include "render/passes/planner/row_coverage.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/state/pass_list.h"
 
@@ -17,7 +18,6 @@ constexpr int32_t kStartSearchAlt = -400;
 // range far wider comes from tables gone wrong.
 constexpr int64_t kMaxSearchMoves = 4096;
 
-int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
 
 }  // namespace
 
@@ -86,35 +86,17 @@ int32_t FindGroup2Start(FvState& state, int32_t b, int32_t start) {
   const int32_t k = state.params.interleave;
   const int64_t n = static_cast<int64_t>(g2.split) * k;
   if (n <= 0 || n > kMaxPassOffsets || !state.passList) return 0;
-  int32_t top[kMaxPassOffsets];
+  int64_t top[kMaxPassOffsets];
   for (int32_t i = 0; i < n; ++i) {
     int32_t sum = 0;
     if (!SumFeeds(state, 0, i, 1, sum)) return 0;
     top[i] = state.groups[1].startLine + k * state.passList->rowCount + sum;
   }
-  const int32_t firstRow = g2.rows[2];
-  const int32_t endRow = AllRows(g2);
   // The body's pass starts relative to its first; the same for every f.
   int64_t relative[kMaxPassOffsets];
-  relative[0] = 0;
-  for (int32_t l = 1; l < n; ++l) {
-    int32_t feed = 0;
-    if (!PassPlanner(state, l, 2, feed)) return 0;
-    relative[l] = relative[l - 1] + feed;
-  }
+  if (!RelativePassStarts(state, 2, n, relative)) return 0;
   for (int64_t f = start; f > static_cast<int64_t>(b) + 1 && start - f <= kMaxSearchMoves; --f) {
-    bool accepted = true;
-    for (int32_t q = 0; q < n && accepted; ++q) {
-      const int64_t needed = g2.split - (n - 1 - q) / k;
-      if (needed <= 0) continue;
-      int64_t found = 0;
-      for (int32_t l = 0; l < n; ++l) {
-        const int64_t offset = top[q] - (f + relative[l]);
-        if (offset % k == 0 && offset / k >= firstRow && offset / k < endRow) ++found;
-      }
-      accepted = found >= needed;
-    }
-    if (accepted) {
+    if (PassesCoverRows(g2, k, n, top, relative, f)) {
       state.groups[2].startLine = static_cast<int32_t>(f);
       return 1;
     }

@@ -101,6 +101,9 @@ struct FvGeometry {
   const uint8_t* maskTablesLow[kMaskTablesPerSet] = {};
 };
 
+// All five row counts: the rows a pass's raster header counts.
+inline int32_t AllRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[3] + g.rows[4]; }
+
 struct FvPageState {
   int32_t passCounter = 0;
   int32_t currentGroup = 0;
