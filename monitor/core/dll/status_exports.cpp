@@ -6,9 +6,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "common/platform/global_memory.h"
 #include "common/win32/unique_handle.h"
+#include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/ansi_text.h"
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/status_read/get_printer_status.h"
@@ -134,3 +136,8 @@ extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
   } catch (...) {
   }
 }
+
+// The definitions have the types that callers bind them with.
+static_assert(std::is_same_v<decltype(&PrGetPrinterStatus), pellark::PrGetPrinterStatusFn>);
+static_assert(std::is_same_v<decltype(&PrGetPrinterStatus2), pellark::PrGetPrinterStatus2Fn>);
+static_assert(std::is_same_v<decltype(&PrReleasePrinterStatus), pellark::PrReleasePrinterStatusFn>);

@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/duo_api_base.h"
 #include "monitor/core/context/context_duo_source.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/redirection_binding.h"
 #include "monitor/core/context/resource_modules.h"
-#include "monitor/core/context/result_codes.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/install/language.h"
 #include "monitor/core/registry/redir_library.h"

@@ -12,6 +12,7 @@
 
 #include "common/platform/global_memory.h"
 #include "common/win32/unique_handle.h"
+#include "monitor/core/api/pellark_api.h"
 #include "monitor/core/status_read/get_printer_status.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/trace_capture.h"
@@ -38,18 +39,16 @@ std::wstring SystemFile(const wchar_t* name) {
 class PellarkLibrary {
  public:
   PellarkLibrary() : module_(::LoadLibraryW(Bin(L"pellark.dll").c_str())) {
-    get_ = reinterpret_cast<Get>(::GetProcAddress(module_.get(), "PrGetPrinterStatus"));
-    get2_ = reinterpret_cast<Get2>(::GetProcAddress(module_.get(), "PrGetPrinterStatus2"));
-    release_ = reinterpret_cast<Release>(::GetProcAddress(module_.get(), "PrReleasePrinterStatus"));
+    get_ = reinterpret_cast<PrGetPrinterStatusFn>(::GetProcAddress(module_.get(), "PrGetPrinterStatus"));
+    get2_ = reinterpret_cast<PrGetPrinterStatus2Fn>(::GetProcAddress(module_.get(), "PrGetPrinterStatus2"));
+    release_ =
+        reinterpret_cast<PrReleasePrinterStatusFn>(::GetProcAddress(module_.get(), "PrReleasePrinterStatus"));
   }
   bool ok() const { return get_ && get2_ && release_; }
 
-  using Get = int(__cdecl*)(const char*, unsigned char**);
-  using Get2 = int(__cdecl*)(const wchar_t*, unsigned char**, unsigned char*);
-  using Release = void(__cdecl*)(unsigned char*);
-  Get get_ = nullptr;
-  Get2 get2_ = nullptr;
-  Release release_ = nullptr;
+  PrGetPrinterStatusFn get_ = nullptr;
+  PrGetPrinterStatus2Fn get2_ = nullptr;
+  PrReleasePrinterStatusFn release_ = nullptr;
 
  private:
   common::UniqueModule module_;
