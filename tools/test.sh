@@ -16,6 +16,10 @@ fi
 
 bash tools/setup.sh
 
+# Include arrows run one way: checked before anything is built.
+echo "== check layering"
+python3 tools/check-layering.py
+
 # Cache hits across clones in other folders: paths below the parent folder
 # are hashed relative to it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Fails on an include arrow that runs upward.
+
+Every source file (C++, assembly, resource scripts) is checked against the
+rule of the most specific folder it lies in: the include roots that folder may
+use. Code in a tests/, fuzz/ or bench/ folder may also include testing/. An
+include arrow that no rule allows is a violation unless it is listed in
+EXCEPTIONS, each with the reason it is still there. Two folders whose code
+includes each other are a violation too (MUTUAL_EXCEPTIONS lists known pairs).
+
+    python3 tools/check-layering.py [--arrows] [repo]
+
+--arrows also prints every allowed cross-folder arrow with its count, and the
+listed exceptions that still match, to see the graph before and after a move.
+"""
+import os
+import re
+import sys
+from collections import Counter
+
+# Folder -> the include roots its code may use. The most specific folder
+# wins; a folder always may include its own files. Read as "X stands on".
+RULES = {
+    "common": ["common"],
+    "cmake": ["cmake", "common", "testing"],
+    "tools": ["common", "render", "monitor", "ui", "testing", "tools"],
+    # The contract headers of the library boundaries stand on nothing.
+    "render/passes/api": [],
+    "render/halftone/api": [],
+    "monitor/core/api": [],
+    # Libraries of the rendering side: the back end binds the other two only
+    # through their contracts; the halftone and pass libraries know no caller.
+    "render/passes": ["common"],
+    "render/halftone": ["common"],
+    "render/backend": ["common", "render/passes/api", "render/halftone/api"],
+    # The monitoring side: core at the bottom; ui, tray and query64 include
+    # core, never one another; core never includes them.
+    "monitor/resources": [],
+    "monitor/core": ["common", "monitor/resources"],
+    "monitor/ui": ["common", "monitor/core", "monitor/resources", "ui/controls"],
+    "monitor/tray": ["common", "monitor/core", "monitor/resources"],
+    "monitor/query64": ["common", "monitor/core"],
+    "ui/controls": ["common"],
+    # Test code reaches every deliverable it tests, never tools/.
+    "testing": ["common", "render", "monitor", "ui", "testing"],
+}
+
+# Folders below a deliverable that hold its tests, fuzz targets, benchmarks.
+TEST_FOLDERS = {"tests", "fuzz", "bench"}
+TEST_ROOTS = ["testing"]
+
+# Known arrows that still run upward: (source folder, include root, why).
+# Each is someone's open move; remove the line with the move.
+EXCEPTIONS = [
+    ("render/halftone", "tools/house_data",
+     "the house data set's library moves to testing/fixtures (it is no tool)"),
+    ("render/passes", "tools/house_data",
+     "the house data set's library moves to testing/fixtures (it is no tool)"),
+    ("testing/harness", "tools/house_data",
+     "the house data set's library moves to testing/fixtures (it is no tool)"),
+]
+
+# Two folders that include each other are one folder in two places; known
+# pairs still waiting for their split: (folder, folder, why).
+MUTUAL_EXCEPTIONS = [
+    ("render/passes/init", "render/passes/planner",
+     "the set-up fills the planner's rings and feed programs; the planner reads init_state.h"),
+]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp", ".S", ".rc")
+SKIP_DIRS = {".git", "build"}
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+
+def under(path, folder):
+    return folder == "" or path == folder or path.startswith(folder + "/")
+
+
+def rule_of(path):
+    best = None
+    for folder in RULES:
+        if under(path, folder) and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def in_test_folder(path):
+    return any(part in TEST_FOLDERS for part in path.split("/")[:-1])
+
+
+def source_files(repo):
+    for top, dirs, files in os.walk(repo):
+        dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not d.startswith("build"))
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.relpath(os.path.join(top, name), repo).replace(os.sep, "/")
+
+
+def includes(repo, path, roots):
+    """Project files that path includes, as paths from the repo root."""
+    with open(os.path.join(repo, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            target = m.group(1)
+            local = os.path.normpath(os.path.join(os.path.dirname(path), target)).replace(os.sep, "/")
+            if "/" in target and target.split("/")[0] in roots:
+                yield number, target
+            elif os.path.exists(os.path.join(repo, local)) and not local.startswith(".."):
+                yield number, local
+
+
+def code_folder(path):
+    """The folder of a file, its tests/fuzz/bench counted as the folder's own."""
+    return "/".join(p for p in path.split("/")[:-1] if p not in TEST_FOLDERS)
+
+
+def main(argv):
+    show = "--arrows" in argv
+    args = [a for a in argv if not a.startswith("--")]
+    repo = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    roots = {folder.split("/")[0] for folder in RULES}
+
+    violations = []
+    allowed_arrows = Counter()
+    used_exceptions = Counter()
+    folder_arrows = {}
+    for path in source_files(repo):
+        folder = rule_of(path)
+        if folder is None:
+            violations.append(f"{path}: no layering rule covers this folder (add one to RULES)")
+            continue
+        allowed = [folder] + RULES[folder]
+        if in_test_folder(path):
+            allowed += TEST_ROOTS
+        for number, target in includes(repo, path, roots):
+            if not in_test_folder(path) and code_folder(path) != code_folder(target):
+                folder_arrows.setdefault((code_folder(path), code_folder(target)), f"{path}:{number}")
+            if any(under(target, root) for root in allowed):
+                owner = rule_of(target)
+                if owner and owner != folder and not under(folder, owner):
+                    allowed_arrows[(folder, owner)] += 1
+                continue
+            exception = next((e for e in EXCEPTIONS if under(path, e[0]) and under(target, e[1])), None)
+            if exception:
+                used_exceptions[exception] += 1
+                continue
+            violations.append(f"{path}:{number}: includes {target} ({folder} stands on: "
+                              f"{', '.join(RULES[folder]) or 'nothing'})")
+
+    for (a, b), where in sorted(folder_arrows.items()):
+        if a < b and (b, a) in folder_arrows:
+            known = next((e for e in MUTUAL_EXCEPTIONS if {e[0], e[1]} == {a, b}), None)
+            if known:
+                used_exceptions[known] += 1
+            else:
+                violations.append(f"{a} and {b} include each other ({where}; {folder_arrows[(b, a)]})")
+
+    if show:
+        print("allowed arrows between folders:")
+        for (a, b), n in sorted(allowed_arrows.items()):
+            print(f"  {a} -> {b}  {n}")
+        print("listed exceptions still in use:")
+        for (a, b, why), n in sorted(used_exceptions.items()):
+            print(f"  {a} -> {b}  {n}  ({why})")
+    for e in EXCEPTIONS + MUTUAL_EXCEPTIONS:
+        if e not in used_exceptions:
+            violations.append(f"exception {e[0]} -> {e[1]} no longer matches anything: remove it")
+    for v in violations:
+        print(v)
+    if violations:
+        print(f"layering: {len(violations)} upward include arrow(s) or stale exception(s)")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
