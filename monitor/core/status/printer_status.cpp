@@ -4,13 +4,22 @@
 #include <cstring>
 
 #include "monitor/core/status/text_template.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
 
 bool IsInkListId(int id) {
   switch (id) {
-    case 3024: case 3026: case 3029: case 3032: case 3047: case 3051: case 3052: case 3103: return true;
+    case IDS_INKLIST_STATE012_A:
+    case IDS_INKLIST_STATE123:
+    case IDS_INKLIST_STATE012_B:
+    case IDS_INKLIST_STATE012_C:
+    case IDS_INKLIST_STATE012_D:
+    case IDS_INKLIST_WARNING0:
+    case IDS_INKLIST_WARNING1:
+    case IDS_INKLIST_STATE3:
+      return true;
     default: return false;
   }
 }
@@ -21,11 +30,15 @@ bool Bit(uint64_t mask, int slot, int bit) { return (mask >> (4 * slot + bit)) &
 
 bool SubMessageListsSlot(int id, uint64_t s, uint64_t w, int i) {
   switch (id) {
-    case 3024: case 3029: case 3032: case 3047: return Bit(s, i, 0) || Bit(s, i, 1) || Bit(s, i, 2);
-    case 3026: return Bit(s, i, 1) || Bit(s, i, 2) || Bit(s, i, 3);
-    case 3103: return Bit(s, i, 3);
-    case 3051: return Bit(w, i, 0) && !Bit(s, i, 3);
-    case 3052: return Bit(w, i, 1) && !Bit(s, i, 3);
+    case IDS_INKLIST_STATE012_A:
+    case IDS_INKLIST_STATE012_B:
+    case IDS_INKLIST_STATE012_C:
+    case IDS_INKLIST_STATE012_D:
+      return Bit(s, i, 0) || Bit(s, i, 1) || Bit(s, i, 2);
+    case IDS_INKLIST_STATE123: return Bit(s, i, 1) || Bit(s, i, 2) || Bit(s, i, 3);
+    case IDS_INKLIST_STATE3: return Bit(s, i, 3);
+    case IDS_INKLIST_WARNING0: return Bit(w, i, 0) && !Bit(s, i, 3);
+    case IDS_INKLIST_WARNING1: return Bit(w, i, 1) && !Bit(s, i, 3);
     default: return false;
   }
 }
@@ -81,9 +94,9 @@ int CPrinterStatus::MakeSubMessage(std::wstring& out) const {
   out.clear();
   if (!Text(id, text)) return 0;
   const StatusBuff& s = statusBuff_;
-  if (id >= 3088 && id <= 3093) {
+  if (id >= IDS_PAPER_REMAIN_FIRST && id <= IDS_PAPER_REMAIN_LAST) {
     const int value = s.byPaperRemainHigh * 256 + s.byPaperRemainLow;
-    out = (id == 3088 || id == 3091) ? FormatRealTemplate(text, value / 100.0) : FormatIntTemplate(text, value);
+    out = (id == IDS_PAPER_REMAIN_REAL_A || id == IDS_PAPER_REMAIN_REAL_B) ? FormatRealTemplate(text, value / 100.0) : FormatIntTemplate(text, value);
   } else if (IsInkListId(id)) {
     std::wstring list;
     for (int slot = 0; slot < 9; ++slot) {
@@ -116,9 +129,9 @@ int CPrinterStatus::GetPaperRemainNo() const {
 
 int CPrinterStatus::GetMediaPictureId() const {
   if (!bValid) return 0;
-  if (statusBuff_.byMediaType[0] == 0 && statusBuff_.byMediaType[1] == 0) return 1909;
-  if (statusBuff_.byMedia[0] == 3) return 1910;
-  if (statusBuff_.byMedia[0] == 2) return 1911;
+  if (statusBuff_.byMediaType[0] == 0 && statusBuff_.byMediaType[1] == 0) return IDB_MEDIA_NONE;
+  if (statusBuff_.byMedia[0] == 3) return IDB_MEDIA_KIND3;
+  if (statusBuff_.byMedia[0] == 2) return IDB_MEDIA_KIND2;
   return 0;
 }
 
@@ -128,7 +141,7 @@ void CPrinterStatus::GetMediaTypeText(std::wstring& out) const {
   const int mediaClass = statusBuff_.byMediaType[0];
   const int code = statusBuff_.byMediaType[1];
   if (mediaClass == 0 && code == 0) {
-    Text(1930, out);
+    Text(IDS_MEDIA_TYPE_NONE, out);
   } else if (mediaClass == 1) {
     const int id = MediaNameStringId(code, 255);
     if (id >= 0) Text(id, out);
@@ -137,7 +150,7 @@ void CPrinterStatus::GetMediaTypeText(std::wstring& out) const {
     if (id >= 0) Text(id, out);
   } else if (mediaClass == 2) {
     std::wstring text;
-    if (Text(1931, text)) out = FormatIntTemplate(text, code);
+    if (Text(IDS_MEDIA_TYPE_CODE, text)) out = FormatIntTemplate(text, code);
   }
 }
 
@@ -147,8 +160,8 @@ void CPrinterStatus::GetMediaSizeText(std::wstring& out) const {
   const int value = statusBuff_.byMediaSize[0] * 256 + statusBuff_.byMediaSize[1];
   std::wstring text;
   if (value == 0) {
-    Text(1932, out);
-  } else if (Text(1933, text)) {
+    Text(IDS_MEDIA_SIZE_NONE, out);
+  } else if (Text(IDS_MEDIA_SIZE_INCHES, text)) {
     out = FormatIntTemplate(text, value / 360);
   }
 }
@@ -160,10 +173,10 @@ void CPrinterStatus::GetPaperRemainText(std::wstring& out) const {
   std::wstring text;
   const int unit = statusBuff_.byPaperRemainUnit;
   if (unit >= 2) {
-    Text(1934, out);
-  } else if (unit == 0 && Text(1935, text)) {
+    Text(IDS_PAPER_REMAIN_NONE, out);
+  } else if (unit == 0 && Text(IDS_PAPER_REMAIN_METRES, text)) {
     out = FormatRealTemplate(text, value / 100.0);
-  } else if (unit == 1 && Text(1936, text)) {
+  } else if (unit == 1 && Text(IDS_PAPER_REMAIN_FEET, text)) {
     out = FormatIntTemplate(text, value);
   }
 }

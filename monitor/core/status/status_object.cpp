@@ -6,6 +6,7 @@
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/status/status_info.h"
 #include "monitor/core/status/status_numbers.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
@@ -182,7 +183,7 @@ void CStatusInfo::SetTroubleDialogInfo(StatusClassInfo& info, int statusNo) cons
       if (t.nType != TROUBLESHOOT_TYPE_NONE) return;
     }
   }
-  const void* page = services_.texts ? services_.texts->FindPage(kResourceTypeRcData, 11010 + row.nTroublePage) : nullptr;
+  const void* page = services_.texts ? services_.texts->FindPage(kResourceTypeRcData, IDR_TROUBLE_PAGE_BASE + row.nTroublePage) : nullptr;
   if (page) {
     t.nType = TROUBLESHOOT_TYPE_PAGE;
     t.hResInfo = page;

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Button set ids and message ids are resource ids, numbered in one place.
+#include "monitor/resources/resource_ids.h"
+
 namespace pellark {
 
 // Status-code table cells: "any value" and, for status and error, "field
@@ -83,16 +86,6 @@ constexpr int kStatusNoSearching = 1000;
 constexpr int STATUSNO_PAPERNEAREND_CM = 85;
 constexpr int STATUSNO_PAPERNEAREND_FT = 86;
 constexpr int STATUSNO_PAPERNEAREND_PA = 87;
-
-// Button set ids (resource string ids of their captions).
-constexpr int IDS_CLOSE_ONLY = 1600;
-constexpr int IDS_STOP = 1601;
-constexpr int IDS_DISCHARGE_PAPER = 1605;
-constexpr int IDS_INK_CANCEL = 1606;
-constexpr int IDS_INK_RETURN = 1608;
-constexpr int IDS_INK_STOPRESET = 1612;
-constexpr int IDS_INK_OFFLINE_CANCEL = 1614;
-constexpr int IDS_PRINT = 1616;
 
 constexpr size_t kStatusCodeRows = 63;
 constexpr size_t kStatusInfoRows = 73;   // the last (0, -1) ends the table

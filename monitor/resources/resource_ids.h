@@ -1,0 +1,78 @@
+/* The only place the monitoring side's resource ids are numbered: strings,
+   dialogs, bitmaps, icons, sounds and data pages. The status library, its
+   windows, the tray agent and the house resource libraries' .rc files all
+   use these names. Plain macros, so that the resource compiler reads the
+   same file as C++. The resource libraries are outside modules: the ids are
+   the ones their callers look up; what the house libraries hold under them
+   is this project's own. */
+#ifndef MONITOR_RESOURCES_RESOURCE_IDS_H
+#define MONITOR_RESOURCES_RESOURCE_IDS_H
+
+/* ---- Strings ---------------------------------------------------------- */
+
+/* Monitoring period in seconds when the driver key names none. */
+#define IDS_MONITOR_TIMER 1340
+
+/* Button sets of a status: each id is the caption of its first button; the
+   status window acts on the id. */
+#define IDS_CLOSE_ONLY 1600
+#define IDS_STOP 1601
+#define IDS_DISCHARGE_PAPER 1605
+#define IDS_INK_CANCEL 1606
+#define IDS_INK_RETURN 1608
+#define IDS_INK_STOPRESET 1612
+#define IDS_INK_OFFLINE_CANCEL 1614
+#define IDS_PRINT 1616
+
+/* Media texts of the status's media fields. */
+#define IDS_MEDIA_TYPE_NONE 1930     /* no media type reported */
+#define IDS_MEDIA_TYPE_CODE 1931     /* template: the media code */
+#define IDS_MEDIA_SIZE_NONE 1932     /* no media size reported */
+#define IDS_MEDIA_SIZE_INCHES 1933   /* template: whole inches */
+#define IDS_PAPER_REMAIN_NONE 1934   /* unit not given in length */
+#define IDS_PAPER_REMAIN_METRES 1935 /* template: a real number */
+#define IDS_PAPER_REMAIN_FEET 1936   /* template: an integer */
+
+/* Sub-messages that are templates for the list of inks whose state or
+   warning bits the rule names (bits of slot i at 4i .. 4i+3). */
+#define IDS_INKLIST_STATE012_A 3024
+#define IDS_INKLIST_STATE123 3026
+#define IDS_INKLIST_STATE012_B 3029
+#define IDS_INKLIST_STATE012_C 3032
+#define IDS_INKLIST_STATE012_D 3047
+#define IDS_INKLIST_WARNING0 3051
+#define IDS_INKLIST_WARNING1 3052
+#define IDS_INKLIST_STATE3 3103
+
+/* Sub-messages that are templates for the remaining paper: two take the
+   value / 100 as a real number, the others the whole value. */
+#define IDS_PAPER_REMAIN_FIRST 3088
+#define IDS_PAPER_REMAIN_REAL_A 3088
+#define IDS_PAPER_REMAIN_REAL_B 3091
+#define IDS_PAPER_REMAIN_LAST 3093
+
+/* Ink names: the ink of colour key k (0..12) is IDS_INK_NAME_BASE + k. */
+#define IDS_INK_NAME_BASE 34100
+#define IDS_INK_NAME_KEY13 34113
+#define IDS_INK_NAME_KEY14 34114
+#define IDS_INK_NAME_UNKNOWN 34199
+
+/* ---- Dialogs ---------------------------------------------------------- */
+
+/* ---- Bitmaps ---------------------------------------------------------- */
+
+/* Media pictures of the status's media fields. */
+#define IDB_MEDIA_NONE 1909
+#define IDB_MEDIA_KIND3 1910
+#define IDB_MEDIA_KIND2 1911
+
+/* ---- Icons ------------------------------------------------------------ */
+
+/* ---- Sounds ----------------------------------------------------------- */
+
+/* ---- Data pages (RT_RCDATA) ------------------------------------------- */
+
+/* Troubleshooting page n of a status is IDR_TROUBLE_PAGE_BASE + n. */
+#define IDR_TROUBLE_PAGE_BASE 11010
+
+#endif
