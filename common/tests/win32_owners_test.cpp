@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/win32/critical_section.h"
+#include "common/win32/gdi.h"
 #include "common/win32/global_lock.h"
 #include "common/win32/library_loader.h"
 #include "common/win32/unique_handle.h"
@@ -93,6 +94,29 @@ TEST(UniqueHandle, ClosesARealHandle) {
   common::UniqueFile none;
   EXPECT_EQ(none.get(), INVALID_HANDLE_VALUE);
   EXPECT_FALSE(none);
+}
+
+// The canvas's bitmap is selected while it lives; afterwards the DC and the
+// bitmap are both deleted (the bitmap first put out of the DC, else its
+// deletion would fail), and the caller's last error survives.
+TEST(Canvas, SelectsItsBitmapAndDeletesBothInOrder) {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  {
+    common::Canvas canvas(nullptr, 0, 3);
+    ASSERT_TRUE(canvas.ok());
+    dc = canvas.dc();
+    bitmap = canvas.bitmap();
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_BITMAP), static_cast<HGDIOBJ>(bitmap));
+    BITMAP info = {};
+    ASSERT_EQ(::GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 1);  // sizes below 1 become 1
+    EXPECT_EQ(info.bmHeight, 3);
+    ::SetLastError(12345);
+  }
+  EXPECT_EQ(::GetLastError(), 12345u);
+  EXPECT_EQ(::GetObjectType(dc), 0u);
+  EXPECT_EQ(::GetObjectType(bitmap), 0u);
 }
 
 TEST(CriticalSection, IsSetUpByItsConstructorAndDoesNothingOnceDeleted) {

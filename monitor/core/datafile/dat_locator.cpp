@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "monitor/core/datafile/printer_handle.h"
+#include "monitor/core/spooler/printer_records.h"
 #endif
 
 namespace pellark {
@@ -50,64 +50,10 @@ void Fill(const wchar_t* name, const wchar_t* driverPath, const wchar_t* dataFil
 
 }  // namespace
 
-namespace {
-
-template <typename Call>
-bool ReadSpoolerRecord(const std::wstring& printerName, bool useAccess, size_t minimum, Call call,
-                       std::vector<unsigned char>& buffer) {
-  DWORD needed = 0;
-  buffer.assign(16 * 1024, 0);
-  int done = QueryOnFreshPrinterHandle(printerName, useAccess, [&](HANDLE h) {
-    return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
-  });
-  if (done == 0 && needed > buffer.size()) {
-    buffer.assign(needed, 0);
-    done = QueryOnFreshPrinterHandle(printerName, useAccess, [&](HANDLE h) {
-      return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
-    });
-  }
-  if (done != 1 || needed < minimum || needed > buffer.size()) {
-    buffer.clear();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-int QueryOnFreshPrinterHandle(const std::wstring& printerName, bool useAccess,
-                              const std::function<bool(HANDLE)>& query) {
-  UniquePrinter printer;
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  if (!::OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), printer.put(), useAccess ? &defaults : nullptr)) {
-    printer.release();  // nothing was opened, whatever the call left there
-    return -1;
-  }
-  // A failed query leaves the handle open (and on wine unusable): it is
-  // closed here like any other, and a retry opens a fresh one.
-  return query(printer.get()) ? 1 : 0;
-}
-
-bool ReadPrinterDriverInfo3(const std::wstring& printerName, bool useAccess, std::vector<unsigned char>& buffer) {
-  return ReadSpoolerRecord(printerName, useAccess, sizeof(DRIVER_INFO_3W),
-                           [](HANDLE h, BYTE* data, DWORD size, DWORD* needed) {
-                             return ::GetPrinterDriverW(h, nullptr, 3, data, size, needed) != FALSE;
-                           },
-                           buffer);
-}
-
-bool ReadPrinterInfo2(const std::wstring& printerName, std::vector<unsigned char>& buffer) {
-  return ReadSpoolerRecord(printerName, true, sizeof(PRINTER_INFO_2W),
-                           [](HANDLE h, BYTE* data, DWORD size, DWORD* needed) {
-                             return ::GetPrinterW(h, 2, data, size, needed) != FALSE;
-                           },
-                           buffer);
-}
-
 bool LocateStatusDataByPrinter(const std::wstring& printerName, const OsVersion& os, StatusDataLocation& out) {
   out = StatusDataLocation();
   std::vector<unsigned char> buffer;
-  if (!ReadPrinterDriverInfo3(printerName, true, buffer)) return false;
+  if (ReadPrinterDriverInfo3(printerName, PrinterAccess::kUse, buffer) != SpoolerRead::kRead) return false;
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
   Fill(info->pName, info->pDriverPath, info->pDataFile, os, out);
   return true;
@@ -115,18 +61,11 @@ bool LocateStatusDataByPrinter(const std::wstring& printerName, const OsVersion&
 
 bool LocateStatusDataByDriver(const std::wstring& driverName, const OsVersion& os, StatusDataLocation& out) {
   out = StatusDataLocation();
-  BYTE probe[1] = {};
-  DWORD needed = 0;
+  std::vector<unsigned char> buffer;
   DWORD count = 0;
-  ::EnumPrinterDriversW(nullptr, nullptr, 3, probe, 1, &needed, &count);
-  if (needed < sizeof(DRIVER_INFO_3W)) return false;
-  std::vector<BYTE> buffer(needed, 0);
-  if (!::EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), needed, &needed, &count)) return false;
+  if (!EnumInstalledDrivers(3, buffer, count)) return false;
   const auto* infos = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  // The spooler fills `count` records at the front of the buffer; never trust
-  // it beyond what the buffer can hold.
-  DWORD fit = static_cast<DWORD>(buffer.size() / sizeof(DRIVER_INFO_3W));
-  for (DWORD i = 0; i < count && i < fit; ++i) {
+  for (DWORD i = 0; i < count; ++i) {
     if (infos[i].pName && driverName == infos[i].pName) {
       Fill(driverName.c_str(), infos[i].pDriverPath, infos[i].pDataFile, os, out);
       return true;

@@ -3,9 +3,7 @@
 // and, named there by "SADatI", the status data file.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,21 +27,6 @@ std::wstring DriverDirectoryOf(const std::wstring& driverPath);
 std::wstring JoinDriverPath(const std::wstring& directory, const std::wstring& name);
 
 #ifdef _WIN32
-// One spooler query on a fresh printer handle, which is closed again on
-// every path: 1 the query succeeded, 0 it failed, -1 the printer does not
-// open. `useAccess` as below.
-int QueryOnFreshPrinterHandle(const std::wstring& printerName, bool useAccess,
-                              const std::function<bool(HANDLE)>& query);
-
-// The printer's DRIVER_INFO_3W (current environment), or its
-// PRINTER_INFO_2W, in `buffer`. The first call offers a buffer large enough
-// for any real answer: wine's spooler leaves a printer handle unusable after
-// a call that failed for want of space, so the size-query-first protocol is
-// only the fallback, each call on a fresh handle. `useAccess` opens with
-// PRINTER_ACCESS_USE and no data type or device mode, else with no defaults.
-bool ReadPrinterDriverInfo3(const std::wstring& printerName, bool useAccess, std::vector<unsigned char>& buffer);
-bool ReadPrinterInfo2(const std::wstring& printerName, std::vector<unsigned char>& buffer);
-
 // False when the printer cannot be opened or its driver read; `out` then
 // holds nothing. A driver without "SADatI" leaves statusDataFile empty.
 bool LocateStatusDataByPrinter(const std::wstring& printerName, const OsVersion& os, StatusDataLocation& out);

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "monitor/core/datafile/dat_locator.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/install/install_paths.h"
+#include "monitor/core/spooler/printer_records.h"
 
 namespace pellark {
 
@@ -17,7 +17,9 @@ bool GetDriverDataFile(const std::wstring& printer, std::wstring& dataFile, std:
   if (driverName) driverName->clear();
   if (helpFile) helpFile->clear();
   std::vector<unsigned char> buffer;
-  if (printer.empty() || !ReadPrinterDriverInfo3(printer, true, buffer)) return false;
+  if (printer.empty() || ReadPrinterDriverInfo3(printer, PrinterAccess::kUse, buffer) != SpoolerRead::kRead) {
+    return false;
+  }
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
   if (driverName && info->pName && FitsPathBuffer(info->pName)) *driverName = info->pName;
   if (helpFile && info->pHelpFile && FitsPathBuffer(info->pHelpFile)) *helpFile = info->pHelpFile;

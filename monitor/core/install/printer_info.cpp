@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "monitor/core/datafile/dat_locator.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/install/driver_values.h"
+#include "monitor/core/spooler/printer_records.h"
 
 namespace pellark {
 namespace {
@@ -23,15 +23,6 @@ bool TakeName(const wchar_t* text, std::wstring& out) {
 
 }  // namespace
 
-int OpenPrinterForUse(const std::wstring& printer, UniquePrinter& out, PRINTER_DEFAULTSW* defaults) {
-  out.reset();
-  PRINTER_DEFAULTSW use = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  HANDLE handle = nullptr;
-  if (!::OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), &handle, defaults ? defaults : &use)) return 0;
-  out.reset(handle);
-  return 1;
-}
-
 bool GetPrinterDriverName(const std::wstring& printer, std::wstring& driver) {
   std::wstring port;
   driver.clear();
@@ -43,7 +34,7 @@ bool GetPrinterDriverAndPort(const std::wstring& printer, std::wstring& driver, 
   port.clear();
   if (printer.empty()) return false;
   std::vector<unsigned char> buffer;
-  if (!ReadPrinterInfo2(printer, buffer)) return false;
+  if (ReadPrinterInfo2(printer, PrinterAccess::kUse, buffer) != SpoolerRead::kRead) return false;
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   const bool haveDriver = TakeName(info->pDriverName, driver);
   const bool havePort = TakeName(info->pPortName, port);

@@ -6,13 +6,7 @@
 
 #include <string>
 
-#include "monitor/core/datafile/printer_handle.h"
-
 namespace pellark {
-
-// OpenPrinterW; without defaults the printer is opened for use with no data
-// type and no device mode. 1 when it opened.
-int OpenPrinterForUse(const std::wstring& printer, UniquePrinter& out, PRINTER_DEFAULTSW* defaults = nullptr);
 
 // The printer's driver name (PRINTER_INFO_2W); false and empty when it has
 // none or cannot be asked, or the name does not fit the path buffer.

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "monitor/core/datafile/dat_locator.h"
+#include "monitor/core/spooler/printer_records.h"
 
 namespace pellark {
 namespace {
@@ -40,7 +40,9 @@ std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const st
 
 bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path) {
   std::vector<unsigned char> buffer;
-  if (!ReadPrinterDriverInfo3(printerName, false, buffer)) return false;
+  if (ReadPrinterDriverInfo3(printerName, PrinterAccess::kSpoolerDefault, buffer) != SpoolerRead::kRead) {
+    return false;
+  }
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
   std::wstring directory = FolderOf(info->pDriverPath);
   path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile));
@@ -48,15 +50,11 @@ bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path) {
 }
 
 bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path) {
-  DWORD needed = 0;
+  std::vector<unsigned char> buffer;
   DWORD count = 0;
-  ::EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &count);
-  if (needed < sizeof(DRIVER_INFO_2W)) return false;
-  std::vector<BYTE> buffer(needed, 0);
-  if (!::EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &count)) return false;
+  if (!EnumInstalledDrivers(2, buffer, count)) return false;
   const auto* infos = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
-  DWORD fit = static_cast<DWORD>(buffer.size() / sizeof(DRIVER_INFO_2W));
-  for (DWORD i = 0; i < count && i < fit; ++i) {
+  for (DWORD i = 0; i < count; ++i) {
     if (infos[i].pName && ::lstrcmpiW(infos[i].pName, driverName.c_str()) == 0) {
       std::wstring directory = FolderOf(infos[i].pDriverPath);
       path = RedirPathFromDataFile(directory, DataFilePath(directory, infos[i].pDataFile));

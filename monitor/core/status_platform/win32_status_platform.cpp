@@ -8,8 +8,9 @@
 #include "monitor/core/bidi/duo_api_channel.h"
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/datafile/printer_handle.h"
 #include "monitor/core/install/language.h"
+#include "monitor/core/spooler/printer_open.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/status_platform/utility_types.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/core/trace/trace_log.h"
@@ -18,11 +19,9 @@ namespace pellark {
 namespace {
 
 // The printer opened with the spooler's default access; empty when it
-// cannot be.
+// cannot be, or has no name (which would open the print server).
 UniquePrinter OpenNamedPrinter(const std::wstring& name) {
-  UniquePrinter printer;
-  if (!name.empty()) ::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.put(), nullptr);
-  return printer;
+  return name.empty() ? UniquePrinter() : OpenPrinterHandle(name, PrinterAccess::kSpoolerDefault);
 }
 
 }  // namespace
@@ -61,13 +60,10 @@ void Win32StatusPlatform::Trace(const std::wstring& line) const {
 
 bool Win32StatusPlatform::IsPrinterOffline(const std::wstring& name) const {
   CTraceScope trace(nullptr);
-  const UniquePrinter printer = OpenNamedPrinter(name);
-  if (!printer.get()) return false;
-  DWORD needed = 0;
-  ::GetPrinterW(printer.get(), 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return false;
-  std::vector<uint8_t> buffer(needed);
-  if (!::GetPrinterW(printer.get(), 2, buffer.data(), needed, &needed)) return false;
+  std::vector<unsigned char> buffer;
+  if (name.empty() || ReadPrinterInfo2(name, PrinterAccess::kSpoolerDefault, buffer) != SpoolerRead::kRead) {
+    return false;
+  }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   trace.Printf(L"Printer Attributes : %08X\n", static_cast<unsigned>(info->Attributes));
   trace.Printf(L"Printer Status : %08X\n", static_cast<unsigned>(info->Status));

@@ -11,6 +11,7 @@
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/install/printer_info.h"
 #include "monitor/core/registry/registry_key.h"
+#include "monitor/core/spooler/printer_open.h"
 #include "monitor/core/targets/prn_library_types.h"
 #include "monitor/core/targets/target_records.h"
 
@@ -110,8 +111,8 @@ int SeedNotifyItemValues(const std::wstring& recordPath, const std::wstring& mod
 
 int IsRkvInvalid(const std::wstring& printer) {
   if (printer.empty()) return 0;
-  UniquePrinter handle;
-  if (!OpenPrinterForUse(printer, handle)) return 1;
+  const UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kUse);
+  if (!handle) return 1;
   DWORD type = 0;
   DWORD value = 0;
   DWORD needed = 0;

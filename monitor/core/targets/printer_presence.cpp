@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "monitor/core/datafile/printer_handle.h"
+#include "monitor/core/spooler/printer_records.h"
 
 namespace pellark {
 namespace {
@@ -13,17 +13,15 @@ namespace {
 class SpoolerPresence : public PrinterPresenceSource {
  public:
   PrinterPresence Query(const std::wstring& printer) override {
-    PRINTER_DEFAULTSW use = {nullptr, nullptr, PRINTER_ACCESS_USE};
-    HANDLE handle = nullptr;
-    if (!::OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), &handle, &use)) {
-      return ::GetLastError() == ERROR_INVALID_PRINTER_NAME ? PrinterPresence::kGone : PrinterPresence::kUnknown;
+    std::vector<unsigned char> buffer;
+    switch (ReadPrinterInfo2(printer, PrinterAccess::kUse, buffer)) {
+      case SpoolerRead::kNotOpened:
+        return ::GetLastError() == ERROR_INVALID_PRINTER_NAME ? PrinterPresence::kGone : PrinterPresence::kUnknown;
+      case SpoolerRead::kNoAnswer:
+        return PrinterPresence::kPresent;
+      case SpoolerRead::kRead:
+        break;
     }
-    UniquePrinter owner(handle);
-    DWORD needed = 0;
-    ::GetPrinterW(owner.get(), 2, nullptr, 0, &needed);
-    if (needed < sizeof(PRINTER_INFO_2W)) return PrinterPresence::kPresent;
-    std::vector<BYTE> buffer(needed, 0);
-    if (!::GetPrinterW(owner.get(), 2, buffer.data(), needed, &needed)) return PrinterPresence::kPresent;
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
     const bool complete = info->pDriverName && info->pDriverName[0] && info->pPrintProcessor &&
                           info->pPrintProcessor[0];

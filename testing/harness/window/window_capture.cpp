@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/win32/gdi.h"
+
 namespace window {
 namespace {
 
@@ -16,21 +18,20 @@ class MemoryCanvas {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     HDC screen = ::GetDC(nullptr);
-    dc_ = ::CreateCompatibleDC(screen);
+    dc_.reset(::CreateCompatibleDC(screen));
     ::ReleaseDC(nullptr, screen);
-    bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (dc_ && bitmap_) old_ = ::SelectObject(dc_, bitmap_);
+    bitmap_.reset(::CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    if (dc_ && bitmap_) old_ = ::SelectObject(dc_.get(), bitmap_.get());
   }
+  // The bitmap leaves the DC before the members delete it, then the DC.
   ~MemoryCanvas() {
-    if (old_) ::SelectObject(dc_, old_);
-    if (bitmap_) ::DeleteObject(bitmap_);
-    if (dc_) ::DeleteDC(dc_);
+    if (old_) ::SelectObject(dc_.get(), old_);
   }
   MemoryCanvas(const MemoryCanvas&) = delete;
   MemoryCanvas& operator=(const MemoryCanvas&) = delete;
 
   bool ok() const { return bits_ != nullptr && old_ != nullptr; }
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.get(); }
 
   RgbImage Pixels() const {
     ::GdiFlush();
@@ -48,8 +49,8 @@ class MemoryCanvas {
  private:
   int width_;
   int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
+  common::UniqueMemoryDc dc_;
+  common::UniqueGdiObject bitmap_;
   HGDIOBJ old_ = nullptr;
   void* bits_ = nullptr;
 };

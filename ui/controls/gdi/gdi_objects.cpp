@@ -2,39 +2,26 @@
 
 namespace controls {
 
-Canvas::Canvas(HDC reference, int width, int height) {
-  dc_ = ::CreateCompatibleDC(reference);
-  if (!dc_) return;
-  bitmap_.reset(::CreateCompatibleBitmap(reference, width > 0 ? width : 1, height > 0 ? height : 1));
-  if (bitmap_) selected_ = ::SelectObject(dc_, bitmap_.get());
-}
-
-Canvas::~Canvas() {
-  if (selected_) ::SelectObject(dc_, selected_);
-  bitmap_.reset();
-  if (dc_) ::DeleteDC(dc_);
-}
-
 COLORREF SystemColour(int index) { return ::GetSysColor(index); }
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  UniqueGdiObject brush(::CreateSolidBrush(colour));
+  common::UniqueGdiObject brush(::CreateSolidBrush(colour));
   if (brush) ::FillRect(dc, &rect, static_cast<HBRUSH>(brush.get()));
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour) {
-  UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, colour));
-  ScopedSelect use(dc, pen.get());
+  common::UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, colour));
+  common::ScopedSelect use(dc, pen.get());
   ::MoveToEx(dc, x0, y0, nullptr);
   ::LineTo(dc, x1, y1);
 }
 
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour) {
-  UniqueGdiObject brush(::CreateSolidBrush(colour));
-  UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, colour));
-  ScopedSelect useBrush(dc, brush.get());
-  ScopedSelect usePen(dc, pen.get());
+  common::UniqueGdiObject brush(::CreateSolidBrush(colour));
+  common::UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, colour));
+  common::ScopedSelect useBrush(dc, brush.get());
+  common::ScopedSelect usePen(dc, pen.get());
   ::Polygon(dc, points, count);
 }
 
@@ -56,7 +43,7 @@ void FillChecker(HDC dc, const RECT& rect, COLORREF even, COLORREF odd) {
   pattern.colours[0] = {GetBValue(even), GetGValue(even), GetRValue(even), 0};
   pattern.colours[1] = {GetBValue(odd), GetGValue(odd), GetRValue(odd), 0};
   for (int y = 0; y < 8; ++y) pattern.rows[y] = (y % 2) ? 0xAA : 0x55;
-  UniqueGdiObject brush(::CreateDIBPatternBrushPt(&pattern, DIB_RGB_COLORS));
+  common::UniqueGdiObject brush(::CreateDIBPatternBrushPt(&pattern, DIB_RGB_COLORS));
   if (!brush) return;
   POINT old;
   ::SetBrushOrgEx(dc, 0, 0, &old);

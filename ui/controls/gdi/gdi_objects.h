@@ -1,54 +1,12 @@
-// Owners of the GDI objects the controls draw with: pens, brushes, bitmaps,
-// fonts and palettes deleted when they go, objects selected into a DC put
-// back, and an off-screen canvas for double-buffered painting.
+// The drawing steps the controls share, over the GDI owners of
+// common/win32/gdi.h.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
-
-#include "common/win32/unique_handle.h"
+#include "common/win32/gdi.h"
 
 namespace controls {
-
-struct GdiObjectTraits {
-  static HGDIOBJ Invalid() { return nullptr; }
-  static void Close(HGDIOBJ object) { ::DeleteObject(object); }
-};
-using UniqueGdiObject = common::UniqueAny<HGDIOBJ, GdiObjectTraits>;
-
-// Selects an object into a DC for its scope.
-class ScopedSelect {
- public:
-  ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? ::SelectObject(dc, object) : nullptr) {}
-  ~ScopedSelect() {
-    if (old_) ::SelectObject(dc_, old_);
-  }
-  ScopedSelect(const ScopedSelect&) = delete;
-  ScopedSelect& operator=(const ScopedSelect&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
-// A memory DC with a bitmap compatible with `reference`, of the given size.
-class Canvas {
- public:
-  Canvas(HDC reference, int width, int height);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-
-  bool ok() const { return dc_ != nullptr && selected_ != nullptr; }
-  HDC dc() const { return dc_; }
-  HBITMAP bitmap() const { return static_cast<HBITMAP>(bitmap_.get()); }
-
- private:
-  HDC dc_ = nullptr;
-  UniqueGdiObject bitmap_;
-  HGDIOBJ selected_ = nullptr;
-};
 
 COLORREF SystemColour(int index);
 

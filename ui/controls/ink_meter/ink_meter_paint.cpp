@@ -222,7 +222,7 @@ Frame DrawGauge(const InkMeterState& s, const RECT& client, HDC dc, int32_t leve
   if (s.kind == 33) {
     FillSolid(dc, g, RGB(165, 165, 165));
     FillSolid(dc, RECT{g.left, y, g.right, g.bottom}, SystemColour(COLOR_BTNFACE));
-    UniqueGdiObject outline(::CreateSolidBrush(SystemColour(COLOR_BTNSHADOW)));
+    common::UniqueGdiObject outline(::CreateSolidBrush(SystemColour(COLOR_BTNSHADOW)));
     ::FrameRect(dc, &g, static_cast<HBRUSH>(outline.get()));
   } else if (w > 0 && h > 0) {
     COLORREF shadow = SystemColour(COLOR_BTNSHADOW), face = SystemColour(COLOR_BTNFACE);
@@ -263,19 +263,19 @@ class BadgeSet {
   const BadgeImage& size(int i) const { return sizes_[i]; }
   void Draw(HDC dc, int i, int x, int y) const {
     if (!sizes_[i].loaded) return;
-    Canvas source(dc, 1, 1);
+    common::Canvas source(dc, 1, 1);
     if (!source.ok()) return;
     {
-      ScopedSelect use(source.dc(), masks_[i].get());
+      common::ScopedSelect use(source.dc(), masks_[i].get());
       ::BitBlt(dc, x, y, sizes_[i].width, sizes_[i].height, source.dc(), 0, 0, MERGEPAINT);
     }
-    ScopedSelect use(source.dc(), images_[i].get());
+    common::ScopedSelect use(source.dc(), images_[i].get());
     ::BitBlt(dc, x, y, sizes_[i].width, sizes_[i].height, source.dc(), 0, 0, SRCAND);
   }
 
  private:
-  UniqueGdiObject images_[4];
-  UniqueGdiObject masks_[4];
+  common::UniqueGdiObject images_[4];
+  common::UniqueGdiObject masks_[4];
   BadgeImage sizes_[4];
 };
 
@@ -285,16 +285,16 @@ void DrawPercentStrip(HDC dc, const RECT& strip, bool full, int32_t level) {
   std::snprintf(text, sizeof text, "%d%%", static_cast<int>(level));
   int width = strip.right - strip.left, height = strip.bottom - strip.top;
   int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-  UniqueGdiObject font;
+  common::UniqueGdiObject font;
   for (int points = 9; points >= 1; --points) {
     font.reset(::CreateFontA(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0x22, "Arial"));
-    ScopedSelect use(dc, font.get());
+    common::ScopedSelect use(dc, font.get());
     RECT need = {0, 0, 0, 0};
     ::DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_SINGLELINE);
     if (need.right <= width && need.bottom <= height) break;
   }
-  ScopedSelect use(dc, font.get());
+  common::ScopedSelect use(dc, font.get());
   int oldMode = ::SetBkMode(dc, TRANSPARENT);
   COLORREF oldColour = ::SetTextColor(dc, full ? SystemColour(COLOR_WINDOWTEXT) : RGB(0, 0, 0));
   RECT box = strip;

@@ -14,7 +14,7 @@ namespace {
 struct InkMeterWindow {
   InkMeterState model;
   RECT client = {};
-  UniqueGdiObject palette;
+  common::UniqueGdiObject palette;
   InkMeterPaintMemory memory;
 };
 
@@ -44,10 +44,10 @@ void Invalidate(HWND hwnd, const InkMeterWindow& w) {
 // Copies `source` over `target` except where it holds the key colour.
 void CopyKeyed(HDC target, HDC source, int width, int height, COLORREF key) {
   HBITMAP maskBitmap = ::CreateBitmap(width, height, 1, 1, nullptr);
-  UniqueGdiObject mask(maskBitmap);
-  Canvas maskDc(source, 1, 1);
+  common::UniqueGdiObject mask(maskBitmap);
+  common::Canvas maskDc(source, 1, 1);
   if (!mask || !maskDc.ok()) return;
-  ScopedSelect useMask(maskDc.dc(), mask.get());
+  common::ScopedSelect useMask(maskDc.dc(), mask.get());
   COLORREF oldBack = ::SetBkColor(source, key);
   ::BitBlt(maskDc.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);  // 1 where the key is
   ::SetBkColor(source, oldBack);
@@ -63,7 +63,7 @@ void CopyKeyed(HDC target, HDC source, int width, int height, COLORREF key) {
 void Paint(InkMeterWindow& w, HDC target) {
   int width = w.client.right - w.client.left, height = w.client.bottom - w.client.top;
   if (width <= 0 || height <= 0) return;
-  Canvas canvas(target, width, height);
+  common::Canvas canvas(target, width, height);
   if (!canvas.ok()) return;
   DrawInkMeter(w.model, w.client, canvas.dc(), w.memory);
   HPALETTE old = ::SelectPalette(target, static_cast<HPALETTE>(w.palette.get()), TRUE);

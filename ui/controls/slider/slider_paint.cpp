@@ -41,7 +41,7 @@ void DrawThumb(const SliderState& s, HDC dc) {
   } else {
     // Pressed or disabled: highlight dots over the face.
     FillPolygon(dc, outline, 5, face);
-    UniqueGdiObject region(::CreatePolygonRgn(outline, 5, WINDING));
+    common::UniqueGdiObject region(::CreatePolygonRgn(outline, 5, WINDING));
     int saved = ::SaveDC(dc);
     ::SelectClipRgn(dc, static_cast<HRGN>(region.get()));
     RECT box = {left, top, right + 1, tip + 1};

@@ -39,7 +39,7 @@ void Carry(HWND hwnd, SliderWindow& w, const SliderEffect& effect, int32_t oldX)
 void Paint(HWND hwnd, const SliderWindow& w, HDC target) {
   int width = w.model.client.right - w.model.client.left;
   int height = w.model.client.bottom - w.model.client.top;
-  Canvas canvas(target, width, height);
+  common::Canvas canvas(target, width, height);
   if (!canvas.ok()) return;
   DrawSlider(w.model, canvas.dc());
   ::BitBlt(target, 0, 0, width, height, canvas.dc(), 0, 0, SRCCOPY);

@@ -13,6 +13,7 @@
 #include "monitor/core/datafile/dat_file_read.h"
 #include "monitor/core/datafile/dat_locator.h"
 #include "monitor/core/datafile/dat_reader.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/fixtures/printers/test_printers.h"
 
@@ -23,7 +24,7 @@ using namespace fixtures;
 
 std::wstring DriverDirectory(const wchar_t* printer) {
   std::vector<unsigned char> buffer;
-  EXPECT_TRUE(ReadPrinterDriverInfo3(printer, true, buffer));
+  EXPECT_TRUE(ReadPrinterDriverInfo3(printer, PrinterAccess::kUse, buffer) == SpoolerRead::kRead);
   if (buffer.empty()) return std::wstring();
   std::wstring path = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data())->pDriverPath;
   return path.substr(0, path.rfind(L'\\'));
@@ -45,41 +46,6 @@ TEST(DatLocatorTest, ByPrinterAndByDriver) {
   StatusDataLocation none;
   EXPECT_FALSE(LocateStatusDataByPrinter(L"No Such Printer", os, none));
   EXPECT_FALSE(LocateStatusDataByDriver(L"rkv test driver", os, none));  // exact case only
-}
-
-// Every query runs on a handle of its own that is closed afterwards, whether
-// the query succeeded or failed (here: a buffer too small for the record);
-// the spooler then no longer knows the handle.
-TEST(DatLocatorTest, QueriesCloseTheirPrinterHandleOnEveryPath) {
-  struct Row {
-    const char* name;
-    DWORD bufferSize;
-    int expected;
-  };
-  const Row rows[] = {
-      {"failed query", 1, 0},
-      {"successful query", 16 * 1024, 1},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::vector<BYTE> buffer(row.bufferSize, 0);
-    DWORD needed = 0;
-    HANDLE seen = nullptr;
-    EXPECT_EQ(QueryOnFreshPrinterHandle(kTestPrinterA, true,
-                                        [&](HANDLE h) {
-                                          seen = h;
-                                          return ::GetPrinterDriverW(h, nullptr, 3, buffer.data(), row.bufferSize,
-                                                                     &needed) != FALSE;
-                                        }),
-              row.expected);
-    ASSERT_NE(seen, nullptr);
-    ::SetLastError(0);
-    EXPECT_FALSE(::ClosePrinter(seen));
-    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  }
-  bool called = false;
-  EXPECT_EQ(QueryOnFreshPrinterHandle(L"No Such Printer", true, [&](HANDLE) { return called = true; }), -1);
-  EXPECT_FALSE(called);
 }
 
 struct ReaderRow {

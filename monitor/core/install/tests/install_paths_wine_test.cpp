@@ -133,11 +133,6 @@ TEST(InstallPathsTest, SpoolerGetters) {
   EXPECT_EQ(model, kTestModel2W);
   EXPECT_EQ(GetDriverModelId(L"No Such Printer", kTestDriver2, model), 1);
   EXPECT_EQ(model, L"");
-  UniquePrinter printer;
-  EXPECT_EQ(OpenPrinterForUse(kTestPrinterA, printer), 1);
-  EXPECT_TRUE(printer);
-  EXPECT_EQ(OpenPrinterForUse(L"No Such Printer", printer), 0);
-  EXPECT_FALSE(printer);
 }
 
 }  // namespace

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "monitor/core/datafile/dat_locator.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "testing/fixtures/printers/test_printers.h"
 
 namespace pellark::install_test {
 
 inline std::wstring DriverFolder() {
   std::vector<unsigned char> buffer;
-  if (!ReadPrinterDriverInfo3(fixtures::kTestPrinterA, true, buffer)) return std::wstring();
+  if (ReadPrinterDriverInfo3(fixtures::kTestPrinterA, PrinterAccess::kUse, buffer) != SpoolerRead::kRead) {
+    return std::wstring();
+  }
   std::wstring path = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data())->pDriverPath;
   return path.substr(0, path.rfind(L'\\') + 1);
 }

@@ -159,7 +159,7 @@ TEST(NvdmModuleTest, HelpFileFromTheProfileElseTheDriversOwn) {
   EXPECT_EQ(nvdm.GetHelpFilePath((one + L"RKVPROF1.INI").c_str()), one + L"RKVHELP.CHM");
 
   std::vector<unsigned char> buffer;
-  ASSERT_TRUE(ReadPrinterDriverInfo3(kTestPrinterA, true, buffer));
+  ASSERT_TRUE(ReadPrinterDriverInfo3(kTestPrinterA, PrinterAccess::kUse, buffer) == SpoolerRead::kRead);
   const wchar_t* own = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data())->pHelpFile;
   const std::wstring driversOwn = own ? own : L"";
   EXPECT_EQ(nvdm.GetHelpFilePath(nullptr), driversOwn);

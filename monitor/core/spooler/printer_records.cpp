@@ -1,0 +1,67 @@
+#include "monitor/core/spooler/printer_records.h"
+
+#include <winspool.h>
+
+namespace pellark {
+namespace {
+
+template <typename Call>
+SpoolerRead ReadSpoolerRecord(const std::wstring& printerName, PrinterAccess access, size_t minimum, Call call,
+                              std::vector<unsigned char>& buffer) {
+  DWORD needed = 0;
+  buffer.assign(16 * 1024, 0);
+  int done = QueryOnFreshPrinterHandle(printerName, access, [&](HANDLE h) {
+    return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
+  });
+  if (done == 0 && needed > buffer.size()) {
+    buffer.assign(needed, 0);
+    done = QueryOnFreshPrinterHandle(printerName, access, [&](HANDLE h) {
+      return call(h, buffer.data(), static_cast<DWORD>(buffer.size()), &needed);
+    });
+  }
+  if (done == 1 && needed >= minimum && needed <= buffer.size()) return SpoolerRead::kRead;
+  buffer.clear();
+  return done < 0 ? SpoolerRead::kNotOpened : SpoolerRead::kNoAnswer;
+}
+
+}  // namespace
+
+SpoolerRead ReadPrinterInfo2(const std::wstring& printerName, PrinterAccess access,
+                             std::vector<unsigned char>& buffer) {
+  return ReadSpoolerRecord(printerName, access, sizeof(PRINTER_INFO_2W),
+                           [](HANDLE h, BYTE* data, DWORD size, DWORD* needed) {
+                             return ::GetPrinterW(h, 2, data, size, needed) != FALSE;
+                           },
+                           buffer);
+}
+
+SpoolerRead ReadPrinterDriverInfo3(const std::wstring& printerName, PrinterAccess access,
+                                   std::vector<unsigned char>& buffer) {
+  return ReadSpoolerRecord(printerName, access, sizeof(DRIVER_INFO_3W),
+                           [](HANDLE h, BYTE* data, DWORD size, DWORD* needed) {
+                             return ::GetPrinterDriverW(h, nullptr, 3, data, size, needed) != FALSE;
+                           },
+                           buffer);
+}
+
+bool EnumInstalledDrivers(DWORD level, std::vector<unsigned char>& buffer, DWORD& count) {
+  const size_t recordSize = level == 3 ? sizeof(DRIVER_INFO_3W) : sizeof(DRIVER_INFO_2W);
+  buffer.clear();
+  count = 0;
+  DWORD needed = 0;
+  DWORD returned = 0;
+  ::EnumPrinterDriversW(nullptr, nullptr, level, nullptr, 0, &needed, &returned);
+  if (needed < recordSize) return false;
+  buffer.assign(needed, 0);
+  if (!::EnumPrinterDriversW(nullptr, nullptr, level, buffer.data(), needed, &needed, &returned)) {
+    buffer.clear();
+    return false;
+  }
+  // The spooler fills `returned` records at the front of the buffer; never
+  // trust it beyond what the buffer can hold.
+  const DWORD fit = static_cast<DWORD>(buffer.size() / recordSize);
+  count = returned < fit ? returned : fit;
+  return true;
+}
+
+}  // namespace pellark

@@ -1,0 +1,37 @@
+// The spooler's records of one printer (GetPrinter and GetPrinterDriver
+// levels) and of the installed drivers (EnumPrinterDrivers), read once here
+// for the whole status library.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor/core/spooler/printer_open.h"
+
+namespace pellark {
+
+enum class SpoolerRead {
+  kRead,         // the record is in the buffer
+  kNoAnswer,     // the printer opened but the query failed
+  kNotOpened,    // the printer did not open; the last error is the open's
+};
+
+// The printer's PRINTER_INFO_2W, or its DRIVER_INFO_3W (current
+// environment), in `buffer`; cleared unless read. The first call offers a
+// buffer large enough for any real answer: wine's spooler leaves a printer
+// handle unusable after a call that failed for want of space, so the
+// size-query-first protocol is only the fallback, each call on a fresh
+// handle.
+SpoolerRead ReadPrinterInfo2(const std::wstring& printerName, PrinterAccess access,
+                             std::vector<unsigned char>& buffer);
+SpoolerRead ReadPrinterDriverInfo3(const std::wstring& printerName, PrinterAccess access,
+                                   std::vector<unsigned char>& buffer);
+
+// The installed drivers' records of `level` (2 or 3; a DRIVER_INFO_3W starts
+// with the fields of a DRIVER_INFO_2W) in `buffer`, and how many of them the
+// buffer really holds; false when the spooler answers nothing.
+bool EnumInstalledDrivers(DWORD level, std::vector<unsigned char>& buffer, DWORD& count);
+
+}  // namespace pellark
