@@ -60,6 +60,18 @@ function(project_test_subsystem out)
   set(${out} ${subsystem} PARENT_SCOPE)
 endfunction()
 
+# project_test_path(<out> <path below the source root>)
+#   The path as a test program of this build opens it: the native path, or
+#   under wine the same file through drive Z: with backslashes.
+function(project_test_path out rel)
+  set(path "${CMAKE_SOURCE_DIR}/${rel}")
+  if(PROJECT_WIN64)
+    set(path "Z:${path}")
+    string(REPLACE "/" "\\\\" path "${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
 function(project_add_test)
   cmake_parse_arguments(T "WINDOW" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(PROJECT_BENCHMARKS)
