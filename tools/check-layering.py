@@ -15,6 +15,7 @@ listed exceptions that still match, to see the graph before and after a move.
 """
 import os
 import re
+import subprocess
 import sys
 from collections import Counter
 
@@ -65,6 +66,8 @@ EXCEPTIONS = [
 MUTUAL_EXCEPTIONS = [
     ("render/passes/init", "render/passes/planner",
      "the set-up fills the planner's rings and feed programs; the planner reads init_state.h"),
+    ("render/passes/build", "render/passes/state",
+     "options.cpp reuses the split start of the build step; the build step fills fv_state.h"),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp", ".S", ".rc")
@@ -89,8 +92,19 @@ def in_test_folder(path):
 
 
 def source_files(repo):
+    """Tracked and new (not ignored) files in a git checkout, else every file."""
+    try:
+        listed = subprocess.run(["git", "-C", repo, "ls-files", "-co", "--exclude-standard"], check=True,
+                                capture_output=True, text=True).stdout.splitlines()
+        if os.path.isdir(os.path.join(repo, ".git")) or os.path.isfile(os.path.join(repo, ".git")):
+            yield from sorted(p for p in listed if p.endswith(SOURCE_SUFFIXES) and
+                              os.path.exists(os.path.join(repo, p)))
+            return
+    except (OSError, subprocess.CalledProcessError):
+        pass
     for top, dirs, files in os.walk(repo):
-        dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not d.startswith("build"))
+        at_top = os.path.samefile(top, repo)
+        dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not (at_top and d.startswith("build")))
         for name in sorted(files):
             if name.endswith(SOURCE_SUFFIXES):
                 yield os.path.relpath(os.path.join(top, name), repo).replace(os.sep, "/")
