@@ -71,7 +71,7 @@ MUTUAL_EXCEPTIONS = [
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp", ".S", ".rc")
-SKIP_DIRS = {".git", "build"}
+SKIP_DIRS = {".git"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 
