@@ -65,7 +65,7 @@ enum ExportResult : int {
 // The number of ink slots every slot-ordered record array holds.
 constexpr int kInkSlots = 9;
 
-// PrGetRkvSpec, level 1: the model's monitoring specification.
+// PrGetRkvSpec, level 1: what the model offers for monitoring.
 struct RkvSpec {
   uint32_t dwTimeOut;            // 0: always 20
   char16_t szVersion[16];        // 4: profile value "NVWVER" (at most 15 characters)
