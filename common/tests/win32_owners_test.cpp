@@ -100,10 +100,12 @@ TEST(UniqueHandle, ClosesARealHandle) {
 // bitmap are both deleted (the bitmap first put out of the DC, else its
 // deletion would fail), and the caller's last error survives.
 TEST(Canvas, SelectsItsBitmapAndDeletesBothInOrder) {
+  common::UniqueMemoryDc reference(::CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(reference);
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   {
-    common::Canvas canvas(nullptr, 0, 3);
+    common::Canvas canvas(reference.get(), 0, 3);
     ASSERT_TRUE(canvas.ok());
     dc = canvas.dc();
     bitmap = canvas.bitmap();
