@@ -34,7 +34,9 @@ void ExpectExportTable(HMODULE module, const std::vector<DefExport>& exports) {
       EXPECT_EQ(ByOrdinal(module, e.ordinal), byName);
     }
     auto [known, added] = byEntry.emplace(e.entry, byName);
-    if (!added) EXPECT_EQ(known->second, byName) << "another name of " << e.entry;
+    if (!added) {
+      EXPECT_EQ(known->second, byName) << "another name of " << e.entry;
+    }
   }
   if (listed.empty()) return;
   const int lowest = std::max(1, *listed.begin() - 1);
