@@ -2,10 +2,10 @@
 // named after the export opens and takes one line of its arguments, the
 // per-user registry redirection is bound for the export's group before the
 // first registry access, the work runs, and a binding the export made is
-// released before the scope closes. Exceptions never leave an export.
+// released before the scope closes. Exceptions never leave an export: its
+// work runs in common/export_guard.h.
 #pragma once
 
-#include <new>
 #include <string>
 
 #include "monitor/core/context/result_codes.h"
@@ -44,18 +44,5 @@ class ExportFrame {
   CTraceScope trace_;
   bool scoped_ = false;
 };
-
-// Runs an export's work; an exception gives `onException` (and a lack of
-// memory `onNoMemory`), never leaves.
-template <typename F>
-auto GuardExport(F&& work, decltype(work()) onNoMemory, decltype(work()) onException) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return onNoMemory;
-  } catch (...) {
-    return onException;
-  }
-}
 
 }  // namespace pellark

@@ -4,14 +4,15 @@
 #include <process.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <type_traits>
 
+#include "common/export_guard.h"
 #include "common/platform/global_memory.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/ansi_text.h"
+#include "monitor/core/context/result_codes.h"
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/status_read/get_printer_status.h"
 #include "monitor/core/trace/trace_log.h"
@@ -25,14 +26,12 @@ std::wstring WidenAnsiName(const char* name) {
   return pellark::FromAnsiText(name, std::strlen(name));
 }
 
+// What the status exports answer when their work throws: the read's own
+// code for a lack of memory, and the exports' code for an exception.
+constexpr common::ExportFailureCodes<int> kStatusFailure = {-56, pellark::kResultException};
+
 int RunRead(const std::wstring& name, unsigned char** reply, pellark::CGetPrinterStatus& reader) {
-  try {
-    return reader.ProcMain(name, reply);
-  } catch (const std::bad_alloc&) {
-    return -56;
-  } catch (...) {
-    return -99;
-  }
+  return common::GuardExport([&] { return reader.ProcMain(name, reply); }, kStatusFailure);
 }
 
 struct Status2Work {
@@ -42,28 +41,23 @@ struct Status2Work {
   int result;
 };
 
-void RunStatus2(Status2Work& work);
+int RunStatus2(const Status2Work& work);
 
 unsigned __stdcall ExGetStatus2(void* argument) {
   auto* work = static_cast<Status2Work*>(argument);
-  try {
-    RunStatus2(*work);
-  } catch (const std::bad_alloc&) {
-    work->result = -56;
-  } catch (...) {
-    work->result = -99;
-  }
+  work->result = common::GuardExport([&] { return RunStatus2(*work); }, kStatusFailure);
   return 0;
 }
 
-void RunStatus2(Status2Work& work) {
+int RunStatus2(const Status2Work& work) {
   pellark::CTraceScope trace(L"ExGetStatus2");
   trace.Printf(L"Enter : ExGetStatus2\n");
   pellark::CGetPrinterStatus reader;
-  work.result = RunRead(work.name ? work.name : L"", work.reply, reader);
+  const int result = RunRead(work.name ? work.name : L"", work.reply, reader);
   // The genuine-cartridge evaluation is not determined by this read.
   if (work.genuine) *work.genuine = 0;
   trace.Printf(L"leave ExGetStatus2\n");
+  return result;
 }
 
 int GetPrinterStatus(const char* printerName, unsigned char** reply) {
@@ -110,31 +104,16 @@ void ReleasePrinterStatus(unsigned char* buffer) {
 // The exports: whatever fails inside (a trace line that cannot be built, say)
 // ends in a result code, never in an exception that leaves the library.
 extern "C" int __cdecl PrGetPrinterStatus(const char* printerName, unsigned char** reply) {
-  try {
-    return GetPrinterStatus(printerName, reply);
-  } catch (const std::bad_alloc&) {
-    return -56;
-  } catch (...) {
-    return -99;
-  }
+  return common::GuardExport([&] { return GetPrinterStatus(printerName, reply); }, kStatusFailure);
 }
 
 extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned char** reply,
                                            unsigned char* genuine) {
-  try {
-    return GetPrinterStatus2(printerName, reply, genuine);
-  } catch (const std::bad_alloc&) {
-    return -56;
-  } catch (...) {
-    return -99;
-  }
+  return common::GuardExport([&] { return GetPrinterStatus2(printerName, reply, genuine); }, kStatusFailure);
 }
 
 extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
-  try {
-    ReleasePrinterStatus(buffer);
-  } catch (...) {
-  }
+  common::GuardExportWithoutResult([&] { ReleasePrinterStatus(buffer); });
 }
 
 // The definitions have the types that callers bind them with.

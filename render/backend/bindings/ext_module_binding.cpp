@@ -5,7 +5,7 @@
 
 namespace chromel {
 
-ExtModuleBinding::ExtModuleBinding(const char* name) : LibraryLoader(name) {
+ExtModuleBinding::ExtModuleBinding(const char* name) : JobLibraries(name) {
   HMODULE module = GetModule(1);
   bool complete = FetchOrdinal(module, kExtOrdinalOpen, open) & FetchOrdinal(module, kExtOrdinalClose, close) &
                   FetchOrdinal(module, kExtOrdinalHook, hook);

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "render/backend/bindings/extension_module_api.h"
-#include "render/backend/bindings/library_loader.h"
+#include "render/backend/bindings/job_libraries.h"
 
 namespace chromel {
 
 constexpr int32_t kExtEntryMissing = -103;
 
-class ExtModuleBinding : public LibraryLoader {
+class ExtModuleBinding : public JobLibraries {
  public:
   // Throws the loader's texts, or the integer -103 (with the library freed)
   // when an entry point is missing.

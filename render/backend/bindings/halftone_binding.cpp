@@ -5,7 +5,7 @@
 
 namespace chromel {
 
-HalftoneBinding::HalftoneBinding(const char* name) : LibraryLoader(name) {
+HalftoneBinding::HalftoneBinding(const char* name) : JobLibraries(name) {
   HMODULE module = GetModule(1);
   bool complete = FetchOrdinal(module, kHalftoneOrdinalInit, nvhtInit) &
                   FetchOrdinal(module, kHalftoneOrdinalEnd, nvhtEnd) &

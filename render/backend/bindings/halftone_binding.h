@@ -5,13 +5,13 @@
 
 #include "render/backend/bindings/halftone_library.h"
 #include "render/backend/bindings/halftone_library_api.h"
-#include "render/backend/bindings/library_loader.h"
+#include "render/backend/bindings/job_libraries.h"
 
 namespace chromel {
 
 constexpr int32_t kHalftoneEntryMissing = -206;
 
-class HalftoneBinding : public LibraryLoader, public HalftoneLibrary {
+class HalftoneBinding : public JobLibraries, public HalftoneLibrary {
  public:
   // Throws the loader's texts, or the integer -206 (with the library freed)
   // when a required entry point is missing.

@@ -5,7 +5,7 @@
 
 namespace chromel {
 
-PassBinding::PassBinding(const char* name) : LibraryLoader(name) {
+PassBinding::PassBinding(const char* name) : JobLibraries(name) {
   HMODULE module = GetModule(1);
   bool complete = FetchOrdinal(module, kPassOrdinalWrite, fvWrite) &
                   FetchOrdinal(module, kPassOrdinalInit, fvInit) &

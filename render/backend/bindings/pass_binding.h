@@ -2,14 +2,14 @@
 // required, though the back end calls only four of them.
 #pragma once
 
-#include "render/backend/bindings/library_loader.h"
+#include "render/backend/bindings/job_libraries.h"
 #include "render/backend/bindings/pass_library_api.h"
 
 namespace chromel {
 
 constexpr int32_t kPassEntryMissing = -302;
 
-class PassBinding : public LibraryLoader {
+class PassBinding : public JobLibraries {
  public:
   // Throws the loader's texts, or the integer -302 (with the library freed)
   // when an entry point is missing.

@@ -2,7 +2,7 @@
 
 namespace chromel {
 
-ResourceModules::ResourceModules(const char* const* names, int32_t count) : LibraryLoader(names, count) {}
+ResourceModules::ResourceModules(const char* const* names, int32_t count) : JobLibraries(names, count) {}
 
 bool ResourceModules::FindResourceBytes(uint32_t id, uint32_t type, common::ResourceBytes& out) const {
   out = common::ResourceBytes{};

@@ -2,12 +2,12 @@
 // searched in that order: the first module holding a resource wins.
 #pragma once
 
-#include "render/backend/bindings/library_loader.h"
+#include "render/backend/bindings/job_libraries.h"
 #include "render/backend/bindings/resource_finder.h"
 
 namespace chromel {
 
-class ResourceModules : public LibraryLoader, public ResourceFinder {
+class ResourceModules : public JobLibraries, public ResourceFinder {
  public:
   // Throws the loader's texts.
   ResourceModules(const char* const* names, int32_t count);

@@ -7,20 +7,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/export_guard.h"
 #include "render/backend/core/job_error.h"
 
 namespace chromel {
 
 template <typename Step>
 int32_t Guarded(int32_t textCode, Step&& step) noexcept {
-  try {
-    return step();
-  } catch (const CodeException& e) {
-    // A zero code would read as success with the part not built.
-    return e.code() != 0 ? e.code() : textCode;
-  } catch (...) {
-    return textCode;
-  }
+  // A zero code would read as success with the part not built: the guard
+  // gives `textCode` for it.
+  return common::GuardCodedExport<CodeException>([&]() -> int32_t { return step(); },
+                                                 common::SameFailureCode(textCode));
 }
 
 // A part the job calls into must exist; a factory that returns none has

@@ -10,7 +10,7 @@
 
 #include "common/platform/resources.h"
 #include "render/passes/library/entry_points.h"
-#include "tools/house_data/house_data.h"
+#include "testing/fixtures/house_data/house_data.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "render/passes/build/mem_size.h"
 #include "render/passes/tables/mask_table_set.h"
 #include "render/passes/tables/patterns.h"
-#include "tools/house_data/house_data.h"
+#include "testing/fixtures/house_data/house_data.h"
 
 namespace {
 

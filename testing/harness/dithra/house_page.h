@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "render/halftone/support/records.h"
-#include "tools/house_data/house_modes.h"
+#include "testing/fixtures/house_data/house_modes.h"
 
 namespace dithra_test {
 

@@ -15,9 +15,9 @@
 #include "render/halftone/library/entry_points.h"
 #include "render/halftone/support/records.h"
 #include "render/passes/library/entry_points.h"
+#include "testing/fixtures/house_data/house_data.h"
+#include "testing/fixtures/house_data/house_modes.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
-#include "tools/house_data/house_data.h"
-#include "tools/house_data/house_modes.h"
 
 namespace {
 

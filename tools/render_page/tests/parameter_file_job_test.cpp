@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/fixtures/calibration/calibration_builder.h"
+#include "testing/fixtures/house_data/house_data.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/ansi_path.h"
@@ -20,7 +21,6 @@
 #include "testing/harness/chromel/temp_resource_library.h"
 #include "testing/harness/raster/raster_reader.h"
 #include "testing/harness/stream/packet_stream.h"
-#include "tools/house_data/house_data.h"
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/page_job.h"
 

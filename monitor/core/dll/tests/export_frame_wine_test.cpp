@@ -102,11 +102,5 @@ TEST_F(ExportFrameTest, NestedBindingsAreCounted) {
   EXPECT_FALSE(RedirectionInUse());
 }
 
-TEST(GuardExportTest, ExceptionsBecomeResults) {
-  EXPECT_EQ(GuardExport([] { return 5; }, -56, -99), 5);
-  EXPECT_EQ(GuardExport([]() -> int { throw std::bad_alloc(); }, -56, -99), -56);
-  EXPECT_EQ(GuardExport([]() -> int { throw 3; }, -56, -99), -99);
-}
-
 }  // namespace
 }  // namespace pellark

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/win32/unique_handle.h"
+#include "def_text/chromel.h"
 #include "render/backend/dll/chromel_exports.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/caller/record_image.h"
 #include "testing/harness/caller/write_recorder.h"
+#include "testing/harness/exports/export_table.h"
 
 namespace {
 
@@ -30,19 +33,20 @@ class ChromelDll : public ::testing::Test {
 };
 
 TEST_F(ChromelDll, OrdinalsTenToSixteenResolveToTheirNames) {
+  const std::vector<harness::DefExport> exports = harness::DefExportsOf(def_text::chromel::kText);
+  harness::ExpectExportTable(module_.get(), exports);
+  // The ordinals callers bind are the ones the library exports.
   const struct {
-    uint16_t ordinal;
+    int ordinal;
     const char* name;
-  } exports[] = {{10, "InitJob"},    {11, "InitPage"}, {12, "BandOut"},        {13, "TerminatePage"},
-                 {14, "DestroyJob"}, {15, "ResetJob"}, {16, "TerminatePageEx"}};
-  for (const auto& entry : exports) {
-    SCOPED_TRACE(entry.name);
-    FARPROC byOrdinal = ::GetProcAddress(module_.get(), MAKEINTRESOURCEA(entry.ordinal));
-    ASSERT_NE(byOrdinal, nullptr);
-    EXPECT_EQ(byOrdinal, ::GetProcAddress(module_.get(), entry.name));
+  } rows[] = {{chromel::kInitJobOrdinal, "InitJob"},       {chromel::kInitPageOrdinal, "InitPage"},
+              {chromel::kBandOutOrdinal, "BandOut"},       {chromel::kTerminatePageOrdinal, "TerminatePage"},
+              {chromel::kDestroyJobOrdinal, "DestroyJob"}, {chromel::kResetJobOrdinal, "ResetJob"},
+              {chromel::kTerminatePageExOrdinal, "TerminatePageEx"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(harness::DefOrdinal(exports, row.name), row.ordinal);
   }
-  EXPECT_EQ(::GetProcAddress(module_.get(), MAKEINTRESOURCEA(9)), nullptr);
-  EXPECT_EQ(::GetProcAddress(module_.get(), MAKEINTRESOURCEA(17)), nullptr);
 }
 
 TEST_F(ChromelDll, NullHandlesAndVersionZeroRecords) {

@@ -8,33 +8,16 @@
 #include <vector>
 
 #include "common/win32/unique_handle.h"
+#include "def_text/dithra.h"
 #include "render/halftone/dll/dithra_api.h"
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
+#include "testing/harness/exports/export_table.h"
 
 namespace {
 
 using dithra::InitParams;
 
-struct Export {
-  int ordinal;
-  const char* name;
-  int aliasOrdinal;
-  const char* alias;
-};
-
-const Export kExports[] = {
-    {1, "NvhtInit", 10, "A_NvhtInit"},
-    {2, "NvhtEnd", 9, "A_NvhtEnd"},
-    {3, "Halftone", 13, "A_Halftone"},
-    {4, "HalftonePageEnd", 16, "A_HalftonePageEnd"},
-    {5, "NvhtWorkSize", 11, "A_NvhtWorkSize"},
-    {6, "HalftoneOutColorOrder", 15, "A_HalftoneOutColorOrder"},
-    {7, "HalftoneOutColorNum", 14, "A_HalftoneOutColorNum"},
-    {8, "GetHtData", 12, "A_GetHtData"},
-};
-
-using dithra_test::ByOrdinal;
 
 class DithraDll : public ::testing::Test, protected dithra_test::DithraDllEntries {
  protected:
@@ -67,15 +50,7 @@ class DithraDll : public ::testing::Test, protected dithra_test::DithraDllEntrie
 };
 
 TEST_F(DithraDll, OrdinalsAndNamesReachTheSameEntries) {
-  for (const Export& e : kExports) {
-    SCOPED_TRACE(e.name);
-    FARPROC byOrdinal = ByOrdinal(dll.get(), e.ordinal);
-    ASSERT_NE(byOrdinal, nullptr);
-    EXPECT_EQ(::GetProcAddress(dll.get(), e.name), byOrdinal);
-    EXPECT_EQ(ByOrdinal(dll.get(), e.aliasOrdinal), byOrdinal);
-    EXPECT_EQ(::GetProcAddress(dll.get(), e.alias), byOrdinal);
-  }
-  EXPECT_EQ(ByOrdinal(dll.get(), 17), nullptr);
+  harness::ExpectExportTable(dll.get(), harness::DefExportsOf(def_text::dithra::kText));
 }
 
 TEST_F(DithraDll, InitRefusesBadArguments) {

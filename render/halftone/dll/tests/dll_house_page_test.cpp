@@ -9,9 +9,9 @@
 
 #include "common/win32/unique_handle.h"
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
+#include "testing/fixtures/house_data/house_data.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/dithra/house_page.h"
-#include "tools/house_data/house_data.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "common/platform/resources.h"
 #include "render/halftone/library/entry_points.h"
+#include "testing/fixtures/house_data/house_data.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
-#include "tools/house_data/house_data.h"
 
 namespace {
 

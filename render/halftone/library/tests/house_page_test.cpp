@@ -5,9 +5,9 @@
 
 #include "common/platform/resources.h"
 #include "render/halftone/library/entry_points.h"
+#include "testing/fixtures/house_data/house_data.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/dithra/house_page.h"
-#include "tools/house_data/house_data.h"
 
 namespace dithra {
 namespace {
