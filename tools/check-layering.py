@@ -53,12 +53,6 @@ TEST_ROOTS = ["testing"]
 # Known arrows that still run upward: (source folder, include root, why).
 # Each is someone's open move; remove the line with the move.
 EXCEPTIONS = [
-    ("render/halftone", "tools/house_data",
-     "the house data set's library moves to testing/fixtures (it is no tool)"),
-    ("render/passes", "tools/house_data",
-     "the house data set's library moves to testing/fixtures (it is no tool)"),
-    ("testing/harness", "tools/house_data",
-     "the house data set's library moves to testing/fixtures (it is no tool)"),
 ]
 
 # Two folders that include each other are one folder in two places; known
