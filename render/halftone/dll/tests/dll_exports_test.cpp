@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/win32/unique_handle.h"
-#include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/api/halftone_library_api.h"
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 
