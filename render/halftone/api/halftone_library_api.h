@@ -159,8 +159,8 @@ constexpr uint8_t kUntaggedPixel = 0;
 
 // The arguments of one `Halftone` call, in their order, kept together from
 // the export to the band driver (never read as bytes: the export takes them
-// one by one). inLines[0] (and inLines[1] for two lines) hold 4-byte pixels
-// from xStart on; outLines point at the output planes, planeStride apart.
+// one by one). inLines[0] (and inLines[1] for two lines) are lines of the
+// input format above; outLines point at the output planes, planeStride apart.
 struct BandArgs {
   uint8_t** inLines;     // 0
   uint8_t** outLines;    // 8
