@@ -65,12 +65,13 @@ HalftoneStage::HalftoneStage(const PageStageParams& params, bool raster) : Image
         }
       }
       const int32_t handedBytes = widenedBytes_ != 0 ? widenedBytes_ : bytesPerPixel_;
-      // A library set up for colour (layout code not 0) reads four bytes
-      // a pixel; a grey library (code 0) is refused by the library itself.
+      // A library set up for colour (layout code not 0) reads the input
+      // line format of its interface (kInputPixelBytes a pixel); a grey
+      // library (code 0) is refused by the library itself.
       if (handedBytes == 3 || (handedBytes == 1 && wideningCode_ != 0)) {
         handedBytes_ = handedBytes;
         for (GlobalBlock& line : fourByte_) {
-          line = GlobalBlock(pixels * 4);
+          line = GlobalBlock(pixels * kInputPixelBytes);
           if (!line) ThrowCode(kStageNoMemory);
         }
       }

@@ -120,11 +120,11 @@ int32_t WidenLine(int32_t wideningCode, const uint8_t* source, const uint8_t* ex
 void FourBytePixels(const uint8_t* source, int32_t bytesPerPixel, uint8_t* target, int32_t pixels) {
   const int32_t second = bytesPerPixel == 3 ? 1 : 0;
   const int32_t third = bytesPerPixel == 3 ? 2 : 0;
-  for (int32_t i = 0; i < pixels; ++i, source += bytesPerPixel, target += 4) {
+  for (int32_t i = 0; i < pixels; ++i, source += bytesPerPixel, target += kInputPixelBytes) {
     target[0] = source[0];
     target[1] = source[second];
     target[2] = source[third];
-    target[3] = 0;
+    target[kInputTagByte] = kUntaggedPixel;
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/backend/bindings/halftone_library_api.h"
+
 namespace chromel {
 
 // Bytes per pixel of the caller's bands by colour type (0: 1; 1, 2: 3; 3, 4,
@@ -28,11 +30,11 @@ bool WidenedPixelSize(int32_t wideningCode, int32_t* bytesPerPixel, int32_t* ext
 int32_t WidenLine(int32_t wideningCode, const uint8_t* source, const uint8_t* extra, uint8_t* target,
                   int32_t pixels);
 
-// The halftone library's kernels read four bytes a pixel (three channels and
-// a tag), whatever the layout code it was set up with: `pixels` pixels of
+// Widens to the input line format of the halftone library's interface
+// (halftone_library_api.h: kInputPixelBytes a pixel, the channels first, the
+// tag at kInputTagByte, whatever the layout code): `pixels` pixels of
 // `source`, `bytesPerPixel` 1 or 3, become 4-byte pixels in `target` — a
-// 3-byte pixel (b0, b1, b2, 0), a grey byte s (s, s, s, 0). Tag 0 is the tag
-// of an untagged pixel.
+// 3-byte pixel (b0, b1, b2, 0), a grey byte s (s, s, s, 0), each untagged.
 void FourBytePixels(const uint8_t* source, int32_t bytesPerPixel, uint8_t* target, int32_t pixels);
 
 }  // namespace chromel

@@ -36,7 +36,7 @@ struct ParamListStorage {
   const ParamList* list() const { return reinterpret_cast<const ParamList*>(this); }
 };
 static_assert(offsetof(ParamListStorage, count) == offsetof(ParamList, count));
-static_assert(offsetof(ParamListStorage, items) == offsetof(ParamList, items));
+static_assert(offsetof(ParamListStorage, items) == sizeof(ParamList), "the items follow the list's head");
 
 // The page's items, as the stage keeps them (every pointer may be null).
 struct PageParamItems {

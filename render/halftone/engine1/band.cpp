@@ -1,4 +1,4 @@
-// The band front: the band's arguments into the work block, the band rules
+// The band front: the band record into the work block, the band rules
 // and the driver chosen for the page.
 #include "render/halftone/engine1/ht_engine1.h"
 #include "render/halftone/support/result_codes.h"
@@ -18,15 +18,15 @@ uint32_t CheckInterleave(const HtEngine1Work& w) {
     case 0:
       return kOk;
     case 1:
-      return MultipleOf(w.xStart, 2) && MultipleOf(w.bitOffset, 2) ? kOk : kBadArgument;
+      return MultipleOf(w.band.xStart, 2) && MultipleOf(w.band.bitOffset, 2) ? kOk : kBadArgument;
     case 3:
-      if (!MultipleOf(w.xStart, 4)) return kBadArgument;
-      if (w.outBits == 1) return w.bitOffset == 0 || w.bitOffset == 4 ? kOk : kBadArgument;
-      return w.bitOffset == 0 ? kOk : kBadArgument;
+      if (!MultipleOf(w.band.xStart, 4)) return kBadArgument;
+      if (w.outBits == 1) return w.band.bitOffset == 0 || w.band.bitOffset == 4 ? kOk : kBadArgument;
+      return w.band.bitOffset == 0 ? kOk : kBadArgument;
     case 7:
-      return MultipleOf(w.xStart, 8) && w.bitOffset == 0 ? kOk : kBadArgument;
+      return MultipleOf(w.band.xStart, 8) && w.band.bitOffset == 0 ? kOk : kBadArgument;
     case 15:
-      return MultipleOf(w.xStart, 16) && w.bitOffset == 0 ? kOk : kBadArgument;
+      return MultipleOf(w.band.xStart, 16) && w.band.bitOffset == 0 ? kOk : kBadArgument;
     default:
       return kBadArgument;
   }
@@ -51,12 +51,13 @@ uint32_t ValidateBand(const HtEngine1Work& w) {
   if (CheckInterleave(w) != kOk) return kBadArgument;
   if (w.dualOutput > 1) return kBadArgument;
   // In 64 bits: a start and width near 2^32 must not wrap into range.
-  if (uint64_t{w.xStart} + w.width > w.maxWidth) return kBadArgument;
+  if (uint64_t{w.band.xStart} + w.band.width > w.maxWidth) return kBadArgument;
   if (CheckDepthAndRatio(w) != kOk) return kBadArgument;
-  if (w.lineCount != 1 && w.lineCount != 2) return kBadArgument;
-  if (static_cast<int32_t>(w.bitOffset) < 0 || w.bitOffset >= 8 / w.outBits) return kBadArgument;
-  if (!w.inLines || !w.inLines[0] || (w.lineCount == 2 && !w.inLines[1])) return kBadArgument;
-  if (!w.outLines || !w.outLines[0] || ((w.lineCount == 2 || w.dualOutput == 1) && !w.outLines[1])) {
+  if (w.band.lineCount != 1 && w.band.lineCount != 2) return kBadArgument;
+  if (static_cast<int32_t>(w.band.bitOffset) < 0 || w.band.bitOffset >= 8 / w.outBits) return kBadArgument;
+  if (!w.band.inLines || !w.band.inLines[0] || (w.band.lineCount == 2 && !w.band.inLines[1])) return kBadArgument;
+  if (!w.band.outLines || !w.band.outLines[0] ||
+      ((w.band.lineCount == 2 || w.dualOutput == 1) && !w.band.outLines[1])) {
     return kBadArgument;
   }
   return kOk;
@@ -93,16 +94,10 @@ BandDriver ChooseBandDriver(uint32_t outBits, uint32_t ratioCode, int32_t inkCou
   return RefuseRatio;
 }
 
-uint32_t HtEngine1Band(HtEngine1& e, const HtBand& band) {
+uint32_t HtEngine1Band(HtEngine1& e, const BandArgs& band) {
   if ((e.readyCode != kReadyOneBit && e.readyCode != kReadyTwoBit) || !e.work || !e.driver) return kBadData;
   HtEngine1Work& w = *e.work;
-  w.bitOffset = band.bitOffset;
-  w.width = band.width;
-  w.xStart = band.xStart;
-  w.inLines = band.inLines;
-  w.outLines = band.outLines;
-  w.planeStride = band.planeStride;
-  w.lineCount = band.lineCount;
+  w.band = band;
   w.endX = band.xStart + band.width;
   w.previousLine = w.lastLine;
   w.lastLine = static_cast<int32_t>(band.y);
@@ -112,9 +107,9 @@ uint32_t HtEngine1Band(HtEngine1& e, const HtBand& band) {
   if (e.recordCount != 1 && e.recordCount != 2) return kBadData;
   // The input pair lives for this call only.
   uint8_t* inPair[2] = {band.inLines[0], band.lineCount == 2 ? band.inLines[1] : band.inLines[0]};
-  w.inLines = inPair;
+  w.band.inLines = inPair;
   code = e.driver(w);
-  w.inLines = nullptr;
+  w.band.inLines = nullptr;
   return code;
 }
 

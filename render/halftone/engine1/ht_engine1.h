@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/halftone/kernels/band_drivers.h"
-#include "render/halftone/kernels/work_block.h"
+#include "render/halftone/engine1/kernels/band_drivers.h"
+#include "render/halftone/engine1/kernels/work_block.h"
 #include "render/halftone/lut_records/ht_param_record.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/records.h"
@@ -52,18 +52,9 @@ uint32_t CreateHtEngine1(const HtConfig& config, const HtParamRecord* const reco
 // One resource of the engine's chain (`size` bytes): load step 1, then step 2.
 uint32_t LoadHtEngine1Stage(HtEngine1& e, const uint8_t* data, size_t size, int32_t* nextId);
 
-// The band arguments as `Halftone` passes them.
-struct HtBand {
-  uint8_t** inLines;
-  uint8_t** outLines;
-  uint32_t planeStride;
-  uint32_t bitOffset;
-  uint32_t width;
-  uint32_t xStart;
-  uint32_t lineCount;
-  uint32_t y;
-};
-uint32_t HtEngine1Band(HtEngine1& e, const HtBand& band);
+// One band as `Halftone` received it: the record goes into the work block
+// and the page's driver runs on it.
+uint32_t HtEngine1Band(HtEngine1& e, const BandArgs& band);
 
 // Reseeds the noise and breaks the line sequence: 0; 768 when the engine
 // never loaded (no work block).

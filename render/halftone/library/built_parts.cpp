@@ -52,10 +52,7 @@ class Engine1Part final : public Engine1Kind {
   uint32_t Stage(HtEngine1* object, const uint8_t* data, size_t size, int32_t* nextCodeId) override {
     return LoadHtEngine1Stage(*object, data, size, nextCodeId);
   }
-  uint32_t Band(HtEngine1* object, const BandArgs& b) override {
-    return HtEngine1Band(*object, HtBand{b.inLines, b.outLines, b.planeStride, b.bitOffset, b.width, b.xStart,
-                                         b.lineCount, b.y});
-  }
+  uint32_t Band(HtEngine1* object, const BandArgs& band) override { return HtEngine1Band(*object, band); }
   uint32_t PageEnd(HtEngine1* object) override { return HtEngine1PageEnd(*object); }
   uint64_t WorkSize(HtEngine1* object) override { return HtEngine1WorkSize(*object); }
   const uint8_t* ExportTables(HtEngine1* object, uint32_t* size) override { return BuildHtDataBlock(object, size); }

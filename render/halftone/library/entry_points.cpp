@@ -12,7 +12,7 @@ namespace {
 HtInstance* FromHandle(uint64_t handle) { return reinterpret_cast<HtInstance*>(static_cast<uintptr_t>(handle)); }
 
 bool ArgumentsValid(uint32_t version, const InitParams* params) {
-  return version == kInterfaceVersion && params && params->sep1 && params->config &&
+  return version == kHalftoneInterfaceVersion && params && params->sep1 && params->config &&
          !(params->dualFlag == 1 && !params->sep2);
 }
 
@@ -60,7 +60,7 @@ uint64_t NvhtWorkSize(uint64_t handle) {
 }
 
 int32_t HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity, int32_t version, const InitParams* params) {
-  if (!outCodes || version != static_cast<int32_t>(kInterfaceVersion) || !params || !params->config) {
+  if (!outCodes || version != static_cast<int32_t>(kHalftoneInterfaceVersion) || !params || !params->config) {
     return static_cast<int32_t>(kBadArgument);
   }
   uint32_t codes[10];

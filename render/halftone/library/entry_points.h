@@ -8,7 +8,6 @@
 
 namespace dithra {
 
-constexpr uint32_t kInterfaceVersion = 1;
 // Working memory the frame adds to what its parts report.
 constexpr uint64_t kEngineFrameWorkSize = 301304;
 constexpr uint64_t kSeparationFrameWorkSize = 1664;

@@ -28,20 +28,6 @@ struct SepInfo {
   const Mode7ParamRecord* mode7Record;  // isMode7 1
 };
 
-// The band arguments of `Halftone`, passed to the engine unchanged.
-struct BandArgs {
-  uint8_t** inLines;
-  uint8_t** outLines;
-  uint32_t planeStride;
-  uint32_t bitOffset;
-  uint32_t width;
-  uint32_t xStart;
-  uint32_t lineCount;
-  uint32_t y;
-  uint32_t reserved1;
-  uint64_t reserved2;
-};
-
 template <typename Object, typename Record>
 class SeparationKind {
  public:
@@ -71,6 +57,7 @@ class EngineKind {
   // leaves nothing allocated.
   virtual uint32_t Create(const HtConfig& config, const SepInfo sepInfo[2], int32_t* firstCodeId, Engine** object) = 0;
   virtual uint32_t Stage(Engine* object, const uint8_t* data, size_t size, int32_t* nextCodeId) = 0;
+  // The band record of `Halftone`, as the export received it.
   virtual uint32_t Band(Engine* object, const BandArgs& band) = 0;
   virtual uint32_t PageEnd(Engine* object) = 0;
   virtual uint64_t WorkSize(Engine* object) = 0;

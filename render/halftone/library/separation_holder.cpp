@@ -6,7 +6,6 @@
 namespace dithra {
 namespace {
 
-constexpr int32_t kMode7Kind = 7;
 constexpr uint64_t kHolderWorkSize = 32;
 
 // The resource chain hands its context back: the holder.
@@ -32,7 +31,7 @@ class PrivateParamList {
     bool sawFlagItem = false;
     for (int32_t i = 0; i < n; ++i) {
       items[i].id = source[i].id;
-      items[i].pad = 0;
+      items[i].pad4 = 0;
       items[i].data = source[i].data;
       if (source[i].id == kSepFlagItemId) {
         items[i].data = record;
@@ -42,9 +41,9 @@ class PrivateParamList {
     int32_t count = n;
     if (!sawFlagItem) items[count++] = ParamItem{kSepFlagItemId, 0, record};
     items[count].id = 0;
-    items[count].pad = 0;
+    items[count].pad4 = 0;
     list_->count = count;
-    list_->pad = 0;
+    list_->pad4 = 0;
     return kOk;
   }
   const ParamList* list() const { return list_; }
@@ -68,7 +67,7 @@ uint32_t CreateAndLoad(const SepParams& privateSep, const HtConfig& config, cons
   if (code != kOk) return code;
   SepHolder* holder = static_cast<SepHolder*>(address);
   holder->block = block;
-  holder->isMode7 = privateSep.kind == kMode7Kind ? 1u : 0u;
+  holder->isMode7 = privateSep.kind == kSepKindMode7 ? 1u : 0u;
 
   int32_t codeId = -1;
   code = holder->isMode7 ? Parts().Mode7().Create(privateSep, config, &codeId, &holder->mode7)

@@ -17,14 +17,14 @@
 #include <cstring>
 #include <new>
 
-#include "render/backend/bindings/halftone_library_api.h"
+#include "render/halftone/api/halftone_library_api.h"
 #include "testing/doubles/halftone_library/init_records_log.h"
 #include "testing/doubles/halftone_library/stand_in_dots.h"
 #include "testing/doubles/support/standin_log.h"
 
 namespace {
 
-using chromel::InitParams;
+using dithra::InitParams;
 
 std::atomic<int> initCalls{0};
 
@@ -95,7 +95,7 @@ Instance* FromHandle(uint64_t handle) { return reinterpret_cast<Instance*>(stati
 
 extern "C" {
 
-uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const InitParams* params) {
+uint32_t DITHRA_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const InitParams* params) {
   int call = ++initCalls;
   if (!outHandle) return 512;
   *outHandle = 0;
@@ -103,7 +103,7 @@ uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const In
     doubles::StandinLog("halftone NvhtInit call=%d result=512", call);
     return 512;
   }
-  const chromel::HtConfig& config = *params->config;
+  const dithra::HtConfig& config = *params->config;
   uint32_t result = ScriptedInitResult(call);
   standin::LogInitRecords(call, *params);
   doubles::StandinLog("halftone NvhtInit call=%d version=%u kind=%d kind2=%d inkSet=%u outBits=%u resX=%u resY=%u result=%u",
@@ -119,13 +119,13 @@ uint32_t CHROMEL_WINAPI NvhtInit(uint64_t* outHandle, uint32_t version, const In
   return 0;
 }
 
-uint32_t CHROMEL_WINAPI NvhtEnd(uint64_t handle) {
+uint32_t DITHRA_WINAPI NvhtEnd(uint64_t handle) {
   doubles::StandinLog("halftone NvhtEnd");
   delete FromHandle(handle);
   return 0;
 }
 
-uint32_t CHROMEL_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** outLines, uint32_t planeStride,
+uint32_t DITHRA_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** outLines, uint32_t planeStride,
                                  uint32_t bitOffset, uint32_t width, uint32_t xStart, uint32_t lineCount,
                                  uint32_t y, uint32_t reserved1, uint64_t reserved2) {
   Instance* instance = FromHandle(handle);
@@ -151,18 +151,18 @@ uint32_t CHROMEL_WINAPI Halftone(uint64_t handle, uint8_t** inLines, uint8_t** o
   return 0;
 }
 
-int32_t CHROMEL_WINAPI HalftonePageEnd(uint64_t handle) {
+int32_t DITHRA_WINAPI HalftonePageEnd(uint64_t handle) {
   if (!FromHandle(handle)) return 512;
   doubles::StandinLog("halftone HalftonePageEnd");
   return 0;
 }
 
-uint64_t CHROMEL_WINAPI NvhtWorkSize(uint64_t handle) {
+uint64_t DITHRA_WINAPI NvhtWorkSize(uint64_t handle) {
   doubles::StandinLog("halftone NvhtWorkSize");
   return handle ? 4096 : 0;
 }
 
-int32_t CHROMEL_WINAPI HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity, int32_t version,
+int32_t DITHRA_WINAPI HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity, int32_t version,
                                              const InitParams* params) {
   doubles::StandinLog("halftone HalftoneOutColorOrder");
   if (version != 1 || !params || !params->config) return 512;
@@ -174,12 +174,12 @@ int32_t CHROMEL_WINAPI HalftoneOutColorOrder(uint8_t* outCodes, int32_t capacity
   return count;
 }
 
-uint32_t CHROMEL_WINAPI HalftoneOutColorNum(uint32_t inkSet) {
+uint32_t DITHRA_WINAPI HalftoneOutColorNum(uint32_t inkSet) {
   doubles::StandinLog("halftone HalftoneOutColorNum inkSet=%u", inkSet);
   return inkSet > 11 ? 0 : kInkCounts[inkSet];
 }
 
-const void* CHROMEL_WINAPI GetHtData(uint64_t handle, uint32_t* outSize) {
+const void* DITHRA_WINAPI GetHtData(uint64_t handle, uint32_t* outSize) {
   Instance* instance = FromHandle(handle);
   if (!instance || !outSize) return nullptr;
   *outSize = static_cast<uint32_t>(std::strlen(instance->tables));
@@ -188,7 +188,7 @@ const void* CHROMEL_WINAPI GetHtData(uint64_t handle, uint32_t* outSize) {
 }
 
 // Present only so that the library can be told apart by name; never called.
-int32_t CHROMEL_WINAPI SetCMYKDuty(int32_t value) {
+int32_t DITHRA_WINAPI SetCMYKDuty(int32_t value) {
   doubles::StandinLog("halftone SetCMYKDuty value=%d", value);
   return 0;
 }

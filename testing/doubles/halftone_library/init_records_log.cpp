@@ -13,11 +13,13 @@
 namespace standin {
 namespace {
 
-using chromel::HtConfig;
-using chromel::InitParams;
-using chromel::ParamItem;
-using chromel::ParamList;
-using chromel::SepParams;
+using dithra::HtConfig;
+using dithra::InitParams;
+using dithra::kToneParamCount;
+using dithra::ParamItem;
+using dithra::ParamList;
+using dithra::ParamListItems;
+using dithra::SepParams;
 
 // A printf-style append; the log lines stay far below the buffer.
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -49,8 +51,8 @@ void LogConfig(int call, const HtConfig& c) {
       " resX=%" PRIu32 " resY=%" PRIu32 " outBits=%" PRIu32 " interleaveCode=%" PRId32 " dualOutput=%" PRIu32
       " maxWidth=%" PRIu32 " words40=%s extra56=%" PRIu32 " words60=%s extraTable=%" PRIu32 " words84=%s",
       call, c.mode, c.modeOption, c.colourType, c.inkSet, c.resX, c.resY, c.outBits, c.interleaveCode, c.dualOutput,
-      c.maxWidth, Words(c.unused40, 4).c_str(), c.extra56, Words(c.unused60, 5).c_str(), c.extraTable,
-      Words(c.unused84, 1).c_str());
+      c.maxWidth, Words(c.unread40, 4).c_str(), c.extra56, Words(c.unread60, 5).c_str(), c.extraTable,
+      Words(c.unread84, 1).c_str());
 }
 
 std::string Item(const ParamItem& item) {
@@ -82,8 +84,9 @@ void LogList(int call, int index, const ParamList* list) {
   std::string items = "unread";
   if (list->count >= 0 && list->count <= 16) {
     items.clear();
-    for (int32_t i = 0; i < list->count; ++i) items += Item(list->items[i]) + ",";
-    Append(items, "%" PRIu32, list->items[list->count].id);
+    const ParamItem* listed = ParamListItems(list);
+    for (int32_t i = 0; i < list->count; ++i) items += Item(listed[i]) + ",";
+    Append(items, "%" PRIu32, listed[list->count].id);
   }
   doubles::StandinLog("halftone-init call=%d ParamList%d count=%" PRId32 " items=%s", call, index, list->count,
                       items.c_str());
@@ -94,7 +97,7 @@ void LogSeparation(int call, int index, const SepParams& s) {
   for (int i = 0; i < 7; ++i) Append(values, "%s%" PRId32, i ? "," : "", s.sepValues[i]);
   if (s.toneParams) {
     tone.clear();
-    for (int i = 0; i < 9; ++i) Append(tone, "%s%" PRId32, i ? "," : "", s.toneParams[i]);
+    for (int i = 0; i < kToneParamCount; ++i) Append(tone, "%s%" PRId32, i ? "," : "", s.toneParams[i]);
   }
   doubles::StandinLog("halftone-init call=%d SepParams%d sepValues=%s subType=%" PRId32 " mediaCode=%" PRId32
                       " sepMode=%" PRId32 " kind=%" PRId32 " grayRule=%" PRId32 " reserved48=%s paramList=%s"

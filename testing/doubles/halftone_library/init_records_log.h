@@ -28,10 +28,10 @@
 // (0 ends a sound list).
 #pragma once
 
-#include "render/backend/bindings/halftone_library_api.h"
+#include "render/halftone/api/halftone_library_api.h"
 
 namespace standin {
 
-void LogInitRecords(int call, const chromel::InitParams& params);
+void LogInitRecords(int call, const dithra::InitParams& params);
 
 }  // namespace standin

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/halftone/kernels/band_drivers.h"
-#include "render/halftone/kernels/work_block.h"
+#include "render/halftone/engine1/kernels/band_drivers.h"
+#include "render/halftone/engine1/kernels/work_block.h"
 #include "render/halftone/levels/ink_table_3d.h"
 #include "render/halftone/support/random_state.h"
 
@@ -151,13 +151,13 @@ class KernelHarness {
   void SetBand(uint32_t xStart, uint32_t width, uint32_t lineCount, int32_t y, uint32_t bitOffset,
                const std::function<std::array<uint8_t, 4>(int32_t line, int32_t column)>& pixel) {
     dithra::HtEngine1Work& w = *work_;
-    w.xStart = xStart;
-    w.width = width;
+    w.band.xStart = xStart;
+    w.band.width = width;
     w.endX = xStart + width;
-    w.lineCount = lineCount;
+    w.band.lineCount = lineCount;
     w.previousLine = w.lastLine;
     w.lastLine = y;
-    w.bitOffset = bitOffset;
+    w.band.bitOffset = bitOffset;
     for (int32_t l = 0; l < 2; ++l) {
       // Twice the width: interleave code -1 reads two input pixels per output pixel.
       input_[l].assign(4 * (2 * static_cast<size_t>(width) + 4), 0);
@@ -167,29 +167,29 @@ class KernelHarness {
       }
       inputLines_[l] = input_[l].data();
     }
-    w.inLines = inputLines_;
+    w.band.inLines = inputLines_;
     const uint32_t bits = w.outBits == 2 ? 2 : 1;
     planeBytes_ = (bitOffset * bits + width * bits + 7) / 8;
-    w.planeStride = static_cast<uint32_t>(planeBytes_ + kGuard);
+    w.band.planeStride = static_cast<uint32_t>(planeBytes_ + kGuard);
     for (int32_t l = 0; l < 2; ++l) {
-      output_[l].assign(static_cast<size_t>(w.planeStride) * inkCount_, kCanary);
+      output_[l].assign(static_cast<size_t>(w.band.planeStride) * inkCount_, kCanary);
       outputLines_[l] = output_[l].data();
     }
-    w.outLines = outputLines_;
+    w.band.outLines = outputLines_;
   }
   static constexpr size_t kGuard = 16;
 
   // Plane s of band line l: the bytes the band covers (the byte of bitOffset
   // to the byte of the last pixel).
   std::vector<uint8_t> Plane(int32_t s, int32_t l) const {
-    const uint8_t* p = output_[l].data() + static_cast<size_t>(work_->planeStride) * s;
+    const uint8_t* p = output_[l].data() + static_cast<size_t>(work_->band.planeStride) * s;
     return std::vector<uint8_t>(p, p + planeBytes_);
   }
   // True when the kGuard bytes after every plane line are untouched.
   bool GuardsIntact() const {
     for (int32_t l = 0; l < 2; ++l) {
       for (int32_t s = 0; s < inkCount_; ++s) {
-        const uint8_t* g = output_[l].data() + static_cast<size_t>(work_->planeStride) * s + planeBytes_;
+        const uint8_t* g = output_[l].data() + static_cast<size_t>(work_->band.planeStride) * s + planeBytes_;
         for (size_t i = 0; i < kGuard; ++i) {
           if (g[i] != kCanary) return false;
         }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/halftone/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/levels/level_curve.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
@@ -21,9 +21,9 @@ class TwoBitLineRig {
       : harness_(maxWidth, 4, 2), pairs_(pairs), x0_(x0) {
     dithra::HtEngine1Work& w = harness_.work();
     dithra::BuildLevelCurve(ratioCode, 2, w.thresholds);
-    w.bitOffset = 0;
-    w.width = static_cast<uint32_t>(2 * pairs);
-    w.xStart = static_cast<uint32_t>(x0);
+    w.band.bitOffset = 0;
+    w.band.width = static_cast<uint32_t>(2 * pairs);
+    w.band.xStart = static_cast<uint32_t>(x0);
     w.endX = static_cast<uint32_t>(x0 + 2 * pairs);
     for (dithra::ZoneRecord& z : window_.zone) z = {0, 0, 0, 1};
     window_.zone[2] = {x0, x0 + 2 * pairs, 2 * pairs, 1};

@@ -9,10 +9,10 @@ namespace {
 SeenSeparation Copy(const chromel::SepParams& sep) {
   SeenSeparation seen;
   seen.record = sep;
-  if (sep.toneParams != nullptr) seen.tone.assign(sep.toneParams, sep.toneParams + 9);
+  if (sep.toneParams != nullptr) seen.tone.assign(sep.toneParams, sep.toneParams + chromel::kToneParamCount);
   if (sep.paramList != nullptr) {
     seen.hasList = true;
-    const chromel::ParamItem* items = sep.paramList->items;
+    const chromel::ParamItem* items = chromel::ParamListItems(sep.paramList);
     for (int32_t i = 0; i < sep.paramList->count; ++i) {
       SeenItem item;
       item.id = items[i].id;

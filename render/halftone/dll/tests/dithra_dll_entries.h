@@ -5,37 +5,54 @@
 #include <windows.h>
 
 #include "common/win32/unique_handle.h"
-#include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/api/halftone_library_api.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 
 namespace dithra_test {
+
+using dithra::GetHtDataFn;
+using dithra::HalftoneFn;
+using dithra::HalftoneOutColorNumFn;
+using dithra::HalftoneOutColorOrderFn;
+using dithra::HalftonePageEndFn;
+using dithra::kHalftoneOrdinalColorNum;
+using dithra::kHalftoneOrdinalColorOrder;
+using dithra::kHalftoneOrdinalEnd;
+using dithra::kHalftoneOrdinalGetHtData;
+using dithra::kHalftoneOrdinalHalftone;
+using dithra::kHalftoneOrdinalInit;
+using dithra::kHalftoneOrdinalPageEnd;
+using dithra::kHalftoneOrdinalWorkSize;
+using dithra::NvhtEndFn;
+using dithra::NvhtInitFn;
+using dithra::NvhtWorkSizeFn;
 
 inline FARPROC ByOrdinal(HMODULE m, int ordinal) { return ::GetProcAddress(m, MAKEINTRESOURCEA(ordinal)); }
 
 struct DithraDllEntries {
   common::UniqueModule dll;
-  dithra_api::NvhtInitFn init = nullptr;
-  dithra_api::NvhtEndFn end = nullptr;
-  dithra_api::HalftoneFn halftone = nullptr;
-  dithra_api::HalftonePageEndFn pageEnd = nullptr;
-  dithra_api::NvhtWorkSizeFn workSize = nullptr;
-  dithra_api::HalftoneOutColorOrderFn colorOrder = nullptr;
-  dithra_api::HalftoneOutColorNumFn colorNum = nullptr;
-  dithra_api::GetHtDataFn htData = nullptr;
+  NvhtInitFn init = nullptr;
+  NvhtEndFn end = nullptr;
+  HalftoneFn halftone = nullptr;
+  HalftonePageEndFn pageEnd = nullptr;
+  NvhtWorkSizeFn workSize = nullptr;
+  HalftoneOutColorOrderFn colorOrder = nullptr;
+  HalftoneOutColorNumFn colorNum = nullptr;
+  GetHtDataFn htData = nullptr;
 
   // False when the DLL does not load (GetLastError says why); an entry the
   // DLL lacks stays null.
   bool Load() {
     dll.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"dithra.dll").c_str()));
     if (!dll) return false;
-    init = reinterpret_cast<dithra_api::NvhtInitFn>(ByOrdinal(dll.get(), 1));
-    end = reinterpret_cast<dithra_api::NvhtEndFn>(ByOrdinal(dll.get(), 2));
-    halftone = reinterpret_cast<dithra_api::HalftoneFn>(ByOrdinal(dll.get(), 3));
-    pageEnd = reinterpret_cast<dithra_api::HalftonePageEndFn>(ByOrdinal(dll.get(), 4));
-    workSize = reinterpret_cast<dithra_api::NvhtWorkSizeFn>(ByOrdinal(dll.get(), 5));
-    colorOrder = reinterpret_cast<dithra_api::HalftoneOutColorOrderFn>(ByOrdinal(dll.get(), 6));
-    colorNum = reinterpret_cast<dithra_api::HalftoneOutColorNumFn>(ByOrdinal(dll.get(), 7));
-    htData = reinterpret_cast<dithra_api::GetHtDataFn>(ByOrdinal(dll.get(), 8));
+    init = reinterpret_cast<NvhtInitFn>(ByOrdinal(dll.get(), kHalftoneOrdinalInit));
+    end = reinterpret_cast<NvhtEndFn>(ByOrdinal(dll.get(), kHalftoneOrdinalEnd));
+    halftone = reinterpret_cast<HalftoneFn>(ByOrdinal(dll.get(), kHalftoneOrdinalHalftone));
+    pageEnd = reinterpret_cast<HalftonePageEndFn>(ByOrdinal(dll.get(), kHalftoneOrdinalPageEnd));
+    workSize = reinterpret_cast<NvhtWorkSizeFn>(ByOrdinal(dll.get(), kHalftoneOrdinalWorkSize));
+    colorOrder = reinterpret_cast<HalftoneOutColorOrderFn>(ByOrdinal(dll.get(), kHalftoneOrdinalColorOrder));
+    colorNum = reinterpret_cast<HalftoneOutColorNumFn>(ByOrdinal(dll.get(), kHalftoneOrdinalColorNum));
+    htData = reinterpret_cast<GetHtDataFn>(ByOrdinal(dll.get(), kHalftoneOrdinalGetHtData));
     return true;
   }
 };

@@ -9,7 +9,7 @@
 
 #include "common/win32/unique_handle.h"
 #include "def_text/dithra.h"
-#include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/api/halftone_library_api.h"
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 #include "testing/harness/exports/export_table.h"

@@ -24,22 +24,22 @@ TEST(ValidateBand, TheRulesInOrder) {
       {"interleave 2", [](HtEngine1Work& w) { w.interleaveCode = 2; }, kBadArgument},
       {"interleave -1 with one bit", [](HtEngine1Work& w) { w.interleaveCode = -1; w.outBits = 1; }, kBadArgument},
       {"interleave -1 with two bits", [](HtEngine1Work& w) { w.interleaveCode = -1; }, kOk},
-      {"interleave 1, odd start", [](HtEngine1Work& w) { w.interleaveCode = 1; w.xStart = 3; }, kBadArgument},
-      {"interleave 1, odd offset", [](HtEngine1Work& w) { w.interleaveCode = 1; w.bitOffset = 1; }, kBadArgument},
+      {"interleave 1, odd start", [](HtEngine1Work& w) { w.interleaveCode = 1; w.band.xStart = 3; }, kBadArgument},
+      {"interleave 1, odd offset", [](HtEngine1Work& w) { w.interleaveCode = 1; w.band.bitOffset = 1; }, kBadArgument},
       {"interleave 3, 1 bit, start 8, offset 4",
-       [](HtEngine1Work& w) { w.interleaveCode = 3; w.outBits = 1; w.xStart = 8; w.bitOffset = 4; }, kOk},
+       [](HtEngine1Work& w) { w.interleaveCode = 3; w.outBits = 1; w.band.xStart = 8; w.band.bitOffset = 4; }, kOk},
       {"interleave 3, 1 bit, offset 2",
-       [](HtEngine1Work& w) { w.interleaveCode = 3; w.outBits = 1; w.xStart = 8; w.bitOffset = 2; }, kBadArgument},
-      {"interleave 3, 2 bits, offset 2", [](HtEngine1Work& w) { w.interleaveCode = 3; w.bitOffset = 2; }, kBadArgument},
-      {"interleave 7, start 4", [](HtEngine1Work& w) { w.interleaveCode = 7; w.xStart = 4; }, kBadArgument},
-      {"interleave 15, start 16", [](HtEngine1Work& w) { w.interleaveCode = 15; w.xStart = 16; }, kOk},
-      {"interleave 15, offset 1", [](HtEngine1Work& w) { w.interleaveCode = 15; w.bitOffset = 1; }, kBadArgument},
-      {"interleave 3, negative start", [](HtEngine1Work& w) { w.interleaveCode = 3; w.xStart = 0xFFFFFFFEu; },
+       [](HtEngine1Work& w) { w.interleaveCode = 3; w.outBits = 1; w.band.xStart = 8; w.band.bitOffset = 2; }, kBadArgument},
+      {"interleave 3, 2 bits, offset 2", [](HtEngine1Work& w) { w.interleaveCode = 3; w.band.bitOffset = 2; }, kBadArgument},
+      {"interleave 7, start 4", [](HtEngine1Work& w) { w.interleaveCode = 7; w.band.xStart = 4; }, kBadArgument},
+      {"interleave 15, start 16", [](HtEngine1Work& w) { w.interleaveCode = 15; w.band.xStart = 16; }, kOk},
+      {"interleave 15, offset 1", [](HtEngine1Work& w) { w.interleaveCode = 15; w.band.bitOffset = 1; }, kBadArgument},
+      {"interleave 3, negative start", [](HtEngine1Work& w) { w.interleaveCode = 3; w.band.xStart = 0xFFFFFFFEu; },
        kBadArgument},
       {"dual output 2", [](HtEngine1Work& w) { w.dualOutput = 2; }, kBadArgument},
-      {"end at maxWidth", [](HtEngine1Work& w) { w.xStart = 900; w.width = 100; }, kOk},
-      {"end at maxWidth + 1", [](HtEngine1Work& w) { w.xStart = 901; w.width = 100; }, kBadArgument},
-      {"start and width wrap in 32 bits", [](HtEngine1Work& w) { w.xStart = 0xFFFFFFF0u; w.width = 0x20; },
+      {"end at maxWidth", [](HtEngine1Work& w) { w.band.xStart = 900; w.band.width = 100; }, kOk},
+      {"end at maxWidth + 1", [](HtEngine1Work& w) { w.band.xStart = 901; w.band.width = 100; }, kBadArgument},
+      {"start and width wrap in 32 bits", [](HtEngine1Work& w) { w.band.xStart = 0xFFFFFFF0u; w.band.width = 0x20; },
        kBadArgument},
       {"1 bit, ratio 1", [](HtEngine1Work& w) { w.outBits = 1; w.ratioCode = 1; }, kBadArgument},
       {"1 bit, ratio 0, 7 inks", [](HtEngine1Work& w) { w.outBits = 1; w.inkCount = 7; }, kBadArgument},
@@ -51,18 +51,18 @@ TEST(ValidateBand, TheRulesInOrder) {
       {"2 bits, ratio 3", [](HtEngine1Work& w) { w.ratioCode = 3; }, kOk},
       {"2 bits, ratio 4", [](HtEngine1Work& w) { w.ratioCode = 4; }, kBadArgument},
       {"3 bits", [](HtEngine1Work& w) { w.outBits = 3; }, kBadArgument},
-      {"0 lines", [](HtEngine1Work& w) { w.lineCount = 0; }, kBadArgument},
-      {"3 lines", [](HtEngine1Work& w) { w.lineCount = 3; }, kBadArgument},
-      {"2-bit offset 3", [](HtEngine1Work& w) { w.bitOffset = 3; }, kOk},
-      {"2-bit offset 4", [](HtEngine1Work& w) { w.bitOffset = 4; }, kBadArgument},
-      {"1-bit offset 7", [](HtEngine1Work& w) { w.outBits = 1; w.bitOffset = 7; }, kOk},
-      {"negative offset", [](HtEngine1Work& w) { w.bitOffset = 0xFFFFFFFFu; }, kBadArgument},
-      {"no input pair", [](HtEngine1Work& w) { w.inLines = nullptr; }, kBadArgument},
-      {"no second input line", [](HtEngine1Work& w) { w.inLines = oneOnly; }, kBadArgument},
-      {"one line needs one input line", [](HtEngine1Work& w) { w.lineCount = 1; w.inLines = oneOnly; w.outLines = oneOnly; }, kOk},
+      {"0 lines", [](HtEngine1Work& w) { w.band.lineCount = 0; }, kBadArgument},
+      {"3 lines", [](HtEngine1Work& w) { w.band.lineCount = 3; }, kBadArgument},
+      {"2-bit offset 3", [](HtEngine1Work& w) { w.band.bitOffset = 3; }, kOk},
+      {"2-bit offset 4", [](HtEngine1Work& w) { w.band.bitOffset = 4; }, kBadArgument},
+      {"1-bit offset 7", [](HtEngine1Work& w) { w.outBits = 1; w.band.bitOffset = 7; }, kOk},
+      {"negative offset", [](HtEngine1Work& w) { w.band.bitOffset = 0xFFFFFFFFu; }, kBadArgument},
+      {"no input pair", [](HtEngine1Work& w) { w.band.inLines = nullptr; }, kBadArgument},
+      {"no second input line", [](HtEngine1Work& w) { w.band.inLines = oneOnly; }, kBadArgument},
+      {"one line needs one input line", [](HtEngine1Work& w) { w.band.lineCount = 1; w.band.inLines = oneOnly; w.band.outLines = oneOnly; }, kOk},
       {"dual output needs the second output line",
-       [](HtEngine1Work& w) { w.lineCount = 1; w.dualOutput = 1; w.outLines = oneOnly; }, kBadArgument},
-      {"no output pair", [](HtEngine1Work& w) { w.outLines = nullptr; }, kBadArgument},
+       [](HtEngine1Work& w) { w.band.lineCount = 1; w.dualOutput = 1; w.band.outLines = oneOnly; }, kBadArgument},
+      {"no output pair", [](HtEngine1Work& w) { w.band.outLines = nullptr; }, kBadArgument},
   };
   for (const BandRow& r : rows) {
     SCOPED_TRACE(r.name);
@@ -71,10 +71,10 @@ TEST(ValidateBand, TheRulesInOrder) {
     w->outBits = 2;
     w->inkCount = 4;
     w->maxWidth = 1000;
-    w->width = 100;
-    w->lineCount = 2;
-    w->inLines = two;
-    w->outLines = two;
+    w->band.width = 100;
+    w->band.lineCount = 2;
+    w->band.inLines = two;
+    w->band.outLines = two;
     r.change(*w);
     EXPECT_EQ(ValidateBand(*w), r.code);
   }
@@ -118,25 +118,25 @@ TEST(HtEngine1Band, StoresTheBandAndRunsThePagesDriver) {
   seen = &calls;
   world.engine()->driver = [](HtEngine1Work& w) -> uint32_t {
     ++*seen;
-    EXPECT_EQ(w.inLines[0], w.inLines[1]);  // one line: line 0 twice
+    EXPECT_EQ(w.band.inLines[0], w.band.inLines[1]);  // one line: line 0 twice
     return 42;
   };
   uint8_t in[64] = {}, out[64] = {};
   uint8_t* inLines[2] = {in, nullptr};
   uint8_t* outLines[2] = {out, nullptr};
-  EXPECT_EQ(HtEngine1Band(*world.engine(), HtBand{inLines, outLines, 8, 1, 10, 6, 1, 12}), 42u);
+  EXPECT_EQ(HtEngine1Band(*world.engine(), BandArgs{inLines, outLines, 8, 1, 10, 6, 1, 12, 0, 0}), 42u);
   EXPECT_EQ(calls, 1u);
   HtEngine1Work& w = world.work();
-  EXPECT_EQ(w.xStart, 6u);
-  EXPECT_EQ(w.width, 10u);
+  EXPECT_EQ(w.band.xStart, 6u);
+  EXPECT_EQ(w.band.width, 10u);
   EXPECT_EQ(w.endX, 16u);
-  EXPECT_EQ(w.bitOffset, 1u);
-  EXPECT_EQ(w.planeStride, 8u);
+  EXPECT_EQ(w.band.bitOffset, 1u);
+  EXPECT_EQ(w.band.planeStride, 8u);
   EXPECT_EQ(w.lastLine, 12);
   EXPECT_EQ(w.previousLine, -4);
-  EXPECT_EQ(w.inLines, nullptr);  // the pair lived for the call only
+  EXPECT_EQ(w.band.inLines, nullptr);  // the pair lived for the call only
   // A refused band still moves the lines on, and runs no driver.
-  EXPECT_EQ(HtEngine1Band(*world.engine(), HtBand{inLines, outLines, 8, 0, 10, 995, 1, 13}), kBadArgument);
+  EXPECT_EQ(HtEngine1Band(*world.engine(), BandArgs{inLines, outLines, 8, 0, 10, 995, 1, 13, 0, 0}), kBadArgument);
   EXPECT_EQ(calls, 1u);
   EXPECT_EQ(w.previousLine, 12);
   EXPECT_EQ(w.lastLine, 13);
@@ -162,7 +162,7 @@ TEST(HtEngine1Band, TheChosenDriverAnswersTheBand) {
     uint8_t in[64] = {}, out[256] = {};
     uint8_t* lines[2] = {in, in};
     uint8_t* outs[2] = {out, out};
-    EXPECT_EQ(HtEngine1Band(*world.engine(), HtBand{lines, outs, 16, 0, 8, 0, 2, 0}), r.code);
+    EXPECT_EQ(HtEngine1Band(*world.engine(), BandArgs{lines, outs, 16, 0, 8, 0, 2, 0, 0, 0}), r.code);
   }
 }
 

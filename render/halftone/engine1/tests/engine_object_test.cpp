@@ -101,7 +101,7 @@ TEST(HtEngine1, WithoutAnHtIdNothingButReleaseWorks) {
   EXPECT_EQ(world.firstId, -1);
   uint8_t line[64] = {};
   uint8_t* lines[2] = {line, line};
-  EXPECT_EQ(HtEngine1Band(*world.engine(), HtBand{lines, lines, 8, 0, 8, 0, 1, 0}), kBadData);
+  EXPECT_EQ(HtEngine1Band(*world.engine(), BandArgs{lines, lines, 8, 0, 8, 0, 1, 0, 0, 0}), kBadData);
   EXPECT_EQ(HtEngine1PageEnd(*world.engine()), kBadData);
   uint32_t size = 99;
   EXPECT_EQ(BuildHtDataBlock(world.engine(), &size), nullptr);

@@ -1,0 +1,42 @@
+#include "render/halftone/engine1/kernels/blend_levels.h"
+
+namespace dithra {
+namespace {
+
+// (end - y) x 32 / (end - start). A range whose ends coincide would divide
+// by zero: it reads as its end (step 0).
+int32_t BlendStep(int32_t y, int32_t start, int32_t end) {
+  const int64_t length = static_cast<int64_t>(end) - start;
+  if (length == 0) return 0;
+  return static_cast<int32_t>((static_cast<int64_t>(end) - y) * 32 / length);
+}
+
+// Values firstValue..2 of every entry of set 2.
+void BlendValues(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6], const int32_t zoneBounds[6],
+                 int32_t firstValue) {
+  const bool lower = y >= zoneBounds[2];
+  const int32_t t = lower ? BlendStep(y, zoneEnds[3], zoneEnds[4]) : BlendStep(y, zoneEnds[1], zoneEnds[2]);
+  // Lower range: set 0 weighs 32 - t; upper range: set 1 does.
+  for (int32_t k = 0; k < kPlaneCount; ++k) {
+    DotLevelTable& table = tables[k];
+    for (int32_t e = 0; e < kDotLevelEntries; ++e) {
+      for (int32_t i = firstValue; i < 3; ++i) {
+        const int64_t margin = static_cast<int32_t>(table.set[0][e].value[i]);
+        const int64_t middle = static_cast<int32_t>(table.set[1][e].value[i]);
+        const int64_t v = lower ? (margin * (32 - t) + middle * t) / 32 : (middle * (32 - t) + margin * t) / 32;
+        table.set[2][e].value[i] = static_cast<uint32_t>(v);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void BlendDotLevelsByLine(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6],
+                          const int32_t zoneBounds[6]) {
+  BlendValues(y, tables, zoneEnds, zoneBounds, 2);
+}
+
+void BlendDotTablesByLine(HtEngine1Work& w) { BlendValues(w.lastLine, w.dotLevels, w.zoneEnds, w.zoneBounds, 0); }
+
+}  // namespace dithra

@@ -1,0 +1,24 @@
+// The vertical blend of the dot levels: a band inside a blend range reads
+// set 2, rewritten for the band's line between the middle set (1) and the
+// margin set (0).
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/engine1/kernels/work_block.h"
+
+namespace dithra {
+
+// Value 2 of every entry of set 2 of the eight level tables, for line y:
+// from y >= B2 on (the lower range) set 1 at P3 turns into set 0 towards P4;
+// above it set 0 at P1 turns into set 1 towards P2. Values 0 and 1 of set 2
+// stay as they are. zoneEnds and zoneBounds hold P1..P4 and B1..B5 from
+// entry 1 on.
+void BlendDotLevelsByLine(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6],
+                          const int32_t zoneBounds[6]);
+
+// The two-bit form: all three values of every entry of set 2, for the
+// band's line (lastLine) and the work block's ranges.
+void BlendDotTablesByLine(HtEngine1Work& w);
+
+}  // namespace dithra

@@ -1,0 +1,89 @@
+#include "render/halftone/engine1/kernels/line_window.h"
+
+#include "render/halftone/support/result_codes.h"
+
+namespace dithra {
+
+void ResetLineWindow(HtEngine1Work& w) {
+  const int32_t k = WindowWidth(w);
+  const int32_t l1 = w.margins[0], l2 = w.margins[1], r1 = w.margins[2], r2 = w.margins[3];
+  ZoneRecord* z = w.window.zone;
+  z[0] = {0, l1, l1, 1};
+  z[1] = {l1, l1 + l2, l2, 0};
+  z[4] = {k - r1, k, r1, 1};
+  z[3] = {k - r1 - r2, k - r1, r2, 0};
+  if (k - r1 - r2 < l1 + l2) {
+    z[2] = {0, 0, 0, 1};
+  } else {
+    z[2] = {l1 + l2, k - r1 - r2, (k - r1 - r2) - (l1 + l2), 1};
+  }
+}
+
+uint32_t ClipLineWindow(const HtEngine1Work& w, int32_t x, LineWindow* out) {
+  const int32_t k = WindowWidth(w);
+  const int32_t endX = static_cast<int32_t>(w.endX);
+  LineWindow bounds = w.window;
+  ZoneRecord* b = bounds.zone;
+  if (b[3].start < b[1].end) {
+    int32_t m = (b[1].end + b[3].start) / 2;
+    if (m & 1) m += 1;
+    b[1].end = m;
+    b[3].start = m;
+  }
+  *out = bounds;
+  ZoneRecord* z = out->zone;
+
+  int32_t first = -1;
+  for (int32_t i = 0; i < kZoneCount && first < 0; ++i) {
+    if (b[i].start <= x && x < b[i].end) first = i;
+  }
+  if (first >= 0) {
+    z[first].start = x;
+    for (int32_t i = 0; i < first; ++i) z[i].start = z[i].end = 0;
+  } else if (x == k) {
+    for (int32_t i = 0; i < kZoneCount; ++i) z[i].start = endX;
+  } else {
+    return kBadData;
+  }
+
+  int32_t last = -1;
+  for (int32_t i = 0; i < kZoneCount && last < 0; ++i) {
+    if (b[i].start < endX && endX <= b[i].end) last = i;
+  }
+  if (last >= 0) {
+    z[last].end = endX;
+    for (int32_t i = last + 1; i < kZoneCount; ++i) z[i].start = z[i].end = 0;
+  } else if (endX == 0) {
+    for (int32_t i = 0; i < kZoneCount; ++i) z[i].start = z[i].end = 0;
+  } else {
+    return kBadData;
+  }
+
+  // Kernels work in pixel pairs: an odd zone gains a column and pushes the
+  // zones after it along.
+  for (int32_t i = 0; i < kZoneCount; ++i) {
+    if (((z[i].end - z[i].start) & 1) == 0) continue;
+    z[i].end += 1;
+    for (int32_t j = i + 1; j < kZoneCount; ++j) {
+      if (z[j].start != z[j].end) {
+        z[j].start += 1;
+        z[j].end += 1;
+      }
+    }
+  }
+  return kOk;
+}
+
+ZoneSets ZoneSetsOf(int32_t zone, int32_t bandSet) {
+  static constexpr int32_t kUsesBandSetA[kZoneCount] = {0, 1, 1, 0, 0};
+  static constexpr int32_t kUsesBandSetB[kZoneCount] = {0, 0, 1, 1, 0};
+  return {kUsesBandSetA[zone] ? bandSet : 0, kUsesBandSetB[zone] ? bandSet : 0};
+}
+
+int32_t ZoneBlendStep(const HtEngine1Work& w, int32_t zone, int32_t column) {
+  const ZoneRecord& z = w.window.zone[zone];
+  if (z.length <= 0) return 0;
+  return (column - z.start) * 32 / z.length;
+}
+
+}  // namespace dithra

@@ -1,0 +1,35 @@
+// The page line window: five zones (left margin, left ramp, middle, right
+// ramp, right margin) that say which dot-level set serves each column, cut
+// to a band, and the blend of the ramps.
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/engine1/kernels/work_block.h"
+
+namespace dithra {
+
+// Rebuilds the work block's window from the page width and the margins.
+void ResetLineWindow(HtEngine1Work& w);
+
+// A copy of the work block's window clipped to the band from column x to
+// endX, every zone of even length: 0, or 768 when x or endX lies in no zone.
+uint32_t ClipLineWindow(const HtEngine1Work& w, int32_t x, LineWindow* out);
+
+// The two dot-level sets zone k reads for the band set s: a flag-1 zone
+// takes set B; a flag-0 zone ramps from B at its start to A.
+struct ZoneSets {
+  int32_t a;
+  int32_t b;
+};
+ZoneSets ZoneSetsOf(int32_t zone, int32_t bandSet);
+
+// The blend step t (0..31) of a column inside zone `zone` of the work block's
+// window (not the clipped copy); the zone's length is not 0 when a column
+// lies in it.
+int32_t ZoneBlendStep(const HtEngine1Work& w, int32_t zone, int32_t column);
+
+// (b x (32 - t) + a x t) / 32, truncating toward zero.
+inline int32_t BlendZoneValue(int32_t a, int32_t b, int32_t t) { return (b * (32 - t) + a * t) / 32; }
+
+}  // namespace dithra
