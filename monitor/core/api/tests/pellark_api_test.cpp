@@ -4,47 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "def_text/pellark.h"
 #include "monitor/core/api/pellark_api.h"
+#include "testing/harness/exports/def_exports.h"
 
 namespace pellark {
 namespace {
-
-struct DefExport {
-  std::string name;
-  int ordinal;
-};
-
-// "  Name @N" lines after EXPORTS; comments start with ';'.
-std::vector<DefExport> ReadDefExports(const char* path) {
-  std::ifstream in(path);
-  std::vector<DefExport> out;
-  std::string line;
-  bool inExports = false;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find(';'));
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first)) continue;
-    if (first == "EXPORTS") {
-      inExports = true;
-      continue;
-    }
-    if (!inExports) continue;
-    std::string at;
-    if (!(words >> at) || at.size() < 2 || at[0] != '@') {
-      ADD_FAILURE() << "export without an ordinal: " << line;
-      continue;
-    }
-    out.push_back({first, std::stoi(at.substr(1))});
-  }
-  return out;
-}
 
 TEST(PellarkApiTest, OrdinalsNumberEveryExportOnceInTableOrder) {
   std::set<std::string> names;
@@ -57,16 +26,18 @@ TEST(PellarkApiTest, OrdinalsNumberEveryExportOnceInTableOrder) {
 }
 
 TEST(PellarkApiTest, DefinitionFileAgreesWithTheInterface) {
-  const std::vector<DefExport> built = ReadDefExports(PELLARK_DEF_FILE);
-  ASSERT_FALSE(built.empty()) << PELLARK_DEF_FILE;
-  for (const DefExport& e : built) {
+  std::vector<harness::DefExport> built;
+  std::string error;
+  ASSERT_TRUE(harness::ParseDefExports(def_text::pellark::kText, built, &error)) << error;
+  ASSERT_FALSE(built.empty());
+  for (const harness::DefExport& e : built) {
     SCOPED_TRACE(e.name);
     const ExportEntry* found = nullptr;
     for (const ExportEntry& entry : kExports) {
       if (e.name == entry.name) found = &entry;
     }
     ASSERT_NE(found, nullptr) << "not an export of the interface";
-    EXPECT_EQ(e.ordinal, found->ordinal);
+    EXPECT_EQ(int{e.ordinal}, found->ordinal);
   }
 }
 
