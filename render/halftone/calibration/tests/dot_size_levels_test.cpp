@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/calibration/level_ranks.h"
 #include "render/halftone/support/result_codes.h"
@@ -27,14 +28,8 @@ fixtures::CurveGroupSpec ThreeDots() {
   return g;
 }
 
-void PutU16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(Bytes& b, size_t at, uint32_t v) {
-  PutU16(b, at, static_cast<uint16_t>(v));
-  PutU16(b, at + 2, static_cast<uint16_t>(v >> 16));
-}
+void PutU16(Bytes& b, size_t at, uint16_t v) { common::StoreU16LE(&b.at(at + 1) - 1, v); }
+void PutU32(Bytes& b, size_t at, uint32_t v) { common::StoreU32LE(&b.at(at + 3) - 3, v); }
 
 Bytes V3(std::function<void(Bytes&)> change = {}) {
   Bytes b = fixtures::InkCurvesV3(256, 16, 4, 0, ThreeDots());
