@@ -15,6 +15,7 @@
 #include "render/halftone/container/container_format.h"
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/container/relayout_color_table.h"
+#include "testing/harness/fuzz/recycling_memory.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ bool DeclaresLargeOutput(const std::vector<uint8_t>& resource) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  fuzzing::UseRecyclingMemory();  // the unpacking context and output on every call
   std::vector<uint8_t> resource = Present(bytes, size);
   dithra::UnpackContext* ctx = nullptr;
   if (!DeclaresLargeOutput(resource) && dithra::CreateUnpackContext(&ctx) == 0) {

@@ -11,9 +11,11 @@
 #include "render/halftone/icc/apply_icc_table.h"
 #include "render/halftone/icc/icc_grid_nodes.h"
 #include "render/halftone/icc/icc_profile_reader.h"
+#include "testing/harness/fuzz/recycling_memory.h"
 #include "testing/harness/fuzz/reused_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  fuzzing::UseRecyclingMemory();  // the profile's table and the work areas on every call
   static fuzzing::ReusedRecord<dithra::LutSeparation> separations;
   static fuzzing::ReusedRecord<dithra::HtParamRecord> records;
   dithra::LutSeparation* s = &separations.Zeroed();

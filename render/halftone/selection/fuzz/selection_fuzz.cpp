@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "render/halftone/selection/parse_selection_table.h"
+#include "testing/harness/fuzz/recycling_memory.h"
 #include "testing/harness/fuzz/reused_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::UseRecyclingMemory();  // the parser's 300-row work area on every call
   static fuzzing::ReusedRecord<dithra::LutSeparation> separations;
   static fuzzing::ReusedRecord<dithra::HtParamRecord> records;
   dithra::LutSeparation* s = &separations.Zeroed();
