@@ -16,7 +16,10 @@ run_job() {  # image, stream -> output in $output, status in $status
   output=$(cd "$images" && TMPDIR="$tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
            bash "$root/tools/main-job.sh" "$1" "$2" 2>&1)
   status=$?
-  [ -z "$(ls -A "$tmp")" ] || fail "$1: left behind: $(ls -A "$tmp")"
+  # The job's own temporary files (wine keeps a folder of its own there).
+  local left
+  left=$(cd "$tmp" && ls -d main-job.* 2>/dev/null)
+  [ -z "$left" ] || fail "$1: left behind: $left"
   rm -rf "$tmp"
 }
 
