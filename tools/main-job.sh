@@ -1,16 +1,20 @@
 #!/bin/bash
-# The main job: renders a page image (a binary PPM or PGM, or the built-in
-# test chart when none is given) through chromel.dll under wine into a
-# printer-stream file and prints a summary of the stream. The print mode has
-# 2-bit dots; --one-bit takes the 1-bit print mode. --mode chooses the house
-# print mode: plain-band (the default), interleave-2, split-2 or
-# plane-offsets.
-# Usage: bash tools/main-job.sh [--one-bit] [--mode NAME] [image.ppm|image.pgm] [out.stream]
+# The main job: renders a page image (any image ImageMagick reads: JPEG,
+# PNG, TIFF, PPM, ...; or the built-in test chart when none is given)
+# through chromel.dll under wine into a printer-stream file and prints a
+# summary of the stream. An image that is not a binary PPM or PGM is
+# converted once, into a temporary file removed when the job ends. The
+# print mode has 2-bit dots; --one-bit takes the 1-bit print mode. --mode
+# chooses the house print mode: plain-band (the default), interleave-2,
+# split-2 or plane-offsets.
+# Usage: bash tools/main-job.sh [--one-bit] [--mode NAME] [image] [out.stream]
 # Installs what is missing and builds only what the job needs, in build/win64
 # (MAIN_JOB_BUILD names another build tree, JOBS the build's parallel jobs).
+# MAIN_JOB_PREBUILT=1 takes the build tree as it stands, with render_page
+# built and its wine session running (as the tests have them).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: bash tools/main-job.sh [--one-bit] [--mode plain-band|interleave-2|split-2|plane-offsets] [image.ppm|image.pgm] [out.stream]"
+usage="usage: bash tools/main-job.sh [--one-bit] [--mode plain-band|interleave-2|split-2|plane-offsets] [image] [out.stream]"
 options=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,6 +31,7 @@ if [ $# -gt 2 ]; then
   exit 2
 fi
 image=${1:-}
+given=$image  # as the user named it, for messages
 out=${2:-$root/build/main-job/page.stream}
 
 # Absolute paths from where the caller stands, before moving to the root.
@@ -38,19 +43,58 @@ mkdir -p "$(dirname "$out")"
 out=$(realpath -- "$out")
 cd "$root"
 
-bash tools/setup.sh
+prebuilt=${MAIN_JOB_PREBUILT:-}
+[ -n "$prebuilt" ] || bash tools/setup.sh
 
 build=$(realpath -m -- "${MAIN_JOB_BUILD:-build/win64}")
-echo "== build $build"
-cmake --preset win64 -B "$build" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
+session=
+converted=
+# Whatever happens from here on, leave no temporary file and no wine or Xvfb
+# process behind.
+cleanup() {
+  [ -z "$converted" ] || rm -rf -- "$converted"
+  [ -z "$session" ] || testing/harness/wine-session.sh stop "$build" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+# The page image: a binary PPM or PGM goes to the program as it is; any
+# other image is converted once by ImageMagick (grey images to PGM, others
+# to PPM, 8 bits a sample), under the image's own name.
+magic=
+[ -z "$image" ] || magic=$(head -c 2 -- "$image" | tr -d '\0')
+if [ -n "$image" ] && [ "$magic" != P5 ] && [ "$magic" != P6 ]; then
+  magick=$(command -v convert-im6.q16 || command -v convert || true)
+  [ -n "$magick" ] || { echo "main-job: $given: not a binary PPM or PGM, and ImageMagick is not installed" >&2; exit 2; }
+  converted=$(mktemp -d "${TMPDIR:-/tmp}/main-job.XXXXXX")
+  space=$("$magick" "$image[0]" -format '%[colorspace]' info: 2>"$converted/error") || space=
+  if [ -z "$space" ]; then
+    echo "main-job: $given: ImageMagick cannot read this image: $(head -n 1 "$converted/error")" >&2
+    exit 2
+  fi
+  kind=ppm
+  [ "$space" = Gray ] && kind=pgm
+  target="$converted/$(basename -- "$image").$kind"
+  if ! "$magick" "$image[0]" -depth 8 "$target" 2>"$converted/error"; then
+    echo "main-job: $given: ImageMagick cannot convert this image: $(head -n 1 "$converted/error")" >&2
+    exit 2
+  fi
+  echo "== image $given, converted by ImageMagick to a binary ${kind^^}"
+  image=$target
+fi
+
+if [ -z "$prebuilt" ]; then
+  echo "== build $build"
+  cmake --preset win64 -B "$build" >/dev/null
+  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
+fi
 
 # wine maps the root of the Linux file system to Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-# Whatever happens from here on, leave no wine or Xvfb process behind.
-trap 'testing/harness/wine-session.sh stop "$build" >/dev/null 2>&1 || true' EXIT
-testing/harness/wine-session.sh start "$build" >/dev/null
+if [ -z "$prebuilt" ]; then
+  session=1
+  testing/harness/wine-session.sh start "$build" >/dev/null
+fi
 
 echo "== render"
 args=("${options[@]}" "$(winpath "$out")")

@@ -20,49 +20,78 @@ int32_t Bits(int64_t x) {
   return n;
 }
 
-// The group the rank modes read: version 4's first slot with an ink code
-// other than 0 (the last slot when all are 0); the single group otherwise.
-const DotSplitGroup* RankGroup(const InkCurveSet& set, uint32_t version, uint32_t slotEntries) {
-  if (version != 4) return &set.groups[0];
-  const uint32_t n = std::min<uint32_t>(slotEntries, kInkSlotCount);
-  if (n == 0) return nullptr;
-  uint32_t chosen = n - 1;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (set.slots[i].code != 0) {
-      chosen = i;
-      break;
+// The stored entry that gives level k: 512 entries keep entry 0 and every
+// second one after it.
+uint32_t EntryOf(uint32_t level, uint32_t entries) { return entries == 512 ? 2 * level : level; }
+
+bool EntriesOk(int32_t entries) { return entries == 256 || entries == 512; }
+
+// Versions 0 and 3: three dot sizes, the values level-major from offset 32
+// (one byte each in version 0, u16 in version 3), the dot levels 4 bytes
+// after them.
+uint32_t ReadFirstLayout(const BlockFields& b, uint32_t version, DotSizeLevels& out) {
+  if (!b.Has(0, 32)) return kBadData;
+  const uint32_t total = b.LoadU32LE(0);
+  const int32_t entries = b.LoadI16LE(18);
+  if (b.LoadU16LE(16) != kDotSizes || !EntriesOk(entries)) return kBadData;
+  if (version == 3 && (b.LoadU16LE(20) != 16 || b.LoadI16LE(22) > 4)) return kBadData;
+  const uint32_t width = version == 3 ? 2 : 1;
+  const uint64_t valueBytes = uint64_t{static_cast<uint32_t>(entries)} * kDotSizes * width;
+  const uint64_t levelsAt = 32 + valueBytes + 4;
+  if (total < 42 + valueBytes || !b.Has(levelsAt, 2 * kDotSizes)) return kBadData;
+  for (uint32_t k = 0; k < 256; ++k) {
+    const uint64_t at = 32 + uint64_t{EntryOf(k, static_cast<uint32_t>(entries))} * kDotSizes * width;
+    for (uint32_t d = 0; d < kDotSizes; ++d) {
+      out.split[k][d] = width == 2 ? b.LoadU16LE(at + 2 * d) : b.LoadU8(at + d);
     }
   }
-  const int32_t g = set.slots[chosen].group;
-  return g >= 0 && g < set.groupCount ? &set.groups[g] : nullptr;
+  for (uint32_t d = 0; d < kDotSizes; ++d) out.dotLevels[d] = b.LoadU16LE(levelsAt + 2 * d);
+  return kOk;
+}
+
+// Version 4: the group record of the first slot entry with an ink code
+// other than 0 (the last entry when all are 0); its dot levels at +32, +36
+// and +40, its split values as three planes of u16 from +96.
+uint32_t ReadSecondLayout(const BlockFields& b, DotSizeLevels& out) {
+  if (!b.Has(0, 48)) return kBadData;
+  const int32_t entries = b.LoadI16LE(18);
+  const int32_t shift = b.LoadI16LE(22);
+  const int32_t rangeMode = b.LoadI16LE(24);
+  const int32_t slotEntries = b.LoadI16LE(34);
+  if (b.LoadU32LE(0) < 112 || !EntriesOk(entries) || b.LoadI16LE(20) != 16 || shift < 0 || shift > 8 ||
+      (rangeMode != 0 && rangeMode != 1) || slotEntries < 1) {
+    return kBadData;
+  }
+  int64_t group = -1;
+  for (int32_t i = 0; i < slotEntries; ++i) {
+    const uint64_t slot = 48 + 8 * uint64_t{static_cast<uint32_t>(i)};
+    if (!b.Has(slot, 5)) return kBadData;
+    const int32_t offset = static_cast<int32_t>(b.LoadU32LE(slot + 1));
+    if (offset < 0) return kBadData;
+    group = offset;
+    if (b.LoadU8(slot) != 0) break;
+  }
+  const uint64_t o = static_cast<uint64_t>(group);
+  const uint64_t plane = uint64_t{static_cast<uint32_t>(entries)} * 2;
+  if (!b.Has(o + 32, 10) || !b.Has(o + 96, kDotSizes * plane)) return kBadData;
+  for (uint32_t d = 0; d < kDotSizes; ++d) out.dotLevels[d] = b.LoadU16LE(o + 32 + 4 * d);
+  for (uint32_t k = 0; k < 256; ++k) {
+    for (uint32_t d = 0; d < kDotSizes; ++d) {
+      out.split[k][d] = b.LoadU16LE(o + 96 + d * plane + 2 * uint64_t{EntryOf(k, static_cast<uint32_t>(entries))});
+    }
+  }
+  return kOk;
 }
 
 }  // namespace
 
 uint32_t ReadDotSizeLevels(const uint8_t* data, size_t size, DotSizeLevels& out) {
   const BlockFields b(data, size);
-  uint32_t version = 0, bits = 0, slotEntries = 0;
+  uint32_t version = 0;
   if (!b.Has(4, 4) || std::memcmp(b.At(4), kInkCurveMagic, 4) != 0 || !b.U32(8, version)) return kBadData;
-  if (version != 0 && version != 3 && version != 4) return kBadData;
-  if (version != 0 && (!b.U16(20, bits) || bits != 16)) return kBadData;
-  if (version == 4 && (!b.U16(34, slotEntries) || slotEntries < 1)) return kBadData;
-
-  MemBlock block = nullptr;
-  void* address = nullptr;
-  uint32_t code = HtMemAllocLocked(sizeof(InkCurveSet), 1, &block, &address);
-  if (code != kOk) return code;
-  auto* set = static_cast<InkCurveSet*>(address);
-  code = ReadInkCurves(set, data, size) == kOk ? kOk : kBadData;
-  const DotSplitGroup* group = code == kOk ? RankGroup(*set, version, slotEntries) : nullptr;
-  if (code == kOk && (!group || group->dotCount != static_cast<int32_t>(kDotSizes))) code = kBadData;
-  if (code == kOk) {
-    for (uint32_t k = 0; k < 256; ++k) {
-      for (uint32_t d = 0; d < kDotSizes; ++d) out.split[k][d] = group->split[k][d];
-    }
-    for (uint32_t d = 0; d < kDotSizes; ++d) out.dotLevels[d] = group->dotLevels[d];
-  }
-  const uint32_t released = HtMemRelease(block);
-  return code != kOk ? code : released;
+  if (version == 0 || version == 3) return ReadFirstLayout(b, version, out);
+  if (version == 4) return ReadSecondLayout(b, out);
+  return kBadData;
 }
 
 uint32_t BlendLevelRanks(RankCalibration& cal, const DotSizeLevels& levels) {
@@ -134,8 +163,11 @@ uint32_t LoadLevelRanks(RankCalibration& cal, const uint8_t* data, size_t size) 
       default: code = kBadData; break;
     }
   }
+  // A work area that cannot be released is reported as the one failure the
+  // caller cannot mistake for a data error.
   const uint32_t released = HtMemRelease(block);
-  return code != kOk ? code : released;
+  if (code != kOk) return code;
+  return released == kOk ? kOk : kRefused;
 }
 
 }  // namespace dithra

@@ -16,13 +16,15 @@ struct DotSizeLevels {
   uint32_t dotLevels[3];
 };
 
-// The ink curve block's three dot sizes (versions 0, 3 and 4; 512 entries
-// read as 256): 0, or 768 when the block is not one of these forms or has
-// other than three dot sizes; 257 / 258 for its work area.
+// The ink curve block's three dot sizes, read by their own field rules
+// (versions 0, 3 and 4; 512 entries read as 256): 0, or 768 when the block
+// is not one of these forms, breaks a field rule or is shorter than its
+// fields.
 uint32_t ReadDotSizeLevels(const uint8_t* data, size_t size, DotSizeLevels& out);
 
 // levelRanks by the record's mode from the ink curve block: 0; 768 for a
-// wrong block, another mode or a zero weighted sum; 257 / 258.
+// wrong block, another mode or a zero weighted sum; 257 / 258 for its work
+// area, and 0xFFFFFFFF when the work area cannot be released.
 uint32_t LoadLevelRanks(RankCalibration& cal, const uint8_t* data, size_t size);
 
 // Mode "dual": the measured ranks of the three columns weighed by the

@@ -55,6 +55,9 @@ uint32_t ReadValueSections(LutSeparation& s, const BlockFields& t, const TaggedD
     r.blackStart = t.LoadI16LE(at + 4);
     r.blackEnd = t.LoadI16LE(at + 6);
   }
+  // The library's gamma unless the table gives its own, as for the header
+  // layout; a 'gama' of 0 or below is refused where the gamma is used.
+  s.gamma = 150;
   if ((at = dir.Find("gama")) != kAbsent) {
     if (!t.Has(at, 6)) return kBadData;
     s.gamma = static_cast<uint32_t>(static_cast<int32_t>(t.LoadI16LE(at + 4)));

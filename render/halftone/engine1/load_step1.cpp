@@ -140,10 +140,11 @@ uint32_t LoadStep1(HtEngine1& e, int32_t* nextId) {
   const int32_t explicitId = static_cast<int32_t>(e.record1.dotTableIds[0]);
   static constexpr int32_t kDefaultDotTableIds[5] = {701, 704, 702, 703, -1};
   const int32_t id = explicitId != -1 ? explicitId : kDefaultDotTableIds[w.ratioCode];
-  // Without a dot-table id the chain would read the HT-id resource again as
-  // a matrix block: refuse at once.
-  if (id < 0) return kBadData;
-  *nextId = id;
+  // Without a dot-table id (ratio code 4 has no default) the chain reads
+  // the same resource again for step 2, whose matrix reader judges it. Such
+  // a mode still initialises, so its tables can be exported; its bands are
+  // refused by the band rules.
+  if (id >= 0) *nextId = id;
   return kOk;
 }
 

@@ -64,7 +64,7 @@ void InterpolateNode3D(uint32_t l1, uint32_t l2, uint32_t l3, const GridIndex& i
 uint32_t ApplyGreyCurves(uint8_t* table, const HtParamRecord& record, const uint8_t levels[kInkTableLevelCount],
                          const LinearTables& lin) {
   const ExtraGrayTable* gray = record.extraGray;
-  if (!gray || gray->bits != 8 || !gray->values || gray->encoding != 1) return 0;
+  if (!gray || gray->bits != 8 || !gray->values) return 0;
   const uint32_t count = gray->count;
   const uint32_t k = record.inkCount;
   if (count < 2 || count > kMaxExtraGrayPositions || gray->channels != k || k < 1 || k > kMaxInks) return 0;

@@ -132,6 +132,14 @@ class Splitter {
       }
       case '+': return WithByte("ESC +");
       case '(': return ParenCommand();
+      case 'i': return RasterCommand();
+      case '$':
+      case '\\': {
+        if (left() < 4) return Fail(std::string("ESC ") + static_cast<char>(c) + " cut off");
+        const int32_t x = c == '$' ? static_cast<int32_t>(U16(at() + 2)) : S16(at() + 2);
+        Emit(std::string("ESC ") + static_cast<char>(c) + " " + std::to_string(x), 4);
+        return true;
+      }
       case 0x01: {
         static const char kRest[] = "@ZRW 1284.4\n@ZRW     \n";
         const size_t restLength = sizeof kRest - 1;
@@ -145,6 +153,39 @@ class Splitter {
     }
     // A lone ESC (the padding after a job start without markers).
     Emit("ESC", 1);
+    return true;
+  }
+
+  // A raster header and its rows, as one command: "ESC i <colour code>
+  // <compression> <bits per dot> <bytes per row> <rows>". Compression 1
+  // rows are PackBits runs, each row ending where its bytes are filled.
+  bool RasterCommand() {
+    if (left() < 9) return Fail("ESC i cut off");
+    const uint8_t* h = at();
+    const bool packed = h[3] == 1;
+    const size_t rowBytes = U16(h + 5), rows = U16(h + 7);
+    size_t n = 9;
+    for (size_t r = 0; r < rows; ++r) {
+      if (!packed) {
+        if (size_ - pos_ - n < rowBytes) return Fail("ESC i rows cut off");
+        n += rowBytes;
+        continue;
+      }
+      size_t filled = 0;
+      while (filled < rowBytes) {
+        if (size_ - pos_ - n < 1) return Fail("ESC i rows cut off");
+        const int8_t code = static_cast<int8_t>(h[n++]);
+        if (code == -128) continue;
+        const size_t data = code >= 0 ? static_cast<size_t>(code) + 1 : 1;
+        if (size_ - pos_ - n < data) return Fail("ESC i rows cut off");
+        filled += code >= 0 ? data : static_cast<size_t>(1 - code);
+        n += data;
+      }
+      if (filled != rowBytes) return Fail("ESC i packed row longer than its header says");
+    }
+    Emit("ESC i " + std::to_string(h[2]) + " " + std::to_string(h[3]) + " " + std::to_string(h[4]) + " " +
+             std::to_string(rowBytes) + " " + std::to_string(rows),
+         n);
     return true;
   }
 

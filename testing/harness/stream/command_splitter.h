@@ -1,6 +1,10 @@
 // Splits the printer-command payload of a back-end stream into commands and
 // prints them one per line, name first, then the parameters:
-//   escape commands      "ESC ( c short 9 1842", "ESC U 1", "ESC EM \"1\""
+//   escape commands      "ESC ( c short 9 1842", "ESC U 1", "ESC EM \"1\"",
+//                        "ESC $ 120", "ESC \\ -8"
+//   raster rows          "ESC i 1 1 2 180 64": the header (colour code,
+//                        compression, bits per dot, bytes per row, rows) and
+//                        its row data as one command
 //   remote-mode block    "REMOTE1", then "PM 00 00", "SN 00 82 01", ... (two
 //                        letters, the parameter bytes in hex), then "REMOTE END"
 //   single bytes         "FF", "LF", "CR", "ESC", "ZEROS 24"

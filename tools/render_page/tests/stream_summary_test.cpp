@@ -69,6 +69,37 @@ TEST(StreamSummaryTest, CountsPagesBytesAndCommands) {
   EXPECT_NE(text.find("reads back cleanly"), std::string::npos) << text;
 }
 
+TEST(StreamSummaryTest, RasterCommandsCountOnceWithTheirRows) {
+  // Two raster headers whose rows hold the bytes of line feeds, carriage
+  // returns, form feeds, escapes and zeros, between carriage moves.
+  const std::vector<uint8_t> unpacked = {0x1B, 0x69, 0x02, 0x00, 0x02, 0x03, 0x00, 0x02, 0x00,  // 3 bytes x 2 rows
+                                         0x0A, 0x0D, 0x0C, 0x00, 0x00, 0x1B};
+  const std::vector<uint8_t> packed = {0x1B, 0x69, 0x01, 0x01, 0x02, 0x06, 0x00, 0x01, 0x00,  // 6 bytes x 1 row
+                                       0xFD, 0x00,                                            // 4 zeros
+                                       0x01, 0x0A, 0x1B};                                     // 2 bytes
+  std::vector<uint8_t> payload = {0x1B, 0x28, 0x76, 0x02, 0x00, 0x10, 0x00,  // ESC ( v 16
+                                  0x1B, 0x24, 0x40, 0x00};                   // ESC $ 64
+  payload.insert(payload.end(), unpacked.begin(), unpacked.end());
+  payload.insert(payload.end(), {0x1B, 0x5C, 0xF8, 0xFF});  // ESC \ -8
+  payload.insert(payload.end(), packed.begin(), packed.end());
+  payload.insert(payload.end(), {0x0D, 0x0C});
+  Framed stream;
+  stream.Marker(3).Group(payload).Marker(4);
+  const StreamSummary summary = SummariseStream(stream.bytes);
+  EXPECT_TRUE(summary.clean) << summary.error;
+  EXPECT_EQ(summary.commands, (std::map<std::string, size_t>{
+                                  {"ESC ( v", 1}, {"ESC $", 1}, {"ESC i", 2}, {"ESC \\", 1}, {"CR", 1}, {"FF", 1}}));
+  EXPECT_NE(FormatSummary(summary).find("commands: 7\n"), std::string::npos);
+}
+
+TEST(StreamSummaryTest, RasterRowsCutOffAreReported) {
+  Framed stream;
+  stream.Group({0x1B, 0x69, 0x02, 0x00, 0x02, 0x03, 0x00, 0x02, 0x00, 0x0A, 0x0D, 0x0C, 0x00});
+  const StreamSummary summary = SummariseStream(stream.bytes);
+  EXPECT_FALSE(summary.clean);
+  EXPECT_NE(summary.error.find("ESC i rows cut off"), std::string::npos) << summary.error;
+}
+
 TEST(StreamSummaryTest, RefusesStreamsThatDoNotReadBack) {
   struct Row {
     const char* name;

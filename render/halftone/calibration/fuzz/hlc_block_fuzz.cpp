@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "render/halftone/calibration/density_curves.h"
 #include "render/halftone/calibration/hlc_block.h"
+#include "testing/harness/fuzz/reused_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 1) return 0;
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<uint8_t> block(bytes + 1, bytes + size);
   block.shrink_to_fit();  // exact size: any read past the end is caught
 
-  auto d = std::make_unique<dithra::DensityCalibration>();
+  static fuzzing::ReusedRecord<dithra::DensityCalibration> records;
+  dithra::DensityCalibration* d = &records.Zeroed();
   d->inkSet = options & 15;
   d->outBits = (options >> 4 & 1) + 1;
   std::strcpy(d->microText, "M1");

@@ -3,12 +3,12 @@
 // read must stay inside the data and nothing may leak.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "render/halftone/color_tables/auxiliary_tables.h"
 #include "render/halftone/color_tables/header_color_table.h"
 #include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/support/memory.h"
+#include "testing/harness/fuzz/reused_record.h"
 
 namespace {
 
@@ -28,21 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t job = data[0];
   ++data;
   --size;
-  auto s = std::make_unique<dithra::LutSeparation>();
-  auto record = std::make_unique<dithra::HtParamRecord>();
+  static fuzzing::ReusedRecord<dithra::LutSeparation> separations;
+  static fuzzing::ReusedRecord<dithra::HtParamRecord> records;
+  dithra::LutSeparation* s = &separations.Zeroed();
+  dithra::HtParamRecord* record = &records.Zeroed();
   dithra::ClutBlock clut{};
-  s->record = record.get();
+  s->record = record;
   s->config.colourType = job & 1;
   s->config.inkSet = (job >> 1) & 1;
   s->sep.kind = (job >> 2) & 2;
   s->sep.grayRule = (job & 8) ? 50 : 0;
   if (job & 0x10) {
-    dithra::ReadTaggedColorTable(s.get(), data, size);
+    dithra::ReadTaggedColorTable(s, data, size);
   } else {
-    dithra::ReadHeaderColorTable(s.get(), data, size);
+    dithra::ReadHeaderColorTable(s, data, size);
   }
-  dithra::ReadClutBlock(s.get(), data, size, &clut);
-  dithra::ReadGammaClut(s.get(), data, size);
+  dithra::ReadClutBlock(s, data, size, &clut);
+  dithra::ReadGammaClut(s, data, size);
   ReleaseAll(*s, *record, clut);
   return 0;
 }

@@ -184,6 +184,32 @@ TEST(TaggedColorTable, BlackRules) {
   }
 }
 
+TEST(TaggedColorTable, BlackGenerationFollowsTheCurveOnlyThroughItsGate) {
+  // 'cdbg' 336 / 112, black values 250 and 10 on diagonal nodes 0 and 7.
+  // Generated: b x 255 / c rounded, c = ((255 - b)^2 x 224 + 1) / 255 +
+  // 112 x 255, over 100: c(250) = 285 -> 224; c(10) = 812 -> 3.
+  struct Row {
+    const char* name;
+    TaggedSection encd;
+    uint32_t inkSet;
+    uint8_t node0, node7;
+  } rows[] = {
+      {"encoding 0, 1 with an ink set: generated", Encd(0, 0, 0, 1), 1, 224, 3},
+      {"encoding 1, 1: as given", Encd(1, 0, 0, 1), 1, 250, 10},
+      {"encoding 0, 0: as given", Encd(0, 0, 0, 0), 1, 250, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SeparationUnderTest sep;
+    sep.s->config.colourType = 0;
+    sep.s->config.inkSet = row.inkSet;
+    ASSERT_EQ(Read(sep, {fixtures::ClutSection(SmallClut()), {"cdbg", I16s({336, 112})}, Mlut({250, 10}), row.encd}),
+              kOk);
+    EXPECT_EQ(sep.Node(0)[5], row.node0);
+    EXPECT_EQ(sep.Node(7)[5], row.node7);
+  }
+}
+
 TEST(TaggedColorTable, LaterEntryWinsAndFourAxes) {
   fixtures::ClutSpec four = SmallClut();
   four.axesByte = 4;

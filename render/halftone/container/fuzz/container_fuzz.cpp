@@ -2,9 +2,11 @@
 // neither may read or write outside the bytes given. The first byte picks
 // how the rest is presented: as it is, or behind a B9 or BA header whose
 // packed length is the real length, so that the decoder itself is reached.
-// Containers that declare more than 1 MiB unpacked are left out: the
-// production cap is far higher, but a few large unpackings would take the
-// time of thousands of small ones and find nothing the small ones miss.
+// Containers that declare more than 16 KiB unpacked are left out: the
+// production cap is far higher, but the decoder's work grows with its
+// output, and 16 KiB already takes the code through several rebuilds (the
+// first after 1096 symbols, then one every 3704); larger unpackings would
+// take the time of many small ones and find nothing the small ones miss.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "render/halftone/container/container_format.h"
 #include "render/halftone/container/read_container.h"
 #include "render/halftone/container/relayout_color_table.h"
+#include "testing/harness/fuzz/recycling_memory.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ std::vector<uint8_t> Present(const uint8_t* bytes, size_t size) {
   return out;
 }
 
-constexpr uint32_t kMaxFuzzUnpackedSize = 1u << 20;
+constexpr uint32_t kMaxFuzzUnpackedSize = 16u << 10;
 
 bool DeclaresLargeOutput(const std::vector<uint8_t>& resource) {
   common::ByteReader header(resource.data(), resource.size());
@@ -41,6 +44,7 @@ bool DeclaresLargeOutput(const std::vector<uint8_t>& resource) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  fuzzing::UseRecyclingMemory();  // the unpacking context and output on every call
   std::vector<uint8_t> resource = Present(bytes, size);
   dithra::UnpackContext* ctx = nullptr;
   if (!DeclaresLargeOutput(resource) && dithra::CreateUnpackContext(&ctx) == 0) {

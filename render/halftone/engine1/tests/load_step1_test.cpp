@@ -31,8 +31,8 @@ TEST(LoadStep1, NextIdIsTheDotTableResource) {
   } rows[] = {
       {"ratio 0", 720, 720, kNoId, kOk, 701},     {"ratio 1", 720, 1440, kNoId, kOk, 704},
       {"ratio 2", 1440, 720, kNoId, kOk, 702},    {"ratio 3", 2880, 720, kNoId, kOk, 703},
-      {"explicit id", 1440, 720, 850, kOk, 850},  {"ratio 4 has no default", 2160, 720, kNoId, kBadData, 5},
-      {"a negative explicit id", 720, 720, 0xFFFFFFF0u, kBadData, 5},
+      {"explicit id", 1440, 720, 850, kOk, 850},  {"ratio 4 has no default", 2160, 720, kNoId, kOk, 5},
+      {"a negative explicit id", 720, 720, 0xFFFFFFF0u, kOk, 5},
       {"ratio 5", 720, 540, kNoId, kBadData, 5},
   };
   for (const Row& r : rows) {
@@ -82,6 +82,24 @@ TEST(LoadStep1, LevelScaleOverTheEngineGrid) {
   EXPECT_EQ(s[5], 256);
   EXPECT_EQ(s[255], 16128);
   for (int32_t v = 1; v < 256; ++v) EXPECT_GE(s[v], s[v - 1]) << v;
+}
+
+TEST(LoadStep1, LevelScaleInCellsNarrowerThanFive) {
+  // 256 j + (v - node j) x 255 / width, truncated toward zero; cells of
+  // width 4 (20..24), 3 (231..234) and 2 (249..251).
+  EngineWorld world(4, 1);
+  world.Load();
+  const int32_t* s = world.work().levelScale;
+  struct Row {
+    int32_t level, scale;
+  } rows[] = {
+      {21, 1280 - 191},   // -765 / 4
+      {22, 1280 - 127},   // -510 / 4
+      {23, 1280 - 63},    // -255 / 4
+      {232, 14080 - 170}, // -510 / 3
+      {250, 15616 - 127}, // -255 / 2
+  };
+  for (const Row& row : rows) EXPECT_EQ(s[row.level], row.scale) << row.level;
 }
 
 TEST(LoadStep1, CopiesTheConfigurationAndSetsThresholds) {

@@ -1,23 +1,26 @@
 // Any bytes as an ICC profile: the reader may refuse them but never read
 // outside them, and a profile it accepts is applied to a small ink table
 // (with an extra-gray table), which must end without a fault either way.
+// The profile is read where libFuzzer put it, a buffer of its exact size
+// (a copy would add nothing).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "render/halftone/icc/apply_icc_table.h"
 #include "render/halftone/icc/icc_grid_nodes.h"
 #include "render/halftone/icc/icc_profile_reader.h"
+#include "testing/harness/fuzz/recycling_memory.h"
+#include "testing/harness/fuzz/reused_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  std::vector<uint8_t> profile(bytes, bytes + size);
-  profile.shrink_to_fit();  // exact size: any read past the end is caught
-
-  auto s = std::make_unique<dithra::LutSeparation>();
-  auto r = std::make_unique<dithra::HtParamRecord>();
-  s->record = r.get();
+  fuzzing::UseRecyclingMemory();  // the profile's table and the work areas on every call
+  static fuzzing::ReusedRecord<dithra::LutSeparation> separations;
+  static fuzzing::ReusedRecord<dithra::HtParamRecord> records;
+  dithra::LutSeparation* s = &separations.Zeroed();
+  dithra::HtParamRecord* r = &records.Zeroed();
+  s->record = r;
   s->iccProfileId = 1;
   s->icc.iptg[2] = 1;
   constexpr uint32_t kNodes = 5, kInks = 3;
@@ -41,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gray.values = grayValues.data();
   r->extraGray = &gray;
 
-  if (dithra::ReadIccProfile(s.get(), profile.data(), profile.size()) == 0) {
+  if (dithra::ReadIccProfile(s, bytes, size) == 0) {
     if (s->icc.table) {
-      dithra::ApplyIccTable(s.get());
+      dithra::ApplyIccTable(s);
     } else {
-      dithra::UseIccGridNodes(s.get());
+      dithra::UseIccGridNodes(s);
     }
   }
   dithra::HtMemRelease(s->icc.tableBlock);

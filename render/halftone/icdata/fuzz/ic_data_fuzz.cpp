@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "render/halftone/icdata/cw_records.h"
 #include "render/halftone/icdata/load_ic_data.h"
+#include "testing/harness/fuzz/reused_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 1) return 0;
@@ -16,18 +16,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<uint8_t> data(bytes + 1, bytes + size);
   data.shrink_to_fit();  // exact size: any read past the end is caught
 
-  auto s = std::make_unique<dithra::LutSeparation>();
-  auto r = std::make_unique<dithra::HtParamRecord>();
-  auto cal = std::make_unique<dithra::RankCalibration>();
-  s->record = r.get();
+  static fuzzing::ReusedRecord<dithra::LutSeparation> separations;
+  static fuzzing::ReusedRecord<dithra::HtParamRecord> records;
+  static fuzzing::ReusedRecord<dithra::RankCalibration> calibrations;
+  dithra::LutSeparation* s = &separations.Zeroed();
+  dithra::HtParamRecord* r = &records.Zeroed();
+  dithra::RankCalibration* cal = &calibrations.Zeroed();
+  s->record = r;
   s->config.inkSet = options & 1 ? 9 : 1;
   s->config.resX = 720;
   s->config.resY = options & 2 ? 360 : 720;
   std::strcpy(s->inkSetText, options & 1 ? "CMYK8" : "CMYK4");
   std::strcpy(s->microText, options & 4 ? "M1" : "");
   r->inkCount = options & 1 ? 8 : 4;
-  cal->separation = s.get();
-  cal->paramRecord = r.get();
+  cal->separation = s;
+  cal->paramRecord = r;
   cal->mode = dithra::kRankSingle;
   std::memcpy(cal->rankText, "22222", 5);
 

@@ -89,6 +89,14 @@ TEST(ReadInkCurves, ReadsEveryForm) {
                              {Group(3, {38, 93, 154}, Tagged), Group(3, {1, 2, 3}, Tagged), Group(3, {4, 5, 6}, Tagged)}, 3),
        9, 3, {1, 2, 7, 0, 3, 4, 5, 11, a}, {0, 0, 0, 1, 0, 2, 2, 1, 0}, 3, 4080, {10 * 10, 10 * 10 + 1, 10 * 10 + 2},
        {38, 93, 154}},
+      // The largest shift whose scale stays inside 32 bits; the shift is one byte.
+      {"v4 shift 23",
+       [] {
+         auto b = fixtures::InkCurvesV4(256, 16, 23, 1, {{1, 0}}, {Group(3, {1, 2, 3}, Tagged)}, 1);
+         b[23] = 1;
+         return b;
+       }(),
+       2, 1, {1, a}, {0, 0}, 3, (256u << 23) - 1, {50, 51, 52}, {1, 2, 3}},
       {"v5", fixtures::InkCurvesV5(TwoGroupSections(2)),
        8, 2, {1, 2, 7, 0, 3, 4, 5, 11}, {0, 0, 0, 1, 0, 0, 0, 0}, 3, 4080, {5, 105, 205}, {154, 93, 38}},
   };
@@ -267,6 +275,8 @@ TEST(ReadInkCurves, RefusesLayoutFaultsAndLeavesNoSlotInUse) {
       {"v3 dot count 0", Patch(v3, 16, {0, 0})},
       {"v3 values cut off", Cut(v3, 1000)},
       {"v4 12 bits per value", Patch(v4, 20, {12, 0})},
+      {"v4 shift 24", Patch(v4, 22, {24})},
+      {"v4 shift 255", Patch(v4, 22, {255})},
       {"v4 16 groups", Patch(v4, 32, {16, 0})},
       {"v4 no groups", Patch(v4, 32, {0, 0})},
       {"v4 17 slot entries", Patch(v4, 34, {17, 0})},

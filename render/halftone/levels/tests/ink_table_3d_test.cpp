@@ -149,6 +149,27 @@ TEST(BuildInkTable3D, ExtraGrayValuesTakeTheDiagonal) {
   EXPECT_EQ(out[(63 * (64 * 64 + 64 + 1)) * 4 + 3], 93);
 }
 
+TEST(BuildInkTable3D, ExtraGrayOfEveryEncodingTakesTheDiagonal) {
+  // A colour table without 'encd' leaves the extra-gray encoding 0 (kinds
+  // 3, 4 and 6) or unset (kinds 0 and 32): its 8-bit values still apply.
+  Source reference(Nodes17(), 4, 3);
+  ASSERT_EQ(reference.Index(), kOk);
+  const std::vector<uint16_t> values = {0, 10, 20, 30, 32, 42, 52, 62, 63, 73, 83, 93};
+  reference.UseGray({0, 128, 255}, values);
+  std::vector<uint8_t> expected;
+  ASSERT_EQ(Build(reference, expected), kOk);
+  for (uint32_t encoding : {0u, 2u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(encoding);
+    Source s(Nodes17(), 4, 3);
+    ASSERT_EQ(s.Index(), kOk);
+    s.UseGray({0, 128, 255}, values);
+    s.gray.encoding = encoding;
+    std::vector<uint8_t> out;
+    ASSERT_EQ(Build(s, out), kOk);
+    EXPECT_TRUE(out == expected);
+  }
+}
+
 TEST(BuildInkTable3D, RefusesWhatItCannotSampleSafely) {
   struct Row {
     std::string name;
@@ -162,7 +183,6 @@ TEST(BuildInkTable3D, RefusesWhatItCannotSampleSafely) {
       {"a cell beyond the grid", [](Source& s) { s.index.cell[200] = 16; }, 0},
       {"a fraction above 128", [](Source& s) { s.index.fraction[3] = 129; }, 0},
       {"an output table too small", [](Source&) {}, kNodes * 4 - 1},
-      {"extra gray of encoding 0", [](Source& s) { s.gray.encoding = 0; }, 0},
       {"extra gray of 16 bits", [](Source& s) { s.gray.bits = 16; }, 0},
       {"extra gray without values", [](Source& s) { s.gray.values = nullptr; }, 0},
       {"extra gray channels other than the inks", [](Source& s) { s.gray.channels = 8; }, 0},
