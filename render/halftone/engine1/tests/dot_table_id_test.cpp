@@ -34,7 +34,7 @@ TEST(DotTableId, ARatioFourModeInitialisesAndExportsButPrintsNoBand) {
     uint8_t in[64] = {}, out[256] = {};
     uint8_t* lines[2] = {in, in};
     uint8_t* outs[2] = {out, out};
-    EXPECT_EQ(HtEngine1Band(*world.engine(), HtBand{lines, outs, 16, 0, 8, 0, 2, 0}), kBadArgument);
+    EXPECT_EQ(HtEngine1Band(*world.engine(), BandArgs{lines, outs, 16, 0, 8, 0, 2, 0, 0, 0}), kBadArgument);
   }
 }
 

@@ -14,8 +14,8 @@
 #include "testing/fixtures/halftone_data/halftone_data_builder.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/dithra/house_page.h"
-#include "tools/house_data/color_model.h"
-#include "tools/house_data/house_data.h"
+#include "testing/fixtures/house_data/color_model.h"
+#include "testing/fixtures/house_data/house_data.h"
 
 namespace dithra {
 namespace {
