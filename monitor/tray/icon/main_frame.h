@@ -34,6 +34,8 @@ constexpr size_t kTipChars = 128;
 #if defined(__i386__)
 constexpr DWORD kNotifyIconDataSize = NOTIFYICONDATAW_V2_SIZE;
 static_assert(NOTIFYICONDATAW_V2_SIZE == 936, "the 32-bit notify record is 936 bytes");
+// The stock-icon record the menu's shield is drawn from.
+static_assert(sizeof(SHSTOCKICONINFO) == 536, "the 32-bit stock-icon record is 536 bytes");
 #else
 constexpr DWORD kNotifyIconDataSize = sizeof(NOTIFYICONDATAW);
 #endif

@@ -1,6 +1,7 @@
 // Real tray agents for the tests: the program beside the test program,
 // started with a command line, watched from outside as the user's desktop
-// sees it (its window, its icon in the notification area, its message boxes).
+// sees it (its window, its icon in the notification area, its message boxes);
+// and the files the tests hand the agent.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +40,11 @@ class AgentProcess {
   common::UniqueHandle process_;
   DWORD id_ = 0;
 };
+
+// True when the file or folder exists.
+bool Exists(const std::wstring& path);
+// Writes the text as a command file holds it: UTF-16 little-endian, no mark.
+void WriteUtf16(const std::wstring& path, const std::wstring& text);
 
 // Polls `done` every 50 ms; false when it is still false after `timeoutMs`.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs);

@@ -7,26 +7,15 @@
 
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/tray/app/command_file.h"
+#include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/app/tray_command_line_info.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace quillon {
 namespace {
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void WriteUtf16(const std::wstring& path, const std::wstring& text) {
-  std::vector<uint8_t> bytes;
-  for (wchar_t c : text) {
-    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
-  }
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  if (!bytes.empty()) ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  ::CloseHandle(file);
-}
+using quillon_test::Exists;
+using quillon_test::WriteUtf16;
 
 // A command file's name in the temporary folder, as the status library names them.
 std::wstring TempName(const wchar_t* stem) { return pellark_test::UniqueName((std::wstring(L"K_S") + stem).c_str()); }

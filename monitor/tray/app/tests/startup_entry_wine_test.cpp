@@ -7,6 +7,7 @@
 
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/registry/registry_key.h"
+#include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/app/tray_icon_app.h"
 #include "testing/harness/pellark/test_support.h"
 
@@ -22,7 +23,7 @@ struct ScratchKey {
   }
 };
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using quillon_test::Exists;
 
 void Touch(const std::wstring& path) {
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

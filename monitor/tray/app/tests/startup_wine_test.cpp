@@ -27,16 +27,8 @@ constexpr DWORD kEndMs = 15000;
 // Colours of the house library's icons 700, 701 and 702.
 const COLORREF kIconColour[] = {RGB(0x2e, 0x7d, 0x32), RGB(0xf9, 0xa8, 0x25), RGB(0xc6, 0x28, 0x28)};
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void WriteUtf16(const std::wstring& path, const std::wstring& text) {
-  std::string bytes;
-  for (wchar_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
-  }
-  std::ofstream(pellark_test::Narrow(path), std::ios::binary) << bytes;
-}
+using quillon_test::Exists;
+using quillon_test::WriteUtf16;
 
 bool RunValueExists(const std::wstring& name) {
   pellark::CRegistryKey run(HKEY_CURRENT_USER, kRunKeyPath, false, KEY_READ);
@@ -197,6 +189,21 @@ TEST_F(TrayStartupTest, RecordWithoutTrayValuesTakesTheProfile) {
   EXPECT_TRUE(RunValueExists(kTestPrinterD));
   EXPECT_TRUE(Logged(agent.Id(), "WM_CLOSE"));
   EXPECT_TRUE(Logged(agent.Id(), "***** LOG END ******"));
+}
+
+TEST_F(TrayStartupTest, QueueKnownByALongPortNameGetsItsIconWithTheTipCut) {
+  // No printer name: the agent serves the port, its record is in the port list.
+  const std::wstring port = L"\\\\server\\" + std::wstring(150, L'q');
+  AgentProcess agent(L"/O \"" + port + L"\" /D \"RKV Test Driver 2\" /M \"RKV-T200\"");
+  HWND window = agent.TrayWindow(kEndMs);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(quillon_test::WaitFor([&] { return quillon_test::HasTrayIcon(window); }, kEndMs));
+  EXPECT_EQ(agent.Close(kEndMs), 0);
+  std::wstring record;
+  if (pellark::GetTargetPrnKey(port, pellark::kTargetByPort, record) == 0) {
+    const size_t slash = record.rfind(L'\\');
+    pellark::DeleteTargetTree(record.substr(0, slash), record.substr(slash + 1));
+  }
 }
 
 // A running agent of Printer D showing icon 701; the printer's record exists.
