@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "monitor/core/launch/launch_param_file.h"
 #include "common/win32/unique_handle.h"
+#include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/tray/app/log/tray_log.h"
 

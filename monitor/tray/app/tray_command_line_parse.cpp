@@ -1,3 +1,6 @@
+// The command line of a start and the command files it names, read from
+// disk, and the printer's driver, port and model completed from the spooler
+// and the driver's settings.
 #include "monitor/tray/app/tray_command_line_info.h"
 
 #include <windows.h>
@@ -38,6 +41,7 @@ int CTrayCommandLineInfo::Parse() {
       }
     }
     std::wstring key = FullPathOf(path);
+    if (key.empty()) key = path;
     ::CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
     if (!seen.insert(key).second) {
       TrayLogStr(L"Command file named twice", name.c_str());
