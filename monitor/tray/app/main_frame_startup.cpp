@@ -69,9 +69,11 @@ int CMainFrame::DuplicationChk() {
   TrayLog(L"CMainFrame::DuplicationChk : start");
   ScopedStartLock lock(TableName());
   HWND first = nullptr;
+  TrayLog(L"enter : CheckMapPrinter");
   const int result =
       pellark::MultiExecuteCheck(m_szPrinterName, m_szPortName, kTrayWindowKind, 0xFFFFFFFFu, &first, &m_hMapping);
-  TrayLogInt(L"MultiExecuteCheck", result);
+  TrayLog(result == 0 ? L"exit : CheckMapPrinter(0)" : result == 1 ? L"exit : CheckMapPrinter(1)"
+                                                                    : L"exit : CheckMapPrinter(2)");
   if (result == 0) {
     SethWindow();
     return 1;
