@@ -81,8 +81,9 @@ int CMainFrame::SetTrayIcon(int index, bool add) {
 
 int CMainFrame::OnIconChanged() {
   TrayLog(L"CMainFrame::OnIconChanged : start");
+  if (m_szSettingsKey.empty()) return 0;
   pellark::CRegistryKey key(HKEY_CURRENT_USER, m_szSettingsKey.c_str(), false, KEY_READ);
-  if (m_szSettingsKey.empty() || !key.IsOpen()) return 0;
+  if (!key.IsOpen()) return 0;
   DWORD value = 0;
   DWORD size = sizeof value;
   DWORD type = 0;
