@@ -1,6 +1,7 @@
 #!/bin/bash
 # Checks the export tables of the 32-bit deliverables against their .def
-# files: every name at its ordinal, undecorated. Usage: check-exports.sh <win32-build-dir>
+# files: every name at its ordinal, undecorated; and the 32-bit programs
+# (machine, subsystem, imports, own resources). Usage: check-exports.sh <win32-build-dir>
 set -eu
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,4 +15,16 @@ while IFS= read -r def; do
   python3 "$root/tools/check_exports.py" "$def" "$dll" i686-w64-mingw32-objdump || status=1
 done < <(find "$root" -path "$root/build" -prune -o -name '*.def' -print)
 echo "checked the exports of $checked 32-bit file(s)"
+programs=0
+for name in quillon.exe quillonx.exe; do
+  program=$(find "$build" -iname "$name" | head -n 1)
+  if [ -z "$program" ]; then
+    echo "missing 32-bit program $name"
+    status=1
+    continue
+  fi
+  programs=$((programs + 1))
+  python3 "$root/tools/check_program.py" "$program" || status=1
+done
+echo "checked $programs 32-bit program(s)"
 exit $status

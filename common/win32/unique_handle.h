@@ -66,10 +66,16 @@ struct GlobalTraits {
   static void Close(HGLOBAL h) { ::GlobalFree(h); }
 };
 
+struct IconTraits {
+  static HICON Invalid() { return nullptr; }
+  static void Close(HICON h) { ::DestroyIcon(h); }
+};
+
 using UniqueHandle = UniqueAny<HANDLE, NullHandleTraits>;  // events, mutexes, threads, processes
 using UniqueFile = UniqueAny<HANDLE, FileHandleTraits>;    // CreateFile results
 using UniqueModule = UniqueAny<HMODULE, ModuleTraits>;
 using UniqueKey = UniqueAny<HKEY, RegKeyTraits>;
 using UniqueGlobal = UniqueAny<HGLOBAL, GlobalTraits>;
+using UniqueIcon = UniqueAny<HICON, IconTraits>;
 
 }  // namespace common

@@ -66,7 +66,19 @@
 #define IDB_MEDIA_KIND3 1910
 #define IDB_MEDIA_KIND2 1911
 
+/* ---- Menus ------------------------------------------------------------ */
+
+/* The tray agent's context menu and its items. */
+#define IDR_TRAY_MENU 801
+#define IDM_TRAY_STATUS_WINDOW 900
+#define IDM_TRAY_PREFERENCES 901
+
 /* ---- Icons ------------------------------------------------------------ */
+
+/* The tray agent's three icons, chosen by index 0 to 2. */
+#define IDI_TRAY_ICON_0 700
+#define IDI_TRAY_ICON_1 701
+#define IDI_TRAY_ICON_2 702
 
 /* ---- Sounds ----------------------------------------------------------- */
 

@@ -7,9 +7,10 @@
 
 namespace pellark {
 
-int GetResPath(std::wstring& out, const std::wstring& driver, const std::wstring& model, const std::wstring& printer) {
+int GetResPath(std::wstring& out, const std::wstring& driver, const std::wstring& model, const std::wstring& printer,
+               ResPathLookup lookup) {
   out.clear();
-  {
+  if (lookup == ResPathLookup::kOptionalModuleFirst) {
     // Released before the profile is asked.
     QrxModule qrx(printer, driver, model);
     if (qrx.IsLoaded()) {

@@ -6,6 +6,7 @@
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/install/driver_values.h"
+#include "monitor/core/launch/temp_file.h"
 
 namespace pellark {
 namespace {
@@ -30,7 +31,7 @@ std::wstring TemporaryFolder() {
 int LaunchParamFile::Create(const std::wstring& printer, const std::wstring& port, const std::wstring& model) {
   folder_ = TemporaryFolder();
   wchar_t name[MAX_PATH] = {};
-  if (folder_.size() >= MAX_PATH - 14 || !::GetTempFileNameW(folder_.c_str(), L"K_S", 0, name)) {
+  if (folder_.size() >= MAX_PATH - 14 || !::GetTempFileNameW(folder_.c_str(), kTempFilePrefix, 0, name)) {
     fileName_.clear();
     return 0;
   }

@@ -23,7 +23,7 @@ int TempFile::CreateName() {
   // no room for a name.
   if (n > MAX_PATH - 14) return 0;
   wchar_t name[MAX_PATH] = {};
-  if (!::GetTempFileNameW(folder.data(), L"K_S", 0, name)) return 0;
+  if (!::GetTempFileNameW(folder.data(), kTempFilePrefix, 0, name)) return 0;
   fileName_ = name;
   return 1;
 }
@@ -48,6 +48,22 @@ int TempFile::Delete() {
   file_.reset();
   if (fileName_.empty() || ::GetFileAttributesW(fileName_.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
   return ::DeleteFileW(fileName_.c_str()) ? 1 : 0;
+}
+
+int TempFile::Read(const std::wstring& path, uint32_t maxBytes, std::vector<uint8_t>& contents) {
+  contents.clear();
+  if (path.empty()) return 0;
+  common::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  if (!file) return 0;
+  LARGE_INTEGER size = {};
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > maxBytes) return 0;
+  const DWORD bytes = static_cast<DWORD>(size.QuadPart);
+  std::vector<uint8_t> data(static_cast<size_t>(bytes) + 2, 0);
+  DWORD read = 0;
+  if (bytes > 0 && (!::ReadFile(file.get(), data.data(), bytes, &read, nullptr) || read != bytes)) return 0;
+  contents.swap(data);
+  return 1;
 }
 
 }  // namespace pellark

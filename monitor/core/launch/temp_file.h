@@ -5,11 +5,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/win32/unique_handle.h"
 
 namespace pellark {
+
+// The prefix of the temporary files this system writes for its programs.
+constexpr wchar_t kTempFilePrefix[] = L"K_S";
 
 class TempFile {
  public:
@@ -28,6 +33,10 @@ class TempFile {
   int Delete();
   // Closes the handle, forgets the name and frees the memory block.
   void Reset();
+  // Reads a whole file (shared read access, existing files only) into its
+  // size + 2 zeroed bytes. 1 with the contents; 0 (contents empty) when it
+  // cannot be opened, sized or read whole, or holds more than `maxBytes`.
+  static int Read(const std::wstring& path, uint32_t maxBytes, std::vector<uint8_t>& contents);
 
   const std::wstring& FileName() const { return fileName_; }
   // A block the caller may keep with the file; freed by Reset.

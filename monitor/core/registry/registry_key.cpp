@@ -58,6 +58,24 @@ std::wstring CRegistryKey::EnumValue(DWORD index) const {
   return name;
 }
 
+int CRegistryKey::EnumValue(DWORD index, std::wstring& name, std::wstring& data, DWORD maxDataBytes) const {
+  name.clear();
+  data.clear();
+  if (!IsOpen()) return 0;
+  wchar_t nameBuffer[256] = {};
+  DWORD nameLength = 256;
+  // Two zeroed bytes behind the data: the text ends whatever the value holds.
+  std::vector<uint8_t> buffer(static_cast<size_t>(maxDataBytes) + 2, 0);
+  DWORD size = maxDataBytes;
+  const LONG result =
+      ::RegEnumValueW(key_.get(), index, nameBuffer, &nameLength, nullptr, nullptr, buffer.data(), &size);
+  if (result == ERROR_NO_MORE_ITEMS) return 0;
+  if (result != ERROR_SUCCESS) return -1;
+  name.assign(nameBuffer, nameLength);
+  data.assign(reinterpret_cast<const wchar_t*>(buffer.data()));
+  return 1;
+}
+
 int CRegistryKey::DeleteValue(const wchar_t* name) {
   return IsOpen() && ::RegDeleteValueW(key_.get(), name) == ERROR_SUCCESS ? 1 : 0;
 }

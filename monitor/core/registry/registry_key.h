@@ -41,6 +41,10 @@ class CRegistryKey {
 
   std::wstring EnumKey(DWORD index, std::wstring* cls = nullptr) const;
   std::wstring EnumValue(DWORD index) const;
+  // The value at `index` with its data read as text (name up to 255
+  // characters, data up to `maxDataBytes`): 1 read; 0 no value at that index
+  // or the key is closed; -1 the name or data does not fit (both empty).
+  int EnumValue(DWORD index, std::wstring& name, std::wstring& data, DWORD maxDataBytes = 512) const;
   int DeleteValue(const wchar_t* name);
   // The value as text, read into size + 2 zeroed bytes (size 0: ask first);
   // `def` when it is missing or the key is closed.

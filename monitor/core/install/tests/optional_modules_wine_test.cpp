@@ -131,7 +131,8 @@ TEST(ResPathTest, QrxModuleFirstThenTheProfile) {
       {"the module names a missing file", L"C:\\nowhere\\RES.DLL", kTestPrinterA, kTestDriver, kTestModelW,
        one + L"RKVRES_E.DLL"},
       {"the module names nothing", nullptr, kTestPrinterA, kTestDriver, kTestModelW, one + L"RKVRES_E.DLL"},
-      {"no module, no resource library beside the profile", nullptr, kTestPrinterD, kTestDriver2, kTestModel2W, L""},
+      {"no module: the resource library beside the profile", nullptr, kTestPrinterD, kTestDriver2, kTestModel2W,
+       InstallFolder(kInstallFolder2) + L"RKVRES_E.DLL"},
       {"no language section", nullptr, kTestPrinterF, kTestDriver4, kTestModel4W, L""},
       {"no install folder", nullptr, kTestPrinterE, kTestDriver3, kTestModel3W, L""},
   };
@@ -143,6 +144,12 @@ TEST(ResPathTest, QrxModuleFirstThenTheProfile) {
     EXPECT_EQ(GetResPath(out, row.driver, row.model, row.printer), row.expected.empty() ? 0 : 1);
     EXPECT_EQ(out, row.expected) << Narrow(out);
   }
+  // The tray agent's lookup never asks the module.
+  Env env;
+  env.Set(L"STANDIN_QRX_RESOURCE", existing.c_str());
+  std::wstring out;
+  EXPECT_EQ(GetResPath(out, kTestDriver, kTestModelW, kTestPrinterA, ResPathLookup::kProfileOnly), 1);
+  EXPECT_EQ(out, one + L"RKVRES_E.DLL") << Narrow(out);
 }
 
 TEST(NvdmModuleTest, BoundOnlyWithAllTwelveProcedures) {

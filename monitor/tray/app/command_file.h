@@ -1,0 +1,30 @@
+// The agent's command files on disk: where one is looked for, and which
+// files the agent may delete. Only its own kind of file is ever deleted: a
+// temporary file of the system's launch prefix in the temporary folder. A
+// command line or a Run value that names any other file must not cost the
+// user that file.
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// The full path of `path` (relative to the current folder); empty when the
+// system cannot make one.
+std::wstring FullPathOf(const std::wstring& path);
+
+// True for an existing-or-not file directly in the temporary folder whose
+// name begins with the launch prefix (any case).
+bool IsAgentCommandFile(const std::wstring& path);
+
+// Deletes the file when it is of the agent's kind; the result of DeleteFileW
+// (FALSE for any other file).
+bool DeleteAgentCommandFile(const std::wstring& path);
+
+// True when the file opens for reading.
+bool OpensForReading(const std::wstring& path);
+
+// True when the file or folder exists.
+bool PathExists(const std::wstring& path);
+
+}  // namespace quillon

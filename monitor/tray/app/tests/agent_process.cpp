@@ -1,0 +1,174 @@
+#include "monitor/tray/app/tests/agent_process.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "monitor/tray/icon/main_frame.h"
+
+namespace quillon_test {
+
+namespace {
+
+struct Search {
+  DWORD processId;
+  const wchar_t* className;
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK FindOfProcess(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  if (pid != search->processId) return TRUE;
+  wchar_t text[256] = {};
+  ::GetClassNameW(window, text, 256);
+  if (std::wstring(text) != search->className) return TRUE;
+  if (search->title) {
+    ::GetWindowTextW(window, text, 256);
+    if (std::wstring(text) != search->title) return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
+HWND FindWindowOf(DWORD processId, const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    Search search = {processId, className, title, nullptr};
+    ::EnumWindows(FindOfProcess, reinterpret_cast<LPARAM>(&search));
+    if (search.found || ::GetTickCount() - start >= timeoutMs) return search.found;
+    ::Sleep(50);
+  }
+}
+
+}  // namespace
+
+std::wstring AgentProcess::ProgramPath() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  return p.substr(0, p.rfind(L'\\') + 1) + L"morvane.EXE";
+}
+
+AgentProcess::AgentProcess(const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return;
+  }
+  ::CloseHandle(info.hThread);
+  process_.reset(info.hProcess);
+  id_ = info.dwProcessId;
+}
+
+AgentProcess::~AgentProcess() {
+  if (process_ && WaitExit(0) == -1) {
+    if (Close(5000) == -1) ::TerminateProcess(process_.get(), 99);
+  }
+}
+
+int64_t AgentProcess::WaitExit(DWORD timeoutMs) {
+  if (!process_) return -1;
+  if (::WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_.get(), &code);
+  return code;
+}
+
+HWND AgentProcess::TrayWindow(DWORD timeoutMs) const {
+  return FindWindowOf(id_, quillon::kTrayWindowClass, quillon::kTrayWindowTitle, timeoutMs);
+}
+
+HWND AgentProcess::MessageBox(const wchar_t* caption, DWORD timeoutMs) const {
+  return FindWindowOf(id_, L"#32770", caption, timeoutMs);
+}
+
+int64_t AgentProcess::Close(DWORD timeoutMs) {
+  HWND window = TrayWindow(0);
+  if (window) ::PostMessageW(window, WM_CLOSE, 0, 0);
+  return WaitExit(timeoutMs);
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteUtf16(const std::wstring& path, const std::wstring& text) {
+  std::vector<uint8_t> bytes;
+  for (wchar_t c : text) {
+    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
+  }
+  common::UniqueFile file(
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (file && !bytes.empty()) ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start >= timeoutMs) return false;
+    ::Sleep(50);
+  }
+  return true;
+}
+
+std::wstring MessageBoxText(HWND box) {
+  std::wstring text;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(child, name, 32);
+    if (std::wstring(name) != L"Static") continue;
+    wchar_t value[512] = {};
+    ::GetWindowTextW(child, value, 512);
+    if (value[0]) text += value;
+  }
+  return text;
+}
+
+bool HasTrayIcon(HWND window) {
+  // Changing nothing of an icon succeeds only while the icon exists.
+  NOTIFYICONDATAW probe = {};
+  probe.cbSize = sizeof probe;
+  probe.hWnd = window;
+  probe.uID = 0;
+  return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
+
+bool TrayShows(COLORREF colour) {
+  HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!tray) return false;
+  RECT rect = {};
+  ::GetWindowRect(tray, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  ::GdiFlush();
+  bool found = false;
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  for (int i = 0; bits && i < width * height && !found; ++i) found = (pixels[i] & 0xFFFFFF) == wanted;
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return found;
+}
+
+}  // namespace quillon_test
