@@ -10,6 +10,7 @@
 #include "common/platform/global_memory.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/ansi_text.h"
+#include "monitor/core/bidi/seh_guard.h"
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/status_read/get_printer_status.h"
 #include "monitor/core/trace/trace_log.h"
@@ -42,15 +43,30 @@ struct Status2Work {
 
 void RunStatus2(Status2Work& work);
 
+// Runs an export's work: a C++ exception gives -56 (no memory) or -99, and a
+// fault (a caller's pointer that cannot be written, say) gives -99 as well
+// instead of reaching the caller.
+template <typename F>
+int RunExportWork(F&& work) {
+  int result = -99;
+  const bool returned = pellark::RunGuarded([&] {
+    try {
+      result = work();
+    } catch (const std::bad_alloc&) {
+      result = -56;
+    } catch (...) {
+      result = -99;
+    }
+  });
+  return returned ? result : -99;
+}
+
 unsigned __stdcall ExGetStatus2(void* argument) {
   auto* work = static_cast<Status2Work*>(argument);
-  try {
+  work->result = RunExportWork([&] {
     RunStatus2(*work);
-  } catch (const std::bad_alloc&) {
-    work->result = -56;
-  } catch (...) {
-    work->result = -99;
-  }
+    return work->result;
+  });
   return 0;
 }
 
@@ -105,32 +121,21 @@ void ReleasePrinterStatus(unsigned char* buffer) {
 
 }  // namespace
 
-// The exports: whatever fails inside (a trace line that cannot be built, say)
-// ends in a result code, never in an exception that leaves the library.
+// The exports: whatever fails inside (a trace line that cannot be built, a
+// pointer that cannot be written) ends in a result code, never in an
+// exception or a fault that leaves the library.
 extern "C" int __cdecl PrGetPrinterStatus(const char* printerName, unsigned char** reply) {
-  try {
-    return GetPrinterStatus(printerName, reply);
-  } catch (const std::bad_alloc&) {
-    return -56;
-  } catch (...) {
-    return -99;
-  }
+  return RunExportWork([&] { return GetPrinterStatus(printerName, reply); });
 }
 
 extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned char** reply,
                                            unsigned char* genuine) {
-  try {
-    return GetPrinterStatus2(printerName, reply, genuine);
-  } catch (const std::bad_alloc&) {
-    return -56;
-  } catch (...) {
-    return -99;
-  }
+  return RunExportWork([&] { return GetPrinterStatus2(printerName, reply, genuine); });
 }
 
 extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
-  try {
+  RunExportWork([&] {
     ReleasePrinterStatus(buffer);
-  } catch (...) {
-  }
+    return 0;
+  });
 }
