@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(out == text || out.find(L"\x2603value") != std::wstring::npos || text.find(L'.') != std::wstring::npos);
   } else if (kind == 1) {
     out = pellark::FormatIntTemplate(text, -1234567);
-    Check(out == text || out.find(L"-1234567") != std::wstring::npos);
+    // A precision may put zeros between the sign and the digits.
+    Check(out == text || out.find(L"1234567") != std::wstring::npos);
   } else {
     out = pellark::FormatRealTemplate(text, 12.5);
     Check(out == text || out.find(L"12") != std::wstring::npos);
