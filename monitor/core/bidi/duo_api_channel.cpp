@@ -67,11 +67,15 @@ int32_t CDuoApiChannel::OpenChannel() {
     handle_ = -1;
     return failure;
   }
+  OnChannelHandle(handle_);
   return handle_;
 }
 
 void CDuoApiChannel::CloseChannel() {
-  if (handle_ >= 0) DUOCloseChannel(handle_);
+  if (handle_ >= 0) {
+    DUOCloseChannel(handle_);
+    OnChannelHandle(-1);
+  }
   handle_ = -1;
 }
 

@@ -49,6 +49,11 @@ class CDuoApiChannel : public CDuoApi {
 
   static uint32_t EnumStatusChannel(size_t index) { return pellark::EnumStatusChannel(index); }
 
+ protected:
+  // Told every handle that opens (0 or more) and every close (-1), whoever
+  // opened or closed the channel.
+  virtual void OnChannelHandle(int32_t handle) { (void)handle; }
+
  private:
   int32_t kind_;
   std::wstring name_;

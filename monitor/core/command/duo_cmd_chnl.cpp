@@ -118,7 +118,6 @@ bool CDuoCmdChnl::EnsureOpen() {
     if (candidate == 0) break;
     if (SelectChannel(candidate, kModeCommand) == 1 && OpenChannel() >= 0) {
       selectedChannel_.store(GetSelChannel());
-      openHandle_.store(GetChannelHandle());
       if (GetSelChannel() == kChannelNetwork) CheckPrintServer();
       return true;
     }

@@ -72,6 +72,11 @@ class CDuoCmdChnl : public CDuoApiEx2 {
   size_t PendingSends() const;
   size_t PendingReplies() const;
 
+ protected:
+  // Every open is recorded, the worker's and its owner's alike, so that the
+  // end can cancel a receive on whichever handle is open.
+  void OnChannelHandle(int32_t handle) override { openHandle_.store(handle); }
+
  private:
   struct Shared {
     common::CriticalSection sendLock;

@@ -12,6 +12,7 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/ansi_text.h"
+#include "monitor/core/bidi/seh_guard.h"
 #include "monitor/core/context/result_codes.h"
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/status_read/get_printer_status.h"
@@ -43,9 +44,19 @@ struct Status2Work {
 
 int RunStatus2(const Status2Work& work);
 
+// Runs an export's work in the common guard (an exception gives -56 for a
+// lack of memory, else -99) and that inside the fault guard, so a caller's
+// pointer that cannot be written gives -99 too instead of reaching the caller.
+template <typename F>
+int RunExportWork(F&& work) {
+  int result = kStatusFailure.failure;
+  const bool returned = pellark::RunGuarded([&] { result = common::GuardExport(work, kStatusFailure); });
+  return returned ? result : kStatusFailure.failure;
+}
+
 unsigned __stdcall ExGetStatus2(void* argument) {
   auto* work = static_cast<Status2Work*>(argument);
-  work->result = common::GuardExport([&] { return RunStatus2(*work); }, kStatusFailure);
+  work->result = RunExportWork([&] { return RunStatus2(*work); });
   return 0;
 }
 
@@ -101,19 +112,23 @@ void ReleasePrinterStatus(unsigned char* buffer) {
 
 }  // namespace
 
-// The exports: whatever fails inside (a trace line that cannot be built, say)
-// ends in a result code, never in an exception that leaves the library.
+// The exports: whatever fails inside (a trace line that cannot be built, a
+// pointer that cannot be written) ends in a result code, never in an
+// exception or a fault that leaves the library.
 extern "C" int __cdecl PrGetPrinterStatus(const char* printerName, unsigned char** reply) {
-  return common::GuardExport([&] { return GetPrinterStatus(printerName, reply); }, kStatusFailure);
+  return RunExportWork([&] { return GetPrinterStatus(printerName, reply); });
 }
 
 extern "C" int __cdecl PrGetPrinterStatus2(const wchar_t* printerName, unsigned char** reply,
                                            unsigned char* genuine) {
-  return common::GuardExport([&] { return GetPrinterStatus2(printerName, reply, genuine); }, kStatusFailure);
+  return RunExportWork([&] { return GetPrinterStatus2(printerName, reply, genuine); });
 }
 
 extern "C" void __cdecl PrReleasePrinterStatus(unsigned char* buffer) {
-  common::GuardExportWithoutResult([&] { ReleasePrinterStatus(buffer); });
+  RunExportWork([&] {
+    ReleasePrinterStatus(buffer);
+    return 0;
+  });
 }
 
 // The definitions have the types that callers bind them with.

@@ -32,6 +32,7 @@ CDetailDuoStatus::~CDetailDuoStatus() { EndStatusThread(1); }
 int CDetailDuoStatus::Initialize(const wchar_t* printer, const wchar_t* port, const wchar_t* model,
                                  const wchar_t* mapSource) {
   if (Running()) return 0;
+  WaitForStoppedThread();
   CTraceScope trace(L"CDetailDuoStatus::Initialize");
   if (printer) printer_ = printer;
   if (port) port_ = port;
@@ -93,7 +94,7 @@ int CDetailDuoStatus::GetPrinterStatus() {
   return 1;
 }
 
-int32_t CDetailDuoStatus::Poll(bool& modelConfirmed) {
+bool CDetailDuoStatus::Poll(bool& modelConfirmed, int32_t& period) {
   CTraceScope trace(nullptr);
   trace.Printf(L"Status loop head\n");
   const bool printing = IsPrinting() != 0;
@@ -113,10 +114,11 @@ int32_t CDetailDuoStatus::Poll(bool& modelConfirmed) {
       if (result == 1) modelConfirmed = true;
     }
   }
-  if (!Running()) return 0;
+  period = 0;
+  if (!Running()) return true;
   if (result < 0) {
     trace.Printf(L"Error deviceID process\n");
-    Announce(WM_RESULT_DUODEVICEID, result);
+    if (!Announce(WM_RESULT_DUODEVICEID, result)) return false;
   } else {
     int opened = 1;
     if (!IsOpened()) opened = OpenStatusChannel();
@@ -126,16 +128,21 @@ int32_t CDetailDuoStatus::Poll(bool& modelConfirmed) {
         trace.Printf(L"Error:GetChannel(), Result : %d\n", -1);
       }
       trace.Printf(L"Error status channel process\n");
-      Announce(WM_RESULT_DUOSTCHANNEL, result);
+      if (!Announce(WM_RESULT_DUOSTCHANNEL, result)) return false;
     } else if (Running()) {
       trace.Printf(L"Before PostMessage(WM_RESULT_DUOSTATUS), iResult = %d\n", result);
-      if (result == 1) Announce(WM_RESULT_DUOSTATUS, GetPrinterStatus());
+      if (result == 1 && !Announce(WM_RESULT_DUOSTATUS, GetPrinterStatus())) return false;
       trace.Printf(L"After PostMessage(WM_RESULT_DUOSTATUS), iResult = %d\n", result);
     }
   }
-  if (printing) return 1;
-  if (IsOpened() && (GetSelMode() & kModeNetwork)) return slow_.load();
-  return normal_.load();
+  if (printing) {
+    period = 1;
+  } else if (IsOpened() && (GetSelMode() & kModeNetwork)) {
+    period = slow_.load();
+  } else {
+    period = normal_.load();
+  }
+  return true;
 }
 
 void CDetailDuoStatus::DuoStatusThreadMain() {
@@ -147,7 +154,7 @@ void CDetailDuoStatus::DuoStatusThreadMain() {
   bool modelConfirmed = false;
   while (Running()) {
     if (tick >= period) {
-      period = Poll(modelConfirmed);
+      if (!Poll(modelConfirmed, period)) break;  // ended or deleted from its callback
       tick = 0;
     }
     if (!Running()) break;

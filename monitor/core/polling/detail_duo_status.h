@@ -22,8 +22,9 @@ class CDetailDuoStatus : public CDuoStatChannel {
   CDetailDuoStatus(int32_t kind, const wchar_t* name, CDuoApiBase* base = &CDuoApiBase::Instance());
   ~CDetailDuoStatus() override;
 
-  // 0 while the thread runs; else stores the non-null texts and the map
-  // name "K_RKVS_" + mapSource (backslashes as slashes) and answers 1.
+  // 0 while the thread runs; else, once a thread told to stop has ended
+  // (it reads these texts), stores the non-null texts and the map name
+  // "K_RKVS_" + mapSource (backslashes as slashes) and answers 1.
   int Initialize(const wchar_t* printer, const wchar_t* port, const wchar_t* model, const wchar_t* mapSource);
   // Values other than 0 replace the normal (local) and slow (network)
   // periods, in seconds.
@@ -52,8 +53,9 @@ class CDetailDuoStatus : public CDuoStatChannel {
   void DuoStatusThreadMain() override;
 
  private:
-  // The result of one poll (steps of the loop); the next period in ticks.
-  int32_t Poll(bool& modelConfirmed);
+  // One poll (steps of the loop) and the next period in ticks; false when
+  // the thread must leave at once without touching this object again.
+  bool Poll(bool& modelConfirmed, int32_t& period);
   int PrintingStateResult() const;
 
   std::wstring printer_;

@@ -15,26 +15,41 @@ constexpr uint32_t kOnePassChannels[] = {kChannelNetwork, kChannelLocal5, kChann
 
 }  // namespace
 
+struct CDuoStatChannel::StartArgs {
+  CDuoStatChannel* self;
+  std::shared_ptr<RunState> state;
+};
+
 CDuoStatChannel::CDuoStatChannel(int32_t kind, const wchar_t* name, CDuoApiBase* base)
-    : CDuoApiChannel(kind, name, 0, kModeCommand, base) {
-  wake_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    : CDuoApiChannel(kind, name, 0, kModeCommand, base), state_(std::make_shared<RunState>()) {
+  state_->wake.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
 }
 
-CDuoStatChannel::~CDuoStatChannel() { EndStatusThread(1); }
+CDuoStatChannel::~CDuoStatChannel() {
+  EndStatusThread(1);
+  // Deleted from its own callback: the thread sees the cleared flag when the
+  // callback returns and leaves without touching this object.
+  if (OnOwnThread()) thread_.reset();
+}
 
 int CDuoStatChannel::StartStatusThread(HWND window, NoticeCallback callback, void* user) {
-  if (run_.load()) return 0;
+  if (Running()) return 0;
   EndStatusThread(1);
+  if (thread_) return 0;  // asked on its own thread: it is still running
   notice_ = NoticeTarget{window, callback, user};
-  if (wake_) ::ResetEvent(wake_.get());
+  if (state_->wake) ::ResetEvent(state_->wake.get());
   // The flag stands before the thread looks at it; a thread that cannot be
   // made leaves it clear.
-  run_.store(1);
-  const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CDuoStatChannel::ThreadMain, this, 0, nullptr);
+  state_->run.store(1);
+  auto* args = new StartArgs{this, state_};
+  unsigned id = 0;
+  const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CDuoStatChannel::ThreadMain, args, 0, &id);
   if (thread == 0) {
-    run_.store(0);
+    delete args;
+    state_->run.store(0);
     return 0;
   }
+  threadId_.store(id);
   thread_.reset(reinterpret_cast<HANDLE>(thread));
   return 1;
 }
@@ -42,30 +57,40 @@ int CDuoStatChannel::StartStatusThread(HWND window, NoticeCallback callback, voi
 void CDuoStatChannel::EndStatusThread(int wait) {
   CTraceScope trace(nullptr);
   trace.Printf(L"Enter CDuoStatChannel::EndStatusThread\n");
-  run_.store(0);
-  if (wake_) ::SetEvent(wake_.get());
-  if (wait == 1 && thread_) {
-    ::WaitForSingleObject(thread_.get(), INFINITE);
-    thread_.reset();
-  }
+  state_->run.store(0);
+  if (state_->wake) ::SetEvent(state_->wake.get());
+  if (wait == 1) WaitForStoppedThread();
   trace.Printf(L"Exit CDuoStatChannel::EndStatusThread\n");
 }
 
-unsigned __stdcall CDuoStatChannel::ThreadMain(void* self) {
-  static_cast<CDuoStatChannel*>(self)->DuoStatusThreadMain();
+void CDuoStatChannel::WaitForStoppedThread() {
+  if (!thread_ || OnOwnThread()) return;
+  ::WaitForSingleObject(thread_.get(), INFINITE);
+  thread_.reset();
+  threadId_.store(0);
+}
+
+unsigned __stdcall CDuoStatChannel::ThreadMain(void* raw) {
+  // The state outlives the object for as long as the thread runs.
+  std::unique_ptr<StartArgs> args(static_cast<StartArgs*>(raw));
+  args->self->DuoStatusThreadMain();
   return 0;
 }
 
 void CDuoStatChannel::Pause(DWORD ms) {
-  if (wake_) {
-    ::WaitForSingleObject(wake_.get(), ms);
+  if (state_->wake) {
+    ::WaitForSingleObject(state_->wake.get(), ms);
   } else {
     ::Sleep(ms);
   }
 }
 
-void CDuoStatChannel::Announce(UINT message, int32_t result) const {
-  notice_.Announce(message, static_cast<WPARAM>(static_cast<intptr_t>(result)), 0);
+bool CDuoStatChannel::Announce(UINT message, int32_t result) const {
+  // Copies: the callback may end or delete this object.
+  const std::shared_ptr<RunState> state = state_;
+  const NoticeTarget notice = notice_;
+  notice.Announce(message, static_cast<WPARAM>(static_cast<intptr_t>(result)), 0);
+  return state->run.load() != 0;
 }
 
 uint32_t CDuoStatChannel::EnumChannel(size_t index) {
@@ -156,7 +181,7 @@ void CDuoStatChannel::DuoStatusThreadMain() {
   if (!Running()) return;
   const int result = GetPrinterStatus();
   if (!Running()) return;
-  Announce(WM_RESULT_DUOSTATUS, result);
+  Announce(WM_RESULT_DUOSTATUS, result);  // the last touch of this object
   trace.Printf(L"CDuoStatChannel::Status loop end\n");
 }
 

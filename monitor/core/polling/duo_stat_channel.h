@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/win32/unique_handle.h"
@@ -30,9 +31,12 @@ class CDuoStatChannel : public CDuoApiChannel {
   // Ends the thread (waiting), then the channel goes.
   ~CDuoStatChannel() override;
 
-  // 1 started; 0 when the thread runs already or cannot be made.
+  // 1 started; 0 when the thread runs already (also when asked on the
+  // thread itself, from its callback) or cannot be made.
   virtual int StartStatusThread(HWND window, NoticeCallback callback, void* user);
   // Clears the run flag; with wait = 1 waits for the thread and forgets it.
+  // On the thread itself (from its callback) it never waits: the thread
+  // leaves as soon as the callback returns.
   virtual void EndStatusThread(int wait);
   // One read on the open channel: 1 a new reply is held, 0 nothing now,
   // -17 the library's special state, -1 closed, -2 no memory, else the
@@ -50,10 +54,15 @@ class CDuoStatChannel : public CDuoApiChannel {
 
  protected:
   virtual void DuoStatusThreadMain();
-  bool Running() const { return run_.load() != 0; }
+  bool Running() const { return state_->run.load() != 0; }
   // Sleeps up to `ms`, ending early when the thread is told to stop.
   void Pause(DWORD ms);
-  void Announce(UINT message, int32_t result) const;
+  // Announces the result; false when the thread must leave at once without
+  // touching this object again (its callback ended or deleted it).
+  bool Announce(UINT message, int32_t result) const;
+  // Waits for a thread that was told to stop (not on the thread itself), so
+  // that nothing it still reads is rewritten under it.
+  void WaitForStoppedThread();
   struct StatusRead {
     int32_t result = 0;     // 1 with a reply, else the library's answer (0, -17, negative)
     bool noMemory = false;  // the buffer could not be had
@@ -65,13 +74,21 @@ class CDuoStatChannel : public CDuoApiChannel {
   StatusRead ReadStatus(std::vector<uint8_t>& reply);
 
  private:
-  static unsigned __stdcall ThreadMain(void* self);
+  // What the thread shares with its owner beyond the object's life: the
+  // owner may end or delete the object from the thread's own callback.
+  struct RunState {
+    std::atomic<int> run{0};
+    common::UniqueHandle wake;  // manual reset: set to stop
+  };
+  struct StartArgs;
+  static unsigned __stdcall ThreadMain(void* args);
+  bool OnOwnThread() const { return thread_ && ::GetCurrentThreadId() == threadId_.load(); }
 
   NoticeTarget notice_;
   std::vector<uint8_t> reply_;  // size + 1, the last byte 0
   size_t replySize_ = 0;
-  std::atomic<int> run_{0};
-  common::UniqueHandle wake_;    // manual reset: set to stop
+  std::shared_ptr<RunState> state_;
+  std::atomic<DWORD> threadId_{0};
   common::UniqueHandle thread_;  // last: ended before the rest goes
 };
 

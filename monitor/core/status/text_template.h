@@ -1,18 +1,22 @@
 // Formatting a text that comes from an outside resource library with one
 // value. Such a text is never used as a printf format: it is accepted only
 // when it holds exactly one placeholder of the expected kind (and "%%" for a
-// percent sign), and is otherwise shown as it stands.
+// percent sign), and is otherwise shown as it stands. A placeholder may carry
+// the standard flags that its conversion gives a meaning to, a width and a
+// precision of up to three digits each, and the size "l".
 #pragma once
 
 #include <string>
 
 namespace pellark {
 
-// "%s" (or "%ls") replaced by `value`.
+// "%s" (flag "-") replaced by `value`: a precision cuts it, a width pads it.
 std::wstring FormatTextTemplate(const std::wstring& text, const std::wstring& value);
-// "%d" (or "%u", "%i") replaced by `value`.
+// "%d" or "%i" (flags "-+ 0"), "%u" (flags "-0") replaced by `value`; a
+// negative value keeps its sign under "%u".
 std::wstring FormatIntTemplate(const std::wstring& text, long long value);
-// "%f" or "%.Nf" (N 0 to 9) replaced by `value` in that precision.
+// "%f" (flags "-+ #0") replaced by `value`, 6 decimals unless a precision
+// says otherwise.
 std::wstring FormatRealTemplate(const std::wstring& text, double value);
 
 }  // namespace pellark

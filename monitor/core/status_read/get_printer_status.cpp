@@ -213,7 +213,9 @@ int CGetPrinterStatus::ProcMain(const std::wstring& printerName, uint8_t** reply
   }
   const int32_t handle = result;
   result = GetPrnStatus(handle, reply);
-  if (result <= 0) {
+  // A size query that answered a length instead of asking for a buffer is
+  // passed on as it stands: there is no reply to show then.
+  if (result <= 0 || !*reply) {
     trace.Printf(L"Error : GetPrnStatus() : %d\n", result);
   } else {
     std::wstring text;

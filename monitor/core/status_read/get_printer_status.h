@@ -22,7 +22,9 @@ class CGetPrinterStatus {
 
   // The reply length (> 0) with *reply set to a GlobalAlloc buffer of that
   // many bytes and a zero byte behind them; 0 when the library gave no reply;
-  // or a negative code. *reply is null unless the result is above 0.
+  // or a negative code. *reply is null unless the result is above 0; a size
+  // query that answers a length instead of asking for a buffer gives that
+  // length with *reply null.
   int ProcMain(const std::wstring& printerName, uint8_t** reply);
 
   uint32_t SelectedChannel() const { return channel_; }

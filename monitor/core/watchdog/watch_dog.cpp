@@ -36,23 +36,43 @@ void CWatchDog::IncrementCounter() {
 }
 
 void CWatchDog::Wakeup(const std::wstring& name, EmergencyProc emergency) {
-  if (thread_) return;
+  if (thread_) {
+    // Running, or stopping from its own emergency procedure and asked again
+    // there: one thread only.
+    if (run_.load() || OnOwnThread()) return;
+    JoinStoppedThread();  // stopped from its emergency procedure: reap it
+  }
   CTraceScope trace(L"CWatchDog::Wakeup");
   emergency_ = std::move(emergency);
   const std::wstring eventName = KernelObjectName(L"WatchDogPeriodEvent_", name);
   trace.Printf(L"EventName = %ls\n", eventName.c_str());
   event_.reset(::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+  stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   // The flag stands before the thread looks at it; a thread that cannot be
   // made leaves it clear.
   run_.store(1);
-  const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CWatchDog::ThreadMain, this, 0, nullptr);
+  unsigned id = 0;
+  const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CWatchDog::ThreadMain, this, 0, &id);
   if (thread == 0) {
     run_.store(0);
     event_.reset();
+    stop_.reset();
     emergency_ = nullptr;
     return;
   }
+  threadId_.store(id);
   thread_.reset(reinterpret_cast<HANDLE>(thread));
+}
+
+void CWatchDog::JoinStoppedThread() {
+  CTraceScope trace(nullptr);
+  trace.Printf(L"CWatchDog::Shutdown : wait thread before\n");
+  ::WaitForSingleObject(thread_.get(), INFINITE);
+  trace.Printf(L"CWatchDog::Shutdown : wait thread after\n");
+  thread_.reset();
+  threadId_.store(0);
+  event_.reset();
+  stop_.reset();
 }
 
 void CWatchDog::Shutdown() {
@@ -60,15 +80,22 @@ void CWatchDog::Shutdown() {
     CTraceScope trace(L"CWatchDog::Shutdown");
     trace.Printf(L"CWatchDog::Shutdown : thread is enable\n");
     run_.store(0);
+    if (stop_) ::SetEvent(stop_.get());
     if (event_) ::SetEvent(event_.get());
-    trace.Printf(L"CWatchDog::Shutdown : wait thread before\n");
-    ::WaitForSingleObject(thread_.get(), INFINITE);
-    trace.Printf(L"CWatchDog::Shutdown : wait thread after\n");
-    thread_.reset();
-    event_.reset();
+    if (OnOwnThread()) {
+      // From the emergency procedure: the thread ends when it returns. What
+      // the procedure itself is made of stays until the thread is joined.
+      trace.Printf(L"CWatchDog::Shutdown : called on its own thread\n");
+      period_.store(kDefaultPeriodSeconds);
+      secondsCounter_.store(0);
+      counter_.store(0);
+      return;
+    }
+    JoinStoppedThread();
     trace.Printf(L"CWatchDog::Shutdown : thread is disable\n");
   }
   event_.reset();
+  stop_.reset();
   run_.store(0);
   period_.store(kDefaultPeriodSeconds);
   secondsCounter_.store(0);
@@ -91,10 +118,15 @@ bool CWatchDog::WaitWithEvent(uint32_t snapshot, uint32_t start, uint32_t period
       whole = true;
       break;
     }
-    // Shutdown clears the flag before it sets the event: a reset that came
-    // after its SetEvent is seen here, so the wait below cannot miss it.
+    // Shutdown clears the flag before it sets the stop event, which nobody
+    // resets while this thread runs: the wait below cannot miss it.
     if (!run_.load()) break;
-    ::WaitForSingleObject(event_.get(), periodMs - elapsed);
+    if (stop_) {
+      const HANDLE both[] = {stop_.get(), event_.get()};
+      ::WaitForMultipleObjects(2, both, FALSE, periodMs - elapsed);
+    } else {
+      ::WaitForSingleObject(event_.get(), periodMs - elapsed);
+    }
     if (!run_.load()) break;
     // Reset before looking at the counter: an increment after the look
     // sets the event again and ends the next wait.

@@ -6,7 +6,8 @@
 // name in the session; another owner's increment wakes this thread too. The
 // thread therefore fires only when its own counter has stood still for the
 // whole period as measured by the tick count (clock seam), never because a
-// namesake's wait ended.
+// namesake's wait ended. A namesake may also reset the named event at any
+// time: the stop request travels on a private unnamed event beside it.
 #pragma once
 
 #include <windows.h>
@@ -40,8 +41,9 @@ class CWatchDog {
   // event the thread still watches, sleeping in one-second steps.
   void Wakeup(const std::wstring& name, EmergencyProc emergency);
   // Stops and joins the thread; every field returns to its constructed
-  // value. The emergency procedure must not call it (it runs on the thread
-  // this waits for).
+  // value. Called from the emergency procedure (on the thread itself) it
+  // only tells the thread to stop, which then ends when the procedure
+  // returns; the next Wakeup or Shutdown joins it.
   void Shutdown();
 
   bool IsRunning() const { return thread_ ? true : false; }
@@ -58,12 +60,18 @@ class CWatchDog {
   bool WaitWithEvent(uint32_t snapshot, uint32_t start, uint32_t periodMs);
   bool WaitWithSleep(uint32_t snapshot, uint32_t start, uint32_t periodMs);
 
+  bool OnOwnThread() const { return thread_ && ::GetCurrentThreadId() == threadId_.load(); }
+  // Joins a thread that was told to stop and forgets it.
+  void JoinStoppedThread();
+
   std::atomic<int> run_{0};
   std::atomic<int32_t> period_{kDefaultPeriodSeconds};
   std::atomic<uint32_t> counter_{0};
   std::atomic<int32_t> secondsCounter_{0};
   EmergencyProc emergency_;
   common::UniqueHandle event_;
+  common::UniqueHandle stop_;  // unnamed, manual reset: set to stop, no namesake can clear it
+  std::atomic<DWORD> threadId_{0};
   common::UniqueHandle thread_;  // last: stopped before what it uses goes
 };
 

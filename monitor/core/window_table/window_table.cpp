@@ -129,7 +129,7 @@ int MultiExecuteCheck(const std::wstring& printer, const std::wstring& port, int
   return result;
 }
 
-void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind) {
+void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind, uint32_t value) {
   size_t slot = 0;
   if (!MapPrinterEntry::SlotOf(kind, slot)) return;
   UniqueView view = MapTable(mapping);
@@ -141,6 +141,8 @@ void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind) {
     const uint16_t first = entry.FirstUnit();
     if (first == kMapEndMarker) return;
     if (first == kMapFreeRecord || !SameName(entry.Name(), wanted)) continue;
+    const uint32_t registered = entry.Slot(slot);
+    if (registered != 0 && registered != value) return;  // another window's now
     bool othersEmpty = true;
     for (size_t other : {kMapSlotStatus, kMapSlotPreferences, kMapSlotTray}) {
       if (other != slot && entry.Slot(other) != 0) othersEmpty = false;
@@ -151,8 +153,9 @@ void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind) {
   }
 }
 
-void ReleaseMapPrinter(HANDLE mapping, const std::wstring& printer, const std::wstring& port, int kind) {
-  ClearMapWindow(mapping, printer.empty() && !port.empty() ? port : printer, kind);
+void ReleaseMapPrinter(HANDLE mapping, const std::wstring& printer, const std::wstring& port, int kind,
+                       uint32_t value) {
+  ClearMapWindow(mapping, printer.empty() && !port.empty() ? port : printer, kind, value);
 }
 
 }  // namespace pellark

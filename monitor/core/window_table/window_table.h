@@ -39,9 +39,12 @@ int MultiExecuteCheck(const std::wstring& printer, const std::wstring& port, int
                       common::UniqueHandle* mapping);
 
 // Clears the kind's window of the name's record and frees the record when no
-// other window remains; only the first matching record is touched.
-void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind);
-void ReleaseMapPrinter(HANDLE mapping, const std::wstring& printer, const std::wstring& port, int kind);
+// other window remains; only the first matching record is touched. `value`
+// is the window the caller registered: a slot that holds another window (a
+// newcomer registered over it) is left as it is, and so is its record.
+void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind, uint32_t value);
+void ReleaseMapPrinter(HANDLE mapping, const std::wstring& printer, const std::wstring& port, int kind,
+                       uint32_t value);
 
 // A window handle as the table stores it, and back.
 inline uint32_t WindowValue(HWND window) {

@@ -1,7 +1,8 @@
 // Stand-in for the support-URL module. XW_GetURLW answers
 // STANDIN_LUNVEY_URL when set, else "https://support.invalid/<model>/
-// <category>/<parameter>", in a global memory block; XW_freeW frees it. Every
-// call is appended to STANDIN_LOG.
+// <category>/<parameter>", in a global memory block, with its length (or
+// STANDIN_LUNVEY_LENGTH when set); XW_freeW frees it. Every call is appended
+// to STANDIN_LOG.
 #include <windows.h>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ int32_t WINAPI XW_GetURLW(int32_t category, const wchar_t* modelName, const wcha
   *url = block;
   doubles::StandinLog("XW_GetURLW category=%d model=%s parameter=%s -> %u", category, LogText(modelName).c_str(),
                       LogText(parameter).c_str(), static_cast<unsigned>(text.size()));
-  return static_cast<int32_t>(text.size());
+  return doubles::EnvNumber("STANDIN_LUNVEY_LENGTH", static_cast<int32_t>(text.size()));
 }
 
 void WINAPI XW_freeW(wchar_t* url) {

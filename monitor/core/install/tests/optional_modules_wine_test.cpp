@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -210,6 +213,29 @@ TEST(LunveyUrlTest, SizeProtocol) {
   EXPECT_EQ(std::wstring(out), url);
   EXPECT_EQ(log.Count("XW_GetURLW category=3 model=RKV T100 Series parameter=p -> 40"), 2) << log.Text();
   EXPECT_EQ(log.Count("XW_freeW"), 2) << log.Text();
+}
+
+// The module states a length shorter than its text: the URL ends there.
+TEST(LunveyUrlTest, TheUrlIsCutAtTheLengthTheModuleStates) {
+  Env env;
+  env.Set(L"STANDIN_LUNVEY_URL", L"https://support.invalid/page?extra");
+  CLunveyUrl lunvey(kTestPrinterA);
+  struct Row {
+    const wchar_t* length;
+    const wchar_t* expected;
+  };
+  const Row rows[] = {
+      {L"28", L"https://support.invalid/page"}, {L"1", L"h"}, {L"34", L"https://support.invalid/page?extra"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(pellark_test::Narrow(row.length));
+    env.Set(L"STANDIN_LUNVEY_LENGTH", row.length);
+    wchar_t out[64];
+    std::fill(std::begin(out), std::end(out), L'#');
+    int32_t size = sizeof out;
+    ASSERT_EQ(lunvey.GetLunveyUrl(out, L"p", 3, &size), 0);
+    EXPECT_EQ(std::wstring(out), row.expected);
+    EXPECT_EQ(size, static_cast<int32_t>((std::wcslen(row.expected) + 1) * sizeof(wchar_t)));
+  }
 }
 
 TEST(LunveyUrlTest, ModuleWithoutItsReleaseAndFailures) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -94,6 +95,26 @@ TEST(TempFileTest, WriteMakesAFreshFileEachTime) {
   EXPECT_FALSE(temp.Write(data, 3, nullptr));
   temp.Reset();
   EXPECT_EQ(temp.FileName(), L"");
+}
+
+// Data whose last page cannot be read: the write stops short of the size
+// asked for (or fails), and the half-written file is not left behind.
+TEST(TempFileTest, AShortWriteFailsAndLeavesNoFile) {
+  SYSTEM_INFO info = {};
+  ::GetSystemInfo(&info);
+  const DWORD page = info.dwPageSize;
+  auto* data = static_cast<uint8_t*>(::VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(data, nullptr);
+  std::memset(data, 'x', page);
+  DWORD old = 0;
+  ASSERT_TRUE(::VirtualProtect(data + page, page, PAGE_NOACCESS, &old));
+  TempFile temp;
+  DWORD written = 0;
+  EXPECT_FALSE(temp.Write(data, 2 * page, &written));
+  EXPECT_LT(written, 2 * page);
+  EXPECT_FALSE(temp.FileName().empty());
+  EXPECT_FALSE(Exists(temp.FileName())) << "the short file stayed";
+  ::VirtualFree(data, 0, MEM_RELEASE);
 }
 
 TEST(ProcessStartTest, StartedProgramGetsItsQuotedPathAndTheFile) {

@@ -1,6 +1,6 @@
 // Any text as a resource string used as a template: formatting never reads
 // past it, and the result is either the text as it stands or the text with
-// its one placeholder replaced.
+// its one placeholder replaced (by the value, cut when a precision says so).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring out;
   if (kind == 0) {
     out = pellark::FormatTextTemplate(text, L"\x2603value");
-    Check(out == text || out.find(L"\x2603value") != std::wstring::npos);
+    // A precision may cut the value, down to nothing.
+    Check(out == text || out.find(L"\x2603value") != std::wstring::npos || text.find(L'.') != std::wstring::npos);
   } else if (kind == 1) {
     out = pellark::FormatIntTemplate(text, -1234567);
-    Check(out == text || out.find(L"-1234567") != std::wstring::npos);
+    // A precision may put zeros between the sign and the digits.
+    Check(out == text || out.find(L"1234567") != std::wstring::npos);
   } else {
     out = pellark::FormatRealTemplate(text, 12.5);
     Check(out == text || out.find(L"12") != std::wstring::npos);

@@ -16,7 +16,7 @@ TEST(TextTemplate, OnlyTheExpectedPlaceholder) {
       {L"%s %s", L"%s %s"},               {L"%n", L"%n"},
       {L"%x%s", L"%x%s"},                 {L"%", L"%"},
       {L"%s%", L"%s%"},                   {L"%d", L"%d"},
-      {L"%.3s", L"%.3s"},                 {L"50%% of %s%%", L"50% of A%"},
+      {L"%.3s", L"A"},                    {L"50%% of %s%%", L"50% of A%"},
   };
   for (const Row& r : textRows) EXPECT_EQ(FormatTextTemplate(r.text, L"A"), r.expected) << r.text;
   EXPECT_EQ(FormatIntTemplate(L"%d ft", -12), L"-12 ft");
@@ -25,8 +25,50 @@ TEST(TextTemplate, OnlyTheExpectedPlaceholder) {
   EXPECT_EQ(FormatIntTemplate(L"%d%d", 7), L"%d%d");
   EXPECT_EQ(FormatRealTemplate(L"%.1f m", 3.25), L"3.2 m");
   EXPECT_EQ(FormatRealTemplate(L"%f", 1.5), L"1.500000");
-  EXPECT_EQ(FormatRealTemplate(L"%.12f", 1.5), L"%.12f");
+  EXPECT_EQ(FormatRealTemplate(L"%.12f", 1.5), L"1.500000000000");
   EXPECT_EQ(FormatRealTemplate(L"%d", 1.5), L"%d");
+}
+
+// Resource texts written with the standard printf parts: flags, width,
+// precision and the "l" size of the expected kind are taken; anything else
+// still leaves the text as it stands.
+TEST(TextTemplate, StandardFlagsWidthPrecisionAndLongSize) {
+  struct Row {
+    const wchar_t* text;
+    const wchar_t* expected;
+  };
+  const Row realRows[] = {
+      {L"%5.1f m", L"  3.2 m"},  {L"%lf", L"3.250000"},       {L"%-6.1f|", L"3.2   |"},
+      {L"%+.2f", L"+3.25"},      {L"%08.3f", L"0003.250"},    {L"% .0f", L" 3"},
+      {L"%#.0f", L"3."},         {L"%.f", L"3"},              {L"%lf%%", L"3.250000%"},
+      {L"%llf", L"%llf"},        {L"%Lf", L"%Lf"},            {L"%5.1e", L"%5.1e"},
+      {L"%1000f", L"%1000f"},    {L"%.1000f", L"%.1000f"},    {L"%*f", L"%*f"},
+      {L"%5.1f %d", L"%5.1f %d"}, {L"%'f", L"%'f"},
+  };
+  for (const Row& r : realRows) {
+    SCOPED_TRACE(testing::Message() << "real " << testing::PrintToString(std::wstring(r.text)));
+    EXPECT_EQ(FormatRealTemplate(r.text, 3.25), r.expected);
+  }
+  const Row intTable[] = {
+      {L"%3d", L" 42"},  {L"%-4d|", L"42  |"}, {L"%05d", L"00042"}, {L"%+d", L"+42"},  {L"% i", L" 42"},
+      {L"%ld m", L"42 m"}, {L"%lu", L"42"},    {L"%.4d", L"0042"},  {L"%#d", L"%#d"},  {L"%+u", L"%+u"},
+      {L"%hd", L"%hd"},  {L"%lld", L"%lld"},   {L"%1234d", L"%1234d"}, {L"%3x", L"%3x"},
+  };
+  for (const Row& r : intTable) {
+    SCOPED_TRACE(testing::Message() << "int " << testing::PrintToString(std::wstring(r.text)));
+    EXPECT_EQ(FormatIntTemplate(r.text, 42), r.expected);
+  }
+  EXPECT_EQ(FormatIntTemplate(L"%999d", 42).size(), 999u);
+  EXPECT_EQ(FormatIntTemplate(L"%5u", -3), L"   -3");
+  const Row textRows[] = {
+      {L"%5s|", L"  abc|"}, {L"%-5s|", L"abc  |"}, {L"%.2s", L"ab"},   {L"%5.2ls|", L"   ab|"},
+      {L"%.0s|", L"|"},     {L"%2s", L"abc"},      {L"%+s", L"%+s"},   {L"%05s", L"%05s"},
+      {L"%lls", L"%lls"},   {L"%hs", L"%hs"},
+  };
+  for (const Row& r : textRows) {
+    SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::wstring(r.text)));
+    EXPECT_EQ(FormatTextTemplate(r.text, L"abc"), r.expected);
+  }
 }
 
 }  // namespace

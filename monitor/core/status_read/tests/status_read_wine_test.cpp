@@ -276,6 +276,43 @@ TEST(StatusReadTest, AnswersOfTheLibraryAreBoundedByItsBuffers) {
   }
 }
 
+// The status size query answers something other than "needs a buffer": that
+// answer is the result of both exports, and no reply buffer is handed out,
+// whatever the caller's pointer held before.
+TEST(StatusReadTest, SizeQueryAnswerOtherThanNeedsABufferIsTheResult) {
+  PellarkLibrary pellark;
+  ASSERT_TRUE(pellark.ok());
+  unsigned char marker = 0;
+  for (int answer : {7, 0x7FFFFFFF, -1}) {
+    for (unsigned char* start : {static_cast<unsigned char*>(nullptr), &marker}) {
+      SCOPED_TRACE(testing::Message() << "answer " << answer << (start ? ", pointer set" : ", pointer null"));
+      SimSession session(Healthy().Set("result.DUOGetStatus.1", answer));
+      unsigned char* reply = start;
+      EXPECT_EQ(pellark.get_(kTestPrinterAAnsi, &reply), answer);
+      EXPECT_EQ(reply, nullptr);
+      reply = start;
+      EXPECT_EQ(pellark.get2_(kTestPrinterA, &reply, nullptr), answer);
+      EXPECT_EQ(reply, nullptr);
+      ExpectBalancedLoads(session.Log(), 2);
+    }
+  }
+}
+
+// A reply pointer that cannot be written: the export answers its exception
+// code instead of letting the fault reach the caller.
+TEST(StatusReadTest, AFaultInsideTheExportBecomesItsExceptionCode) {
+  PellarkLibrary pellark;
+  ASSERT_TRUE(pellark.ok());
+  SimSession session(Healthy());
+  auto* unwritable = reinterpret_cast<unsigned char**>(static_cast<uintptr_t>(16));
+  EXPECT_EQ(pellark.get_(kTestPrinterAAnsi, unwritable), -99);
+  EXPECT_EQ(pellark.get2_(kTestPrinterA, unwritable, nullptr), -99);
+  // The library still works afterwards.
+  unsigned char* reply = nullptr;
+  ASSERT_GT(pellark.get_(kTestPrinterAAnsi, &reply), 0);
+  pellark.release_(reply);
+}
+
 TEST(StatusReadTest, DelayedPrinterIsWaitedFor) {
   PellarkLibrary pellark;
   SimSession session(Healthy().Set("delay.DUOGetStatus", 300));

@@ -114,13 +114,13 @@ TEST_F(WindowTableTest, KindsShareOneRecordAndReleaseFreesIt) {
   EXPECT_EQ(CheckMapPrinter(table_, L"P", 3, 0xFFFFFFFFu, &other), 0);  // the tray agent's value -1
   EXPECT_EQ(raw.Unit(1, 0), kMapEndMarker);
 
-  ReleaseMapPrinter(table_.get(), L"P", L"", 1);
-  ReleaseMapPrinter(table_.get(), L"", L"p", 0);  // by port when no printer name
+  ReleaseMapPrinter(table_.get(), L"P", L"", 1, status.value());
+  ReleaseMapPrinter(table_.get(), L"", L"p", 0, preferences.value());  // by port when no printer name
   EXPECT_EQ(raw.Name(0), L"P");  // the tray slot keeps it in use
   EXPECT_EQ(raw.Word(0, 1042), 0u);
-  ReleaseMapPrinter(table_.get(), L"P", L"", 3);
+  ReleaseMapPrinter(table_.get(), L"P", L"", 3, 0xFFFFFFFFu);
   EXPECT_EQ(raw.Unit(0, 0), kMapFreeRecord);
-  ReleaseMapPrinter(table_.get(), L"Not There", L"", 1);  // nothing happens
+  ReleaseMapPrinter(table_.get(), L"Not There", L"", 1, status.value());  // nothing happens
 
   // The freed record is reused before the end record.
   EXPECT_EQ(CheckMapPrinter(table_, L"Q", 1, status.value(), &other), 0);
@@ -219,8 +219,8 @@ TEST(WindowTableNamesTest, MultiExecuteCheckUsesTheDriversTable) {
     ASSERT_TRUE(shared.ok());
     EXPECT_EQ(shared.Name(0), kTestPrinterD);
   }
-  ReleaseMapPrinter(second.get(), kTestPrinterD, L"", 1);
-  ReleaseMapPrinter(mapping.get(), kTestPrinterF, L"", 1);
+  ReleaseMapPrinter(second.get(), kTestPrinterD, L"", 1, status.value());
+  ReleaseMapPrinter(mapping.get(), kTestPrinterF, L"", 1, status.value());
 }
 
 // The second process: this program again, running only the peer below.
