@@ -14,6 +14,9 @@ namespace doubles {
 namespace {
 
 constexpr DWORD kRaisedByStandIn = 0xE0000051;
+// Wait bits the interface clears by itself when the job moves on; they
+// never hold the job.
+constexpr uint32_t kSelfClearedWaitBits = 0x20 | 0x20000;
 
 std::vector<uint8_t> Utf16(const std::string& text) {
   std::vector<uint8_t> bytes;
@@ -140,7 +143,7 @@ uint32_t ProgressEngine::GetCurrentJob(uint32_t handle) {
   }
   if (!job->started) {
     job->started = true;
-    status_ = static_cast<uint32_t>(scenario_.Number("status", 0));
+    status_ = static_cast<uint32_t>(scenario_.Number("jobstatus", 0));
     wait_ = 0;
     ApplyWait(*job);
   }
@@ -154,7 +157,8 @@ uint32_t ProgressEngine::TestJob(uint32_t handle, uint32_t jobId) {
   uint32_t result = 0;
   if (job && job->id == jobId) {
     result = 1;
-    if (wait_ == 0 && (status_ & 0x10) == 0) {
+    if ((wait_ & ~kSelfClearedWaitBits) == 0 && (status_ & 0x10) == 0) {
+      wait_ &= ~kSelfClearedWaitBits;
       if (job->step >= job->steps) {
         job->done = true;
         result = 0;

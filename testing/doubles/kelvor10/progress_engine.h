@@ -12,7 +12,7 @@
 //                             (ids 23-26), sent as UTF-16 without terminator
 //                             when they fill the caller's buffer
 //   paper=<hex>, host.<job>=<hex>, inkset=<hex>  ids 21, 4 and 22
-//   status=<n>                the job status at take-up (id 101)
+//   jobstatus=<n>             the job status at take-up (id 101)
 //   jobtime=<n>               id 104 (absent: the read fails)
 //   wait.<job>.<step>=<word>  wait bits set when the job reaches the step
 //                             (0: when it becomes current); writing id 203
