@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "common/win32/unique_handle.h"
+#include "monitor/core/progress/nvma_client.h"
 #include "monitor/core/progress/tests/progress_transport.h"
 #include "monitor/core/progress/tests/progress_world.h"
 #include "testing/harness/pellark/trace_capture.h"
@@ -230,7 +232,9 @@ TEST_P(ProgressMeterTest, HoldsTheJobForEachWaitReason) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     pellark_test::ProgressSession session;
-    sim::Scenario scenario = OneJob(3);
+    // Long enough that the job does not end while the window looks at it
+    // (bits 0x20 and 0x20000 do not hold it).
+    sim::Scenario scenario = OneJob(20);
     scenario.Set("wait.1.1", std::to_string(row.word));
     if (row.inkSet) {
       scenario.Set("inkset", "0200" "0101" "0202" + std::string(56, '0'));
@@ -415,6 +419,60 @@ TEST_P(ProgressMeterTest, FollowsJobsAgainAfterDestroy) {
   ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
   EXPECT_TRUE(window_.PumpUntil([&] { return meter->FindJob(kWinJob) < 0; }, kLongWait));
   EXPECT_EQ(1, meter->Destroy());
+}
+
+// An exception raised inside the interface (the library's own, or the
+// service's fault carried back by RPC) answers 0: the job ends quietly.
+TEST_P(ProgressMeterTest, AnExceptionInsideTheInterfaceEndsTheJobQuietly) {
+  sim::Scenario scenario = OneJob(1000);
+  scenario.Set("raise.TestJob", 1);
+  auto meter = Start(scenario);
+  ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
+  // The interface still has the job; the meter no longer follows it.
+  EXPECT_TRUE(window_.PumpUntil([&] { return meter->GetJobCount() == 0; }, kLongWait));
+  EXPECT_TRUE(session_.Has("TestJob raises"));
+  EXPECT_TRUE(session_.Has("EndProgress job=1"));
+  EXPECT_EQ(0, meter->GetJobStatus(nullptr));
+  EXPECT_EQ(1, meter->Destroy());
+}
+
+TEST_P(ProgressMeterTest, AServiceEndedMidCallAnswersZero) {
+  if (GetParam() != Transport::kService) GTEST_SKIP() << "only a service can end in the middle of a call";
+  const std::wstring hold = pellark_test::UniqueName(L"ProgressHold");
+  common::UniqueHandle entered(::CreateEventW(nullptr, TRUE, FALSE, (hold + L"_entered").c_str()));
+  sim::Scenario scenario = OneJob(1000);
+  scenario.Set("hold.TestJob", pellark_test::Narrow(hold));
+  auto meter = Start(scenario);
+  ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
+  ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered.get(), kLongWait));
+  transport_->Kill();
+  // The call in flight fails; the thread ends the job without the service.
+  EXPECT_TRUE(window_.PumpUntil([&] { return meter->GetJobCount() == 0; }, kLongWait));
+  EXPECT_EQ(0, meter->GetJobStatus(nullptr));
+  EXPECT_EQ(1, meter->Destroy());
+}
+
+// Over RPC a call without data carries the 15-byte placeholder, and the
+// service gets the printer name without its server part.
+TEST_P(ProgressMeterTest, ACallWithoutDataCarriesThePlaceholder) {
+  if (GetParam() != Transport::kService) GTEST_SKIP() << "the placeholder belongs to the RPC calls";
+  sim::Scenario scenario;
+  scenario.Set("jobs", "5:77");
+  ASSERT_TRUE(transport_->Start(scenario, session_));
+  CNvmaClient client;
+  const uint32_t loaded = client.NVMA_Load(L"kelvor10.dll", transport_->Printer(), 77, nullptr);
+  ASSERT_NE(0u, loaded);
+  EXPECT_EQ(CNvmaClient::kRpc, client.mode());
+  const uint32_t handle = client.NVMA_Open(transport_->Printer(), L"", 1, nullptr, 0);
+  EXPECT_EQ(256u, handle);
+  uint32_t size = 9;
+  EXPECT_EQ(1u, client.NVMA_GetJobInfo(handle, 5, 3, nullptr, 0, &size));
+  EXPECT_EQ(0u, size);
+  EXPECT_TRUE(session_.Has("Load printer=" + pellark_test::Narrow(transport_->Printer()) + " library=kelvor10.dll"));
+  EXPECT_TRUE(session_.Has("Open printer=Progress Test Printer port= level=1 job=1095587406 size=15 -> 256"));
+  EXPECT_TRUE(session_.Has("GetJobInfo job=5 id=3 size=15 -> 1"));
+  EXPECT_EQ(1u, client.NVMA_Free(loaded));
+  EXPECT_EQ(CNvmaClient::kNotLoaded, client.mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ProgressMeterTest, testing::ValuesIn(pellark_test::AvailableTransports()),

@@ -21,6 +21,9 @@ class ProgressTransport {
   virtual std::wstring Printer() const = 0;
   // Makes `scenario` the queue's script; false when it cannot be served.
   virtual bool Start(const sim::Scenario& scenario, ProgressSession& session) = 0;
+  // Ends the serving process at once, whatever call it is in (nothing for
+  // the library).
+  virtual void Kill() {}
 };
 
 std::unique_ptr<ProgressTransport> MakeTransport(Transport transport, FakeSpoolerJobs& spooler);
