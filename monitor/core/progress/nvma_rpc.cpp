@@ -53,11 +53,6 @@ void NvmaRpcConnection::FreeBinding() {
   binding_ = nullptr;
 }
 
-void NvmaRpcConnection::Release() {
-  if (context_) RpcSsDestroyClientContext(&context_);
-  FreeBinding();
-}
-
 int NvmaRpcConnection::Bind(const std::wstring& server, const std::wstring& endpointName) {
   FreeBinding();
   const NvmaBindingPlan plan = PlanNvmaBinding(server, endpointName, ComputerName());

@@ -38,10 +38,6 @@ class NvmaRpcConnection {
   uint32_t StartProgress(uint32_t job);
   uint32_t EndProgress(uint32_t job);
 
-  // Drops the context without a call (the service is gone) and frees the
-  // binding.
-  void Release();
-
  private:
   void FreeBinding();
 

@@ -475,6 +475,38 @@ TEST_P(ProgressMeterTest, ACallWithoutDataCarriesThePlaceholder) {
   EXPECT_EQ(CNvmaClient::kNotLoaded, client.mode());
 }
 
+// Which library the meter asks for, and at which level: the driver's
+// value, else the data file's key, else the default; a named library that
+// cannot be loaded falls back to the default at level 1.
+TEST_P(ProgressMeterTest, ChoosesTheLibraryAndItsLevel) {
+  if (GetParam() != Transport::kLibrary) GTEST_SKIP() << "the service loads the library it is named";
+  struct Row {
+    const char* name;
+    const wchar_t* driverLibrary;
+    const wchar_t* dataFileLibrary;
+    const char* opened;
+  } const rows[] = {
+      {"the driver's library before the data file's", L"kelvor10_noget.dll", L"no_such_meter.dll", "level=2"},
+      {"the data file's library", L"", L"kelvor10_noget.dll", "level=2"},
+      {"the default", L"", L"", "level=1"},
+      {"a named library that is missing", L"no_such_meter.dll", L"", "level=1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark_test::ProgressSession session;
+    settings_.settings.driverLibrary = row.driverLibrary;
+    settings_.settings.dataFileLibrary = row.dataFileLibrary;
+    EXPECT_TRUE(transport_->Start(OneJob(1000), session));
+    CProgressMeter meter(ProgressPauses{20, 2});
+    ASSERT_EQ(1, meter.Initialize(transport_->Printer(), L"LPT1:"));
+    EXPECT_EQ(0, meter.Initialize(transport_->Printer(), L"LPT2:"));
+    ASSERT_EQ(1, meter.AddPMJob(kWinJob, 1));
+    ASSERT_TRUE(session.WaitFor("Open printer", kLongWait));
+    EXPECT_TRUE(session.Has(std::string("port=LPT2: ") + row.opened + " job=11"));
+    EXPECT_EQ(1, meter.Destroy());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ProgressMeterTest, testing::ValuesIn(pellark_test::AvailableTransports()),
                          [](const testing::TestParamInfo<Transport>& info) {
                            return pellark_test::TransportName(info.param);
