@@ -4,19 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "monitor/core/bidi/check_bid.h"
+#include "testing/harness/pellark/call_log.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark {
 namespace {
-
-using pellark_test::Narrow;
 
 std::wstring BesideTests(const wchar_t* name) {
   wchar_t path[MAX_PATH] = {};
@@ -45,7 +43,7 @@ class FakeAgentValues : public AgentDriverValues {
 class AgentControlTest : public testing::Test {
  protected:
   AgentControlTest() {
-    ::SetEnvironmentVariableW(L"STANDIN_LOG", folder_.File(L"agent.log").c_str());
+    ::SetEnvironmentVariableW(L"STANDIN_LOG", log_.path().c_str());
     values_.drivers[L"RKV Agent Driver"] = {1, BesideTests(L"standin_agent_control.dll")};
   }
   ~AgentControlTest() override {
@@ -58,20 +56,11 @@ class AgentControlTest : public testing::Test {
   static void SetEnv(const wchar_t* name, int value) {
     ::SetEnvironmentVariableW(name, std::to_wstring(value).c_str());
   }
-  std::vector<std::string> Lines() const {
-    std::ifstream in(Narrow(folder_.File(L"agent.log")));
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
-  size_t Count(const std::string& fragment) const {
-    size_t n = 0;
-    for (const std::string& line : Lines()) n += line.find(fragment) != std::string::npos ? 1 : 0;
-    return n;
-  }
+  std::vector<std::string> Lines() const { return log_.Lines(); }
+  size_t Count(const std::string& fragment) const { return log_.Count(fragment); }
 
   pellark_test::TempFolder folder_;
+  pellark_test::CallLog log_{folder_.File(L"agent.log")};
   FakeAgentValues values_;
   common::SeamSlot<AgentDriverValues>::Override valuesOverride_{AgentDriverValuesSeam(), values_};
 };

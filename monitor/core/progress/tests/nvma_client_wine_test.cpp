@@ -13,12 +13,7 @@
 namespace pellark {
 namespace {
 
-std::wstring ThisComputer() {
-  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-  ::GetComputerNameW(name, &size);
-  return std::wstring(name, size);
-}
+using pellark_test::ThisComputer;
 
 class NvmaClientTest : public testing::Test {
  protected:

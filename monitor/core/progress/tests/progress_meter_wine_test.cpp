@@ -34,9 +34,13 @@ class ProgressMeterTest : public testing::TestWithParam<Transport> {
   // Scripts the queue and makes a meter on it that notifies the window.
   std::unique_ptr<CProgressMeter> Start(const sim::Scenario& scenario) {
     EXPECT_TRUE(transport_->Start(scenario, session_));
+    return NewMeter(window_.hwnd());
+  }
+  // A meter on the transport's printer that notifies `window`.
+  std::unique_ptr<CProgressMeter> NewMeter(HWND window) {
     auto meter = std::make_unique<CProgressMeter>(ProgressPauses{20, 2});
     EXPECT_EQ(1, meter->Initialize(transport_->Printer(), L"LPT1:"));
-    meter->SetNotifyInfo(1, reinterpret_cast<uintptr_t>(window_.hwnd()));
+    meter->SetNotifyInfo(1, reinterpret_cast<uintptr_t>(window));
     return meter;
   }
   static sim::Scenario OneJob(uint32_t steps = 3) {
@@ -243,9 +247,7 @@ TEST_P(ProgressMeterTest, HoldsTheJobForEachWaitReason) {
     }
     EXPECT_TRUE(transport_->Start(scenario, session));
     NoticeWindow window;
-    auto meter = std::make_unique<CProgressMeter>(ProgressPauses{20, 2});
-    meter->Initialize(transport_->Printer(), L"LPT1:");
-    meter->SetNotifyInfo(1, reinterpret_cast<uintptr_t>(window.hwnd()));
+    auto meter = NewMeter(window.hwnd());
     meter->SetNotifyInfo(2, row.autoClear);
     ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
     ASSERT_TRUE(window.PumpUntil([&] { return window.Count(WM_PROGRESSIF_WAIT) >= 1; }, kLongWait));
@@ -307,22 +309,20 @@ TEST_P(ProgressMeterTest, PausesAndResumesAgainstTheStatusBits) {
     scenario.Set("jobstatus", row.status);
     EXPECT_TRUE(transport_->Start(scenario, session));
     NoticeWindow window;
-    CProgressMeter meter(ProgressPauses{20, 2});
-    meter.Initialize(transport_->Printer(), L"LPT1:");
-    meter.SetNotifyInfo(1, reinterpret_cast<uintptr_t>(window.hwnd()));
-    ASSERT_EQ(1, meter.AddPMJob(kWinJob, 1));
+    auto meter = NewMeter(window.hwnd());
+    ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
     ASSERT_TRUE(window.PumpUntil([&] { return window.Count(WM_PROGRESSIF_STATUS) >= 1; }, kLongWait));
     if (row.pause) {
-      meter.PauseJob(kWinJob);
+      meter->PauseJob(kWinJob);
     } else {
-      meter.ResumeJob(kWinJob);
+      meter->ResumeJob(kWinJob);
     }
     const size_t statusReads = session.Count("id=101 size=4");
     // The command is taken with the next status; its own status read follows.
     ASSERT_TRUE(session.WaitFor("id=101 size=4", kLongWait, statusReads + 3));
     EXPECT_EQ(row.sent, session.Has("id=201 size=4 value=" + std::to_string(row.value) + " "));
     EXPECT_EQ(row.sent ? 1u : 0u, session.Count("id=201"));
-    EXPECT_EQ(1, meter.Destroy());
+    EXPECT_EQ(1, meter->Destroy());
   }
 }
 

@@ -19,13 +19,6 @@ class LibraryTransport : public ProgressTransport {
   }
 };
 
-std::wstring ThisComputer() {
-  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-  ::GetComputerNameW(name, &size);
-  return std::wstring(name, size);
-}
-
 // The stand-in service beside the tests, started on each scenario. The
 // client picks RPC because the printer is a connection to this computer,
 // the first job is an EMF job and the system counts despooling as on.

@@ -11,13 +11,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "monitor/core/progress/progress_platform.h"
 #include "monitor/core/progress/progress_types.h"
 #include "testing/doubles/duoapi/sim_scenario.h"
+#include "testing/harness/pellark/call_log.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark_test {
@@ -63,7 +63,7 @@ class FakeSpoolerJobs : public pellark::SpoolerJobs {
 // The scripted queue of one test.
 class ProgressSession {
  public:
-  ProgressSession() { ::SetEnvironmentVariableW(L"STANDIN_LOG", folder_.File(L"calls.log").c_str()); }
+  ProgressSession() { ::SetEnvironmentVariableW(L"STANDIN_LOG", log_.path().c_str()); }
   ~ProgressSession() {
     ::SetEnvironmentVariableW(L"KELVOR10_SCENARIO", nullptr);
     ::SetEnvironmentVariableW(L"STANDIN_LOG", nullptr);
@@ -73,32 +73,17 @@ class ProgressSession {
     std::ofstream(Narrow(path), std::ios::binary) << scenario.Format();
     ::SetEnvironmentVariableW(L"KELVOR10_SCENARIO", path.c_str());
   }
-  std::vector<std::string> Lines() const {
-    std::ifstream in(Narrow(folder_.File(L"calls.log")), std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
-  size_t Count(const std::string& fragment) const {
-    size_t n = 0;
-    for (const std::string& line : Lines()) n += line.find(fragment) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  bool Has(const std::string& fragment) const { return Count(fragment) > 0; }
-  // Whether the fragment shows up in the log within `ms`.
+  std::vector<std::string> Lines() const { return log_.Lines(); }
+  size_t Count(const std::string& fragment) const { return log_.Count(fragment); }
+  bool Has(const std::string& fragment) const { return log_.Has(fragment); }
   bool WaitFor(const std::string& fragment, DWORD ms, size_t times = 1) const {
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    while (Count(fragment) < times) {
-      if (::GetTickCount64() > end) return false;
-      ::Sleep(5);
-    }
-    return true;
+    return log_.WaitFor(fragment, ms, times);
   }
   const TempFolder& folder() const { return folder_; }
 
  private:
   TempFolder folder_;
+  CallLog log_{folder_.File(L"calls.log")};
 };
 
 struct ProgressNotice {
@@ -159,7 +144,11 @@ class NoticeWindow {
   std::vector<ProgressNotice> notices_;
 };
 
-// Text as the stand-in sends it: the hex of the bytes.
-inline std::string HexBytes(const std::vector<uint8_t>& bytes) { return sim::ToHex(bytes); }
+inline std::wstring ThisComputer() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ::GetComputerNameW(name, &size);
+  return std::wstring(name, size);
+}
 
 }  // namespace pellark_test
