@@ -259,9 +259,11 @@ TEST_P(ProgressMeterTest, HoldsTheJobForEachWaitReason) {
       uint32_t picked = 0;
       EXPECT_EQ(1, meter->GetWaitReason(&picked));
       EXPECT_EQ(reason, picked);
+      // The progress thread looks at the word once per pass, each pass
+      // asking the interface whether the job is still there.
+      const size_t passes = session.Count("TestJob");
       meter->ClearWaitReason(picked);
-      // The progress thread looks at the word once per pass.
-      window.PumpUntil([] { return false; }, 80);
+      window.PumpUntil([&] { return session.Count("TestJob") >= passes + 2; }, kLongWait);
     }
     ASSERT_TRUE(window.PumpUntil([&] { return meter->GetJobCount() == 0 || session.Has("EndProgress"); }, kLongWait));
     for (const std::string& text : row.writtenLater) EXPECT_TRUE(session.Has("SetJobInfo job=1 " + text)) << text;
