@@ -4,7 +4,7 @@
 set -eu
 packages=(
   cmake ccache g++ clang-14 libclang-rt-14-dev googletest libbenchmark-dev
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   wine64 fonts-wine fonts-liberation xvfb x11-utils imagemagick
   libjpeg-tools libjpeg-turbo-progs libtiff-tools python3 python3-pil
   snmpd snmp python3-pyasn1 python3-pyasn1-modules

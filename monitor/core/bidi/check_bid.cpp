@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "common/win32/unique_handle.h"
+#include "monitor/core/agent_control/agent_control.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/bidi/bid_generation.h"
@@ -25,10 +26,17 @@ class DatFileBidDriverValues : public BidDriverValues {
   }
 };
 
-// Until the status-agent control library is bound, it counts as missing.
-class NoStatusAgentCheck : public StatusAgentCheck {
+// The state the driver's status-agent control library reports; -1 when
+// the driver names none or it cannot be loaded or asked.
+class AgentControlCheck : public StatusAgentCheck {
  public:
-  int32_t AgentState(const std::wstring&, const std::wstring&) override { return -1; }
+  int32_t AgentState(const std::wstring& driverName, const std::wstring& printerName) override {
+    CSAgentControl control;
+    if (!control.Initialize(driverName, printerName)) return -1;
+    uint32_t state = 0;
+    if (control.Check(&state) != 0) return -1;
+    return static_cast<int32_t>(state);
+  }
 };
 
 constexpr REGSAM kRead32 = KEY_READ | KEY_WOW64_32KEY;
@@ -50,7 +58,7 @@ common::SeamSlot<BidDriverValues>& BidDriverValuesSeam() {
 }
 
 common::SeamSlot<StatusAgentCheck>& StatusAgentCheckSeam() {
-  static NoStatusAgentCheck platform;
+  static AgentControlCheck platform;
   static common::SeamSlot<StatusAgentCheck> slot(platform);
   return slot;
 }

@@ -1,0 +1,108 @@
+#include "monitor/core/progress/progress_platform.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include "common/win32/unique_handle.h"
+#include "monitor/core/datafile/dat_reader.h"
+#include "monitor/core/install/driver_data_file.h"
+#include "monitor/core/install/driver_values.h"
+#include "monitor/core/install/printer_info.h"
+#include "monitor/core/trace/trace_log.h"
+
+namespace pellark {
+namespace {
+
+constexpr wchar_t kDebugKey[] = L"Software\\Navir\\RKV3\\Debug";
+constexpr wchar_t kEnableProgress[] = L"EnableProgress";
+constexpr wchar_t kDataFileLibraryKey[] = L"ProgressMeterI";
+
+bool EnableProgressSwitch() {
+  common::UniqueKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDebugKey, 0, KEY_READ | KEY_WOW64_32KEY, key.put()) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  DWORD type = 0;
+  if (::RegQueryValueExW(key.get(), kEnableProgress, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  return type == REG_DWORD && size == sizeof(value) && value != 0;
+}
+
+class Win32ProgressSettings : public ProgressSettingsSource {
+ public:
+  ProgressSettings Read(const std::wstring& printer) override {
+    ProgressSettings settings;
+    std::wstring driver;
+    if (GetPrinterDriverName(printer, driver)) {
+      CDatReader reader;
+      settings.driverLibrary = reader.GetPrivateRegString(printer, DriverKeyPath(driver), driver_value::kProgressDllName);
+      settings.serviceName =
+          reader.GetPrivateRegString(printer, DriverKeyPath(driver), driver_value::kServiceInternalName);
+    }
+    std::wstring dataFile;
+    if (settings.driverLibrary.empty() && GetDriverDataFile(printer, dataFile)) {
+      CTraceScope trace(nullptr);
+      trace.Printf(L"VIF path = %ls\n", dataFile.c_str());
+      settings.dataFileLibrary = ReadDriverDataKey(dataFile, kDataFileLibraryKey);
+    }
+    settings.enableProgress = EnableProgressSwitch();
+    return settings;
+  }
+};
+
+class Win32SpoolerJobs : public SpoolerJobs {
+ public:
+  std::vector<SpoolerJobSize> JobSizes(const std::wstring& printer, const std::vector<uint32_t>& jobIds) override {
+    std::vector<SpoolerJobSize> sizes(jobIds.size());
+    CTraceScope trace(nullptr);
+    trace.Printf(L"m_strPrinter = %ls\n", printer.c_str());
+    UniquePrinter handle;
+    if (!OpenPrinterForUse(printer, handle)) {
+      const uint32_t error = ::GetLastError();
+      for (SpoolerJobSize& size : sizes) size.lastError = error;
+      return sizes;
+    }
+    trace.Printf(L"hPrinter = %x, dwLastError = %d, by OpenPrinter()\n",
+                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle.get())), static_cast<int>(::GetLastError()));
+    for (size_t i = 0; i < jobIds.size(); ++i) {
+      DWORD needed = 0;
+      ::SetLastError(ERROR_SUCCESS);
+      ::GetJobW(handle.get(), jobIds[i], 1, nullptr, 0, &needed);
+      sizes[i].needed = needed;
+      sizes[i].lastError = ::GetLastError();
+    }
+    return sizes;
+  }
+
+  std::wstring JobDatatype(const std::wstring& printer, uint32_t jobId) override {
+    UniquePrinter handle;
+    if (!OpenPrinterForUse(printer, handle)) return std::wstring();
+    DWORD needed = 0;
+    ::GetJobW(handle.get(), jobId, 2, nullptr, 0, &needed);
+    if (needed < sizeof(JOB_INFO_2W)) return std::wstring();
+    std::vector<uint8_t> buffer(needed);
+    if (!::GetJobW(handle.get(), jobId, 2, buffer.data(), needed, &needed)) return std::wstring();
+    const auto* job = reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
+    return job->pDatatype ? std::wstring(job->pDatatype) : std::wstring();
+  }
+};
+
+}  // namespace
+
+common::SeamSlot<ProgressSettingsSource>& ProgressSettingsSeam() {
+  static Win32ProgressSettings platform;
+  static common::SeamSlot<ProgressSettingsSource> slot(platform);
+  return slot;
+}
+
+common::SeamSlot<SpoolerJobs>& SpoolerJobsSeam() {
+  static Win32SpoolerJobs platform;
+  static common::SeamSlot<SpoolerJobs> slot(platform);
+  return slot;
+}
+
+}  // namespace pellark
