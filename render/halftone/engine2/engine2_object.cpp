@@ -59,7 +59,7 @@ uint32_t CreateHtEngine2(const Ht2Config& config, const Mode7ParamRecord& record
   if (code != kOk) return code;
   HtEngine2* e = static_cast<HtEngine2*>(address);
   e->block = block;
-  ClearSizedBuffer(&e->slots[kSlotErrorRows]);
+  ClearSizedBuffer(&e->slots[kHt2SlotErrorRows]);
   code = FillHtEngine2(*e, config, record);
   if (code != kOk) {
     ReleaseAll(e);

@@ -21,13 +21,13 @@ constexpr size_t kInkCurveTableBytes = 4096;
 
 // The buffer slots by number.
 enum Ht2Slot : int {
-  kSlotErrorRows = 0,
-  kSlotMatrixCells = 1,
-  kSlotLineBuffers = 2,
-  kSlotInkCurves = 3,
-  kSlotHtData = 4,
-  kSlotHtDataWork = 5,
-  kSlotHtDataMatrix = 6,
+  kHt2SlotErrorRows = 0,
+  kHt2SlotMatrixCells = 1,
+  kHt2SlotLineBuffers = 2,
+  kHt2SlotInkCurves = 3,
+  kHt2SlotHtData = 4,
+  kHt2SlotHtDataWork = 5,
+  kHt2SlotHtDataMatrix = 6,
 };
 
 struct HtEngine2;

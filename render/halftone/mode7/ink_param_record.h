@@ -10,8 +10,8 @@ namespace dithra {
 
 constexpr int32_t kNoValue = -999;
 constexpr int32_t kMaxLevels = 256;
-constexpr int32_t kMaxInks = 8;
-constexpr size_t kInkCurveValues = static_cast<size_t>(kMaxLevels) * kMaxInks;  // 4096 bytes
+constexpr int32_t kMode7Inks = 8;
+constexpr size_t kInkCurveValues = static_cast<size_t>(kMaxLevels) * kMode7Inks;  // 4096 bytes
 
 // The toning table of the "ctcn" section; rows are kept by ink code, in the
 // slot order of kToningSlotCodes whatever their order in the data.

@@ -91,7 +91,7 @@ void ResetCalibrationState(CalibrationState& state, int32_t inkId) {
 }
 
 uint32_t PackInkCurves(InkParamRecord& r) {
-  if (r.inkCount != kMaxInks) return kBadData;
+  if (r.inkCount != kMode7Inks) return kBadData;
   for (uint32_t code : kPlaneCodes) {
     if (FindInkSlot(r, code) < 0) return kBadData;
   }
@@ -99,7 +99,7 @@ uint32_t PackInkCurves(InkParamRecord& r) {
   int32_t column[8];
   for (int i = 0; i < 8; ++i) column[i] = FindInkSlot(r, kPackedOrder[i]);
   for (int32_t j = 0; j < r.levelCount; ++j) {
-    uint16_t* row = r.inkCurves + j * kMaxInks;
+    uint16_t* row = r.inkCurves + j * kMode7Inks;
     uint16_t packed[8];
     for (int i = 0; i < 8; ++i) packed[i] = row[column[i]];
     for (int i = 0; i < 8; ++i) WriteLe16(reinterpret_cast<uint8_t*>(row + i), packed[i]);

@@ -106,7 +106,7 @@ uint32_t ReadAbwpSection(Section s, InkParamRecord& r) {
   static const int32_t kFullScale[4] = {4080, 4095, 255, 65280};
   if (p[12] > 3) return kBadData;
   r.fullScale = kFullScale[p[12]];
-  if (r.inkCount > kMaxInks) return kBadData;
+  if (r.inkCount > kMode7Inks) return kBadData;
   const size_t inks = static_cast<size_t>(r.inkCount);
   for (uint32_t& code : r.inkCodes) code = 255;
   if (s.size < 15 + inks) return kBadData;

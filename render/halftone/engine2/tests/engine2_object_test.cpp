@@ -114,8 +114,8 @@ TEST(HtEngine2Buffers, LineBuffersAndErrorRowsAreSizedFromTheWidth) {
     ASSERT_EQ(world.Open(), kOk);
     HtEngine2& e = *world.engine;
     ASSERT_EQ(AllocHt2LineBuffers(e, c.width), kOk);
-    EXPECT_EQ(e.slots[kSlotLineBuffers].size, c.lineBlock);
-    EXPECT_EQ(e.slots[kSlotErrorRows].size, c.errorBlock);
+    EXPECT_EQ(e.slots[kHt2SlotLineBuffers].size, c.lineBlock);
+    EXPECT_EQ(e.slots[kHt2SlotErrorRows].size, c.errorBlock);
     const uint64_t lineBytes = 4 * static_cast<uint64_t>(c.width) + 4;
     EXPECT_EQ(e.lineBuffers[7] + lineBytes, e.maskBlock + c.lineBlock);
     const uint64_t rowEntries = c.errorBlock / 64;
@@ -135,7 +135,7 @@ TEST(HtEngine2Buffers, Refusals) {
   EXPECT_EQ(AllocMatrixBuffer(e, 0, 4), kBadArgument);
   EXPECT_EQ(AllocMatrixBuffer(e, 4, 0), kBadArgument);
   ASSERT_EQ(AllocMatrixBuffer(e, 64, 32), kOk);
-  EXPECT_EQ(e.slots[kSlotMatrixCells].size, (64u * 32 + 2) * 2);
+  EXPECT_EQ(e.slots[kHt2SlotMatrixCells].size, (64u * 32 + 2) * 2);
   EXPECT_EQ(AllocMatrixBuffer(e, 64, 32), kBadArgument);
   EXPECT_EQ(AllocInkCurveTable(e), kBadArgument);
 }
