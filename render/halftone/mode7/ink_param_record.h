@@ -35,7 +35,7 @@ struct InkParamRecord {
   int32_t mdia;
   int32_t smbId;       // from the selected selection row
   int32_t ozarDither;  // from the selected selection row
-  int32_t inkd[19];    // inkd[11] is the total-ink limit
+  int32_t inkd[19];    // inkd[12] (the section's twelfth value) is the total-ink limit
   int32_t cdbg[2];
   uint32_t gama;
   int32_t abwpByte4;
@@ -54,7 +54,7 @@ struct InkParamRecord {
   uint16_t inkCurves[kInkCurveValues];
   uint16_t inkCurvesWork[kInkCurveValues];
 
-  int32_t totalInkLimit() const { return inkd[11]; }
+  int32_t totalInkLimit() const { return inkd[12]; }
 };
 
 // The calibration values and what the engine's calibration data adds to

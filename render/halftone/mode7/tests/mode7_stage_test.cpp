@@ -94,13 +94,17 @@ class Mode7Test : public ::testing::Test {
     config.maxWidth = 1000;
   }
   void TearDown() override {
-    if (object) EXPECT_EQ(DestroyMode7Separation(object), kOk);
+    if (object) {
+      EXPECT_EQ(DestroyMode7Separation(object), kOk);
+    }
     EXPECT_EQ(memory.live, expectedLive);
   }
   uint32_t Create() {
     int32_t first = -5;
     uint32_t code = CreateMode7Separation(sep, config, &first, &object);
-    if (code == kOk) EXPECT_EQ(first, 0);
+    if (code == kOk) {
+      EXPECT_EQ(first, 0);
+    }
     return code;
   }
   uint32_t Stage(const Bytes& data) { return Mode7Stage(*object, workers, data.data(), data.size(), &next); }

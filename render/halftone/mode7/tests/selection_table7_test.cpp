@@ -87,7 +87,9 @@ TEST(SelectionTable7, TextsChooseTheirRowOrAreRefused) {
     SCOPED_TRACE(c.name);
     Outcome o = Parse(c.text);
     EXPECT_EQ(o.code, c.code);
-    if (c.code == kOk) EXPECT_EQ(o.choice.cmmId, c.cmmId);
+    if (c.code == kOk) {
+      EXPECT_EQ(o.choice.cmmId, c.cmmId);
+    }
   }
 }
 

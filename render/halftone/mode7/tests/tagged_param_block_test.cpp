@@ -138,7 +138,7 @@ TEST(TaggedParamBlock, InkdRepeatsValueSevenAndTheLaterSectionWins) {
   const int32_t expected[19] = {101, 102, 103, 104, 105, 106, 107, 107, 108, 109,
                                 110, 111, 112, 113, 114, 115, 116, 117, 118};
   for (int i = 0; i < 19; ++i) EXPECT_EQ(r.record->inkd[i], expected[i]) << i;
-  EXPECT_EQ(r.record->totalInkLimit(), 111);  // value 12 of the section, at its offset 26
+  EXPECT_EQ(r.record->totalInkLimit(), 112);  // value 12 of the section, at its offset 26
 }
 
 TEST(TaggedParamBlock, ToningRowsAreKeptByInkCode) {

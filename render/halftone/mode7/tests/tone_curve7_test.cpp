@@ -310,7 +310,7 @@ uint64_t Fingerprint(const void* p, size_t n, uint64_t h = 1469598103934665603ul
 // build's arithmetic shows here.
 TEST(ToneCurve, TheSameBitsInEveryBuild) {
   auto r = Curves();
-  r->inkd[11] = 180;
+  r->inkd[12] = 50;  // rows above level 177 exceed it
   r->toning.ordinates[0][3] = 7;
   r->toning.ordinates[1][4] = -9;
   r->toning.ordinates[2][0] = 12;
@@ -324,7 +324,7 @@ TEST(ToneCurve, TheSameBitsInEveryBuild) {
   ASSERT_EQ(BuildToneCurve(q, ramp, *s), kOk);
   h = Fingerprint(ramp, sizeof ramp, h);
   h = Fingerprint(s->inkCurves, sizeof s->inkCurves, h);
-  EXPECT_EQ(h, 0xd62bf6c47a1590afull) << std::hex << h;
+  EXPECT_EQ(h, 0x454e37d4d1d0ebc2ull) << std::hex << h;
 }
 
 }  // namespace
