@@ -88,13 +88,7 @@ uint32_t Ht2PageEnd(HtEngine2& e) {
   return kOk;
 }
 
-uint64_t Ht2WorkSize(const HtEngine2& e) {
-  uint64_t total = 0;
-  for (const SizedBuffer& s : e.slots) {
-    if (s.block) total += s.size;
-  }
-  return total;
-}
+uint64_t Ht2WorkSize(const HtEngine2& e) { return SizeInUse(e.slots, kHt2Slots); }
 
 uint32_t Ht2StageEntry(HtEngine2&, const uint8_t*, size_t, int32_t*) { return kBadData; }
 
