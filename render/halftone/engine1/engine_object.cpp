@@ -42,11 +42,7 @@ uint32_t HtEngine1PageEnd(HtEngine1& e) {
 }
 
 uint64_t HtEngine1WorkSize(const HtEngine1& e) {
-  uint64_t total = 0;
-  for (const SizedBuffer& slot : e.buffers) {
-    if (slot.block) total += slot.size;
-  }
-  return total;
+  return SizeInUse(e.buffers, sizeof e.buffers / sizeof e.buffers[0]);
 }
 
 uint32_t DestroyHtEngine1(HtEngine1* e) {

@@ -1,11 +1,13 @@
 // The parts as far as they exist in this build: the lookup-table separation
-// with its readers and the first engine. The mode-7 path is refused until it
-// exists.
+// with its readers, the first engine, the kind-7 separation (its later
+// stage workers still pending) and the second engine.
 #include "render/halftone/calibration/calibration_readers.h"
 #include "render/halftone/engine1/ht_engine1.h"
+#include "render/halftone/engine2/ht_engine2.h"
 #include "render/halftone/icc/icc_profile_readers.h"
 #include "render/halftone/inks/ink_curve_readers.h"
 #include "render/halftone/library/part_kinds.h"
+#include "render/halftone/mode7/mode7_stage.h"
 #include "render/halftone/resample/ink_grid_readers.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/lut_stage_machine.h"
@@ -33,13 +35,21 @@ class LutSeparationPart final : public LutSeparationKind {
   LutReaders readers_;
 };
 
-class RefusedMode7Separation final : public Mode7SeparationKind {
+class Mode7SeparationPart final : public Mode7SeparationKind {
  public:
-  uint32_t Create(const SepParams&, const HtConfig&, int32_t*, Mode7Separation**) override { return kBadData; }
-  uint32_t Stage(Mode7Separation*, const uint8_t*, size_t, int32_t*) override { return kBadData; }
-  const Mode7ParamRecord* ParamRecord(Mode7Separation*) override { return nullptr; }
-  uint64_t WorkSize(Mode7Separation*) override { return 0; }
-  uint32_t Destroy(Mode7Separation*) override { return kOk; }
+  uint32_t Create(const SepParams& params, const HtConfig& config, int32_t* firstCodeId,
+                  Mode7Separation** object) override {
+    return CreateMode7Separation(params, config, firstCodeId, object);
+  }
+  uint32_t Stage(Mode7Separation* object, const uint8_t* data, size_t size, int32_t* nextCodeId) override {
+    return Mode7Stage(*object, workers_, data, size, nextCodeId);
+  }
+  const Mode7ParamRecord* ParamRecord(Mode7Separation* object) override { return Mode7ParamRecordOf(object); }
+  uint64_t WorkSize(Mode7Separation*) override { return Mode7SeparationSize(); }
+  uint32_t Destroy(Mode7Separation* object) override { return DestroyMode7Separation(object); }
+
+ private:
+  PendingMode7Workers workers_;
 };
 
 class Engine1Part final : public Engine1Kind {
@@ -61,20 +71,27 @@ class Engine1Part final : public Engine1Kind {
   uint32_t Finish(HtEngine1*) override { return kOk; }
 };
 
-template <typename Engine>
-class RefusedEngine final : public EngineKind<Engine> {
+class Engine2Part final : public Engine2Kind {
  public:
-  uint32_t Create(const HtConfig&, const SepInfo*, int32_t*, Engine**) override { return kBadData; }
-  uint32_t Stage(Engine*, const uint8_t*, size_t, int32_t*) override { return kBadData; }
-  uint32_t Band(Engine*, const BandArgs&) override { return kBadData; }
-  uint32_t PageEnd(Engine*) override { return kOk; }
-  uint64_t WorkSize(Engine*) override { return 0; }
-  const uint8_t* ExportTables(Engine*, uint32_t* size) override {
-    *size = 0;
-    return nullptr;
+  uint32_t Create(const HtConfig& config, const SepInfo sepInfo[2], int32_t* firstCodeId,
+                  HtEngine2** object) override {
+    // Any second separation, of either kind, is refused by the engine.
+    if (sepInfo[1].lutRecord) return kBadData;
+    const Mode7ParamRecord* records[2] = {sepInfo[0].mode7Record, sepInfo[1].mode7Record};
+    return OpenHtEngine2(config, records, firstCodeId, object);
   }
-  uint32_t Destroy(Engine*) override { return kOk; }
-  uint32_t Finish(Engine*) override { return kOk; }
+  uint32_t Stage(HtEngine2* object, const uint8_t* data, size_t size, int32_t* nextCodeId) override {
+    return Ht2StageEntry(*object, data, size, nextCodeId);
+  }
+  uint32_t Band(HtEngine2* object, const BandArgs& b) override {
+    return Ht2Band(*object, Ht2BandArgs{b.inLines, b.outLines, b.planeStride, b.bitOffset, b.width, b.xStart,
+                                        b.lineCount, b.y});
+  }
+  uint32_t PageEnd(HtEngine2* object) override { return Ht2PageEnd(*object); }
+  uint64_t WorkSize(HtEngine2* object) override { return Ht2WorkSize(*object); }
+  const uint8_t* ExportTables(HtEngine2* object, uint32_t* size) override { return Ht2GetHtData(*object, size); }
+  uint32_t Destroy(HtEngine2* object) override { return DestroyHtEngine2(object); }
+  uint32_t Finish(HtEngine2*) override { return kOk; }
 };
 
 class BuiltParts final : public HalftoneParts {
@@ -90,9 +107,9 @@ class BuiltParts final : public HalftoneParts {
   InkGridReaders inkGrid_;
   CalibrationReaders calibration_;
   LutSeparationPart lut_{LutReaders{icc_, inkCurves_, inkGrid_, calibration_}};
-  RefusedMode7Separation mode7_;
+  Mode7SeparationPart mode7_;
   Engine1Part engine1_;
-  RefusedEngine<HtEngine2> engine2_;
+  Engine2Part engine2_;
 };
 
 }  // namespace

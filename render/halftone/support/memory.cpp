@@ -61,4 +61,12 @@ uint32_t AllocSizedBuffer(SizedBuffer* slot, uint64_t size, uint32_t zeroFill) {
 
 void ClearSizedBuffer(SizedBuffer* slot) { *slot = SizedBuffer{}; }
 
+uint64_t SizeInUse(const SizedBuffer* slots, size_t count) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (slots[i].block) total += slots[i].size;
+  }
+  return total;
+}
+
 }  // namespace dithra

@@ -2,6 +2,7 @@
 // memory seam, so a test can fail any single allocation, lock, unlock or free.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dithra {
@@ -37,5 +38,7 @@ struct SizedBuffer {
 // the slot is not released.
 uint32_t AllocSizedBuffer(SizedBuffer* slot, uint64_t size, uint32_t zeroFill);
 void ClearSizedBuffer(SizedBuffer* slot);
+// The bytes held by the slots in use.
+uint64_t SizeInUse(const SizedBuffer* slots, size_t count);
 
 }  // namespace dithra

@@ -109,7 +109,7 @@ TEST_F(DithraDll, InitWalksTheResourceModule) {
       {"packed resource 100", packedModule, 0, 0, 768},
       {"packed resource 100, dualFlag 2", packedModule, 0, 2, 768},
       {"damaged container", damagedModule, 0, 0, 0xFFFFFF38u},
-      {"kind 7", packedModule, 7, 0, 768},
+      {"kind 7 without tone settings", packedModule, 7, 0, 512},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

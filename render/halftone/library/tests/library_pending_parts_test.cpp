@@ -34,7 +34,7 @@ TEST(PendingParts, RefuseEveryJobCleanly) {
   } rows[] = {
       {"no first resource", 0, &module, kMissingResource},
       {"the first resource is refused", 0, &moduleWithData, kBadData},
-      {"kind 7 waits for the second engine", 7, &moduleWithData, kBadData},
+      {"kind 7 without tone settings", 7, &moduleWithData, kBadArgument},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -45,6 +45,19 @@ TEST(PendingParts, RefuseEveryJobCleanly) {
     EXPECT_EQ(handle, 0u);
     EXPECT_EQ(memory.live, 0);
   }
+
+  // A kind-7 job that the configuration allows: its first resource is no selection table.
+  const int32_t tone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
+  sep.kind = 7;
+  sep.toneParams = tone;
+  config.colourType = 1;
+  config.inkSet = 9;
+  config.outBits = 2;
+  params.resourceModule = &moduleWithData;
+  uint64_t handle = 0xDEAD;
+  EXPECT_EQ(NvhtInit(&handle, 1, &params), kBadData);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(memory.live, 0);
 }
 
 }  // namespace

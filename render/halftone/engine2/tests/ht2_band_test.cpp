@@ -1,0 +1,188 @@
+// The band entry: the tests of a band in their order, the kernel chosen by
+// depth and ratio, and what a refused band leaves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "render/halftone/engine2/tests/engine2_world.h"
+
+namespace dithra {
+namespace {
+
+using dithra_test::Engine2World;
+
+// What the recording kernel saw.
+struct Seen {
+  int calls = 0;
+  uint8_t* pair[2] = {};
+  uint32_t xEnd = 0;
+  int32_t prevLineY = 0;
+};
+Seen g_seen;
+
+uint32_t RecordingKernel(HtEngine2& e) {
+  ++g_seen.calls;
+  g_seen.pair[0] = e.band.inLines[0];
+  g_seen.pair[1] = e.band.inLines[1];
+  g_seen.xEnd = e.band.xEnd;
+  g_seen.prevLineY = e.band.prevLineY;
+  return kOk;
+}
+
+struct Lines {
+  uint8_t in0[8] = {}, in1[8] = {}, out0[8] = {}, out1[8] = {};
+  uint8_t* in[2] = {in0, in1};
+  uint8_t* out[2] = {out0, out1};
+};
+
+Ht2BandArgs Band(Lines& l, uint32_t xStart = 0, uint32_t width = 100, uint32_t lineCount = 2, uint32_t bitOffset = 0,
+                 uint32_t y = 0) {
+  return Ht2BandArgs{l.in, l.out, 4, bitOffset, width, xStart, lineCount, y};
+}
+
+TEST(CheckHt2Band, CasesInOrder) {
+  struct Case {
+    const char* name;
+    std::function<void(HtConfig&)> config;
+    std::function<void(Ht2BandArgs&, HtEngine2&)> band;
+    uint32_t code;
+  };
+  auto none = [](HtConfig&) {};
+  auto same = [](Ht2BandArgs&, HtEngine2&) {};
+  const Case cases[] = {
+      {"a plain band", none, same, kOk},
+      {"no loaded inks", none, [](Ht2BandArgs&, HtEngine2& e) { e.inkCount = 0; }, kBadArgument},
+      {"mode 2", [](HtConfig& c) { c.mode = 2; }, same, kBadArgument},
+      {"interleave -1", [](HtConfig& c) { c.interleaveCode = -1; }, same, kBadArgument},
+      {"interleave 2", [](HtConfig& c) { c.interleaveCode = 2; }, same, kBadArgument},
+      {"interleave 1, odd x", [](HtConfig& c) { c.interleaveCode = 1; }, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 3; },
+       kBadArgument},
+      {"interleave 1, odd offset", [](HtConfig& c) { c.interleaveCode = 1; },
+       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 1; }, kBadArgument},
+      {"interleave 3, 1 bit, offset 4",
+       [](HtConfig& c) {
+         c.interleaveCode = 3;
+         c.outBits = 1;
+         c.mode = 3;
+       },
+       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 4; }, kOk},
+      {"interleave 3, 2 bits, offset 2", [](HtConfig& c) { c.interleaveCode = 3; },
+       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 2; }, kBadArgument},
+      {"interleave 7, x 8", [](HtConfig& c) { c.interleaveCode = 7; }, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 8; },
+       kOk},
+      {"interleave 15, x 8", [](HtConfig& c) { c.interleaveCode = 15; },
+       [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 8; }, kBadArgument},
+      {"x + width = line width", none, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 900; }, kOk},
+      {"x + width one more", none, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 901; }, kBadArgument},
+      {"x + width wrapping in 32 bits", none,
+       [](Ht2BandArgs& b, HtEngine2&) {
+         b.xStart = 0xFFFFFFF0u;
+         b.width = 0x20;
+       },
+       kBadArgument},
+      {"1 bit at 1:1 in mode 1", [](HtConfig& c) { c.outBits = 1; }, same, kBadArgument},
+      {"1 bit at 1:1 in mode 3",
+       [](HtConfig& c) {
+         c.outBits = 1;
+         c.mode = 3;
+       },
+       same, kOk},
+      {"1 bit at 2:1", [](HtConfig& c) {
+         c.outBits = 1;
+         c.resX = 1440;
+       },
+       same, kOk},
+      {"1 bit at 4:1", [](HtConfig& c) {
+         c.outBits = 1;
+         c.resX = 2880;
+       },
+       same, kBadArgument},
+      {"2 bits at 4:1", [](HtConfig& c) { c.resX = 2880; }, same, kOk},
+      {"2 bits at 1:2", [](HtConfig& c) { c.resY = 1440; }, same, kBadArgument},
+      {"three lines", none, [](Ht2BandArgs& b, HtEngine2&) { b.lineCount = 3; }, kBadArgument},
+      {"offset 4 with 2 bits", none, [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 4; }, kBadArgument},
+      {"offset 7 with 1 bit",
+       [](HtConfig& c) {
+         c.outBits = 1;
+         c.mode = 3;
+       },
+       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 7; }, kOk},
+      {"no first input line", none, [](Ht2BandArgs& b, HtEngine2&) { b.inLines[0] = nullptr; }, kBadArgument},
+      {"no second input line with two lines", none, [](Ht2BandArgs& b, HtEngine2&) { b.inLines[1] = nullptr; },
+       kBadArgument},
+      {"no second input line with one line", none,
+       [](Ht2BandArgs& b, HtEngine2&) {
+         b.inLines[1] = nullptr;
+         b.lineCount = 1;
+       },
+       kOk},
+      {"no output table", none, [](Ht2BandArgs& b, HtEngine2&) { b.outLines = nullptr; }, kBadArgument},
+      {"no second output line", none, [](Ht2BandArgs& b, HtEngine2&) { b.outLines[1] = nullptr; }, kBadArgument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine2World world;
+    c.config(world.config);
+    world.Load();
+    Lines lines;
+    Ht2BandArgs band = Band(lines);
+    c.band(band, *world.engine);
+    EXPECT_EQ(CheckHt2Band(*world.engine, band), c.code);
+  }
+}
+
+TEST(Ht2Band, KernelsByDepthAndRatio) {
+  for (uint32_t bits : {1u, 2u}) {
+    for (uint32_t ratio = 0; ratio < 4; ++ratio) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, class " + std::to_string(ratio));
+      HtEngine2 e{};
+      e.kernel = ChooseHt2Kernel(bits, ratio);
+      const bool served = bits == 1 ? ratio <= 1 : ratio <= 2;
+      // Served pairs wait for their kernels (768); the others refuse every band.
+      EXPECT_EQ(e.kernel(e), served ? kBadData : kBadArgument);
+    }
+  }
+  HtEngine2 e{};
+  EXPECT_EQ(ChooseHt2Kernel(3, 0)(e), kBadArgument);
+}
+
+TEST(Ht2Band, OneLineBandsReadTheirLineTwice) {
+  Engine2World world;
+  world.Load();
+  world.engine->kernel = RecordingKernel;
+  Lines lines;
+  lines.in[1] = nullptr;
+  g_seen = Seen();
+  ASSERT_EQ(Ht2Band(*world.engine, Band(lines, 8, 50, 1)), kOk);
+  EXPECT_EQ(g_seen.calls, 1);
+  EXPECT_EQ(g_seen.pair[0], lines.in0);
+  EXPECT_EQ(g_seen.pair[1], lines.in0);
+  EXPECT_EQ(g_seen.xEnd, 58u);
+  EXPECT_EQ(world.engine->band.inLines, nullptr);  // the pair lived only for the call
+}
+
+TEST(Ht2Band, ARefusedBandLeavesTheLastAcceptedOne) {
+  Engine2World world;
+  world.Load();
+  world.engine->kernel = RecordingKernel;
+  Lines lines;
+  g_seen = Seen();
+  ASSERT_EQ(Ht2Band(*world.engine, Band(lines, 0, 100, 2, 0, 10)), kOk);
+  EXPECT_EQ(Ht2Band(*world.engine, Band(lines, 0, 100, 3, 0, 12)), kBadArgument);
+  EXPECT_EQ(world.engine->band.lineY, 10);
+  EXPECT_EQ(world.engine->band.lineCount, 2u);
+  ASSERT_EQ(Ht2Band(*world.engine, Band(lines, 0, 100, 2, 0, 14)), kOk);
+  EXPECT_EQ(g_seen.prevLineY, 10);
+  EXPECT_EQ(g_seen.calls, 2);
+}
+
+TEST(Ht2Band, WithoutItsKernelsAnAcceptedBandIsRefusedAsData) {
+  Engine2World world;
+  world.Load();
+  Lines lines;
+  EXPECT_EQ(Ht2Band(*world.engine, Band(lines)), kBadData);
+}
+
+}  // namespace
+}  // namespace dithra

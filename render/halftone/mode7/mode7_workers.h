@@ -1,0 +1,40 @@
+// The stage work of the kind-7 separation that other parts supply: the
+// caller's parameter items, the dot tables and the correction block. Until
+// they exist the pending set refuses every call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dithra {
+
+struct Mode7Separation;
+
+class Mode7Workers {
+ public:
+  // Sets densityScale and the next code id (990 or -1).
+  virtual uint32_t ReadParamItems(Mode7Separation& s, int32_t* nextCodeId) = 0;
+  virtual uint32_t ReadDotTablesV3(Mode7Separation& s, const uint8_t* block, size_t size) = 0;
+  virtual uint32_t ReadDotTablesV4(Mode7Separation& s, const uint8_t* block, size_t size) = 0;
+  // `count` keys at `keys`, then the columns: `columnBytes` bytes at `columns`.
+  virtual uint32_t LoadAbwpBlock(Mode7Separation& s, int32_t count, const uint8_t* keys, const uint8_t* columns,
+                                 size_t columnBytes) = 0;
+
+ protected:
+  ~Mode7Workers() = default;
+};
+
+class PendingMode7Workers final : public Mode7Workers {
+ public:
+  uint32_t ReadParamItems(Mode7Separation&, int32_t*) override { return kRefusedCode; }
+  uint32_t ReadDotTablesV3(Mode7Separation&, const uint8_t*, size_t) override { return kRefusedCode; }
+  uint32_t ReadDotTablesV4(Mode7Separation&, const uint8_t*, size_t) override { return kRefusedCode; }
+  uint32_t LoadAbwpBlock(Mode7Separation&, int32_t, const uint8_t*, const uint8_t*, size_t) override {
+    return kRefusedCode;
+  }
+
+ private:
+  static constexpr uint32_t kRefusedCode = 768;
+};
+
+}  // namespace dithra
