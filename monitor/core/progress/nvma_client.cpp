@@ -14,6 +14,7 @@
 #include "monitor/core/progress/nvma_rpc.h"
 #include "monitor/core/progress/nvma_rules.h"
 #include "monitor/core/progress/progress_platform.h"
+#include "monitor/core/spooler/printer_open.h"
 
 namespace pellark {
 namespace {
@@ -38,8 +39,8 @@ std::wstring ProgramFolder() {
 // "EMFDespoolingSetting" of the printer: whether it holds a first 32-bit
 // word, and that word.
 bool EmfDespoolingSetting(const std::wstring& printer, uint32_t& word) {
-  UniquePrinter handle;
-  if (!OpenPrinterForUse(printer, handle)) return false;
+  UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kUse);
+  if (!handle) return false;
   DWORD type = 0;
   DWORD needed = 0;
   wchar_t name[] = L"EMFDespoolingSetting";

@@ -8,6 +8,7 @@
 #include "monitor/core/install/driver_data_file.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/install/printer_info.h"
+#include "monitor/core/spooler/printer_open.h"
 #include "monitor/core/trace/trace_log.h"
 
 namespace pellark {
@@ -60,8 +61,8 @@ class Win32SpoolerJobs : public SpoolerJobs {
     std::vector<SpoolerJobSize> sizes(jobIds.size());
     CTraceScope trace(nullptr);
     trace.Printf(L"m_strPrinter = %ls\n", printer.c_str());
-    UniquePrinter handle;
-    if (!OpenPrinterForUse(printer, handle)) {
+    UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kUse);
+    if (!handle) {
       const uint32_t error = ::GetLastError();
       for (SpoolerJobSize& size : sizes) size.lastError = error;
       return sizes;
@@ -79,8 +80,8 @@ class Win32SpoolerJobs : public SpoolerJobs {
   }
 
   std::wstring JobDatatype(const std::wstring& printer, uint32_t jobId) override {
-    UniquePrinter handle;
-    if (!OpenPrinterForUse(printer, handle)) return std::wstring();
+    UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kUse);
+    if (!handle) return std::wstring();
     DWORD needed = 0;
     ::GetJobW(handle.get(), jobId, 2, nullptr, 0, &needed);
     if (needed < sizeof(JOB_INFO_2W)) return std::wstring();
