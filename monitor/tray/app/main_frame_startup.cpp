@@ -105,7 +105,8 @@ int CMainFrame::StartUp() {
   if (!DuplicationChk()) return 0;
   if (m_fRemove) {
     if (m_hMapping) {
-      pellark::ClearMapWindow(m_hMapping.get(), TableName(), kTrayWindowKind);
+      // Only the placeholder this agent's check registered is cleared.
+      pellark::ClearMapWindow(m_hMapping.get(), TableName(), kTrayWindowKind, 0xFFFFFFFFu);
       m_hMapping.reset();
     }
     return 0;

@@ -102,7 +102,10 @@ BOOL CMainFrame::DestroyWindow() {
   TrayLog(L"CMainFrame::DestroyWindow : start");
   if (m_hWnd) ::KillTimer(m_hWnd, kMonitoringCheckTimer);
   if (m_hMapping) {
-    pellark::ReleaseMapPrinter(m_hMapping.get(), m_szPrinterName, m_szPortName, kTrayWindowKind);
+    // The slot holds this window once it registered, the start-up's
+    // placeholder before; a newcomer's window is left alone.
+    const uint32_t registered = m_hWnd ? pellark::WindowValue(m_hWnd) : 0xFFFFFFFFu;
+    pellark::ReleaseMapPrinter(m_hMapping.get(), m_szPrinterName, m_szPortName, kTrayWindowKind, registered);
     m_hMapping.reset();
   }
   if (m_fIconAdded) {

@@ -57,7 +57,8 @@ inline ParamItem* ParamListItems(ParamList* list) {
 // The nine values SepParams::toneParams points to (read by kind 7 only).
 constexpr int32_t kToneParamCount = 9;
 struct ToneParams {
-  int32_t values[kToneParamCount];
+  int32_t toningA, toningB, gamma, levelAdjust, contrastAdjust, lowRangeAdjust, highRangeAdjust, densityAdjust,
+      scaleFlag;
 };
 static_assert(sizeof(ToneParams) == 4 * kToneParamCount);
 

@@ -5,17 +5,11 @@
 
 #include <cstdint>
 
+#include "render/halftone/api/halftone_library_api.h"
 #include "render/halftone/mode7/ink_param_record.h"
 #include "render/halftone/mode7/tone_ramp.h"
 
 namespace dithra {
-
-// The nine settings, in the caller's order.
-struct ToneParams {
-  int32_t toningA, toningB, gamma, levelAdjust, contrastAdjust, lowRangeAdjust, highRangeAdjust, densityAdjust,
-      scaleFlag;
-};
-static_assert(sizeof(ToneParams) == 36, "ToneParams");
 
 // 0, or 512 when a setting is outside its range.
 uint32_t CheckToneParams(const ToneParams* params);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/win32/unique_handle.h"
-#include "render/halftone/dll/dithra_api.h"
+#include "render/halftone/api/halftone_library_api.h"
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
-#include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/fixtures/house_data/kind7_set.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
 
 namespace {
 
