@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "monitor/core/api/pellark_api.h"
+#include "monitor/query64/client/exchange_names.h"
 #include "monitor/query64/client/query_protocol.h"
 #include "testing/doubles/query_exchange/memory_exchange.h"
 
@@ -423,6 +424,41 @@ TEST_F(QueryProtocolTest, StatusReadAnswers) {
       EXPECT_EQ(genuine, 2);
       std::free(reply);
     }
+  }
+}
+
+}  // namespace
+}  // namespace ferrox
+
+namespace ferrox {
+namespace {
+
+TEST(ExchangeNames, KeyNameAndCommandLine) {
+  EXPECT_EQ(GetReplyKeyName(u"\\\\server\\Test Printer"), u",,server,Test Printer");
+  struct Row {
+    const char* name;
+    std::u16string path;
+    std::u16string printer;
+    int function;
+    uint32_t level;
+    std::u16string expected;  // empty: refused
+  } rows[] = {
+      {"status level 1", u"C:\\Program Files\\Q\\q.exe", u"P", kPicNone, 1,
+       u"\"C:\\Program Files\\Q\\q.exe\" /P \"P\" /WM:00000000 /LV \"1\""},
+      {"status level 2", u"C:\\q.exe", u"P", kPicNone, 2, u"\"C:\\q.exe\" /P \"P\" /WM:00000000 /LV \"2\""},
+      {"function 6", u"C:\\q.exe", u"\\\\s\\P", kPicInkName, 0,
+       u"\"C:\\q.exe\" /P \"\\\\s\\P\" /WM:00000000 /PIC \"6\""},
+      {"printer with a quote", u"C:\\q.exe", u"P\" /LV \"2", kPicNone, 1, u""},
+      {"empty path", u"", u"P", kPicNone, 1, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QueryRequest request;
+    request.function = row.function;
+    request.statusLevel = row.level;
+    std::u16string line;
+    EXPECT_EQ(BuildQueryCommandLine(row.path, row.printer, request, line), !row.expected.empty());
+    EXPECT_EQ(line, row.expected);
   }
 }
 
