@@ -85,6 +85,15 @@ int CRedirRegKey::SetDword(const wchar_t* name, DWORD value) {
              : 0;
 }
 
+std::wstring CRedirRegKey::EnumSubkey(DWORD index) const {
+  if (!RedirectionInUse()) return EnumKey(index);
+  if (!IsOpen()) return L"";
+  wchar_t name[256] = {};
+  DWORD chars = 256;
+  if (RedirEnumKey(Handle(), index, name, &chars) != ERROR_SUCCESS || chars >= 256) return L"";
+  return std::wstring(name, chars);
+}
+
 int CRedirRegKey::DeleteKeyTree(const wchar_t* subkey) {
   if (!RedirectionInUse()) return RecurseDeleteKey(subkey);
   if (!IsOpen()) return 0;
@@ -93,10 +102,9 @@ int CRedirRegKey::DeleteKeyTree(const wchar_t* subkey) {
   CRedirRegKey child;
   child.Adopt(handle, Access());
   for (;;) {
-    wchar_t name[256] = {};
-    DWORD chars = 256;
-    if (RedirEnumKey(child.Handle(), 0, name, &chars) != ERROR_SUCCESS) break;
-    if (!child.DeleteKeyTree(name)) return 0;
+    std::wstring name = child.EnumSubkey(0);
+    if (name.empty()) break;
+    if (!child.DeleteKeyTree(name.c_str())) return 0;
   }
   child.Close();
   return RedirDeleteKey(Handle(), subkey) == ERROR_SUCCESS ? 1 : 0;

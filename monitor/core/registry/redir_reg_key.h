@@ -25,6 +25,9 @@ class CRedirRegKey : public CRegistryKey {
   int SetDword(const wchar_t* name, DWORD value);
   // Deletes the subkey and everything below it.
   int DeleteKeyTree(const wchar_t* subkey);
+  // The name of the subkey at `index` (at most 255 characters); empty when
+  // there is none.
+  std::wstring EnumSubkey(DWORD index) const;
 
  private:
   CRedirRegKey() = default;  // a closed key, to adopt a handle into

@@ -1,4 +1,6 @@
-// Starting the query program and waiting for it.
+// Starting the query program and waiting for it. The program's path is
+// always given as the application name, so that no part of the command line
+// is taken for it.
 #pragma once
 
 #include <windows.h>
@@ -15,13 +17,6 @@ class ProgramStarter {
   // True when the program was started and ended within `waitMs`; a program
   // still running then has given no answer the caller may read.
   virtual bool StartAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) = 0;
-};
-
-// Starts the program in the caller's own context, the path given as the
-// application name so that no part of the command line is taken for it.
-class CallerContextStarter : public ProgramStarter {
- public:
-  bool StartAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) override;
 };
 
 // True for an absolute path ("X:\..." or "\\server\...") of an existing file.

@@ -7,6 +7,7 @@
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/redir_reg_key.h"
 #include "monitor/core/spooler/printer_records.h"
+#include "monitor/query64/bridge/session_start.h"
 #include "monitor/query64/client/exchange_names.h"
 #include "monitor/query64/client/reply_reader.h"
 
@@ -75,10 +76,10 @@ int LoadRedirectionForPrinter(const wchar_t* printer) {
 
 void UnloadRedirection() { pellark::UnloadRegistryRedirection(); }
 
-bool GetHelperPath(const std::wstring& driver, std::wstring& path) {
+bool GetHelperPath(const std::wstring& driver, std::wstring& path, bool allowRedirected) {
   const std::wstring keyPath = Wide(kDriverKeyPrefix) + driver;
   path.clear();
-  if (pellark::RedirectionInUse()) path = HelperPathThrough(true, keyPath);
+  if (allowRedirected && pellark::RedirectionInUse()) path = HelperPathThrough(true, keyPath);
   if (path.empty()) path = HelperPathThrough(false, keyPath);
   return !path.empty();
 }
@@ -101,7 +102,10 @@ void RegistryExchange::WriteRequest(const QueryRequest& request) {
 
 bool RegistryExchange::Run(const QueryRequest& request) {
   std::wstring path;
-  if (!DriverNameOf(printer_, driver_) || !GetHelperPath(driver_, path)) return false;
+  // A service runs the program with its own rights or the console user's: a
+  // path from the per-user redirection, which that user may write, is not
+  // taken then; the machine key's is.
+  if (!DriverNameOf(printer_, driver_) || !GetHelperPath(driver_, path, !IsCallerLocalSystem())) return false;
   std::u16string line;
   if (!BuildQueryCommandLine(Utf16(path), Utf16(printer_), request, line)) return false;
   return starter_.StartAndWait(path, Wide(line), waitMs_);
@@ -136,7 +140,7 @@ void RegistryExchange::DeleteAll() {
   {
     pellark::CRedirRegKey parent(HKEY_LOCAL_MACHINE, root.c_str(), false, kExchangeWriteAccess);
     parent.DeleteKeyTree(Wide(GetReplyKeyName(Utf16(printer_))).c_str());
-    if (!parent.IsOpen() || !parent.EnumKey(0).empty()) return;
+    if (!parent.IsOpen() || !parent.EnumSubkey(0).empty()) return;
   }
   // No other printer's key is left: the parent goes too.
   pellark::CRedirRegKey rkv(HKEY_LOCAL_MACHINE, L"Software\\NAVIR\\RKV3", false, kExchangeWriteAccess);

@@ -20,8 +20,9 @@ int LoadRedirectionForPrinter(const wchar_t* printer);
 void UnloadRedirection();
 
 // The query program's path for the driver: "VQ64EXE" through the
-// redirection first, then directly; false when neither gives a path.
-bool GetHelperPath(const std::wstring& driver, std::wstring& path);
+// redirection first (unless `allowRedirected` is false), then directly;
+// false when neither gives a path.
+bool GetHelperPath(const std::wstring& driver, std::wstring& path, bool allowRedirected = true);
 
 class RegistryExchange : public Exchange {
  public:

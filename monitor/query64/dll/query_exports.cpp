@@ -12,7 +12,7 @@
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/names/kernel_object_name.h"
 #include "monitor/query64/api/ferrox_api.h"
-#include "monitor/query64/bridge/program_start.h"
+#include "monitor/query64/bridge/session_start.h"
 #include "monitor/query64/client/query_protocol.h"
 #include "monitor/query64/client/registry_exchange.h"
 
@@ -70,7 +70,7 @@ int32_t WithExchange(const wchar_t* printer, int32_t onRedirectionFailure, int32
   {
     PrinterLock printerLock(printer);
     if (printerLock.held()) {
-      CallerContextStarter starter;
+      SessionStarter starter;
       RegistryExchange exchange(printer, starter, QueryWait());
       result = work(exchange, client.pending);
     }
