@@ -96,7 +96,10 @@ int32_t HandOver(int function, const PicReply& reply, void* data, int32_t result
 
 // Clears what a fresh query must not find, writes the request and runs the
 // program; false when no answer came.
-bool Fresh(Exchange& exchange, PendingCall& pending, const QueryRequest& request, PicReply& reply) {
+bool Fresh(Exchange& exchange, PendingCall& pending, int function, uint32_t parameter, PicReply& reply) {
+  QueryRequest request;
+  request.function = function;
+  request.parameter = parameter;
   pending = PendingCall();
   exchange.DeleteInfoValues();
   exchange.WriteRequest(request);
@@ -129,10 +132,7 @@ int32_t RunInfoQuery(Exchange& exchange, PendingCall& pending, const std::u16str
     return result;
   }
 
-  QueryRequest request;
-  request.function = function;
-  request.parameter = level;
-  if (!Fresh(exchange, pending, request, reply)) return kResultException;
+  if (!Fresh(exchange, pending, function, level, reply)) return kResultException;
   Remember(pending, printer, function, level, reply);
   int32_t result = reply.result;
   if (supportLevel) *supportLevel = reply.supportLevel;
@@ -156,9 +156,7 @@ int32_t RunMonitorTimerQuery(Exchange& exchange, PendingCall& pending, const std
     exchange.DeleteInfoValues();
     pending = PendingCall();
   } else {
-    QueryRequest request;
-    request.function = kPicMonitorTimer;
-    if (!Fresh(exchange, pending, request, reply)) return kResultException;
+    if (!Fresh(exchange, pending, kPicMonitorTimer, 0, reply)) return kResultException;
     Remember(pending, printer, kPicMonitorTimer, 0, reply);
   }
   if (monitor) *monitor = reply.monitor;
@@ -172,10 +170,7 @@ int32_t RunInkNameQuery(Exchange& exchange, PendingCall& pending, const std::u16
   bool wasPending = exchange.ReadPic(kPicInkName, reply) && reply.resultColorCode == colorCode &&
                     HasPendingData(kPicInkName, reply) && IsPending(pending, printer, kPicInkName, colorCode, reply);
   if (!wasPending) {
-    QueryRequest request;
-    request.function = kPicInkName;
-    request.parameter = colorCode;
-    if (!Fresh(exchange, pending, request, reply)) return kResultException;
+    if (!Fresh(exchange, pending, kPicInkName, colorCode, reply)) return kResultException;
     Remember(pending, printer, kPicInkName, colorCode, reply);
   }
   int32_t result = reply.result;

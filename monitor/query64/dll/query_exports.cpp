@@ -29,13 +29,14 @@ ClientState& Client() {
   return *state;
 }
 
-// The test programs shorten the wait through the environment; the query
-// program is otherwise given its full time.
+// The test programs shorten the wait through the environment (never
+// lengthen it); the query program is otherwise given its full time.
 DWORD QueryWait() {
   wchar_t text[16] = {};
   DWORD n = ::GetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", text, 16);
   if (n == 0 || n >= 16) return kQueryWaitMs;
-  return static_cast<DWORD>(wcstoul(text, nullptr, 10));
+  const unsigned long wait = wcstoul(text, nullptr, 10);
+  return wait < kQueryWaitMs ? static_cast<DWORD>(wait) : kQueryWaitMs;
 }
 
 class PrinterLock {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "testing/doubles/query_program/reply_pattern.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ std::wstring DriverOf(const std::wstring& printer) {
   return driver;
 }
 
-std::vector<BYTE> Pattern(size_t n, DWORD seed) {
-  std::vector<BYTE> b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<BYTE>(seed + i * 7);
-  return b;
-}
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed) { return ferrox_test::ReplyPattern(n, seed); }
 
 class Key {
  public:

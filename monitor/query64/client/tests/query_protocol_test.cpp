@@ -10,6 +10,7 @@
 #include "monitor/query64/client/exchange_names.h"
 #include "monitor/query64/client/query_protocol.h"
 #include "testing/doubles/query_exchange/memory_exchange.h"
+#include "testing/doubles/query_program/reply_pattern.h"
 
 namespace ferrox {
 namespace {
@@ -21,11 +22,7 @@ using pellark::InkStatusRequest;
 
 const std::u16string kPrinter = u"Test Printer A";
 
-std::vector<uint8_t> Pattern(size_t n, uint8_t seed) {
-  std::vector<uint8_t> b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
-  return b;
-}
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed) { return ferrox_test::ReplyPattern(n, seed); }
 
 void SetSized(MemoryValues& v, const char* data, const char* length, const std::vector<uint8_t>& bytes) {
   v.SetBytes(data, bytes);

@@ -17,6 +17,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/test_support.h"
+#include "testing/doubles/query_program/reply_pattern.h"
 
 namespace ferrox {
 namespace {
@@ -24,11 +25,7 @@ namespace {
 const wchar_t kReplyKey[] = L"Software\\NAVIR\\RKV3\\PRNSTATUS\\Test Printer A";
 const wchar_t kRedirectedDriverKey[] = L"TrovaskStandIn\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver";
 
-std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
-  std::vector<uint8_t> b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
-  return b;
-}
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed) { return ferrox_test::ReplyPattern(n, seed); }
 
 void SetText(const wchar_t* keyPath, const wchar_t* name, const std::wstring& text) {
   HKEY key = nullptr;
