@@ -62,22 +62,23 @@ int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
   return 1;
 }
 
-int Bind(const wchar_t* name, bool (*locate)(const std::wstring&, std::wstring&)) {
+int Bind(const wchar_t* name, const RedirLibraryNames& names,
+         bool (*locate)(const std::wstring&, std::wstring&, const RedirLibraryNames&)) {
   if (!name || !IsNt5OrLater(QueryOsVersion())) return 0;
   RedirState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.module) return 1;
   std::wstring path;
-  if (!locate(name, path)) return 0;
+  if (!locate(name, path, names)) return 0;
   return LoadAndBindLocked(s, path);
 }
 
-bool LocateByDataFile(const std::wstring& dataFile, std::wstring& path) {
-  path = RedirPathByDataFile(dataFile);
+bool LocateByDataFile(const std::wstring& dataFile, std::wstring& path, const RedirLibraryNames& names) {
+  path = RedirPathByDataFile(dataFile, names);
   return true;
 }
 
-bool LocateByPath(const std::wstring& libraryPath, std::wstring& path) {
+bool LocateByPath(const std::wstring& libraryPath, std::wstring& path, const RedirLibraryNames&) {
   path = libraryPath;
   return true;
 }
@@ -123,10 +124,16 @@ class HeapText {
 
 }  // namespace
 
-int BindRedirByPrinter(const wchar_t* printerName) { return Bind(printerName, &RedirPathByPrinter); }
-int BindRedirByDriver(const wchar_t* driverName) { return Bind(driverName, &RedirPathByDriver); }
-int BindRedirByDataFile(const wchar_t* driverDataFile) { return Bind(driverDataFile, &LocateByDataFile); }
-int BindRedirByPath(const wchar_t* libraryPath) { return Bind(libraryPath, &LocateByPath); }
+int BindRedirByPrinter(const wchar_t* printerName, const RedirLibraryNames& names) {
+  return Bind(printerName, names, &RedirPathByPrinter);
+}
+int BindRedirByDriver(const wchar_t* driverName, const RedirLibraryNames& names) {
+  return Bind(driverName, names, &RedirPathByDriver);
+}
+int BindRedirByDataFile(const wchar_t* driverDataFile, const RedirLibraryNames& names) {
+  return Bind(driverDataFile, names, &LocateByDataFile);
+}
+int BindRedirByPath(const wchar_t* libraryPath) { return Bind(libraryPath, kRedirNames32, &LocateByPath); }
 
 void UnbindRedir() {
   RedirState& s = State();
@@ -148,14 +155,14 @@ bool RedirectionInUse() {
   return s.inUse;
 }
 
-int LoadRegistryRedirection(int lookupType, const wchar_t* name) {
+int LoadRegistryRedirection(int lookupType, const wchar_t* name, const RedirLibraryNames& names) {
   if (RedirectionInUse()) return 1;
   if (!IsNt5OrLater(QueryOsVersion())) return 0;
   int bound = 0;
   switch (lookupType) {
-    case kRedirByPrinter: bound = BindRedirByPrinter(name); break;
-    case kRedirByDriver: bound = BindRedirByDriver(name); break;
-    case kRedirByDataFile: bound = BindRedirByDataFile(name); break;
+    case kRedirByPrinter: bound = BindRedirByPrinter(name, names); break;
+    case kRedirByDriver: bound = BindRedirByDriver(name, names); break;
+    case kRedirByDataFile: bound = BindRedirByDataFile(name, names); break;
     case kRedirByPath: bound = BindRedirByPath(name); break;
     default: bound = 0; break;
   }
@@ -201,6 +208,30 @@ LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, L
   auto proc = reinterpret_cast<RedirQueryValueExWProc>(WideProc(kRedirQueryValueW));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key, name, nullptr, type, data, size);
+}
+
+LONG RedirSetValue(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size) {
+  auto proc = reinterpret_cast<RedirSetValueExWProc>(WideProc(kRedirSetValueW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  return proc(key, name, 0, type, data, size);
+}
+
+LONG RedirDeleteValue(HKEY key, const wchar_t* name) {
+  auto proc = reinterpret_cast<RedirDeleteValueWProc>(WideProc(kRedirDeleteValueW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  return proc(key, name);
+}
+
+LONG RedirDeleteKey(HKEY key, const wchar_t* subkey) {
+  auto proc = reinterpret_cast<RedirDeleteKeyWProc>(WideProc(kRedirDeleteKeyW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  return proc(key, subkey);
+}
+
+LONG RedirEnumKey(HKEY key, DWORD index, wchar_t* name, DWORD* chars) {
+  auto proc = reinterpret_cast<RedirEnumKeyExWProc>(WideProc(kRedirEnumKeyW));
+  if (!proc) return ERROR_INVALID_ACCESS;
+  return proc(key, index, name, chars, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace pellark

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "monitor/core/registry/redir_locator.h"
+
 namespace pellark {
 
 enum RedirLookup {
@@ -24,16 +26,16 @@ enum RedirLookup {
 // 1 redirection in use (now or before); 0 the system is older than NT 5.0
 // (the plain registry is used); -1 locating, loading or binding failed, or
 // the lookup type is none of the four.
-int LoadRegistryRedirection(int lookupType, const wchar_t* name);
+int LoadRegistryRedirection(int lookupType, const wchar_t* name, const RedirLibraryNames& names = kRedirNames32);
 // When redirection is in use: frees the library, clears the sets and the flag.
 void UnloadRegistryRedirection();
 bool RedirectionInUse();
 
 // 1 when the library is loaded (both sets then bound as far as it allows);
 // 0 otherwise (null argument, old system, library not found or not loaded).
-int BindRedirByPrinter(const wchar_t* printerName);
-int BindRedirByDriver(const wchar_t* driverName);
-int BindRedirByDataFile(const wchar_t* driverDataFile);
+int BindRedirByPrinter(const wchar_t* printerName, const RedirLibraryNames& names = kRedirNames32);
+int BindRedirByDriver(const wchar_t* driverName, const RedirLibraryNames& names = kRedirNames32);
+int BindRedirByDataFile(const wchar_t* driverDataFile, const RedirLibraryNames& names = kRedirNames32);
 int BindRedirByPath(const wchar_t* libraryPath);
 // Frees the library and forgets the located path.
 void UnbindRedir();
@@ -46,5 +48,10 @@ LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* resul
 LONG RedirOpenKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
 LONG RedirCloseKey(HKEY key);
 LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, LPDWORD size);
+LONG RedirSetValue(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size);
+LONG RedirDeleteValue(HKEY key, const wchar_t* name);
+LONG RedirDeleteKey(HKEY key, const wchar_t* subkey);
+// The name of the subkey at `index`; `chars` in: room, out: length.
+LONG RedirEnumKey(HKEY key, DWORD index, wchar_t* name, DWORD* chars);
 
 }  // namespace pellark

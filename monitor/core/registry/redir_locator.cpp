@@ -29,27 +29,28 @@ std::wstring DataFilePath(const std::wstring& directory, const wchar_t* dataFile
 
 }  // namespace
 
-std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const std::wstring& driverDataFile) {
+std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const std::wstring& driverDataFile,
+                                   const RedirLibraryNames& names) {
   wchar_t value[64] = {};
   if (!driverDataFile.empty()) {
-    ::GetPrivateProfileStringW(L"User Mode Printer Driver Information", L"NVTRVK01", L"", value, 64,
+    ::GetPrivateProfileStringW(L"User Mode Printer Driver Information", names.dataFileKey, L"", value, 64,
                                driverDataFile.c_str());
   }
-  return Join(driverDirectory, value[0] ? std::wstring(value) : std::wstring(L"trovask1.DLL"));
+  return Join(driverDirectory, value[0] ? std::wstring(value) : std::wstring(names.defaultFile));
 }
 
-bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path) {
+bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path, const RedirLibraryNames& names) {
   std::vector<unsigned char> buffer;
   if (ReadPrinterDriverInfo3(printerName, PrinterAccess::kSpoolerDefault, buffer) != SpoolerRead::kRead) {
     return false;
   }
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
   std::wstring directory = FolderOf(info->pDriverPath);
-  path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile));
+  path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile), names);
   return true;
 }
 
-bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path) {
+bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path, const RedirLibraryNames& names) {
   std::vector<unsigned char> buffer;
   DWORD count = 0;
   if (!EnumInstalledDrivers(2, buffer, count)) return false;
@@ -57,15 +58,15 @@ bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path) {
   for (DWORD i = 0; i < count; ++i) {
     if (infos[i].pName && ::lstrcmpiW(infos[i].pName, driverName.c_str()) == 0) {
       std::wstring directory = FolderOf(infos[i].pDriverPath);
-      path = RedirPathFromDataFile(directory, DataFilePath(directory, infos[i].pDataFile));
+      path = RedirPathFromDataFile(directory, DataFilePath(directory, infos[i].pDataFile), names);
       return true;
     }
   }
   return false;
 }
 
-std::wstring RedirPathByDataFile(const std::wstring& driverDataFile) {
-  return RedirPathFromDataFile(FolderOf(driverDataFile.c_str()), driverDataFile);
+std::wstring RedirPathByDataFile(const std::wstring& driverDataFile, const RedirLibraryNames& names) {
+  return RedirPathFromDataFile(FolderOf(driverDataFile.c_str()), driverDataFile, names);
 }
 
 }  // namespace pellark

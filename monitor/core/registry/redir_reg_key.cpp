@@ -52,4 +52,62 @@ DWORD CRedirRegKey::QueryDwordValue(const wchar_t* name, DWORD def) const {
   return value;
 }
 
+bool CRedirRegKey::QueryBoundedValue(const wchar_t* name, size_t maxBytes, DWORD& type,
+                                     std::vector<uint8_t>& bytes) const {
+  bytes.clear();
+  if (!IsOpen()) return false;
+  const bool redirected = RedirectionInUse();
+  auto query = [&](LPDWORD valueType, LPBYTE data, LPDWORD size) {
+    return redirected ? RedirQueryValue(Handle(), name, valueType, data, size)
+                      : ::RegQueryValueExW(Handle(), name, nullptr, valueType, data, size);
+  };
+  DWORD size = 0;
+  if (query(&type, nullptr, &size) != ERROR_SUCCESS || size > maxBytes) return false;
+  std::vector<uint8_t> data(size);
+  DWORD read = size;
+  // A value that grew in between gives ERROR_MORE_DATA and is refused.
+  if (query(&type, size ? data.data() : nullptr, &read) != ERROR_SUCCESS || read > size) return false;
+  data.resize(read);
+  bytes = std::move(data);
+  return true;
+}
+
+int CRedirRegKey::DeleteValue(const wchar_t* name) {
+  if (!RedirectionInUse()) return CRegistryKey::DeleteValue(name);
+  return IsOpen() && RedirDeleteValue(Handle(), name) == ERROR_SUCCESS ? 1 : 0;
+}
+
+int CRedirRegKey::SetDword(const wchar_t* name, DWORD value) {
+  if (!RedirectionInUse()) return CRegistryKey::SetDword(name, value);
+  return IsOpen() && RedirSetValue(Handle(), name, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                   sizeof(value)) == ERROR_SUCCESS
+             ? 1
+             : 0;
+}
+
+std::wstring CRedirRegKey::EnumSubkey(DWORD index) const {
+  if (!RedirectionInUse()) return EnumKey(index);
+  if (!IsOpen()) return L"";
+  wchar_t name[256] = {};
+  DWORD chars = 256;
+  if (RedirEnumKey(Handle(), index, name, &chars) != ERROR_SUCCESS || chars >= 256) return L"";
+  return std::wstring(name, chars);
+}
+
+int CRedirRegKey::DeleteKeyTree(const wchar_t* subkey) {
+  if (!RedirectionInUse()) return RecurseDeleteKey(subkey);
+  if (!IsOpen()) return 0;
+  HKEY handle = nullptr;
+  if (RedirOpenKey(Handle(), subkey, Access(), &handle) != ERROR_SUCCESS) return 0;
+  CRedirRegKey child;
+  child.Adopt(handle, Access());
+  for (;;) {
+    std::wstring name = child.EnumSubkey(0);
+    if (name.empty()) break;
+    if (!child.DeleteKeyTree(name.c_str())) return 0;
+  }
+  child.Close();
+  return RedirDeleteKey(Handle(), subkey) == ERROR_SUCCESS ? 1 : 0;
+}
+
 }  // namespace pellark

@@ -17,6 +17,20 @@ class CRedirRegKey : public CRegistryKey {
   void Close();
   std::wstring QueryStringValue(const wchar_t* name, const wchar_t* def, DWORD sizeBytes = 0) const;
   DWORD QueryDwordValue(const wchar_t* name, DWORD def) const;
+  // The value's type and bytes; false when it is missing, the key is closed,
+  // or it holds more than `maxBytes` (then nothing of it is read).
+  bool QueryBoundedValue(const wchar_t* name, size_t maxBytes, DWORD& type, std::vector<uint8_t>& bytes) const;
+  // These go to the redirection library as the queries do; 1 on success.
+  int DeleteValue(const wchar_t* name);
+  int SetDword(const wchar_t* name, DWORD value);
+  // Deletes the subkey and everything below it.
+  int DeleteKeyTree(const wchar_t* subkey);
+  // The name of the subkey at `index` (at most 255 characters); empty when
+  // there is none.
+  std::wstring EnumSubkey(DWORD index) const;
+
+ private:
+  CRedirRegKey() = default;  // a closed key, to adopt a handle into
 };
 
 }  // namespace pellark

@@ -16,6 +16,10 @@ constexpr WORD kRedirCreateKeyW = 2;
 constexpr WORD kRedirOpenKeyW = 4;
 constexpr WORD kRedirCloseKey = 7;
 constexpr WORD kRedirQueryValueW = 11;
+constexpr WORD kRedirDeleteKeyW = 6;
+constexpr WORD kRedirEnumKeyW = 9;
+constexpr WORD kRedirDeleteValueW = 13;
+constexpr WORD kRedirSetValueW = 15;
 
 using RedirCreateKeyExWProc = LONG(WINAPI*)(HKEY root, LPCWSTR subkey, DWORD reserved, LPWSTR cls, DWORD options,
                                            REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
@@ -24,5 +28,12 @@ using RedirOpenKeyExWProc = LONG(WINAPI*)(HKEY root, LPCWSTR subkey, DWORD optio
 using RedirCloseKeyProc = LONG(WINAPI*)(HKEY key);
 using RedirQueryValueExWProc = LONG(WINAPI*)(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                             LPDWORD size);
+
+using RedirDeleteKeyWProc = LONG(WINAPI*)(HKEY key, LPCWSTR subkey);
+using RedirEnumKeyExWProc = LONG(WINAPI*)(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
+                                         LPWSTR cls, LPDWORD clsLength, PFILETIME written);
+using RedirDeleteValueWProc = LONG(WINAPI*)(HKEY key, LPCWSTR name);
+using RedirSetValueExWProc = LONG(WINAPI*)(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                                          DWORD size);
 
 }  // namespace pellark

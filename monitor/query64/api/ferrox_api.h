@@ -1,0 +1,28 @@
+// The 64-bit status query library's interface: the nine query exports, by
+// name, with the status library's arguments (printer names always UTF-16)
+// and its records in their 64-bit form (monitor/core/api/pellark_api.h).
+#pragma once
+
+#include <cstdint>
+
+namespace ferrox {
+
+using FxGetPrinterStatusFn = int32_t (*)(const wchar_t* printer, uint8_t** reply);
+using FxGetPrinterStatus2Fn = int32_t (*)(const wchar_t* printer, uint8_t** reply, uint8_t* genuine);
+using FxReleasePrinterStatusFn = void (*)(uint8_t* reply);
+using FxGetInfoFn = int32_t (*)(const wchar_t* printer, uint32_t level, uint32_t* supportLevel, void* data,
+                                uint32_t* dataBytes);
+using FxGetRkvMonitorTimerFn = int32_t (*)(const wchar_t* printer, uint32_t* monitor, uint32_t* timer);
+// The name buffer's size counts characters, the terminator included.
+using FxGetInkNameFn = int32_t (*)(const wchar_t* printer, uint32_t colorCode, wchar_t* name, uint32_t* nameChars);
+
+// The exports, by name only (ferrox.def).
+inline constexpr const char* kFerroxExports[] = {
+    "PrGetPrinterStatus", "PrGetPrinterStatus2", "PrReleasePrinterStatus", "PrGetRkvSpec",  "PrGetStaticInkInfo",
+    "PrGetInkStatus",     "PrGetInkStatusEx",    "PrGetRkvMonitorTimer",   "PrGetInkName",
+};
+
+// How long an export waits for another process's query of the same printer.
+constexpr uint32_t kPrinterLockWaitMs = 45000;
+
+}  // namespace ferrox

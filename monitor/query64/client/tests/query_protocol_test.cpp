@@ -1,0 +1,463 @@
+// The query rules against an exchange held in memory: the two-call protocol
+// of the information exports, which replies count as pending, and the status
+// read's answer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "monitor/core/api/pellark_api.h"
+#include "monitor/query64/client/exchange_names.h"
+#include "monitor/query64/client/query_protocol.h"
+#include "testing/doubles/query_exchange/memory_exchange.h"
+#include "testing/doubles/query_program/reply_pattern.h"
+
+namespace ferrox {
+namespace {
+
+using ferrox_test::MemoryExchange;
+using ferrox_test::MemoryValues;
+using pellark::InkStatusExRequest;
+using pellark::InkStatusRequest;
+
+const std::u16string kPrinter = u"Test Printer A";
+
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed) { return ferrox_test::ReplyPattern(n, seed); }
+
+void SetSized(MemoryValues& v, const char* data, const char* length, const std::vector<uint8_t>& bytes) {
+  v.SetBytes(data, bytes);
+  v.SetDword(length, static_cast<uint32_t>(bytes.size()));
+}
+
+// The query program of these tests: a full answer to every request, its
+// bytes depending on the level or colour code asked for.
+bool FullAnswer(const QueryRequest& r, MemoryValues& v) {
+  if (r.function == kPicNone) {
+    v.SetText("DriverName", u"RKV Test Driver");
+    v.SetDword("Length", 5);
+    v.SetBytes("Data", Pattern(5, static_cast<uint8_t>(r.statusLevel)));
+    v.SetDword("Genuine", 0x102);
+    return true;
+  }
+  uint32_t asked = 0;
+  v.Dword(r.function == kPicInkName ? "PicColorCode" : "PicLevel", asked);
+  v.SetDword("PicNo", static_cast<uint32_t>(r.function));
+  v.SetDword("PicResult", 0);
+  v.SetDword("PicSupportLevel", 1);
+  const uint8_t seed = static_cast<uint8_t>(asked);
+  switch (r.function) {
+    case kPicRkvSpec: SetSized(v, "PicData", "PicDataLength", Pattern(sizeof(pellark::RkvSpec), seed)); break;
+    case kPicStaticInkInfo: SetSized(v, "PicData", "PicDataLength", Pattern(396, seed)); break;
+    case kPicInkStatus:
+      SetSized(v, "PicData", "PicDataLength", Pattern(32, seed));
+      SetSized(v, "PicIcData", "PicIcDataLength", Pattern(432, seed));
+      SetSized(v, "PicTankData", "PicTankDataLength", Pattern(4, seed));
+      v.SetDword("PicIcNum", 9);
+      v.SetDword("PicTankNum", 2);
+      break;
+    case kPicInkStatusEx:
+      SetSized(v, "PicData", "PicDataLength", Pattern(12, seed));
+      SetSized(v, "PicIcData", "PicIcDataLength", Pattern(828, seed));
+      break;
+    case kPicMonitorTimer:
+      v.SetDword("PicMonitor", 1);
+      v.SetDword("PicTimer", 30);
+      break;
+    case kPicInkName:
+      v.SetDword("PicResultColorCode", asked);
+      v.SetText("PicData", asked == 4 ? u"Yellow" : u"Cyan");
+      v.SetDword("PicDataLength", asked == 4 ? 14 : 10);
+      break;
+  }
+  return true;
+}
+
+class QueryProtocolTest : public ::testing::Test {
+ protected:
+  void SetUp() override { exchange_.program = &FullAnswer; }
+  MemoryExchange exchange_;
+  PendingCall pending_;
+};
+
+// The caller's side of one function: the record or buffer, its size, and a
+// check that the data arrived.
+struct Caller {
+  std::vector<uint8_t> buffer;
+  std::vector<uint8_t> ic = std::vector<uint8_t>(1000, 0xEE);
+  std::vector<uint8_t> tank = std::vector<uint8_t>(100, 0xEE);
+  InkStatusRequest ink{};
+  InkStatusExRequest inkEx{};
+
+  void* Prepare(int function) {
+    buffer.assign(1000, 0xEE);
+    if (function == kPicInkStatus) {
+      ink = InkStatusRequest{};
+      ink.dwIcStatusSize = static_cast<uint32_t>(ic.size());
+      ink.lpIcStatus = reinterpret_cast<pellark::IcStatus*>(ic.data());
+      ink.dwMainteTankStatusSize = static_cast<uint32_t>(tank.size());
+      ink.lpMainteTankStatus = tank.data();
+      return &ink;
+    }
+    if (function == kPicInkStatusEx) {
+      inkEx = InkStatusExRequest{};
+      inkEx.dwIcStatusExSize = static_cast<uint32_t>(ic.size());
+      inkEx.lpIcStatusEx = reinterpret_cast<pellark::IcStatusEx*>(ic.data());
+      return &inkEx;
+    }
+    return buffer.data();
+  }
+
+  void ExpectData(int function, uint8_t seed) {
+    switch (function) {
+      case kPicRkvSpec:
+      case kPicStaticInkInfo: {
+        auto want = Pattern(function == kPicRkvSpec ? 560 : 396, seed);
+        EXPECT_EQ(0, std::memcmp(buffer.data(), want.data(), want.size()));
+        EXPECT_EQ(buffer[want.size()], 0xEE);  // nothing past the data
+        break;
+      }
+      case kPicInkStatus: {
+        auto header = Pattern(32, seed);
+        EXPECT_EQ(ink.bChipDataValid, header[0]);
+        EXPECT_EQ(0, std::memcmp(ink.byReserved, header.data() + 16, 10));
+        EXPECT_EQ(ink.dwIcStatusSize, 432u);
+        EXPECT_EQ(ink.dwMainteTankStatusSize, 4u);
+        EXPECT_EQ(0, std::memcmp(ic.data(), Pattern(432, seed).data(), 432));
+        EXPECT_EQ(0, std::memcmp(tank.data(), Pattern(4, seed).data(), 4));
+        EXPECT_EQ(tank[4], 0xEE);
+        break;
+      }
+      case kPicInkStatusEx: {
+        auto header = Pattern(12, seed);
+        uint32_t status = header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
+        EXPECT_EQ(inkEx.dwStatus, status);
+        EXPECT_EQ(inkEx.dwIcStatusExSize, 828u);
+        EXPECT_EQ(0, std::memcmp(ic.data(), Pattern(828, seed).data(), 828));
+        break;
+      }
+    }
+  }
+};
+
+uint32_t RecordSize(int function) {
+  switch (function) {
+    case kPicRkvSpec: return 560;
+    case kPicStaticInkInfo: return 396;
+    case kPicInkStatus: return sizeof(InkStatusRequest);
+    default: return sizeof(InkStatusExRequest);
+  }
+}
+
+TEST_F(QueryProtocolTest, SizeThenDataWithoutRerunThenRerun) {
+  for (int function : {kPicRkvSpec, kPicStaticInkInfo, kPicInkStatus, kPicInkStatusEx}) {
+    SCOPED_TRACE(function);
+    exchange_.runs = 0;
+    Caller caller;
+    uint32_t support = 0;
+    uint32_t size = 0;
+    EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, function, 1, &support, nullptr, &size),
+              pellark::kResultBufferTooSmall);
+    EXPECT_EQ(size, RecordSize(function));
+    EXPECT_EQ(support, 1u);
+    EXPECT_EQ(exchange_.runs, 1);
+    EXPECT_EQ(exchange_.lastRequest.parameter, 1u);
+
+    support = 0;
+    EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, function, 1, &support, caller.Prepare(function), &size), 0);
+    EXPECT_EQ(exchange_.runs, 1);
+    EXPECT_EQ(support, 1u);
+    caller.ExpectData(function, 1);
+    EXPECT_FALSE(exchange_.values.Has("PicNo"));  // the pending reply is used up
+
+    size = RecordSize(function);
+    EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, function, 1, &support, caller.Prepare(function), &size), 0);
+    EXPECT_EQ(exchange_.runs, 2);
+    caller.ExpectData(function, 1);
+  }
+}
+
+TEST_F(QueryProtocolTest, SecondCallThatDiffersIsNoPendingUse) {
+  struct Row {
+    const char* name;
+    std::u16string printer;
+    uint32_t level;
+    int32_t sizeDelta;
+    int runs;  // program runs after both calls
+  } rows[] = {
+      {"other size: result without data, reply gone", kPrinter, 1, 1, 1},
+      {"other printer", u"Test Printer B", 1, 0, 2},
+      {"other level", kPrinter, 2, 0, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryExchange exchange;
+    exchange.program = &FullAnswer;
+    PendingCall pending;
+    uint32_t size = 0;
+    ASSERT_EQ(RunInfoQuery(exchange, pending, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -57);
+    Caller caller;
+    size = static_cast<uint32_t>(static_cast<int32_t>(size) + row.sizeDelta);
+    EXPECT_EQ(RunInfoQuery(exchange, pending, row.printer, kPicRkvSpec, row.level, nullptr, caller.Prepare(1), &size),
+              0);
+    EXPECT_EQ(exchange.runs, row.runs);
+    if (row.runs == 1) {
+      EXPECT_EQ(caller.buffer[0], 0xEE);
+      EXPECT_EQ(size, 561u);  // unchanged
+      EXPECT_FALSE(exchange.values.Has("PicNo"));
+    } else {
+      caller.ExpectData(kPicRkvSpec, static_cast<uint8_t>(row.level));
+    }
+  }
+}
+
+TEST_F(QueryProtocolTest, RepliesThisProcessDidNotLeaveAreNotUsed) {
+  struct Row {
+    const char* name;
+    std::function<void(MemoryExchange&, PendingCall&)> before;
+  } rows[] = {
+      {"reply of another process",
+       [](MemoryExchange& e, PendingCall&) {
+         QueryRequest r;
+         r.function = kPicRkvSpec;
+         e.values.SetDword("PicLevel", 9);  // its bytes differ from level 1's
+         FullAnswer(r, e.values);
+       }},
+      {"late writer after a time-out",
+       [](MemoryExchange& e, PendingCall& p) {
+         e.program = [](const QueryRequest& r, MemoryValues& v) {
+           v.SetDword("PicLevel", 9);
+           FullAnswer(r, v);
+           return false;
+         };
+         uint32_t size = 0;
+         EXPECT_EQ(RunInfoQuery(e, p, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -99);
+         EXPECT_EQ(size, 0u);
+         e.program = &FullAnswer;
+         e.runs = 0;
+       }},
+      {"reply to another function",
+       [](MemoryExchange& e, PendingCall& p) {
+         uint32_t size = 0;
+         RunInfoQuery(e, p, kPrinter, kPicStaticInkInfo, 1, nullptr, nullptr, &size);
+         e.values.SetDword("PicNo", kPicRkvSpec);
+         e.runs = 0;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryExchange exchange;
+    exchange.program = &FullAnswer;
+    PendingCall pending;
+    row.before(exchange, pending);
+    Caller caller;
+    uint32_t size = 560;
+    EXPECT_EQ(RunInfoQuery(exchange, pending, kPrinter, kPicRkvSpec, 1, nullptr, caller.Prepare(1), &size), 0);
+    EXPECT_EQ(exchange.runs, 1);
+    caller.ExpectData(kPicRkvSpec, 1);
+  }
+}
+
+TEST_F(QueryProtocolTest, NoAnswerAndPassedOnResults) {
+  struct Row {
+    const char* name;
+    std::function<bool(const QueryRequest&, MemoryValues&)> program;
+    int32_t result;
+    uint32_t sizeAfter;
+  } rows[] = {
+      {"no program", nullptr, -99, 7},
+      {"program wrote nothing", [](const QueryRequest&, MemoryValues&) { return true; }, -99, 7},
+      {"malformed reply",
+       [](const QueryRequest& r, MemoryValues& v) {
+         FullAnswer(r, v);
+         v.SetDword("PicDataLength", 0xFFFFFFFF);
+         return true;
+       },
+       -99, 7},
+      {"level not supported",
+       [](const QueryRequest& r, MemoryValues& v) {
+         v.SetDword("PicNo", static_cast<uint32_t>(r.function));
+         v.SetDword("PicResult", 58);
+         v.SetDword("PicResultSign", 1);
+         return true;
+       },
+       -58, 7},
+      {"negative result with its data", [](const QueryRequest& r, MemoryValues& v) {
+         FullAnswer(r, v);
+         v.SetDword("PicResult", 55);
+         v.SetDword("PicResultSign", 1);
+         return true;
+       },
+       -57, 560},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryExchange exchange;
+    exchange.program = row.program;
+    PendingCall pending;
+    uint32_t support = 77;
+    uint32_t size = 7;
+    EXPECT_EQ(RunInfoQuery(exchange, pending, kPrinter, kPicRkvSpec, 2, &support, nullptr, &size), row.result);
+    EXPECT_EQ(size, row.sizeAfter);
+    EXPECT_EQ(exchange.runs, 1);
+  }
+}
+
+TEST_F(QueryProtocolTest, RecordBuffersTooSmallGiveTheNeededSizes) {
+  uint32_t size = sizeof(InkStatusRequest);
+  Caller caller;
+  caller.Prepare(kPicInkStatus);
+  caller.ink.dwIcStatusSize = 431;
+  EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, kPicInkStatus, 1, nullptr, &caller.ink, &size), -57);
+  EXPECT_EQ(caller.ink.dwIcStatusSize, 432u);
+  EXPECT_EQ(caller.ic[0], 0xEE);
+  EXPECT_EQ(caller.tank[0], Pattern(4, 1)[0]);  // the tank buffer was large enough
+}
+
+TEST_F(QueryProtocolTest, MonitorTimerPendingOnce) {
+  uint32_t monitor = 0, timer = 0;
+  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, &monitor, &timer), 0);
+  EXPECT_EQ(monitor, 1u);
+  EXPECT_EQ(timer, 30u);
+  monitor = timer = 0;
+  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, &monitor, &timer), 0);
+  EXPECT_EQ(exchange_.runs, 1);
+  EXPECT_EQ(timer, 30u);
+  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, nullptr, nullptr), 0);
+  EXPECT_EQ(exchange_.runs, 2);
+  exchange_.program = nullptr;
+  pending_ = PendingCall();
+  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, &monitor, &timer), -99);
+}
+
+TEST_F(QueryProtocolTest, InkNameCountsCharactersAndEndsTheCopy) {
+  char16_t name[16];
+  std::fill(std::begin(name), std::end(name), u'#');
+  uint32_t chars = 2;
+  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 2, name, &chars), -57);
+  EXPECT_EQ(chars, 5u);  // "Cyan" and its terminator
+  EXPECT_EQ(name[0], u'#');
+  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 2, name, &chars), 0);
+  EXPECT_EQ(exchange_.runs, 1);
+  EXPECT_EQ(std::u16string(name), u"Cyan");
+  EXPECT_EQ(name[5], u'#');
+  // Another colour code runs the program anew.
+  chars = 16;
+  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 4, name, &chars), 0);
+  EXPECT_EQ(exchange_.runs, 2);
+  EXPECT_EQ(std::u16string(name), u"Yellow");
+  EXPECT_EQ(chars, 7u);
+  // A name stored without a terminator is still ended in the caller's buffer.
+  exchange_.program = [](const QueryRequest& r, MemoryValues& v) {
+    FullAnswer(r, v);
+    v.SetBytes("PicData", {'A', 0, 'B', 0});
+    v.SetDword("PicDataLength", 4);
+    return true;
+  };
+  chars = 3;
+  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 8, name, &chars), 0);
+  EXPECT_EQ(std::u16string(name), u"AB");
+  // Without a size nothing is copied.
+  std::fill(std::begin(name), std::end(name), u'#');
+  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 9, name, nullptr), 0);
+  EXPECT_EQ(name[0], u'#');
+}
+
+uint8_t* HeapBlock(size_t bytes) { return static_cast<uint8_t*>(std::calloc(bytes, 1)); }
+uint8_t* NoBlock(size_t) { return nullptr; }
+
+TEST_F(QueryProtocolTest, StatusReadAnswers) {
+  struct Row {
+    const char* name;
+    std::function<bool(const QueryRequest&, MemoryValues&)> program;
+    ReplyAllocator allocate;
+    int32_t result;
+    bool replyNull;
+    bool replyUnchanged;
+  } rows[] = {
+      {"full reply", &FullAnswer, &HeapBlock, 5, false, false},
+      {"negative result",
+       [](const QueryRequest& r, MemoryValues& v) {
+         FullAnswer(r, v);
+         v.SetDword("Sign", 1);
+         return true;
+       },
+       &HeapBlock, -5, true, false},
+      {"foreign driver",
+       [](const QueryRequest& r, MemoryValues& v) {
+         FullAnswer(r, v);
+         v.SetText("DriverName", u"Other");
+         return true;
+       },
+       &HeapBlock, 0, true, false},
+      {"program wrote nothing: old values are gone", [](const QueryRequest&, MemoryValues&) { return true; },
+       &HeapBlock, 0, true, false},
+      {"time-out", [](const QueryRequest& r, MemoryValues& v) { return !FullAnswer(r, v); }, &HeapBlock, 0, false,
+       true},
+      {"no memory", &FullAnswer, &NoBlock, 0, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryExchange exchange;
+    exchange.program = row.program;
+    // What an earlier run left behind.
+    QueryRequest old;
+    FullAnswer(old, exchange.values);
+    exchange.values.SetDword("PicNo", 1);
+    PendingCall pending;
+    uint8_t sentinel = 0;
+    uint8_t* reply = &sentinel;
+    uint8_t genuine = 0;
+    EXPECT_EQ(RunStatusQuery(exchange, pending, 2, row.allocate, &reply, &genuine), row.result);
+    EXPECT_EQ(exchange.lastRequest.statusLevel, 2u);
+    EXPECT_EQ(exchange.values.Count(), 0u);  // the whole key is gone
+    if (row.replyUnchanged) {
+      EXPECT_EQ(reply, &sentinel);
+    } else if (row.replyNull) {
+      EXPECT_EQ(reply, nullptr);
+    } else {
+      ASSERT_NE(reply, nullptr);
+      EXPECT_EQ(0, std::memcmp(reply, Pattern(5, 2).data(), 5));
+      EXPECT_EQ(reply[5], 0);
+      EXPECT_EQ(genuine, 2);
+      std::free(reply);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ferrox
+
+namespace ferrox {
+namespace {
+
+TEST(ExchangeNames, KeyNameAndCommandLine) {
+  EXPECT_EQ(GetReplyKeyName(u"\\\\server\\Test Printer"), u",,server,Test Printer");
+  struct Row {
+    const char* name;
+    std::u16string path;
+    std::u16string printer;
+    int function;
+    uint32_t level;
+    std::u16string expected;  // empty: refused
+  } rows[] = {
+      {"status level 1", u"C:\\Program Files\\Q\\q.exe", u"P", kPicNone, 1,
+       u"\"C:\\Program Files\\Q\\q.exe\" /P \"P\" /WM:00000000 /LV \"1\""},
+      {"status level 2", u"C:\\q.exe", u"P", kPicNone, 2, u"\"C:\\q.exe\" /P \"P\" /WM:00000000 /LV \"2\""},
+      {"function 6", u"C:\\q.exe", u"\\\\s\\P", kPicInkName, 0,
+       u"\"C:\\q.exe\" /P \"\\\\s\\P\" /WM:00000000 /PIC \"6\""},
+      {"printer with a quote", u"C:\\q.exe", u"P\" /LV \"2", kPicNone, 1, u""},
+      {"empty path", u"", u"P", kPicNone, 1, u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QueryRequest request;
+    request.function = row.function;
+    request.statusLevel = row.level;
+    std::u16string line;
+    EXPECT_EQ(BuildQueryCommandLine(row.path, row.printer, request, line), !row.expected.empty());
+    EXPECT_EQ(line, row.expected);
+  }
+}
+
+}  // namespace
+}  // namespace ferrox

@@ -1,0 +1,317 @@
+// ferrox.dll under wine: its exports by name, the two-call protocol and the
+// status read through the query program stand-in, the program path through
+// the redirection stand-in, and the failures that give no answer.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "monitor/core/api/pellark_api.h"
+#include "monitor/query64/api/ferrox_api.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/test_support.h"
+#include "testing/doubles/query_program/reply_pattern.h"
+
+namespace ferrox {
+namespace {
+
+const wchar_t kReplyKey[] = L"Software\\NAVIR\\RKV3\\PRNSTATUS\\Test Printer A";
+const wchar_t kRedirectedDriverKey[] = L"TrovaskStandIn\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver";
+
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed) { return ferrox_test::ReplyPattern(n, seed); }
+
+void SetText(const wchar_t* keyPath, const wchar_t* name, const std::wstring& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                              &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+bool KeyExists(const wchar_t* keyPath) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+// The folder of the first test driver's main file.
+std::wstring DriverDirectory() {
+  HANDLE printer = nullptr;
+  if (!::OpenPrinterW(const_cast<wchar_t*>(fixtures::kTestPrinterA), &printer, nullptr)) return L"";
+  DWORD needed = 0;
+  ::GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed + 16);
+  std::wstring folder;
+  if (::GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
+    std::wstring path = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data())->pDriverPath;
+    folder = path.substr(0, path.rfind(L'\\'));
+  }
+  ::ClosePrinter(printer);
+  return folder;
+}
+
+class FerroxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + pellark_test::UniqueName(L"ferrox query");  // a folder with a blank
+    ::CreateDirectoryW(folder_.c_str(), nullptr);
+    program_ = folder_ + L"\\query program.exe";
+    ::CopyFileW((fixtures::ProgramFolder() + L"standin_query_program.exe").c_str(), program_.c_str(), FALSE);
+    log_ = folder_ + L"\\log.txt";
+    ::SetEnvironmentVariableW(L"FERROX_QP_LOG", log_.c_str());
+    ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+    module_ = ::LoadLibraryW((fixtures::ProgramFolder() + L"ferrox.dll").c_str());
+  }
+  static void TearDownTestSuite() {
+    if (module_) ::FreeLibrary(module_);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(module_, nullptr);
+    SetText(fixtures::kTestDriverKey, L"VQ64EXE", program_);
+    SetText(kRedirectedDriverKey, L"VQ64EXE", L"");
+    Scenario(L"full");
+    ::DeleteFileW(log_.c_str());
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\WOW6432Node\\NAVIR\\RKV3\\PRNSTATUS");
+  }
+  void TearDown() override {
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kRedirectedDriverKey, KEY_WOW64_32KEY, 0);
+    EXPECT_EQ(::GetModuleHandleW(L"trovask64.DLL"), nullptr);  // freed at the end of every export
+  }
+
+  static void Scenario(const wchar_t* name) { ::SetEnvironmentVariableW(L"FERROX_QP_SCENARIO", name); }
+
+  template <typename F>
+  static F Proc(const char* name) {
+    return reinterpret_cast<F>(::GetProcAddress(module_, name));
+  }
+
+  // The program's runs so far, one command line each.
+  static std::vector<std::wstring> Runs() {
+    std::vector<std::wstring> lines;
+    std::ifstream in(pellark_test::Narrow(log_), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty()) continue;
+      std::wstring wide(line.size(), L'\0');
+      int n = ::MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &wide[0],
+                                    static_cast<int>(wide.size()));
+      wide.resize(n > 0 ? n : 0);
+      lines.push_back(wide);
+    }
+    return lines;
+  }
+
+  int32_t RkvSpec(uint32_t level, void* data, uint32_t* size) {
+    uint32_t support = 0;
+    return Proc<FxGetInfoFn>("PrGetRkvSpec")(fixtures::kTestPrinterA, level, &support, data, size);
+  }
+
+  static inline HMODULE module_ = nullptr;
+  static inline std::wstring folder_;
+  static inline std::wstring program_;
+  static inline std::wstring log_;
+};
+
+TEST_F(FerroxTest, ExportsByName) {
+  for (const char* name : kFerroxExports) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(::GetProcAddress(module_, name), nullptr);
+  }
+}
+
+TEST_F(FerroxTest, SizeThenDataWithoutRerunThenRerun) {
+  uint32_t size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultBufferTooSmall);
+  EXPECT_EQ(size, 560u);
+  ASSERT_EQ(Runs().size(), 1u);
+  EXPECT_EQ(Runs()[0], L"\"" + program_ + L"\" /P \"Test Printer A\" /WM:00000000 /PIC \"1\"");
+
+  std::vector<uint8_t> data(600, 0xEE);
+  EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
+  EXPECT_EQ(Runs().size(), 1u);
+  EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 560), Pattern(560, 1));
+  EXPECT_EQ(data[560], 0xEE);
+
+  EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
+  EXPECT_EQ(Runs().size(), 2u);
+}
+
+TEST_F(FerroxTest, InkStatusRecordAndInkName) {
+  auto inkStatus = Proc<FxGetInfoFn>("PrGetInkStatus");
+  std::vector<uint8_t> ic(432), tank(4);
+  pellark::InkStatusRequest request{};
+  request.dwIcStatusSize = 432;
+  request.lpIcStatus = reinterpret_cast<pellark::IcStatus*>(ic.data());
+  request.dwMainteTankStatusSize = 4;
+  request.lpMainteTankStatus = tank.data();
+  uint32_t size = sizeof(request);
+  uint32_t support = 0;
+  EXPECT_EQ(inkStatus(fixtures::kTestPrinterA, 1, &support, &request, &size), 0);
+  EXPECT_EQ(size, 40u);
+  EXPECT_EQ(ic, Pattern(432, 1));
+  EXPECT_EQ(tank, Pattern(4, 1));
+  EXPECT_EQ(request.bChipDataValid, Pattern(32, 1)[0]);
+
+  auto inkName = Proc<FxGetInkNameFn>("PrGetInkName");
+  wchar_t name[8] = {};
+  uint32_t chars = 1;
+  EXPECT_EQ(inkName(fixtures::kTestPrinterA, 4, name, &chars), pellark::kResultBufferTooSmall);
+  EXPECT_EQ(chars, 7u);
+  EXPECT_EQ(inkName(fixtures::kTestPrinterA, 4, name, &chars), 0);
+  EXPECT_EQ(std::wstring(name), L"Yellow");
+  EXPECT_EQ(Runs().size(), 2u);
+  EXPECT_NE(Runs()[1].find(L"/PIC \"6\""), std::wstring::npos);
+}
+
+TEST_F(FerroxTest, StatusReads) {
+  struct Row {
+    const wchar_t* scenario;
+    bool second;  // PrGetPrinterStatus2 with a genuine byte
+    int32_t result;
+    const wchar_t* level;
+  } rows[] = {
+      {L"full", false, 5, L"/LV \"1\""},     {L"full", true, 5, L"/LV \"2\""},
+      {L"full", false, 5, L"/LV \"1\""},     {L"negative", false, -5, L"/LV \"1\""},
+      {L"foreign", false, 0, L"/LV \"1\""},  {L"short", false, 0, L"/LV \"1\""},
+      {L"huge", false, 0, L"/LV \"1\""},     {L"none", false, 0, L"/LV \"1\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::wstring(row.scenario) + (row.second ? L" level 2" : L""));
+    ::DeleteFileW(log_.c_str());
+    Scenario(row.scenario);
+    uint8_t* reply = reinterpret_cast<uint8_t*>(1);
+    uint8_t genuine = 0;
+    int32_t result = row.second
+                         ? Proc<FxGetPrinterStatus2Fn>("PrGetPrinterStatus2")(fixtures::kTestPrinterA, &reply, &genuine)
+                         : Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &reply);
+    EXPECT_EQ(result, row.result);
+    ASSERT_EQ(Runs().size(), 1u);
+    EXPECT_NE(Runs()[0].find(row.level), std::wstring::npos);
+    if (row.result > 0) {
+      ASSERT_NE(reply, nullptr);
+      const uint32_t level = row.second ? 2 : 1;
+      EXPECT_EQ(std::vector<uint8_t>(reply, reply + 5), Pattern(5, level));
+      EXPECT_EQ(reply[5], 0);
+      if (row.second) {
+        EXPECT_EQ(genuine, 2);
+      }
+      Proc<FxReleasePrinterStatusFn>("PrReleasePrinterStatus")(reply);
+    } else {
+      EXPECT_EQ(reply, nullptr);
+    }
+    EXPECT_FALSE(KeyExists(kReplyKey));
+  }
+}
+
+TEST_F(FerroxTest, NoAnswer) {
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    size_t runs;
+  } rows[] = {
+      {"program missing", [] { SetText(fixtures::kTestDriverKey, L"VQ64EXE", folder_ + L"\\missing.exe"); }, 0},
+      {"relative path", [] { SetText(fixtures::kTestDriverKey, L"VQ64EXE", L"query program.exe"); }, 0},
+      {"path of 130 characters",
+       [] { SetText(fixtures::kTestDriverKey, L"VQ64EXE", L"C:\\" + std::wstring(127, L'q')); }, 0},
+      {"no path", [] { SetText(fixtures::kTestDriverKey, L"VQ64EXE", L""); }, 0},
+      {"program writes nothing", [] { Scenario(L"none"); }, 1},
+      {"malformed reply", [] { Scenario(L"short"); }, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    row.arrange();
+    uint32_t size = 0;
+    EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultException);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(Runs().size(), row.runs);
+  }
+}
+
+TEST_F(FerroxTest, LateReplyIsNotUsed) {
+  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"200");
+  ::SetEnvironmentVariableW(L"FERROX_QP_LATE_MS", L"1500");
+  Scenario(L"late");
+  uint32_t size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultException);
+  ::Sleep(3000);  // the late answer is written now
+  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+  Scenario(L"full");
+  std::vector<uint8_t> data(560);
+  size = 560;
+  EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
+  EXPECT_EQ(Runs().size(), 2u);
+  EXPECT_EQ(data, Pattern(560, 1));
+}
+
+TEST_F(FerroxTest, ProgramPathThroughTheRedirectionFirst) {
+  SetText(fixtures::kTestDriverKey, L"VQ64EXE", folder_ + L"\\missing.exe");
+  SetText(kRedirectedDriverKey, L"VQ64EXE", program_);
+  uint32_t size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultBufferTooSmall);
+  EXPECT_EQ(Runs().size(), 1u);
+  // An empty redirected value falls back to the direct one.
+  SetText(kRedirectedDriverKey, L"VQ64EXE", L"");
+  SetText(fixtures::kTestDriverKey, L"VQ64EXE", program_);
+  size = 0;
+  EXPECT_EQ(RkvSpec(2, nullptr, &size), pellark::kResultBufferTooSmall);
+  EXPECT_EQ(Runs().size(), 2u);
+}
+
+TEST_F(FerroxTest, WithoutTheRedirectionLibrary) {
+  const std::wstring library = DriverDirectory() + L"\\" + fixtures::kRedirLibrary64;
+  const std::wstring aside = library + L".aside";
+  ASSERT_TRUE(::MoveFileW(library.c_str(), aside.c_str()));
+  uint32_t size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultRedirection);
+  uint8_t* reply = nullptr;
+  EXPECT_EQ(Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &reply), 0);
+  EXPECT_EQ(Runs().size(), 0u);
+  ASSERT_TRUE(::MoveFileW(aside.c_str(), library.c_str()));
+}
+
+TEST_F(FerroxTest, NullArguments) {
+  uint32_t size = 0;
+  EXPECT_EQ(Proc<FxGetInfoFn>("PrGetRkvSpec")(nullptr, 1, nullptr, nullptr, &size), pellark::kResultEmptyPrinter);
+  uint8_t* reply = reinterpret_cast<uint8_t*>(1);
+  EXPECT_EQ(Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(nullptr, &reply), 0);
+  EXPECT_EQ(reply, nullptr);
+  EXPECT_EQ(Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, nullptr), 0);
+  Proc<FxReleasePrinterStatusFn>("PrReleasePrinterStatus")(nullptr);
+  EXPECT_EQ(Runs().size(), 0u);
+}
+
+TEST_F(FerroxTest, TwoThreads) {
+  auto work = [this](uint32_t level, int* failures) {
+    for (int i = 0; i < 3; ++i) {
+      std::vector<uint8_t> data(560);
+      uint32_t size = 560;
+      uint32_t support = 0;
+      int32_t r = Proc<FxGetInfoFn>("PrGetRkvSpec")(fixtures::kTestPrinterA, level, &support, data.data(), &size);
+      if (r != 0 || data != Pattern(560, level)) ++*failures;
+    }
+  };
+  int failures1 = 0, failures2 = 0;
+  std::thread a(work, 1u, &failures1);
+  std::thread b(work, 2u, &failures2);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures1, 0);
+  EXPECT_EQ(failures2, 0);
+}
+
+}  // namespace
+}  // namespace ferrox
