@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/export_guard.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/dll/export_frame.h"
@@ -90,19 +91,19 @@ int32_t StatusRead(const wchar_t* printer, uint8_t** reply, uint8_t* genuine, ui
     return 0;
   }
   if (!reply) return 0;
-  return pellark::GuardExport(
+  return common::GuardExport(
       [&]() {
         return WithExchange(printer, 0, 0, [&](Exchange& exchange, PendingCall& pending) {
           return RunStatusQuery(exchange, pending, level, &GlobalBlock, reply, genuine);
         });
       },
-      0, 0);
+      common::SameFailureCode(0));
 }
 
 int32_t InfoRead(const wchar_t* printer, int function, uint32_t level, uint32_t* supportLevel, void* data,
                  uint32_t* dataBytes) {
   if (!printer) return pellark::kResultEmptyPrinter;
-  return pellark::GuardExport(
+  return common::GuardExport(
       [&]() {
         return WithExchange(printer, pellark::kResultRedirection, pellark::kResultException,
                             [&](Exchange& exchange, PendingCall& pending) {
@@ -110,7 +111,7 @@ int32_t InfoRead(const wchar_t* printer, int function, uint32_t level, uint32_t*
                                                   function, level, supportLevel, data, dataBytes);
                             });
       },
-      pellark::kResultException, pellark::kResultException);
+      common::SameFailureCode<int>(pellark::kResultException));
 }
 
 }  // namespace
@@ -152,7 +153,7 @@ int32_t PrGetInkStatusEx(const wchar_t* printer, uint32_t level, uint32_t* suppo
 
 int32_t PrGetRkvMonitorTimer(const wchar_t* printer, uint32_t* monitor, uint32_t* timer) {
   if (!printer) return pellark::kResultEmptyPrinter;
-  return pellark::GuardExport(
+  return common::GuardExport(
       [&]() {
         return ferrox::WithExchange(printer, pellark::kResultRedirection, pellark::kResultException,
                                     [&](ferrox::Exchange& exchange, ferrox::PendingCall& pending) {
@@ -161,12 +162,12 @@ int32_t PrGetRkvMonitorTimer(const wchar_t* printer, uint32_t* monitor, uint32_t
                                           timer);
                                     });
       },
-      pellark::kResultException, pellark::kResultException);
+      common::SameFailureCode<int>(pellark::kResultException));
 }
 
 int32_t PrGetInkName(const wchar_t* printer, uint32_t colorCode, wchar_t* name, uint32_t* nameChars) {
   if (!printer) return pellark::kResultEmptyPrinter;
-  return pellark::GuardExport(
+  return common::GuardExport(
       [&]() {
         return ferrox::WithExchange(printer, pellark::kResultRedirection, pellark::kResultException,
                                     [&](ferrox::Exchange& exchange, ferrox::PendingCall& pending) {
@@ -175,7 +176,7 @@ int32_t PrGetInkName(const wchar_t* printer, uint32_t colorCode, wchar_t* name, 
                                           reinterpret_cast<char16_t*>(name), nameChars);
                                     });
       },
-      pellark::kResultException, pellark::kResultException);
+      common::SameFailureCode<int>(pellark::kResultException));
 }
 
 }  // extern "C"
