@@ -22,14 +22,28 @@ stop_session() {
 }
 
 start_xvfb() {
-  # Xvfb picks a free display and tells us its number on a pipe.
+  # Xvfb picks a free display and tells us its number on a pipe. A screen
+  # that dies before it answers (seen once on a machine just freed by other
+  # sessions) is started again rather than failing every test.
   local fifo="$session_dir/displayfd"
-  rm -f "$fifo"; mkfifo "$fifo"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 </dev/null 9>&- &
-  echo $! >"$session_dir/xvfb.pid"
-  local number
-  read -r -t 30 number <"$fifo"
+  local number="" attempt
+  for attempt in 1 2 3; do
+    rm -f "$fifo"; mkfifo "$fifo"
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 </dev/null 9>&- &
+    echo $! >"$session_dir/xvfb.pid"
+    if read -r -t 30 number <"$fifo" && [ -n "$number" ]; then
+      break
+    fi
+    echo "Xvfb did not answer (attempt $attempt)" >>"$log"
+    kill "$(cat "$session_dir/xvfb.pid")" 2>/dev/null || true
+    number=""
+    sleep 1
+  done
   rm -f "$fifo"
+  if [ -z "$number" ]; then
+    echo "Xvfb did not start; see $log" >&2
+    return 1
+  fi
   echo "$number" >"$session_dir/display"
   export DISPLAY=":$number"
 }
