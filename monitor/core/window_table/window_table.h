@@ -46,6 +46,9 @@ void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind, uint32_t
 void ReleaseMapPrinter(HANDLE mapping, const std::wstring& printer, const std::wstring& port, int kind,
                        uint32_t value);
 
+// What a start-up check registers before its window exists.
+constexpr uint32_t kPlaceholderWindowValue = 0xFFFFFFFFu;
+
 // A window handle as the table stores it, and back.
 inline uint32_t WindowValue(HWND window) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));

@@ -71,7 +71,8 @@ int CMainFrame::DuplicationChk() {
   HWND first = nullptr;
   TrayLog(L"enter : CheckMapPrinter");
   const int result =
-      pellark::MultiExecuteCheck(m_szPrinterName, m_szPortName, kTrayWindowKind, 0xFFFFFFFFu, &first, &m_hMapping);
+      pellark::MultiExecuteCheck(m_szPrinterName, m_szPortName, kTrayWindowKind, pellark::kPlaceholderWindowValue,
+                                 &first, &m_hMapping);
   TrayLog(result == 0 ? L"exit : CheckMapPrinter(0)" : result == 1 ? L"exit : CheckMapPrinter(1)"
                                                                     : L"exit : CheckMapPrinter(2)");
   if (result == 0) {
@@ -106,7 +107,7 @@ int CMainFrame::StartUp() {
   if (m_fRemove) {
     if (m_hMapping) {
       // Only the placeholder this agent's check registered is cleared.
-      pellark::ClearMapWindow(m_hMapping.get(), TableName(), kTrayWindowKind, 0xFFFFFFFFu);
+      pellark::ClearMapWindow(m_hMapping.get(), TableName(), kTrayWindowKind, pellark::kPlaceholderWindowValue);
       m_hMapping.reset();
     }
     return 0;

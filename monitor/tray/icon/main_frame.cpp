@@ -104,7 +104,7 @@ BOOL CMainFrame::DestroyWindow() {
   if (m_hMapping) {
     // The slot holds this window once it registered, the start-up's
     // placeholder before; a newcomer's window is left alone.
-    const uint32_t registered = m_hWnd ? pellark::WindowValue(m_hWnd) : 0xFFFFFFFFu;
+    const uint32_t registered = m_hWnd ? pellark::WindowValue(m_hWnd) : pellark::kPlaceholderWindowValue;
     pellark::ReleaseMapPrinter(m_hMapping.get(), m_szPrinterName, m_szPortName, kTrayWindowKind, registered);
     m_hMapping.reset();
   }
