@@ -22,7 +22,9 @@ inline constexpr const char* kFerroxExports[] = {
     "PrGetInkStatus",     "PrGetInkStatusEx",    "PrGetRkvMonitorTimer",   "PrGetInkName",
 };
 
-// How long an export waits for another process's query of the same printer.
-constexpr uint32_t kPrinterLockWaitMs = 45000;
+// The named mutex every process's query of a printer runs under (followed
+// by the printer's name, each backslash as a slash): processes share the
+// printer's reply key, and a status read deletes it.
+inline constexpr wchar_t kPrinterQueryMutexPrefix[] = L"RKV3 ferrox query /";
 
 }  // namespace ferrox

@@ -84,6 +84,8 @@ bool ReadPicReply(const ReplyValues& values, int function, PicReply& reply) {
   if (!SignedResult(DwordOrZero(values, "PicResult"), DwordOrZero(values, "PicResultSign"), reply.result)) {
     return false;
   }
+  reply.askedLevel = DwordOrZero(values, "PicLevel");
+  reply.askedColorCode = DwordOrZero(values, "PicColorCode");
   switch (function) {
     case kPicRkvSpec:
     case kPicStaticInkInfo:

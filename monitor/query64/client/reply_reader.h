@@ -57,6 +57,10 @@ struct PicReply {
   uint32_t monitor = 0;
   uint32_t timer = 0;
   uint32_t resultColorCode = 0;
+  // The request the key holds ("PicLevel", "PicColorCode"): the last
+  // writer's, which may be another process's.
+  uint32_t askedLevel = 0;
+  uint32_t askedColorCode = 0;
 };
 
 // False when the key holds no answer to `function` or the answer contradicts

@@ -14,21 +14,11 @@
 #include "monitor/core/names/kernel_object_name.h"
 #include "monitor/query64/api/ferrox_api.h"
 #include "monitor/query64/bridge/session_start.h"
-#include "monitor/query64/client/query_protocol.h"
-#include "monitor/query64/client/registry_exchange.h"
+#include "monitor/query64/client/registry_host.h"
+#include "monitor/query64/client/tovel_client.h"
 
 namespace ferrox {
 namespace {
-
-struct ClientState {
-  std::mutex lock;
-  PendingCall pending;
-};
-
-ClientState& Client() {
-  static ClientState* state = new ClientState();  // never destroyed: used until the process ends
-  return *state;
-}
 
 // The test programs shorten the wait through the environment (never
 // lengthen it); the query program is otherwise given its full time.
@@ -40,12 +30,31 @@ DWORD QueryWait() {
   return wait < kQueryWaitMs ? static_cast<DWORD>(wait) : kQueryWaitMs;
 }
 
+// The process's one query client, its host and the lock every export runs
+// under (the redirection binding and the pending call are the process's).
+struct ClientState {
+  std::mutex lock;
+  SessionStarter starter;
+  RegistryTovelHost host{starter, &QueryWait};
+  CTovelClient client{host};
+};
+
+ClientState& Client() {
+  static ClientState* state = new ClientState();  // never destroyed: used until the process ends
+  return *state;
+}
+
+// Long enough for another process's query of the printer (its program's
+// wait and the registry work around it), bounded so that a process that
+// never lets go makes the call give no answer instead of hanging.
+DWORD PrinterLockWait() { return 2 * QueryWait() + 5000; }
+
 class PrinterLock {
  public:
   explicit PrinterLock(const std::wstring& printer)
-      : mutex_(::CreateMutexW(nullptr, FALSE, pellark::KernelObjectName(L"RKV3 ferrox query /", printer).c_str())) {
+      : mutex_(::CreateMutexW(nullptr, FALSE, pellark::KernelObjectName(kPrinterQueryMutexPrefix, printer).c_str())) {
     if (!mutex_) return;
-    DWORD wait = ::WaitForSingleObject(mutex_.get(), kPrinterLockWaitMs);
+    DWORD wait = ::WaitForSingleObject(mutex_.get(), PrinterLockWait());
     held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
   }
   ~PrinterLock() {
@@ -60,22 +69,18 @@ class PrinterLock {
   bool held_ = false;
 };
 
-// Binds the redirection for the printer, runs `work` with the exchange, and
+// Binds the redirection for the printer, runs `work` with the client, and
 // unbinds; `onRedirectionFailure` when binding failed, `onBusy` when another
 // process's query of the printer did not end within the bounded wait.
 template <typename Work>
-int32_t WithExchange(const wchar_t* printer, int32_t onRedirectionFailure, int32_t onBusy, Work work) {
+int32_t WithClient(const wchar_t* printer, int32_t onRedirectionFailure, int32_t onBusy, Work work) {
   ClientState& client = Client();
   std::lock_guard<std::mutex> lock(client.lock);
   if (LoadRedirectionForPrinter(printer) < 0) return onRedirectionFailure;
   int32_t result = onBusy;
   {
     PrinterLock printerLock(printer);
-    if (printerLock.held()) {
-      SessionStarter starter;
-      RegistryExchange exchange(printer, starter, QueryWait());
-      result = work(exchange, client.pending);
-    }
+    if (printerLock.held()) result = work(client.client, std::u16string(reinterpret_cast<const char16_t*>(printer)));
   }
   UnloadRedirection();
   return result;
@@ -93,30 +98,28 @@ int32_t StatusRead(const wchar_t* printer, uint8_t** reply, uint8_t* genuine, ui
   if (!reply) return 0;
   return common::GuardExport(
       [&]() {
-        return WithExchange(printer, 0, 0, [&](Exchange& exchange, PendingCall& pending) {
-          return RunStatusQuery(exchange, pending, level, &GlobalBlock, reply, genuine);
+        return WithClient(printer, 0, 0, [&](CTovelClient& client, const std::u16string& name) {
+          return client.GetPrinterStatusFromTovel(name, level, &GlobalBlock, reply, genuine);
         });
       },
       common::SameFailureCode(0));
 }
 
-int32_t InfoRead(const wchar_t* printer, int function, uint32_t level, uint32_t* supportLevel, void* data,
-                 uint32_t* dataBytes) {
+// An information export: -51 without a printer, -69 when the redirection
+// did not bind, -99 when another process's query of the printer held it
+// past the bounded wait or a fault ended the call.
+template <typename Query>
+int32_t InfoRead(const wchar_t* printer, Query query) {
   if (!printer) return pellark::kResultEmptyPrinter;
   return common::GuardExport(
-      [&]() {
-        return WithExchange(printer, pellark::kResultRedirection, pellark::kResultException,
-                            [&](Exchange& exchange, PendingCall& pending) {
-                              return RunInfoQuery(exchange, pending, reinterpret_cast<const char16_t*>(printer),
-                                                  function, level, supportLevel, data, dataBytes);
-                            });
-      },
+      [&]() { return WithClient(printer, pellark::kResultRedirection, pellark::kResultException, query); },
       common::SameFailureCode<int>(pellark::kResultException));
 }
 
 }  // namespace
 }  // namespace ferrox
 
+using ferrox::CTovelClient;
 using ferrox::InfoRead;
 using ferrox::StatusRead;
 
@@ -124,6 +127,7 @@ extern "C" {
 
 int32_t PrGetPrinterStatus(const wchar_t* printer, uint8_t** reply) { return StatusRead(printer, reply, nullptr, 1); }
 
+// Level 2 only for this call: a later PrGetPrinterStatus asks level 1 again.
 int32_t PrGetPrinterStatus2(const wchar_t* printer, uint8_t** reply, uint8_t* genuine) {
   return StatusRead(printer, reply, genuine, genuine ? 2 : 1);
 }
@@ -133,50 +137,42 @@ void PrReleasePrinterStatus(uint8_t* reply) {
 }
 
 int32_t PrGetRkvSpec(const wchar_t* printer, uint32_t level, uint32_t* supportLevel, void* data, uint32_t* dataBytes) {
-  return InfoRead(printer, ferrox::kPicRkvSpec, level, supportLevel, data, dataBytes);
+  return InfoRead(printer, [&](CTovelClient& client, const std::u16string& name) {
+    return client.GetRkvSpecFromTovel(name, level, supportLevel, data, dataBytes);
+  });
 }
 
 int32_t PrGetStaticInkInfo(const wchar_t* printer, uint32_t level, uint32_t* supportLevel, void* data,
                            uint32_t* dataBytes) {
-  return InfoRead(printer, ferrox::kPicStaticInkInfo, level, supportLevel, data, dataBytes);
+  return InfoRead(printer, [&](CTovelClient& client, const std::u16string& name) {
+    return client.GetStaticInkInfoFromTovel(name, level, supportLevel, data, dataBytes);
+  });
 }
 
 int32_t PrGetInkStatus(const wchar_t* printer, uint32_t level, uint32_t* supportLevel, void* data,
                        uint32_t* dataBytes) {
-  return InfoRead(printer, ferrox::kPicInkStatus, level, supportLevel, data, dataBytes);
+  return InfoRead(printer, [&](CTovelClient& client, const std::u16string& name) {
+    return client.GetInkStatusFromTovel(name, level, supportLevel, data, dataBytes);
+  });
 }
 
 int32_t PrGetInkStatusEx(const wchar_t* printer, uint32_t level, uint32_t* supportLevel, void* data,
                          uint32_t* dataBytes) {
-  return InfoRead(printer, ferrox::kPicInkStatusEx, level, supportLevel, data, dataBytes);
+  return InfoRead(printer, [&](CTovelClient& client, const std::u16string& name) {
+    return client.GetInkStatusExFromTovel(name, level, supportLevel, data, dataBytes);
+  });
 }
 
 int32_t PrGetRkvMonitorTimer(const wchar_t* printer, uint32_t* monitor, uint32_t* timer) {
-  if (!printer) return pellark::kResultEmptyPrinter;
-  return common::GuardExport(
-      [&]() {
-        return ferrox::WithExchange(printer, pellark::kResultRedirection, pellark::kResultException,
-                                    [&](ferrox::Exchange& exchange, ferrox::PendingCall& pending) {
-                                      return ferrox::RunMonitorTimerQuery(
-                                          exchange, pending, reinterpret_cast<const char16_t*>(printer), monitor,
-                                          timer);
-                                    });
-      },
-      common::SameFailureCode<int>(pellark::kResultException));
+  return InfoRead(printer, [&](CTovelClient& client, const std::u16string& name) {
+    return client.GetRkvMonitorTimerFromTovel(name, monitor, timer);
+  });
 }
 
 int32_t PrGetInkName(const wchar_t* printer, uint32_t colorCode, wchar_t* name, uint32_t* nameChars) {
-  if (!printer) return pellark::kResultEmptyPrinter;
-  return common::GuardExport(
-      [&]() {
-        return ferrox::WithExchange(printer, pellark::kResultRedirection, pellark::kResultException,
-                                    [&](ferrox::Exchange& exchange, ferrox::PendingCall& pending) {
-                                      return ferrox::RunInkNameQuery(
-                                          exchange, pending, reinterpret_cast<const char16_t*>(printer), colorCode,
-                                          reinterpret_cast<char16_t*>(name), nameChars);
-                                    });
-      },
-      common::SameFailureCode<int>(pellark::kResultException));
+  return InfoRead(printer, [&](CTovelClient& client, const std::u16string& printerName) {
+    return client.GetInkNameFromTovel(printerName, colorCode, reinterpret_cast<char16_t*>(name), nameChars);
+  });
 }
 
 }  // extern "C"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "monitor/query64/client/reply_reader.h"
-#include "testing/doubles/query_exchange/memory_exchange.h"
+#include "testing/doubles/query_exchange/memory_host.h"
 
 namespace {
 

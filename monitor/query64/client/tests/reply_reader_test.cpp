@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "monitor/query64/client/reply_reader.h"
-#include "testing/doubles/query_exchange/memory_exchange.h"
+#include "testing/doubles/query_exchange/memory_host.h"
 
 namespace ferrox {
 namespace {

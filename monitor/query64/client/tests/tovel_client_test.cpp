@@ -7,15 +7,15 @@
 #include <cstring>
 
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/query64/client/exchange_names.h"
-#include "monitor/query64/client/query_protocol.h"
-#include "testing/doubles/query_exchange/memory_exchange.h"
+#include "monitor/query64/client/tovel_client.h"
+#include "testing/doubles/query_exchange/memory_host.h"
 #include "testing/doubles/query_program/reply_pattern.h"
 
 namespace ferrox {
 namespace {
 
-using ferrox_test::MemoryExchange;
+using ferrox_test::MemoryHost;
+using ferrox_test::ProgramRun;
 using ferrox_test::MemoryValues;
 using pellark::InkStatusExRequest;
 using pellark::InkStatusRequest;
@@ -31,7 +31,7 @@ void SetSized(MemoryValues& v, const char* data, const char* length, const std::
 
 // The query program of these tests: a full answer to every request, its
 // bytes depending on the level or colour code asked for.
-bool FullAnswer(const QueryRequest& r, MemoryValues& v) {
+bool FullAnswer(const ProgramRun& r, MemoryValues& v) {
   if (r.function == kPicNone) {
     v.SetText("DriverName", u"RKV Test Driver");
     v.SetDword("Length", 5);
@@ -72,11 +72,11 @@ bool FullAnswer(const QueryRequest& r, MemoryValues& v) {
   return true;
 }
 
-class QueryProtocolTest : public ::testing::Test {
+class TovelClientTest : public ::testing::Test {
  protected:
-  void SetUp() override { exchange_.program = &FullAnswer; }
-  MemoryExchange exchange_;
-  PendingCall pending_;
+  void SetUp() override { host_.program = &FullAnswer; }
+  MemoryHost host_;
+  CTovelClient client_{host_};
 };
 
 // The caller's side of one function: the record or buffer, its size, and a
@@ -148,35 +148,49 @@ uint32_t RecordSize(int function) {
   }
 }
 
-TEST_F(QueryProtocolTest, SizeThenDataWithoutRerunThenRerun) {
+// The information export of `function`, as the DLL calls it.
+int32_t Info(CTovelClient& client, const std::u16string& printer, int function, uint32_t level,
+             uint32_t* supportLevel, void* data, uint32_t* dataBytes) {
+  switch (function) {
+    case kPicRkvSpec: return client.GetRkvSpecFromTovel(printer, level, supportLevel, data, dataBytes);
+    case kPicStaticInkInfo: return client.GetStaticInkInfoFromTovel(printer, level, supportLevel, data, dataBytes);
+    case kPicInkStatus: return client.GetInkStatusFromTovel(printer, level, supportLevel, data, dataBytes);
+    default: return client.GetInkStatusExFromTovel(printer, level, supportLevel, data, dataBytes);
+  }
+}
+
+TEST_F(TovelClientTest, SizeThenDataWithoutRerunThenRerun) {
   for (int function : {kPicRkvSpec, kPicStaticInkInfo, kPicInkStatus, kPicInkStatusEx}) {
     SCOPED_TRACE(function);
-    exchange_.runs = 0;
+    host_.runs = 0;
     Caller caller;
     uint32_t support = 0;
     uint32_t size = 0;
-    EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, function, 1, &support, nullptr, &size),
+    EXPECT_EQ(Info(client_, kPrinter, function, 1, &support, nullptr, &size),
               pellark::kResultBufferTooSmall);
     EXPECT_EQ(size, RecordSize(function));
     EXPECT_EQ(support, 1u);
-    EXPECT_EQ(exchange_.runs, 1);
-    EXPECT_EQ(exchange_.lastRequest.parameter, 1u);
+    EXPECT_EQ(host_.runs, 1);
+    uint32_t asked = 0;
+    EXPECT_TRUE(host_.values.Dword("PicLevel", asked));
+    EXPECT_EQ(asked, 1u);
+    EXPECT_EQ(host_.lastRun.function, function);
 
     support = 0;
-    EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, function, 1, &support, caller.Prepare(function), &size), 0);
-    EXPECT_EQ(exchange_.runs, 1);
+    EXPECT_EQ(Info(client_, kPrinter, function, 1, &support, caller.Prepare(function), &size), 0);
+    EXPECT_EQ(host_.runs, 1);
     EXPECT_EQ(support, 1u);
     caller.ExpectData(function, 1);
-    EXPECT_FALSE(exchange_.values.Has("PicNo"));  // the pending reply is used up
+    EXPECT_FALSE(host_.values.Has("PicNo"));  // the pending reply is used up
 
     size = RecordSize(function);
-    EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, function, 1, &support, caller.Prepare(function), &size), 0);
-    EXPECT_EQ(exchange_.runs, 2);
+    EXPECT_EQ(Info(client_, kPrinter, function, 1, &support, caller.Prepare(function), &size), 0);
+    EXPECT_EQ(host_.runs, 2);
     caller.ExpectData(function, 1);
   }
 }
 
-TEST_F(QueryProtocolTest, SecondCallThatDiffersIsNoPendingUse) {
+TEST_F(TovelClientTest, SecondCallThatDiffersIsNoPendingUse) {
   struct Row {
     const char* name;
     std::u16string printer;
@@ -190,98 +204,107 @@ TEST_F(QueryProtocolTest, SecondCallThatDiffersIsNoPendingUse) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MemoryExchange exchange;
-    exchange.program = &FullAnswer;
-    PendingCall pending;
+    MemoryHost host;
+    host.program = &FullAnswer;
+    CTovelClient client(host);
     uint32_t size = 0;
-    ASSERT_EQ(RunInfoQuery(exchange, pending, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -57);
+    ASSERT_EQ(Info(client, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -57);
     Caller caller;
     size = static_cast<uint32_t>(static_cast<int32_t>(size) + row.sizeDelta);
-    EXPECT_EQ(RunInfoQuery(exchange, pending, row.printer, kPicRkvSpec, row.level, nullptr, caller.Prepare(1), &size),
+    EXPECT_EQ(Info(client, row.printer, kPicRkvSpec, row.level, nullptr, caller.Prepare(1), &size),
               0);
-    EXPECT_EQ(exchange.runs, row.runs);
+    EXPECT_EQ(host.runs, row.runs);
     if (row.runs == 1) {
       EXPECT_EQ(caller.buffer[0], 0xEE);
       EXPECT_EQ(size, 561u);  // unchanged
-      EXPECT_FALSE(exchange.values.Has("PicNo"));
+      EXPECT_FALSE(host.values.Has("PicNo"));
     } else {
       caller.ExpectData(kPicRkvSpec, static_cast<uint8_t>(row.level));
     }
   }
 }
 
-TEST_F(QueryProtocolTest, RepliesThisProcessDidNotLeaveAreNotUsed) {
+TEST_F(TovelClientTest, RepliesThisProcessDidNotLeaveAreNotUsed) {
   struct Row {
     const char* name;
-    std::function<void(MemoryExchange&, PendingCall&)> before;
+    std::function<void(MemoryHost&, CTovelClient&)> before;
   } rows[] = {
       {"reply of another process",
-       [](MemoryExchange& e, PendingCall&) {
-         QueryRequest r;
+       [](MemoryHost& e, CTovelClient&) {
+         ProgramRun r;
          r.function = kPicRkvSpec;
          e.values.SetDword("PicLevel", 9);  // its bytes differ from level 1's
          FullAnswer(r, e.values);
        }},
       {"late writer after a time-out",
-       [](MemoryExchange& e, PendingCall& p) {
-         e.program = [](const QueryRequest& r, MemoryValues& v) {
+       [](MemoryHost& e, CTovelClient& c) {
+         e.program = [](const ProgramRun& r, MemoryValues& v) {
            v.SetDword("PicLevel", 9);
            FullAnswer(r, v);
            return false;
          };
          uint32_t size = 0;
-         EXPECT_EQ(RunInfoQuery(e, p, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -99);
+         EXPECT_EQ(Info(c, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -99);
          EXPECT_EQ(size, 0u);
          e.program = &FullAnswer;
          e.runs = 0;
        }},
-      {"reply to another function",
-       [](MemoryExchange& e, PendingCall& p) {
+      {"another process's reply of the same length for another level",
+       [](MemoryHost& e, CTovelClient& c) {
          uint32_t size = 0;
-         RunInfoQuery(e, p, kPrinter, kPicStaticInkInfo, 1, nullptr, nullptr, &size);
+         EXPECT_EQ(Info(c, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -57);
+         CTovelClient other(e);
+         size = 0;
+         EXPECT_EQ(Info(other, kPrinter, kPicRkvSpec, 2, nullptr, nullptr, &size), -57);
+         e.runs = 0;
+       }},
+      {"reply to another function",
+       [](MemoryHost& e, CTovelClient& c) {
+         uint32_t size = 0;
+         Info(c, kPrinter, kPicStaticInkInfo, 1, nullptr, nullptr, &size);
          e.values.SetDword("PicNo", kPicRkvSpec);
          e.runs = 0;
        }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MemoryExchange exchange;
-    exchange.program = &FullAnswer;
-    PendingCall pending;
-    row.before(exchange, pending);
+    MemoryHost host;
+    host.program = &FullAnswer;
+    CTovelClient client(host);
+    row.before(host, client);
     Caller caller;
     uint32_t size = 560;
-    EXPECT_EQ(RunInfoQuery(exchange, pending, kPrinter, kPicRkvSpec, 1, nullptr, caller.Prepare(1), &size), 0);
-    EXPECT_EQ(exchange.runs, 1);
+    EXPECT_EQ(Info(client, kPrinter, kPicRkvSpec, 1, nullptr, caller.Prepare(1), &size), 0);
+    EXPECT_EQ(host.runs, 1);
     caller.ExpectData(kPicRkvSpec, 1);
   }
 }
 
-TEST_F(QueryProtocolTest, NoAnswerAndPassedOnResults) {
+TEST_F(TovelClientTest, NoAnswerAndPassedOnResults) {
   struct Row {
     const char* name;
-    std::function<bool(const QueryRequest&, MemoryValues&)> program;
+    std::function<bool(const ProgramRun&, MemoryValues&)> program;
     int32_t result;
     uint32_t sizeAfter;
   } rows[] = {
       {"no program", nullptr, -99, 7},
-      {"program wrote nothing", [](const QueryRequest&, MemoryValues&) { return true; }, -99, 7},
+      {"program wrote nothing", [](const ProgramRun&, MemoryValues&) { return true; }, -99, 7},
       {"malformed reply",
-       [](const QueryRequest& r, MemoryValues& v) {
+       [](const ProgramRun& r, MemoryValues& v) {
          FullAnswer(r, v);
          v.SetDword("PicDataLength", 0xFFFFFFFF);
          return true;
        },
        -99, 7},
       {"level not supported",
-       [](const QueryRequest& r, MemoryValues& v) {
+       [](const ProgramRun& r, MemoryValues& v) {
          v.SetDword("PicNo", static_cast<uint32_t>(r.function));
          v.SetDword("PicResult", 58);
          v.SetDword("PicResultSign", 1);
          return true;
        },
        -58, 7},
-      {"negative result with its data", [](const QueryRequest& r, MemoryValues& v) {
+      {"negative result with its data", [](const ProgramRun& r, MemoryValues& v) {
          FullAnswer(r, v);
          v.SetDword("PicResult", 55);
          v.SetDword("PicResultSign", 1);
@@ -291,84 +314,140 @@ TEST_F(QueryProtocolTest, NoAnswerAndPassedOnResults) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MemoryExchange exchange;
-    exchange.program = row.program;
-    PendingCall pending;
+    MemoryHost host;
+    host.program = row.program;
+    CTovelClient client(host);
     uint32_t support = 77;
     uint32_t size = 7;
-    EXPECT_EQ(RunInfoQuery(exchange, pending, kPrinter, kPicRkvSpec, 2, &support, nullptr, &size), row.result);
+    EXPECT_EQ(Info(client, kPrinter, kPicRkvSpec, 2, &support, nullptr, &size), row.result);
     EXPECT_EQ(size, row.sizeAfter);
-    EXPECT_EQ(exchange.runs, 1);
+    EXPECT_EQ(host.runs, 1);
   }
 }
 
-TEST_F(QueryProtocolTest, RecordBuffersTooSmallGiveTheNeededSizes) {
+TEST_F(TovelClientTest, RecordBuffersTooSmallGiveTheNeededSizes) {
   uint32_t size = sizeof(InkStatusRequest);
   Caller caller;
   caller.Prepare(kPicInkStatus);
   caller.ink.dwIcStatusSize = 431;
-  EXPECT_EQ(RunInfoQuery(exchange_, pending_, kPrinter, kPicInkStatus, 1, nullptr, &caller.ink, &size), -57);
+  EXPECT_EQ(Info(client_, kPrinter, kPicInkStatus, 1, nullptr, &caller.ink, &size), -57);
   EXPECT_EQ(caller.ink.dwIcStatusSize, 432u);
   EXPECT_EQ(caller.ic[0], 0xEE);
   EXPECT_EQ(caller.tank[0], Pattern(4, 1)[0]);  // the tank buffer was large enough
 }
 
-TEST_F(QueryProtocolTest, MonitorTimerPendingOnce) {
+TEST_F(TovelClientTest, MonitorTimerPendingOnce) {
   uint32_t monitor = 0, timer = 0;
-  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, &monitor, &timer), 0);
+  EXPECT_EQ(client_.GetRkvMonitorTimerFromTovel(kPrinter, &monitor, &timer), 0);
   EXPECT_EQ(monitor, 1u);
   EXPECT_EQ(timer, 30u);
   monitor = timer = 0;
-  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, &monitor, &timer), 0);
-  EXPECT_EQ(exchange_.runs, 1);
+  EXPECT_EQ(client_.GetRkvMonitorTimerFromTovel(kPrinter, &monitor, &timer), 0);
+  EXPECT_EQ(host_.runs, 1);
   EXPECT_EQ(timer, 30u);
-  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, nullptr, nullptr), 0);
-  EXPECT_EQ(exchange_.runs, 2);
-  exchange_.program = nullptr;
-  pending_ = PendingCall();
-  EXPECT_EQ(RunMonitorTimerQuery(exchange_, pending_, kPrinter, &monitor, &timer), -99);
+  EXPECT_EQ(client_.GetRkvMonitorTimerFromTovel(kPrinter, nullptr, nullptr), 0);
+  EXPECT_EQ(host_.runs, 2);
+  // Another client (another process) does not take this one's reply.
+  host_.program = nullptr;
+  CTovelClient other(host_);
+  EXPECT_EQ(other.GetRkvMonitorTimerFromTovel(kPrinter, &monitor, &timer), -99);
 }
 
-TEST_F(QueryProtocolTest, InkNameCountsCharactersAndEndsTheCopy) {
+TEST_F(TovelClientTest, InkNameCountsCharactersAndEndsTheCopy) {
   char16_t name[16];
   std::fill(std::begin(name), std::end(name), u'#');
   uint32_t chars = 2;
-  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 2, name, &chars), -57);
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 2, name, &chars), -57);
   EXPECT_EQ(chars, 5u);  // "Cyan" and its terminator
   EXPECT_EQ(name[0], u'#');
-  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 2, name, &chars), 0);
-  EXPECT_EQ(exchange_.runs, 1);
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 2, name, &chars), 0);
+  EXPECT_EQ(host_.runs, 1);
   EXPECT_EQ(std::u16string(name), u"Cyan");
   EXPECT_EQ(name[5], u'#');
   // Another colour code runs the program anew.
   chars = 16;
-  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 4, name, &chars), 0);
-  EXPECT_EQ(exchange_.runs, 2);
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 4, name, &chars), 0);
+  EXPECT_EQ(host_.runs, 2);
   EXPECT_EQ(std::u16string(name), u"Yellow");
   EXPECT_EQ(chars, 7u);
   // A name stored without a terminator is still ended in the caller's buffer.
-  exchange_.program = [](const QueryRequest& r, MemoryValues& v) {
+  host_.program = [](const ProgramRun& r, MemoryValues& v) {
     FullAnswer(r, v);
     v.SetBytes("PicData", {'A', 0, 'B', 0});
     v.SetDword("PicDataLength", 4);
     return true;
   };
   chars = 3;
-  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 8, name, &chars), 0);
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 8, name, &chars), 0);
   EXPECT_EQ(std::u16string(name), u"AB");
   // Without a size nothing is copied.
   std::fill(std::begin(name), std::end(name), u'#');
-  EXPECT_EQ(RunInkNameQuery(exchange_, pending_, kPrinter, 9, name, nullptr), 0);
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 9, name, nullptr), 0);
   EXPECT_EQ(name[0], u'#');
+}
+
+TEST(TovelClientHelperPath, RedirectionFirstExceptForAService) {
+  const std::u16string kRedirected = u"C:\\Users\\u\\q.exe";
+  const std::u16string kDirect = u"C:\\Program Files\\RKV\\q.exe";
+  struct Row {
+    const char* name;
+    bool redirection;
+    bool service;
+    std::u16string redirected;
+    std::u16string direct;
+    std::u16string expected;  // empty: no path, the program is not run
+  } rows[] = {
+      {"plain registry", false, false, kRedirected, kDirect, kDirect},
+      {"redirected value first", true, false, kRedirected, kDirect, kRedirected},
+      {"empty redirected value falls back", true, false, u"", kDirect, kDirect},
+      {"a service takes the machine key's only", true, true, kRedirected, kDirect, kDirect},
+      {"a service without a machine value", true, true, kRedirected, u"", u""},
+      {"neither", true, false, u"", u"", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryHost host;
+    host.program = &FullAnswer;
+    host.redirection = row.redirection;
+    host.localSystem = row.service;
+    host.redirectedPath = row.redirected;
+    host.directPath = row.direct;
+    CTovelClient client(host);
+    std::u16string path;
+    EXPECT_EQ(client.GetHelperPath(u"RKV Test Driver", path), !row.expected.empty());
+    EXPECT_EQ(path, row.expected);
+    uint32_t size = 0;
+    EXPECT_EQ(client.GetRkvSpecFromTovel(kPrinter, 1, nullptr, nullptr, &size),
+              row.expected.empty() ? pellark::kResultException : pellark::kResultBufferTooSmall);
+    EXPECT_EQ(host.runs, row.expected.empty() ? 0 : 1);
+    if (host.runs == 1) {
+      EXPECT_EQ(host.lastProgram, row.expected);
+      EXPECT_EQ(host.lastCommandLine, u"\"" + row.expected + u"\" /P \"Test Printer A\" /WM:00000000 /PIC \"1\"");
+    }
+  }
+}
+
+TEST(TovelClientHelperPath, NoDriverNoRun) {
+  MemoryHost host;
+  host.program = &FullAnswer;
+  host.driverName.clear();
+  CTovelClient client(host);
+  uint32_t size = 0;
+  EXPECT_EQ(client.GetRkvSpecFromTovel(kPrinter, 1, nullptr, nullptr, &size), pellark::kResultException);
+  uint8_t* reply = nullptr;
+  EXPECT_EQ(client.GetPrinterStatusFromTovel(kPrinter, 1, [](size_t) -> uint8_t* { return nullptr; }, &reply,
+                                             nullptr),
+            0);
+  EXPECT_EQ(host.runs, 0);
 }
 
 uint8_t* HeapBlock(size_t bytes) { return static_cast<uint8_t*>(std::calloc(bytes, 1)); }
 uint8_t* NoBlock(size_t) { return nullptr; }
 
-TEST_F(QueryProtocolTest, StatusReadAnswers) {
+TEST_F(TovelClientTest, StatusReadAnswers) {
   struct Row {
     const char* name;
-    std::function<bool(const QueryRequest&, MemoryValues&)> program;
+    std::function<bool(const ProgramRun&, MemoryValues&)> program;
     ReplyAllocator allocate;
     int32_t result;
     bool replyNull;
@@ -376,40 +455,40 @@ TEST_F(QueryProtocolTest, StatusReadAnswers) {
   } rows[] = {
       {"full reply", &FullAnswer, &HeapBlock, 5, false, false},
       {"negative result",
-       [](const QueryRequest& r, MemoryValues& v) {
+       [](const ProgramRun& r, MemoryValues& v) {
          FullAnswer(r, v);
          v.SetDword("Sign", 1);
          return true;
        },
        &HeapBlock, -5, true, false},
       {"foreign driver",
-       [](const QueryRequest& r, MemoryValues& v) {
+       [](const ProgramRun& r, MemoryValues& v) {
          FullAnswer(r, v);
          v.SetText("DriverName", u"Other");
          return true;
        },
        &HeapBlock, 0, true, false},
-      {"program wrote nothing: old values are gone", [](const QueryRequest&, MemoryValues&) { return true; },
+      {"program wrote nothing: old values are gone", [](const ProgramRun&, MemoryValues&) { return true; },
        &HeapBlock, 0, true, false},
-      {"time-out", [](const QueryRequest& r, MemoryValues& v) { return !FullAnswer(r, v); }, &HeapBlock, 0, false,
+      {"time-out", [](const ProgramRun& r, MemoryValues& v) { return !FullAnswer(r, v); }, &HeapBlock, 0, false,
        true},
       {"no memory", &FullAnswer, &NoBlock, 0, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    MemoryExchange exchange;
-    exchange.program = row.program;
+    MemoryHost host;
+    host.program = row.program;
+    CTovelClient client(host);
     // What an earlier run left behind.
-    QueryRequest old;
-    FullAnswer(old, exchange.values);
-    exchange.values.SetDword("PicNo", 1);
-    PendingCall pending;
+    ProgramRun old;
+    FullAnswer(old, host.values);
+    host.values.SetDword("PicNo", 1);
     uint8_t sentinel = 0;
     uint8_t* reply = &sentinel;
     uint8_t genuine = 0;
-    EXPECT_EQ(RunStatusQuery(exchange, pending, 2, row.allocate, &reply, &genuine), row.result);
-    EXPECT_EQ(exchange.lastRequest.statusLevel, 2u);
-    EXPECT_EQ(exchange.values.Count(), 0u);  // the whole key is gone
+    EXPECT_EQ(client.GetPrinterStatusFromTovel(kPrinter, 2, row.allocate, &reply, &genuine), row.result);
+    EXPECT_EQ(host.lastRun.statusLevel, 2u);
+    EXPECT_EQ(host.values.Count(), 0u);  // the whole key is gone
     if (row.replyUnchanged) {
       EXPECT_EQ(reply, &sentinel);
     } else if (row.replyNull) {
@@ -431,7 +510,7 @@ namespace ferrox {
 namespace {
 
 TEST(ExchangeNames, KeyNameAndCommandLine) {
-  EXPECT_EQ(GetReplyKeyName(u"\\\\server\\Test Printer"), u",,server,Test Printer");
+  EXPECT_EQ(CTovelClient::GetReplyKeyName(u"\\\\server\\Test Printer"), u",,server,Test Printer");
   struct Row {
     const char* name;
     std::u16string path;
@@ -450,11 +529,9 @@ TEST(ExchangeNames, KeyNameAndCommandLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    QueryRequest request;
-    request.function = row.function;
-    request.statusLevel = row.level;
     std::u16string line;
-    EXPECT_EQ(BuildQueryCommandLine(row.path, row.printer, request, line), !row.expected.empty());
+    EXPECT_EQ(CTovelClient::BuildCommandLine(row.path, row.printer, row.function, row.level, line),
+              !row.expected.empty());
     EXPECT_EQ(line, row.expected);
   }
 }
