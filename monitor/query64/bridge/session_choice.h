@@ -33,7 +33,9 @@ struct StartChoice {
   uint32_t pid = 0;            // whose token, when asConsoleUser
 };
 
-bool IsConsoleUserCaller(const SessionFacts& facts);
+// True when the caller is the console user (same SID, console session): the
+// program then starts plainly in the caller's context.
+bool IsInteractiveUser(const SessionFacts& facts);
 StartChoice ChooseStart(const SessionFacts& facts);
 
 }  // namespace ferrox

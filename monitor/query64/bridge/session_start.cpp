@@ -3,15 +3,19 @@
 #include <psapi.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/win32/library_loader.h"
 #include "common/win32/unique_handle.h"
+#include "monitor/core/registry/registry_key.h"
 
 namespace ferrox {
 namespace {
 
-// WTS_INFO_CLASS values used: the session's user name and domain name.
+// WTS_INFO_CLASS values used: the session's id, user name and domain name.
+constexpr int kWtsSessionId = 4;
 constexpr int kWtsUserName = 5;
 constexpr int kWtsDomainName = 7;
 using WtsQuerySessionInformationWProc = BOOL(WINAPI*)(HANDLE server, DWORD session, int infoClass, LPWSTR* buffer,
@@ -26,6 +30,59 @@ std::wstring WtsText(WtsQuerySessionInformationWProc query, WtsFreeMemoryProc re
   std::wstring text(buffer, wcsnlen(buffer, bytes / sizeof(wchar_t)));
   release(buffer);
   return text;
+}
+
+// The caller's own session as the terminal-services library gives it, or
+// where the library does not answer that class (wine), as the kernel does.
+bool OwnSession(WtsQuerySessionInformationWProc query, WtsFreeMemoryProc release, DWORD& session) {
+  LPWSTR buffer = nullptr;
+  DWORD bytes = 0;
+  const HANDLE kCurrentServer = nullptr;
+  const DWORD kCurrentSession = static_cast<DWORD>(-1);
+  if (query(kCurrentServer, kCurrentSession, kWtsSessionId, &buffer, &bytes) && buffer) {
+    const bool ok = bytes >= sizeof(DWORD);
+    if (ok) std::memcpy(&session, buffer, sizeof(DWORD));
+    release(buffer);
+    if (ok) return true;
+  }
+  return ::ProcessIdToSessionId(::GetCurrentProcessId(), &session) != FALSE;
+}
+
+// The version check of version 5.0 for the product suites, looked up at run
+// time as that system provides it.
+bool SuiteCheckPasses() {
+  using VerifyVersionInfoAProc = BOOL(WINAPI*)(OSVERSIONINFOEXA*, DWORD, DWORDLONG);
+  using VerSetConditionMaskProc = ULONGLONG(WINAPI*)(ULONGLONG, DWORD, BYTE);
+  HMODULE kernel = ::GetModuleHandleW(L"KERNEL32.DLL");
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  if (!kernel || !ntdll) return false;
+  auto verify = reinterpret_cast<VerifyVersionInfoAProc>(::GetProcAddress(kernel, "VerifyVersionInfoA"));
+  auto mask = reinterpret_cast<VerSetConditionMaskProc>(::GetProcAddress(ntdll, "VerSetConditionMask"));
+  if (!verify || !mask) return false;
+  OSVERSIONINFOEXA info = {};
+  info.dwOSVersionInfoSize = sizeof(info);
+  info.wSuiteMask = 0;
+  return verify(&info, VER_SUITENAME, mask(0, VER_SUITENAME, VER_AND)) != FALSE;
+}
+
+// The console user through the terminal-services library of the system
+// folder: the active console session's, or the caller's own session's.
+bool TerminalServicesUser(bool consoleSession, std::wstring& user, std::wstring& domain, DWORD& session) {
+  common::UniqueModule wts(common::LoadOutsideLibrary(L"WTSAPI32.DLL"));
+  if (!wts) return false;
+  auto query = reinterpret_cast<WtsQuerySessionInformationWProc>(
+      ::GetProcAddress(wts.get(), "WTSQuerySessionInformationW"));
+  auto release = reinterpret_cast<WtsFreeMemoryProc>(::GetProcAddress(wts.get(), "WTSFreeMemory"));
+  if (!query || !release) return false;
+  if (consoleSession) {
+    session = ::WTSGetActiveConsoleSessionId();
+    if (session == 0xFFFFFFFF) return false;
+  } else if (!OwnSession(query, release, session)) {
+    return false;
+  }
+  user = WtsText(query, release, session, kWtsUserName);
+  domain = WtsText(query, release, session, kWtsDomainName);
+  return !user.empty() && !domain.empty();
 }
 
 std::string SidText(PSID sid) {
@@ -96,7 +153,7 @@ std::string AccountSid(const std::wstring& user, const std::wstring& domain) {
 
 // Starts with a primary token duplicated from the process's, with no more
 // access than the start needs.
-bool CreateAsUserOf(DWORD pid, const std::wstring& application, std::vector<wchar_t>& line,
+bool CreateProcessAsInteractiveUser(DWORD pid, const std::wstring& application, std::vector<wchar_t>& line,
                     PROCESS_INFORMATION& info) {
   common::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
@@ -117,27 +174,82 @@ bool CreateAsUserOf(DWORD pid, const std::wstring& application, std::vector<wcha
 
 }  // namespace
 
-bool GetInteractiveUser(std::wstring& user, std::wstring& domain, DWORD& session) {
+OsVersion CurrentOsVersion() {
+  // The kernel's own answer: GetVersionEx reports what the program's manifest
+  // allows, not the system.
+  using RtlGetVersionProc = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OsVersion version;
+  OSVERSIONINFOW info = {};
+  info.dwOSVersionInfoSize = sizeof(info);
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  auto get = ntdll ? reinterpret_cast<RtlGetVersionProc>(::GetProcAddress(ntdll, "RtlGetVersion")) : nullptr;
+  if (!get || get(&info) != 0) return version;
+  version.nt = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+  version.major = info.dwMajorVersion;
+  version.minor = info.dwMinorVersion;
+  return version;
+}
+
+bool ProductSuiteListsTerminalServer(HKEY root, const char* keyPath) {
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExA(root, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  common::UniqueKey key(opened);
+  DWORD type = 0;
+  DWORD size = 0;
+  if (::RegQueryValueExA(key.get(), "ProductSuite", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_MULTI_SZ || size == 0 || size > 64 * 1024) {
+    return false;
+  }
+  std::vector<uint8_t> bytes(size);
+  DWORD got = size;
+  if (::RegQueryValueExA(key.get(), "ProductSuite", nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS ||
+      type != REG_MULTI_SZ) {
+    return false;
+  }
+  return MultiStringHas(bytes.data(), std::min<size_t>(got, bytes.size()), "Terminal Server");
+}
+
+bool IsTerminalServer() {
+  return ProductSuiteListsTerminalServer(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\ProductOptions");
+}
+
+bool ReadLogonDefaults(HKEY root, const wchar_t* keyPath, std::wstring& user, std::wstring& domain) {
   user.clear();
   domain.clear();
-  common::UniqueModule wts(common::LoadOutsideLibrary(L"WTSAPI32.DLL"));
-  if (!wts) return false;
-  auto query = reinterpret_cast<WtsQuerySessionInformationWProc>(
-      ::GetProcAddress(wts.get(), "WTSQuerySessionInformationW"));
-  auto release = reinterpret_cast<WtsFreeMemoryProc>(::GetProcAddress(wts.get(), "WTSFreeMemory"));
-  if (!query || !release) return false;
-  session = ::WTSGetActiveConsoleSessionId();
-  if (session == 0xFFFFFFFF) return false;
-  user = WtsText(query, release, session, kWtsUserName);
-  domain = WtsText(query, release, session, kWtsDomainName);
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExW(root, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  common::UniqueKey key(opened);
+  // 260 bytes each: a longer name reads as missing.
+  if (!pellark::ReadRegistryText(key.get(), L"DefaultUserName", 260, user, &::RegQueryValueExW) ||
+      !pellark::ReadRegistryText(key.get(), L"DefaultDomainName", 260, domain, &::RegQueryValueExW)) {
+    user.clear();
+    domain.clear();
+    return false;
+  }
   return !user.empty() && !domain.empty();
 }
 
-SessionFacts GatherSessionFacts() {
+bool GetInteractiveUser(const OsVersion& version, std::wstring& user, std::wstring& domain, DWORD& session) {
+  user.clear();
+  domain.clear();
+  switch (ChooseUserSource(version, &SuiteCheckPasses, &IsTerminalServer)) {
+    case UserSource::kConsoleSession: return TerminalServicesUser(true, user, domain, session);
+    case UserSource::kOwnSession: return TerminalServicesUser(false, user, domain, session);
+    case UserSource::kLogonDefaults:
+      // Without terminal services there is one session, the caller's.
+      if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &session)) session = 0;
+      return ReadLogonDefaults(HKEY_LOCAL_MACHINE, L"software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", user,
+                               domain);
+    case UserSource::kNone: break;
+  }
+  return false;
+}
+
+SessionFacts GatherSessionFacts(const OsVersion& version) {
   SessionFacts facts;
   std::wstring user, domain;
   DWORD session = 0;
-  if (GetInteractiveUser(user, domain, session)) {
+  if (GetInteractiveUser(version, user, domain, session)) {
     facts.consoleSession = session;
     facts.consoleUserSid = AccountSid(user, domain);
     facts.consoleUserKnown = !facts.consoleUserSid.empty();
@@ -145,7 +257,7 @@ SessionFacts GatherSessionFacts() {
   ProcessFacts self = FactsOf(::GetCurrentProcessId());
   facts.callerSid = self.userSid;
   facts.callerSession = self.session;
-  if (facts.consoleUserKnown && !IsConsoleUserCaller(facts)) {
+  if (facts.consoleUserKnown && !IsInteractiveUser(facts)) {
     for (DWORD pid : AllProcessIds()) facts.processes.push_back(FactsOf(pid));
   }
   return facts;
@@ -156,11 +268,11 @@ bool IsCallerLocalSystem() { return FactsOf(::GetCurrentProcessId()).userSid == 
 bool SessionStarter::StartAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) {
   startedAsConsoleUser_ = false;
   if (!IsStartableProgramPath(application)) return false;
-  StartChoice choice = choose_(GatherSessionFacts());
+  StartChoice choice = choose_(GatherSessionFacts(version_()));
   PROCESS_INFORMATION info = {};
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
-  if (choice.asConsoleUser && CreateAsUserOf(choice.pid, application, line, info)) {
+  if (choice.asConsoleUser && CreateProcessAsInteractiveUser(choice.pid, application, line, info)) {
     startedAsConsoleUser_ = true;
   } else {
     std::vector<wchar_t> plain(commandLine.begin(), commandLine.end());
