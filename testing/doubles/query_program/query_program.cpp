@@ -9,6 +9,10 @@
 //   short     "Data" one byte shorter than "Length" / "PicData" than its length
 //   huge      "Length" and "PicDataLength" 0xFFFFFFFF
 //   negative  a status answer "Length" 5 with "Sign" 1; information result -5
+//   pellark   the status read asked of the status library named by
+//             FERROX_QP_PELLARK (its x86_64 build): PrGetPrinterStatus at
+//             level 1, PrGetPrinterStatus2 at level 2, its answer written as
+//             the real program writes it
 // Information answers hold bytes that depend on the level or colour code
 // asked for: byte i = level + 7 i (the patterns the tests expect).
 #include <windows.h>
@@ -17,6 +21,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "monitor/core/api/pellark_api.h"
 #include "testing/doubles/query_program/reply_pattern.h"
 
 namespace {
@@ -102,6 +108,35 @@ void AnswerStatus(Key& key, const std::wstring& printer, DWORD level, const std:
   key.Dword(L"Genuine", 0x100 + level);
 }
 
+// The status library's own answer: its result's magnitude and sign, the
+// reply's bytes and the genuine byte.
+void AnswerStatusFromPellark(Key& key, const std::wstring& printer, DWORD level) {
+  HMODULE pellark = ::LoadLibraryW(Env(L"FERROX_QP_PELLARK").c_str());
+  if (!pellark) return;
+  auto get = reinterpret_cast<pellark::PrGetPrinterStatusFn>(::GetProcAddress(pellark, "PrGetPrinterStatus"));
+  auto get2 = reinterpret_cast<pellark::PrGetPrinterStatus2Fn>(::GetProcAddress(pellark, "PrGetPrinterStatus2"));
+  auto release =
+      reinterpret_cast<pellark::PrReleasePrinterStatusFn>(::GetProcAddress(pellark, "PrReleasePrinterStatus"));
+  if (get && get2 && release) {
+    uint8_t* reply = nullptr;
+    uint8_t genuine = 0;
+    int32_t result = 0;
+    if (level == 2) {
+      result = get2(printer.c_str(), &reply, &genuine);
+    } else {
+      std::string ansi(printer.begin(), printer.end());  // the test printers' names are ASCII
+      result = get(ansi.c_str(), &reply);
+    }
+    key.Text(L"DriverName", DriverOf(printer));
+    key.Dword(L"Length", static_cast<DWORD>(result < 0 ? -static_cast<int64_t>(result) : result));
+    key.Dword(L"Sign", result < 0 ? 1 : 0);
+    if (result > 0 && reply) key.Binary(L"Data", std::vector<BYTE>(reply, reply + result));
+    key.Dword(L"Genuine", genuine);
+    if (reply) release(reply);
+  }
+  ::FreeLibrary(pellark);
+}
+
 void AnswerInfo(Key& key, int function, const std::wstring& scenario) {
   DWORD asked = key.ReadDword(function == 6 ? L"PicColorCode" : L"PicLevel");
   key.Dword(L"PicNo", function);
@@ -167,6 +202,8 @@ int wmain() {
   const std::wstring pic = Argument(line, L"/PIC");
   if (!pic.empty()) {
     AnswerInfo(key, static_cast<int>(wcstol(pic.c_str(), nullptr, 10)), scenario);
+  } else if (scenario == L"pellark") {
+    AnswerStatusFromPellark(key, printer, wcstoul(Argument(line, L"/LV").c_str(), nullptr, 10));
   } else {
     AnswerStatus(key, printer, wcstoul(Argument(line, L"/LV").c_str(), nullptr, 10), scenario);
   }

@@ -12,18 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
+#include "monitor/core/names/kernel_object_name.h"
 #include "monitor/query64/api/ferrox_api.h"
+#include "testing/doubles/duoapi/sim_replies.h"
+#include "testing/doubles/query_program/reply_pattern.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/sim_session.h"
+#include "testing/harness/exports/export_table.h"
 #include "testing/harness/pellark/test_support.h"
-#include "testing/doubles/query_program/reply_pattern.h"
+#include "def_text/ferrox.h"
 
 namespace ferrox {
 namespace {
 
 const wchar_t kReplyKey[] = L"Software\\NAVIR\\RKV3\\PRNSTATUS\\Test Printer A";
 const wchar_t kRedirectedDriverKey[] = L"TrovaskStandIn\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver";
+const wchar_t kRedirectedDriver2Key[] = L"TrovaskStandIn\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver 2";
 
 std::vector<uint8_t> Pattern(size_t n, uint32_t seed) { return ferrox_test::ReplyPattern(n, seed); }
 
@@ -34,6 +41,13 @@ void SetText(const wchar_t* keyPath, const wchar_t* name, const std::wstring& te
             ERROR_SUCCESS);
   ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+void DeleteValue(const wchar_t* keyPath, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return;
+  ::RegDeleteValueW(key, name);
   ::RegCloseKey(key);
 }
 
@@ -88,7 +102,11 @@ class FerroxTest : public ::testing::Test {
   }
   void TearDown() override {
     ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kRedirectedDriverKey, KEY_WOW64_32KEY, 0);
-    EXPECT_EQ(::GetModuleHandleW(L"trovask64.DLL"), nullptr);  // freed at the end of every export
+    ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kRedirectedDriver2Key, KEY_WOW64_32KEY, 0);
+    DeleteValue(fixtures::kTestDriver2Key, L"VQ64EXE");
+    // Freed at the end of every export.
+    EXPECT_EQ(::GetModuleHandleW(fixtures::kRedirLibrary64), nullptr);
+    EXPECT_EQ(::GetModuleHandleW(fixtures::kRedirLibrary64Named), nullptr);
   }
 
   static void Scenario(const wchar_t* name) { ::SetEnvironmentVariableW(L"FERROX_QP_SCENARIO", name); }
@@ -125,11 +143,17 @@ class FerroxTest : public ::testing::Test {
   static inline std::wstring log_;
 };
 
+// The .def the library was linked with lists exactly the nine names of the
+// interface, by name only, and each resolves in the built library.
 TEST_F(FerroxTest, ExportsByName) {
-  for (const char* name : kFerroxExports) {
-    SCOPED_TRACE(name);
-    EXPECT_NE(::GetProcAddress(module_, name), nullptr);
+  const std::vector<harness::DefExport> table = harness::DefExportsOf(def_text::ferrox::kText);
+  std::vector<std::string> listed, expected(std::begin(kFerroxExports), std::end(kFerroxExports));
+  for (const harness::DefExport& e : table) {
+    listed.push_back(e.name);
+    EXPECT_EQ(e.ordinal, 0) << e.name;
   }
+  EXPECT_EQ(listed, expected);
+  harness::ExpectExportTable(module_, table);
 }
 
 TEST_F(FerroxTest, SizeThenDataWithoutRerunThenRerun) {
@@ -311,6 +335,198 @@ TEST_F(FerroxTest, TwoThreads) {
   b.join();
   EXPECT_EQ(failures1, 0);
   EXPECT_EQ(failures2, 0);
+}
+
+// The program's path through the library that "NVTRVK0164" of the second
+// driver's data file names, beside the driver: it is used though the default
+// library is gone, and when it is gone the default is not taken instead.
+TEST_F(FerroxTest, RedirectionLibraryNamedByTheDriverDataFile) {
+  SetText(fixtures::kTestDriver2Key, L"VQ64EXE", folder_ + L"\\missing.exe");
+  SetText(kRedirectedDriver2Key, L"VQ64EXE", program_);
+  const std::wstring folder = DriverDirectory();
+  const std::wstring byDefault = folder + L"\\" + fixtures::kRedirLibrary64;
+  const std::wstring named = folder + L"\\" + fixtures::kRedirLibrary64Named;
+  auto inkName = Proc<FxGetInkNameFn>("PrGetInkName");
+  wchar_t name[16] = {};
+  uint32_t chars = 16;
+
+  ASSERT_TRUE(::MoveFileW(byDefault.c_str(), (byDefault + L".aside").c_str()));
+  EXPECT_EQ(inkName(fixtures::kTestPrinterD, 2, name, &chars), 0);
+  EXPECT_EQ(std::wstring(name), L"Cyan");
+  EXPECT_EQ(Runs().size(), 1u);
+  ASSERT_TRUE(::MoveFileW((byDefault + L".aside").c_str(), byDefault.c_str()));
+
+  ASSERT_TRUE(::MoveFileW(named.c_str(), (named + L".aside").c_str()));
+  EXPECT_EQ(inkName(fixtures::kTestPrinterD, 2, name, &chars), pellark::kResultRedirection);
+  EXPECT_EQ(Runs().size(), 1u);
+  ASSERT_TRUE(::MoveFileW((named + L".aside").c_str(), named.c_str()));
+}
+
+// A "VQ64EXE" of 129 characters names the program; one of 130 is not read,
+// though the file it names exists.
+TEST_F(FerroxTest, ProgramPathLengthLimit) {
+  for (size_t length : {129u, 130u}) {
+    SCOPED_TRACE(length);
+    SetUp();
+    const std::wstring stem = folder_ + L"\\";
+    ASSERT_LT(stem.size() + 4, length);
+    const std::wstring path = stem + std::wstring(length - stem.size() - 4, L'q') + L".exe";
+    ASSERT_EQ(path.size(), length);
+    ASSERT_TRUE(::CopyFileW(program_.c_str(), path.c_str(), FALSE));
+    SetText(fixtures::kTestDriverKey, L"VQ64EXE", path);
+    uint32_t size = 0;
+    EXPECT_EQ(RkvSpec(1, nullptr, &size), length == 129 ? pellark::kResultBufferTooSmall : pellark::kResultException);
+    EXPECT_EQ(Runs().size(), length == 129 ? 1u : 0u);
+    ::DeleteFileW(path.c_str());
+  }
+}
+
+// The status read through ferrox and the query program's second mode, which
+// asks the status library on the simulated printer, equals the status
+// library's own answer.
+TEST_F(FerroxTest, StatusThroughTheQueryProgramEqualsTheStatusLibrarys) {
+  ::SetEnvironmentVariableW(L"FERROX_QP_PELLARK", (fixtures::ProgramFolder() + L"pellark.dll").c_str());
+  Scenario(L"pellark");
+  common::UniqueModule pellark(::LoadLibraryW((fixtures::ProgramFolder() + L"pellark.dll").c_str()));
+  ASSERT_TRUE(pellark);
+  auto get = reinterpret_cast<pellark::PrGetPrinterStatusFn>(::GetProcAddress(pellark.get(), "PrGetPrinterStatus"));
+  auto get2 =
+      reinterpret_cast<pellark::PrGetPrinterStatus2Fn>(::GetProcAddress(pellark.get(), "PrGetPrinterStatus2"));
+  auto release = reinterpret_cast<pellark::PrReleasePrinterStatusFn>(
+      ::GetProcAddress(pellark.get(), "PrReleasePrinterStatus"));
+  ASSERT_TRUE(get && get2 && release);
+
+  struct Row {
+    const char* name;
+    sim::Scenario scenario;
+    bool replies;  // the status library gives a reply
+  } rows[] = {
+      {"healthy printer", sim::HealthyPrinter(fixtures::kTestModel), true},
+      {"no reply now", sim::HealthyPrinter(fixtures::kTestModel).Set("result.DUOGetStatus.1", 0), false},
+      {"the library's negative code", sim::HealthyPrinter(fixtures::kTestModel).Set("result.DUOGetStatus.1", -17),
+       false},
+      {"another model", sim::HealthyPrinter("RKV-T999"), false},
+  };
+  for (const Row& row : rows) {
+    for (int level : {1, 2}) {
+      SCOPED_TRACE(std::string(row.name) + " level " + std::to_string(level));
+      pellark_test::SimSession session(row.scenario);
+      ::DeleteFileW(log_.c_str());
+      uint8_t* viaFerrox = nullptr;
+      uint8_t* direct = nullptr;
+      uint8_t genuineViaFerrox = 0xEE, genuineDirect = 0xEE;
+      int32_t ferroxResult = 0, pellarkResult = 0;
+      if (level == 1) {
+        ferroxResult = Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &viaFerrox);
+        pellarkResult = get(fixtures::kTestPrinterAAnsi, &direct);
+      } else {
+        ferroxResult =
+            Proc<FxGetPrinterStatus2Fn>("PrGetPrinterStatus2")(fixtures::kTestPrinterA, &viaFerrox, &genuineViaFerrox);
+        pellarkResult = get2(fixtures::kTestPrinterA, &direct, &genuineDirect);
+      }
+      EXPECT_EQ(Runs().size(), 1u);
+      EXPECT_EQ(ferroxResult, pellarkResult);
+      EXPECT_EQ(pellarkResult > 0, row.replies);
+      ASSERT_EQ(viaFerrox == nullptr, direct == nullptr);
+      if (pellarkResult > 0 && viaFerrox && direct) {
+        EXPECT_EQ(std::vector<uint8_t>(viaFerrox, viaFerrox + pellarkResult + 1),
+                  std::vector<uint8_t>(direct, direct + pellarkResult + 1));
+      }
+      if (level == 2) {
+        EXPECT_EQ(genuineViaFerrox, genuineDirect);
+      }
+      Proc<FxReleasePrinterStatusFn>("PrReleasePrinterStatus")(viaFerrox);
+      if (direct) release(direct);
+      EXPECT_FALSE(KeyExists(kReplyKey));
+    }
+  }
+  ::SetEnvironmentVariableW(L"FERROX_QP_PELLARK", nullptr);
+}
+
+// Another process holding the printer's query past the bounded wait: no
+// answer, and the program is not run.
+TEST_F(FerroxTest, PrinterHeldElsewhereIsNoAnswerAfterABoundedWait) {
+  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"200");
+  common::UniqueHandle held(::CreateMutexW(
+      nullptr, TRUE, pellark::KernelObjectName(kPrinterQueryMutexPrefix, fixtures::kTestPrinterA).c_str()));
+  ASSERT_TRUE(held);
+  int32_t info = 0, status = 1;
+  std::thread other([&] {
+    uint32_t size = 0;
+    info = RkvSpec(1, nullptr, &size);
+    uint8_t* reply = nullptr;
+    status = Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &reply);
+  });
+  other.join();
+  ::ReleaseMutex(held.get());
+  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+  EXPECT_EQ(info, pellark::kResultException);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Runs().size(), 0u);
+  // Released, the printer answers again.
+  uint32_t size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultBufferTooSmall);
+}
+
+// Queries of one printer by this process and another: status reads (which
+// delete the printer's key) and two-call information reads interleave only
+// between whole queries, so each answer is the one asked for.
+int QueryRounds(HMODULE ferrox, uint32_t level) {
+  auto info = reinterpret_cast<FxGetInfoFn>(::GetProcAddress(ferrox, "PrGetRkvSpec"));
+  auto status = reinterpret_cast<FxGetPrinterStatusFn>(::GetProcAddress(ferrox, "PrGetPrinterStatus"));
+  auto release = reinterpret_cast<FxReleasePrinterStatusFn>(::GetProcAddress(ferrox, "PrReleasePrinterStatus"));
+  int failures = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::vector<uint8_t> data(560);
+    uint32_t size = 0;
+    uint32_t support = 0;
+    if (info(fixtures::kTestPrinterA, level, &support, nullptr, &size) != pellark::kResultBufferTooSmall ||
+        size != 560) {
+      ++failures;
+    }
+    size = 560;
+    if (info(fixtures::kTestPrinterA, level, &support, data.data(), &size) != 0 || data != Pattern(560, level)) {
+      ++failures;
+    }
+    uint8_t* reply = nullptr;
+    if (status(fixtures::kTestPrinterA, &reply) != 5 || !reply ||
+        std::vector<uint8_t>(reply, reply + 5) != Pattern(5, 1)) {
+      ++failures;
+    }
+    release(reply);
+  }
+  return failures;
+}
+
+TEST_F(FerroxTest, TwoProcessesQueryOnePrinter) {
+  wchar_t self[MAX_PATH + 1] = {};
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring commandLine = std::wstring(L"\"") + self +
+                             L"\" --gtest_filter=FerroxPeer.DISABLED_QueryRounds --gtest_also_run_disabled_tests";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  ASSERT_TRUE(::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &info));
+  common::UniqueHandle process(info.hProcess);
+  common::UniqueHandle thread(info.hThread);
+  EXPECT_EQ(QueryRounds(module_, 1), 0);
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  ::GetExitCodeProcess(process.get(), &code);
+  EXPECT_EQ(code, 0u);
+  // Each round runs the program at least for its first information call and
+  // its status read; a second call whose pending reply the other process's
+  // status read removed runs it again.
+  EXPECT_GE(Runs().size(), 16u);
+}
+
+// Run only as the second process of the test above: it leaves the registry
+// set-up to the first.
+TEST(FerroxPeer, DISABLED_QueryRounds) {
+  common::UniqueModule ferrox(::LoadLibraryW((fixtures::ProgramFolder() + L"ferrox.dll").c_str()));
+  ASSERT_TRUE(ferrox);
+  EXPECT_EQ(QueryRounds(ferrox.get(), 2), 0);
 }
 
 }  // namespace
