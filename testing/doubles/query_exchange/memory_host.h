@@ -97,6 +97,7 @@ class MemoryHost : public ferrox::TovelHost {
   ProgramRun lastRun;
   std::u16string lastProgram;
   std::u16string lastCommandLine;
+  std::u16string lastKeyName;  // of the last reply-key operation
 
   std::u16string PrinterDriverName(const std::u16string&) override { return driverName; }
   std::u16string HelperPathValue(const std::u16string&, bool redirected) override {
@@ -115,16 +116,20 @@ class MemoryHost : public ferrox::TovelHost {
     lastRun.statusLevel = Number(QuotedArgument(commandLine, u"/LV"));
     return program ? program(lastRun, values) : false;
   }
-  std::unique_ptr<ferrox::ReplyValues> OpenReply(const std::u16string&) override {
+  std::unique_ptr<ferrox::ReplyValues> OpenReply(const std::u16string& keyName) override {
+    lastKeyName = keyName;
     return std::make_unique<ValuesView>(values);
   }
-  void SetDword(const std::u16string&, const char* name, uint32_t value) override {
+  void SetDword(const std::u16string& keyName, const char* name, uint32_t value) override {
+    lastKeyName = keyName;
     values.SetDword(name, value);
   }
-  void DeleteValues(const std::u16string&, const std::vector<const char*>& names) override {
+  void DeleteValues(const std::u16string& keyName, const std::vector<const char*>& names) override {
+    lastKeyName = keyName;
     for (const char* n : names) values.Erase(n);
   }
-  void DeleteReplyKey(const std::u16string&) override {
+  void DeleteReplyKey(const std::u16string& keyName) override {
+    lastKeyName = keyName;
     values.Clear();
   }
 

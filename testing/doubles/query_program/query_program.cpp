@@ -9,6 +9,7 @@
 //   short     "Data" one byte shorter than "Length" / "PicData" than its length
 //   huge      "Length" and "PicDataLength" 0xFFFFFFFF
 //   negative  a status answer "Length" 5 with "Sign" 1; information result -5
+//   unsupported  information result -58 (level not supported), no data
 //   pellark   the status read asked of the status library named by
 //             FERROX_QP_PELLARK (its x86_64 build): PrGetPrinterStatus at
 //             level 1, PrGetPrinterStatus2 at level 2, its answer written as
@@ -140,6 +141,12 @@ void AnswerStatusFromPellark(Key& key, const std::wstring& printer, DWORD level)
 void AnswerInfo(Key& key, int function, const std::wstring& scenario) {
   DWORD asked = key.ReadDword(function == 6 ? L"PicColorCode" : L"PicLevel");
   key.Dword(L"PicNo", function);
+  if (scenario == L"unsupported") {
+    key.Dword(L"PicResult", 58);
+    key.Dword(L"PicResultSign", 1);
+    key.Dword(L"PicSupportLevel", 1);
+    return;
+  }
   key.Dword(L"PicResult", scenario == L"negative" ? 5 : 0);
   key.Dword(L"PicResultSign", scenario == L"negative" ? 1 : 0);
   key.Dword(L"PicSupportLevel", 1);

@@ -509,6 +509,16 @@ TEST_F(TovelClientTest, StatusReadAnswers) {
 namespace ferrox {
 namespace {
 
+TEST(ExchangeNames, NetworkPrinterKeyHasCommas) {
+  MemoryHost host;
+  host.program = &FullAnswer;
+  CTovelClient client(host);
+  uint32_t size = 0;
+  EXPECT_EQ(client.GetRkvSpecFromTovel(u"\\\\server\\Test Printer", 1, nullptr, nullptr, &size), -57);
+  EXPECT_EQ(host.lastKeyName, u",,server,Test Printer");
+  EXPECT_EQ(host.lastRun.printer, u"\\\\server\\Test Printer");
+}
+
 TEST(ExchangeNames, KeyNameAndCommandLine) {
   EXPECT_EQ(CTovelClient::GetReplyKeyName(u"\\\\server\\Test Printer"), u",,server,Test Printer");
   struct Row {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -156,20 +157,114 @@ TEST_F(FerroxTest, ExportsByName) {
   harness::ExpectExportTable(module_, table);
 }
 
-TEST_F(FerroxTest, SizeThenDataWithoutRerunThenRerun) {
-  uint32_t size = 0;
-  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultBufferTooSmall);
-  EXPECT_EQ(size, 560u);
+// The caller's side of one information export: its buffer or request record
+// with the record's own buffers, and whether the level's data arrived.
+struct InfoCaller {
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(1000, 0xEE);
+  std::vector<uint8_t> ic = std::vector<uint8_t>(1000, 0xEE);
+  std::vector<uint8_t> tank = std::vector<uint8_t>(100, 0xEE);
+  pellark::InkStatusRequest ink{};
+  pellark::InkStatusExRequest inkEx{};
+
+  void* Prepare(const char* name) {
+    if (std::string(name) == "PrGetInkStatus") {
+      ink.dwIcStatusSize = static_cast<uint32_t>(ic.size());
+      ink.lpIcStatus = reinterpret_cast<pellark::IcStatus*>(ic.data());
+      ink.dwMainteTankStatusSize = static_cast<uint32_t>(tank.size());
+      ink.lpMainteTankStatus = tank.data();
+      return &ink;
+    }
+    if (std::string(name) == "PrGetInkStatusEx") {
+      inkEx.dwIcStatusExSize = static_cast<uint32_t>(ic.size());
+      inkEx.lpIcStatusEx = reinterpret_cast<pellark::IcStatusEx*>(ic.data());
+      return &inkEx;
+    }
+    return buffer.data();
+  }
+  bool Arrived(const char* name, uint32_t level) const {
+    auto starts = [](const std::vector<uint8_t>& v, const std::vector<uint8_t>& p) {
+      return std::equal(p.begin(), p.end(), v.begin()) && v[p.size()] == 0xEE;
+    };
+    const std::string n = name;
+    if (n == "PrGetRkvSpec") return starts(buffer, Pattern(560, level));
+    if (n == "PrGetStaticInkInfo") return starts(buffer, Pattern(396, level));
+    if (n == "PrGetInkStatus") {
+      return starts(ic, Pattern(432, level)) && starts(tank, Pattern(4, level)) &&
+             ink.bChipDataValid == Pattern(32, level)[0];
+    }
+    return starts(ic, Pattern(828, level)) && inkEx.dwStatus == (Pattern(4, level)[0] | Pattern(4, level)[1] << 8 |
+                                                                  Pattern(4, level)[2] << 16 |
+                                                                  static_cast<uint32_t>(Pattern(4, level)[3]) << 24);
+  }
+};
+
+// Each information export through the DLL: the size, then the data from the
+// pending reply without a new run, then a new run; a second call with
+// another size gets the result but no data; a level the program does not
+// support leaves the size alone.
+TEST_F(FerroxTest, TwoCallProtocolOfEachInformationExport) {
+  struct Row {
+    const char* name;
+    int function;
+    uint32_t size;  // the data's, or the request record's
+  } rows[] = {
+      {"PrGetRkvSpec", 1, 560},
+      {"PrGetStaticInkInfo", 2, 396},
+      {"PrGetInkStatus", 3, sizeof(pellark::InkStatusRequest)},
+      {"PrGetInkStatusEx", 4, sizeof(pellark::InkStatusExRequest)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    auto info = Proc<FxGetInfoFn>(row.name);
+    uint32_t size = 0, support = 0;
+    EXPECT_EQ(info(fixtures::kTestPrinterA, 2, &support, nullptr, &size), pellark::kResultBufferTooSmall);
+    EXPECT_EQ(size, row.size);
+    EXPECT_EQ(support, 1u);
+    ASSERT_EQ(Runs().size(), 1u);
+    EXPECT_EQ(Runs()[0], L"\"" + program_ + L"\" /P \"Test Printer A\" /WM:00000000 /PIC \"" +
+                             std::to_wstring(row.function) + L"\"");
+
+    InfoCaller pending;
+    EXPECT_EQ(info(fixtures::kTestPrinterA, 2, &support, pending.Prepare(row.name), &size), 0);
+    EXPECT_EQ(Runs().size(), 1u);
+    EXPECT_TRUE(pending.Arrived(row.name, 2));
+
+    InfoCaller fresh;
+    EXPECT_EQ(info(fixtures::kTestPrinterA, 2, &support, fresh.Prepare(row.name), &size), 0);
+    EXPECT_EQ(Runs().size(), 2u);
+    EXPECT_TRUE(fresh.Arrived(row.name, 2));
+
+    // The reply of that run is pending; a call with another size uses it up
+    // without data.
+    InfoCaller other;
+    uint32_t otherSize = row.size + 8;
+    EXPECT_EQ(info(fixtures::kTestPrinterA, 2, &support, other.Prepare(row.name), &otherSize), 0);
+    EXPECT_EQ(otherSize, row.size + 8);
+    EXPECT_EQ(other.buffer[0], 0xEE);
+    EXPECT_EQ(other.ic[0], 0xEE);
+    EXPECT_EQ(Runs().size(), 2u);
+
+    Scenario(L"unsupported");
+    uint32_t kept = 3;
+    EXPECT_EQ(info(fixtures::kTestPrinterA, 7, &support, nullptr, &kept), pellark::kResultLevelUnsupported);
+    EXPECT_EQ(kept, 3u);
+    EXPECT_EQ(Runs().size(), 3u);
+  }
+}
+
+TEST_F(FerroxTest, MonitorTimer) {
+  auto monitorTimer = Proc<FxGetRkvMonitorTimerFn>("PrGetRkvMonitorTimer");
+  uint32_t monitor = 0, timer = 0;
+  EXPECT_EQ(monitorTimer(fixtures::kTestPrinterA, &monitor, &timer), 0);
+  EXPECT_EQ(monitor, 1u);
+  EXPECT_EQ(timer, 30u);
   ASSERT_EQ(Runs().size(), 1u);
-  EXPECT_EQ(Runs()[0], L"\"" + program_ + L"\" /P \"Test Printer A\" /WM:00000000 /PIC \"1\"");
-
-  std::vector<uint8_t> data(600, 0xEE);
-  EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
+  EXPECT_NE(Runs()[0].find(L"/PIC \"5\""), std::wstring::npos);
+  EXPECT_EQ(monitorTimer(fixtures::kTestPrinterA, nullptr, nullptr), 0);  // the pending reply
   EXPECT_EQ(Runs().size(), 1u);
-  EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 560), Pattern(560, 1));
-  EXPECT_EQ(data[560], 0xEE);
-
-  EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
+  Scenario(L"negative");
+  EXPECT_EQ(monitorTimer(fixtures::kTestPrinterA, &monitor, &timer), -5);
   EXPECT_EQ(Runs().size(), 2u);
 }
 
