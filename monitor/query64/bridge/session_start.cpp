@@ -154,7 +154,7 @@ std::string AccountSid(const std::wstring& user, const std::wstring& domain) {
 // Starts with a primary token duplicated from the process's, with no more
 // access than the start needs.
 bool CreateProcessAsInteractiveUser(DWORD pid, const std::wstring& application, std::vector<wchar_t>& line,
-                    PROCESS_INFORMATION& info) {
+                                    PROCESS_INFORMATION& info) {
   common::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
   HANDLE token = nullptr;

@@ -5,7 +5,8 @@
 // exports follow a two-call protocol: the reply of a first call that only
 // learnt the size stays in the key for the second call. A reply in the key
 // counts as pending only when this process's last call left it there: same
-// printer, function, level or colour code and data length. A reply written
+// printer, function, level or colour code and data length, and the key still
+// holding this call's request. A reply written
 // by another process, by a program that ran past the wait, or for another
 // request is deleted, never handed on.
 #pragma once
@@ -83,9 +84,6 @@ class CTovelClient {
   // argument and let the name add arguments of its own.
   static bool BuildCommandLine(const std::u16string& programPath, const std::u16string& printer, int function,
                                uint32_t statusLevel, std::u16string& commandLine);
-
-  const StatusReply& statusReply() const { return status_; }
-  const PicReply& picReply() const { return pic_; }
 
  private:
   // What this process's last information call left in the key.
