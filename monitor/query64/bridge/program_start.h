@@ -16,7 +16,7 @@ class ProgramStarter {
   virtual ~ProgramStarter() = default;
   // True when the program was started and ended within `waitMs`; a program
   // still running then has given no answer the caller may read.
-  virtual bool StartAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) = 0;
+  virtual bool StartTovelHelper(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) = 0;
 };
 
 // True for an absolute path ("X:\..." or "\\server\...") of an existing file.

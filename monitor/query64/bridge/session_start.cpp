@@ -265,7 +265,7 @@ SessionFacts GatherSessionFacts(const OsVersion& version) {
 
 bool IsCallerLocalSystem() { return FactsOf(::GetCurrentProcessId()).userSid == "S-1-5-18"; }
 
-bool SessionStarter::StartAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) {
+bool SessionStarter::StartTovelHelper(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) {
   startedAsConsoleUser_ = false;
   if (!IsStartableProgramPath(application)) return false;
   StartChoice choice = choose_(GatherSessionFacts(version_()));

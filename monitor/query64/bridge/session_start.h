@@ -40,7 +40,7 @@ class SessionStarter : public ProgramStarter {
   using VersionSource = OsVersion (*)();
   explicit SessionStarter(Chooser choose = &ChooseStart, VersionSource version = &CurrentOsVersion)
       : choose_(choose), version_(version) {}
-  bool StartAndWait(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) override;
+  bool StartTovelHelper(const std::wstring& application, const std::wstring& commandLine, DWORD waitMs) override;
   // Whether the last start used another process's token (for the tests).
   bool startedAsConsoleUser() const { return startedAsConsoleUser_; }
 

@@ -77,8 +77,8 @@ bool RegistryTovelHost::RedirectionInUse() { return pellark::RedirectionInUse();
 
 bool RegistryTovelHost::CallerIsLocalSystem() { return IsCallerLocalSystem(); }
 
-bool RegistryTovelHost::StartAndWait(const std::u16string& program, const std::u16string& commandLine) {
-  return starter_.StartAndWait(Wide(program), Wide(commandLine), waitMs_());
+bool RegistryTovelHost::StartTovelHelper(const std::u16string& program, const std::u16string& commandLine) {
+  return starter_.StartTovelHelper(Wide(program), Wide(commandLine), waitMs_());
 }
 
 std::unique_ptr<ReplyValues> RegistryTovelHost::OpenReply(const std::u16string& keyName) {

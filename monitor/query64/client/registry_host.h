@@ -27,7 +27,7 @@ class RegistryTovelHost : public TovelHost {
   std::u16string HelperPathValue(const std::u16string& driver, bool redirected) override;
   bool RedirectionInUse() override;
   bool CallerIsLocalSystem() override;
-  bool StartAndWait(const std::u16string& program, const std::u16string& commandLine) override;
+  bool StartTovelHelper(const std::u16string& program, const std::u16string& commandLine) override;
   std::unique_ptr<ReplyValues> OpenReply(const std::u16string& keyName) override;
   void SetDword(const std::u16string& keyName, const char* name, uint32_t value) override;
   void DeleteValues(const std::u16string& keyName, const std::vector<const char*>& names) override;

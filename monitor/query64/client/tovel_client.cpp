@@ -142,7 +142,7 @@ bool CTovelClient::RunHelper() {
   if (driver_.empty() || !GetHelperPath(driver_, helperPath_)) return false;
   std::u16string line;
   if (!BuildCommandLine(helperPath_, printer_, m_nPicFunction, statusLevel_, line)) return false;
-  return host_.StartAndWait(helperPath_, line);
+  return host_.StartTovelHelper(helperPath_, line);
 }
 
 bool CTovelClient::ReadStatusReply() {

@@ -28,7 +28,7 @@ class TovelHost {
   // Starts the program (its path as the application name, never taken from
   // the command line) and waits for it; false when it could not be started
   // or did not end within the wait: no answer either way.
-  virtual bool StartAndWait(const std::u16string& program, const std::u16string& commandLine) = 0;
+  virtual bool StartTovelHelper(const std::u16string& program, const std::u16string& commandLine) = 0;
 
   // The printer's reply key (its name below the reply root): its values, or
   // null when the key does not exist.

@@ -105,7 +105,7 @@ class MemoryHost : public ferrox::TovelHost {
   }
   bool RedirectionInUse() override { return redirection; }
   bool CallerIsLocalSystem() override { return localSystem; }
-  bool StartAndWait(const std::u16string& path, const std::u16string& commandLine) override {
+  bool StartTovelHelper(const std::u16string& path, const std::u16string& commandLine) override {
     ++runs;
     lastProgram = path;
     lastCommandLine = commandLine;

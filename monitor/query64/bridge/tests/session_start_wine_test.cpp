@@ -178,7 +178,7 @@ TEST_F(SessionStartTest, BothRoutesStartTheProgram) {
     SCOPED_TRACE(row.name);
     ::DeleteFileW(log_.c_str());
     SessionStarter starter(row.choose);
-    EXPECT_TRUE(starter.StartAndWait(program_, L"\"" + program_ + L"\" /P \"x\" /WM:00000000 /LV \"1\"", 10000));
+    EXPECT_TRUE(starter.StartTovelHelper(program_, L"\"" + program_ + L"\" /P \"x\" /WM:00000000 /LV \"1\"", 10000));
     EXPECT_EQ(starter.startedAsConsoleUser(), row.asUser);
     EXPECT_EQ(Runs(), 1u);
   }
@@ -186,19 +186,19 @@ TEST_F(SessionStartTest, BothRoutesStartTheProgram) {
 
 TEST_F(SessionStartTest, NoUserLookedForStartsPlainly) {
   SessionStarter starter(&ChooseStart, &NineX);
-  EXPECT_TRUE(starter.StartAndWait(program_, L"\"" + program_ + L"\" /P \"x\" /WM:00000000 /LV \"1\"", 10000));
+  EXPECT_TRUE(starter.StartTovelHelper(program_, L"\"" + program_ + L"\" /P \"x\" /WM:00000000 /LV \"1\"", 10000));
   EXPECT_FALSE(starter.startedAsConsoleUser());
   EXPECT_EQ(Runs(), 1u);
 }
 
 TEST_F(SessionStartTest, NoAnswerWithoutAStartOrAnEnd) {
   SessionStarter starter;
-  EXPECT_FALSE(starter.StartAndWait(program_ + L".missing", L"x", 1000));
-  EXPECT_FALSE(starter.StartAndWait(L"standin_query_program.exe", L"x", 1000));  // not an absolute path
+  EXPECT_FALSE(starter.StartTovelHelper(program_ + L".missing", L"x", 1000));
+  EXPECT_FALSE(starter.StartTovelHelper(L"standin_query_program.exe", L"x", 1000));  // not an absolute path
   EXPECT_EQ(Runs(), 0u);
   ::SetEnvironmentVariableW(L"FERROX_QP_SCENARIO", L"late");
   ::SetEnvironmentVariableW(L"FERROX_QP_LATE_MS", L"1500");
-  EXPECT_FALSE(starter.StartAndWait(program_, L"\"" + program_ + L"\" /P \"x\"", 100));
+  EXPECT_FALSE(starter.StartTovelHelper(program_, L"\"" + program_ + L"\" /P \"x\"", 100));
   ::Sleep(2500);  // let the late program end before the log is deleted
   ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"Software\\NAVIR\\RKV3\\PRNSTATUS\\x", KEY_WOW64_32KEY, 0);
 }
