@@ -89,4 +89,14 @@ bool FindCsicEntry(const ProfileReader& profile, const StatusTexts& texts, const
   return false;
 }
 
+std::wstring GetCartridgeName(const ProfileReader& profile, const StatusTexts& texts, const std::wstring& file,
+                              const CsicInfoRecord& record) {
+  int number = 0;
+  CsicFileEntry entry;
+  for (CsicEntryKind kind : {CsicEntryKind::kBlack, CsicEntryKind::kColour}) {
+    if (FindCsicEntry(profile, texts, file, kind, record.ic1, record.ic2, number, entry)) return entry.name;
+  }
+  return std::wstring();
+}
+
 }  // namespace pellark

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "monitor/core/cartridge/csic_record.h"
+
 namespace pellark {
 
 class StatusTexts;
@@ -49,5 +51,11 @@ enum class CsicEntryKind { kBlack, kColour };
 // on a match.
 bool FindCsicEntry(const ProfileReader& profile, const StatusTexts& texts, const std::wstring& file,
                    CsicEntryKind kind, uint16_t ic1, uint16_t ic2, int& number, CsicFileEntry& entry);
+
+// The cartridge name of a chip record: the first "BLACK%02d" entry with the
+// record's IC1 and IC2, else the first such "COLOR%02d" entry; empty when
+// neither matches.
+std::wstring GetCartridgeName(const ProfileReader& profile, const StatusTexts& texts, const std::wstring& file,
+                              const CsicInfoRecord& record);
 
 }  // namespace pellark

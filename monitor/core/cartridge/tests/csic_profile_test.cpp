@@ -115,3 +115,26 @@ TEST(CsicEntry, WalkStopsAfterTwoDigitNumbers) {
 
 }  // namespace
 }  // namespace pellark
+
+namespace pellark {
+namespace {
+
+TEST(CsicEntry, CartridgeNamePrefersBlackEntries) {
+  FakeFiles files;
+  FakeTexts texts;
+  files.values[{L"p.ini", L"CSIC", L"BLACK00"}] = Hex("1,1,black one");
+  files.values[{L"p.ini", L"CSIC", L"BLACK01"}] = Hex("2,2,black two");
+  files.values[{L"p.ini", L"CSIC", L"COLOR00"}] = Hex("2,2,colour two");
+  files.values[{L"p.ini", L"CSIC", L"COLOR01"}] = Hex("3,3,colour three");
+  CsicInfoRecord record;
+  record.ic1 = 2;
+  record.ic2 = 2;
+  EXPECT_EQ(GetCartridgeName(files, texts, L"p.ini", record), L"black two");
+  record.ic1 = record.ic2 = 3;
+  EXPECT_EQ(GetCartridgeName(files, texts, L"p.ini", record), L"colour three");
+  record.ic1 = 4;
+  EXPECT_EQ(GetCartridgeName(files, texts, L"p.ini", record), L"");
+}
+
+}  // namespace
+}  // namespace pellark
