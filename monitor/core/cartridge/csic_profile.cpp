@@ -2,27 +2,16 @@
 
 #include <cwchar>
 
+#include "monitor/core/cartridge/digit_text.h"
 #include "monitor/core/status/status_services.h"
 #include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
 
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  return -1;
-}
-
 uint16_t DecimalField(const std::wstring& text) {
-  if (text.empty() || text.size() > 5) return 0;
-  uint32_t v = 0;
-  for (wchar_t c : text) {
-    if (c < L'0' || c > L'9') return 0;
-    v = v * 10 + static_cast<uint32_t>(c - L'0');
-  }
-  return v > 0xFFFF ? 0 : static_cast<uint16_t>(v);
+  uint16_t v = 0;
+  return ParseDecimal16(text.data(), text.size(), v) ? v : 0;
 }
 
 // Entry numbers have two digits in their key; the walk never goes past 99.
@@ -33,8 +22,8 @@ constexpr int kMaxEntries = 100;
 CsicFileEntry DecodeCsicEntry(const std::wstring& value, const std::wstring& atText) {
   std::wstring text;
   for (size_t i = 0; i + 1 < value.size(); i += 2) {
-    const int hi = HexDigit(value[i]);
-    const int lo = HexDigit(value[i + 1]);
+    const int hi = HexDigitValue(value[i]);
+    const int lo = HexDigitValue(value[i + 1]);
     if (hi < 0 || lo < 0) break;
     const wchar_t c = static_cast<wchar_t>(hi * 16 + lo);
     if (c == L'@') {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "monitor/core/cartridge/digit_text.h"
+
 namespace pellark {
 namespace {
 
@@ -13,13 +15,6 @@ constexpr size_t kTagBytes = 3;       // "II:" / "IR:" at bytes 9-11
 constexpr size_t kIndexEnd = 14;      // index digits at 12-13, ';' at 14
 constexpr uint8_t kEndMarkerA = 0xFF;
 constexpr uint8_t kEndMarkerB = 0x0C;  // form feed
-
-int HexDigit(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
@@ -35,7 +30,7 @@ bool TagAt(const uint8_t* p, const char* tag, size_t count) {
 bool HexNumber(const uint8_t* p, size_t digits, uint32_t& out) {
   uint32_t v = 0;
   for (size_t i = 0; i < digits; ++i) {
-    const int d = HexDigit(p[i]);
+    const int d = HexDigitValue(p[i]);
     if (d < 0) return false;
     v = (v << 4) | static_cast<uint32_t>(d);
   }

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "monitor/core/cartridge/digit_text.h"
+
 namespace pellark {
 namespace {
 
@@ -9,17 +11,8 @@ constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 27
 constexpr uint32_t kSlotBits = 0x1FF;
 constexpr uint32_t kRewarnDays = 7;
 
-// A decimal number of one to five digits that fits 16 bits.
 bool DecimalPart(const std::wstring& text, size_t from, size_t to, uint16_t& out) {
-  if (to <= from || to - from > 5) return false;
-  uint32_t v = 0;
-  for (size_t i = from; i < to; ++i) {
-    if (text[i] < L'0' || text[i] > L'9') return false;
-    v = v * 10 + static_cast<uint32_t>(text[i] - L'0');
-  }
-  if (v > 0xFFFF) return false;
-  out = static_cast<uint16_t>(v);
-  return true;
+  return to > from && ParseDecimal16(text.data() + from, to - from, out);
 }
 
 }  // namespace
