@@ -57,6 +57,41 @@
 #define IDS_INK_NAME_KEY14 34114
 #define IDS_INK_NAME_UNKNOWN 34199
 
+/* Cartridge texts of ink slots 0..8, one block per use: the cartridge name
+   (with the type from the driver data file behind it), the name in
+   messages, and the name in ordering. Slot k is the block's first id + k. */
+#define IDS_CARTRIDGE_NAME_SLOT0 4150
+#define IDS_CARTRIDGE_NAME_SLOT1 4151
+#define IDS_CARTRIDGE_NAME_SLOT2 4152
+#define IDS_CARTRIDGE_NAME_SLOT3 4153
+#define IDS_CARTRIDGE_NAME_SLOT4 4154
+#define IDS_CARTRIDGE_NAME_SLOT5 4155
+#define IDS_CARTRIDGE_NAME_SLOT6 4156
+#define IDS_CARTRIDGE_NAME_SLOT7 4157
+#define IDS_CARTRIDGE_NAME_SLOT8 4158
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT0 30665
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT1 30666
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT2 30667
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT3 30668
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT4 30669
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT5 30670
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT6 30671
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT7 30672
+#define IDS_CARTRIDGE_MESSAGE_NAME_SLOT8 30673
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT0 31400
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT1 31401
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT2 31402
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT3 31403
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT4 31404
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT5 31405
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT6 31406
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT7 31407
+#define IDS_CARTRIDGE_ORDER_NAME_SLOT8 31408
+
+/* Cartridge chips: the text that stands for each '@' of a known-cartridge
+   entry of the profile. */
+#define IDS_CSIC_AT_SIGN 30696
+
 /* ---- Dialogs ---------------------------------------------------------- */
 
 /* ---- Bitmaps ---------------------------------------------------------- */
