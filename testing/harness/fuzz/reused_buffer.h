@@ -45,6 +45,9 @@ class ReusedBuffer {
     FUZZING_POISON(data_.get() + size, capacity_ - size);
     return data_.get();
   }
+  // Poisons every byte again once the bytes handed out are done with: a
+  // pointer kept past its use is caught as it would be after a free.
+  void Withdraw() { FUZZING_POISON(data_.get(), capacity_); }
   // `size` bytes, all zero.
   uint8_t* TakeZeroed(size_t size) {
     uint8_t* data = Take(size);
