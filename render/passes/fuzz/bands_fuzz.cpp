@@ -15,7 +15,7 @@
 #include "common/platform/resources.h"
 #include "render/passes/library/entry_points.h"
 #include "render/passes/state/options.h"
-#include "testing/fixtures/house_data/house_data.h"
+#include "testing/harness/fuzz/installed_house_set.h"
 #include "testing/harness/fuzz/recycling_memory.h"
 #include "testing/harness/fuzz/reused_buffer.h"
 
@@ -28,21 +28,6 @@ constexpr size_t kMaxBandBytes = static_cast<size_t>(kMaxLineBytes) * kMaxLineCo
 int32_t WEFTRUN_WINAPI Sink(const void*, int32_t, int32_t, void* context) {
   int* calls = static_cast<int*>(context);
   return ++*calls % 997 != 0;  // now and then the output refuses
-}
-
-// The house tables as the module's resources, built and installed once: the
-// library only reads them, and copying every table in again per input cost
-// more than the bands.
-common::InMemoryResources& HouseResources(const int* module) {
-  static common::InMemoryResources resources;
-  static const bool installed = [module] {
-    fixtures::ResourceLibraryBuilder library;
-    house_data::AddHouseData(library, house_data::HouseInks::kEight);
-    library.InstallInto(resources, module);
-    return true;
-  }();
-  (void)installed;
-  return resources;
 }
 
 // The band's lines: the dots repeated over its size, in a buffer allocated
@@ -77,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   fuzzing::UseRecyclingMemory();  // the state's buffers on every call
   static int module = 0;
-  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), HouseResources(&module));
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), fuzzing::InstalledHouseSet(&module));
   int calls = 0;
   weftrun::FvEnv env{&module, &calls, &Sink, 3000, 0};
   const ModeArgs& mode = kModes[data[0] % (sizeof kModes / sizeof kModes[0])];

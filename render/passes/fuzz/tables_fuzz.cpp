@@ -16,7 +16,7 @@
 #include "render/passes/build/mem_size.h"
 #include "render/passes/tables/mask_table_set.h"
 #include "render/passes/tables/patterns.h"
-#include "testing/fixtures/house_data/house_data.h"
+#include "testing/harness/fuzz/installed_house_set.h"
 #include "testing/harness/fuzz/recycling_memory.h"
 
 namespace {
@@ -28,12 +28,12 @@ constexpr size_t kArgumentBytes = 16;
 
 int32_t WEFTRUN_WINAPI NoOutput(const void*, int32_t, int32_t, void*) { return 1; }
 
-// The house tables, built and installed once, beneath the tables an input
-// brings: a table the input gives is found first, as if it had replaced the
-// house one, and the whole set is not copied in again for every input.
+// The house tables (installed once, see installed_house_set.h) beneath the
+// tables an input brings: a table the input gives is found first, as if it
+// had replaced the house one.
 class HouseTablesBeneath : public common::ResourceSource {
  public:
-  explicit HouseTablesBeneath(const int* module) : house_(House(module)) {}
+  explicit HouseTablesBeneath(const int* module) : house_(fuzzing::InstalledHouseSet(module)) {}
   void Replace(const void* module, uint32_t type, uint32_t id, std::vector<uint8_t> bytes) {
     given_.Add(module, type, id, std::move(bytes));
   }
@@ -42,18 +42,6 @@ class HouseTablesBeneath : public common::ResourceSource {
   }
 
  private:
-  static common::InMemoryResources& House(const int* module) {
-    static common::InMemoryResources house;
-    static const bool installed = [module] {
-      fixtures::ResourceLibraryBuilder library;
-      house_data::AddHouseData(library, house_data::HouseInks::kEight);
-      library.InstallInto(house, module);
-      return true;
-    }();
-    (void)installed;
-    return house;
-  }
-
   common::InMemoryResources& house_;
   common::InMemoryResources given_;
 };
