@@ -46,6 +46,30 @@ uint32_t ReadClassValue(BitSource& bits, uint32_t cls, uint32_t& previous) {
   return previous;
 }
 
+// Every stream starts from the same code, each symbol counted once. It is
+// built once per process (the first caller builds it, the language's
+// one-time initialisation holding the others) and copied in on every call:
+// the tables and the build's working lists as a fresh build leaves them.
+const UnpackContext& InitialCode() {
+  static UnpackContext initial;  // zero-filled, like a context before its first build
+  static const bool built = [] {
+    for (int32_t s = 0; s < kSymbolCount; ++s) initial.count[s] = 1;
+    BuildHuffmanCode(kSymbolCount, &initial);
+    return true;
+  }();
+  (void)built;
+  return initial;
+}
+
+void StartFromInitialCode(UnpackContext* ctx) {
+  const UnpackContext& initial = InitialCode();
+  std::memcpy(ctx->decodeTable, initial.decodeTable, sizeof(ctx->decodeTable));
+  std::memcpy(ctx->codeLength, initial.codeLength, sizeof(ctx->codeLength));
+  std::memcpy(ctx->count, initial.count, sizeof(ctx->count));
+  std::memcpy(ctx->sortedSymbol, initial.sortedSymbol, sizeof(ctx->sortedSymbol));
+  std::memcpy(ctx->nodes, initial.nodes, sizeof(ctx->nodes));
+}
+
 }  // namespace
 
 uint32_t UnpackResource(const uint8_t* src, uint32_t srcLength, uint8_t* dst, uint32_t dstCapacity,
@@ -63,8 +87,7 @@ uint32_t UnpackResource(const uint8_t* src, uint32_t srcLength, uint8_t* dst, ui
   // Nothing would be written, and a caller would take the unfilled buffer as data.
   if (remaining == 0) return 0;
 
-  for (int32_t s = 0; s < kSymbolCount; ++s) ctx->count[s] = 1;
-  BuildHuffmanCode(kSymbolCount, ctx);
+  StartFromInitialCode(ctx);
   ctx->total = kInitialTotal;
   uint32_t previousDistance = 1;
   uint32_t previousLength = 1;

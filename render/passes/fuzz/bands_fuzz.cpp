@@ -9,27 +9,43 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/platform/resources.h"
 #include "render/passes/library/entry_points.h"
 #include "render/passes/state/options.h"
-#include "testing/fixtures/house_data/house_data.h"
+#include "testing/harness/fuzz/installed_house_set.h"
+#include "testing/harness/fuzz/recycling_memory.h"
+#include "testing/harness/fuzz/reused_buffer.h"
 
 namespace {
+
+constexpr int32_t kMaxLineBytes = 48 + 1;  // the widest line, with the record's extra byte
+constexpr int32_t kMaxLineCount = 39;
+constexpr size_t kMaxBandBytes = static_cast<size_t>(kMaxLineBytes) * kMaxLineCount;
 
 int32_t WEFTRUN_WINAPI Sink(const void*, int32_t, int32_t, void* context) {
   int* calls = static_cast<int*>(context);
   return ++*calls % 997 != 0;  // now and then the output refuses
 }
 
-const fixtures::ResourceLibraryBuilder& HouseTables() {
-  static const fixtures::ResourceLibraryBuilder library = [] {
-    fixtures::ResourceLibraryBuilder l;
-    house_data::AddHouseData(l, house_data::HouseInks::kEight);
-    return l;
-  }();
-  return library;
+// The band's lines: the dots repeated over its size, in a buffer allocated
+// once and handed out at that size (see reused_buffer.h), withdrawn again
+// after each band.
+fuzzing::ReusedBuffer& BandBuffer() {
+  static fuzzing::ReusedBuffer buffer(kMaxBandBytes);
+  return buffer;
+}
+
+uint8_t* BandBytes(size_t size, const std::vector<uint8_t>& dots) {
+  fuzzing::ReusedBuffer& buffer = BandBuffer();
+  if (dots.empty()) return buffer.TakeZeroed(size);
+  uint8_t* band = buffer.Take(size);
+  for (size_t at = 0; at < size; at += dots.size()) {
+    std::memcpy(band + at, dots.data(), std::min(dots.size(), size - at));
+  }
+  return band;
 }
 
 struct ModeArgs {
@@ -44,14 +60,13 @@ constexpr ModeArgs kModes[] = {{1, 720, 720, 0x40},  {8, 720, 720, 0xD0}, {1, 14
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
+  fuzzing::UseRecyclingMemory();  // the state's buffers on every call
   static int module = 0;
-  common::InMemoryResources resources;
-  HouseTables().InstallInto(resources, &module);
-  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), resources);
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), fuzzing::InstalledHouseSet(&module));
   int calls = 0;
   weftrun::FvEnv env{&module, &calls, &Sink, 3000, 0};
   const ModeArgs& mode = kModes[data[0] % (sizeof kModes / sizeof kModes[0])];
-  const int32_t lineBytes = 1 + data[1] % 48;
+  const int32_t lineBytes = 1 + data[1] % (kMaxLineBytes - 1);
   const int32_t pageLines = 1 + data[2] * 2;
   const int32_t startX = data[3] % 64;
   const uint32_t extraFlags = (data[4] & 0x01) ? 0x04 : 0;  // mirrored
@@ -79,16 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines.leftBytes = record[2] % 8;
     lines.lineBytes = lineBytes + (record[6] % 3) - 1;
     lines.firstLine = line + static_cast<int8_t>(record[0]);
-    lines.lineCount = record[1] % 40;
+    lines.lineCount = record[1] % (kMaxLineCount + 1);
     const size_t needed = static_cast<size_t>(std::max(0, lines.lineBytes)) * static_cast<size_t>(lines.lineCount);
-    std::vector<uint8_t> band(needed);
-    for (size_t i = 0; i < needed && !dots.empty(); ++i) band[i] = dots[i % dots.size()];
-    band.shrink_to_fit();
-    for (int k = 0; k < 8; ++k) lines.planes[k] = (record[7] >> k) & 1 ? nullptr : band.data();
+    uint8_t* const band = BandBytes(needed, dots);
+    for (int k = 0; k < 8; ++k) lines.planes[k] = (record[7] >> k) & 1 ? nullptr : band;
     weftrun::FvBand bandRecord{record[7] == 0xFF ? 0 : 1, 0, &lines};
-    if (weftrun::Write2(state, &bandRecord, 0, control & 0x02 ? 0 : 1, control & 0x01) && lines.lineCount > 0) {
-      line = lines.firstLine + lines.lineCount;
-    }
+    const int32_t written = weftrun::Write2(state, &bandRecord, 0, control & 0x02 ? 0 : 1, control & 0x01);
+    BandBuffer().Withdraw();
+    if (written && lines.lineCount > 0) line = lines.firstLine + lines.lineCount;
   }
   weftrun::Write2(state, nullptr, 1, 1, 1);
   weftrun::End(state);

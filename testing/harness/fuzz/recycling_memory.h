@@ -45,11 +45,14 @@ class RecyclingMemory : public common::GlobalMemory {
       if (sizes_[i].first != block) continue;
       const size_t bytes = sizes_[i].second;
       sizes_.erase(sizes_.begin() + static_cast<std::ptrdiff_t>(i));
-      if (kept_.size() < kKept) {
-        kept_.push_back({block, bytes});
-        return true;
+      // The oldest kept block makes room: blocks of sizes no longer asked
+      // for must not fill the list and turn the recent ones away.
+      if (kept_.size() == kKept) {
+        Platform().Free(kept_.front().data);
+        kept_.erase(kept_.begin());
       }
-      break;
+      kept_.push_back({block, bytes});
+      return true;
     }
     return Platform().Free(block);
   }

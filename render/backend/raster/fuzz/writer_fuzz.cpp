@@ -1,13 +1,16 @@
 // Drives the raster writer's four operations with job descriptions and
 // print-mode values taken from the fuzzer's bytes, so that the sanitizers
 // see every branch with extreme values. Counts that only make the output
-// longer (feed steps, pages) are kept small.
+// longer (feed steps, pages) are kept small: the pass value is a count of
+// lines written, never negative, so the pages fed to catch up stay at most
+// the page counter. The output block comes from the recycling heap.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "render/backend/raster/raster_command_writer.h"
 #include "render/backend/core/job_error.h"
+#include "testing/harness/fuzz/recycling_memory.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ int32_t CHROMEL_WINAPI Discard(void*, const void*, uint32_t) { return 1; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace chromel;
+  fuzzing::UseRecyclingMemory();
   Bytes in(data, size);
   JobDesc desc{};
   desc.version = 11;
@@ -80,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opt.value7 = in.Take<uint16_t>();
 
   PageEndState page;
-  page.passPageValue = in.Take<int32_t>();
+  page.passPageValue = static_cast<int32_t>(in.Take<uint32_t>() & 0x7FFFFFFFu);
   page.pageCounter = in.Take<uint8_t>();
   page.gapFill = in.Take<uint8_t>() & 1;
   page.endOfDocument = in.Take<uint8_t>() & 1;

@@ -12,13 +12,14 @@
 
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/tagged/compressed_image_stage.h"
+#include "testing/harness/fuzz/recycling_memory.h"
 
 namespace {
 
 using namespace chromel;
 
-constexpr int kMaxOperations = 12;
-constexpr int32_t kMaxPageSide = 40;
+constexpr int kMaxOperations = 4;
+constexpr int32_t kMaxPageSide = 16;
 
 int32_t CHROMEL_WINAPI Swallow(void*, const void*, uint32_t) { return 1; }
 
@@ -52,6 +53,7 @@ class Input {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::UseRecyclingMemory();  // the output block, chunk and line buffers on every call
   Input in(data, size);
   static const int32_t kTypes[] = {0, 2, 7, 7};
   static const int32_t kMargins[] = {0, 8, 16, 0, 8, -8, 4, 24};

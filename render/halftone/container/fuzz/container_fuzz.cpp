@@ -2,11 +2,13 @@
 // neither may read or write outside the bytes given. The first byte picks
 // how the rest is presented: as it is, or behind a B9 or BA header whose
 // packed length is the real length, so that the decoder itself is reached.
-// Containers that declare more than 16 KiB unpacked are left out: the
+// Containers that declare more than 5 KiB unpacked are left out: the
 // production cap is far higher, but the decoder's work grows with its
-// output, and 16 KiB already takes the code through several rebuilds (the
-// first after 1096 symbols, then one every 3704); larger unpackings would
-// take the time of many small ones and find nothing the small ones miss.
+// output, and 5 KiB already takes the code through two rebuilds (the first
+// after 1096 symbols, the next 3704 later, each symbol at least one byte);
+// larger unpackings would take the time of many small ones and find nothing
+// the small ones miss. One unpacking context serves every input, as one
+// serves every resource a library reads.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,7 +35,7 @@ std::vector<uint8_t> Present(const uint8_t* bytes, size_t size) {
   return out;
 }
 
-constexpr uint32_t kMaxFuzzUnpackedSize = 16u << 10;
+constexpr uint32_t kMaxFuzzUnpackedSize = 5u << 10;
 
 bool DeclaresLargeOutput(const std::vector<uint8_t>& resource) {
   common::ByteReader header(resource.data(), resource.size());
@@ -44,14 +46,17 @@ bool DeclaresLargeOutput(const std::vector<uint8_t>& resource) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  fuzzing::UseRecyclingMemory();  // the unpacking context and output on every call
+  fuzzing::UseRecyclingMemory();  // the output buffer as it grows
+  static dithra::UnpackContext* const ctx = [] {
+    dithra::UnpackContext* created = nullptr;
+    if (dithra::CreateUnpackContext(&created) != 0) __builtin_trap();
+    return created;
+  }();
   std::vector<uint8_t> resource = Present(bytes, size);
-  dithra::UnpackContext* ctx = nullptr;
-  if (!DeclaresLargeOutput(resource) && dithra::CreateUnpackContext(&ctx) == 0) {
+  if (!DeclaresLargeOutput(resource)) {
     const uint8_t* data = nullptr;
     size_t dataSize = 0;
     dithra::ReadContainer(ctx, resource.data(), resource.size(), &data, &dataSize);
-    dithra::ReleaseUnpackContext(ctx);
   }
   if (size > 1 && size <= kMaxFuzzUnpackedSize) {
     std::vector<uint8_t> table(bytes + 1, bytes + size);

@@ -2,7 +2,11 @@
 // outside them, and a profile it accepts is applied to a small ink table
 // (with an extra-gray table), which must end without a fault either way.
 // The profile is read where libFuzzer put it, a buffer of its exact size
-// (a copy would add nothing).
+// (a copy would add nothing). The ink table is laid out after the read, with
+// as many nodes per axis as the profile's own node list gives when that is
+// five or fewer (the apply step refuses any other count), else three: the
+// rebuild's work grows with the cube of the count, and a few nodes already
+// reach every branch between them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +18,22 @@
 #include "testing/harness/fuzz/recycling_memory.h"
 #include "testing/harness/fuzz/reused_record.h"
 
+namespace {
+
+constexpr uint32_t kInks = 3;
+constexpr uint32_t kMaxNodes = 5;
+
+// Node positions for 2 to 5 nodes, unevenly spaced as a real grid may be.
+constexpr uint8_t kPositions[kMaxNodes + 1][kMaxNodes] = {
+    {}, {}, {0, 255}, {0, 128, 255}, {0, 90, 170, 255}, {0, 60, 128, 190, 255}};
+
+uint32_t InkGridNodes(const dithra::IccState& icc) {
+  const uint32_t given = icc.gridSize[0];
+  return icc.grdiKind != 0 && given >= 2 && given <= kMaxNodes ? given : 3;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzzing::UseRecyclingMemory();  // the profile's table and the work areas on every call
   static fuzzing::ReusedRecord<dithra::LutSeparation> separations;
@@ -23,16 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   s->record = r;
   s->iccProfileId = 1;
   s->icc.iptg[2] = 1;
-  constexpr uint32_t kNodes = 5, kInks = 3;
-  const uint8_t positions[kNodes] = {0, 60, 128, 190, 255};
-  r->gridR = r->gridG = r->gridB = kNodes;
+  if (dithra::ReadIccProfile(s, bytes, size) != 0) {
+    dithra::HtMemRelease(s->icc.tableBlock);
+    return 0;
+  }
+  if (!s->icc.table) {
+    dithra::UseIccGridNodes(s);
+    dithra::HtMemRelease(s->icc.tableBlock);
+    return 0;
+  }
+
+  const uint32_t nodes = InkGridNodes(s->icc);
+  r->gridR = r->gridG = r->gridB = static_cast<int32_t>(nodes);
   r->gridW = 1;
   r->inkCount = kInks;
-  for (uint8_t* axis : {r->nodesR, r->nodesG, r->nodesB}) std::memcpy(axis, positions, kNodes);
+  for (uint8_t* axis : {r->nodesR, r->nodesG, r->nodesB}) std::memcpy(axis, kPositions[nodes], nodes);
   r->encoding[0] = 1;
   r->blackStart = 336;
   r->blackEnd = 112;
-  std::vector<uint8_t> table(kNodes * kNodes * kNodes * kInks), copy(table.size());
+  std::vector<uint8_t> table(nodes * nodes * nodes * kInks), copy(table.size());
   for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i * 37);
   r->inkTable = table.data();
   s->icc.gridCopy = copy.data();
@@ -44,13 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gray.values = grayValues.data();
   r->extraGray = &gray;
 
-  if (dithra::ReadIccProfile(s, bytes, size) == 0) {
-    if (s->icc.table) {
-      dithra::ApplyIccTable(s);
-    } else {
-      dithra::UseIccGridNodes(s);
-    }
-  }
+  dithra::ApplyIccTable(s);
   dithra::HtMemRelease(s->icc.tableBlock);
   return 0;
 }
