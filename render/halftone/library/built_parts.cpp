@@ -49,7 +49,7 @@ class Mode7SeparationPart final : public Mode7SeparationKind {
   uint32_t Destroy(Mode7Separation* object) override { return DestroyMode7Separation(object); }
 
  private:
-  PendingMode7Workers workers_;
+  Mode7Readers workers_;
 };
 
 class Engine1Part final : public Engine1Kind {
