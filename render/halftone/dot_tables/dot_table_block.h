@@ -13,7 +13,7 @@ constexpr int32_t kDotRows = 512;
 constexpr int32_t kDotTableValues = kDotRows * 3;  // one table: 512 rows of (small, medium, large)
 constexpr int32_t kSepDotSlots = 8;
 constexpr int32_t kEngineDotSlots = 9;  // slot 8: ink code 0 moved down by one dot size
-constexpr int32_t kDotLevelSets = 3;
+constexpr int32_t kDotTableSets = 3;
 constexpr int32_t kDotTop = 4080;  // the weight of one dot of any size
 constexpr uint32_t kUnreadableDotTable = 992;
 constexpr uint32_t kUnsupportedDotTable = 993;
@@ -74,7 +74,7 @@ uint32_t ReadDotTablesV4(const uint8_t* block, size_t size, int32_t inkSet,
                          int32_t tables[kSepDotSlots][kDotTableValues], int32_t dotWeights[3]);
 
 // The engine's readers, values brought to 0..4080.
-using DotLevelSets = int32_t[kEngineDotSlots][kDotLevelSets][kDotTableValues];
+using DotLevelSets = int32_t[kEngineDotSlots][kDotTableSets][kDotTableValues];
 uint32_t LoadEngineDotTablesV3(const uint8_t* block, size_t size, int32_t dotWeights[3],
                                int32_t area[2][kDotTableValues]);
 uint32_t LoadEngineDotTablesV4(const uint8_t* block, size_t size, int32_t setIndex,
