@@ -94,6 +94,8 @@ Ht2Kernel ChooseHt2Kernel(uint32_t outBits, uint32_t ratioClass);
 uint32_t AllocHt2LineBuffers(HtEngine2& engine, int32_t lineWidth);
 uint32_t AllocMatrixBuffer(HtEngine2& engine, int32_t w, int32_t h);
 uint32_t AllocInkCurveTable(HtEngine2& engine);
+// Frees one slot's block if it holds one: 0, 259 or 260 as below.
+uint32_t ReleaseHt2Slot(HtEngine2& engine, int slot);
 // 0; 259 when an unlock failed, else 260 when a free failed. Every block is
 // freed even after a failure, so nothing is lost.
 uint32_t ReleaseHt2Buffers(HtEngine2& engine);
