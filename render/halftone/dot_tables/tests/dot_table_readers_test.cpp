@@ -257,8 +257,12 @@ TEST(ExpandDotTable256Test, ScratchFailuresAreReportedAndNothingIsLost) {
     } else {
       EXPECT_EQ(code, row.expected);
     }
-    if (row.failFree == 0) EXPECT_EQ(memory.live, 0);
-    if (row.expected == kOk) EXPECT_EQ(table[3 * 3 + 1], (4 + 7) / 2);
+    if (row.failFree == 0) {
+      EXPECT_EQ(memory.live, 0);
+    }
+    if (row.expected == kOk) {
+      EXPECT_EQ(table[3 * 3 + 1], (4 + 7) / 2);
+    }
   }
 }
 

@@ -97,7 +97,9 @@ TEST_F(ParamItemsTest, DensityScaleLimits) {
     one.Add(kDensityItemId, I32(row.scale));
     s->paramList = one.List();
     EXPECT_EQ(ReadParamItems(*s, &next), row.expected);
-    if (row.expected == kOk) EXPECT_EQ(s->densityScale, row.scale);
+    if (row.expected == kOk) {
+      EXPECT_EQ(s->densityScale, row.scale);
+    }
   }
 }
 
@@ -173,7 +175,9 @@ TEST(CwRecordsTest, ListRules) {
     Bytes list = row.list;
     list.shrink_to_fit();
     EXPECT_EQ(ParseCwRecords(list.data(), &r), row.expected);
-    if (row.expected == kOk) EXPECT_EQ(r.recordCount, row.count);
+    if (row.expected == kOk) {
+      EXPECT_EQ(r.recordCount, row.count);
+    }
   }
 }
 
