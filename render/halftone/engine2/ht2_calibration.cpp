@@ -285,45 +285,57 @@ uint32_t InterpolateTriple(const int32_t bracket[2], const int64_t* nominal, int
   return kOk;
 }
 
-uint32_t CalibrateDotTables(HtEngine2& e) {
+uint32_t CalibrateRequest(HtEngine2& e, int32_t k, int32_t* slotOut) {
   CalibrationState& s = e.calibration;
+  Ht2Tables& t = e.tables;
+  *slotOut = -1;
+  const uint32_t code = static_cast<uint32_t>(s.requests[k][0]);
+  if (code == kNoInk) return kOk;
+  int32_t level[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    const int32_t channel = s.channelOrder[c];
+    if (channel < 0 || channel > 2) return kBadData;
+    level[channel] =
+        (HlcGridCell(s, s.selectedRow, s.requests[k][1], c) + HlcGridCell(s, s.selectedRow, s.requests[k][2], c)) >> 1;
+  }
+  uint32_t result = LookupCalibrationEntry(&t.calibrationTables, level, code);
+  if (result != kOk) return result;
+  std::memcpy(t.calibrationValues, t.calibrationTables.output, sizeof t.calibrationValues);
+  const int32_t slot = InkSlotMap(code);
+  if (slot < 0) return kBadData;
+  const int32_t* weights = t.dotWeights[slot];
+  const int32_t* loaded = t.dotLevels[slot][kLoadedSet];
+  if (e.outBits == 1) {
+    t.calibrationValues[2] = t.calibrationValues[0];
+    if (weights[0] != 0 || weights[1] != 0) {
+      for (int32_t r = 0; r < kDotRows; ++r) {
+        if (loaded[3 * r] != 0 || loaded[3 * r + 1] != 0) return kBadData;
+      }
+    }
+  }
+  result = BuildWeightedLevels(weights, t.calibrationValues, loaded, &t.weighted);
+  if (result != kOk) return result;
+  int32_t* calibrated = t.dotLevels[slot][kCalibratedSet];
+  for (int32_t r = 0; r < kDotRows; ++r) {
+    int32_t bracket[2];
+    FindLevelBracket(t.weighted.nominal, t.weighted.corrected[r], bracket);
+    result = InterpolateTriple(bracket, t.weighted.nominal, t.weighted.corrected[r], loaded, calibrated + 3 * r);
+    if (result != kOk) return result;
+  }
+  *slotOut = slot;
+  return kOk;
+}
+
+uint32_t CalibrateDotTables(HtEngine2& e) {
+  const CalibrationState& s = e.calibration;
   Ht2Tables& t = e.tables;
   if (s.requestCount < 0 || s.requestCount > kMaxRequests) return kBadData;
   for (int32_t k = 0; k < s.requestCount; ++k) {
-    const uint32_t code = static_cast<uint32_t>(s.requests[k][0]);
-    if (code == kNoInk) continue;
-    int32_t level[3] = {};
-    for (int c = 0; c < 3; ++c) {
-      const int32_t channel = s.channelOrder[c];
-      if (channel < 0 || channel > 2) return kBadData;
-      level[channel] = (HlcGridCell(s, s.selectedRow, s.requests[k][1], c) +
-                        HlcGridCell(s, s.selectedRow, s.requests[k][2], c)) >> 1;
-    }
-    uint32_t result = LookupCalibrationEntry(&t.calibrationTables, level, code);
+    int32_t slot = -1;
+    const uint32_t result = CalibrateRequest(e, k, &slot);
     if (result != kOk) return result;
-    std::memcpy(t.calibrationValues, t.calibrationTables.output, sizeof t.calibrationValues);
-    const int32_t slot = InkSlotMap(code);
-    if (slot < 0) return kBadData;
-    const int32_t* weights = t.dotWeights[slot];
-    const int32_t* loaded = t.dotLevels[slot][kLoadedSet];
-    if (e.outBits == 1) {
-      t.calibrationValues[2] = t.calibrationValues[0];
-      if (weights[0] != 0 || weights[1] != 0) {
-        for (int32_t r = 0; r < kDotRows; ++r) {
-          if (loaded[3 * r] != 0 || loaded[3 * r + 1] != 0) return kBadData;
-        }
-      }
-    }
-    result = BuildWeightedLevels(weights, t.calibrationValues, loaded, &t.weighted);
-    if (result != kOk) return result;
-    int32_t* calibrated = t.dotLevels[slot][kCalibratedSet];
-    for (int32_t r = 0; r < kDotRows; ++r) {
-      int32_t bracket[2];
-      FindLevelBracket(t.weighted.nominal, t.weighted.corrected[r], bracket);
-      result = InterpolateTriple(bracket, t.weighted.nominal, t.weighted.corrected[r], loaded, calibrated + 3 * r);
-      if (result != kOk) return result;
-    }
-    ExpandLevelTriples(calibrated, t.cumulative[slot][kLoadedSet]);
+    if (slot < 0) continue;
+    ExpandLevelTriples(t.dotLevels[slot][kCalibratedSet], t.cumulative[slot][kLoadedSet]);
     AccumulateDotSizes(t.cumulative[slot][kLoadedSet]);
     t.calibrated[slot] = 1;
   }

@@ -32,7 +32,11 @@ uint32_t BuildWeightedLevels(const int32_t weight[3], const int32_t calibration[
 void FindLevelBracket(const int64_t* nominal, int64_t target, int32_t bracket[2]);
 uint32_t InterpolateTriple(const int32_t bracket[2], const int64_t* nominal, int64_t target, const int32_t* dotTable,
                            int32_t out[3]);
-// The calibration step over every request of the engine's state.
+// Request k: its correction values and its slot's rebuilt set 0 (*slot -1
+// for a request without an ink).
+uint32_t CalibrateRequest(HtEngine2& engine, int32_t k, int32_t* slot);
+// The calibration step over every request of the engine's state, each
+// rebuilt table expanded for the kernels.
 uint32_t CalibrateDotTables(HtEngine2& engine);
 
 }  // namespace dithra

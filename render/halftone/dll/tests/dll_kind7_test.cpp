@@ -15,6 +15,7 @@
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/house_data/kind7_set.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/dithra/ht_data2_reader.h"
 
 namespace {
 
@@ -162,6 +163,29 @@ TEST_F(DithraDllOnKind7Set, EachRouteLoadsOnItsOwnMedium) {
     SCOPED_TRACE("calibration values on GLOSS meet an AbwpBlock");
     UseItems({514});
     ForEveryMode(kGloss, [&] { EXPECT_EQ(Init(), 768u); });
+  }
+}
+
+TEST_F(DithraDllOnKind7Set, GetHtDataGivesTheLoadedTablesOnce) {
+  UseItems({514});
+  for (int32_t media : {0, 1}) {
+    ForEveryMode(media, [&] {
+      uint64_t handle = 0;
+      ASSERT_EQ(init(&handle, 1, &params), 0u);
+      uint32_t size = 0;
+      const uint8_t* block = htData(handle, &size);
+      ASSERT_NE(block, nullptr);
+      dithra_test::HtData2 data;
+      dithra_test::HtData2Reader reader;
+      EXPECT_TRUE(reader.Read(block, size, &data)) << reader.error;
+      EXPECT_EQ(data.valuesPerLevel, config.outBits == 1 ? 1u : 3u);
+      EXPECT_EQ(data.width, 128);
+      EXPECT_EQ(data.height, 128);
+      uint32_t again = 0;
+      EXPECT_EQ(htData(handle, &again), block);
+      EXPECT_EQ(again, size);
+      EXPECT_EQ(end(handle), 0u);
+    });
   }
 }
 
