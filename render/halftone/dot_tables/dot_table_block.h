@@ -51,6 +51,8 @@ uint32_t ReadDotInkEntry(const uint8_t* block, size_t size, int32_t index, DotIn
 // well formed (three columns, columns 1 and 2 present, column 0 absent only
 // for code 0, a code with a slot) and its cells inside the block; else 768.
 uint32_t CheckDotTableInks(const uint8_t* block, size_t size, const DotTableHeader& header, int32_t inkSet);
+// The header of a version-4 block and CheckDotTableInks on it.
+uint32_t OpenDotTablesV4(const uint8_t* block, size_t size, int32_t inkSet, DotTableHeader* header);
 // The present columns of an entry into `table` (absent ones read 0). The
 // caller has checked the entry.
 void ReadDotTableInk(const uint8_t* block, const DotInkEntry& entry, const DotTableHeader& header, int32_t* table);

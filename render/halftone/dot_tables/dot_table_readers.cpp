@@ -122,6 +122,12 @@ uint32_t CheckDotTableInks(const uint8_t* block, size_t size, const DotTableHead
   return kOk;
 }
 
+uint32_t OpenDotTablesV4(const uint8_t* block, size_t size, int32_t inkSet, DotTableHeader* header) {
+  const uint32_t code = ReadDotTableHeader(block, size, header);
+  if (code != kOk) return code;
+  return CheckDotTableInks(block, size, *header, inkSet);
+}
+
 void ReadDotTableInk(const uint8_t* block, const DotInkEntry& e, const DotTableHeader& h, int32_t* table) {
   const uint64_t cellBytes = CellBytes(h.width);
   for (int c = 0; c < 3; ++c) {
@@ -236,9 +242,7 @@ uint32_t ReadV3DotWeights(const uint8_t* block, size_t size, const DotTableHeade
 uint32_t ReadDotTablesV4(const uint8_t* block, size_t size, int32_t inkSet,
                          int32_t tables[kSepDotSlots][kDotTableValues], int32_t dotWeights[3]) {
   DotTableHeader h{};
-  uint32_t code = ReadDotTableHeader(block, size, &h);
-  if (code != kOk) return code;
-  code = CheckDotTableInks(block, size, h, inkSet);
+  const uint32_t code = OpenDotTablesV4(block, size, inkSet, &h);
   if (code != kOk) return code;
   const BlockFields f(block, size);
   if (!f.Has(208, 10)) return kBadData;

@@ -54,9 +54,7 @@ uint32_t LoadEngineDotTablesV4(const uint8_t* block, size_t size, int32_t setInd
                                int32_t dotWeights[kEngineDotSlots][3], DotLevelSets& sets, int32_t inkSet,
                                uint32_t* code0Split) {
   DotTableHeader h{};
-  uint32_t code = ReadDotTableHeader(block, size, &h);
-  if (code != kOk) return code;
-  code = CheckDotTableInks(block, size, h, inkSet);
+  uint32_t code = OpenDotTablesV4(block, size, inkSet, &h);
   if (code != kOk) return code;
   const BlockFields f(block, size);
   for (int32_t i = 0; i < h.entryCount; ++i) {

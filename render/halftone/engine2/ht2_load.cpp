@@ -15,6 +15,7 @@ constexpr int32_t kSetLoaded = 1;
 // The ink-curve table's eight columns (codes 2, 1, 0, 3, 5, 4, 11, 7) by slot.
 constexpr int32_t kCurveColumnSlots[8] = {2, 1, 0, 3, 5, 4, 7, 6};
 
+// The second engine's own rule: unlike the first engine's, sets 1 and 5 have no count here.
 int32_t InkCountOfSet(uint32_t inkSet) {
   switch (inkSet) {
     case 3:
