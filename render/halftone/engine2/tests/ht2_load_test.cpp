@@ -113,6 +113,24 @@ TEST_F(Ht2LoadTest, WithoutCalibrationTheChainEndsAfterTheMatrixWithEveryTableBu
   EXPECT_EQ(t.greyLevelTables[0][1][5], 0);  // two-bit output keeps no level pairs
 }
 
+TEST_F(Ht2LoadTest, CurveValuesAboveTheLastNodeReadTheLastNode) {
+  // Past 65280 the cumulative entries hold no interpolated values, and the
+  // last ones would belong to the next set.
+  for (uint16_t v : {uint16_t{65281}, uint16_t{65535}}) {
+    SCOPED_TRACE(v);
+    Engine2World world;
+    world.record->ink.inkCurves[8 * 3] = v;  // grey 3, column 0: slot 2
+    ASSERT_EQ(world.Open(), kOk);
+    int32_t id = 0;
+    const Bytes dots = DotBlock();
+    const Bytes matrix = fixtures::WriteMatrixBlock(Matrix(4, 2));
+    ASSERT_EQ(HtEngine2LoadStage(*world.engine, dots.data(), dots.size(), &id), kOk);
+    ASSERT_EQ(HtEngine2LoadStage(*world.engine, matrix.data(), matrix.size(), &id), kOk);
+    const Ht2Tables& t = world.engine->tables;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(t.greyDotTables[2][1][3 * 3 + c], t.cumulative[2][1][3 * 65280 + c]);
+  }
+}
+
 TEST_F(Ht2LoadTest, OneBitOutputCopiesTheLargeDotSums) {
   w.config.outBits = 1;
   Open();
