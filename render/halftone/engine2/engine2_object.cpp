@@ -90,13 +90,6 @@ uint32_t Ht2PageEnd(HtEngine2& e) {
 
 uint64_t Ht2WorkSize(const HtEngine2& e) { return SizeInUse(e.slots, kHt2Slots); }
 
-uint32_t Ht2StageEntry(HtEngine2&, const uint8_t*, size_t, int32_t*) { return kBadData; }
-
-const uint8_t* Ht2GetHtData(HtEngine2&, uint32_t* size) {
-  *size = 0;
-  return nullptr;
-}
-
 uint32_t DestroyHtEngine2(HtEngine2* e) { return ReleaseAll(e); }
 
 }  // namespace dithra

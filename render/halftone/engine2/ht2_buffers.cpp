@@ -55,6 +55,14 @@ uint32_t AllocInkCurveTable(HtEngine2& e) {
   return code;
 }
 
+uint32_t ReleaseHt2Slot(HtEngine2& e, int slot) {
+  SizedBuffer& s = e.slots[slot];
+  if (!s.block) return kOk;
+  const uint32_t code = HtMemRelease(s.block);
+  ClearSizedBuffer(&s);
+  return code;
+}
+
 uint32_t ReleaseHt2Buffers(HtEngine2& e) {
   uint32_t result = kOk;
   for (SizedBuffer& s : e.slots) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/halftone/engine2/ht2_tables.h"
 #include "render/halftone/mode7/ht2_config.h"
 #include "render/halftone/mode7/ink_param_record.h"
 #include "render/halftone/support/memory.h"
@@ -74,6 +75,7 @@ struct HtEngine2 {
   uint16_t* inkCurveTable;  // slot 3
   SizedBuffer slots[kHt2Slots];
   CalibrationState calibration;
+  Ht2Tables tables;
   MemBlock block;
 };
 static_assert(sizeof(HtEngine2) <= kHtEngine2Size, "the engine's parts fit its block");
@@ -92,6 +94,8 @@ Ht2Kernel ChooseHt2Kernel(uint32_t outBits, uint32_t ratioClass);
 uint32_t AllocHt2LineBuffers(HtEngine2& engine, int32_t lineWidth);
 uint32_t AllocMatrixBuffer(HtEngine2& engine, int32_t w, int32_t h);
 uint32_t AllocInkCurveTable(HtEngine2& engine);
+// Frees one slot's block if it holds one: 0, 259 or 260 as below.
+uint32_t ReleaseHt2Slot(HtEngine2& engine, int slot);
 // 0; 259 when an unlock failed, else 260 when a free failed. Every block is
 // freed even after a failure, so nothing is lost.
 uint32_t ReleaseHt2Buffers(HtEngine2& engine);
@@ -107,9 +111,9 @@ uint32_t CheckHt2Band(const HtEngine2& engine, const Ht2BandArgs& band);
 uint32_t Ht2Band(HtEngine2& engine, const Ht2BandArgs& band);
 uint32_t Ht2PageEnd(HtEngine2& engine);
 uint64_t Ht2WorkSize(const HtEngine2& engine);
-// The engine's own resource chain; refused (768) until its loader exists.
+// The engine's own resource chain: one call per resource (`size` bytes).
 uint32_t Ht2StageEntry(HtEngine2& engine, const uint8_t* data, size_t size, int32_t* nextCodeId);
-// The engine's tables; none (null, size 0) until its loader exists.
+// The engine's tables as one block the engine owns; null (size 0) on any failure.
 const uint8_t* Ht2GetHtData(HtEngine2& engine, uint32_t* size);
 // 0; the buffers' release code; the unlock's failure; 0xFFFFFFFF when the free of the object fails.
 uint32_t DestroyHtEngine2(HtEngine2* engine);

@@ -1,6 +1,6 @@
-// The parts as far as they exist in this build: the lookup-table separation
-// with its readers, the first engine, the kind-7 separation (its later
-// stage workers still pending) and the second engine.
+// The parts of this build: the lookup-table separation with its readers,
+// the first engine, the kind-7 separation with its readers and the second
+// engine.
 #include "render/halftone/calibration/calibration_readers.h"
 #include "render/halftone/engine1/ht_engine1.h"
 #include "render/halftone/engine2/ht_engine2.h"
@@ -49,7 +49,7 @@ class Mode7SeparationPart final : public Mode7SeparationKind {
   uint32_t Destroy(Mode7Separation* object) override { return DestroyMode7Separation(object); }
 
  private:
-  PendingMode7Workers workers_;
+  Mode7Readers workers_;
 };
 
 class Engine1Part final : public Engine1Kind {

@@ -9,6 +9,7 @@
 #include "render/halftone/mode7/ht2_config.h"
 #include "render/halftone/mode7/ic_data7.h"
 #include "render/halftone/mode7/ink_param_record.h"
+#include "render/halftone/mode7/param_items.h"
 #include "render/halftone/mode7/selection_table7.h"
 #include "render/halftone/mode7/tone_curve7.h"
 #include "render/halftone/support/memory.h"
@@ -39,6 +40,7 @@ struct Mode7Separation {
   SelectionTable7 selection;
   IcData7State icData;
   SepDotTables dotTables;
+  CwRecords cwRecords;
   ToneParams tone;
   double toneRamp[kRampSize];
   char inkSetText[16];

@@ -1,6 +1,6 @@
-// The stage work of the kind-7 separation that other parts supply: the
-// caller's parameter items, the dot tables and the correction block. Until
-// they exist the pending set refuses every call.
+// The stage work of the kind-7 separation behind one seam: the caller's
+// parameter items, the dot tables and the correction block. The readers
+// do the work; a test puts recording workers in their place.
 #pragma once
 
 #include <cstddef>
@@ -24,17 +24,13 @@ class Mode7Workers {
   ~Mode7Workers() = default;
 };
 
-class PendingMode7Workers final : public Mode7Workers {
+class Mode7Readers final : public Mode7Workers {
  public:
-  uint32_t ReadParamItems(Mode7Separation&, int32_t*) override { return kRefusedCode; }
-  uint32_t ReadDotTablesV3(Mode7Separation&, const uint8_t*, size_t) override { return kRefusedCode; }
-  uint32_t ReadDotTablesV4(Mode7Separation&, const uint8_t*, size_t) override { return kRefusedCode; }
-  uint32_t LoadAbwpBlock(Mode7Separation&, int32_t, const uint8_t*, const uint8_t*, size_t) override {
-    return kRefusedCode;
-  }
-
- private:
-  static constexpr uint32_t kRefusedCode = 768;
+  uint32_t ReadParamItems(Mode7Separation& s, int32_t* nextCodeId) override;
+  uint32_t ReadDotTablesV3(Mode7Separation& s, const uint8_t* block, size_t size) override;
+  uint32_t ReadDotTablesV4(Mode7Separation& s, const uint8_t* block, size_t size) override;
+  uint32_t LoadAbwpBlock(Mode7Separation& s, int32_t count, const uint8_t* keys, const uint8_t* columns,
+                         size_t columnBytes) override;
 };
 
 }  // namespace dithra

@@ -136,14 +136,16 @@ TEST(Ht2Band, KernelsByDepthAndRatio) {
   for (uint32_t bits : {1u, 2u}) {
     for (uint32_t ratio = 0; ratio < 4; ++ratio) {
       SCOPED_TRACE(std::to_string(bits) + " bits, class " + std::to_string(ratio));
-      HtEngine2 e{};
+      auto owner = std::make_unique<HtEngine2>();  // the loaded tables make it too large for the stack
+      HtEngine2& e = *owner;
       e.kernel = ChooseHt2Kernel(bits, ratio);
       const bool served = bits == 1 ? ratio <= 1 : ratio <= 2;
       // Served pairs wait for their kernels (768); the others refuse every band.
       EXPECT_EQ(e.kernel(e), served ? kBadData : kBadArgument);
     }
   }
-  HtEngine2 e{};
+  auto owner = std::make_unique<HtEngine2>();
+  HtEngine2& e = *owner;
   EXPECT_EQ(ChooseHt2Kernel(3, 0)(e), kBadArgument);
 }
 
