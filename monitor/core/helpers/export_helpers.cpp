@@ -32,11 +32,6 @@ std::wstring LoadModuleString(HMODULE module, int id) {
   return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
 }
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 // The spooler's name of the printer; empty when it is not read.
 std::wstring SpoolerName(const std::wstring& printer, PrinterAccess access, CTraceScope& trace) {
   std::vector<unsigned char> buffer;
@@ -54,6 +49,11 @@ std::wstring SpoolerName(const std::wstring& printer, PrinterAccess access, CTra
 }
 
 }  // namespace
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
 
 int GetTimerNum() {
   CTraceScope trace(L"GetTimerNum()");

@@ -11,6 +11,10 @@
 
 namespace pellark {
 
+// Names (printers, drivers, paths) compared as the system compares them:
+// without regard to case.
+bool SameText(const std::wstring& a, const std::wstring& b);
+
 // The monitoring period of the resource library's string 1340, 2..60
 // seconds; anything else gives 10.
 int GetTimerNum();

@@ -8,6 +8,7 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/helpers/decimal_text.h"
+#include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/helpers/printer_names.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/install/install_paths.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr uint8_t kFilePortMark = 7;
 constexpr uint32_t kJobIdItem = 10;
 constexpr int kTimerStringId = 1340;
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
 
 // The record's name for the bidirectional library: the printer (kind 1),
 // else the port (kind 0).

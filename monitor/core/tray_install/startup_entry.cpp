@@ -16,11 +16,6 @@
 namespace pellark {
 namespace {
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 std::wstring WithRegistryFlag(const std::wstring& commandLine) { return commandLine + L" /EF \"HKCU\""; }
 
 // Writes the Run value; the key is opened for the 64-bit view when asked.

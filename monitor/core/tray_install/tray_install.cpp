@@ -26,11 +26,6 @@
 namespace pellark {
 namespace {
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 struct PrinterEntry {
   std::wstring name;
   std::wstring driver;
