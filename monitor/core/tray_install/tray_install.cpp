@@ -61,6 +61,9 @@ std::vector<PrinterEntry> EnumLocalPrinters(CTraceScope& trace) {
 std::wstring DriverValue(const std::wstring& driver, const std::wstring& printer, const wchar_t* name) {
   const std::wstring keyPath = DriverKeyPath(driver);
   if (!FitsPathBuffer(keyPath)) return std::wstring();
+  // Without a printer (the installer's walk over all of them) the files are
+  // found through the driver.
+  if (printer.empty()) return CDatReader().GetPrivateRegStringByDriver(driver, keyPath, name);
   return CDatReader().GetPrivateRegString(printer, keyPath, name);
 }
 
