@@ -16,11 +16,11 @@
 #include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/trace/trace_log.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
 
-constexpr int kTimerStringId = 1340;
 constexpr int kDefaultTimer = 10;
 constexpr int kMinTimer = 2;
 constexpr int kMaxTimer = 60;
@@ -58,7 +58,7 @@ bool SameText(const std::wstring& a, const std::wstring& b) {
 int GetTimerNum() {
   CTraceScope trace(L"GetTimerNum()");
   int32_t timer = 0;
-  if (!ParseDecimal(LoadModuleString(GetMonitorContext().GetResourceModule(), kTimerStringId), timer)) timer = 0;
+  if (!ParseDecimal(LoadModuleString(GetMonitorContext().GetResourceModule(), IDS_MONITOR_TIMER), timer)) timer = 0;
   trace.Printf(L"nTimer = %d\n", static_cast<int>(timer));
   return timer < kMinTimer || timer > kMaxTimer ? kDefaultTimer : timer;
 }

@@ -20,13 +20,13 @@
 #include "monitor/core/targets/monitoring_target.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/trace/trace_log.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
 
 constexpr uint8_t kFilePortMark = 7;
 constexpr uint32_t kJobIdItem = 10;
-constexpr int kTimerStringId = 1340;
 
 // The record's name for the bidirectional library: the printer (kind 1),
 // else the port (kind 0).
@@ -291,7 +291,7 @@ int GetMonitoringTimer(uint32_t channel, int32_t* isNetwork) {
   common::UniqueModule library(::LoadLibraryExW(record.resource.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   if (!library) return -1;
   wchar_t buffer[kPathBufferChars] = {};
-  const int n = ::LoadStringW(library.get(), kTimerStringId, buffer, static_cast<int>(kPathBufferChars));
+  const int n = ::LoadStringW(library.get(), IDS_MONITOR_TIMER, buffer, static_cast<int>(kPathBufferChars));
   const int value = ResourceTimerValue(n > 0 ? std::wstring(buffer, static_cast<size_t>(n)) : std::wstring(),
                                        channel != 0 && selectedNetwork);
   library.reset();

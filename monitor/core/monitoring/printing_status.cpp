@@ -17,12 +17,11 @@
 #include "monitor/core/status/status_tables.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/core/trace/trace_log.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
 
-constexpr int kNotifyCountStringId = 1000;
-constexpr int kFirstNotifyTextId = 1001;
 constexpr int kSimpleStatusReady = 13;
 
 // The ink count of the monitored model, whatever the context holds.
@@ -89,7 +88,7 @@ int GetNotifyItem(HMODULE module, int* index, std::wstring& text, int* item) {
   text.clear();
   if (!index) return 1;
   wchar_t buffer[kPathBufferChars] = {};
-  int n = ::LoadStringW(module, kNotifyCountStringId, buffer, 8);
+  int n = ::LoadStringW(module, IDS_NOTIFY_ITEM_COUNT, buffer, 8);
   int32_t count = 0;
   if (n <= 0 || !ParseDecimal(std::wstring(buffer, static_cast<size_t>(n)), count)) count = 0;
   if (count <= 0 || *index < 0 || *index >= count) {
@@ -100,7 +99,7 @@ int GetNotifyItem(HMODULE module, int* index, std::wstring& text, int* item) {
   int stringId = 0;
   const int number = GetNotifyItemByIndex(*index, &stringId);
   if (item) *item = number;
-  if (stringId <= 0) stringId = kFirstNotifyTextId + *index;
+  if (stringId <= 0) stringId = IDS_NOTIFY_ITEM_FIRST + *index;
   n = ::LoadStringW(module, static_cast<UINT>(stringId), buffer, static_cast<int>(kPathBufferChars));
   if (n > 0) text.assign(buffer, static_cast<size_t>(n));
   ++*index;

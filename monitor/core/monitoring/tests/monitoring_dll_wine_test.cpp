@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdint>
 #include <string>
@@ -14,12 +15,16 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/monitoring/monitoring_registration.h"
+#include "monitor/core/monitoring/printing_status.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/status/status_tables.h"
 #include "monitor/core/targets/target_records.h"
+#include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/fifth_driver.h"
 #include "testing/harness/pellark/sim_session.h"
+#include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/string_library.h"
 #include "testing/harness/pellark/test_support.h"
 
@@ -201,6 +206,143 @@ TEST_F(MonitoringDll, StatusErrorPaths) {
     EXPECT_TRUE(ReadStatus(kTestPrinterA).empty());
     EXPECT_EQ(Dll().end(), 0);
   }
+}
+
+TEST_F(MonitoringDll, TheReplyDecides) {
+  using test_replies::BinaryReply;
+  // Slot 6 holds no cartridge: only a reader that knows the model's eight
+  // inks sees it (status 25; four inks would give 9).
+  test_replies::Bytes inks = {0x03};
+  for (int slot = 0; slot < 8; ++slot) {
+    inks.push_back(0x07);
+    inks.push_back(0x05);
+    inks.push_back(slot == 6 ? 'n' : 50);
+  }
+  struct Row {
+    const char* name;
+    test_replies::Bytes reply;
+    int32_t real;
+    int32_t simple;  // -7: not checked
+    bool stored;
+    DWORD comStatus;
+  };
+  const Row rows[] = {
+      {"eight-ink reply", BinaryReply({{0x01, {0x00}}, {0x02, {0x05}}, {0x0F, inks}}), 25, -7, true, 1},
+      {"the reply itself says communication error", BinaryReply({{0x01, {0x00}}}), 0, 11, false, 0},
+      {"a reply that does not parse", test_replies::Bytes{'@', 'B', 'D', 'C'}, 0, 11, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kPrinterTargetsKey);
+    sim::Scenario scenario = sim::HealthyPrinter(kTestModel);
+    scenario.status = row.reply;
+    pellark_test::SimSession session(scenario);
+    ASSERT_EQ(StartA(), 0);
+    ASSERT_EQ(Dll().channel(nullptr), 0);
+    Outputs o;
+    EXPECT_EQ(GetStatus(0, o), 1);
+    EXPECT_EQ(o.real, row.real);
+    if (row.simple != -7) {
+      EXPECT_EQ(o.simple, row.simple);
+    }
+    EXPECT_EQ(ReadStatus(kTestPrinterA), row.stored ? row.reply : std::vector<uint8_t>());
+    EXPECT_EQ(ReadDword(kTestPrinterA, L"ComStatus", 0xFF), row.comStatus);
+    EXPECT_EQ(Dll().end(), 0);
+  }
+}
+
+// The spooler marks the printer offline: status 72 and "ComStatus" 5 on
+// both error paths. The fifth driver's printer is the test's alone.
+class OfflinePrinter {
+ public:
+  OfflinePrinter() { ok_ = SetOffline(true); }
+  ~OfflinePrinter() { SetOffline(false); }
+  bool ok() const { return ok_; }
+
+ private:
+  static bool SetOffline(bool offline) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!::OpenPrinterW(const_cast<wchar_t*>(kTestPrinterG), &printer, &all)) return false;
+    DWORD needed = 0;
+    ::GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed + sizeof(PRINTER_INFO_2W));
+    bool ok = false;
+    if (::GetPrinterW(printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+      info->Attributes = offline ? (info->Attributes | PRINTER_ATTRIBUTE_WORK_OFFLINE)
+                                 : (info->Attributes & ~PRINTER_ATTRIBUTE_WORK_OFFLINE);
+      info->pSecurityDescriptor = nullptr;
+      ok = ::SetPrinterW(printer, 2, buffer.data(), 0) != FALSE;
+    }
+    ::ClosePrinter(printer);
+    return ok;
+  }
+  bool ok_ = false;
+};
+
+TEST_F(MonitoringDll, OfflinePrinterOnBothErrorPaths) {
+  pellark_test::FifthDriverDataFile dataFile({});
+  ASSERT_TRUE(dataFile.ok());
+  OfflinePrinter offline;
+  ASSERT_TRUE(offline.ok());
+  for (bool openChannel : {true, false}) {
+    SCOPED_TRACE(openChannel ? "open channel" : "no channel");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kPrinterTargetsKey);
+    sim::Scenario scenario = sim::HealthyPrinter(kTestModel);
+    scenario.Set("result.DUOGetStatus", "-5");
+    pellark_test::SimSession session(scenario);
+    ASSERT_EQ(Dll().start(nullptr, kTestPrinterG, kTestDriver5, L"FILE:", kTestModelW, nullptr, nullptr, nullptr), 0);
+    if (openChannel) {
+      ASSERT_EQ(Dll().channel(nullptr), 0);
+    }
+    Outputs o;
+    EXPECT_EQ(GetStatus(1, o), 1);
+    EXPECT_EQ(o.simple, StatusInfoTable[SearchStatusInfo(kSourceStatusChannel, kStatusNoOffline)].nSimpleStatusNo);
+    EXPECT_EQ(ReadDword(kTestPrinterG, L"ComStatus", 0xFF), 5u);
+    EXPECT_EQ(Dll().end(), 0);
+  }
+}
+
+TEST(NotifyItems, ListedFromTheResourceStrings) {
+  pellark_test::StringLibrary library({{IDS_NOTIFY_ITEM_COUNT, L"7"},
+                                       {1001, L"one"},
+                                       {1002, L"two"},
+                                       {1003, L"three"},
+                                       {1004, L"four"},
+                                       {1005, L"five"},
+                                       {1006, L"six"},
+                                       {1007, L"seven"}});
+  ASSERT_TRUE(library.ok()) << library.error();
+  struct Row {
+    int index;
+    int result;
+    int item;
+    const wchar_t* text;
+    int next;
+  };
+  const Row rows[] = {
+      {0, 0, 12, L"one", 1},  {1, 0, 11, L"two", 2},  {2, 0, 9, L"three", 3}, {3, 0, 501, L"four", 4},
+      {4, 0, 13, L"five", 5}, {5, 0, 0, L"six", 6},    // past the table's rows
+      {6, 0, 0, L"seven", 7}, {7, 1, -7, L"", 0},      // past the count
+      {-1, 1, -7, L"", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    int index = row.index;
+    int item = -7;
+    std::wstring text = L"stale";
+    EXPECT_EQ(GetNotifyItem(library.get(), &index, text, &item), row.result);
+    EXPECT_EQ(item, row.item);
+    EXPECT_EQ(text, row.text);
+    EXPECT_EQ(index, row.next);
+  }
+  pellark_test::StringLibrary noCount({{1001, L"one"}});
+  int index = 0;
+  std::wstring text;
+  EXPECT_EQ(GetNotifyItem(noCount.get(), &index, text, nullptr), 1);
+  pellark_test::StringLibrary badCount({{IDS_NOTIFY_ITEM_COUNT, L"9999999"}, {1001, L"one"}});
+  EXPECT_EQ(GetNotifyItem(badCount.get(), &index, text, nullptr), 0);  // seven characters are read: 9999999
 }
 
 TEST_F(MonitoringDll, NullOutputsAreRefused) {

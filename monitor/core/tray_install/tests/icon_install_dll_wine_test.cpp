@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <winspool.h>
 
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,11 @@
 #include "monitor/core/launch/launch_params.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
-#include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/tray_install/startup_entry.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/fifth_driver.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark {
@@ -71,11 +70,14 @@ class IconInstallDll : public ::testing::Test {
     oldTmp_ = old;
     ::SetEnvironmentVariableW(L"TMP", (temp_.path() + L"\\").c_str());
     ::SetEnvironmentVariableW(L"LAUNCH_LOG", temp_.File(L"launch.log").c_str());
-    WriteStatusDataFile();
+    dataFile_ = std::make_unique<pellark_test::FifthDriverDataFile>(std::vector<std::string>{
+        "REGENTER=1,\"K_SICN\",\"" + Narrow(Logger()) + "\"",
+        "REGENTER=1,\"DepExe\",\"" + Narrow(ThisProgram()) + "\""});
+    ASSERT_TRUE(dataFile_->ok());
     CRegistryKey(HKEY_LOCAL_MACHINE, kOrderingKey, true, KEY_ALL_ACCESS);  // no wait for the ordering key
   }
   void TearDown() override {
-    ::DeleteFileW(dataFile_.c_str());
+    dataFile_.reset();
     CRegistryKey run(HKEY_CURRENT_USER, kRunKeyPath, false, KEY_ALL_ACCESS);
     run.DeleteValue(kTestPrinterG);
     run.DeleteValue(kTestPrinterH);
@@ -85,22 +87,6 @@ class IconInstallDll : public ::testing::Test {
     WaitForLog();  // a started agent is done with the folder before it goes
     ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
     ::SetEnvironmentVariableW(L"TMP", oldTmp_.empty() ? nullptr : oldTmp_.c_str());
-  }
-
-  void WriteStatusDataFile() {
-    std::vector<unsigned char> buffer;
-    ASSERT_EQ(ReadPrinterDriverInfo3(kTestPrinterG, PrinterAccess::kUse, buffer), SpoolerRead::kRead);
-    const std::wstring dataFile = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data())->pDataFile;
-    dataFile_ = dataFile.substr(0, dataFile.rfind(L'\\') + 1) + kStatusDataFile5;
-    std::ofstream out(Narrow(dataFile_), std::ios::binary);
-    out << "[Install]\r\n"
-        << "REGPATH=1,\"HKEY_LOCAL_MACHINE\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver 5\"\r\n"
-        << "REGENTER=1,\"InstallPath\",DRIVERDIR+\"\\RKVTest1\"\r\n"
-        << "REGENTER=1,\"ModelID\",\"RKV-T100\"\r\n"
-        << "REGENTER=1,\"Profile\",DRIVERDIR+\"\\RKVTest1\\RKVPROF1.INI\"\r\n"
-        << "REGENTER=1,\"K_SICN\",\"" << Narrow(Logger()) << "\"\r\n"
-        << "REGENTER=1,\"DepExe\",\"" << Narrow(ThisProgram()) << "\"\r\n";
-    ASSERT_TRUE(out.good());
   }
 
   bool WaitForLog() {
@@ -127,7 +113,7 @@ class IconInstallDll : public ::testing::Test {
   static constexpr wchar_t kOrderingKey[] = L"software\\NAVIR\\RKV Test Driver 5 IO_URL";
   pellark_test::TempFolder temp_;
   std::wstring oldTmp_;
-  std::wstring dataFile_;
+  std::unique_ptr<pellark_test::FifthDriverDataFile> dataFile_;
   common::UniqueModule dll_;
   PrIconInstallFn install_ = nullptr;
 };
