@@ -129,7 +129,7 @@ int WaitForPrintingCompletion(const std::wstring& printer, const std::wstring& p
   trace.Printf(L"JobID : %08x\n", jobId);
   CProgressMeter meter;
   if (meter.Initialize(printer, port) == -1) return 0;
-  meter.SetNotifyInfo(2, ~static_cast<uintptr_t>(0) & 0xFFFFFFFFu);
+  meter.SetNotifyInfo(2, 0xFFFFFFFFu);  // every wait reason clears itself: nobody answers here
   meter.AddPMJob(jobId, 0);
   // AddPMJob only hands the job to the meter's thread: the job has been
   // followed when that thread ends by itself.

@@ -36,7 +36,35 @@ class RecordStatusPlatform : public Win32StatusPlatform {
 
 // Where the read failed: no data (0), the library's -17 or no memory (-2),
 // anything else (-1).
-enum ReadError { kNoData = 0, kNoMemory = -2, kCommunication = -1 };
+enum ReadError { kReplyRead = 1, kNoData = 0, kNoMemory = -2, kCommunication = -1 };
+
+// Replies are a few hundred bytes; a size beyond this is no reply.
+constexpr uint32_t kMaxReplyBytes = 1 << 20;
+
+// One reply over the open channel in a buffer of exactly its length.
+int ReadReply(CDuoApi& duo, int32_t handle, std::vector<uint8_t>& reply, CTraceScope& trace) {
+  uint32_t size = 0;
+  int32_t rc = duo.DUOGetStatus(handle, nullptr, &size);
+  trace.Printf(L"PrGetStatus : DUOGetStatus(1st) : %d\n", rc);
+  if (rc == 0) return kNoData;
+  if (rc == -17) return kNoMemory;
+  if (rc != -4 && rc < 0) return kCommunication;
+  if (size > kMaxReplyBytes) return kNoMemory;
+  try {
+    reply.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
+  uint32_t length = size;
+  rc = duo.DUOGetStatus(handle, reply.empty() ? nullptr : reply.data(), &length);
+  trace.Printf(L"PrGetStatus : DUOGetStatus(2nd) : %d\n", rc);
+  if (rc == 0) return kNoData;
+  if (rc == -17) return kNoMemory;
+  if (rc < 0) return kCommunication;
+  // What the library says it wrote, never more than the buffer.
+  if (length < reply.size()) reply.resize(length);
+  return kReplyRead;
+}
 
 using StatusPtr = std::unique_ptr<CPrinterStatus, void (*)(CPrinterStatus*)>;
 StatusPtr Wrap(CPrinterStatus* status) { return StatusPtr(status, &CStatusInfo::DeleteStatusObject); }
@@ -135,70 +163,37 @@ int GetPrintingStatus(int enableGetStatusErr, int32_t* popup, int32_t* soundPlay
   *printing = 0;
   *realStatusNo = 0;
 
-  int error = kCommunication;
   std::vector<uint8_t> reply;
-  if (channel != 0 && handle != 0) {
-    uint32_t size = 0;
-    int32_t rc = duo.DUOGetStatus(handle, nullptr, &size);
-    trace.Printf(L"PrGetStatus : DUOGetStatus(1st) : %d\n", rc);
-    if (rc == 0) {
-      error = kNoData;
-    } else if (rc == -17) {
-      error = kNoMemory;
-    } else if (rc == -4 || rc > 0) {
-      bool allocated = true;
-      try {
-        reply.assign(size, 0);
-      } catch (const std::bad_alloc&) {
-        allocated = false;
-      }
-      if (!allocated) {
-        error = kNoMemory;
-      } else {
-        uint32_t length = size;
-        rc = duo.DUOGetStatus(handle, reply.empty() ? nullptr : reply.data(), &length);
-        trace.Printf(L"PrGetStatus : DUOGetStatus(2nd) : %d\n", rc);
-        if (rc == 0) {
-          error = kNoData;
-        } else if (rc == -17) {
-          error = kNoMemory;
-        } else if (rc < 0) {
-          error = kCommunication;
-        } else {
-          // The reply is what the library says it wrote, never more than the buffer.
-          if (length < reply.size()) reply.resize(length);
-          StatusPtr status = Wrap(statusInfo.CreateStatusObject(channel, reply.data(), reply.size(), 0, network, 0));
-          if (!status) {
-            trace.Printf(L"ERROR!! : NULL == pStatus\n");
-          } else if (status->Row().nStatusNo == kStatusNoCommError ||
-                     status->Row().nStatusNo == kStatusNoCommErrorShown) {
-            trace.Printf(L"PrGetStatus : ERROR!! : CStatusInfo::COMMUNICATION_ERROR\n");
-          } else {
-            SetStatusToRegistry(record.printer, record.port, reply.data(), reply.size(), channel);
-            SetComStatus(record.printer, record.port, kComStatusNewReply);
-            trace.Printf(L"PrGetStatus : Status info to set Registry\n");
-            *realStatusNo = status->Row().nStatusNo;
-            *simpleStatusNo = status->Row().nSimpleStatusNo;
-            *printing = status->GetPrintingState();
-            const int item = status->Row().nNotifyItem;
-            status.reset();
-            CMonitorContext& context = GetMonitorContext();
-            if (*printing == 1 && *simpleStatusNo == kSimpleStatusReady && *realStatusNo == context.LastStatusNo()) {
-              *popup = 0;
-              *soundPlay = 0;
-            } else {
-              context.SetLastStatusNo(*realStatusNo);
-              GetNotifyState(record.printer, record.port, item, soundPlay, popup);
-              trace.Printf(L"PrGetStatus() : Success\n");
-              TraceOutputs(trace, enableGetStatusErr, popup, soundPlay, printing, realStatusNo, simpleStatusNo);
-            }
-            return 1;
-          }
-          error = kCommunication;
-        }
-      }
-    } else {
+  int error = kCommunication;
+  if (channel != 0 && handle != 0) error = ReadReply(duo, handle, reply, trace);
+  if (error == kReplyRead) {
+    StatusPtr status = Wrap(statusInfo.CreateStatusObject(channel, reply.data(), reply.size(), 0, network, 0));
+    if (!status) {
+      trace.Printf(L"ERROR!! : NULL == pStatus\n");
       error = kCommunication;
+    } else if (status->Row().nStatusNo == kStatusNoCommError || status->Row().nStatusNo == kStatusNoCommErrorShown) {
+      trace.Printf(L"PrGetStatus : ERROR!! : CStatusInfo::COMMUNICATION_ERROR\n");
+      error = kCommunication;
+    } else {
+      SetStatusToRegistry(record.printer, record.port, reply.data(), reply.size(), channel);
+      SetComStatus(record.printer, record.port, kComStatusNewReply);
+      trace.Printf(L"PrGetStatus : Status info to set Registry\n");
+      *realStatusNo = status->Row().nStatusNo;
+      *simpleStatusNo = status->Row().nSimpleStatusNo;
+      *printing = status->GetPrintingState();
+      const int item = status->Row().nNotifyItem;
+      status.reset();
+      CMonitorContext& context = GetMonitorContext();
+      if (*printing == 1 && *simpleStatusNo == kSimpleStatusReady && *realStatusNo == context.LastStatusNo()) {
+        *popup = 0;
+        *soundPlay = 0;
+      } else {
+        context.SetLastStatusNo(*realStatusNo);
+        GetNotifyState(record.printer, record.port, item, soundPlay, popup);
+        trace.Printf(L"PrGetStatus() : Success\n");
+        TraceOutputs(trace, enableGetStatusErr, popup, soundPlay, printing, realStatusNo, simpleStatusNo);
+      }
+      return 1;
     }
   }
 
