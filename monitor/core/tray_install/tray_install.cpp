@@ -67,6 +67,22 @@ std::wstring DriverValue(const std::wstring& driver, const std::wstring& printer
   return CDatReader().GetPrivateRegString(printer, keyPath, name);
 }
 
+// One driver value the installer needs, with the lines its trace shows.
+struct InstallerValue {
+  const wchar_t* scope;
+  const wchar_t* name;
+  const wchar_t* missing;
+  const wchar_t* found;
+};
+
+int ReadInstallerValue(const InstallerValue& value, const std::wstring& driver, std::wstring& out,
+                       const std::wstring& printer) {
+  CTraceScope trace(value.scope);
+  out = DriverValue(driver, printer, value.name);
+  trace.Printf(L"%ls", out.empty() ? value.missing : value.found);
+  return out.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int InstallTrayIcons(const std::wstring& printerOption, const std::wstring& driver, const std::wstring& modelOption) {
@@ -265,25 +281,15 @@ int ExecuteIcon(const std::wstring& printer, const std::wstring& driver, const s
 }
 
 int GetIconPath(const std::wstring& driver, std::wstring& out, const std::wstring& printer) {
-  CTraceScope trace(L"GetIconPath() : start");
-  out = DriverValue(driver, printer, driver_value::kIconExe);
-  if (out.empty()) {
-    trace.Printf(L"invalid V_ICON (GetIconPath)\n");
-    return 0;
-  }
-  trace.Printf(L"GetIconPath() : end\n");
-  return 1;
+  return ReadInstallerValue({L"GetIconPath() : start", driver_value::kIconExe, L"invalid V_ICON (GetIconPath)\n",
+                             L"GetIconPath() : end\n"},
+                            driver, out, printer);
 }
 
 int GetModelID(const std::wstring& driver, std::wstring& out, const std::wstring& printer) {
-  CTraceScope trace(L"GetModelID() : start");
-  out = DriverValue(driver, printer, driver_value::kModelId);
-  if (out.empty()) {
-    trace.Printf(L"can't open registry. (V_MODELID)\n");
-    return 0;
-  }
-  trace.Printf(L"GetModelID() : end\n");
-  return 1;
+  return ReadInstallerValue({L"GetModelID() : start", driver_value::kModelId, L"can't open registry. (V_MODELID)\n",
+                             L"GetModelID() : end\n"},
+                            driver, out, printer);
 }
 
 }  // namespace pellark
