@@ -41,6 +41,15 @@ class PlatformClock : public Clock {
     return out;
   }
 
+  void Sleep(uint32_t ms) override {
+#ifdef _WIN32
+    ::Sleep(ms);
+#else
+    timespec wait{static_cast<time_t>(ms / 1000u), static_cast<long>(ms % 1000u) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+#endif
+  }
+
   uint32_t TickCount() override {
 #ifdef _WIN32
     return ::GetTickCount();

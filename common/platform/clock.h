@@ -28,6 +28,8 @@ class Clock {
   virtual LocalTime Now() = 0;
   // Milliseconds since an arbitrary start; wraps around after about 49 days.
   virtual uint32_t TickCount() = 0;
+  // Waits `ms` milliseconds.
+  virtual void Sleep(uint32_t ms) = 0;
 };
 
 SeamSlot<Clock>& ClockSeam();
@@ -41,6 +43,12 @@ class FixedClock : public Clock {
 
   LocalTime Now() override { return time; }
   uint32_t TickCount() override { return ticks; }
+  // Does not wait: the ticks move on by the time asked for.
+  void Sleep(uint32_t ms) override {
+    ticks += ms;
+    slept += ms;
+  }
+  uint64_t slept = 0;
 };
 
 }  // namespace common

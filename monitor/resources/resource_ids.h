@@ -13,6 +13,12 @@
 /* Monitoring period in seconds when the driver key names none. */
 #define IDS_MONITOR_TIMER 1340
 
+/* Notification items the preferences list: how many (a decimal text), then
+   the text of each item in the order of the notification-item table. */
+#define IDS_NOTIFY_ITEM_COUNT 1000
+#define IDS_NOTIFY_ITEM_FIRST 1001
+#define IDS_NOTIFY_ITEM_LAST 1005
+
 /* Button sets of a status: each id is the caption of its first button; the
    status window acts on the id. */
 #define IDS_CLOSE_ONLY 1600

@@ -81,6 +81,9 @@ class CProgressMeter {
 
   // Stops and joins the progress thread; 1.
   int Destroy();
+  // Waits until the progress thread ends by itself (it has followed every
+  // listed job), letting messages sent to this thread through.
+  void WaitForThreadEnd() { JoinThread(); }
 
  private:
   struct PendingCommand {

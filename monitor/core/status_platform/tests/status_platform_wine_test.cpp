@@ -21,32 +21,11 @@
 namespace pellark {
 namespace {
 
-// String-table blocks: block b holds ids 16(b-1) to 16(b-1)+15, each a
-// length word and that many UTF-16 units.
-void AddStrings(fixtures::ResourceLibraryBuilder& builder, const std::map<int, std::wstring>& texts) {
-  std::map<int, std::map<int, std::wstring>> blocks;
-  for (const auto& t : texts) blocks[t.first / 16 + 1][t.first % 16] = t.second;
-  for (const auto& b : blocks) {
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < 16; ++i) {
-      auto it = b.second.find(i);
-      const std::wstring text = it == b.second.end() ? L"" : it->second;
-      bytes.push_back(static_cast<uint8_t>(text.size()));
-      bytes.push_back(static_cast<uint8_t>(text.size() >> 8));
-      for (wchar_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-      }
-    }
-    builder.Add(6, static_cast<uint32_t>(b.first), bytes);
-  }
-}
-
 class ResourceLibrary {
  public:
   ResourceLibrary() {
     fixtures::ResourceLibraryBuilder builder;
-    AddStrings(builder, {{3024, L"Replace:\r\n%s"}, {3506, L"Ready"}, {1940, L"Plain"}, {3014, L"%s %s"}});
+    builder.AddStrings({{3024, L"Replace:\r\n%s"}, {3506, L"Ready"}, {1940, L"Plain"}, {3014, L"%s %s"}});
     builder.Add(kResourceTypeRcData, 11011, {1, 2, 3});
     path_ = fixtures::TempFilePath(L".dll");
     std::string error;
