@@ -7,6 +7,7 @@
 
 #include "monitor/core/bidi/duo_api.h"
 #include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/cartridge/win32_cartridge_sources.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/handover/handover_values.h"
 #include "monitor/core/helpers/decimal_text.h"
@@ -152,9 +153,18 @@ int GetPrintingStatus(int enableGetStatusErr, int32_t* popup, int32_t* soundPlay
                record.printer.c_str(), record.port.c_str(), record.model.c_str());
   RecordStatusPlatform platform(record.inkColorNum);
   Win32StatusTexts texts;
+  const Win32ProfileReader profiles;
+  const Win32DriverDataFileFinder dataFiles;
+  InkInfoSources inkSources;
+  inkSources.texts = &texts;
+  inkSources.files = &profiles;
+  inkSources.spooler = &dataFiles;
+  CPrnInkInfoEx inkInfo(record.printer, inkSources);
+  const CartridgeInkNames inkNames(inkInfo);
   StatusServices services;
   services.platform = &platform;
   services.texts = &texts;
+  services.inks = &inkNames;
   const CStatusInfo statusInfo(services);
   const int network = (record.wChannelMode & kModeNetwork) != 0 ? 1 : 0;
 
