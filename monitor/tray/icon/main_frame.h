@@ -177,6 +177,7 @@ class CMainFrame {
   bool m_fRtl = false;
   std::array<std::unique_ptr<ExMenuItem>, kExMenuItemCount> m_ExMenu;
   bool m_fCloseAfterUtility = false;
+  bool m_fPrinterRemoved = false;  // its clean-up is done once, not again at the close it causes
   // Declared last: its thread may still use the frame's window while it ends.
   CUtyCall m_UtyCall;
 };

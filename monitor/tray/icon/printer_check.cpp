@@ -57,6 +57,7 @@ int CMainFrame::CheckUtyCall() { return m_UtyCall.CheckUtyCall(kUtyCallWait); }
 int CMainFrame::ChkDelPrn() {
   TrayLog(L"CMainFrame::ChkDelPrn : start");
   if (!m_UtyCall.CheckUtyCall(kUtyCallProbe)) return 1;
+  if (m_fPrinterRemoved) return 0;
   switch (PresenceOf(m_szPrinterName)) {
     case pellark::PrinterPresence::kPresent:
       return 1;
@@ -76,6 +77,7 @@ int CMainFrame::ChkDelPrn() {
   }
   DeleteRecord(name, m_szPrinterName.empty() ? pellark::kTargetByPort : pellark::kTargetByPrinter);
   CloseOrdering(m_szDriverName, m_szPrinterName);
+  m_fPrinterRemoved = true;
   return 0;
 }
 

@@ -92,7 +92,9 @@ void CUtyCall::UtyCallMain() {
 int CUtyCall::CheckUtyCall(int mode) {
   if (!m_hSemaphore) return 1;
   if (mode == kUtyCallWait) {
-    ::WaitForSingleObject(m_hSemaphore.get(), INFINITE);
+    // Given back at once: the clean-up that follows the wait asks again
+    // whether a utility runs, and must hear that none does.
+    if (::WaitForSingleObject(m_hSemaphore.get(), INFINITE) == WAIT_OBJECT_0) ReleaseSemaphore();
     return 1;
   }
   if (::WaitForSingleObject(m_hSemaphore.get(), 0) != WAIT_OBJECT_0) {

@@ -33,7 +33,7 @@ class CUtyCall {
   // receives `doneMessage` when the thread has released the semaphore.
   void StartUtyCall(const std::wstring& printer, const std::wstring& param, HWND notify = nullptr,
                     UINT doneMessage = 0);
-  // Mode 1: waits until no call runs, then 1 (the semaphore stays taken).
+  // Mode 1: waits until no call runs, then 1.
   // Other modes: 1 when no call runs, 0 while one does.
   int CheckUtyCall(int mode);
 
