@@ -52,23 +52,31 @@ std::wstring BinFolder() {
   return p.substr(0, p.rfind(L'\\') + 1);
 }
 
-MenuTestPrinter::MenuTestPrinter(const Values& driverValues, const Values& menuValues, const std::wstring& profile) {
+MenuTestPrinter::MenuTestPrinter(const Values& driverValues, const Values& menuValues, const std::wstring& profile)
+    : MenuTestPrinter([&](const std::wstring&) { return driverValues; }, menuValues, profile) {}
+
+MenuTestPrinter::MenuTestPrinter(const std::function<Values(const std::wstring&)>& makeDriverValues,
+                                 const Values& menuValues, const std::wstring& profile,
+                                 const std::wstring& profileFolder, const std::wstring& printerName) {
   const std::wstring stem = pellark_test::UniqueName(L"MNU");
-  printer_ = L"Menu Printer " + stem;
+  printer_ = printerName.empty() ? L"Menu Printer " + stem : printerName;
+  // A printer of a fixed name left behind by an earlier run goes first.
+  DeletePrinterNow();
+  printerAdded_ = false;
   driver_ = L"RKV Menu Driver " + stem;
   const std::wstring wineps = FixtureDriverFile();
   if (wineps.empty()) return;
   directory_ = wineps.substr(0, wineps.rfind(L'\\'));
   dataFile_ = directory_ + L"\\" + stem + L".INI";
   statusFile_ = directory_ + L"\\" + stem + L".DAT";
-  profile_ = directory_ + L"\\" + stem + L"P.INI";
+  profile_ = directory_ + L"\\" + (profileFolder.empty() ? L"" : profileFolder + L"\\") + stem + L"P.INI";
 
   std::string dat = "[Install]\r\nREGPATH=1,\"HKEY_LOCAL_MACHINE\\Software\\NAVIR\\RKV3\\Driver\\" +
                     pellark_test::Narrow(driver_) + "\"\r\nREGPATH=2,\"HKEY_LOCAL_MACHINE\\Software\\NAVIR\\RKV3\\Driver\\" +
                     pellark_test::Narrow(driver_) + "\\Menu\"\r\n";
   dat += "REGENTER=1,\"ModelID\"," + Quoted(kMenuTestModel) + "\r\n";
   dat += "REGENTER=1,\"Profile\"," + Quoted(profile_) + "\r\n";
-  for (const auto& [name, value] : driverValues) {
+  for (const auto& [name, value] : makeDriverValues(directory_)) {
     dat += "REGENTER=1," + Quoted(name) + "," + Quoted(value) + "\r\n";
   }
   for (const auto& [name, value] : menuValues) {
@@ -105,7 +113,6 @@ MenuTestPrinter::MenuTestPrinter(const Values& driverValues, const Values& menuV
 }
 
 bool MenuTestPrinter::DeletePrinterNow() {
-  if (!printerAdded_) return true;
   HANDLE handle = nullptr;
   PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!::OpenPrinterW(&printer_[0], &handle, &all)) return false;

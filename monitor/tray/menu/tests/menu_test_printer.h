@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,16 @@ constexpr wchar_t kMenuTestModel[] = L"RKV-T200";
 class MenuTestPrinter {
  public:
   // `driverValues` and `menuValues` go into the status data file (texts,
-  // ASCII); `profile` is the model section's lines of the profile.
+  // ASCII); `profile` is the model section's lines of the profile (and any
+  // sections after it). `driverValues` may be made from the driver folder,
+  // which is known before the files are written.
   MenuTestPrinter(const Values& driverValues, const Values& menuValues, const std::wstring& profile = L"");
+  // The profile goes into `profileFolder` below the driver folder, where the
+  // resource libraries it names are looked for. A `printerName` given
+  // replaces the unique one (for pictures that show it).
+  MenuTestPrinter(const std::function<Values(const std::wstring& driverDirectory)>& driverValues,
+                  const Values& menuValues, const std::wstring& profile, const std::wstring& profileFolder = L"",
+                  const std::wstring& printerName = L"");
   ~MenuTestPrinter();
   MenuTestPrinter(const MenuTestPrinter&) = delete;
   MenuTestPrinter& operator=(const MenuTestPrinter&) = delete;
@@ -28,6 +37,8 @@ class MenuTestPrinter {
   const std::wstring& Printer() const { return printer_; }
   const std::wstring& Driver() const { return driver_; }
   const std::wstring& Profile() const { return profile_; }
+  // The folder of the driver's files (no trailing backslash).
+  const std::wstring& DriverDirectory() const { return directory_; }
   // Removes the printer (the driver stays until the end).
   bool DeletePrinterNow();
   // Sets the printer data "RKVSetting".
