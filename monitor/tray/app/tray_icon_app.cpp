@@ -5,7 +5,7 @@
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/registry_key.h"
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/log/tray_log.h"
 
 namespace quillon {

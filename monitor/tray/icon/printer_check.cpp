@@ -10,7 +10,7 @@
 #include "monitor/core/targets/monitoring_target.h"
 #include "monitor/core/targets/printer_presence.h"
 #include "monitor/core/targets/target_records.h"
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/log/tray_log.h"
 #include "monitor/tray/icon/main_frame.h"
 #include "monitor/tray/icon/ordering_library_api.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "monitor/core/registry/registry_key.h"
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/menu/tests/menu_test_printer.h"
 #include "testing/fixtures/printers/test_printers.h"

@@ -9,7 +9,7 @@
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/printer_presence.h"
 #include "monitor/core/targets/target_records.h"
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/menu/tests/test_frame.h"
 #include "testing/harness/chromel/stand_in_support.h"
 #include "testing/harness/pellark/test_support.h"

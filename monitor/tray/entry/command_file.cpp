@@ -1,4 +1,4 @@
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 
 #include <windows.h>
 
