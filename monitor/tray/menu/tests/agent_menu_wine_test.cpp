@@ -10,6 +10,7 @@
 #include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/menu/tests/menu_test_printer.h"
+#include "monitor/tray/menu/tests/test_frame.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/window_driver.h"
@@ -24,26 +25,6 @@ using quillon_test::MenuTestPrinter;
 constexpr DWORD kWaitMs = 15000;
 // Icon 700 of the house library.
 constexpr COLORREF kIconGreen = RGB(0x2e, 0x7d, 0x32);
-
-// Where the notification area shows a pixel of this colour, in screen
-// coordinates; {-1, -1} when it shows none.
-POINT TrayPixel(COLORREF colour) {
-  POINT found = {-1, -1};
-  HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-  RECT rect = {};
-  if (!tray || !::GetWindowRect(tray, &rect)) return found;
-  HDC screen = ::GetDC(nullptr);
-  for (int y = rect.top; y < rect.bottom && found.x < 0; ++y) {
-    for (int x = rect.left; x < rect.right; ++x) {
-      if (::GetPixel(screen, x, y) == colour) {
-        found = {x, y};
-        break;
-      }
-    }
-  }
-  ::ReleaseDC(nullptr, screen);
-  return found;
-}
 
 void Mouse(POINT at, DWORD down, DWORD up, int clicks = 1) {
   ::SetCursorPos(at.x, at.y);
@@ -67,28 +48,11 @@ void Keys(const std::vector<WORD>& keys, bool down) {
   }
 }
 
-// The shown popup menu; the system may keep hidden ones of earlier menus.
-HWND VisiblePopup() {
-  struct Found {
-    HWND popup = nullptr;
-  } found;
-  ::EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
-        reinterpret_cast<Found*>(param)->popup = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.popup;
-}
-
 HWND ShownPopup(DWORD timeoutMs) {
   HWND popup = nullptr;
   window::WaitUntil(
       [&] {
-        popup = VisiblePopup();
+        popup = quillon_test::VisiblePopup();
         return popup != nullptr;
       },
       timeoutMs);
@@ -194,7 +158,7 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
   POINT icon = {-1, -1};
   ASSERT_TRUE(window::WaitUntil(
       [&] {
-        icon = TrayPixel(kIconGreen);
+        icon = quillon_test::TrayPixel(kIconGreen);
         return icon.x >= 0;
       },
       kWaitMs));
@@ -224,7 +188,7 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
       HWND popup = RightClickMenu(icon);
       ASSERT_NE(popup, nullptr);
       Choose(popup, row.downs);
-      EXPECT_TRUE(window::WaitUntil([] { return VisiblePopup() == nullptr; }, kWaitMs));
+      EXPECT_TRUE(window::WaitUntil([] { return quillon_test::VisiblePopup() == nullptr; }, kWaitMs));
     }
     ASSERT_TRUE(launches.Wait());
     EXPECT_EQ(launches.CommandLine().substr(0, quotedLogger.size()), quotedLogger);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "monitor/tray/menu/menu_draw.h"
 #include "monitor/tray/menu/tests/test_frame.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_capture.h"
@@ -14,54 +13,6 @@ namespace quillon {
 namespace {
 
 using quillon_test::MenuTestPrinter;
-
-// The screen's pixels inside `rect`, as the user sees them.
-window::RgbImage CaptureScreen(const RECT& rect) {
-  window::RgbImage image;
-  image.width = rect.right - rect.left;
-  image.height = rect.bottom - rect.top;
-  if (image.width <= 0 || image.height <= 0) return window::RgbImage();
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = -image.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, image.width, image.height, screen, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  const auto* pixels = static_cast<const uint32_t*>(bits);
-  image.rgb.reserve(static_cast<size_t>(image.width) * image.height * 3);
-  for (int i = 0; pixels && i < image.width * image.height; ++i) {
-    image.rgb.push_back(static_cast<uint8_t>(pixels[i] >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(pixels[i] >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(pixels[i]));
-  }
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return image;
-}
-
-HWND VisiblePopup() {
-  HWND found = nullptr;
-  ::EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 // Shows the icon's menu (a right-click as the icon reports it) from a window
 // of its own thread, selects an item with the keys and captures the popup.
@@ -75,7 +26,7 @@ void CaptureMenu(const MenuTestPrinter& printer, int downs, const char* name) {
     return 1;
   });
   HWND popup = nullptr;
-  ASSERT_TRUE(window::WaitUntil([&] { return (popup = VisiblePopup()) != nullptr; }, 10000));
+  ASSERT_TRUE(window::WaitUntil([&] { return (popup = quillon_test::VisiblePopup()) != nullptr; }, 10000));
   for (int i = 0; i < downs; ++i) {
     window::PostKeyDown(popup, VK_DOWN);
     window::PostKeyUp(popup, VK_DOWN);
@@ -83,7 +34,7 @@ void CaptureMenu(const MenuTestPrinter& printer, int downs, const char* name) {
   window::PumpMessagesFor(500);
   RECT rect = {};
   ASSERT_TRUE(::GetWindowRect(popup, &rect));
-  EXPECT_FALSE(window::SaveCapture(CaptureScreen(rect), name).empty());
+  EXPECT_FALSE(window::SaveCapture(window::CaptureScreen(rect), name).empty());
   window::PostKeyDown(popup, VK_ESCAPE);
   window::PostKeyUp(popup, VK_ESCAPE);
   EXPECT_TRUE(menu.Wait(10000));

@@ -33,6 +33,20 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs, bool* quit) {
   }
 }
 
+HWND VisiblePopup() {
+  HWND found = nullptr;
+  ::EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring(name) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 std::vector<std::wstring> MenuShape(HMENU menu) {
   std::vector<std::wstring> shape;
   const int count = ::GetMenuItemCount(menu);

@@ -28,6 +28,10 @@ std::unique_ptr<quillon::CMainFrame> MakeFrame(const MenuTestPrinter& printer, c
 // passed (false). A WM_QUIT met on the way is noted in `quit` when given.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs, bool* quit = nullptr);
 
+// The popup menu that shows now; null when none does (the system may keep
+// hidden ones of earlier menus).
+HWND VisiblePopup();
+
 // The popup's items, one text per item: the id, "-" for a separator, with
 // " default" and " rtl" for those states and types.
 std::vector<std::wstring> MenuShape(HMENU menu);
