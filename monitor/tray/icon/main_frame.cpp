@@ -25,8 +25,8 @@ CMainFrame::~CMainFrame() {
 }
 
 const ExMenuItem* CMainFrame::ExItem(int id) const {
-  const int index = id - kFirstExMenuId;
-  return index >= 0 && index < kExMenuItemCount ? m_ExMenu[index].get() : nullptr;
+  const int index = id - kFirstExtraId;
+  return index >= 0 && index < kExtraItemCount ? m_ExMenu[index].get() : nullptr;
 }
 
 CMainFrame* CMainFrame::FromWindow(HWND window) {

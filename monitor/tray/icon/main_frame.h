@@ -15,6 +15,7 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/tray/icon/ex_menu_item.h"
+#include "monitor/tray/icon/menu_ids.h"
 #include "monitor/tray/utility/uty_call.h"
 
 namespace quillon {
@@ -24,9 +25,6 @@ constexpr UINT WM_TRAYICON_CHANGED = 1224;
 // Posted by the utility thread to the tray window when its call has ended.
 constexpr UINT WM_TRAYICON_UTILITY_DONE = WM_APP + 1;
 constexpr UINT kMonitoringCheckPeriodMs = 3000;
-// Extra menu items: ids 920 to 998.
-constexpr int kExMenuItemCount = 79;
-constexpr int kFirstExMenuId = 920;
 constexpr wchar_t kTrayWindowClass[] = L"TrayIconWClass";
 constexpr wchar_t kTrayWindowTitle[] = L"RKV3 TrayIcon";
 // The agent's kind in the shared window table.
@@ -175,7 +173,7 @@ class CMainFrame {
   HMENU m_hMenu = nullptr;            // menu 801 of the resource library
   HMENU m_hPopup = nullptr;           // its first submenu, shown at the icon
   bool m_fRtl = false;
-  std::array<std::unique_ptr<ExMenuItem>, kExMenuItemCount> m_ExMenu;
+  std::array<std::unique_ptr<ExMenuItem>, kExtraItemCount> m_ExMenu;
   bool m_fCloseAfterUtility = false;
   bool m_fPrinterRemoved = false;  // its clean-up is done once, not again at the close it causes
   // Declared last: its thread may still use the frame's window while it ends.

@@ -93,7 +93,7 @@ LRESULT CALLBACK TrayIconWndProc(HWND window, UINT message, WPARAM wParam, LPARA
           frame->OnPrinterStatus();
         } else if (id == IDM_TRAY_PREFERENCES) {
           frame->OnMonitoringPreferences();
-        } else if (id >= kFirstExMenuId && id <= 999) {
+        } else if (id >= kFirstExtraId && id <= kLastCommandId) {
           frame->OnUniAux(id);
         }
         break;
