@@ -113,6 +113,19 @@
 #define IDR_TRAY_MENU 801
 #define IDM_TRAY_STATUS_WINDOW 900
 #define IDM_TRAY_PREFERENCES 901
+/* Texts and bitmaps of the extra items the house library offers; a driver's
+   Menu values decide which of them its menu shows and what each starts. */
+#define IDM_TRAY_NOZZLE_CHECK 920
+#define IDM_TRAY_HEAD_CLEANING 921
+#define IDM_TRAY_GAP_ALIGNMENT 922
+#define IDM_TRAY_AUTO_CLEANING 923
+#define IDM_TRAY_INK_ORDER 925
+#define IDM_TRAY_DRIVER_UPDATE 926
+#define IDM_TRAY_MAINTENANCE_TOOL 930
+#define IDM_TRAY_MEDIA_TOOL 931
+#define IDM_TRAY_SUPPORT_SITE 950
+#define IDM_TRAY_USER_GUIDE 955
+#define IDM_TRAY_RELEASE_NOTES 956
 
 /* ---- Icons ------------------------------------------------------------ */
 

@@ -18,3 +18,13 @@ glyph 16 '#c62828' tray_icon_702.ico
 glyph 16 '#1565c0' /tmp/quillon16.png
 glyph 32 '#1565c0' /tmp/quillon32.png
 $im /tmp/quillon16.png /tmp/quillon32.png ../../tray/quillon.ico
+# The extra items' bitmaps (16 x 16, 24-bit): a coloured tile with a white
+# mark, one colour per kind of item.
+tile() {  # colour out
+  $im -size 16x16 xc:"$1" -fill white -draw "rectangle 4,4 11,11" -fill "$1" -draw "rectangle 6,6 9,9" \
+      -type TrueColor BMP3:"$2"
+}
+tile '#00838f' tray_item_920.bmp
+tile '#00838f' tray_item_921.bmp
+tile '#6a1b9a' tray_item_925.bmp
+tile '#ef6c00' tray_item_926.bmp

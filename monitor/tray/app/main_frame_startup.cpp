@@ -125,9 +125,10 @@ int CMainFrame::StartUp() {
   const int wanted = LoadRegSet();
   if (wanted != 1) return wanted;
   if (!LoadResDll(m_szResPath)) return 0;
-  const int added = SetTrayIcon(TrayIconSelected, true);
+  // The icons, menu texts and bitmaps are copied by then: the libraries go.
+  const int ready = SetTrayIcon(TrayIconSelected, true) && LoadTrayMenu();
   FreeResourceModules();
-  return added ? 1 : 0;
+  return ready ? 1 : 0;
 }
 
 }  // namespace quillon

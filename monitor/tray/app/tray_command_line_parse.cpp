@@ -12,7 +12,7 @@
 #include "monitor/core/install/printer_info.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/log/tray_log.h"
 
 namespace quillon {

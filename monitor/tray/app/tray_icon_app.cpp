@@ -5,7 +5,7 @@
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/registry_key.h"
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/log/tray_log.h"
 
 namespace quillon {
@@ -122,20 +122,7 @@ int CTrayIconApp::DeleteStartupReg(const std::wstring& printer, const std::wstri
 }
 
 int CTrayIconApp::DelOldIconRegFile(HKEY root, const wchar_t* keyPath, const wchar_t* valueName) {
-  TrayLog(L"CTrayIconApp::DelOldIconRegFile : start");
-  pellark::CRegistryKey key(root, keyPath, false, KEY_READ);
-  if (!key.IsOpen()) return 0;
-  const std::wstring text = key.QueryString(valueName, L"", pellark::kPathBufferChars * sizeof(wchar_t));
-  const size_t flag = text.find(L"/F");
-  if (flag == std::wstring::npos) return 0;
-  const size_t open = text.find(L'"', flag);
-  if (open == std::wstring::npos) return 0;
-  const size_t close = text.find(L'"', open + 1);
-  if (close == std::wstring::npos) return 0;
-  const std::wstring path = text.substr(open + 1, close - open - 1);
-  TrayLogStr(L"Path", path.c_str());
-  if (!PathExists(path)) return 0;
-  return DeleteAgentCommandFile(path) ? 1 : 0;
+  return DeleteRunValueCommandFile(root, keyPath, valueName);
 }
 
 }  // namespace quillon

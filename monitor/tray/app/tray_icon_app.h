@@ -7,12 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/tray_command_line_info.h"
 #include "monitor/tray/icon/main_frame.h"
 
 namespace quillon {
-
-constexpr wchar_t kRunKeyPath[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 class CTrayIconApp {
  public:

@@ -21,6 +21,12 @@ CMainFrame::~CMainFrame() {
     ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
     m_fIconAdded = false;
   }
+  if (m_hMenu) ::DestroyMenu(m_hMenu);
+}
+
+const ExMenuItem* CMainFrame::ExItem(int id) const {
+  const int index = id - kFirstExtraId;
+  return index >= 0 && index < kExtraItemCount ? m_ExMenu[index].get() : nullptr;
 }
 
 CMainFrame* CMainFrame::FromWindow(HWND window) {
@@ -28,22 +34,6 @@ CMainFrame* CMainFrame::FromWindow(HWND window) {
 }
 
 const std::wstring& CMainFrame::TableName() const { return m_szPrinterName.empty() ? m_szPortName : m_szPrinterName; }
-
-BOOL CMainFrame::Create(const wchar_t* className, const wchar_t* title, DWORD style, HINSTANCE instance) {
-  TrayLog(L"CMainFrame::Create : start");
-  m_hInstance = instance;
-  WNDCLASSW wc = {};
-  wc.style = CS_BYTEALIGNWINDOW;
-  wc.lpfnWndProc = TrayIconWndProc;
-  wc.hInstance = instance;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(1);
-  wc.lpszClassName = className;
-  ::RegisterClassW(&wc);
-  m_hWnd = ::CreateWindowExW(WS_EX_LEFT, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, nullptr, nullptr, instance, this);
-  TrayLogInt(L"hWnd", static_cast<int>(reinterpret_cast<intptr_t>(m_hWnd)));
-  return m_hWnd ? TRUE : FALSE;
-}
 
 void CMainFrame::FreeResourceModules() {
   m_hBmpModule.reset();
@@ -112,34 +102,14 @@ BOOL CMainFrame::DestroyWindow() {
     ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
     m_fIconAdded = false;
   }
+  if (m_hMenu) {
+    ::DestroyMenu(m_hMenu);
+    m_hMenu = nullptr;
+    m_hPopup = nullptr;
+  }
   if (m_hWnd) ::KillTimer(m_hWnd, kPrinterCheckTimer);
+  ChkDelPrn();
   return 0;
-}
-
-LRESULT CALLBACK TrayIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  CMainFrame* frame = CMainFrame::FromWindow(window);
-  if (frame) {
-    switch (message) {
-      case WM_DESTROY:
-        TrayLog(L"WM_DESTROY");
-        frame->DestroyWindow();
-        ::PostQuitMessage(0);
-        break;
-      case WM_CLOSE:
-        TrayLog(L"WM_CLOSE");
-        break;
-      case WM_TRAYICON_CHANGED:
-        frame->OnIconChanged();
-        break;
-      default:
-        break;
-    }
-  }
-  return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace quillon

@@ -7,16 +7,24 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/win32/unique_handle.h"
 #include "monitor/resources/resource_ids.h"
+#include "monitor/tray/icon/ex_menu_item.h"
+#include "monitor/tray/icon/menu_ids.h"
+#include "monitor/tray/utility/uty_call.h"
 
 namespace quillon {
 
 constexpr UINT WM_TRAYICON_NOTIFY = 1124;
 constexpr UINT WM_TRAYICON_CHANGED = 1224;
+// Posted by the utility thread to the tray window when its call has ended.
+constexpr UINT WM_TRAYICON_UTILITY_DONE = WM_APP + 1;
+constexpr UINT kMonitoringCheckPeriodMs = 3000;
 constexpr wchar_t kTrayWindowClass[] = L"TrayIconWClass";
 constexpr wchar_t kTrayWindowTitle[] = L"RKV3 TrayIcon";
 // The agent's kind in the shared window table.
@@ -84,7 +92,50 @@ class CMainFrame {
   // Re-reads "TrayIconSelected" of the printer's record and shows it.
   int OnIconChanged();
 
+  // The menu from the resource library: the printer's item, the library's
+  // items and the extra items; then the timers. 0 when menu 801 is missing.
+  int LoadTrayMenu();
+  // 1 when the text of item 901 reads right to left.
+  int IsRtlOS(HMENU menu);
+  // Appends the extra items; 0 when an item's text does not fit its record.
+  int AddExMenu(HMENU menu);
+  void OnMeasureItem(MEASUREITEMSTRUCT* item);
+  void OnDrawItem(const DRAWITEMSTRUCT* item);
+  // The item's Menu value ("920" to "999"); empty when not set.
+  std::wstring MenuValue(int id) const;
+  int GetDepExeName(std::wstring& name) const;
+  int IsInkOrderMenu(int id, const std::wstring& name) const;
+  int IsEnableInkOrder() const;
+  int GetDriverUpdateExeName(std::wstring& name, std::wstring* folder) const;
+  int IsDriverUpdateMenu(int id, const std::wstring& name) const;
+  int IsDriverUpdateItem(int id) const;
+
+  // Menu commands.
+  void OnPrinterStatus();
+  void OnMonitoringPreferences();
+  int StartRKVExe(const std::wstring& program, int preferences);
+  void OnUniAux(int id);
+  BOOL StartExe(const std::wstring& commandLine);
+
+  // The icon's mouse messages; 1 when the agent closes.
+  int OnTrayNotify(WPARAM wParam, LPARAM mouseMessage);
+  void OnTimer(UINT_PTR id);
+  // 1 while the printer exists, cannot be asked about, or a utility runs;
+  // 0 when it is gone (its Run value, command file and record are removed).
+  int ChkDelPrn();
+  // Waits until no utility runs.
+  int CheckUtyCall();
+  // WM_CLOSE: false when the close waits for a running utility.
+  bool OnClose();
+  // The utility thread has ended: a close that waited is carried out.
+  void OnUtilityDone();
+
   HWND Window() const { return m_hWnd; }
+  HMENU PopupMenu() const { return m_hPopup; }
+  bool MenuReadsRightToLeft() const { return m_fRtl; }
+  const ExMenuItem* ExItem(int id) const;
+  CUtyCall& UtyCall() { return m_UtyCall; }
+  UINT TrayIconEndTime = 0;
   // The name the agent is known by: the printer's, else the port's.
   const std::wstring& TableName() const;
   // Frees the resource and bitmap libraries once their contents are copied.
@@ -119,6 +170,14 @@ class CMainFrame {
   common::UniqueIcon m_hIcons[kTrayIconCount];
   common::UniqueModule m_hResModule;
   common::UniqueModule m_hBmpModule;  // empty when the resource library serves for bitmaps too
+  HMENU m_hMenu = nullptr;            // menu 801 of the resource library
+  HMENU m_hPopup = nullptr;           // its first submenu, shown at the icon
+  bool m_fRtl = false;
+  std::array<std::unique_ptr<ExMenuItem>, kExtraItemCount> m_ExMenu;
+  bool m_fCloseAfterUtility = false;
+  bool m_fPrinterRemoved = false;  // its clean-up is done once, not again at the close it causes
+  // Declared last: its thread may still use the frame's window while it ends.
+  CUtyCall m_UtyCall;
 };
 
 LRESULT CALLBACK TrayIconWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

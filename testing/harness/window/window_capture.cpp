@@ -91,6 +91,18 @@ RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
   return canvas.Pixels();
 }
 
+RgbImage CaptureScreen(const RECT& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return {};
+  MemoryCanvas canvas(width, height);
+  if (!canvas.ok()) return {};
+  HDC screen = ::GetDC(nullptr);
+  ::BitBlt(canvas.dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  ::ReleaseDC(nullptr, screen);
+  return canvas.Pixels();
+}
+
 std::string SaveCapture(const RgbImage& image, const std::string& name) {
   std::string folder = "window-captures";
   ::CreateDirectoryA(folder.c_str(), nullptr);

@@ -17,6 +17,11 @@ namespace window {
 // `underlay`, which shows wherever nothing paints.
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay = RGB(255, 0, 255));
 
+// The screen's pixels inside `rect` (screen coordinates), as the user sees
+// them: for windows that cannot print themselves, such as popup menus and
+// the notification area. Empty for an empty rectangle.
+RgbImage CaptureScreen(const RECT& rect);
+
 // Writes window-captures/<name>.png under the current folder (the programs'
 // folder), where the golden check looks for it; returns the path, empty on
 // failure. Names start with the prefix of the golden check that reads them.

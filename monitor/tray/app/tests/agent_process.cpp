@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "monitor/tray/icon/main_frame.h"
+#include "testing/harness/window/window_capture.h"
 
 namespace quillon_test {
 
@@ -138,36 +139,20 @@ bool HasTrayIcon(HWND window) {
   return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
 }
 
-bool TrayShows(COLORREF colour) {
+bool TrayShows(COLORREF colour) { return TrayPixel(colour).x >= 0; }
+
+POINT TrayPixel(COLORREF colour) {
+  POINT found = {-1, -1};
   HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (!tray) return false;
   RECT rect = {};
-  ::GetWindowRect(tray, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return false;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO bmi = {};
-  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(memory, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  bool found = false;
-  const auto* pixels = static_cast<const uint32_t*>(bits);
+  if (!tray || !::GetWindowRect(tray, &rect)) return found;
+  const window::RgbImage image = window::CaptureScreen(rect);
   const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-  for (int i = 0; bits && i < width * height && !found; ++i) found = (pixels[i] & 0xFFFFFF) == wanted;
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.Pixel(x, y) == wanted) return {rect.left + x, rect.top + y};
+    }
+  }
   return found;
 }
 

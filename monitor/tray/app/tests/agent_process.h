@@ -58,5 +58,8 @@ bool HasTrayIcon(HWND window);
 // True when the notification area shows a pixel of this colour (each tray
 // icon has a colour of its own).
 bool TrayShows(COLORREF colour);
+// Where the notification area shows that colour first, in screen
+// coordinates: a point on that icon. {-1, -1} when it shows none.
+POINT TrayPixel(COLORREF colour);
 
 }  // namespace quillon_test

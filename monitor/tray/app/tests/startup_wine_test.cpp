@@ -163,7 +163,10 @@ TEST_F(TrayStartupTest, ResourceLibraryMissingTellsTheUserAndKeepsTheStart) {
   AgentProcess agent(registration.arguments);
   HWND box = agent.MessageBox(L"NAVIR Rekavo 3", kEndMs);
   ASSERT_NE(box, nullptr);
-  EXPECT_NE(quillon_test::MessageBoxText(box).find(L"Could not find specified file."), std::wstring::npos);
+  // The box is found as soon as it exists; its text may follow a moment later.
+  EXPECT_TRUE(quillon_test::WaitFor(
+      [&] { return quillon_test::MessageBoxText(box).find(L"Could not find specified file.") != std::wstring::npos; },
+      kEndMs));
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(agent.WaitExit(kEndMs), 0);
   EXPECT_TRUE(RunValueExists(fixtures::kTestPrinterA));
@@ -179,8 +182,9 @@ TEST_F(TrayStartupTest, RecordWithoutTrayValuesTakesTheProfile) {
   HWND window = agent.TrayWindow(kEndMs);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(quillon_test::WaitFor([&] { return Logged(agent.Id(), "MainFrame.StartUp() : Result : 1"); }, kEndMs));
-  EXPECT_TRUE(quillon_test::HasTrayIcon(window));
-  EXPECT_TRUE(quillon_test::TrayShows(kIconColour[1]));
+  // The notification area takes the icon in and paints it in its own time.
+  EXPECT_TRUE(quillon_test::WaitFor([&] { return quillon_test::HasTrayIcon(window); }, kEndMs));
+  EXPECT_TRUE(quillon_test::WaitFor([] { return quillon_test::TrayShows(kIconColour[1]); }, kEndMs));
   EXPECT_FALSE(::IsWindowVisible(window));
   EXPECT_TRUE(RunValueExists(kTestPrinterD));
   EXPECT_TRUE(Exists(registration.file));

@@ -1,12 +1,14 @@
-#include "monitor/tray/app/command_file.h"
+#include "monitor/tray/entry/command_file.h"
 
 #include <windows.h>
 
 #include <vector>
 
 #include "common/win32/unique_handle.h"
+#include "monitor/core/install/driver_values.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
+#include "monitor/core/registry/registry_key.h"
 #include "monitor/tray/app/log/tray_log.h"
 
 namespace quillon {
@@ -58,6 +60,23 @@ bool OpensForReading(const std::wstring& path) {
 
 bool PathExists(const std::wstring& path) {
   return !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int DeleteRunValueCommandFile(HKEY root, const wchar_t* keyPath, const wchar_t* valueName) {
+  TrayLog(L"CTrayIconApp::DelOldIconRegFile : start");
+  pellark::CRegistryKey key(root, keyPath, false, KEY_READ);
+  if (!key.IsOpen()) return 0;
+  const std::wstring text = key.QueryString(valueName, L"", pellark::kPathBufferChars * sizeof(wchar_t));
+  const size_t flag = text.find(L"/F");
+  if (flag == std::wstring::npos) return 0;
+  const size_t open = text.find(L'"', flag);
+  if (open == std::wstring::npos) return 0;
+  const size_t close = text.find(L'"', open + 1);
+  if (close == std::wstring::npos) return 0;
+  const std::wstring path = text.substr(open + 1, close - open - 1);
+  TrayLogStr(L"Path", path.c_str());
+  if (!PathExists(path)) return 0;
+  return DeleteAgentCommandFile(path) ? 1 : 0;
 }
 
 }  // namespace quillon

@@ -5,9 +5,13 @@
 // user that file.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace quillon {
+
+constexpr wchar_t kRunKeyPath[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // The full path of `path` (relative to the current folder); empty when the
 // system cannot make one.
@@ -26,5 +30,9 @@ bool OpensForReading(const std::wstring& path);
 
 // True when the file or folder exists.
 bool PathExists(const std::wstring& path);
+
+// Deletes the command file that a Run value names after "/F" (only the
+// agent's own kind of file). 1 when deleted.
+int DeleteRunValueCommandFile(HKEY root, const wchar_t* keyPath, const wchar_t* valueName);
 
 }  // namespace quillon
