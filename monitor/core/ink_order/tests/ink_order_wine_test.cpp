@@ -7,8 +7,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "monitor/core/ink_order/ink_order.h"
@@ -21,22 +19,11 @@ namespace pellark {
 namespace {
 
 using pellark_test::Narrow;
+using pellark_test::PathExists;
+using pellark_test::ProgramFolder;
+using pellark_test::ReadFileBytes;
 using pellark_test::TempFolder;
 using pellark_test::UniqueName;
-
-std::vector<uint8_t> ReadBytes(const std::wstring& path) {
-  std::ifstream in(Narrow(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.rfind(L'\\') + 1);
-}
 
 // Counts the programs started instead of starting them.
 class CountingStarter : public ProcessStarter {
@@ -112,11 +99,11 @@ TEST_F(InkOrderWineTest, OfferStartsTheOrderingProgramWithItsFile) {
   const InkOrderDecision d = PopupInkOrder(order, key, status);
   EXPECT_TRUE(d.offered);
   EXPECT_EQ(d.level, 30u);
-  for (int i = 0; i < 200 && !Exists(log); ++i) ::Sleep(50);
+  for (int i = 0; i < 200 && !PathExists(log); ++i) ::Sleep(50);
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
-  ASSERT_TRUE(Exists(log));
+  ASSERT_TRUE(PathExists(log));
 
-  const std::vector<uint8_t> seen = ReadBytes(log);
+  const std::vector<uint8_t> seen = ReadFileBytes(log);
   const std::wstring line(reinterpret_cast<const wchar_t*>(seen.data()), seen.size() / sizeof(wchar_t));
   const std::wstring prefix = L"\"" + program + L"\" /FU \"";
   ASSERT_EQ(line.rfind(prefix, 0), 0u) << Narrow(line);
@@ -131,8 +118,8 @@ TEST_F(InkOrderWineTest, OfferStartsTheOrderingProgramWithItsFile) {
   }
   expected.push_back(0);
   expected.push_back(0);
-  EXPECT_EQ(ReadBytes(log + L".param"), expected);
-  EXPECT_TRUE(Exists(file));  // left for the program
+  EXPECT_EQ(ReadFileBytes(log + L".param"), expected);
+  EXPECT_TRUE(PathExists(file));  // left for the program
   ::DeleteFileW(file.c_str());
 
   // The lasts were stored: no refill next time, and the same level offered.
