@@ -12,7 +12,6 @@
 namespace pellark {
 namespace {
 
-constexpr uint32_t kBorderLineBytes = 256;
 constexpr uint32_t kButtonTextBytes = 260;
 constexpr uint32_t kAbsent = 0xFFFFFFFF;
 

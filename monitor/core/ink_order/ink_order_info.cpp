@@ -5,8 +5,7 @@
 namespace pellark {
 namespace {
 
-// Value sizes of the ordering key.
-constexpr uint32_t kBorderLineBytes = 256;
+// Text values of the ordering key hold at most this many bytes.
 constexpr uint32_t kTextValueBytes = 260;
 
 const wchar_t* const kCustomNames[kCustomTextCount] = {

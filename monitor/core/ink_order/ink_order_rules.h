@@ -22,6 +22,9 @@ constexpr InkOrderBorders kDefaultInkOrderBorders = {20, 10, 5, 0};
 constexpr size_t kInkOrderStoredInks = 8;
 constexpr size_t kInkOrderFileInks = 9;
 
+// The ordering key's "BorderLine" holds at most this many bytes.
+constexpr uint32_t kBorderLineBytes = 256;
+
 // "20,10,5,0": four cuts at commas; where no comma is left the rest is the
 // border and stays the rest ("30,15" gives 30, 15, 15, 15). Each border is
 // decimal after leading blanks; no digits give 0. An empty text leaves the
