@@ -98,6 +98,24 @@
    entry of the profile. */
 #define IDS_CSIC_AT_SIGN 30696
 
+/* Ink-order prompt: the main message's templates by order type (menu, then
+   the first to fourth border), without and with the shut-off notice; the
+   two buttons' default captions; the message style (the text "1" or "3"
+   picks the argument lists). */
+#define IDS_INKORDER_MSG_MENU 31065
+#define IDS_INKORDER_MSG_20 31066
+#define IDS_INKORDER_MSG_10 31067
+#define IDS_INKORDER_MSG_05 31068
+#define IDS_INKORDER_MSG_00 31069
+#define IDS_INKORDER_BTN_WHERETOBUY 31081
+#define IDS_INKORDER_BTN_REMINDLATER 31082
+#define IDS_INKORDER_MSG_STYLE 31101
+#define IDS_INKORDER_SHUTOFF_MENU 31250
+#define IDS_INKORDER_SHUTOFF_20 31251
+#define IDS_INKORDER_SHUTOFF_10 31252
+#define IDS_INKORDER_SHUTOFF_05 31253
+#define IDS_INKORDER_SHUTOFF_00 31254
+
 /* ---- Dialogs ---------------------------------------------------------- */
 
 /* ---- Bitmaps ---------------------------------------------------------- */

@@ -130,32 +130,64 @@ std::wstring FormatNumber(const Placeholder& p, const char* size, char conversio
   return std::wstring(narrow.begin(), narrow.end());  // digits, signs, blanks and a point only
 }
 
-}  // namespace
-
-std::wstring FormatTextTemplate(const std::wstring& text, const std::wstring& value) {
-  Placeholder p;
-  if (!FindPlaceholder(text, Kind::kText, p)) return text;  // unformatted
+std::wstring ShownText(const Placeholder& p, const std::wstring& value) {
   std::wstring shown = p.precision >= 0 ? value.substr(0, static_cast<size_t>(p.precision)) : value;
   if (p.width >= 0 && shown.size() < static_cast<size_t>(p.width)) {
     const std::wstring pad(static_cast<size_t>(p.width) - shown.size(), L' ');
     shown = p.flags.find('-') != std::string::npos ? shown + pad : pad + shown;
   }
-  return Replace(text, p, shown);
+  return shown;
+}
+
+std::wstring ShownInt(const Placeholder& p, long long value) {
+  // A negative value keeps its sign under "%u" too.
+  if (p.conversion == L'u' && value >= 0) return FormatNumber(p, "ll", 'u', static_cast<unsigned long long>(value));
+  return FormatNumber(p, "ll", 'd', value);
+}
+
+}  // namespace
+
+std::wstring FormatTextTemplate(const std::wstring& text, const std::wstring& value) {
+  Placeholder p;
+  if (!FindPlaceholder(text, Kind::kText, p)) return text;  // unformatted
+  return Replace(text, p, ShownText(p, value));
 }
 
 std::wstring FormatIntTemplate(const std::wstring& text, long long value) {
   Placeholder p;
   if (!FindPlaceholder(text, Kind::kInt, p)) return text;
-  // A negative value keeps its sign under "%u" too.
-  const char conversion = p.conversion == L'u' && value >= 0 ? 'u' : 'd';
-  if (conversion == 'u') return Replace(text, p, FormatNumber(p, "ll", 'u', static_cast<unsigned long long>(value)));
-  return Replace(text, p, FormatNumber(p, "ll", 'd', value));
+  return Replace(text, p, ShownInt(p, value));
 }
 
 std::wstring FormatRealTemplate(const std::wstring& text, double value) {
   Placeholder p;
   if (!FindPlaceholder(text, Kind::kReal, p)) return text;
   return Replace(text, p, FormatNumber(p, "", 'f', value));
+}
+
+bool FormatTemplateArgs(const std::wstring& text, const std::vector<TemplateArg>& args, std::wstring& out) {
+  out = text;
+  std::wstring built;
+  size_t next = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'%') {
+      built.push_back(text[i]);
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == L'%') {
+      built.push_back(L'%');
+      ++i;
+      continue;
+    }
+    if (next >= args.size()) return false;  // more placeholders than values
+    const TemplateArg& arg = args[next++];
+    Placeholder p;
+    if (!ParseAt(text, i, arg.isText ? Kind::kText : Kind::kInt, p)) return false;
+    built += arg.isText ? ShownText(p, arg.text) : ShownInt(p, arg.number);
+    i += p.length - 1;
+  }
+  out = built;
+  return true;
 }
 
 }  // namespace pellark

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pellark {
 
@@ -18,5 +19,20 @@ std::wstring FormatIntTemplate(const std::wstring& text, long long value);
 // "%f" (flags "-+ #0") replaced by `value`, 6 decimals unless a precision
 // says otherwise.
 std::wstring FormatRealTemplate(const std::wstring& text, double value);
+
+// One value for a template with several placeholders: a text for "%s", a
+// number for "%d", "%i" or "%u".
+struct TemplateArg {
+  bool isText = true;
+  std::wstring text;
+  long long number = 0;
+  static TemplateArg Text(const std::wstring& t) { return TemplateArg{true, t, 0}; }
+  static TemplateArg Int(long long n) { return TemplateArg{false, std::wstring(), n}; }
+};
+
+// Each placeholder, from the left, takes the next argument, whose kind it
+// must fit. A template may use fewer arguments than given, never more. False
+// (and `out` the text as it stands) when it does not fit.
+bool FormatTemplateArgs(const std::wstring& text, const std::vector<TemplateArg>& args, std::wstring& out);
 
 }  // namespace pellark

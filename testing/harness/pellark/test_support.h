@@ -5,7 +5,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace pellark_test {
 
@@ -57,6 +61,22 @@ inline std::string Narrow(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) out.push_back(static_cast<char>(c));
   return out;
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
+  std::ifstream in(Narrow(path), std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The test program's folder, with its backslash.
+inline std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring p = path;
+  return p.substr(0, p.rfind(L'\\') + 1);
 }
 
 }  // namespace pellark_test

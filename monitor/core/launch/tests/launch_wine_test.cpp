@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,21 +18,10 @@ namespace pellark {
 namespace {
 
 using pellark_test::Narrow;
+using pellark_test::PathExists;
+using pellark_test::ProgramFolder;
+using pellark_test::ReadFileBytes;
 using pellark_test::TempFolder;
-
-std::vector<uint8_t> ReadBytes(const std::wstring& path) {
-  std::ifstream in(Narrow(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.rfind(L'\\') + 1);
-}
 
 TEST(LaunchParamFileTest, CreateWritesTheSetSwitchesOnly) {
   struct Row {
@@ -53,9 +40,9 @@ TEST(LaunchParamFileTest, CreateWritesTheSetSwitchesOnly) {
     ASSERT_EQ(file.Create(L"Test Printer A", row.port, L"RKV-T100"), 1);
     EXPECT_EQ(file.FileName().rfind(L"K_S", 0), 0u) << Narrow(file.FileName());
     EXPECT_EQ(file.Folder(), TemporaryFolder());
-    EXPECT_EQ(ReadBytes(file.FullPath()), LaunchFileBytes(row.text));
+    EXPECT_EQ(ReadFileBytes(file.FullPath()), LaunchFileBytes(row.text));
     EXPECT_EQ(file.Remove(file.FileName()), 1);  // by its name in the temporary folder
-    EXPECT_FALSE(Exists(file.FullPath()));
+    EXPECT_FALSE(PathExists(file.FullPath()));
   }
 }
 
@@ -63,7 +50,7 @@ TEST(LaunchParamFileTest, TooLongALineLeavesNoFile) {
   LaunchParamFile file;
   EXPECT_EQ(file.Create(std::wstring(280, L'p'), L"", L"RKV-T100"), 0);
   ASSERT_FALSE(file.FileName().empty());
-  EXPECT_FALSE(Exists(file.FullPath()));
+  EXPECT_FALSE(PathExists(file.FullPath()));
 }
 
 TEST(LaunchParamFileTest, RemoveByFullPathAndMissingFiles) {
@@ -83,10 +70,10 @@ TEST(TempFileTest, WriteMakesAFreshFileEachTime) {
   ASSERT_TRUE(temp.Write(data, 3, &written));
   EXPECT_EQ(written, 3u);
   const std::wstring first = temp.FileName();
-  EXPECT_EQ(ReadBytes(first), (std::vector<uint8_t>{'a', 'b', 'c'}));
+  EXPECT_EQ(ReadFileBytes(first), (std::vector<uint8_t>{'a', 'b', 'c'}));
   ASSERT_TRUE(temp.Write(data, 2, &written));
   EXPECT_NE(temp.FileName(), first);
-  EXPECT_TRUE(Exists(first));  // an earlier file stays
+  EXPECT_TRUE(PathExists(first));  // an earlier file stays
   EXPECT_EQ(temp.Delete(), 1);
   EXPECT_EQ(temp.Delete(), 0);
   ::DeleteFileW(first.c_str());
@@ -113,7 +100,7 @@ TEST(TempFileTest, AShortWriteFailsAndLeavesNoFile) {
   EXPECT_FALSE(temp.Write(data, 2 * page, &written));
   EXPECT_LT(written, 2 * page);
   EXPECT_FALSE(temp.FileName().empty());
-  EXPECT_FALSE(Exists(temp.FileName())) << "the short file stayed";
+  EXPECT_FALSE(PathExists(temp.FileName())) << "the short file stayed";
   ::VirtualFree(data, 0, MEM_RELEASE);
 }
 
@@ -135,13 +122,13 @@ TEST(ProcessStartTest, StartedProgramGetsItsQuotedPathAndTheFile) {
   ASSERT_TRUE(BuildLaunchCommandLine(program, file.FullPath(), commandLine));
   EXPECT_EQ(commandLine, L"\"" + program + L"\" /FU \"" + file.FullPath() + L"\"");
   ASSERT_EQ(RunCommandLine(commandLine), 1);
-  for (int i = 0; i < 200 && !Exists(log); ++i) ::Sleep(50);
+  for (int i = 0; i < 200 && !PathExists(log); ++i) ::Sleep(50);
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
-  ASSERT_TRUE(Exists(log));
-  const std::vector<uint8_t> seen = ReadBytes(log);
+  ASSERT_TRUE(PathExists(log));
+  const std::vector<uint8_t> seen = ReadFileBytes(log);
   const std::wstring seenLine(reinterpret_cast<const wchar_t*>(seen.data()), seen.size() / sizeof(wchar_t));
   EXPECT_EQ(seenLine, commandLine);
-  EXPECT_EQ(ReadBytes(log + L".param"), ReadBytes(file.FullPath()));
+  EXPECT_EQ(ReadFileBytes(log + L".param"), ReadFileBytes(file.FullPath()));
   file.Remove(file.FullPath());
 }
 

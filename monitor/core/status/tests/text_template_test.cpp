@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "monitor/core/status/text_template.h"
 
 namespace pellark {
@@ -69,6 +71,38 @@ TEST(TextTemplate, StandardFlagsWidthPrecisionAndLongSize) {
     SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::wstring(r.text)));
     EXPECT_EQ(FormatTextTemplate(r.text, L"abc"), r.expected);
   }
+}
+
+// Several values in order: each placeholder must fit the kind of its value,
+// and no placeholder may be left without one.
+TEST(TextTemplate, OrderedArguments) {
+  const std::vector<TemplateArg> args = {TemplateArg::Text(L"Buy"), TemplateArg::Int(20), TemplateArg::Text(L"P 1")};
+  struct Row {
+    const char* name;
+    const wchar_t* text;
+    bool ok;
+    const wchar_t* expected;
+  } rows[] = {
+      {"all three", L"%s below %d%% on %s.", true, L"Buy below 20% on P 1."},
+      {"fewer used", L"Press %s", true, L"Press Buy"},
+      {"none used", L"plain 100%%", true, L"plain 100%"},
+      {"width and flags", L"[%-5s][%03d]", true, L"[Buy  ][020]"},
+      {"number where a text stands", L"%d", false, L"%d"},
+      {"text where a number stands", L"%s %s", false, L"%s %s"},
+      {"one too many", L"%s %d %s %s", false, L"%s %d %s %s"},
+      {"unknown conversion", L"%s %n", false, L"%s %n"},
+      {"lone percent at the end", L"%s %", false, L"%s %"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::wstring out = L"stale";
+    EXPECT_EQ(FormatTemplateArgs(r.text, args, out), r.ok);
+    EXPECT_EQ(out, r.expected);
+  }
+  std::wstring out;
+  EXPECT_FALSE(FormatTemplateArgs(L"%s", {}, out));
+  EXPECT_TRUE(FormatTemplateArgs(L"", {}, out));
+  EXPECT_EQ(out, L"");
 }
 
 }  // namespace
