@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pellark {
 namespace {
@@ -81,10 +82,10 @@ bool ParseAt(const std::wstring& t, size_t i, Kind kind, Placeholder& p) {
   return true;
 }
 
-// Finds the one placeholder of `kind`. False when there is none, more than
-// one, or any other conversion.
-bool FindPlaceholder(const std::wstring& t, Kind kind, Placeholder& found) {
-  bool have = false;
+// Finds every placeholder of `kind`, in text order. False when there is
+// none or any other conversion.
+bool FindPlaceholders(const std::wstring& t, Kind kind, std::vector<Placeholder>& found) {
+  found.clear();
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] != L'%') continue;
     if (i + 1 < t.size() && t[i + 1] == L'%') {
@@ -92,12 +93,20 @@ bool FindPlaceholder(const std::wstring& t, Kind kind, Placeholder& found) {
       continue;
     }
     Placeholder p;
-    if (have || !ParseAt(t, i, kind, p)) return false;
-    found = p;
-    have = true;
+    if (!ParseAt(t, i, kind, p)) return false;
+    found.push_back(p);
     i += p.length - 1;
   }
-  return have;
+  return !found.empty();
+}
+
+// Finds the one placeholder of `kind`. False when there is none, more than
+// one, or any other conversion.
+bool FindPlaceholder(const std::wstring& t, Kind kind, Placeholder& found) {
+  std::vector<Placeholder> all;
+  if (!FindPlaceholders(t, kind, all) || all.size() != 1) return false;
+  found = all[0];
+  return true;
 }
 
 std::wstring Unescape(const std::wstring& t) {
@@ -130,6 +139,13 @@ std::wstring FormatNumber(const Placeholder& p, const char* size, char conversio
   return std::wstring(narrow.begin(), narrow.end());  // digits, signs, blanks and a point only
 }
 
+// One integer as the placeholder asks; a negative value keeps its sign
+// under "%u" too.
+std::wstring FormatOneInt(const Placeholder& p, long long value) {
+  if (p.conversion == L'u' && value >= 0) return FormatNumber(p, "ll", 'u', static_cast<unsigned long long>(value));
+  return FormatNumber(p, "ll", 'd', value);
+}
+
 }  // namespace
 
 std::wstring FormatTextTemplate(const std::wstring& text, const std::wstring& value) {
@@ -146,10 +162,19 @@ std::wstring FormatTextTemplate(const std::wstring& text, const std::wstring& va
 std::wstring FormatIntTemplate(const std::wstring& text, long long value) {
   Placeholder p;
   if (!FindPlaceholder(text, Kind::kInt, p)) return text;
-  // A negative value keeps its sign under "%u" too.
-  const char conversion = p.conversion == L'u' && value >= 0 ? 'u' : 'd';
-  if (conversion == 'u') return Replace(text, p, FormatNumber(p, "ll", 'u', static_cast<unsigned long long>(value)));
-  return Replace(text, p, FormatNumber(p, "ll", 'd', value));
+  return Replace(text, p, FormatOneInt(p, value));
+}
+
+std::wstring FormatIntsTemplate(const std::wstring& text, const std::vector<long long>& values) {
+  std::vector<Placeholder> found;
+  if (!FindPlaceholders(text, Kind::kInt, found) || found.size() != values.size()) return text;
+  std::wstring out;
+  size_t from = 0;
+  for (size_t k = 0; k < found.size(); ++k) {
+    out += Unescape(text.substr(from, found[k].at - from)) + FormatOneInt(found[k], values[k]);
+    from = found[k].at + found[k].length;
+  }
+  return out + Unescape(text.substr(from));
 }
 
 std::wstring FormatRealTemplate(const std::wstring& text, double value) {

@@ -71,5 +71,28 @@ TEST(TextTemplate, StandardFlagsWidthPrecisionAndLongSize) {
   }
 }
 
+TEST(TextTemplate, SeveralIntegersInTheirOrder) {
+  struct Row {
+    const char* name;
+    const wchar_t* text;
+    std::vector<long long> values;
+    const wchar_t* expected;
+  } rows[] = {
+      {"two values in order", L"Sheet %d of %d", {3, 10}, L"Sheet 3 of 10"},
+      {"flags and widths per placeholder", L"%03d/%-3u|", {7, 9}, L"007/9  |"},
+      {"a percent sign between them", L"%d%% of %d", {50, 2}, L"50% of 2"},
+      {"one placeholder too few: shown as it stands", L"Sheet %d", {3, 10}, L"Sheet %d"},
+      {"one placeholder too many", L"%d %d %d", {1, 2}, L"%d %d %d"},
+      {"another kind among them", L"%d of %s", {1, 2}, L"%d of %s"},
+      {"no placeholder", L"Sheets", {1, 2}, L"Sheets"},
+      {"no values", L"Sheets", {}, L"Sheets"},
+      {"one value: as the single form", L"About %d min", {5}, L"About 5 min"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FormatIntsTemplate(row.text, row.values), row.expected);
+  }
+}
+
 }  // namespace
 }  // namespace pellark
