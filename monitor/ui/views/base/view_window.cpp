@@ -1,0 +1,68 @@
+#include "monitor/ui/views/base/base_view.h"
+
+namespace pellark {
+
+ViewRect ScreenRect(HWND window) {
+  RECT r{};
+  if (window) ::GetWindowRect(window, &r);
+  return ViewRect{r.left, r.top, r.right, r.bottom};
+}
+
+int CBaseView::Initialize(HWND dialog, HMODULE module, const ViewParameters*) {
+  dialog_ = dialog;
+  module_ = module;
+  return 1;
+}
+
+int CBaseView::EnableWindow(int enable) {
+  const int previous = enabled_;
+  enabled_ = enable;
+  return previous;
+}
+
+int CBaseView::ShowWindow(int show) {
+  const int previous = visible_;
+  visible_ = show;
+  return previous;
+}
+
+int CBaseView::MoveControl(HWND control, int dx, int dy) {
+  if (!control) return 1;
+  const ViewPoint at = MovedControlPosition(ScreenRect(control), ScreenRect(dialog_), dx, dy,
+                                            ::GetSystemMetrics(SM_CYDLGFRAME), ::GetSystemMetrics(SM_CYCAPTION));
+  ::SetWindowPos(control, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 1;
+}
+
+void CBaseView::RectSize(int* width, int* height) const {
+  if (width) *width = rect_.right - rect_.left;
+  if (height) *height = rect_.bottom - rect_.top;
+}
+
+bool CBaseView::LayoutFromMarkers(int anchorId, int markerId) {
+  HWND anchor = Item(anchorId);
+  HWND marker = Item(markerId);
+  if (!anchor || !marker) return false;
+  const BandLayout band = LayoutBand(::GetSystemMetrics(SM_CYDLGFRAME), ScreenRect(dialog_), ScreenRect(anchor).top,
+                                     ScreenRect(marker).top);
+  ::ShowWindow(marker, SW_HIDE);
+  rect_ = band.rect;
+  origin_ = band.origin;
+  return true;
+}
+
+void CBaseView::EnableItem(int id, bool enable) const {
+  if (HWND item = Item(id)) ::EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+void CBaseView::ShowItem(int id, bool show) const {
+  if (HWND item = Item(id)) ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+}
+
+void CBaseView::MoveItems(const int* ids, size_t count, int dx, int dy) {
+  for (size_t i = 0; i < count; ++i) {
+    if (HWND item = Item(ids[i])) MoveControl(item, dx, dy);
+  }
+}
+
+}  // namespace pellark
