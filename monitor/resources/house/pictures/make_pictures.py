@@ -14,8 +14,8 @@ Bitmaps (16 colours):
 Icons (32 x 32, 32-bit with an AND mask):
   631        help: a blue disc with a white "i"
   640        paused: a grey disc with two white bars
-  770, 772, 810, 826  blinking status overlays: an amber triangle, a red disc,
-             an amber square, a blue triangle
+  770, 772, 810, 826  blinking status overlays in the top-right corner: an
+             amber triangle, a red disc, an amber square, a blue triangle
   15112      tank near full: an amber triangle with a black bar
   15113      tank error: a red disc with a white cross
 Usage: make_pictures.py <output folder>
@@ -144,13 +144,20 @@ def in_low_bar(x, y):  # an exclamation bar that sits in a triangle
     return abs(x - 0.5) <= 0.06 and (0.40 <= y <= 0.68 or 0.76 <= y <= 0.86)
 
 
+def corner(shape):
+    """The shape shrunk into the top-right corner: the status picture draws
+    its overlay stretched over the whole picture, and the picture must stay
+    visible beneath it."""
+    return lambda x, y: 0.55 <= x <= 0.95 and 0.05 <= y <= 0.45 and shape((x - 0.55) / 0.4, (y - 0.05) / 0.4)
+
+
 ICONS = {
     631: (in_disc, BLUE, in_bar, WHITE),
     640: (in_disc, GREY, in_pause, WHITE),
-    770: (in_triangle, AMBER, None, None),
-    772: (in_disc, RED, None, None),
-    810: (in_square, AMBER, None, None),
-    826: (in_triangle, BLUE, None, None),
+    770: (corner(in_triangle), AMBER, None, None),
+    772: (corner(in_disc), RED, None, None),
+    810: (corner(in_square), AMBER, None, None),
+    826: (corner(in_triangle), BLUE, None, None),
     15112: (in_triangle, AMBER, in_low_bar, BLACK),
     15113: (in_disc, RED, in_cross, WHITE),
 }

@@ -4,44 +4,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "common/win32/unique_handle.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/views/button/button_view.h"
-#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_driver.h"
-#include "ui/controls/library/control_classes.h"
 
 namespace pellark {
 namespace {
 
-INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-// Template 102 of the English house library, created as a plain dialog.
-class StatusTemplate {
- public:
-  StatusTemplate() : library_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())) {
-    if (!library_) return;
-    controls::RegisterControlClasses(library_.get(), 12);
-    dialog_ = ::CreateDialogParamW(library_.get(), MAKEINTRESOURCEW(IDD_STATUS_WINDOW), nullptr, PlainDialog, 0);
-    if (dialog_) ::ShowWindow(dialog_, SW_SHOW);
-  }
-  ~StatusTemplate() {
-    if (dialog_) ::DestroyWindow(dialog_);
-    if (library_) controls::UnregisterControlClasses(library_.get());
-  }
-  HWND dialog() const { return dialog_; }
-  HMODULE module() const { return library_.get(); }
-  HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
-  int Top(int id) const {
-    RECT r{};
-    ::GetWindowRect(Item(id), &r);
-    return r.top;
-  }
-
- private:
-  common::UniqueModule library_;
-  HWND dialog_ = nullptr;
-};
+using window::StatusTemplate;
 
 bool Shown(HWND hwnd) { return (::GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
 
