@@ -218,7 +218,7 @@ TEST(HouseBitmaps, PicturesInTheirSizesAndIcons) {
     int height;
   } rows[] = {{IDB_HEADER, 120, 42}, {IDB_STATUS_ATTENTION, 111, 88}, {IDB_STATUS_READY, 111, 88},
               {IDB_STATUS_ERROR, 111, 88}, {589, 111, 88}, {590, 111, 88}, {591, 111, 88}, {IDB_TANK, 73, 42},
-              {IDB_MEDIA_NONE, 64, 48}, {IDB_MEDIA_KIND3, 64, 48}, {IDB_MEDIA_KIND2, 64, 48}};
+              {IDB_MEDIA_NONE, 32, 32}, {IDB_MEDIA_KIND3, 32, 32}, {IDB_MEDIA_KIND2, 32, 32}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
     HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageW(library.get(), MAKEINTRESOURCEW(row.id), IMAGE_BITMAP, 0, 0, 0));

@@ -10,7 +10,7 @@ Bitmaps (16 colours):
   589..591   the printing job's three frames, 111 x 88: a sheet leaving the
              printer, one third further in each frame
   460        the maintenance tank, 73 x 42: a grey box with a level window
-  1909..1911 media pictures, 64 x 48: no media (an empty tray), a roll, a sheet
+  1909..1911 media pictures, 32 x 32: no media (an empty tray), a roll, a sheet
 Icons (32 x 32, 32-bit with an AND mask):
   631        help: a blue disc with a white "i"
   640        paused: a grey disc with two white bars
@@ -103,28 +103,24 @@ def tank():
 
 
 def media(kind):
-    image = canvas(64, 48, WHITE)
+    image = canvas(32, 32, WHITE)
     if kind == "none":
-        box(image, 8, 30, 56, 40, LIGHT_GREY)
-        frame(image, 8, 30, 56, 40, GREY)
+        box(image, 3, 20, 29, 27, LIGHT_GREY)
+        frame(image, 3, 20, 29, 27, GREY)
     elif kind == "roll":
-        disc = sample(28, in_disc)
-        for y in range(28):
-            for x in range(28):
+        disc = sample(16, in_disc)
+        for y in range(16):
+            for x in range(16):
                 if disc[y][x]:
-                    image[10 + y][6 + x] = LIGHT_GREY
-        box(image, 20, 10, 58, 38, LIGHT_GREY)
-        frame(image, 20, 10, 58, 38, GREY)
-        inner = sample(8, in_disc)
-        for y in range(8):
-            for x in range(8):
-                if inner[y][x]:
-                    image[20 + y][16 + x] = GREY
+                    image[8 + y][2 + x] = LIGHT_GREY
+        box(image, 10, 8, 30, 24, LIGHT_GREY)
+        frame(image, 10, 8, 30, 24, GREY)
+        box(image, 8, 14, 12, 18, GREY)
     else:
-        box(image, 16, 6, 48, 44, WHITE)
-        frame(image, 16, 6, 48, 44, BLACK)
-        for line in range(12, 40, 5):
-            box(image, 20, line, 44, line + 1, BLUE)
+        box(image, 8, 3, 24, 29, WHITE)
+        frame(image, 8, 3, 24, 29, BLACK)
+        for line in range(7, 26, 4):
+            box(image, 11, line, 21, line + 1, BLUE)
     return image
 
 
