@@ -48,19 +48,10 @@ void CBarMeter::Paint(HDC dc) {
 }
 
 LRESULT CBarMeter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PaintMessage(message, wParam, [this](HDC dc) { Paint(dc); })) return 0;
   switch (message) {
     case WM_SIZE:
       Changed(TRUE);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd(), &ps);
-      if (dc) Paint(dc);
-      ::EndPaint(hwnd(), &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the bar covers the whole client area

@@ -1,16 +1,18 @@
 #include "monitor/ui/owner_drawn/flat_button.h"
 
+#include "common/win32/resource_string.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/ui/owner_drawn/owner_drawn_paint.h"
 
 namespace pellark {
 
 bool CFlatButton::SetTextId(UINT id, HMODULE module) {
-  const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(module ? module : GetMonitorContext().GetResourceModule(), id,
-                                   reinterpret_cast<wchar_t*>(&text), 0);
-  if (length <= 0) return false;
-  caption_.assign(text, static_cast<size_t>(length));
+  std::wstring text;
+  if (!common::LoadResourceString(module ? module : GetMonitorContext().GetResourceModule(), static_cast<int>(id),
+                                  &text)) {
+    return false;
+  }
+  caption_ = text;
   return true;
 }
 

@@ -33,6 +33,19 @@ LRESULT SubclassedControl::CallPrevious(UINT message, WPARAM wParam, LPARAM lPar
   return ::CallWindowProcW(previous_, hwnd_, message, wParam, lParam);
 }
 
+bool SubclassedControl::PaintMessage(UINT message, WPARAM wParam, const std::function<void(HDC)>& paint) {
+  if (message == WM_PRINTCLIENT) {
+    paint(reinterpret_cast<HDC>(wParam));
+    return true;
+  }
+  if (message != WM_PAINT) return false;
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(hwnd_, &ps);
+  if (dc) paint(dc);
+  ::EndPaint(hwnd_, &ps);
+  return true;
+}
+
 LRESULT CALLBACK SubclassedControl::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<SubclassedControl*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self || self->hwnd_ != hwnd) return ::DefWindowProcW(hwnd, message, wParam, lParam);

@@ -130,26 +130,11 @@ void CPictureCtrl::Paint(HDC dc) {
 }
 
 LRESULT CPictureCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      FitControlToBitmap();
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd(), &ps);
-      if (dc) Paint(dc);
-      ::EndPaint(hwnd(), &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_TIMER:
-      if (wParam == kPictureTimerId) {
-        if (PictureTimerStep(state_)) Repaint();
-        return 0;
-      }
-      break;
-    default:
-      break;
+  if (message == WM_PAINT) FitControlToBitmap();
+  if (PaintMessage(message, wParam, [this](HDC dc) { Paint(dc); })) return 0;
+  if (message == WM_TIMER && wParam == kPictureTimerId) {
+    if (PictureTimerStep(state_)) Repaint();
+    return 0;
   }
   return CallPrevious(message, wParam, lParam);
 }

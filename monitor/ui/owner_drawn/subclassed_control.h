@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace pellark {
 
 class SubclassedControl {
@@ -30,6 +32,9 @@ class SubclassedControl {
   // Called once when the control is destroyed, before the object forgets it.
   virtual void OnControlGone() {}
   LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam);
+  // WM_PAINT (between BeginPaint and EndPaint) and WM_PRINTCLIENT (on the
+  // DC it brings) both draw through `paint`; false for any other message.
+  bool PaintMessage(UINT message, WPARAM wParam, const std::function<void(HDC)>& paint);
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include "common/win32/unique_handle.h"
+#include "monitor/core/context/monitor_context.h"
 #include "monitor/resources/resource_ids.h"
+#include "testing/harness/window/png_writer.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "ui/controls/library/control_classes.h"
 
@@ -45,5 +47,42 @@ class StatusTemplate {
   common::UniqueModule library_;
   HWND dialog_ = nullptr;
 };
+
+// The house bitmap library as the monitor context's bitmap module for one
+// test (pictures and icons of the views come from it).
+class HouseBitmapsInContext {
+ public:
+  HouseBitmapsInContext() : module_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
+    pellark::GetMonitorContext().SetBitmapModule(module_.get());
+  }
+  ~HouseBitmapsInContext() { pellark::GetMonitorContext().SetBitmapModule(nullptr); }
+  HouseBitmapsInContext(const HouseBitmapsInContext&) = delete;
+  HouseBitmapsInContext& operator=(const HouseBitmapsInContext&) = delete;
+
+ private:
+  common::UniqueModule module_;
+};
+
+// Rows `top` .. `top` + `height` of a capture (a band of the window), held
+// to the rows the capture has.
+inline RgbImage CropRows(const RgbImage& whole, int top, int height) {
+  RgbImage band;
+  top = top < 0 ? 0 : (top > whole.height ? whole.height : top);
+  height = height < 0 ? 0 : (top + height > whole.height ? whole.height - top : height);
+  band.width = whole.width;
+  band.height = height;
+  const auto row = static_cast<ptrdiff_t>(whole.width) * 3;
+  band.rgb.assign(whole.rgb.begin() + top * row, whole.rgb.begin() + (top + height) * row);
+  return band;
+}
+
+// The client-coordinate top of a control of `dialog`.
+inline int ClientTop(HWND dialog, HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  POINT corner{0, 0};
+  ::ClientToScreen(dialog, &corner);
+  return r.top - corner.y;
+}
 
 }  // namespace window

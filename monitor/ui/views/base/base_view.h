@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "monitor/ui/views/base/view_model.h"
 
 namespace pellark {
@@ -50,6 +52,10 @@ class CBaseView {
   // and origin; false when either control is missing.
   bool LayoutFromMarkers(int anchorId, int markerId);
   HWND Item(int id) const { return dialog_ ? ::GetDlgItem(dialog_, id) : nullptr; }
+  // A string of the view's resource module (empty when it does not load)
+  // and the current text of a control.
+  std::wstring Text(int id) const;
+  std::wstring ItemText(int id) const;
   // Each skips a missing control.
   void EnableItem(int id, bool enable) const;
   void ShowItem(int id, bool show) const;

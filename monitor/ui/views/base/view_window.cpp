@@ -1,11 +1,25 @@
 #include "monitor/ui/views/base/base_view.h"
 
+#include "common/win32/resource_string.h"
+
 namespace pellark {
 
 ViewRect ScreenRect(HWND window) {
   RECT r{};
   if (window) ::GetWindowRect(window, &r);
   return ViewRect{r.left, r.top, r.right, r.bottom};
+}
+
+std::wstring CBaseView::Text(int id) const { return common::ResourceString(module_, id); }
+
+std::wstring CBaseView::ItemText(int id) const {
+  HWND item = Item(id);
+  const int length = item ? ::GetWindowTextLengthW(item) : 0;
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(item, &text[0], length + 1);
+  text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+  return text;
 }
 
 int CBaseView::Initialize(HWND dialog, HMODULE module, const ViewParameters*) {

@@ -8,12 +8,6 @@ namespace {
 
 constexpr COLORREF kInkOrderBackground = RGB(255, 204, 0);
 
-std::wstring LoadText(HMODULE module, UINT id) {
-  const wchar_t* text = nullptr;
-  const int length = id ? ::LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0) : 0;
-  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-}
-
 }  // namespace
 
 int CButtonView::Initialize(HWND dialog, HMODULE module, const ViewParameters* parameters) {
@@ -81,7 +75,7 @@ int CButtonView::SetMode(int mode) {
 }
 
 void CButtonView::SetButton(int id, UINT textId, bool* captioned) {
-  const std::wstring text = LoadText(module_, textId);
+  const std::wstring text = Text(static_cast<int>(textId));
   *captioned = textId != 0 && !text.empty();
   HWND button = Item(id);
   if (!button) return;

@@ -50,7 +50,6 @@ class CInkTankView : public CBaseView {
   void Hatch();
   void NoStatus(int statusNo);
   int GroupControl() const;
-  std::wstring Text(UINT id) const;
 
   int mode_ = 0;
   int active_ = 0;

@@ -32,12 +32,6 @@ CInkTankView::CInkTankView() {
 
 CInkTankView::~CInkTankView() = default;
 
-std::wstring CInkTankView::Text(UINT id) const {
-  const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(module_, id, reinterpret_cast<wchar_t*>(&text), 0);
-  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-}
-
 void CInkTankView::Send(int meterId, int32_t kind, bool withData) {
   if (HWND meter = Item(meterId)) {
     ::SendMessageW(meter, WM_USER, static_cast<WPARAM>(kind), withData ? reinterpret_cast<LPARAM>(&data_) : 0);

@@ -1,6 +1,7 @@
 #include "monitor/ui/views/maintenance/maintenance_view.h"
 
 #include <string>
+#include <utility>
 
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/status/printer_status.h"
@@ -16,18 +17,6 @@ constexpr int kTankValues[kMaintenanceTanks] = {IDC_TANK1_VALUE, IDC_TANK2_VALUE
 constexpr int kMediaControls[] = {IDC_MEDIA_GROUP, IDC_MEDIA_PICTURE, IDC_MEDIA_TYPE, IDC_MEDIA_SIZE_LABEL,
                                   IDC_MEDIA_REMAIN_LABEL, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN};
 constexpr int kMediaTexts[] = {IDC_MEDIA_TYPE, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN};
-
-std::wstring TextOf(HWND control) {
-  const int length = control ? ::GetWindowTextLengthW(control) : 0;
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  if (length > 0) ::GetWindowTextW(control, &text[0], length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-void SetIfDifferent(HWND control, const std::wstring& text) {
-  if (control && TextOf(control) != text) ::SetWindowTextW(control, text.c_str());
-}
 
 }  // namespace
 
@@ -84,9 +73,12 @@ int CMediaInfoView::SetViewStatus(const CPrinterStatus* status, const CProgressI
     status->GetMediaTypeText(type);
     status->GetMediaSizeText(size);
     status->GetPaperRemainText(remain);
-    SetIfDifferent(Item(IDC_MEDIA_TYPE), type);
-    SetIfDifferent(Item(IDC_MEDIA_SIZE), size);
-    SetIfDifferent(Item(IDC_MEDIA_REMAIN), remain);
+    const std::pair<int, const std::wstring*> texts[] = {
+        {IDC_MEDIA_TYPE, &type}, {IDC_MEDIA_SIZE, &size}, {IDC_MEDIA_REMAIN, &remain}};
+    for (const auto& [id, text] : texts) {
+      HWND control = Item(id);
+      if (control && ItemText(id) != *text) ::SetWindowTextW(control, text->c_str());
+    }
   } else {
     for (int id : kMediaTexts) {
       if (HWND control = Item(id)) ::SetWindowTextW(control, L"");

@@ -38,7 +38,6 @@ class CProgressView : public CBaseView {
 
  private:
   void Show(const ProgressJobInfo& record);
-  std::wstring Text(UINT id) const;
 
   CPictureCtrl header_;
   CPictureCtrl picture_;

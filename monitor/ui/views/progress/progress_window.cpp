@@ -27,21 +27,7 @@ bool IsStateControl(int id) {
 
 std::wstring Bounded(const wchar_t* text) { return std::wstring(text, ::wcsnlen(text, kProgressTextChars)); }
 
-std::wstring WindowText(HWND control) {
-  const int length = control ? ::GetWindowTextLengthW(control) : 0;
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  if (length > 0) ::GetWindowTextW(control, &text[0], length + 1);
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
 }  // namespace
-
-std::wstring CProgressView::Text(UINT id) const {
-  const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(module_, id, reinterpret_cast<wchar_t*>(&text), 0);
-  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-}
 
 int CProgressView::Initialize(HWND dialog, HMODULE module, const ViewParameters* parameters) {
   CBaseView::Initialize(dialog, module, parameters);
@@ -118,7 +104,7 @@ void CProgressView::Show(const ProgressJobInfo& record) {
     const std::wstring text = PropertyText(Text(IDS_MEDIA_TYPE_LABEL), Bounded(record.MediaType),
                                            Text(IDS_PAPER_SIZE_LABEL), Bounded(record.PaperSize));
     HWND properties = Item(IDC_JOB_PROPERTIES);
-    if (properties && WindowText(properties) != text) {
+    if (properties && ItemText(IDC_JOB_PROPERTIES) != text) {
       ::SetWindowTextW(properties, text.c_str());
       ::HideCaret(properties);
     }
@@ -137,7 +123,7 @@ void CProgressView::Show(const ProgressJobInfo& record) {
   const bool paused = (record.dwJobStatus & kJobPausedBit) != 0;
   const std::wstring caption = Text(paused ? IDS_JOB_RESUME : IDS_JOB_PAUSE);
   HWND pause = Item(IDC_JOB_PAUSE);
-  if (pause && WindowText(pause) != caption) {
+  if (pause && ItemText(IDC_JOB_PAUSE) != caption) {
     ::SetWindowTextW(pause, caption.c_str());
     if (paused) {
       const PictureBadge badge{IDI_JOB_PAUSED, 32, 0, 32, 32, 1};

@@ -60,10 +60,7 @@ void CSupportView::ToggleInkTankViewState() {
 void CSupportView::SetInkTankViewCtrlButtonText() {
   CTraceScope trace(L"CSupportView::SetInkTankViewCtrlButtonText");
   if (!toggle_) return;
-  const wchar_t* text = nullptr;
-  const int length =
-      ::LoadStringW(module_, static_cast<UINT>(ToggleCaptionId(inkTankViewState_)), reinterpret_cast<wchar_t*>(&text), 0);
-  const std::wstring caption = length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+  const std::wstring caption = Text(ToggleCaptionId(inkTankViewState_));
   ::SetWindowTextW(toggle_, caption.c_str());
   trace.Printf(L"Button text : %ls\n", caption.c_str());
 }

@@ -63,7 +63,6 @@ class CTipView : public CBaseView {
   void StartTimer();
   void StopTimer();
   void ShowCurrentTip();
-  std::wstring Load(int id) const;
 
   TipList tips_;
   TipStatic tipStatic_;

@@ -30,16 +30,10 @@ CTipView::CTipView() : tipStatic_(*this) {}
 
 CTipView::~CTipView() { StopTimer(); }
 
-std::wstring CTipView::Load(int id) const {
-  const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(module_, static_cast<UINT>(id), reinterpret_cast<wchar_t*>(&text), 0);
-  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-}
-
 int CTipView::Initialize(HWND dialog, HMODULE module, const ViewParameters* parameters) {
   CBaseView::Initialize(dialog, module, parameters);
   tips_.Load([this](int id, std::wstring* out) {
-    *out = Load(id);
+    *out = Text(id);
     return !out->empty();
   });
   if (HWND icon = Item(IDC_TIP_ICON)) {
@@ -71,12 +65,12 @@ void CTipView::ChangeNextTip() {
 std::wstring CTipView::GetTipString() const {
   CTraceScope trace(L"CTipView::GetTipString");
   const TipPair* pair = tips_.CurrentPair();
-  return pair ? Load(pair->text) : std::wstring();
+  return pair ? Text(pair->text) : std::wstring();
 }
 
 int32_t CTipView::GetTipHelpId() const {
   const TipPair* pair = tips_.CurrentPair();
-  return pair ? ParseTipNumber(Load(pair->help)) : 0;
+  return pair ? ParseTipNumber(Text(pair->help)) : 0;
 }
 
 void CTipView::StartTimer() {

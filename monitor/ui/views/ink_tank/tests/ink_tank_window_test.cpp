@@ -125,15 +125,9 @@ TEST(InkTankViewWindow, InkBandWithBadges) {
   view.SetViewStatus(Status(record).get(), nullptr);
   ::UpdateWindow(status.dialog());
   const window::RgbImage whole = window::CaptureClient(status.dialog());
-  POINT corner{0, 0};
-  ::ClientToScreen(status.dialog(), &corner);
-  const int top = status.Top(IDC_MARK_INK) - corner.y;
+  const int top = window::ClientTop(status.dialog(), status.Item(IDC_MARK_INK));
   const int height = status.Top(IDC_MARK_BUTTONS) - status.Top(IDC_MARK_INK);
-  window::RgbImage band;
-  band.width = whole.width;
-  band.height = height;
-  band.rgb.assign(whole.rgb.begin() + static_cast<ptrdiff_t>(top) * whole.width * 3,
-                  whole.rgb.begin() + static_cast<ptrdiff_t>(top + height) * whole.width * 3);
+  const window::RgbImage band = window::CropRows(whole, top, height);
   EXPECT_FALSE(window::SaveCapture(band, "ink_tank_band_badges").empty());
 }
 

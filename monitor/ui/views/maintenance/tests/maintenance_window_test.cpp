@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/status/printer_status.h"
 #include "monitor/core/status/status_tables.h"
@@ -19,17 +18,6 @@
 
 namespace pellark {
 namespace {
-
-class HouseBitmaps {
- public:
-  HouseBitmaps() : module_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
-    GetMonitorContext().SetBitmapModule(module_.get());
-  }
-  ~HouseBitmaps() { GetMonitorContext().SetBitmapModule(nullptr); }
-
- private:
-  common::UniqueModule module_;
-};
 
 // A status of the ready row around `record`, with the house texts.
 std::unique_ptr<CPrinterStatus> Status(const StatusBuff& record, const StatusTexts& texts) {
@@ -67,7 +55,7 @@ StatusBuff NearFull(uint8_t tanks) {
 }
 
 TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
-  HouseBitmaps bitmaps;
+  window::HouseBitmapsInContext bitmaps;
   window::StatusTemplate status;
   ASSERT_NE(status.dialog(), nullptr);
   Win32StatusTexts texts(status.module());
@@ -106,15 +94,9 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   ::InvalidateRect(status.dialog(), nullptr, TRUE);
   ::UpdateWindow(status.dialog());
   const window::RgbImage whole = window::CaptureClient(status.dialog());
-  POINT corner{0, 0};
-  ::ClientToScreen(status.dialog(), &corner);
-  const int top = status.Top(IDC_MARK_BUTTONS) - corner.y;
+  const int top = window::ClientTop(status.dialog(), status.Item(IDC_MARK_BUTTONS));
   const int height = status.Top(IDC_MARK_TANK_END) - status.Top(IDC_MARK_BUTTONS);
-  window::RgbImage band;
-  band.width = whole.width;
-  band.height = height;
-  band.rgb.assign(whole.rgb.begin() + static_cast<ptrdiff_t>(top) * whole.width * 3,
-                  whole.rgb.begin() + static_cast<ptrdiff_t>(top + height) * whole.width * 3);
+  const window::RgbImage band = window::CropRows(whole, top, height);
   EXPECT_FALSE(window::SaveCapture(band, "maintenance_tanks_near_full").empty());
 
   g_colouring = nullptr;

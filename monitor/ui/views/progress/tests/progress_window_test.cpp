@@ -9,7 +9,6 @@
 #include <cwchar>
 #include <string>
 
-#include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/progress/progress_info.h"
 #include "monitor/ui/owner_drawn/picture_ctrl.h"
@@ -21,17 +20,6 @@
 
 namespace pellark {
 namespace {
-
-class HouseBitmaps {
- public:
-  HouseBitmaps() : module_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
-    GetMonitorContext().SetBitmapModule(module_.get());
-  }
-  ~HouseBitmaps() { GetMonitorContext().SetBitmapModule(nullptr); }
-
- private:
-  common::UniqueModule module_;
-};
 
 ProgressJobInfo Record(uint32_t job, uint32_t status, uint32_t done, uint32_t total) {
   ProgressJobInfo r{};
@@ -52,7 +40,7 @@ ProgressJobInfo Record(uint32_t job, uint32_t status, uint32_t done, uint32_t to
 }
 
 TEST(ProgressViewWindow, RecordsPauseAndNewJobs) {
-  HouseBitmaps bitmaps;
+  window::HouseBitmapsInContext bitmaps;
   window::StatusTemplate status;
   ASSERT_NE(status.dialog(), nullptr);
   CProgressView view;
@@ -120,7 +108,7 @@ TEST(ProgressViewWindow, RecordsPauseAndNewJobs) {
 }
 
 TEST(ProgressViewWindow, PausedJobAsTheUserSeesIt) {
-  HouseBitmaps bitmaps;
+  window::HouseBitmapsInContext bitmaps;
   window::StatusTemplate status;
   ASSERT_NE(status.dialog(), nullptr);
   CProgressView view;
@@ -138,13 +126,9 @@ TEST(ProgressViewWindow, PausedJobAsTheUserSeesIt) {
   ::KillTimer(status.Item(IDC_JOB_PICTURE), kPictureTimerId);
   ::UpdateWindow(status.dialog());
   const window::RgbImage whole = window::CaptureClient(status.dialog());
-  RECT client{};
-  ::GetClientRect(status.dialog(), &client);
-  const int top = status.Top(IDC_MARK_TIPS) - status.Top(IDC_STATUS_HEADER);  // the tip band and below
-  window::RgbImage band;
-  band.width = whole.width;
-  band.height = whole.height - top;
-  band.rgb.assign(whole.rgb.begin() + static_cast<ptrdiff_t>(top) * whole.width * 3, whole.rgb.end());
+  // The tip band, where the job buttons lie, and the progress band below it.
+  const int top = window::ClientTop(status.dialog(), status.Item(IDC_MARK_TIPS));
+  const window::RgbImage band = window::CropRows(whole, top, whole.height - top);
   EXPECT_FALSE(window::SaveCapture(band, "progress_band_paused").empty());
 }
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/progress/progress_info.h"
@@ -57,35 +56,12 @@ class Statuses {
   Win32StatusTexts texts_;
 };
 
-// The house bitmaps as the monitor context's bitmap module for one test.
-class HouseBitmaps {
- public:
-  HouseBitmaps() : module_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
-    previous_ = GetMonitorContext().GetBitmapModule();
-    GetMonitorContext().SetBitmapModule(module_.get());
-  }
-  ~HouseBitmaps() { GetMonitorContext().SetBitmapModule(nullptr); }
-
- private:
-  common::UniqueModule module_;
-  HMODULE previous_ = nullptr;
-};
-
-window::RgbImage Band(const window::RgbImage& whole, int top, int height) {
-  window::RgbImage band;
-  band.width = whole.width;
-  band.height = height;
-  band.rgb.assign(whole.rgb.begin() + static_cast<ptrdiff_t>(top) * whole.width * 3,
-                  whole.rgb.begin() + static_cast<ptrdiff_t>(top + height) * whole.width * 3);
-  return band;
-}
-
 constexpr int kReady = 1;        // class 1: still picture, no overlay
 constexpr int kInkError = 34;    // class 12: overlay 810
 constexpr int kCoverOpen = 6;    // class 4, trouble page 2 of the house library
 
 TEST(StatusViewWindow, ModesMessagesHelpAndBlink) {
-  HouseBitmaps bitmaps;
+  window::HouseBitmapsInContext bitmaps;
   window::StatusTemplate status;
   ASSERT_NE(status.dialog(), nullptr);
   Statuses statuses(status.module());
@@ -151,7 +127,7 @@ TEST(StatusViewWindow, ModesMessagesHelpAndBlink) {
 }
 
 TEST(StatusViewWindow, BandNormalAndInError) {
-  HouseBitmaps bitmaps;
+  window::HouseBitmapsInContext bitmaps;
   window::StatusTemplate status;
   ASSERT_NE(status.dialog(), nullptr);
   Statuses statuses(status.module());
@@ -177,7 +153,7 @@ TEST(StatusViewWindow, BandNormalAndInError) {
     ::UpdateWindow(status.dialog());
     const window::RgbImage whole = window::CaptureClient(status.dialog());
     ASSERT_GE(whole.height, height);
-    EXPECT_FALSE(window::SaveCapture(Band(whole, 0, height), row.capture).empty());
+    EXPECT_FALSE(window::SaveCapture(window::CropRows(whole, 0, height), row.capture).empty());
   }
 }
 
