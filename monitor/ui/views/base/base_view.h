@@ -60,6 +60,10 @@ class CBaseView {
   void EnableItem(int id, bool enable) const;
   void ShowItem(int id, bool show) const;
   void MoveItems(const int* ids, size_t count, int dx, int dy);
+  // A control's state bits (visible, enabled) and setting them while the
+  // view allows: the views that report single controls answer with these.
+  uint16_t ItemState(int id) const;
+  void SetItemState(int id, uint16_t flags) const;
 
   HWND dialog_ = nullptr;
   int enabled_ = 0;

@@ -73,6 +73,17 @@ void CBaseView::ShowItem(int id, bool show) const {
   if (HWND item = Item(id)) ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
 }
 
+uint16_t CBaseView::ItemState(int id) const {
+  HWND control = Item(id);
+  const bool visible = control && (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+  return ControlStateBits(visible, control && ::IsWindowEnabled(control));
+}
+
+void CBaseView::SetItemState(int id, uint16_t flags) const {
+  EnableItem(id, (flags & 1) && enabled_);
+  ShowItem(id, (flags & 2) && visible_);
+}
+
 void CBaseView::MoveItems(const int* ids, size_t count, int dx, int dy) {
   for (size_t i = 0; i < count; ++i) {
     if (HWND item = Item(ids[i])) MoveControl(item, dx, dy);

@@ -143,17 +143,11 @@ void CProgressView::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
   if (id == IDC_JOB_INK_ORDER && item) inkOrder_.DrawItem(*item);
 }
 
-uint16_t CProgressView::GetControlState(int id) {
-  if (!IsStateControl(id)) return kNoSuchControlState;
-  HWND control = Item(id);
-  const bool visible = control && (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-  return ControlStateBits(visible, control && ::IsWindowEnabled(control));
-}
+uint16_t CProgressView::GetControlState(int id) { return IsStateControl(id) ? ItemState(id) : kNoSuchControlState; }
 
 int CProgressView::SetControlState(int id, uint16_t flags) {
   if (!IsStateControl(id)) return 0;
-  EnableItem(id, (flags & 1) && enabled_);
-  ShowItem(id, (flags & 2) && visible_);
+  SetItemState(id, flags);
   return 1;
 }
 

@@ -157,17 +157,11 @@ int CStatusView::SetViewStatus(const CPrinterStatus* status, const CProgressInfo
   return 1;
 }
 
-uint16_t CStatusView::GetControlState(int id) {
-  if (!IsStatusStateControl(id)) return kNoSuchControlState;
-  HWND control = Item(id);
-  const bool visible = control && (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-  return ControlStateBits(visible, control && ::IsWindowEnabled(control));
-}
+uint16_t CStatusView::GetControlState(int id) { return IsStatusStateControl(id) ? ItemState(id) : kNoSuchControlState; }
 
 int CStatusView::SetControlState(int id, uint16_t flags) {
   if (!IsStatusStateControl(id)) return 0;
-  EnableItem(id, (flags & 1) && enabled_);
-  ShowItem(id, (flags & 2) && visible_);
+  SetItemState(id, flags);
   return 1;
 }
 
