@@ -116,9 +116,153 @@
 #define IDS_INKORDER_SHUTOFF_05 31253
 #define IDS_INKORDER_SHUTOFF_00 31254
 
+/* Labels of the job's property text in the progress view. */
+#define IDS_PAPER_SIZE_LABEL 1500
+#define IDS_MEDIA_TYPE_LABEL 1560
+
+/* Captions of the progress view's pause button: pause, resume. */
+#define IDS_JOB_PAUSE 1602
+#define IDS_JOB_RESUME 1603
+
+/* The question before the support page opens: its text and caption. */
+#define IDS_SUPPORT_ASK_TEXT 1610
+#define IDS_SUPPORT_ASK_CAPTION 1611
+
+/* Captions of the button that hides (1618) or shows (1619) the ink tank
+   view in the progress window. */
+#define IDS_INK_VIEW_SHOW 1618
+#define IDS_INK_VIEW_HIDE 1619
+
+/* Progress view templates: the sheets (two values in this order: the sheet
+   being printed, the sheets of the job), remaining minutes and seconds. */
+#define IDS_JOB_SHEETS 1700
+#define IDS_JOB_MINUTES_LEFT 1702
+#define IDS_JOB_SECONDS_LEFT 1703
+
+/* Tips: 2200 holds the number of tips as a decimal text; a tip is a text
+   (2300 + k) and a help context (2400 + k, decimal or "0x" hexadecimal).
+   The low-ink and non-genuine tips are pairs of their own. */
+#define IDS_TIP_COUNT 2200
+#define IDS_TIP_LOW_INK_TEXT 2201
+#define IDS_TIP_LOW_INK_HELP 2202
+#define IDS_TIP_TEXT_BASE 2300
+#define IDS_TIP_HELP_BASE 2400
+#define IDS_TIP_NON_GENUINE_TEXT 2304
+#define IDS_TIP_NON_GENUINE_HELP 2404
+
+/* The cartridge-chip line of the detail window: all full, the lowest
+   remaining amount (template: an integer), a non-genuine cartridge, and
+   "tank i reports empty" at 34000 + i (i = 0..8). */
+#define IDS_CHIP_ALL_FULL 30656
+#define IDS_CHIP_LOWEST 30657
+#define IDS_CHIP_NON_GENUINE 30695
+#define IDS_CHIP_TANK_EMPTY_BASE 34000
+#define IDS_CHIP_TANK_EMPTY_LAST 34008
+
+/* Caption of the highlighted ink-order buttons. */
+#define IDS_INK_ORDER 31299
+
+/* Guide pages of the house library: the texts that its data pages show. */
+#define IDS_GUIDE_TEXT_BASE 11100
+
 /* ---- Dialogs ---------------------------------------------------------- */
 
+/* The status window. Its controls come in bands, one per view; each band's
+   top edge is an anchor and the next band's top a marker that the view
+   measures and hides. Ids 190 to 199 are kept for the house library's own
+   templates. */
+#define IDD_STATUS_WINDOW 102
+#define IDD_HOUSE_FIRST 190
+#define IDD_HOUSE_LAST 199
+
+/* Anchors and markers of the bands. */
+#define IDC_MARK_SUPPORT 380      /* status band ends, support band begins */
+#define IDC_MARK_INK 385          /* support band ends, ink band begins */
+#define IDC_MARK_BUTTONS 381      /* ink band ends; tank and button bands begin */
+#define IDC_MARK_INK_DETAIL 30603 /* bottom of the taller ink band */
+#define IDC_MARK_TANK_END 450     /* tank band ends */
+#define IDC_MARK_TIPS 379         /* button band ends, tip band begins */
+#define IDC_MARK_PROGRESS 382     /* tip band ends, progress band begins */
+
+/* Status band. */
+#define IDC_STATUS_HEADER 377
+#define IDC_STATUS_PICTURE 210
+#define IDC_STATUS_MESSAGE 212
+#define IDC_STATUS_TITLE 384
+#define IDC_STATUS_HELP_ICON 241
+#define IDC_STATUS_HELP 215
+#define IDC_STATUS_JOB_NAME 307
+
+/* Support band. */
+#define IDC_SUPPORT 386
+#define IDC_INK_VIEW_TOGGLE 387
+
+/* Ink band: meters 390 + i and their labels 359 + i (i = 0..8). */
+#define IDC_INK_GROUP 311
+#define IDC_CHIP_BUTTON 30600
+#define IDC_CHIP_TEXT 30601
+#define IDC_CHIP_GROUP 30602
+#define IDC_INK_METER_FIRST 390
+#define IDC_INK_METER_LAST 398
+#define IDC_INK_LABEL_FIRST 359
+#define IDC_INK_LABEL_LAST 367
+
+/* Button band (IDOK is the first button). */
+#define IDC_SECOND_BUTTON 325
+#define IDC_INK_ORDER 388
+
+/* Maintenance tank band, with the media group beside it. */
+#define IDC_TANK_GROUP 451
+#define IDC_TANK_PICTURE 452
+#define IDC_TANK1_LABEL 453
+#define IDC_TANK1_VALUE 454
+#define IDC_TANK2_LABEL 456
+#define IDC_TANK2_VALUE 457
+#define IDC_TANK3_LABEL 462
+#define IDC_TANK3_VALUE 463
+#define IDC_MEDIA_GROUP 1900
+#define IDC_MEDIA_TYPE 1901
+#define IDC_MEDIA_SIZE_LABEL 1902
+#define IDC_MEDIA_SIZE 1903
+#define IDC_MEDIA_REMAIN_LABEL 1905
+#define IDC_MEDIA_REMAIN 1906
+#define IDC_MEDIA_PICTURE 1908
+
+/* Tip band; the job buttons and the second ink-order button lie in it. */
+#define IDC_TIP_LINE 216
+#define IDC_TIPS_SWITCH 317
+#define IDC_TIP_TEXT 318
+#define IDC_TIP_ICON 319
+#define IDC_TIP_HELP 320
+#define IDC_JOB_CANCEL 308
+#define IDC_JOB_PAUSE 309
+#define IDC_JOB_INK_ORDER 389
+
+/* Progress band. */
+#define IDC_JOB_HEADER 378
+#define IDC_JOB_DOCUMENT 300
+#define IDC_JOB_SHEETS 301
+#define IDC_JOB_TIME_LEFT 302
+#define IDC_JOB_PICTURE 304
+#define IDC_JOB_BAR 305
+#define IDC_JOB_PROPERTIES 306
+
 /* ---- Bitmaps ---------------------------------------------------------- */
+
+/* The views' header band, the maintenance tank, the status pictures (as
+   the display classes name them) and the printing job's three frames. */
+#define IDB_HEADER 595
+#define IDB_TANK 460
+#define IDB_STATUS_ATTENTION 510
+#define IDB_STATUS_READY 511
+#define IDB_STATUS_ERROR 512
+#define IDB_JOB_FRAME_FIRST 589
+#define IDB_JOB_FRAME_LAST 591
+
+/* The ink meters' badges: warning 15000 + 4n, error 15001 + 4n, masks at
+   id + 2 (n = 0..3). */
+#define IDB_BADGE_FIRST 15000
+#define IDB_BADGE_LAST 15015
 
 /* Media pictures of the status's media fields. */
 #define IDB_MEDIA_NONE 1909
@@ -147,6 +291,17 @@
 
 /* ---- Icons ------------------------------------------------------------ */
 
+/* Help, the paused job's badge, the blinking overlays of the display
+   classes, and the maintenance tank's badges (near full, error). */
+#define IDI_HELP 631
+#define IDI_JOB_PAUSED 640
+#define IDI_OVERLAY_INK 770
+#define IDI_OVERLAY_ERROR 772
+#define IDI_OVERLAY_ATTENTION 810
+#define IDI_OVERLAY_SERVICE 826
+#define IDI_TANK_NEAR_FULL 15112
+#define IDI_TANK_ERROR 15113
+
 /* The tray agent's three icons, chosen by index 0 to 2. */
 #define IDI_TRAY_ICON_0 700
 #define IDI_TRAY_ICON_1 701
@@ -154,9 +309,17 @@
 
 /* ---- Sounds ----------------------------------------------------------- */
 
+/* WAVE resources of the sound library: 16000 + k (k = 0..11). */
+#define IDW_SOUND_FIRST 16000
+#define IDW_SOUND_LAST 16011
+
 /* ---- Data pages (RT_RCDATA) ------------------------------------------- */
 
 /* Troubleshooting page n of a status is IDR_TROUBLE_PAGE_BASE + n. */
 #define IDR_TROUBLE_PAGE_BASE 11010
+/* The house library's pages: 1 replacing a cartridge, 2 checking the
+   printer. */
+#define IDR_TROUBLE_PAGE_1 11011
+#define IDR_TROUBLE_PAGE_2 11012
 
 #endif

@@ -1,4 +1,5 @@
-# monitor_ui_unit(<name> [MODEL_LIBS ...] [WINDOW_LIBS ...] [TEST_LIBS ...] [WINDOW_TEST_LIBS ...])
+# monitor_ui_unit(<name> [MODEL_LIBS ...] [WINDOW_LIBS ...] [TEST_LIBS ...] [WINDOW_TEST_LIBS ...]
+#                 [WINDOW_SOURCES ...] [WINDOW_TEST_SOURCES ...])
 #
 # The build of one view or dialog folder (monitor/ui/views/<name>,
 # monitor/ui/dialogs/<name>) or the window frame, laid out as
@@ -12,9 +13,12 @@
 #   tests/<name>_window_test.cpp  window test monitor_ui_<name>_window_tests
 #                                 (golden images in tests/golden, if any)
 # Each part is built only when its file exists, so a folder grows by adding
-# files; its CMakeLists.txt is the one call.
+# files; its CMakeLists.txt is the one call. A folder that holds several
+# small window classes names the further files in WINDOW_SOURCES (and test
+# resources in WINDOW_TEST_SOURCES).
 function(monitor_ui_unit name)
-  cmake_parse_arguments(U "" "" "MODEL_LIBS;WINDOW_LIBS;TEST_LIBS;WINDOW_TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(U "" "" "MODEL_LIBS;WINDOW_LIBS;TEST_LIBS;WINDOW_TEST_LIBS;WINDOW_SOURCES;WINDOW_TEST_SOURCES"
+                        ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(model monitor_ui_${name}_model)
   set(window monitor_ui_${name})
@@ -33,7 +37,7 @@ function(monitor_ui_unit name)
   if(NOT PROJECT_WINDOWS)
     return()
   endif()
-  set(sources)
+  set(sources ${U_WINDOW_SOURCES})
   foreach(part window paint)
     if(EXISTS ${dir}/${name}_${part}.cpp)
       list(APPEND sources ${name}_${part}.cpp)
@@ -49,7 +53,7 @@ function(monitor_ui_unit name)
   endif()
   if(PROJECT_WIN64 AND EXISTS ${dir}/tests/${name}_window_test.cpp)
     project_add_test(NAME monitor_ui_${name}_window_tests
-      SOURCES tests/${name}_window_test.cpp
+      SOURCES tests/${name}_window_test.cpp ${U_WINDOW_TEST_SOURCES}
       LIBS ${window} harness_window ${U_WINDOW_TEST_LIBS}
       WINDOW)
     if(EXISTS ${dir}/tests/golden)

@@ -1,7 +1,8 @@
 // Formatting a text that comes from an outside resource library with one
-// value. Such a text is never used as a printf format: it is accepted only
-// when it holds exactly one placeholder of the expected kind (and "%%" for a
-// percent sign), and is otherwise shown as it stands. A placeholder may carry
+// value, or with several values in order. Such a text is never used as a
+// printf format: it is accepted only when it holds exactly the placeholders
+// of the expected kind and number (and "%%" for a percent sign), and is
+// otherwise shown as it stands. A placeholder may carry
 // the standard flags that its conversion gives a meaning to, a width and a
 // precision of up to three digits each, and the size "l".
 #pragma once

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/core/install/install_paths.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
@@ -158,7 +159,31 @@ TEST_F(TrayStartupTest, StartsThatEndWithoutIcon) {
   EXPECT_EQ(RecordEnable(kTestPrinterF), 0);
 }
 
+// The first model's resource library moved aside for one test (the agent
+// tests run alone) and put back afterwards.
+class ResourceLibraryAside {
+ public:
+  ResourceLibraryAside() {
+    std::wstring install;
+    pellark::GetInstallPath(install, fixtures::kTestDriver, fixtures::kTestModelW, fixtures::kTestPrinterA);
+    library_ = install + fixtures::kResourceLibrary;
+    aside_ = library_ + L".aside";
+    moved_ = ::MoveFileExW(library_.c_str(), aside_.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
+  ~ResourceLibraryAside() {
+    if (moved_) ::MoveFileExW(aside_.c_str(), library_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+  bool Moved() const { return moved_; }
+
+ private:
+  std::wstring library_;
+  std::wstring aside_;
+  bool moved_ = false;
+};
+
 TEST_F(TrayStartupTest, ResourceLibraryMissingTellsTheUserAndKeepsTheStart) {
+  ResourceLibraryAside aside;
+  ASSERT_TRUE(aside.Moved());
   Registration registration(fixtures::kTestPrinterA, L"/P \"Test Printer A\"\n");
   AgentProcess agent(registration.arguments);
   HWND box = agent.MessageBox(L"NAVIR Rekavo 3", kEndMs);

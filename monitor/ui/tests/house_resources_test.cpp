@@ -1,0 +1,313 @@
+// The house resource libraries as the status window and its views load them:
+// the template with every control of its bands in band order, the
+// texts of both languages, the guide pages in their page form, the pictures
+// in their sizes, the tones, and the language the profile chooses.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/byte_reader.h"
+#include "common/win32/unique_handle.h"
+#include "monitor/core/install/install_paths.h"
+#include "monitor/core/install/language.h"
+#include "monitor/core/install/res_path.h"
+#include "monitor/resources/resource_ids.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/test_support.h"
+#include "ui/controls/library/control_classes.h"
+
+namespace {
+
+using pellark_test::Narrow;
+using pellark_test::TempFolder;
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  return p.substr(0, p.rfind(L'\\') + 1);
+}
+
+// A library loaded for its resources only.
+common::UniqueModule LoadData(const std::wstring& path) {
+  return common::UniqueModule(::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+}
+
+std::wstring Text(HMODULE module, int id) {
+  const wchar_t* text = nullptr;
+  const int length = ::LoadStringW(module, static_cast<UINT>(id), reinterpret_cast<wchar_t*>(&text), 0);
+  return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
+// The bytes of a resource, bounded by its real size.
+std::vector<uint8_t> Bytes(HMODULE module, const wchar_t* type, int id) {
+  HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
+  if (!found) return {};
+  HGLOBAL loaded = ::LoadResource(module, found);
+  const auto* data = static_cast<const uint8_t*>(loaded ? ::LockResource(loaded) : nullptr);
+  if (!data) return {};
+  return std::vector<uint8_t>(data, data + ::SizeofResource(module, found));
+}
+
+struct Languages : ::testing::Test {
+  void SetUp() override {
+    english = LoadData(ProgramFolder() + L"house_res_enu.dll");
+    german = LoadData(ProgramFolder() + L"house_res_deu.dll");
+    ASSERT_TRUE(english.get());
+    ASSERT_TRUE(german.get());
+  }
+  common::UniqueModule english;
+  common::UniqueModule german;
+};
+
+// Every control of the seven views, band by band.
+const int kStatusWindowControls[] = {
+    IDC_STATUS_HEADER, IDC_STATUS_PICTURE, IDC_STATUS_MESSAGE, IDC_STATUS_TITLE, IDC_STATUS_HELP_ICON,
+    IDC_STATUS_HELP, IDC_STATUS_JOB_NAME, IDC_SUPPORT, IDC_INK_VIEW_TOGGLE, IDC_INK_GROUP, IDC_CHIP_BUTTON,
+    IDC_CHIP_TEXT, IDC_CHIP_GROUP, 390, 391, 392, 393, 394, 395, 396, 397, 398, 359, 360, 361, 362, 363, 364, 365,
+    366, 367, IDOK, IDC_SECOND_BUTTON, IDC_INK_ORDER, IDC_TANK_GROUP, IDC_TANK_PICTURE, IDC_TANK1_LABEL,
+    IDC_TANK1_VALUE, IDC_TANK2_LABEL, IDC_TANK2_VALUE, IDC_TANK3_LABEL, IDC_TANK3_VALUE, IDC_MEDIA_GROUP,
+    IDC_MEDIA_TYPE, IDC_MEDIA_SIZE_LABEL, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN_LABEL, IDC_MEDIA_REMAIN,
+    IDC_MEDIA_PICTURE, IDC_TIP_LINE, IDC_TIPS_SWITCH, IDC_TIP_TEXT, IDC_TIP_ICON, IDC_TIP_HELP, IDC_JOB_CANCEL,
+    IDC_JOB_PAUSE, IDC_JOB_INK_ORDER, IDC_JOB_HEADER, IDC_JOB_DOCUMENT, IDC_JOB_SHEETS, IDC_JOB_TIME_LEFT,
+    IDC_JOB_PICTURE, IDC_JOB_BAR, IDC_JOB_PROPERTIES,
+    IDC_MARK_SUPPORT, IDC_MARK_INK, IDC_MARK_BUTTONS, IDC_MARK_INK_DETAIL, IDC_MARK_TANK_END, IDC_MARK_TIPS,
+    IDC_MARK_PROGRESS,
+};
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+int Top(HWND dialog, int id) {
+  RECT r = {};
+  ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+  return r.top;
+}
+
+TEST_F(Languages, StatusWindowTemplateHoldsEveryControlInBandOrder) {
+  for (HMODULE module : {english.get(), german.get()}) {
+    // The meters' class is registered under the library the template comes
+    // from, as the status library does before it creates the window.
+    common::UniqueModule library(::LoadLibraryW((ProgramFolder() + (module == english.get() ? L"house_res_enu.dll"
+                                                                                           : L"house_res_deu.dll"))
+                                                    .c_str()));
+    ASSERT_TRUE(library.get());
+    controls::RegisterControlClasses(library.get(), 12);
+    HWND dialog = ::CreateDialogParamW(library.get(), MAKEINTRESOURCEW(IDD_STATUS_WINDOW), nullptr, QuietDialog, 0);
+    ASSERT_NE(dialog, nullptr) << ::GetLastError();
+    for (int id : kStatusWindowControls) {
+      SCOPED_TRACE(id);
+      EXPECT_NE(::GetDlgItem(dialog, id), nullptr);
+    }
+    // Each view's anchor lies above its marker.
+    EXPECT_LT(Top(dialog, IDC_STATUS_HEADER), Top(dialog, IDC_MARK_SUPPORT));
+    EXPECT_LT(Top(dialog, IDC_MARK_SUPPORT), Top(dialog, IDC_MARK_INK));
+    EXPECT_LT(Top(dialog, IDC_MARK_INK), Top(dialog, IDC_MARK_BUTTONS));
+    EXPECT_LT(Top(dialog, IDC_MARK_BUTTONS), Top(dialog, IDC_MARK_INK_DETAIL));
+    EXPECT_LT(Top(dialog, IDC_MARK_BUTTONS), Top(dialog, IDC_MARK_TANK_END));
+    EXPECT_LE(Top(dialog, IDC_MARK_TANK_END), Top(dialog, IDC_MARK_TIPS));
+    EXPECT_LT(Top(dialog, IDC_MARK_TIPS), Top(dialog, IDC_MARK_PROGRESS));
+    // The job buttons lie in the tip band, the ink order button in the button band.
+    EXPECT_LT(Top(dialog, IDC_JOB_PAUSE), Top(dialog, IDC_MARK_PROGRESS));
+    EXPECT_GT(Top(dialog, IDC_JOB_PAUSE), Top(dialog, IDC_MARK_TIPS));
+    EXPECT_GT(Top(dialog, IDC_INK_ORDER), Top(dialog, IDC_MARK_BUTTONS));
+    EXPECT_LT(Top(dialog, IDC_INK_ORDER), Top(dialog, IDC_MARK_TIPS));
+    ::DestroyWindow(dialog);
+    controls::UnregisterControlClasses(library.get());
+  }
+}
+
+TEST_F(Languages, EachLanguageTagsItsResources) {
+  struct Row {
+    HMODULE module;
+    WORD language;
+  } rows[] = {{english.get(), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+              {german.get(), MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)}};
+  for (const Row& row : rows) {
+    EXPECT_NE(::FindResourceExW(row.module, RT_DIALOG, MAKEINTRESOURCEW(IDD_STATUS_WINDOW), row.language), nullptr);
+    // String ids live in blocks of 16: block id / 16 + 1.
+    EXPECT_NE(::FindResourceExW(row.module, RT_STRING, MAKEINTRESOURCEW(IDS_STOP / 16 + 1), row.language), nullptr);
+  }
+  EXPECT_EQ(Text(english.get(), IDS_STOP), L"Stop");
+  EXPECT_EQ(Text(german.get(), IDS_STOP), L"Anhalten");
+  EXPECT_EQ(Text(german.get(), IDS_CLOSE_ONLY), L"Schlie\u00dfen");  // the code page of the source is kept
+}
+
+TEST_F(Languages, TextsTheViewsAndTheStatusTablesNeed) {
+  std::vector<int> ids = {IDS_PAPER_SIZE_LABEL, IDS_MEDIA_TYPE_LABEL, IDS_CLOSE_ONLY, IDS_STOP, IDS_JOB_PAUSE,
+                          IDS_JOB_RESUME, IDS_DISCHARGE_PAPER, IDS_INK_CANCEL, IDS_INK_RETURN, IDS_INK_STOPRESET,
+                          IDS_INK_OFFLINE_CANCEL, IDS_PRINT, IDS_INK_VIEW_SHOW, IDS_INK_VIEW_HIDE, IDS_JOB_SHEETS,
+                          IDS_JOB_MINUTES_LEFT, IDS_JOB_SECONDS_LEFT, IDS_TIP_COUNT, IDS_CHIP_ALL_FULL,
+                          IDS_CHIP_LOWEST, IDS_CHIP_NON_GENUINE, IDS_INK_ORDER, IDS_MEDIA_TYPE_NONE,
+                          IDS_MEDIA_TYPE_CODE, IDS_MEDIA_SIZE_NONE, IDS_MEDIA_SIZE_INCHES, IDS_PAPER_REMAIN_NONE,
+                          IDS_PAPER_REMAIN_METRES, IDS_PAPER_REMAIN_FEET};
+  for (int id = IDS_CHIP_TANK_EMPTY_BASE; id <= IDS_CHIP_TANK_EMPTY_LAST; ++id) ids.push_back(id);
+  for (int id = 1940; id <= 1962; ++id) ids.push_back(id);  // media names
+  for (int id = IDS_INK_NAME_BASE; id <= IDS_INK_NAME_KEY14; ++id) ids.push_back(id);
+  // Messages and sub-messages of every status-table row, a sample across the table.
+  for (int id : {3502, 3504, 3528, 3529, 3530, 3582, 3597, 4010, 4033, 2001, 2002, 2101, 2102, 3024, 3051, 3088,
+                 3093, 3123}) {
+    ids.push_back(id);
+  }
+  for (HMODULE module : {english.get(), german.get()}) {
+    for (int id : ids) {
+      SCOPED_TRACE(id);
+      EXPECT_FALSE(Text(module, id).empty());
+    }
+  }
+}
+
+TEST_F(Languages, TipsPairUpWithNumericHelpIds) {
+  for (HMODULE module : {english.get(), german.get()}) {
+    const int count = std::stoi(Text(module, IDS_TIP_COUNT));
+    ASSERT_EQ(count, 6);  // two conditional tips and four regular ones
+    for (int k = 0; k < count - 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_FALSE(Text(module, IDS_TIP_TEXT_BASE + k).empty());
+      EXPECT_FALSE(Text(module, IDS_TIP_HELP_BASE + k).empty());
+    }
+    for (int id : {IDS_TIP_LOW_INK_TEXT, IDS_TIP_LOW_INK_HELP, IDS_TIP_NON_GENUINE_TEXT, IDS_TIP_NON_GENUINE_HELP}) {
+      EXPECT_FALSE(Text(module, id).empty()) << id;
+    }
+  }
+}
+
+// A guide page resource: a count, 8-byte records, a terminated caption.
+TEST_F(Languages, GuidePagesKeepTheirFormWithinTheirSize) {
+  for (HMODULE module : {english.get(), german.get()}) {
+    for (int id : {IDR_TROUBLE_PAGE_1, IDR_TROUBLE_PAGE_2}) {
+      SCOPED_TRACE(id);
+      const std::vector<uint8_t> bytes = Bytes(module, RT_RCDATA, id);
+      common::ByteReader reader(bytes.data(), bytes.size());
+      uint16_t count = 0;
+      ASSERT_TRUE(reader.U16LE(count));
+      ASSERT_GT(count, 0);
+      for (uint16_t page = 0; page < count; ++page) {
+        uint16_t text = 0, pictures = 0, first = 0, flags = 0;
+        ASSERT_TRUE(reader.U16LE(text) && reader.U16LE(pictures) && reader.U16LE(first) && reader.U16LE(flags));
+        EXPECT_FALSE(Text(module, text).empty()) << text;
+        EXPECT_EQ(pictures, 0);
+        EXPECT_EQ((flags & 2) != 0, page + 1 < count);  // Next on every page but the last
+        EXPECT_EQ((flags & 1) != 0, page + 1 == count);  // OK on the last
+        EXPECT_EQ((flags & 4) != 0, page > 0);           // Back after the first
+      }
+      const char* caption = reinterpret_cast<const char*>(reader.current());
+      ASSERT_NE(std::memchr(caption, 0, reader.remaining()), nullptr);
+      EXPECT_GT(std::strlen(caption), 0u);
+    }
+  }
+}
+
+TEST_F(Languages, BadgesOfTheInkMetersInBothLanguages) {
+  for (HMODULE module : {english.get(), german.get()}) {
+    for (int id = IDB_BADGE_FIRST; id <= IDB_BADGE_LAST; ++id) {
+      EXPECT_NE(::FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP), nullptr) << id;
+    }
+  }
+}
+
+TEST(HouseBitmaps, PicturesInTheirSizesAndIcons) {
+  common::UniqueModule library(::LoadLibraryW((ProgramFolder() + L"house_bmp.dll").c_str()));
+  ASSERT_TRUE(library.get());
+  struct Row {
+    int id;
+    int width;
+    int height;
+  } rows[] = {{IDB_HEADER, 120, 42}, {IDB_STATUS_ATTENTION, 111, 88}, {IDB_STATUS_READY, 111, 88},
+              {IDB_STATUS_ERROR, 111, 88}, {589, 111, 88}, {590, 111, 88}, {591, 111, 88}, {IDB_TANK, 73, 42},
+              {IDB_MEDIA_NONE, 32, 32}, {IDB_MEDIA_KIND3, 32, 32}, {IDB_MEDIA_KIND2, 32, 32}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageW(library.get(), MAKEINTRESOURCEW(row.id), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info = {};
+    ::GetObjectW(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, row.width);
+    EXPECT_EQ(info.bmHeight, row.height);
+    ::DeleteObject(bitmap);
+  }
+  for (int id : {IDI_HELP, IDI_JOB_PAUSED, IDI_OVERLAY_INK, IDI_OVERLAY_ERROR, IDI_OVERLAY_ATTENTION,
+                 IDI_OVERLAY_SERVICE, IDI_TANK_NEAR_FULL, IDI_TANK_ERROR}) {
+    SCOPED_TRACE(id);
+    common::UniqueIcon icon(
+        static_cast<HICON>(::LoadImageW(library.get(), MAKEINTRESOURCEW(id), IMAGE_ICON, 32, 32, 0)));
+    EXPECT_TRUE(icon.get());
+  }
+}
+
+TEST(HouseSounds, EveryToneIsAWaveFile) {
+  common::UniqueModule library = LoadData(ProgramFolder() + L"house_snd.dll");
+  ASSERT_TRUE(library.get());
+  for (int id = IDW_SOUND_FIRST; id <= IDW_SOUND_LAST; ++id) {
+    SCOPED_TRACE(id);
+    const std::vector<uint8_t> bytes = Bytes(library.get(), L"WAVE", id);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVE", 4), 0);
+    common::ByteReader reader(bytes.data(), bytes.size());
+    uint32_t riffSize = 0;
+    ASSERT_TRUE(reader.Skip(4) && reader.U32LE(riffSize));
+    EXPECT_EQ(riffSize + 8, bytes.size());
+  }
+}
+
+// The profile's language decides which library the texts come from.
+TEST(HouseLanguageChoice, TheProfileMapsTheUserLanguageToItsLibrary) {
+  TempFolder folder;
+  const std::wstring profile = folder.File(L"PROFILE.INI");
+  std::ofstream(Narrow(profile)) << "[Language]\nENU=9,1\nDEU=7,1\n[ENU]\nResDll=RES_E.DLL\n[DEU]\nResDll=RES_D.DLL\n";
+  ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"house_res_enu.dll").c_str(), folder.File(L"RES_E.DLL").c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"house_res_deu.dll").c_str(), folder.File(L"RES_D.DLL").c_str(), FALSE));
+  struct Row {
+    const char* name;
+    uint16_t langId;
+    const wchar_t* stop;
+  } rows[] = {{"German (Austria)", 0x0C07, L"Anhalten"},
+              {"English (UK)", 0x0809, L"Stop"},
+              {"Japanese, not in the profile: US English", 0x0411, L"Stop"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark::FixedUserLanguage language(row.langId);
+    common::SeamSlot<pellark::UserLanguageSource>::Override use(pellark::UserLanguageSeam(), language);
+    std::wstring library;
+    ASSERT_EQ(pellark::GetLanguageString(L"ResDll", library, profile), 0);
+    common::UniqueModule module = LoadData(folder.File(library.c_str()));
+    ASSERT_TRUE(module.get());
+    EXPECT_EQ(Text(module.get(), IDS_STOP), row.stop);
+  }
+}
+
+// The printers fixture installs the house libraries for the first model.
+TEST(HouseLanguageChoice, FirstTestModelUsesTheHouseLibraries) {
+  using namespace fixtures;
+  pellark::FixedUserLanguage english(0x0409);
+  common::SeamSlot<pellark::UserLanguageSource>::Override use(pellark::UserLanguageSeam(), english);
+  std::wstring resources;
+  ASSERT_EQ(pellark::GetResPath(resources, kTestDriver, kTestModelW, kTestPrinterA, pellark::ResPathLookup::kProfileOnly),
+            1);
+  common::UniqueModule module = LoadData(resources);
+  ASSERT_TRUE(module.get()) << Narrow(resources);
+  EXPECT_NE(::FindResourceW(module.get(), MAKEINTRESOURCEW(IDD_STATUS_WINDOW), RT_DIALOG), nullptr);
+  EXPECT_EQ(Text(module.get(), IDS_STOP), L"Stop");
+
+  std::wstring bitmaps;
+  ASSERT_EQ(pellark::GetBmpDllPath(bitmaps, kTestDriver, kTestModelW, kTestPrinterA), 1);
+  common::UniqueModule bitmapModule = LoadData(bitmaps);
+  ASSERT_TRUE(bitmapModule.get());
+  EXPECT_NE(::FindResourceW(bitmapModule.get(), MAKEINTRESOURCEW(IDB_HEADER), RT_BITMAP), nullptr);
+
+  std::wstring profile;
+  std::wstring sounds;
+  std::wstring install;
+  ASSERT_EQ(pellark::GetProfilePath(profile, kTestDriver, kTestModelW, kTestPrinterA), 1);
+  ASSERT_EQ(pellark::GetInstallPath(install, kTestDriver, kTestModelW, kTestPrinterA), 1);
+  ASSERT_EQ(pellark::GetLanguageString(L"WAVRES", sounds, profile), 0);
+  common::UniqueModule soundModule = LoadData(install + sounds);
+  ASSERT_TRUE(soundModule.get());
+  EXPECT_NE(::FindResourceW(soundModule.get(), MAKEINTRESOURCEW(IDW_SOUND_FIRST), L"WAVE"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The ink tank view's rules: the condition tables and their order, the
+// levels, the logo check and the chip summary.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "monitor/ui/views/ink_tank/ink_tank_model.h"
+
+namespace pellark {
+namespace {
+
+TEST(InkTankModelTest, ConditionTablesInSendOrder) {
+  const auto& errors = InkErrorTable();
+  ASSERT_EQ(errors.size(), 36u);
+  // Bit 4i+1 of all tanks, then 4i+2, then 4i, then 4i+3.
+  EXPECT_EQ(errors[0].mask, uint64_t{1} << 1);
+  EXPECT_EQ(errors[8].mask, uint64_t{1} << 33);
+  EXPECT_EQ(errors[9].mask, uint64_t{1} << 2);
+  EXPECT_EQ(errors[18].mask, uint64_t{1} << 0);
+  EXPECT_EQ(errors[18].kind, kMeterKindOut);
+  EXPECT_EQ(errors[18].useData, 0);
+  EXPECT_EQ(errors[35].mask, uint64_t{1} << 35);
+  EXPECT_EQ(errors[35].meterId, 398);
+  EXPECT_EQ(errors[35].parameter2, 0);
+  const auto& warnings = InkWarningTable();
+  ASSERT_EQ(warnings.size(), 9u);
+  EXPECT_EQ(warnings[4].mask, uint64_t{1} << 16);
+  EXPECT_EQ(warnings[4].kind, kMeterKindLow);
+  EXPECT_EQ(warnings[4].parameter2, 1);
+  EXPECT_EQ(warnings[4].parameter3, 0);
+}
+
+TEST(InkTankModelTest, WarningThenErrorOfOneTank) {
+  // Tank 2 low (warning bit 8) and reported 0xFE (error bit 9) and empty (bit 8).
+  const auto warned = MatchingConditions(uint64_t{1} << 8, InkWarningTable());
+  const auto failed = MatchingConditions((uint64_t{1} << 9) | (uint64_t{1} << 8), InkErrorTable());
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0].meterId, 392);
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0].kind, kMeterKindHatched);  // the 0xFE row comes before the remaining-0 row
+  EXPECT_EQ(failed[1].kind, kMeterKindOut);
+  EXPECT_TRUE(MatchingConditions(0, InkErrorTable()).empty());
+  EXPECT_TRUE(MatchingConditions(uint64_t{1} << 40, InkErrorTable()).empty());  // beyond nine tanks
+}
+
+TEST(InkTankModelTest, LevelsAndTheSlotsTheyCover) {
+  const uint8_t remain[kInkMeters] = {0xFF, 0xFE, 0xFD, 150, 42, 0, 7, 8, 9};
+  const InkLevels levels = LevelsOf(remain, 6);
+  const int32_t expected[] = {100, 100, 0, 100, 42, 0, 0, 0, 0};
+  const bool sent[] = {false, false, false, true, true, true, false, false, false};
+  for (int i = 0; i < kInkMeters; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(levels.level[i], expected[i]);
+    EXPECT_EQ(levels.sendLevel[i], sent[i]);
+  }
+  EXPECT_EQ(ClampInkSlots(12), 9);  // a model's count never reaches past the nine meters
+  EXPECT_EQ(ClampInkSlots(-1), 0);
+  EXPECT_FALSE(LevelsOf(remain, 40).sendLevel[0]);
+}
+
+TEST(InkTankModelTest, LogoAndChipSummary) {
+  EXPECT_FALSE(LogoError(0xFFFFFFFFu));
+  EXPECT_FALSE(LogoError(0));
+  EXPECT_TRUE(LogoError(1u << 8));
+  EXPECT_TRUE(LogoError(1u << 24));
+  EXPECT_FALSE(LogoError(1u << 9));  // not a tank bit
+  struct Row {
+    const char* name;
+    std::vector<int32_t> values;
+    ChipSummaryKind kind;
+    int32_t lowest;
+    int firstEmpty;
+  } rows[] = {
+      {"all full", {100, 120, 100}, ChipSummaryKind::kFull, 100, -1},
+      {"the scan stops at a 0", {50, 0, 20}, ChipSummaryKind::kEmpty, 50, 1},
+      {"lowest of the low", {50, 30, 99}, ChipSummaryKind::kLow, 30, -1},
+      {"a tank without a value", {50, -1, 0}, ChipSummaryKind::kNone, 50, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ChipSummary s = SummariseChips(row.values.data(), static_cast<int>(row.values.size()));
+    EXPECT_EQ(s.kind, row.kind);
+    if (s.kind == ChipSummaryKind::kLow) {
+      EXPECT_EQ(s.lowest, row.lowest);
+    }
+    EXPECT_EQ(s.firstEmpty, row.firstEmpty);
+  }
+  EXPECT_EQ(SummariseChips(nullptr, 4).kind, ChipSummaryKind::kFull);
+}
+
+}  // namespace
+}  // namespace pellark

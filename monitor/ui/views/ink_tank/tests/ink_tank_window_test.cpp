@@ -1,0 +1,135 @@
+// The ink tank view on the house library's status window template in a
+// plain test dialog: its two sizes, a status without a record or with
+// another ink count, the labels, the cartridge logo text, the chip summary,
+// and the ink band with its badges as the user sees it (golden image).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "monitor/core/status/printer_status.h"
+#include "monitor/core/status/status_tables.h"
+#include "monitor/ui/views/ink_tank/ink_tank_view.h"
+#include "testing/harness/window/status_template.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+class Letters : public InkLabelSource {
+ public:
+  std::wstring VerticalInkLabel(uint16_t code, int slot, uint8_t) const override {
+    return slot < 4 ? std::wstring(1, L"KCMY"[slot]) + std::to_wstring(code) : std::wstring();
+  }
+};
+
+// A status of the ready row around a record of four tanks.
+std::unique_ptr<CPrinterStatus> Status(const StatusBuff& record) {
+  StatusClassInfo info;
+  info.status = &record;
+  info.row = &StatusInfoTable[SearchStatusInfo(1, 1)];
+  info.displayClass = &FindDisplayClass(1);
+  return std::make_unique<CPrinterStatus>(info, StatusServices());
+}
+
+StatusBuff FourTanks() {
+  StatusBuff r{};
+  r.byInkCount = 4;
+  const uint16_t codes[] = {7, 15, 11, 10, 6, 3, 4, 1, 5};
+  for (int i = 0; i < 9; ++i) r.wInkCode[i] = codes[i];
+  const uint8_t remain[] = {80, 15, 0xFD, 0};
+  for (int i = 0; i < 4; ++i) r.byInkRemain[i] = remain[i];
+  r.qwInkWarningMask = uint64_t{1} << 4;                          // tank 2 low
+  r.qwInkStateMask = (uint64_t{1} << 11) | (uint64_t{1} << 12);   // tank 3 0xFD, tank 4 empty
+  r.dwValue24 = 0xFFFFFFFFu;
+  return r;
+}
+
+TEST(InkTankViewWindow, StatusesLabelsAndChipTexts) {
+  window::StatusTemplate status;
+  ASSERT_NE(status.dialog(), nullptr);
+  CInkTankView view;
+  ASSERT_EQ(view.SlotCount(), 4);  // the monitor context's default model
+  Letters letters;
+  view.SetInkLabelSource(&letters);
+  ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+  EXPECT_EQ(window::TextOf(status.Item(359)), L"K7");
+  int width = 0, normal = 0, detail = 0;
+  view.GetSize(&width, &normal);
+  EXPECT_EQ(normal, status.Top(IDC_MARK_BUTTONS) - status.Top(IDC_MARK_INK));
+  EXPECT_EQ(view.SetMode(2), 1);
+  EXPECT_EQ(view.SetMode(2), 0);
+  view.GetSize(&width, &detail);
+  EXPECT_EQ(detail, status.Top(IDC_MARK_INK_DETAIL) - status.Top(IDC_MARK_INK));
+  view.EnableWindow(1);
+  view.ShowWindow(1);
+  EXPECT_TRUE(status.Shown(IDC_CHIP_GROUP));
+  EXPECT_FALSE(status.Shown(IDC_INK_GROUP));
+
+  view.SetViewStatus(nullptr, nullptr);  // no status: hatched, chip text hidden
+  EXPECT_EQ(view.Active(), 0);
+  EXPECT_FALSE(status.Shown(IDC_CHIP_TEXT));
+
+  StatusBuff record = FourTanks();
+  record.byInkCount = 6;  // another model's record
+  view.SetViewStatus(Status(record).get(), nullptr);
+  EXPECT_EQ(view.Active(), 0);
+
+  record = FourTanks();
+  record.wInkCode[0] = 3;  // an ink exchange renames the label
+  record.dwValue24 = 1u << 17;  // a logo error
+  view.SetViewStatus(Status(record).get(), nullptr);
+  EXPECT_EQ(view.Active(), 1);
+  EXPECT_EQ(window::TextOf(status.Item(359)), L"K3");
+  EXPECT_EQ(view.DetailCsicGroup(), 1);
+  EXPECT_TRUE(status.Shown(IDC_CHIP_TEXT));
+  EXPECT_EQ(window::TextOf(status.Item(IDC_CHIP_TEXT)), L"A cartridge of unknown origin is installed.");
+  record.dwValue24 = 0;
+  view.SetViewStatus(Status(record).get(), nullptr);
+  EXPECT_EQ(view.DetailCsicGroup(), 0);
+  EXPECT_EQ(window::TextOf(status.Item(IDC_CHIP_TEXT)), L"");
+
+  struct Row {
+    const char* name;
+    int32_t values[4];
+    const wchar_t* text;
+  } rows[] = {
+      {"stops at the empty tank", {50, 0, 20, 100}, L"The chip of tank 2 reports it empty."},
+      {"the lowest", {50, 30, 99, 100}, L"The lowest cartridge holds 30% of its ink."},
+      {"all full", {100, 100, 120, 100}, L"The cartridge chips report all inks as full."},
+      {"a tank without a value", {100, -1, 0, 100}, L""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    view.ChangeTankCsicRemainSeparate(row.values);
+    EXPECT_EQ(window::TextOf(status.Item(IDC_CHIP_TEXT)), row.text);
+  }
+  view.ShowWindow(0);  // a hidden view hides the text too
+  EXPECT_FALSE(status.Shown(IDC_CHIP_TEXT));
+  view.Uninitialize();
+}
+
+TEST(InkTankViewWindow, InkBandWithBadges) {
+  window::StatusTemplate status;
+  ASSERT_NE(status.dialog(), nullptr);
+  CInkTankView view;
+  Letters letters;
+  view.SetInkLabelSource(&letters);
+  view.Initialize(status.dialog(), status.module(), nullptr);
+  view.SetMode(1);
+  view.EnableWindow(1);
+  view.ShowWindow(1);
+  const StatusBuff record = FourTanks();
+  view.SetViewStatus(Status(record).get(), nullptr);
+  ::UpdateWindow(status.dialog());
+  const window::RgbImage whole = window::CaptureClient(status.dialog());
+  const int top = window::ClientTop(status.dialog(), status.Item(IDC_MARK_INK));
+  const int height = status.Top(IDC_MARK_BUTTONS) - status.Top(IDC_MARK_INK);
+  const window::RgbImage band = window::CropRows(whole, top, height);
+  EXPECT_FALSE(window::SaveCapture(band, "ink_tank_band_badges").empty());
+}
+
+}  // namespace
+}  // namespace pellark

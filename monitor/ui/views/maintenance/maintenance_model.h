@@ -1,0 +1,31 @@
+// The maintenance tank view's rules without a window: from a status record,
+// the three tanks' percentage texts, the badge of the tank picture and the
+// tanks near full (shown in red).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pellark {
+
+struct StatusBuff;
+
+constexpr int kMaintenanceTanks = 3;
+
+struct TankDisplay {
+  std::wstring text[kMaintenanceTanks];
+  bool shown[kMaintenanceTanks] = {true, true, true};
+  bool nearFull[kMaintenanceTanks] = {};
+  int32_t badgeIcon = 0;  // 0: no badge
+};
+
+// Tank bytes 0..100 are percentages; 'n', 'r', 'w' an error (badge 15113),
+// 'i' a tank not installed; anything else no value. Error codes 0x10,
+// 0x2E, 0x39 give the error badge, 0x22, 0x3A, 0x2D the badge and no text
+// for tank 1, 2 or 3; otherwise the warnings 0x20, 0x24, 0x22 mark tanks 1,
+// 2, 3 near full (badge 15112) unless that tank is in error or missing.
+// The badge is the last one assigned. Warnings beyond the record's list are
+// not read.
+TankDisplay TanksOf(const StatusBuff& record);
+
+}  // namespace pellark

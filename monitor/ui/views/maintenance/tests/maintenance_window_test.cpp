@@ -1,0 +1,112 @@
+// The maintenance tank and media views on the house library's status window
+// template in a plain test dialog: a status for another tank count, the
+// badge and red texts of tanks near full (golden image), the media texts
+// and picture, and a hidden view.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/core/status/printer_status.h"
+#include "monitor/core/status/status_tables.h"
+#include "monitor/core/status_platform/win32_status_services.h"
+#include "monitor/ui/views/maintenance/maintenance_view.h"
+#include "testing/harness/window/status_template.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+// A status of the ready row around `record`, with the house texts.
+std::unique_ptr<CPrinterStatus> Status(const StatusBuff& record, const StatusTexts& texts) {
+  StatusClassInfo info;
+  info.status = &record;
+  info.row = &StatusInfoTable[SearchStatusInfo(1, 1)];
+  info.displayClass = &FindDisplayClass(1);
+  return std::make_unique<CPrinterStatus>(info, StatusServices{nullptr, &texts, nullptr});
+}
+
+// The status window hands WM_CTLCOLORSTATIC to the view; the plain test
+// dialog does the same through this procedure.
+CMaintenanceTankView* g_colouring = nullptr;
+
+INT_PTR CALLBACK Colouring(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_CTLCOLORSTATIC || !g_colouring) return FALSE;
+  return reinterpret_cast<INT_PTR>(
+      g_colouring->OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+}
+
+StatusBuff NearFull(uint8_t tanks) {
+  StatusBuff r{};
+  r.byStatus = 4;
+  r.byTankCount = tanks;
+  r.byTankData[0] = 96;
+  r.byTankData[1] = 40;
+  r.byTankData[2] = 98;
+  r.byWarning[0] = 0x20;
+  r.byWarning[1] = 0x22;
+  r.byWarningCount = 2;
+  r.byMedia[0] = 3;
+  r.byMediaType[0] = 2;
+  r.byMediaType[1] = 7;
+  return r;
+}
+
+TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
+  window::HouseBitmapsInContext bitmaps;
+  window::StatusTemplate status;
+  ASSERT_NE(status.dialog(), nullptr);
+  Win32StatusTexts texts(status.module());
+  CMaintenanceTankView view;  // the context's default model has no tanks
+  ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+  EXPECT_FALSE(status.Shown(IDC_MARK_TANK_END));
+  view.EnableWindow(1);
+  view.ShowWindow(1);
+
+  // Another model's tank count: the tanks grey, the media shown.
+  view.SetViewStatus(Status(NearFull(3), texts).get(), nullptr);
+  EXPECT_EQ(view.TanksValid(), 0);
+  EXPECT_FALSE(::IsWindowEnabled(status.Item(IDC_TANK1_VALUE)));
+  EXPECT_EQ(view.Media().MediaValid(), 1);
+  EXPECT_EQ(window::TextOf(status.Item(IDC_MEDIA_TYPE)), L"Custom media 7");
+  EXPECT_EQ(view.Media().Picture().State().bitmapId, IDB_MEDIA_KIND3);
+
+  // The model's count: two tanks near full, red, one badge.
+  view.SetViewStatus(Status(NearFull(0), texts).get(), nullptr);
+  EXPECT_EQ(view.TanksValid(), 1);
+  EXPECT_EQ(window::TextOf(status.Item(IDC_TANK1_VALUE)), L"96%");
+  EXPECT_EQ(view.TankPicture().State().badge.iconId, IDI_TANK_NEAR_FULL);
+  HDC dc = ::GetDC(status.dialog());
+  EXPECT_EQ(view.OnCtlColor(dc, status.Item(IDC_TANK1_VALUE)), ::GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(::GetTextColor(dc), RGB(255, 0, 0));
+  view.OnCtlColor(dc, status.Item(IDC_TANK2_VALUE));
+  EXPECT_EQ(::GetTextColor(dc), ::GetSysColor(COLOR_BTNTEXT));
+  EXPECT_EQ(view.OnCtlColor(dc, status.Item(IDC_MEDIA_TYPE)), nullptr);
+  ::ReleaseDC(status.dialog(), dc);
+
+  // The band as the status window shows it: the detail layout's chip
+  // controls, which the template lays over it, belong to a hidden view.
+  for (int id : {IDC_CHIP_GROUP, IDC_CHIP_BUTTON, IDC_CHIP_TEXT}) ::ShowWindow(status.Item(id), SW_HIDE);
+  g_colouring = &view;
+  ::SetWindowLongPtrW(status.dialog(), DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&Colouring));
+  ::InvalidateRect(status.dialog(), nullptr, TRUE);
+  ::UpdateWindow(status.dialog());
+  const window::RgbImage whole = window::CaptureClient(status.dialog());
+  const int top = window::ClientTop(status.dialog(), status.Item(IDC_MARK_BUTTONS));
+  const int height = status.Top(IDC_MARK_TANK_END) - status.Top(IDC_MARK_BUTTONS);
+  const window::RgbImage band = window::CropRows(whole, top, height);
+  EXPECT_FALSE(window::SaveCapture(band, "maintenance_tanks_near_full").empty());
+
+  g_colouring = nullptr;
+  // Hidden: the media view ignores updates too; without a status the tanks grey.
+  view.ShowWindow(0);
+  EXPECT_EQ(view.OnCtlColor(nullptr, status.Item(IDC_TANK1_VALUE)), nullptr);
+  view.ShowWindow(1);
+  view.SetViewStatus(nullptr, nullptr);
+  EXPECT_EQ(view.TanksValid(), 0);
+}
+
+}  // namespace
+}  // namespace pellark
