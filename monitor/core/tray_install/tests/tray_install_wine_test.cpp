@@ -20,6 +20,7 @@
 #include "monitor/core/tray_install/startup_entry.h"
 #include "monitor/core/tray_install/tray_install.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/recording_starter.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark {
@@ -27,15 +28,7 @@ namespace {
 
 using namespace fixtures;
 
-class RecordingStarter : public ProcessStarter {
- public:
-  bool Start(const std::wstring& commandLine) override {
-    lines.push_back(commandLine);
-    return answer;
-  }
-  std::vector<std::wstring> lines;
-  bool answer = true;
-};
+using pellark_test::RecordingStarter;
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -11,6 +11,7 @@
 #include "monitor/tray/menu/shell_open.h"
 #include "monitor/tray/menu/tests/test_frame.h"
 #include "testing/harness/chromel/stand_in_support.h"
+#include "testing/harness/pellark/recording_starter.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace quillon {
@@ -20,15 +21,7 @@ using chromel::testing_support::CallLog;
 using quillon_test::BinFolder;
 using quillon_test::MenuTestPrinter;
 
-class RecordingStarter : public pellark::ProcessStarter {
- public:
-  bool Start(const std::wstring& commandLine) override {
-    lines.push_back(commandLine);
-    return answer;
-  }
-  std::vector<std::wstring> lines;
-  bool answer = true;
-};
+using pellark_test::RecordingStarter;
 
 class RecordingShell : public ShellOpener {
  public:
