@@ -1,5 +1,6 @@
 // Small integer helpers every subsystem needs once: a saturating conversion,
-// an addition that wraps as the hardware does, and a bit test.
+// an addition that wraps as the hardware does, a bit test and the value of a
+// hex digit.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,15 @@ template <typename Word>
 constexpr bool TestBit(Word word, unsigned bit) {
   static_assert(std::is_unsigned_v<Word>, "unsigned words only");
   return bit < std::numeric_limits<Word>::digits && ((word >> bit) & 1u) != 0;
+}
+
+// The value of one hex digit (either case) of any character type; -1 for any
+// other character.
+constexpr int HexDigitValue(uint32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return -1;
 }
 
 }  // namespace common

@@ -5,15 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/numeric.h"
+
 namespace pellark {
 
-// The value of one hex digit (either case); -1 for any other character.
-constexpr int HexDigitValue(uint32_t c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  return -1;
-}
+using common::HexDigitValue;
 
 // `count` characters (one to five) as a decimal number that fits 16 bits;
 // false for anything else (signs and blanks included).

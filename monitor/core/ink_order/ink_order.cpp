@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/launch/process_start.h"
@@ -185,10 +186,8 @@ int CInkOrder::CheckPopupState(const std::wstring& key) const {
   const std::wstring name = PopupMutexName(key);
   if (name.empty()) return 0;
   trace.Printf(L"Mutex Name : %ls\n", name.c_str());
-  HANDLE mutex = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name.c_str());
-  if (!mutex) return 0;
-  ::CloseHandle(mutex);
-  return 1;
+  const common::UniqueHandle mutex(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name.c_str()));
+  return mutex ? 1 : 0;
 }
 
 int CInkOrder::CallInkOrder(StatusBuff status, uint32_t level) const {

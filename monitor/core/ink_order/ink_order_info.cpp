@@ -1,5 +1,6 @@
 #include "monitor/core/ink_order/ink_order_info.h"
 
+#include "common/numeric.h"
 #include "monitor/core/status/status_tables.h"
 
 namespace pellark {
@@ -23,13 +24,6 @@ int PairDecimal(wchar_t a, wchar_t b) {
   return (a - L'0') * 10 + (b - L'0');
 }
 
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  return -1;
-}
-
 bool PairIs(wchar_t a, wchar_t b, const char* word) {
   auto upper = [](wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; };
   return upper(a) == static_cast<wchar_t>(word[0]) && upper(b) == static_cast<wchar_t>(word[1]);
@@ -39,9 +33,9 @@ int RemainOfPair(wchar_t a, wchar_t b) {
   if (PairIs(a, b, "NA")) return kInkQuantityNotAvailable;
   if (PairIs(a, b, "RE") || PairIs(a, b, "WE")) return kInkQuantityError;
   if (PairIs(a, b, "CI")) return kInkQuantityNoCartridge;
-  const int high = HexDigit(a);
+  const int high = common::HexDigitValue(a);
   if (high < 0) return 0;
-  const int low = HexDigit(b);
+  const int low = common::HexDigitValue(b);
   return low < 0 ? high * 16 : high * 16 + low;
 }
 

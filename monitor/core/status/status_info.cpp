@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/numeric.h"
+
 namespace pellark {
 namespace {
 
@@ -14,18 +16,11 @@ bool StartsWith(const uint8_t* reply, size_t length, const char* header, size_t 
   return length >= headerSize && std::memcmp(reply, header, headerSize) == 0;
 }
 
-int NibbleOf(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool HexPairToByte(char high, char low, uint8_t& out) {
-  int h = NibbleOf(high);
-  int l = NibbleOf(low);
+  int h = common::HexDigitValue(high);
+  int l = common::HexDigitValue(low);
   if (h < 0 || l < 0) return false;
   out = static_cast<uint8_t>((h << 4) | l);
   return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/redir_reg_key.h"
 #include "monitor/core/spooler/printer_records.h"
@@ -32,7 +33,7 @@ class KeyValues : public ReplyValues {
     if (!key_.QueryBoundedValue(WideName(name).c_str(), 4, type, bytes) || type != REG_DWORD || bytes.size() != 4) {
       return false;
     }
-    value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    value = common::LoadU32LE(bytes.data());
     return true;
   }
   bool Bytes(const char* name, size_t maxBytes, std::vector<uint8_t>& bytes) const override {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/byte_reader.h"
 #include "monitor/core/api/pellark_api.h"
 
 namespace ferrox {
@@ -64,11 +65,6 @@ bool CopyInto(void* buffer, uint32_t size, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& b) {
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-         (static_cast<uint32_t>(b[3]) << 24);
-}
-
 // Hands the reply's data to the caller's buffer (the caller's size was
 // already found large enough); the result, or -57 when a record's own buffer
 // is too small.
@@ -96,7 +92,7 @@ int32_t HandOver(int function, const PicReply& reply, void* data, int32_t result
     case kPicInkStatusEx: {
       auto* request = static_cast<InkStatusExRequest*>(data);
       const uint32_t icRoom = request->dwIcStatusExSize;
-      if (reply.data.size() >= kInkStatusExHeaderBytes) request->dwStatus = Le32(reply.data);
+      if (reply.data.size() >= kInkStatusExHeaderBytes) request->dwStatus = common::LoadU32LE(reply.data.data());
       request->dwIcStatusExSize = static_cast<uint32_t>(reply.icData.size());
       return CopyInto(request->lpIcStatusEx, icRoom, reply.icData) ? result : kResultBufferTooSmall;
     }

@@ -56,8 +56,7 @@ LRESULT CBarMeter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // the bar covers the whole client area
     default:
-      CallPrevious(message, wParam, lParam);
-      return 0;
+      return CallPrevious(message, wParam, lParam);
   }
 }
 

@@ -45,12 +45,8 @@ int CPictureCtrl::SetFrames(size_t count, const int32_t* ids) {
   StopTimer();
   state_.frames.clear();
   state_.frameIndex = 0;
-  if (count == 1) {
-    SetBitmap(ids[0]);
-  } else {
-    state_.frames.assign(ids, ids + count);
-    SetBitmap(ids[0]);
-  }
+  if (count > 1) state_.frames.assign(ids, ids + count);
+  SetBitmap(ids[0]);
   if (PictureNeedsTimer(state_)) StartTimer();
   return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "render/halftone/dot_tables/dot_table_block.h"
 #include "render/halftone/support/block_fields.h"
+#include "render/halftone/support/ink_tables.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/result_codes.h"
 
@@ -19,32 +20,16 @@ constexpr uint8_t kLegacySignature[4] = {0xFB, 0x69, 0xF7, 0xDC};
 constexpr int32_t kLegacyRows = 256;
 constexpr uint64_t kExpandScratchBytes = 12288;
 
-struct InkSetCodes {
-  int32_t count;
-  uint32_t codes[8];
-};
-
-// The codes an ink set cannot do without; sets 2 and 8 have no dot tables.
-bool RequiredCodes(int32_t inkSet, InkSetCodes* out) {
+// The ink sets whose every ink needs a dot table; sets 2 and 8 have none.
+bool HasDotTables(int32_t inkSet) {
   switch (inkSet) {
     case 1:
-    case 5:
-      *out = {4, {0, 1, 2, 3}};
-      return true;
     case 3:
-      *out = {6, {0, 1, 2, 3, 4, 5}};
-      return true;
     case 4:
-      *out = {7, {0, 1, 2, 3, 4, 5, 6}};
-      return true;
+    case 5:
     case 6:
-      *out = {7, {0, 1, 2, 3, 4, 5, 7}};
-      return true;
     case 7:
-      *out = {7, {0, 1, 2, 3, 8, 9, 10}};
-      return true;
     case 9:
-      *out = {8, {0, 1, 2, 3, 4, 5, 7, 11}};
       return true;
     default:
       return false;
@@ -106,9 +91,9 @@ uint32_t CheckDotTableInks(const uint8_t* block, size_t size, const DotTableHead
     if (InkSlotMap(e.code) < 0) return kBadData;
     present[e.code] = true;
   }
-  InkSetCodes required{};
-  if (!RequiredCodes(inkSet, &required)) return kBadData;
-  for (int32_t i = 0; i < required.count; ++i) {
+  if (!HasDotTables(inkSet)) return kBadData;
+  const InkSetRow& required = kInkSetTable[inkSet];
+  for (uint32_t i = 0; i < required.count; ++i) {
     if (!present[required.codes[i]]) return kBadData;
   }
   const BlockFields f(block, size);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/numeric.h"
+
 #include "monitor/resources/resource_ids.h"
 
 namespace pellark {
@@ -19,11 +21,8 @@ int32_t ParseTipNumber(const std::wstring& text) {
   int64_t value = 0;
   for (; i < text.size(); ++i) {
     const wchar_t c = text[i];
-    int digit = -1;
-    if (c >= L'0' && c <= L'9') digit = c - L'0';
-    if (base == 16 && c >= L'a' && c <= L'f') digit = c - L'a' + 10;
-    if (base == 16 && c >= L'A' && c <= L'F') digit = c - L'A' + 10;
-    if (digit < 0) return 0;
+    const int digit = common::HexDigitValue(c);
+    if (digit < 0 || digit >= base) return 0;
     value = value * base + digit;
     if (value > INT32_MAX) return 0;
   }
