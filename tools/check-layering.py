@@ -38,6 +38,8 @@ RULES = {
     # core, never one another; core never includes them.
     "monitor/resources": [],
     "monitor/core": ["common", "monitor/resources"],
+    # pellark's export layer is where its windows are handed to the core.
+    "monitor/core/dll": ["common", "monitor/core", "monitor/resources", "monitor/ui"],
     "monitor/ui": ["common", "monitor/core", "monitor/resources", "ui/controls"],
     "monitor/tray": ["common", "monitor/core", "monitor/resources"],
     "monitor/query64": ["common", "monitor/core"],
