@@ -17,6 +17,13 @@ constexpr Ink kInks[8] = {
     {{0.4f, 0.05f, 0.0f}}, {{0.0f, 0.4f, 0.05f}}, {{0.45f, 0.45f, 0.45f}}, {{0.0f, 0.45f, 0.85f}},
 };
 
+// The share of a full dot's ink a dot code holds.
+float InkShare(int32_t bitsPerDot, int32_t code) {
+  if (bitsPerDot == 1) return code != 0 ? 1.0f : 0.0f;
+  constexpr float kTwoBit[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+  return code >= 0 && code < 4 ? kTwoBit[code] : 1.0f;
+}
+
 }  // namespace
 
 std::vector<uint8_t> PreviewPpm(const RasterPage& page) {
@@ -38,10 +45,10 @@ std::vector<uint8_t> PreviewPpm(const RasterPage& page) {
     const int32_t plane = std::get<0>(d);
     const int32_t x = std::get<2>(d);
     if (plane < 0 || plane >= 8 || x < 0) continue;
-    const float size = static_cast<float>(std::get<3>(d)) / 3.0f;
+    const float share = InkShare(page.bitsPerDot, std::get<3>(d));
     float* px = &light[(static_cast<size_t>(std::get<1>(d) - minLine) * static_cast<size_t>(width) +
                         static_cast<size_t>(x)) * 3];
-    for (int c = 0; c < 3; ++c) px[c] *= 1.0f - kInks[plane].absorb[c] * std::min(1.0f, 0.34f + size);
+    for (int c = 0; c < 3; ++c) px[c] *= 1.0f - kInks[plane].absorb[c] * share;
   }
   const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   std::vector<uint8_t> out(header.begin(), header.end());

@@ -15,7 +15,7 @@ class Reader {
  public:
   Reader(const uint8_t* data, size_t size, const ReaderSetup& setup, std::vector<RasterPage>& pages)
       : p_(data), size_(data ? size : 0), setup_(setup), pages_(pages) {
-    pages_.assign(1, RasterPage{});
+    pages_.assign(1, NewPage());
   }
 
   bool Run(std::string* error) {
@@ -41,7 +41,7 @@ class Reader {
     const uint8_t c = at()[0];
     if (remote_) return Remote();
     if (c == 0x0C) {  // form feed: the page is out
-      pages_.emplace_back();
+      pages_.push_back(NewPage());
       paper_ = 0;
       x_ = 0;
       ++pos_;
@@ -194,6 +194,12 @@ class Reader {
   size_t pos_ = 0;
   const ReaderSetup& setup_;
   std::vector<RasterPage>& pages_;
+
+  RasterPage NewPage() const {
+    RasterPage page;
+    page.bitsPerDot = setup_.bitsPerDot;
+    return page;
+  }
   std::string error_;
   bool remote_ = false;
   int32_t paper_ = 0;

@@ -30,6 +30,7 @@ struct ReaderSetup {
 
 struct RasterPage {
   std::vector<Dot> dots;
+  int32_t bitsPerDot = 1;  // as the reader was set up: a dot code's meaning
   int32_t headers = 0;    // raster headers (one per plane of each pass)
   int32_t advances = 0;   // paper advances (one per pass that moves the paper)
   size_t rowBytes = 0;    // unpacked raster bytes

@@ -82,4 +82,25 @@ TEST(RasterPreview, ADotPerPixel) {
   EXPECT_EQ(raster::PreviewPpm(empty).size(), std::string("P6\n1 1\n255\n").size() + 3);
 }
 
+// A dot darkens its pixel by the share of a full dot's ink its size holds:
+// with two bits a medium black dot (the house model's half level) shows
+// mid-grey, not black, and a one-bit dot is as dark as a large one.
+TEST(RasterPreview, DotSizesDarkenByTheirShareOfInk) {
+  struct Case {
+    int32_t bits, code;
+    int low, high;  // the pixel's red value
+  };
+  const Case cases[] = {{2, 1, 180, 210}, {2, 2, 130, 160}, {2, 3, 20, 30}, {1, 1, 20, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits, code " + std::to_string(c.code));
+    raster::RasterPage page;
+    page.bitsPerDot = c.bits;
+    page.dots = {{0, 0, 0, c.code}};
+    const std::vector<uint8_t> ppm = raster::PreviewPpm(page);
+    const int red = ppm[ppm.size() - 3];
+    EXPECT_GE(red, c.low);
+    EXPECT_LE(red, c.high);
+  }
+}
+
 }  // namespace
