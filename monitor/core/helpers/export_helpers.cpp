@@ -50,11 +50,6 @@ std::wstring SpoolerName(const std::wstring& printer, PrinterAccess access, CTra
 
 }  // namespace
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 int GetTimerNum() {
   CTraceScope trace(L"GetTimerNum()");
   int32_t timer = 0;

@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <string>
 
+#include "common/win32/same_text.h"
+
 namespace pellark {
 
-// Names (printers, drivers, paths) compared as the system compares them:
-// without regard to case.
-bool SameText(const std::wstring& a, const std::wstring& b);
+using common::SameText;
 
 // The monitoring period of the resource library's string 1340, 2..60
 // seconds; anything else gives 10.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/win32/same_text.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/launch/temp_file.h"
@@ -18,6 +19,37 @@ bool Opens(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::wstring FullPathOf(const std::wstring& path) {
+  if (path.empty()) return std::wstring();
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::wstring();
+  std::vector<wchar_t> buffer(static_cast<size_t>(needed) + 1, L'\0');
+  const DWORD n = ::GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
+  if (n == 0 || n > needed) return std::wstring();
+  return std::wstring(buffer.data(), n);
+}
+
+bool IsOwnTempFile(const std::wstring& path) {
+  const std::wstring full = FullPathOf(path);
+  const std::wstring temp = FullPathOf(TemporaryFolder());
+  if (full.empty() || temp.empty() || full.size() <= temp.size()) return false;
+  const std::wstring folder = full.substr(0, full.rfind(L'\\') + 1);
+  if (!common::SameText(folder, temp)) return false;
+  const std::wstring name = full.substr(folder.size());
+  const std::wstring prefix = kTempFilePrefix;
+  return name.size() > prefix.size() && common::SameText(name.substr(0, prefix.size()), prefix);
+}
+
+std::wstring LaunchFileOfCommandLine(const std::wstring& commandLine) {
+  const size_t flag = commandLine.find(L"/F");
+  if (flag == std::wstring::npos) return std::wstring();
+  const size_t open = commandLine.find(L'"', flag);
+  if (open == std::wstring::npos) return std::wstring();
+  const size_t close = commandLine.find(L'"', open + 1);
+  if (close == std::wstring::npos) return std::wstring();
+  return commandLine.substr(open + 1, close - open - 1);
+}
 
 std::wstring TemporaryFolder() {
   wchar_t folder[kPathBufferChars] = {};

@@ -41,4 +41,18 @@ class LaunchParamFile {
 // cannot name one.
 std::wstring TemporaryFolder();
 
+// The full path of `path` (relative to the current folder); empty when the
+// system cannot make one.
+std::wstring FullPathOf(const std::wstring& path);
+
+// True for a file (existing or not) directly in the temporary folder whose
+// name begins with the launch prefix, in any case: the only files this
+// system's programs delete when a command line or a Run value names one, so
+// that such a text naming any other file cannot cost the user that file.
+bool IsOwnTempFile(const std::wstring& path);
+
+// The launch file a command line names after its "/F" switch: the quoted
+// text that follows it (not the quoted program before it); empty when none.
+std::wstring LaunchFileOfCommandLine(const std::wstring& commandLine);
+
 }  // namespace pellark

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <limits>
 
+#include "common/win32/same_text.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/printer_presence.h"
@@ -14,10 +15,6 @@ namespace pellark {
 namespace {
 
 constexpr DWORD kNameBytes = 520;
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
 
 std::wstring RecordName(int32_t index) {
   wchar_t name[32] = {};
@@ -84,7 +81,7 @@ int GetTargetPrnKey(const std::wstring& name, int kind, std::wstring& path) {
     if (record.empty()) return 1;
     const std::wstring candidate = std::wstring(baseKey) + L"\\" + record;
     const std::wstring recordName = ReadName(candidate);
-    if (recordName.empty() || !SameName(recordName, name)) continue;
+    if (recordName.empty() || !common::SameText(recordName, name)) continue;
     if (!FitsPathBuffer(candidate)) return 1;
     path = candidate;
     return 0;

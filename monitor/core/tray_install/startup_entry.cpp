@@ -125,24 +125,10 @@ void DelOldIconRegFile(HKEY root, const std::wstring& keyPath, const std::wstrin
   CRegistryKey key(root, keyPath.c_str(), true, KEY_ALL_ACCESS);
   const std::wstring value = key.QueryString(valueName.c_str(), L"", 0);
   trace.Printf(L"csParam = %ls\n", value.c_str());
-  const size_t flag = value.find(L"/F");
-  if (flag == std::wstring::npos) return;
-  // The file is the quoted text after the switch, not the quoted agent.
-  const size_t open = value.find(L'"', flag);
-  if (open == std::wstring::npos) return;
-  const size_t close = value.find(L'"', open + 1);
-  if (close == std::wstring::npos) return;
-  const std::wstring path = value.substr(open + 1, close - open - 1);
+  const std::wstring path = LaunchFileOfCommandLine(value);
+  if (path.empty()) return;
   trace.Printf(L"Path = %ls\n", path.c_str());
-  const size_t slash = path.rfind(L'\\');
-  if (slash == std::wstring::npos) return;
-  const std::wstring folder = path.substr(0, slash + 1);
-  const std::wstring file = path.substr(slash + 1);
-  const std::wstring prefix = kTempFilePrefix;
-  if (!SameText(folder, TemporaryFolder()) || file.size() < prefix.size() ||
-      !SameText(file.substr(0, prefix.size()), prefix)) {
-    return;
-  }
+  if (!IsOwnTempFile(path)) return;
   if (FileExists(path)) ::DeleteFileW(path.c_str());
 }
 

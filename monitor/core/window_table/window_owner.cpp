@@ -5,14 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "common/win32/same_text.h"
 #include "common/win32/unique_handle.h"
 
 namespace pellark {
 namespace {
-
-bool SameFileName(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
 
 std::wstring BaseName(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -49,7 +46,7 @@ bool ProcessImageIs(DWORD processId, const std::wstring& fileName) {
   wchar_t path[MAX_PATH] = {};
   DWORD size = MAX_PATH;
   if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return false;
-  return SameFileName(BaseName(std::wstring(path, size)), fileName);
+  return common::SameText(BaseName(std::wstring(path, size)), fileName);
 }
 
 }  // namespace
@@ -97,7 +94,7 @@ bool ProcessHasModule(DWORD processId, const std::wstring& moduleName) {
   entry.dwSize = sizeof entry;
   for (BOOL more = ::Module32FirstW(snapshot.get(), &entry); more; more = ::Module32NextW(snapshot.get(), &entry)) {
     entry.szModule[MAX_MODULE_NAME32] = L'\0';
-    if (SameFileName(entry.szModule, moduleName)) return true;
+    if (common::SameText(entry.szModule, moduleName)) return true;
   }
   return false;
 }
@@ -115,7 +112,7 @@ bool ProcessMayHostOwnModule(DWORD processId) {
   for (; more; more = ::Module32NextW(snapshot.get(), &entry)) {
     entry.szModule[MAX_MODULE_NAME32] = L'\0';
     entry.szExePath[MAX_PATH - 1] = L'\0';
-    if (SameFileName(entry.szModule, ownName)) return true;
+    if (common::SameText(entry.szModule, ownName)) return true;
     // A copy of this library under another file name (the per-model one).
     if (SameFileContent(entry.szExePath, ownPath)) return true;
   }

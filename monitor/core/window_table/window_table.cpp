@@ -1,5 +1,6 @@
 #include "monitor/core/window_table/window_table.h"
 
+#include "common/win32/same_text.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/install/printer_info.h"
@@ -25,12 +26,6 @@ std::u16string ToTableName(const std::wstring& name) {
   out.reserve(name.size());
   for (wchar_t c : name) out.push_back(static_cast<char16_t>(c));
   return out;
-}
-
-bool SameName(const std::u16string& a, const std::u16string& b) {
-  return ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.c_str()), static_cast<int>(a.size()),
-                                reinterpret_cast<const wchar_t*>(b.c_str()), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ int CheckMapPrinter(common::UniqueHandle& mapping, const std::wstring& name, int
       if (knownKind) taken.SetSlot(slot, value);
       return 0;
     }
-    if (first == kMapFreeRecord || !SameName(entry.Name(), wanted)) continue;
+    if (first == kMapFreeRecord || !common::SameText(entry.Name(), wanted)) continue;
     if (!knownKind) return 1;
     const uint32_t registered = entry.Slot(slot);
     const HWND other = WindowFromValue(registered);
@@ -140,7 +135,7 @@ void ClearMapWindow(HANDLE mapping, const std::wstring& name, int kind, uint32_t
     MapPrinterEntry entry(table, i);
     const uint16_t first = entry.FirstUnit();
     if (first == kMapEndMarker) return;
-    if (first == kMapFreeRecord || !SameName(entry.Name(), wanted)) continue;
+    if (first == kMapFreeRecord || !common::SameText(entry.Name(), wanted)) continue;
     const uint32_t registered = entry.Slot(slot);
     if (registered != 0 && registered != value) return;  // another window's now
     bool othersEmpty = true;

@@ -9,17 +9,13 @@
 
 #include <string>
 
+#include "monitor/core/launch/launch_param_file.h"
+
 namespace quillon {
 
 constexpr wchar_t kRunKeyPath[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// The full path of `path` (relative to the current folder); empty when the
-// system cannot make one.
-std::wstring FullPathOf(const std::wstring& path);
-
-// True for an existing-or-not file directly in the temporary folder whose
-// name begins with the launch prefix (any case).
-bool IsAgentCommandFile(const std::wstring& path);
+using pellark::FullPathOf;
 
 // Deletes the file when it is of the agent's kind; the result of DeleteFileW
 // (FALSE for any other file).
