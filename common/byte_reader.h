@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace common {
 
@@ -105,6 +106,19 @@ inline void StoreU16BE(uint8_t* p, uint16_t v) {
 }
 inline void StoreU32BE(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// UTF-16 LE text in `size` bytes, up to its first null unit or the last
+// whole unit (an odd last byte is no unit).
+inline std::u16string Utf16LeText(const uint8_t* p, size_t size) {
+  std::u16string text;
+  if (!p) return text;
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    const char16_t unit = static_cast<char16_t>(LoadU16LE(p + i));
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
 }
 
 }  // namespace common

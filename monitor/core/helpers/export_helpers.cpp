@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/win32/resource_string.h"
 #include "monitor/core/bidi/duo_api.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/datafile/dat_reader.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr int kDefaultTimer = 10;
 constexpr int kMinTimer = 2;
 constexpr int kMaxTimer = 60;
-
-// A resource string of `module`; empty when it is missing.
-std::wstring LoadModuleString(HMODULE module, int id) {
-  wchar_t text[kPathBufferChars] = {};
-  const int n = ::LoadStringW(module, static_cast<UINT>(id), text, static_cast<int>(kPathBufferChars));
-  return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
 
 // The spooler's name of the printer; empty when it is not read.
 std::wstring SpoolerName(const std::wstring& printer, PrinterAccess access, CTraceScope& trace) {
@@ -53,7 +47,7 @@ std::wstring SpoolerName(const std::wstring& printer, PrinterAccess access, CTra
 int GetTimerNum() {
   CTraceScope trace(L"GetTimerNum()");
   int32_t timer = 0;
-  if (!ParseDecimal(LoadModuleString(GetMonitorContext().GetResourceModule(), IDS_MONITOR_TIMER), timer)) timer = 0;
+  if (!ParseDecimal(common::ResourceString(GetMonitorContext().GetResourceModule(), IDS_MONITOR_TIMER), timer)) timer = 0;
   trace.Printf(L"nTimer = %d\n", static_cast<int>(timer));
   return timer < kMinTimer || timer > kMaxTimer ? kDefaultTimer : timer;
 }

@@ -70,11 +70,7 @@ bool ParamBlock::GetEntryText(uint32_t index, std::u16string& text) const {
   if (GetEntryInfo(index, &size, nullptr) != 1 || size % 2 != 0 || size > bytes_.size()) return false;
   std::vector<uint8_t> data(size);
   if (GetEntryData(index, data.data(), size) != 1) return false;
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
+  text = common::Utf16LeText(data.data(), data.size());
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/byte_reader.h"
+
 namespace ferrox {
 namespace {
 
@@ -34,15 +36,7 @@ bool SignedResult(uint32_t magnitude, uint32_t sign, int32_t& result) {
   return true;
 }
 
-std::u16string TextOf(const std::vector<uint8_t>& bytes) {
-  std::u16string text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
-}
+std::u16string TextOf(const std::vector<uint8_t>& bytes) { return common::Utf16LeText(bytes.data(), bytes.size()); }
 
 char16_t Fold(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 

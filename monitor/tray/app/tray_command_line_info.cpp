@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "common/byte_reader.h"
+
 namespace quillon {
 
 namespace {
@@ -102,15 +104,8 @@ bool CTrayCommandLineInfo::ParseTokens() {
 }
 
 std::wstring CommandFileText(const uint8_t* data, size_t size) {
-  std::wstring text;
-  if (!data) return text;
-  text.reserve(size / 2);
-  for (size_t i = 0; i + 1 < size; i += 2) {
-    const wchar_t unit = static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
-  return text;
+  const std::u16string text = common::Utf16LeText(data, size);
+  return std::wstring(text.begin(), text.end());
 }
 
 }  // namespace quillon
