@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "common/win32/unique_handle.h"
+#include "common/win32/file_bytes.h"
 #include "monitor/core/datafile/dat_file.h"
 #include "monitor/core/datafile/dat_file_read.h"
 #include "monitor/core/datafile/dat_locator.h"
@@ -33,27 +33,11 @@ int LoadFrom(DatFile& file, bool located, const StatusDataLocation& where, const
 }  // namespace
 
 bool ReadStatusDataFile(const std::wstring& path, std::vector<uint8_t>& image) {
+  // A status data file is a few kilobytes; anything past the cap is not one.
+  // The image ends with a zero the text reader stops at; an empty file is none.
+  if (common::ReadFileBytes(path, kMaxStatusDataFileBytes, 1, image) && image.size() > 1) return true;
   image.clear();
-  common::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size = {};
-  if (!::GetFileSizeEx(file.get(), &size)) return false;
-  // A status data file is a few kilobytes; anything past the cap is not one,
-  // and length + 1 could no longer be computed safely.
-  if (size.QuadPart <= 0 || static_cast<uint64_t>(size.QuadPart) > kMaxStatusDataFileBytes) return false;
-  const size_t length = static_cast<size_t>(size.QuadPart);
-  image.assign(length + 1, 0);
-  size_t done = 0;
-  while (done < length) {
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), image.data() + done, static_cast<DWORD>(length - done), &got, nullptr) || got == 0) {
-      image.clear();
-      return false;
-    }
-    done += got;
-  }
-  return true;
+  return false;
 }
 
 int DatFile::Load(const std::wstring& printerName) {

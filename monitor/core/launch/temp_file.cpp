@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/win32/file_bytes.h"
+
 namespace pellark {
 
 void TempFile::Reset() {
@@ -51,19 +53,7 @@ int TempFile::Delete() {
 }
 
 int TempFile::Read(const std::wstring& path, uint32_t maxBytes, std::vector<uint8_t>& contents) {
-  contents.clear();
-  if (path.empty()) return 0;
-  common::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_TEMPORARY, nullptr));
-  if (!file) return 0;
-  LARGE_INTEGER size = {};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > maxBytes) return 0;
-  const DWORD bytes = static_cast<DWORD>(size.QuadPart);
-  std::vector<uint8_t> data(static_cast<size_t>(bytes) + 2, 0);
-  DWORD read = 0;
-  if (bytes > 0 && (!::ReadFile(file.get(), data.data(), bytes, &read, nullptr) || read != bytes)) return 0;
-  contents.swap(data);
-  return 1;
+  return common::ReadFileBytes(path, maxBytes, 2, contents, FILE_ATTRIBUTE_TEMPORARY) ? 1 : 0;
 }
 
 }  // namespace pellark
