@@ -4,11 +4,14 @@ namespace pellark {
 
 UniquePrinter OpenPrinterHandle(const std::wstring& name, PrinterAccess access) {
   PRINTER_DEFAULTSW use = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER};
+  PRINTER_DEFAULTSW* defaults = access == PrinterAccess::kUse           ? &use
+                                : access == PrinterAccess::kAdminister ? &administer
+                                                                       : nullptr;
   HANDLE handle = nullptr;
   // Only a successful open hands over a handle, whatever a failed call left
   // in the out-parameter.
-  if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &handle,
-                      access == PrinterAccess::kUse ? &use : nullptr)) {
+  if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &handle, defaults)) {
     return UniquePrinter();
   }
   return UniquePrinter(handle);

@@ -13,6 +13,7 @@ namespace pellark {
 enum class PrinterAccess {
   kUse,             // PRINTER_ACCESS_USE, no data type, no device mode
   kSpoolerDefault,  // no defaults: whatever the spooler grants the caller
+  kAdminister,      // PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER
 };
 
 // The printer opened; empty when it does not open, with the thread's last
