@@ -398,4 +398,80 @@
 #define IDS_INKINFO_BLACK_TEXT_BASE 30780
 #define IDS_INKINFO_COLOR_TEXT_BASE 30800
 
+
+/* ---- Cartridge warning dialogs ---------------------------------------- */
+
+/* Four members, one code: templates 132 to 135. Controls common to all
+   (How-to-buy and the fourth body text only where the member has them). */
+#define IDD_CSIC_WARNING_1 132
+#define IDD_CSIC_WARNING_2 133
+#define IDD_CSIC_WARNING_3 134
+#define IDD_CSIC_WARNING_4 135
+#define IDC_CSICWR_OK 32102
+#define IDC_CSICWR_HELP 32103
+#define IDC_CSICWR_HOWTOBUY 32104
+#define IDC_CSICWR_HEADING 32110
+#define IDC_CSICWR_HIDDEN 32111
+#define IDC_CSICWR_BODY1 32112
+#define IDC_CSICWR_BODY2 32113
+#define IDC_CSICWR_BODY3 32114
+#define IDC_CSICWR_BODY4 32115
+#define IDC_CSICWR_INK_LINE0 32900
+#define IDC_CSICWR_INK_LINE1 32901
+#define IDC_CSICWR_INK_LINE2 32902
+#define IDC_CSICWR_INK_LINE3 32903
+#define IDC_CSICWR_INK_LINE4 32904
+#define IDC_CSICWR_INK_LINE5 32905
+#define IDC_CSICWR_INK_LINE6 32906
+#define IDC_CSICWR_INK_LINE7 32907
+#define IDC_CSICWR_INK_LINE8 32908
+/* The title of all four; the How-to-buy target (a web address); the
+   warning icon in the language library, else in the bitmap library. */
+#define IDS_CSICWR_TITLE 32122
+#define IDS_CSICWR_HOWTOBUY_TARGET 33012
+#define IDI_CSICWR_ICON_LANGUAGE 32125
+#define IDI_CSICWR_ICON 32124
+/* Per member m (1..4): heading, body texts, help file name, and the style
+   texts: icon position and size (hex x/y words), background (hex
+   COLORREF), and text group k at STYLE + 10k: + 0 point size, + 1 weight,
+   + 2 face name, + 3 colour (hex COLORREF). */
+#define IDS_CSICWR1_HEADING 33000
+#define IDS_CSICWR1_BODY1 33002
+#define IDS_CSICWR1_BODY2 33003
+#define IDS_CSICWR1_BODY3 33004
+#define IDS_CSICWR1_HELP_NAME 33013
+#define IDS_CSICWR1_ICON_POSITION 33014
+#define IDS_CSICWR1_ICON_SIZE 33010
+#define IDS_CSICWR1_BACKGROUND 33011
+#define IDS_CSICWR1_STYLE 33100
+#define IDS_CSICWR2_HEADING 33200
+#define IDS_CSICWR2_BODY1 33202
+#define IDS_CSICWR2_BODY2 33203
+#define IDS_CSICWR2_BODY3 33204
+#define IDS_CSICWR2_HELP_NAME 33212
+#define IDS_CSICWR2_ICON_POSITION 33213
+#define IDS_CSICWR2_ICON_SIZE 33210
+#define IDS_CSICWR2_BACKGROUND 33211
+#define IDS_CSICWR2_STYLE 33300
+#define IDS_CSICWR3_HEADING 33400
+#define IDS_CSICWR3_BODY1 33402
+#define IDS_CSICWR3_BODY2 33403
+#define IDS_CSICWR3_BODY3 33404
+#define IDS_CSICWR3_BODY4 33405
+#define IDS_CSICWR3_HELP_NAME 33412
+#define IDS_CSICWR3_ICON_POSITION 33413
+#define IDS_CSICWR3_ICON_SIZE 33410
+#define IDS_CSICWR3_BACKGROUND 33411
+#define IDS_CSICWR3_STYLE 33500
+#define IDS_CSICWR4_HEADING 33600
+#define IDS_CSICWR4_BODY1 33602
+#define IDS_CSICWR4_BODY2 33603
+#define IDS_CSICWR4_BODY3 33604
+#define IDS_CSICWR4_BODY4 33605
+#define IDS_CSICWR4_HELP_NAME 33612
+#define IDS_CSICWR4_ICON_POSITION 33613
+#define IDS_CSICWR4_ICON_SIZE 33610
+#define IDS_CSICWR4_BACKGROUND 33611
+#define IDS_CSICWR4_STYLE 33700
+
 #endif

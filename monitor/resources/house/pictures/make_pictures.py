@@ -18,6 +18,7 @@ Icons (32 x 32, 32-bit with an AND mask):
              amber triangle, a red disc, an amber square, a blue triangle
   15112      tank near full: an amber triangle with a black bar
   15113      tank error: a red disc with a white cross
+  32124      cartridge warning: an amber triangle with a black bar
   779..791   ink drops of the ink-information dialog, one colour per ink
              code group: black, grey, cyan, magenta, teal, purple, yellow,
              light grey, red, green, blue, dark red, olive
@@ -165,6 +166,7 @@ ICONS = {
     826: (corner(in_triangle), BLUE, None, None),
     15112: (in_triangle, AMBER, in_low_bar, BLACK),
     15113: (in_disc, RED, in_cross, WHITE),
+    32124: (in_triangle, AMBER, in_low_bar, BLACK),
 }
 for number, colour in zip(range(779, 792), (0, 8, 14, 13, 6, 5, 11, 7, 9, 10, 12, 1, 3)):
     ICONS[number] = (in_drop, colour, None, None)
