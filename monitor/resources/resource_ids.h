@@ -474,4 +474,9 @@
 #define IDS_CSICWR4_BACKGROUND 33611
 #define IDS_CSICWR4_STYLE 33700
 
+/* ---- Cartridge wait dialog ------------------------------------------- */
+
+/* The hidden loop dialog in which the cartridge checks run. */
+#define IDD_CSIC_WAIT 107
+
 #endif
