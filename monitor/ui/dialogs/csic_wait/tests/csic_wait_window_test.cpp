@@ -20,6 +20,7 @@
 #include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_driver.h"
 
 namespace pellark {
@@ -101,9 +102,7 @@ class CsicWaitDialogTest : public testing::Test {
  protected:
   static constexpr uint32_t kWinJob = 41;
   void SetUp() override {
-    ASSERT_TRUE(texts_);
-    GetMonitorContext().SetResourceModule(texts_.get());
-    GetMonitorContext().SetBitmapModule(bitmaps_.get());
+    ASSERT_TRUE(house_.loaded());
     spooler_.Know(kWinJob);
     sim::Scenario queue;
     queue.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Banner");
@@ -117,8 +116,6 @@ class CsicWaitDialogTest : public testing::Test {
   }
   void TearDown() override {
     meter_.Destroy();
-    GetMonitorContext().SetResourceModule(nullptr);
-    GetMonitorContext().SetBitmapModule(nullptr);
     CRegistryKey(HKEY_CURRENT_USER, record_.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"CsicLastCheck");
     ::RegDeleteKeyW(HKEY_CURRENT_USER, record_.c_str());
   }
@@ -129,8 +126,7 @@ class CsicWaitDialogTest : public testing::Test {
     return w;
   }
 
-  common::UniqueModule texts_{::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())};
-  common::UniqueModule bitmaps_{::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())};
+  window::HouseLibrariesInContext house_;
   pellark_test::FakeSpoolerJobs spooler_;
   pellark_test::FakeProgressSettings settings_;
   common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};

@@ -20,7 +20,9 @@
 #include "monitor/ui/dialogs/csic_warning/csic_warning_dialog.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/test_support.h"
+#include "testing/harness/pellark/wait_notice_window.h"
 #include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
 
@@ -29,25 +31,6 @@ namespace {
 
 constexpr DWORD kLongWait = 20000;
 const uint32_t kSlots2And7[9] = {0, 0, 1, 0, 0, 0, 0, 1, 0};
-
-class HouseLibraries {
- public:
-  HouseLibraries()
-      : texts_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())),
-        bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
-    GetMonitorContext().SetResourceModule(texts_.get());
-    GetMonitorContext().SetBitmapModule(bitmaps_.get());
-  }
-  ~HouseLibraries() {
-    GetMonitorContext().SetResourceModule(nullptr);
-    GetMonitorContext().SetBitmapModule(nullptr);
-  }
-  bool loaded() const { return texts_ && bitmaps_; }
-
- private:
-  common::UniqueModule texts_;
-  common::UniqueModule bitmaps_;
-};
 
 // The house texts with a test's texts over them.
 class OverlayTexts : public StatusTexts {
@@ -73,31 +56,7 @@ class RecordingShell : public WarningShell {
   void Open(HWND, const std::wstring& target) override { opened.push_back(target); }
 };
 
-// A hidden window standing for the opener: it records wait notices.
-class NotifyWindow {
- public:
-  NotifyWindow() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = &NotifyWindow::Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"CsicWarningNotifyTest";
-    ::RegisterClassW(&wc);
-    hwnd_ = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                              nullptr);
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~NotifyWindow() { ::DestroyWindow(hwnd_); }
-  HWND hwnd() const { return hwnd_; }
-  std::vector<std::pair<WPARAM, LPARAM>> waits;
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<NotifyWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self && message == WM_PROGRESSIF_WAIT) self->waits.emplace_back(w, l);
-    return ::DefWindowProcW(hwnd, message, w, l);
-  }
-  HWND hwnd_ = nullptr;
-};
+using NotifyWindow = pellark_test::WaitNoticeWindow;
 
 class CsicWarningWindow : public testing::Test {
  protected:
@@ -137,7 +96,7 @@ class CsicWarningWindow : public testing::Test {
   }
   static std::wstring Line(HWND dialog, int i) { return window::TextOf(::GetDlgItem(dialog, IDC_CSICWR_INK_LINE0 + i)); }
 
-  HouseLibraries house_;
+  window::HouseLibrariesInContext house_;
   OverlayTexts texts_;
   pellark_test::TempFolder folder_;
   RecordingShell shell_;
@@ -233,8 +192,8 @@ TEST_F(CsicWarningWindow, NoticesEndTheWarningWith16) {
     window::PumpMessagesFor(50);
     ASSERT_EQ(row.forwarded, notify.waits.size());
     if (row.forwarded) {
-      EXPECT_EQ(0x55u, notify.waits[0].first);
-      EXPECT_EQ(0x1234, notify.waits[0].second);
+      EXPECT_EQ(0x55u, notify.waits[0].wParam);
+      EXPECT_EQ(0x1234, notify.waits[0].lParam);
     }
   }
 }

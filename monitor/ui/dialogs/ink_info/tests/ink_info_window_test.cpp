@@ -20,6 +20,7 @@
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
 
@@ -30,25 +31,6 @@ constexpr DWORD kLongWait = 20000;
 
 // The English house library and the house pictures as the monitor
 // context's modules for one test.
-class HouseLibraries {
- public:
-  HouseLibraries()
-      : texts_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())),
-        bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
-    GetMonitorContext().SetResourceModule(texts_.get());
-    GetMonitorContext().SetBitmapModule(bitmaps_.get());
-  }
-  ~HouseLibraries() {
-    GetMonitorContext().SetResourceModule(nullptr);
-    GetMonitorContext().SetBitmapModule(nullptr);
-  }
-  bool loaded() const { return texts_ && bitmaps_; }
-
- private:
-  common::UniqueModule texts_;
-  common::UniqueModule bitmaps_;
-};
-
 // A scenario value answering with exactly these bytes.
 std::string HexReply(const std::string& bytes) {
   return "hex:" + sim::ToHex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -101,7 +83,7 @@ class InkInfoWindow : public testing::Test {
     return window::FindTopWindow(nullptr, L"Ink cartridges", modal_->threadId());
   }
 
-  HouseLibraries house_;
+  window::HouseLibrariesInContext house_;
   pellark_test::TempFolder folder_;
   std::wstring profile_ = WriteProfile(folder_);
   std::unique_ptr<window::ModalCall> modal_;

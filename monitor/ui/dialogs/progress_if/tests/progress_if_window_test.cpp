@@ -14,6 +14,7 @@
 #include "monitor/core/progress/tests/progress_world.h"
 #include "monitor/ui/dialogs/progress_if/progress_if_dialog.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/wait_notice_window.h"
 
 namespace pellark {
 namespace {
@@ -22,55 +23,7 @@ constexpr uint32_t kWinJob = 23;
 constexpr DWORD kLongWait = 20000;
 constexpr INT_PTR kStatusRead = 5;  // the test dialog's result after a status reply
 
-// A hidden top-level window standing for the status window: it records the
-// wait notices that reach it.
-class NotifyWindow {
- public:
-  NotifyWindow() {
-    static const wchar_t kClass[] = L"ProgressIFNotifyTestWindow";
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = &NotifyWindow::Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClass;
-    ::RegisterClassW(&wc);
-    hwnd_ = ::CreateWindowExW(0, kClass, L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~NotifyWindow() { ::DestroyWindow(hwnd_); }
-  HWND hwnd() const { return hwnd_; }
-
-  struct Wait {
-    WPARAM wParam;
-    LPARAM lParam;
-  };
-  std::vector<Wait> waits;
-
-  // Delivers what is queued for this thread.
-  static void Drain() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-  }
-  bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-    const ULONGLONG end = ::GetTickCount64() + ms;
-    for (;;) {
-      Drain();
-      if (done()) return true;
-      if (::GetTickCount64() > end) return false;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-  }
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    auto* self = reinterpret_cast<NotifyWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self && message == WM_PROGRESSIF_WAIT) {
-      self->waits.push_back({w, l});
-      return 0;
-    }
-    return ::DefWindowProcW(hwnd, message, w, l);
-  }
-  HWND hwnd_ = nullptr;
-};
+using NotifyWindow = pellark_test::WaitNoticeWindow;
 
 // The base with a status handler, a step run once the dialog is open, and
 // (for channel mode 1) a status channel on the simulated printer.
@@ -228,7 +181,7 @@ TEST_F(HeldJob, NoticesEndTheDialogOnce) {
     EXPECT_EQ(notify_.hwnd(), NoticeOf(meter_));
     NotifyWindow::Drain();
     std::vector<WPARAM> forwarded;
-    for (const NotifyWindow::Wait& wait : notify_.waits) {
+    for (const pellark_test::WaitNoticeWindow::Wait& wait : notify_.waits) {
       forwarded.push_back(wait.wParam);
       EXPECT_EQ(static_cast<LPARAM>(kWinJob), wait.lParam);
     }
