@@ -322,4 +322,161 @@
 #define IDR_TROUBLE_PAGE_1 11011
 #define IDR_TROUBLE_PAGE_2 11012
 
+
+/* ---- Ink-information dialog ------------------------------------------- */
+
+/* The chip data of the nine ink slots in a grid: per slot a date, a
+   cartridge name, a cartridge text, a logo cell and an icon control. */
+#define IDD_INK_INFO 106
+#define IDC_INKINFO_DATE_SLOT0 30615
+#define IDC_INKINFO_NAME_SLOT0 30616
+#define IDC_INKINFO_TEXT_SLOT0 30618
+#define IDC_INKINFO_LOGO_SLOT0 30619
+#define IDC_INKINFO_DATE_SLOT1 30620
+#define IDC_INKINFO_NAME_SLOT1 30621
+#define IDC_INKINFO_TEXT_SLOT1 30623
+#define IDC_INKINFO_LOGO_SLOT1 30624
+#define IDC_INKINFO_DATE_SLOT2 30625
+#define IDC_INKINFO_NAME_SLOT2 30626
+#define IDC_INKINFO_TEXT_SLOT2 30628
+#define IDC_INKINFO_LOGO_SLOT2 30629
+#define IDC_INKINFO_DATE_SLOT3 30630
+#define IDC_INKINFO_NAME_SLOT3 30631
+#define IDC_INKINFO_TEXT_SLOT3 30633
+#define IDC_INKINFO_LOGO_SLOT3 30634
+#define IDC_INKINFO_DATE_SLOT4 30635
+#define IDC_INKINFO_NAME_SLOT4 30636
+#define IDC_INKINFO_TEXT_SLOT4 30638
+#define IDC_INKINFO_LOGO_SLOT4 30639
+#define IDC_INKINFO_DATE_SLOT5 30640
+#define IDC_INKINFO_NAME_SLOT5 30641
+#define IDC_INKINFO_TEXT_SLOT5 30643
+#define IDC_INKINFO_LOGO_SLOT5 30644
+#define IDC_INKINFO_DATE_SLOT6 30850
+#define IDC_INKINFO_NAME_SLOT6 30851
+#define IDC_INKINFO_TEXT_SLOT6 30853
+#define IDC_INKINFO_LOGO_SLOT6 30854
+#define IDC_INKINFO_DATE_SLOT7 30855
+#define IDC_INKINFO_NAME_SLOT7 30856
+#define IDC_INKINFO_TEXT_SLOT7 30858
+#define IDC_INKINFO_LOGO_SLOT7 30859
+#define IDC_INKINFO_DATE_SLOT8 30860
+#define IDC_INKINFO_NAME_SLOT8 30861
+#define IDC_INKINFO_TEXT_SLOT8 30863
+#define IDC_INKINFO_LOGO_SLOT8 30864
+#define IDC_INKINFO_ICON_SLOT0 420
+#define IDC_INKINFO_ICON_SLOT1 421
+#define IDC_INKINFO_ICON_SLOT2 422
+#define IDC_INKINFO_ICON_SLOT3 423
+#define IDC_INKINFO_ICON_SLOT4 424
+#define IDC_INKINFO_ICON_SLOT5 425
+#define IDC_INKINFO_ICON_SLOT6 426
+#define IDC_INKINFO_ICON_SLOT7 427
+#define IDC_INKINFO_ICON_SLOT8 428
+/* Ink icons by ink code (bitmap library, else the language library). */
+#define IDI_INKINFO_BLACK 779
+#define IDI_INKINFO_MATTE_BLACK 780
+#define IDI_INKINFO_CYAN 781
+#define IDI_INKINFO_MAGENTA 782
+#define IDI_INKINFO_LIGHT_CYAN 783
+#define IDI_INKINFO_LIGHT_MAGENTA 784
+#define IDI_INKINFO_YELLOW 785
+#define IDI_INKINFO_LIGHT_BLACK 786
+#define IDI_INKINFO_INK_12 787
+#define IDI_INKINFO_INK_13 788
+#define IDI_INKINFO_INK_14 789
+#define IDI_INKINFO_INK_15 790
+#define IDI_INKINFO_INK_16 791
+/* Texts: a cell without a value, the date format (year and month, two
+   digits each), the logo cell of a genuine cartridge and of a failed logo
+   check; the cartridge text of black entry n is 30780 + n, of colour
+   entry n 30800 + n (the house library holds entries 0 to 3 of each). */
+#define IDS_INKINFO_NO_VALUE 30690
+#define IDS_INKINFO_DATE_FORMAT 30691
+#define IDS_INKINFO_LOGO_GENUINE 30692
+#define IDS_INKINFO_LOGO_ERROR 30694
+#define IDS_INKINFO_BLACK_TEXT_BASE 30780
+#define IDS_INKINFO_COLOR_TEXT_BASE 30800
+
+
+/* ---- Cartridge warning dialogs ---------------------------------------- */
+
+/* Four members, one code: templates 132 to 135. Controls common to all
+   (How-to-buy and the fourth body text only where the member has them). */
+#define IDD_CSIC_WARNING_1 132
+#define IDD_CSIC_WARNING_2 133
+#define IDD_CSIC_WARNING_3 134
+#define IDD_CSIC_WARNING_4 135
+#define IDC_CSICWR_OK 32102
+#define IDC_CSICWR_HELP 32103
+#define IDC_CSICWR_HOWTOBUY 32104
+#define IDC_CSICWR_HEADING 32110
+#define IDC_CSICWR_HIDDEN 32111
+#define IDC_CSICWR_BODY1 32112
+#define IDC_CSICWR_BODY2 32113
+#define IDC_CSICWR_BODY3 32114
+#define IDC_CSICWR_BODY4 32115
+#define IDC_CSICWR_INK_LINE0 32900
+#define IDC_CSICWR_INK_LINE1 32901
+#define IDC_CSICWR_INK_LINE2 32902
+#define IDC_CSICWR_INK_LINE3 32903
+#define IDC_CSICWR_INK_LINE4 32904
+#define IDC_CSICWR_INK_LINE5 32905
+#define IDC_CSICWR_INK_LINE6 32906
+#define IDC_CSICWR_INK_LINE7 32907
+#define IDC_CSICWR_INK_LINE8 32908
+/* The title of all four; the How-to-buy target (a web address); the
+   warning icon in the language library, else in the bitmap library. */
+#define IDS_CSICWR_TITLE 32122
+#define IDS_CSICWR_HOWTOBUY_TARGET 33012
+#define IDI_CSICWR_ICON_LANGUAGE 32125
+#define IDI_CSICWR_ICON 32124
+/* Per member m (1..4): heading, body texts, help file name, and the style
+   texts: icon position and size (hex x/y words), background (hex
+   COLORREF), and text group k at STYLE + 10k: + 0 point size, + 1 weight,
+   + 2 face name, + 3 colour (hex COLORREF). */
+#define IDS_CSICWR1_HEADING 33000
+#define IDS_CSICWR1_BODY1 33002
+#define IDS_CSICWR1_BODY2 33003
+#define IDS_CSICWR1_BODY3 33004
+#define IDS_CSICWR1_HELP_NAME 33013
+#define IDS_CSICWR1_ICON_POSITION 33014
+#define IDS_CSICWR1_ICON_SIZE 33010
+#define IDS_CSICWR1_BACKGROUND 33011
+#define IDS_CSICWR1_STYLE 33100
+#define IDS_CSICWR2_HEADING 33200
+#define IDS_CSICWR2_BODY1 33202
+#define IDS_CSICWR2_BODY2 33203
+#define IDS_CSICWR2_BODY3 33204
+#define IDS_CSICWR2_HELP_NAME 33212
+#define IDS_CSICWR2_ICON_POSITION 33213
+#define IDS_CSICWR2_ICON_SIZE 33210
+#define IDS_CSICWR2_BACKGROUND 33211
+#define IDS_CSICWR2_STYLE 33300
+#define IDS_CSICWR3_HEADING 33400
+#define IDS_CSICWR3_BODY1 33402
+#define IDS_CSICWR3_BODY2 33403
+#define IDS_CSICWR3_BODY3 33404
+#define IDS_CSICWR3_BODY4 33405
+#define IDS_CSICWR3_HELP_NAME 33412
+#define IDS_CSICWR3_ICON_POSITION 33413
+#define IDS_CSICWR3_ICON_SIZE 33410
+#define IDS_CSICWR3_BACKGROUND 33411
+#define IDS_CSICWR3_STYLE 33500
+#define IDS_CSICWR4_HEADING 33600
+#define IDS_CSICWR4_BODY1 33602
+#define IDS_CSICWR4_BODY2 33603
+#define IDS_CSICWR4_BODY3 33604
+#define IDS_CSICWR4_BODY4 33605
+#define IDS_CSICWR4_HELP_NAME 33612
+#define IDS_CSICWR4_ICON_POSITION 33613
+#define IDS_CSICWR4_ICON_SIZE 33610
+#define IDS_CSICWR4_BACKGROUND 33611
+#define IDS_CSICWR4_STYLE 33700
+
+/* ---- Cartridge wait dialog ------------------------------------------- */
+
+/* The hidden loop dialog in which the cartridge checks run. */
+#define IDD_CSIC_WAIT 107
+
 #endif

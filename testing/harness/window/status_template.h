@@ -63,6 +63,30 @@ class HouseBitmapsInContext {
   common::UniqueModule module_;
 };
 
+// The English house library and the house bitmap library as the monitor
+// context's resource and bitmap modules for one test (the dialogs' templates,
+// texts and icons come from them).
+class HouseLibrariesInContext {
+ public:
+  HouseLibrariesInContext()
+      : texts_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())),
+        bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
+    pellark::GetMonitorContext().SetResourceModule(texts_.get());
+    pellark::GetMonitorContext().SetBitmapModule(bitmaps_.get());
+  }
+  ~HouseLibrariesInContext() {
+    pellark::GetMonitorContext().SetResourceModule(nullptr);
+    pellark::GetMonitorContext().SetBitmapModule(nullptr);
+  }
+  HouseLibrariesInContext(const HouseLibrariesInContext&) = delete;
+  HouseLibrariesInContext& operator=(const HouseLibrariesInContext&) = delete;
+  bool loaded() const { return texts_ && bitmaps_; }
+
+ private:
+  common::UniqueModule texts_;
+  common::UniqueModule bitmaps_;
+};
+
 // Rows `top` .. `top` + `height` of a capture (a band of the window), held
 // to the rows the capture has.
 inline RgbImage CropRows(const RgbImage& whole, int top, int height) {

@@ -1,0 +1,192 @@
+// The re-warning rule's dates in the registry under wine: the debug date of
+// the machine's debug key (32-bit view) and "CsicLastCheck" of a printer's
+// record. Then the cartridge wait dialog over the simulated printer's status
+// while the real progress meter holds a job, the warning answered by the
+// test as a user would.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "common/win32/unique_handle.h"
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/core/progress/tests/progress_world.h"
+#include "monitor/core/registry/registry_key.h"
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/dialogs/csic_wait/csic_wait_dates.h"
+#include "monitor/ui/dialogs/csic_wait/csic_wait_dialog.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/status_reply_builders.h"
+#include "testing/harness/pellark/test_support.h"
+#include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/status_template.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+constexpr wchar_t kDebugKey[] = L"Software\\Navir\\RKV3\\Debug";
+
+bool SameDay(const CsicDate& a, const CsicDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+CsicDate SystemToday() {
+  SYSTEMTIME now{};
+  ::GetSystemTime(&now);
+  return CsicDate{now.wYear, now.wMonth, now.wDay};
+}
+
+TEST(CsicWaitDates, DebugDateWhenSetAndWellFormed) {
+  const struct {
+    const char* name;
+    const wchar_t* value;  // null: no value
+    bool debugDate;
+  } rows[] = {
+      {"a debug date", L"2026,0002,0002", true},
+      {"no value", nullptr, false},
+      {"empty", L"", false},
+      {"month 13", L"2026,13,01", false},
+      {"two parts", L"2026,02", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CRegistryKey debug(HKEY_LOCAL_MACHINE, kDebugKey, true, KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+    ASSERT_TRUE(debug.IsOpen());
+    if (row.value) {
+      debug.SetString(L"DebugSysTimeStr", row.value);
+    } else {
+      debug.DeleteValue(L"DebugSysTimeStr");
+    }
+    const CsicDate today = ReadCurrentDate();
+    if (row.debugDate) {
+      EXPECT_TRUE(SameDay(CsicDate{2026, 2, 2}, today));
+    } else {
+      EXPECT_TRUE(SameDay(SystemToday(), today));
+    }
+    debug.DeleteValue(L"DebugSysTimeStr");
+  }
+}
+
+TEST(CsicWaitDates, LastCheckIsStoredAndReadBack) {
+  const std::wstring record = L"Software\\PellarkTests\\" + pellark_test::UniqueName(L"CsicRecord");
+  EXPECT_FALSE(ReadLastCheck(record).has_value()) << "no record";
+  EXPECT_FALSE(StoreLastCheck(record, CsicDate{2026, 1, 28})) << "a record is never made here";
+  CRegistryKey key(HKEY_CURRENT_USER, record.c_str(), true, KEY_ALL_ACCESS);
+  ASSERT_TRUE(key.IsOpen());
+  EXPECT_FALSE(ReadLastCheck(record).has_value()) << "no value";
+  ASSERT_TRUE(StoreLastCheck(record, CsicDate{2026, 1, 28}));
+  EXPECT_EQ(L"2026,0001,0028", key.QueryString(L"CsicLastCheck", L""));
+  const auto stored = ReadLastCheck(record);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(SameDay(CsicDate{2026, 1, 28}, *stored));
+  key.SetString(L"CsicLastCheck", L"2026,00x1,0028");
+  EXPECT_FALSE(ReadLastCheck(record).has_value()) << "a malformed value counts as missing";
+  key.DeleteValue(L"CsicLastCheck");
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, record.c_str());
+}
+
+// A nine-ink binary status with the printer's logo word and check mask.
+test_replies::Bytes CartridgeStatus(uint32_t logoWord, uint32_t checkMask) {
+  test_replies::Bytes inks = {3};
+  for (uint8_t code : {0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09, 0x0A, 0x0B}) inks.insert(inks.end(), {code, 0, 60});
+  auto word = [](uint32_t v) {
+    return test_replies::Bytes{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+  };
+  return test_replies::BinaryReply({{0x01, {0x04}}, {0x0F, inks}, {0x24, word(logoWord)}, {0x0E, word(checkMask)}});
+}
+
+class CsicWaitDialogTest : public testing::Test {
+ protected:
+  static constexpr uint32_t kWinJob = 41;
+  void SetUp() override {
+    ASSERT_TRUE(house_.loaded());
+    spooler_.Know(kWinJob);
+    sim::Scenario queue;
+    queue.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Banner");
+    queue.Set("wait.1.1", 0x1);
+    session_.Use(queue);
+    ASSERT_EQ(1, meter_.Initialize(L"Cartridge Wait Printer", L"LPT1:"));
+    ASSERT_EQ(1, meter_.AddPMJob(kWinJob, 1));
+    ASSERT_TRUE(window::WaitUntil([&] { return meter_.GetWaitReason(nullptr) == 1; }, 20000));
+    CRegistryKey key(HKEY_CURRENT_USER, record_.c_str(), true, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key.IsOpen());
+  }
+  void TearDown() override {
+    meter_.Destroy();
+    CRegistryKey(HKEY_CURRENT_USER, record_.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"CsicLastCheck");
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, record_.c_str());
+  }
+  WarningSources Warning() const {
+    WarningSources w;
+    w.slotText = [](int slot) { return L"Ink " + std::to_wstring(slot); };
+    w.installFolder = [] { return std::wstring(); };
+    return w;
+  }
+
+  window::HouseLibrariesInContext house_;
+  pellark_test::FakeSpoolerJobs spooler_;
+  pellark_test::FakeProgressSettings settings_;
+  common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};
+  common::SeamSlot<SpoolerJobs>::Override spoolerOverride_{SpoolerJobsSeam(), spooler_};
+  pellark_test::ProgressSession session_;
+  CProgressMeter meter_{ProgressPauses{20, 2}};
+  const std::wstring record_ = L"Software\\PellarkTests\\" + pellark_test::UniqueName(L"CsicWait");
+};
+
+// MKIWT off (no profile value): the printer's logo word decides; the user
+// answers the warning; OK stores today's date, Cancel stores none.
+TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
+  const struct {
+    const char* name;
+    uint32_t logoWord;
+    uint32_t mask;
+    int button;  // 0: no warning expected
+    INT_PTR result;
+    bool dateStored;
+  } rows[] = {
+      {"OK confirms: reset goes out, date stored", 0x00040001, 0x1FF, IDC_CSICWR_OK, IDOK, true},
+      {"Cancel: no reset, no date", 0x00040001, 0x1FF, IDCANCEL, IDCANCEL, false},
+      {"mask 0 counts as every slot", 0x00000100, 0, IDC_CSICWR_OK, IDOK, true},
+      {"all genuine: 1 without a warning", 0, 0x1FF, 0, IDOK, false},
+      {"only slots outside the mask fail", 0x00000002, 0x001, 0, IDOK, false},
+      {"mask -1: no check", 0x00040001, 0xFFFFFFFF, 0, kCsicWaitNoWarning, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::Scenario printer = test_duo::Printer();
+    printer.status = CartridgeStatus(row.logoWord, row.mask);
+    test_duo::SimulatedPrinter sim(printer);
+    auto duo = sim.MakeBase();
+    CCsicWaitDialog wait(duo.get(), Warning());
+    wait.userKey = record_;
+    window::ModalCall call([&] { return wait.DoModal(L"PrinterA", L"", &meter_); });
+    if (row.button != 0) {
+      HWND warning = window::FindTopWindow(nullptr, L"Cartridge check", call.threadId());
+      ASSERT_NE(nullptr, warning);
+      ASSERT_TRUE(window::WaitUntil(
+          [&] { return !window::TextOf(::GetDlgItem(warning, IDC_CSICWR_BODY3)).empty(); }, 20000));
+      ::PostMessageW(warning, WM_COMMAND, static_cast<WPARAM>(row.button), 0);
+    }
+    ASSERT_TRUE(call.Wait(20000));
+    EXPECT_EQ(row.result, call.result());
+    const auto stored = ReadLastCheck(record_);
+    EXPECT_EQ(row.dateStored, stored.has_value());
+    if (stored) {
+      EXPECT_TRUE(SameDay(ReadCurrentDate(), *stored));
+    }
+    CRegistryKey(HKEY_CURRENT_USER, record_.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"CsicLastCheck");
+  }
+}
+
+TEST(CsicWaitDialog, WithoutMeterOrPrinterNoCheck) {
+  CProgressMeter meter;
+  CCsicWaitDialog wait;
+  EXPECT_EQ(kCsicWaitNoWarning, wait.DoModal(L"PrinterA", L"", nullptr));
+  EXPECT_EQ(kCsicWaitNoWarning, wait.DoModal(L"", L"", &meter));
+}
+
+}  // namespace
+}  // namespace pellark
