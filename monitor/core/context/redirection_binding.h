@@ -48,8 +48,11 @@ class ScopedRedirection {
  public:
   ScopedRedirection(int lookupType, const std::wstring& name)
       : result_(ProcessRedirection().BeginScope(lookupType, name)) {}
-  ~ScopedRedirection() {
+  ~ScopedRedirection() { End(); }
+  // Ends the scope before the object goes.
+  void End() {
     if (result_ == 1) ProcessRedirection().EndScope();
+    result_ = 0;
   }
   ScopedRedirection(const ScopedRedirection&) = delete;
   ScopedRedirection& operator=(const ScopedRedirection&) = delete;

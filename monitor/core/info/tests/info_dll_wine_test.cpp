@@ -64,6 +64,7 @@ const Exports& Dll() {
 // warning.
 sim::Scenario NineInkPrinter() {
   sim::Scenario s = sim::HealthyPrinter(kTestModel);
+  s.channels = {{0x00000001, 0x0003}, {0x00000004, 0x0007}};  // read-write and status on channel 4
   test_replies::Bytes inks = {4};
   for (int k = 0; k < 9; ++k) {
     inks.push_back(static_cast<uint8_t>(InkTable[k].inkCode));
@@ -141,12 +142,12 @@ TEST_F(InfoDll, EdgeCasesOfTheExports) {
       {"no size", [&] { return Dll().spec(kTestPrinterA, 1, &support, &spec, nullptr); }, -50, nullptr},
       {"no printer", [&] { return Dll().spec(nullptr, 1, &support, &spec, &size); }, -50, nullptr},
       {"empty printer", [&] { return Dll().spec(L"", 1, &support, &spec, &size); }, -51, nullptr},
-      {"unknown printer",
+      {"unknown printer: the redirection does not bind",
        [&] {
          size = 560;
          return Dll().spec(L"No Such Printer", 1, &support, &spec, &size);
        },
-       -52, nullptr},
+       -69, nullptr},
       {"tank size 1 for one tank",
        [&] {
          freshRequest(1);
@@ -283,7 +284,7 @@ TEST_F(InfoDll, MonitoringPeriodByChannel) {
 }
 
 TEST_F(InfoDll, MonitoringPeriodClosesAChannelOpenedAsHandleZero) {
-  sim::Scenario s = sim::HealthyPrinter(kTestModel);
+  sim::Scenario s = NineInkPrinter();
   s.Set("open_handle", 0);
   pellark_test::SimSession session(s);
   uint32_t monitor = 7, timer = 7;
