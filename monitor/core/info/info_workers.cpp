@@ -1,6 +1,7 @@
 #include "monitor/core/info/info_workers.h"
 
 #include <cstring>
+#include <memory>
 
 #include "common/win32/library_loader.h"
 #include "common/win32/resource_string.h"
@@ -44,20 +45,37 @@ struct PrinterLookup {
   std::wstring resource;
 };
 
-enum class LookupNeeds { kProfile, kProfileAndResource };
+// What a worker's lookup takes beyond the driver and the model.
+enum class LookupNeeds {
+  kModel,               // the monitoring period
+  kResource,            // the ink names
+  kProfile,             // the specification
+  kProfileAndResource,  // the status records
+};
+
+bool NeedsProfile(LookupNeeds needs) { return needs == LookupNeeds::kProfile || needs == LookupNeeds::kProfileAndResource; }
+bool NeedsResource(LookupNeeds needs) {
+  return needs == LookupNeeds::kResource || needs == LookupNeeds::kProfileAndResource;
+}
 
 // Steps 2 to 5 of the lookup, under the caller's redirection scope: the
-// driver, the common key, the model, the profile (and resource library
-// path), and the description, which is replaced as a whole.
+// driver, the common key, the model, the profile and resource library path
+// as needed, and the description, which is replaced as a whole.
 int LookUpPrinter(CTraceScope& trace, const std::wstring& printer, LookupNeeds needs, PrinterLookup& out) {
   if (!GetPrinterDriverName(printer, out.driver) || out.driver.empty()) return kResultNoDriver;
   trace.Printf(L"csDrv = %ls\n", out.driver.c_str());
   GetMonitorContext().SetCommonKey(DriverKeyPath(out.driver));
   GetDriverModelId(printer, out.driver, out.model);
-  trace.Printf(L"csMdlId = %ls\n", out.model.c_str());
-  if (!GetProfilePath(out.profile, out.driver, out.model, printer)) return kResultNoProfile;
-  trace.Printf(L"DatFile = %ls\n", out.profile.c_str());
-  if (needs == LookupNeeds::kProfileAndResource) {
+  if (needs == LookupNeeds::kModel) {
+    trace.Printf(L"ModelID = %ls\n", out.model.c_str());
+  } else {
+    trace.Printf(L"csMdlId = %ls\n", out.model.c_str());
+  }
+  if (NeedsProfile(needs)) {
+    if (!GetProfilePath(out.profile, out.driver, out.model, printer)) return kResultNoProfile;
+    trace.Printf(L"DatFile = %ls\n", out.profile.c_str());
+  }
+  if (NeedsResource(needs)) {
     GetResPath(out.resource, out.driver, out.model, printer);
     trace.Printf(L"csResPath = %ls\n", out.resource.c_str());
   }
@@ -70,6 +88,35 @@ int LookUpPrinter(CTraceScope& trace, const std::wstring& printer, LookupNeeds n
   GetMonitorContext().ReplaceBaseInfo(info);
   return 0;
 }
+
+// What the two status workers hold while they talk to the printer: the
+// redirection scope, the lookup, the printer's resource library and the
+// interface mutex, all let go when the scope ends.
+class StatusWorkScope {
+ public:
+  explicit StatusWorkScope(const std::wstring& printer) : printer_(printer), redirection_(kRedirByPrinter, printer) {}
+  // 0, or the code the worker returns.
+  int Enter(CTraceScope& trace) {
+    if (redirection_.failed()) return kResultRedirection;
+    const int found = LookUpPrinter(trace, printer_, LookupNeeds::kProfileAndResource, lookup_);
+    if (found != 0) return found;
+    if (!modules_.Load(lookup_.resource, std::wstring(), BitmapLibrary::kOptional)) return kResultNoResourceLibrary;
+    hold_ = std::make_unique<DuoapiMutexHold>();
+    if (!hold_->taken()) {
+      trace.Printf(L"Multi DUOAPI error : thread = %#x\n", static_cast<unsigned>(::GetCurrentThreadId()));
+      return kResultInterfaceBusy;
+    }
+    return 0;
+  }
+  const PrinterLookup& lookup() const { return lookup_; }
+
+ private:
+  std::wstring printer_;
+  ScopedRedirection redirection_;
+  PrinterLookup lookup_;
+  ResourceModules modules_;
+  std::unique_ptr<DuoapiMutexHold> hold_;  // last: released first
+};
 
 int ProfileInt(const std::wstring& profile, const std::wstring& section, const wchar_t* key) {
   return static_cast<int>(::GetPrivateProfileIntW(section.c_str(), key, 0, profile.c_str()));
@@ -179,18 +226,10 @@ int GetStaticInkInfo1(const std::wstring& printer, void* data, uint32_t* dataByt
 
 int GetInkStatus1(const std::wstring& printer, void* data, uint32_t* dataBytes, const InfoWorld&) {
   CTraceScope trace(L"GetInkStatus1");
-  ScopedRedirection redirection(kRedirByPrinter, printer);
-  if (redirection.failed()) return kResultRedirection;
-  PrinterLookup lookup;
-  const int found = LookUpPrinter(trace, printer, LookupNeeds::kProfileAndResource, lookup);
-  if (found != 0) return found;
-  ResourceModules modules;
-  if (!modules.Load(lookup.resource, std::wstring(), BitmapLibrary::kOptional)) return kResultNoResourceLibrary;
-  DuoapiMutexHold hold;
-  if (!hold.taken()) {
-    trace.Printf(L"Multi DUOAPI error : thread = %#x\n", static_cast<unsigned>(::GetCurrentThreadId()));
-    return kResultInterfaceBusy;
-  }
+  StatusWorkScope scope(printer);
+  const int entered = scope.Enter(trace);
+  if (entered != 0) return entered;
+  const PrinterLookup& lookup = scope.lookup();
   const int model = CheckModelID(printer, lookup.model);
   if (model < 0) return model;
   const uint32_t tanks = TankPairCount(ProfileInt(lookup.profile, lookup.model, L"MaintenanceTankNum"));
@@ -252,18 +291,10 @@ int GetInkStatus1(const std::wstring& printer, void* data, uint32_t* dataBytes, 
 
 int GetInkStatusEx1(const std::wstring& printer, void* data, uint32_t* dataBytes, const InfoWorld& world) {
   CTraceScope trace(L"GetInkStatusEx1");
-  ScopedRedirection redirection(kRedirByPrinter, printer);
-  if (redirection.failed()) return kResultRedirection;
-  PrinterLookup lookup;
-  const int found = LookUpPrinter(trace, printer, LookupNeeds::kProfileAndResource, lookup);
-  if (found != 0) return found;
-  ResourceModules modules;
-  if (!modules.Load(lookup.resource, std::wstring(), BitmapLibrary::kOptional)) return kResultNoResourceLibrary;
-  DuoapiMutexHold hold;
-  if (!hold.taken()) {
-    trace.Printf(L"Multi DUOAPI error : thread = %#x\n", static_cast<unsigned>(::GetCurrentThreadId()));
-    return kResultInterfaceBusy;
-  }
+  StatusWorkScope scope(printer);
+  const int entered = scope.Enter(trace);
+  if (entered != 0) return entered;
+  const PrinterLookup& lookup = scope.lookup();
   const int model = CheckModelID(printer, lookup.model);
   if (model == -1) return kResultOtherModel;
   if (model < 0) return model;
@@ -320,19 +351,11 @@ int GetRkvMonitorTimer(const wchar_t* printer, uint32_t* monitor, uint32_t* time
       trace.Printf(L"Error NVTRVKRegistry::Initialize\n");
       return kResultRedirection;
     }
-    std::wstring driver;
-    if (!GetPrinterDriverName(name, driver) || driver.empty()) return kResultNoDriver;
-    trace.Printf(L"csDrv = %ls\n", driver.c_str());
-    const std::wstring commonKey = DriverKeyPath(driver);
-    GetMonitorContext().SetCommonKey(commonKey);
-    std::wstring model;
-    GetDriverModelId(name, driver, model);
-    trace.Printf(L"ModelID = %ls\n", model.c_str());
-    CBaseInfo info;
-    info.PrinterName = name;
-    info.DriverName = driver;
-    info.ModelID = model;
-    GetMonitorContext().ReplaceBaseInfo(info);
+    PrinterLookup lookup;
+    const int found = LookUpPrinter(trace, name, LookupNeeds::kModel, lookup);
+    if (found != 0) return found;
+    const std::wstring& model = lookup.model;
+    const std::wstring commonKey = DriverKeyPath(lookup.driver);
     DuoapiMutexHold hold;
     if (!hold.taken()) {
       trace.Printf(L"Multi DUOAPI error : thread = %#x\n", static_cast<unsigned>(::GetCurrentThreadId()));
@@ -392,22 +415,10 @@ int GetInkName(const wchar_t* printer, uint32_t colourCode, wchar_t* name, uint3
   common::UniqueModule library;
   const int result = [&]() -> int {
     if (redirection.failed()) return kResultRedirection;
-    std::wstring driver;
-    if (!GetPrinterDriverName(printerName, driver) || driver.empty()) return kResultNoDriver;
-    trace.Printf(L"csDrv = %ls\n", driver.c_str());
-    GetMonitorContext().SetCommonKey(DriverKeyPath(driver));
-    std::wstring model;
-    GetDriverModelId(printerName, driver, model);
-    trace.Printf(L"csMdlId = %ls\n", model.c_str());
-    std::wstring resource;
-    GetResPath(resource, driver, model, printerName);
-    trace.Printf(L"csResPath = %ls\n", resource.c_str());
-    CBaseInfo info;
-    info.PrinterName = printerName;
-    info.DriverName = driver;
-    info.ModelID = model;
-    info.ResourceName = resource;
-    GetMonitorContext().ReplaceBaseInfo(info);
+    PrinterLookup lookup;
+    const int found = LookUpPrinter(trace, printerName, LookupNeeds::kResource, lookup);
+    if (found != 0) return found;
+    const std::wstring& resource = lookup.resource;
     if (!resource.empty()) library = common::LoadOutsideModule(resource);
     if (!library) return kResultNoResourceLibrary;
     const std::wstring joined = JoinInkNames(

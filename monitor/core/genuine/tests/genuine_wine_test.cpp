@@ -14,6 +14,7 @@
 #include "monitor/core/genuine/genuine_check.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/test_support.h"
 
@@ -29,22 +30,14 @@ struct Exports {
   PrReleasePrinterStatusFn release = nullptr;
 };
 
-template <typename Fn>
-void Bind(HMODULE dll, const char* name, Fn& out) {
-  out = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(dll, name)));
-}
-
 const Exports& Dll() {
-  static Exports exports = [] {
-    Exports e;
-    HMODULE dll = ::LoadLibraryW((ProgramFolder() + L"pellark.dll").c_str());
-    if (!dll) return e;
-    Bind(dll, "PrCheckGenuineCartridgeA", e.checkA);
-    Bind(dll, "PrCheckGenuineCartridgeW", e.checkW);
-    Bind(dll, "PrGetPrinterStatus2", e.status2);
-    Bind(dll, "PrReleasePrinterStatus", e.release);
-    return e;
-  }();
+  using pellark_test::PellarkExport;
+  static const Exports exports = {
+      PellarkExport<PrCheckGenuineCartridgeAFn>("PrCheckGenuineCartridgeA"),
+      PellarkExport<PrCheckGenuineCartridgeWFn>("PrCheckGenuineCartridgeW"),
+      PellarkExport<PrGetPrinterStatus2Fn>("PrGetPrinterStatus2"),
+      PellarkExport<PrReleasePrinterStatusFn>("PrReleasePrinterStatus"),
+  };
   return exports;
 }
 

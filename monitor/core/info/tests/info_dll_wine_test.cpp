@@ -15,10 +15,13 @@
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
+#include "monitor/core/context/monitor_context.h"
 #include "monitor/core/info/duoapi_mutex.h"
 #include "monitor/core/info/info_records.h"
+#include "monitor/core/info/info_workers.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/test_support.h"
@@ -38,24 +41,13 @@ struct Exports {
   PrGetInkNameFn inkName = nullptr;
 };
 
-template <typename Fn>
-void Bind(HMODULE dll, const char* name, Fn& out) {
-  out = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(dll, name)));
-}
-
 const Exports& Dll() {
-  static Exports exports = [] {
-    Exports e;
-    HMODULE dll = ::LoadLibraryW((ProgramFolder() + L"pellark.dll").c_str());
-    if (!dll) return e;
-    Bind(dll, "PrGetRkvSpec", e.spec);
-    Bind(dll, "PrGetStaticInkInfo", e.staticInk);
-    Bind(dll, "PrGetInkStatus", e.inkStatus);
-    Bind(dll, "PrGetInkStatusEx", e.inkStatusEx);
-    Bind(dll, "PrGetRkvMonitorTimer", e.timer);
-    Bind(dll, "PrGetInkName", e.inkName);
-    return e;
-  }();
+  using pellark_test::PellarkExport;
+  static const Exports exports = {
+      PellarkExport<PrGetRkvSpecFn>("PrGetRkvSpec"),         PellarkExport<PrGetStaticInkInfoFn>("PrGetStaticInkInfo"),
+      PellarkExport<PrGetInkStatusFn>("PrGetInkStatus"),     PellarkExport<PrGetInkStatusExFn>("PrGetInkStatusEx"),
+      PellarkExport<PrGetRkvMonitorTimerFn>("PrGetRkvMonitorTimer"), PellarkExport<PrGetInkNameFn>("PrGetInkName"),
+  };
   return exports;
 }
 
@@ -341,6 +333,29 @@ TEST_F(InfoDll, MutexThatDoesNotOpenFullyMeansBusy) {
   pellark_test::SimSession session(NineInkPrinter());
   uint32_t monitor = 7, timer = 7;
   EXPECT_EQ(Dll().timer(kTestPrinterA, &monitor, &timer), -72);
+}
+
+// The workers describe the printer they work for as a whole: nothing of the
+// printer described before stays behind.
+TEST(InfoWorkers, DescriptionHoldsNothingOfTheFormerPrinter) {
+  CMonitorContext& context = GetMonitorContext();
+  ASSERT_GE(context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, L"", L"", nullptr), 0);
+  ASSERT_FALSE(context.BaseInfo().BmpResName.empty());
+  ASSERT_FALSE(context.BaseInfo().InstallPath.empty());
+  RkvSpec spec;
+  uint32_t size = sizeof(spec);
+  ASSERT_EQ(GetRkvSpec1(kTestPrinterD, &spec, &size, InfoWorld()), 0);
+  const CBaseInfo info = context.BaseInfo();
+  EXPECT_EQ(info.PrinterName, kTestPrinterD);
+  EXPECT_EQ(info.DriverName, kTestDriver2);
+  EXPECT_EQ(info.ModelID, kTestModel2W);
+  EXPECT_FALSE(info.ProfileName.empty());
+  EXPECT_TRUE(info.BmpResName.empty());
+  EXPECT_TRUE(info.CurrentUserKey.empty());
+  EXPECT_TRUE(info.InstallPath.empty());
+  EXPECT_TRUE(info.UtilityDllName.empty());
+  EXPECT_TRUE(info.PortName.empty());
+  EXPECT_EQ(context.CommonKey(), std::wstring(L"Software\\NAVIR\\RKV3\\Driver\\") + kTestDriver2);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/fifth_driver.h"
+#include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/string_library.h"
 #include "testing/harness/pellark/test_support.h"
 
@@ -74,14 +75,7 @@ class MachineKey {
   CRegistryKey key_;
 };
 
-PrGetLunveyUrlFn LunveyExport() {
-  static PrGetLunveyUrlFn call = [] {
-    HMODULE dll = ::LoadLibraryW((ProgramFolder() + L"pellark.dll").c_str());
-    return dll ? reinterpret_cast<PrGetLunveyUrlFn>(reinterpret_cast<void*>(::GetProcAddress(dll, "PrGetLunveyUrl")))
-               : nullptr;
-  }();
-  return call;
-}
+PrGetLunveyUrlFn LunveyExport() { return pellark_test::PellarkExport<PrGetLunveyUrlFn>("PrGetLunveyUrl"); }
 
 struct UrlAnswer {
   int32_t result;
