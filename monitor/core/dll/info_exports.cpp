@@ -1,4 +1,4 @@
-// The information exports: the model's monitoring specification, the static
+// The information exports: what the model offers for monitoring, the static
 // ink line-up, the live ink and tank state, the chips' details, the
 // monitoring period and the ink names. Each runs in the common guard;
 // nothing thrown inside leaves the library.

@@ -49,7 +49,7 @@ struct PrinterLookup {
 enum class LookupNeeds {
   kModel,               // the monitoring period
   kResource,            // the ink names
-  kProfile,             // the specification
+  kProfile,             // what the model offers for monitoring
   kProfileAndResource,  // the status records
 };
 
