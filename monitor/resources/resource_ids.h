@@ -128,6 +128,14 @@
 #define IDS_SUPPORT_ASK_TEXT 1610
 #define IDS_SUPPORT_ASK_CAPTION 1611
 
+/* Consumables ordering: the question before the ordering page opens (text
+   and caption), the prefix every ordering address gets, and the text that
+   switches the printer's status on in ordering addresses. */
+#define IDS_BUYINK_ASK_TEXT 31080
+#define IDS_ORDER_URL_PREFIX 31085
+#define IDS_ORDER_STATUS_SWITCH 31086
+#define IDS_BUYINK_ASK_CAPTION 31090
+
 /* Captions of the button that hides (1618) or shows (1619) the ink tank
    view in the progress window. */
 #define IDS_INK_VIEW_SHOW 1618

@@ -63,7 +63,7 @@ enum ExportResult : int {
 // ---------------------------------------------------------------------------
 
 // The number of ink slots every slot-ordered record array holds.
-constexpr int kInkSlots = 9;
+constexpr int kRecordSlots = 9;
 
 // PrGetRkvSpec, level 1: what the model offers for monitoring.
 struct RkvSpec {
@@ -89,7 +89,7 @@ struct StaticInkInfo {
 };
 static_assert(offsetof(StaticInkInfo, dwColorCode) == 40);
 static_assert(sizeof(StaticInkInfo) == 44);
-static_assert(sizeof(StaticInkInfo) * kInkSlots == 396);
+static_assert(sizeof(StaticInkInfo) * kRecordSlots == 396);
 
 // PrGetInkStatus: the live state of one slot, nine in slot order.
 struct IcStatus {
@@ -106,7 +106,7 @@ static_assert(offsetof(IcStatus, byCondition) == 45);
 static_assert(offsetof(IcStatus, byGenuine) == 46);
 static_assert(offsetof(IcStatus, byCapacity) == 47);
 static_assert(sizeof(IcStatus) == 48);
-static_assert(sizeof(IcStatus) * kInkSlots == 432);
+static_assert(sizeof(IcStatus) * kRecordSlots == 432);
 
 // PrGetInkStatusEx: the cartridge chip of one slot, nine in slot order.
 struct IcStatusEx {
@@ -126,7 +126,7 @@ static_assert(offsetof(IcStatusEx, dwColorCode) == 84);
 static_assert(offsetof(IcStatusEx, byYear) == 88);
 static_assert(offsetof(IcStatusEx, byMonth) == 89);
 static_assert(sizeof(IcStatusEx) == 92);
-static_assert(sizeof(IcStatusEx) * kInkSlots == 828);
+static_assert(sizeof(IcStatusEx) * kRecordSlots == 828);
 
 // The caller's header at lpData of PrGetInkStatus.
 struct InkStatusRequest {
@@ -153,8 +153,18 @@ static_assert(offsetof(InkStatusRequest, lpMainteTankStatus) == 32);
 static_assert(sizeof(InkStatusRequest) == 40);
 #endif
 
+// The sizes the exports demand of these headers: the deliverable's (32 and
+// 12 bytes) in the i686 build, the natural layout in the x86_64 build.
+constexpr uint32_t kInkStatusRequestBytes = sizeof(InkStatusRequest);
+
+// One maintenance tank in the tank buffer, tank 1 first.
+struct MainteTankPair {
+  uint8_t level;  // the reply's tank byte; 0xFF when unknown
+  uint8_t state;  // 2 the tank's error, 1 its warning, else 0
+};
+static_assert(sizeof(MainteTankPair) == 2);
 // Bytes of the maintenance-tank buffer per tank: level, then state.
-constexpr uint32_t kMainteTankPairBytes = 2;
+constexpr uint32_t kMainteTankPairBytes = sizeof(MainteTankPair);
 
 // The caller's header at lpData of PrGetInkStatusEx.
 struct InkStatusExRequest {
@@ -169,6 +179,7 @@ static_assert(sizeof(InkStatusExRequest) == 12);
 static_assert(offsetof(InkStatusExRequest, lpIcStatusEx) == 8);
 static_assert(sizeof(InkStatusExRequest) == 16);
 #endif
+constexpr uint32_t kInkStatusExRequestBytes = sizeof(InkStatusExRequest);
 
 // ---------------------------------------------------------------------------
 // Records of the genuine-cartridge check
@@ -191,14 +202,21 @@ static_assert(sizeof(GenuineDetailEntry) == 8);
 struct GenuineDetail {
   uint32_t count;                         // 9
   GenuineDetailEntry* entries;            // this buffer's entry[0]
-  GenuineDetailEntry entry[kInkSlots];
+  GenuineDetailEntry entry[kRecordSlots];
 };
-// The size the callers pass and the export demands is the deliverable's.
-constexpr uint32_t kGenuineDetailBytes = 80;
+// The size the callers pass and the export demands: 80 bytes with the
+// entries at 8 in the deliverable; the x86_64 build of the same sources has
+// the natural layout (88 bytes, entries at 16).
+constexpr uint32_t kGenuineDetailBytes = sizeof(GenuineDetail);
+constexpr uint32_t kGenuineDetailEntriesOffset = offsetof(GenuineDetail, entry);
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(offsetof(GenuineDetail, entries) == 4);
-static_assert(offsetof(GenuineDetail, entry) == 8);
-static_assert(sizeof(GenuineDetail) == kGenuineDetailBytes);
+static_assert(kGenuineDetailEntriesOffset == 8);
+static_assert(kGenuineDetailBytes == 80);
+#else
+static_assert(offsetof(GenuineDetail, entries) == 8);
+static_assert(kGenuineDetailEntriesOffset == 16);
+static_assert(kGenuineDetailBytes == 88);
 #endif
 
 // PrGetPrinterStatus2's genuine byte.
@@ -254,7 +272,21 @@ using PrPackagePopUpFn = int32_t(PELLARK_CDECL*)(const wchar_t* printer, const w
                                                  const wchar_t* port, const wchar_t* model,
                                                  const wchar_t* inkNumber, const wchar_t* inkStatus);
 
-// Consumables ordering and the support address.
+// Consumables ordering and the support address. The categories
+// PrGetLunveyUrl answers from the registry; any other goes to the driver's
+// support-URL module.
+enum SupportUrlCategory : int32_t {
+  XW_CT_BUYINK = 2,   // the ordering page, with prefix and status text
+  XW_CT_ELINK = 6,    // the support page
+  XW_CT_SMART = 7,    // the smart-ordering page
+  XW_CT_SINTRO = 11,  // the ordering introduction page
+};
+// PrGetLunveyUrl's answers.
+enum SupportUrlResult : int32_t {
+  kUrlCopied = 0,
+  kUrlNone = 1,
+  kUrlBufferTooSmall = 2,
+};
 using PrGetLunveyUrlFn = int32_t(PELLARK_CDECL*)(const wchar_t* printer, const wchar_t* driver,
                                                  const wchar_t* port, const wchar_t* model, int32_t category,
                                                  const wchar_t* additional, int32_t* sizeBytes,

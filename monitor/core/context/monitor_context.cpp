@@ -67,6 +67,11 @@ CBaseInfo CMonitorContext::BaseInfo() const {
   return baseInfo_;
 }
 
+void CMonitorContext::ReplaceBaseInfo(const CBaseInfo& info) {
+  std::lock_guard<std::mutex> lock(lock_);
+  baseInfo_ = info;
+}
+
 int CMonitorContext::IsEnablePrnInfo() const {
   std::lock_guard<std::mutex> lock(lock_);
   return baseInfo_.IsEnablePrnInfo();

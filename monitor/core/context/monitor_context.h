@@ -41,6 +41,9 @@ class CMonitorContext {
                             const std::wstring& model, const std::wstring& profile, const std::wstring& resource,
                             int* created);
   CBaseInfo BaseInfo() const;
+  // Takes `info` as the whole description: whatever it leaves empty is empty
+  // afterwards, never a former printer's value.
+  void ReplaceBaseInfo(const CBaseInfo& info);
   int IsEnablePrnInfo() const;
 
   // Reads the model settings from the profile's section.

@@ -43,4 +43,25 @@ class RedirectionBinding {
 // The process's one binding holder.
 RedirectionBinding& ProcessRedirection();
 
+// A scope of the process's binding for one lookup, ended when it goes.
+class ScopedRedirection {
+ public:
+  ScopedRedirection(int lookupType, const std::wstring& name)
+      : result_(ProcessRedirection().BeginScope(lookupType, name)) {}
+  ~ScopedRedirection() { End(); }
+  // Ends the scope before the object goes.
+  void End() {
+    if (result_ == 1) ProcessRedirection().EndScope();
+    result_ = 0;
+  }
+  ScopedRedirection(const ScopedRedirection&) = delete;
+  ScopedRedirection& operator=(const ScopedRedirection&) = delete;
+  // BeginScope's answer: 1 bound, 0 no redirection, -1 failed.
+  int result() const { return result_; }
+  bool failed() const { return result_ < 0; }
+
+ private:
+  int result_;
+};
+
 }  // namespace pellark

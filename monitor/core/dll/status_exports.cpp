@@ -13,8 +13,11 @@
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/ansi_text.h"
 #include "monitor/core/bidi/seh_guard.h"
+#include "monitor/core/cartridge/csic_status_check.h"
 #include "monitor/core/context/result_codes.h"
+#include "monitor/core/dll/dll_ports.h"
 #include "monitor/core/dll/export_frame.h"
+#include "monitor/core/genuine/genuine_check.h"
 #include "monitor/core/status_read/get_printer_status.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -60,13 +63,44 @@ unsigned __stdcall ExGetStatus2(void* argument) {
   return 0;
 }
 
+// The genuine byte: the genuine-cartridge check run without a window (a
+// size query, then with the detail buffer), and when all cartridges pass,
+// the maintenance boxes of the reply just read.
+unsigned char GenuineByte(pellark::CTraceScope& trace, const wchar_t* name, int replyLength,
+                          const unsigned char* reply) {
+  pellark::CCheckGenuineCartridge check(pellark::LibraryGenuineWaitDialog());
+  pellark::GenuineRuns runs;
+  int32_t pair[pellark::kGenuineResultInts] = {};
+  uint32_t size = 0;
+  if (check.ProcMain(name, pair, nullptr, &size, false) == pellark::kResultDetailTooSmall &&
+      size <= sizeof(pellark::GenuineDetail)) {
+    pellark::GenuineDetail detail = {};
+    size = sizeof(detail);
+    runs.secondRun = check.ProcMain(name, pair, &detail, &size, false);
+  }
+  runs.firstResultWord = pair[0];
+  runs.replyLength = replyLength;
+  if (runs.secondRun == 0 && pair[0] == 0 && replyLength > 0 && reply) {
+    pellark::CsicStatusCheck status;
+    runs.parsed = status.CheckPrnStatus(reply, static_cast<size_t>(replyLength)) == 0;
+    if (runs.parsed) {
+      runs.mainteWord = status.GetGenuineResult();
+      trace.Printf(L"Genuine result : %#x\n", static_cast<unsigned>(runs.mainteWord));
+    }
+  }
+  return pellark::DecideGenuineByte(runs);
+}
+
 int RunStatus2(const Status2Work& work) {
   pellark::CTraceScope trace(L"ExGetStatus2");
   trace.Printf(L"Enter : ExGetStatus2\n");
   pellark::CGetPrinterStatus reader;
-  const int result = RunRead(work.name ? work.name : L"", work.reply, reader);
-  // The genuine-cartridge evaluation is not determined by this read.
-  if (work.genuine) *work.genuine = 0;
+  const wchar_t* name = work.name ? work.name : L"";
+  const int result = RunRead(name, work.reply, reader);
+  if (work.genuine) {
+    *work.genuine = pellark::kGenuineUndetermined;
+    *work.genuine = GenuineByte(trace, name, result, work.reply ? *work.reply : nullptr);
+  }
   trace.Printf(L"leave ExGetStatus2\n");
   return result;
 }

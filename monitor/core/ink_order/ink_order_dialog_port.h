@@ -12,5 +12,5 @@ class InkOrderDialogPort {
   virtual ~InkOrderDialogPort() = default;
   // Runs the dialog over the resource library `resources` until the user
   // answers; 2 when either argument is missing, else the dialog's answer.
-  virtual int DoModal(HMODULE resources, const InkOrderExpInfo* info) = 0;
+  virtual int DoModal(HMODULE resources, const pellark::InkOrderExpInfo* info) = 0;
 };

@@ -73,4 +73,11 @@ std::vector<uint8_t> LaunchFileBytes(const std::wstring& text) {
   return bytes;
 }
 
+bool QuoteCommandArgument(const std::wstring& text, std::wstring& quoted) {
+  quoted.clear();
+  if (text.find(L'"') != std::wstring::npos) return false;
+  quoted = L"\"" + text + L"\"";
+  return true;
+}
+
 }  // namespace pellark

@@ -45,6 +45,11 @@ struct LaunchParams {
   int32_t td = 0;           // /TD when 1
 };
 
+// The text in double quotes, so that blanks inside it cannot split it; false
+// (and nothing) for a text with a double quote inside, which could end the
+// quotes early.
+bool QuoteCommandArgument(const std::wstring& text, std::wstring& quoted);
+
 // The file's text; false (and `text` empty) when a line is too long.
 bool FormatLaunchParams(const LaunchParams& params, std::wstring& text);
 // The text as the file holds it: UTF-16 units, low byte first.

@@ -8,6 +8,7 @@
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/ansi_text.h"
+#include "monitor/core/launch/launch_params.h"
 #include "monitor/core/datafile/os_version.h"
 
 namespace pellark {
@@ -46,10 +47,12 @@ int RunCommandLine(const std::wstring& commandLine) {
 
 bool BuildLaunchCommandLine(const std::wstring& program, const std::wstring& paramFile, std::wstring& commandLine) {
   commandLine.clear();
-  if (program.empty() || program.find(L'"') != std::wstring::npos || paramFile.find(L'"') != std::wstring::npos) {
+  std::wstring quotedProgram;
+  std::wstring quotedFile;
+  if (program.empty() || !QuoteCommandArgument(program, quotedProgram) || !QuoteCommandArgument(paramFile, quotedFile)) {
     return false;
   }
-  commandLine = L"\"" + program + L"\" /FU \"" + paramFile + L"\"";
+  commandLine = quotedProgram + L" /FU " + quotedFile;
   return true;
 }
 

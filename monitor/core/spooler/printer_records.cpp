@@ -2,6 +2,8 @@
 
 #include <winspool.h>
 
+#include <algorithm>
+
 namespace pellark {
 namespace {
 
@@ -62,6 +64,31 @@ bool EnumInstalledDrivers(DWORD level, std::vector<unsigned char>& buffer, DWORD
   const DWORD fit = static_cast<DWORD>(buffer.size() / recordSize);
   count = returned < fit ? returned : fit;
   return true;
+}
+
+PrinterList EnumLocalPrinters() {
+  PrinterList list;
+  const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  DWORD needed = 0;
+  DWORD returned = 0;
+  ::EnumPrintersW(flags, nullptr, 2, nullptr, 0, &needed, &returned);
+  list.needed = needed;
+  if (needed == 0) return list;
+  std::vector<unsigned char> buffer(needed);
+  if (!::EnumPrintersW(flags, nullptr, 2, buffer.data(), needed, &needed, &returned)) return list;
+  list.needed = needed;
+  // No more records than the buffer holds.
+  returned = std::min<DWORD>(returned, static_cast<DWORD>(buffer.size() / sizeof(PRINTER_INFO_2W)));
+  list.returned = returned;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < returned; ++i) {
+    PrinterEntry e;
+    if (info[i].pPrinterName) e.name = info[i].pPrinterName;
+    if (info[i].pDriverName) e.driver = info[i].pDriverName;
+    if (info[i].pPortName) e.port = info[i].pPortName;
+    list.printers.push_back(e);
+  }
+  return list;
 }
 
 }  // namespace pellark

@@ -29,6 +29,21 @@ SpoolerRead ReadPrinterInfo2(const std::wstring& printerName, PrinterAccess acce
 SpoolerRead ReadPrinterDriverInfo3(const std::wstring& printerName, PrinterAccess access,
                                    std::vector<unsigned char>& buffer);
 
+// A printer as the spooler's level-2 list names it.
+struct PrinterEntry {
+  std::wstring name;
+  std::wstring driver;
+  std::wstring port;
+};
+// The local printers and connections, with the two counts the spooler gave
+// (needed bytes and records of the second call; 0 when it failed).
+struct PrinterList {
+  std::vector<PrinterEntry> printers;
+  DWORD needed = 0;
+  DWORD returned = 0;
+};
+PrinterList EnumLocalPrinters();
+
 // The installed drivers' records of `level` (2 or 3; a DRIVER_INFO_3W starts
 // with the fields of a DRIVER_INFO_2W) in `buffer`, and how many of them the
 // buffer really holds; false when the spooler answers nothing.

@@ -19,6 +19,7 @@
 #include "monitor/core/monitoring/monitoring_registration.h"
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/registry_key.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/core/tray_install/startup_entry.h"
@@ -26,36 +27,11 @@
 namespace pellark {
 namespace {
 
-struct PrinterEntry {
-  std::wstring name;
-  std::wstring driver;
-  std::wstring port;
-};
-
 std::vector<PrinterEntry> EnumLocalPrinters(CTraceScope& trace) {
-  std::vector<PrinterEntry> out;
-  const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
-  DWORD needed = 0;
-  DWORD returned = 0;
-  ::EnumPrintersW(flags, nullptr, 2, nullptr, 0, &needed, &returned);
-  trace.Printf(L"EnumPrinters[1st] dwNeeded = %d\n", static_cast<int>(needed));
-  trace.Printf(L"EnumPrinters[1st] dwReturned = %d\n", static_cast<int>(returned));
-  if (needed == 0) return out;
-  std::vector<unsigned char> buffer(needed);
-  if (!::EnumPrintersW(flags, nullptr, 2, buffer.data(), needed, &needed, &returned)) return out;
-  trace.Printf(L"EnumPrinters[2nd] dwNeeded = %d\n", static_cast<int>(needed));
-  trace.Printf(L"EnumPrinters[2nd] dwReturned = %d\n", static_cast<int>(returned));
-  // No more records than the buffer holds.
-  returned = std::min<DWORD>(returned, static_cast<DWORD>(buffer.size() / sizeof(PRINTER_INFO_2W)));
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  for (DWORD i = 0; i < returned; ++i) {
-    PrinterEntry e;
-    if (info[i].pPrinterName) e.name = info[i].pPrinterName;
-    if (info[i].pDriverName) e.driver = info[i].pDriverName;
-    if (info[i].pPortName) e.port = info[i].pPortName;
-    out.push_back(e);
-  }
-  return out;
+  PrinterList list = pellark::EnumLocalPrinters();
+  trace.Printf(L"EnumPrinters dwNeeded = %d\n", static_cast<int>(list.needed));
+  trace.Printf(L"EnumPrinters dwReturned = %d\n", static_cast<int>(list.returned));
+  return std::move(list.printers);
 }
 
 std::wstring DriverValue(const std::wstring& driver, const std::wstring& printer, const wchar_t* name) {

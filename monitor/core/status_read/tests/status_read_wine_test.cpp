@@ -188,11 +188,13 @@ TEST(StatusReadTest, SecondExportRunsTheSameReadOnAThread) {
   unsigned char genuine = 0xAA;
   int result = pellark.get2_(kTestPrinterA, &reply, &genuine);
   ASSERT_GT(result, 0);
-  EXPECT_EQ(genuine, 0);  // not determined by this read
+  // Not determined: the genuine-cartridge check (its model check is one
+  // more load) has no wait dialog in this library yet.
+  EXPECT_EQ(genuine, 0);
   pellark.release_(reply);
   session.Use(Healthy().Set("result.DUOGetStatus.1", -17));
   EXPECT_EQ(pellark.get2_(kTestPrinterA, &reply, nullptr), -17);
-  ExpectBalancedLoads(session.Log(), 2);
+  ExpectBalancedLoads(session.Log(), 3);
 }
 
 TEST(StatusReadTest, FourthGenerationLoadsFromTheInstallFolder) {

@@ -1,0 +1,156 @@
+// The genuine-cartridge check under wine: its argument and lookup rules
+// through the built pellark.dll, and its success path with a wait dialog
+// that answers for the printer.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "monitor/core/api/pellark_api.h"
+#include "monitor/core/genuine/genuine_check.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/pellark_dll.h"
+#include "testing/harness/pellark/sim_session.h"
+#include "testing/harness/pellark/test_support.h"
+
+namespace pellark {
+namespace {
+
+using namespace fixtures;
+
+struct Exports {
+  PrCheckGenuineCartridgeAFn checkA = nullptr;
+  PrCheckGenuineCartridgeWFn checkW = nullptr;
+  PrGetPrinterStatus2Fn status2 = nullptr;
+  PrReleasePrinterStatusFn release = nullptr;
+};
+
+const Exports& Dll() {
+  using pellark_test::PellarkExport;
+  static const Exports exports = {
+      PellarkExport<PrCheckGenuineCartridgeAFn>("PrCheckGenuineCartridgeA"),
+      PellarkExport<PrCheckGenuineCartridgeWFn>("PrCheckGenuineCartridgeW"),
+      PellarkExport<PrGetPrinterStatus2Fn>("PrGetPrinterStatus2"),
+      PellarkExport<PrReleasePrinterStatusFn>("PrReleasePrinterStatus"),
+  };
+  return exports;
+}
+
+TEST(GenuineDll, ArgumentsAndLookups) {
+  ASSERT_NE(Dll().checkW, nullptr);
+  int32_t result[2] = {7, 7};
+  GenuineDetail detail;
+  uint32_t size = 0;
+  struct Row {
+    const char* name;
+    const char* model;  // the simulated printer's model
+    std::function<int32_t()> call;
+    int32_t expected;
+    uint32_t sizeAfter;
+  } rows[] = {
+      {"size 79", kTestModel, [&] { size = 79; return Dll().checkW(kTestPrinterA, result, &detail, &size); }, -62,
+       kGenuineDetailBytes},
+      {"enough size, no detail buffer", kTestModel,
+       [&] { size = kGenuineDetailBytes; return Dll().checkW(kTestPrinterA, result, nullptr, &size); }, -62,
+       kGenuineDetailBytes},
+      {"no result pair", kTestModel,
+       [&] { size = kGenuineDetailBytes; return Dll().checkW(kTestPrinterA, nullptr, &detail, &size); }, -62,
+       kGenuineDetailBytes},
+      {"no size", kTestModel, [&] { size = 5; return Dll().checkW(kTestPrinterA, result, &detail, nullptr); }, -51, 5},
+      {"no name", kTestModel, [&] { size = 5; return Dll().checkA(nullptr, result, &detail, &size); }, -50, 5},
+      {"empty name", kTestModel, [&] { size = 5; return Dll().checkW(L"", result, &detail, &size); }, -50, 5},
+      {"unknown printer: the redirection does not bind", kTestModel,
+       [&] { size = kGenuineDetailBytes; return Dll().checkW(L"No Such Printer", result, &detail, &size); }, -1,
+       kGenuineDetailBytes},
+      {"no bitmap library", kTestModel2,
+       [&] { size = kGenuineDetailBytes; return Dll().checkW(kTestPrinterD, result, &detail, &size); }, -55,
+       kGenuineDetailBytes},
+      {"another model", kTestModel2,
+       [&] { size = kGenuineDetailBytes; return Dll().checkA(kTestPrinterAAnsi, result, &detail, &size); }, -1,
+       kGenuineDetailBytes},
+      {"no wait dialog in the library yet", kTestModel,
+       [&] { size = kGenuineDetailBytes; return Dll().checkW(kTestPrinterA, result, &detail, &size); }, -63,
+       kGenuineDetailBytes},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    pellark_test::SimSession session(sim::HealthyPrinter(r.model));
+    EXPECT_EQ(r.call(), r.expected);
+    EXPECT_EQ(size, r.sizeAfter);
+    EXPECT_EQ(result[0], 7) << "the pair is written only on success";
+  }
+}
+
+TEST(GenuineDll, GenuineByteUndeterminedWithoutTheWaitDialog) {
+  ASSERT_NE(Dll().status2, nullptr);
+  pellark_test::SimSession session(sim::HealthyPrinter(kTestModel));
+  uint8_t* reply = nullptr;
+  uint8_t genuine = 9;
+  EXPECT_GT(Dll().status2(kTestPrinterA, &reply, &genuine), 0);
+  EXPECT_EQ(genuine, kGenuineUndetermined);
+  Dll().release(reply);
+}
+
+// A wait dialog that answers at once with a fixed outcome.
+class AnsweringDialog : public GenuineWaitDialog {
+ public:
+  int code = 0;
+  GenuineWaitOutcome outcome;
+  std::wstring printer;
+  bool withWindow = false;
+  int DoModal(const std::wstring& name, bool window, GenuineWaitOutcome& out) override {
+    printer = name;
+    withWindow = window;
+    out = outcome;
+    return code;
+  }
+};
+
+TEST(GenuineCheck, ResultsOfTheWaitDialog) {
+  pellark_test::SimSession session(sim::HealthyPrinter(kTestModel));
+  AnsweringDialog dialog;
+  for (int k = 0; k < kRecordSlots; ++k) {
+    dialog.outcome.slots[k].inkCode = static_cast<uint16_t>(0x100 + k);
+    dialog.outcome.slots[k].colourByte = static_cast<uint8_t>(k);
+  }
+  CCheckGenuineCartridge check(dialog);
+  int32_t result[2] = {7, 7};
+  GenuineDetail detail;
+  std::memset(&detail, 0xEE, sizeof(detail));
+  uint32_t size = kGenuineDetailBytes;
+  ASSERT_EQ(check.ProcMain(kTestPrinterA, result, &detail, &size, true), 0);
+  EXPECT_EQ(dialog.printer, kTestPrinterA);
+  EXPECT_TRUE(dialog.withWindow);
+  EXPECT_EQ(result[0], 0);
+  EXPECT_EQ(result[1], 1);
+  EXPECT_EQ(detail.count, 9u);
+  EXPECT_EQ(detail.entries, detail.entry);
+  for (int k = 0; k < kRecordSlots; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(detail.entry[k].m1, k);
+    EXPECT_EQ(detail.entry[k].m2, k);
+    EXPECT_EQ(detail.entry[k].LogoError, 0u);
+  }
+
+  dialog.outcome.errorFlag = 1;
+  dialog.outcome.userResult = 2;
+  dialog.outcome.slots[3].logoError = true;
+  ASSERT_EQ(check.ProcMain(kTestPrinterA, result, &detail, &size, false), 0);
+  EXPECT_FALSE(dialog.withWindow);
+  EXPECT_EQ(result[0], 1);
+  EXPECT_EQ(result[1], 2);
+  EXPECT_EQ(detail.entry[3].LogoError, 1u);
+
+  dialog.code = -65;
+  result[0] = 7;
+  EXPECT_EQ(check.ProcMain(kTestPrinterA, result, &detail, &size, true), -65);
+  EXPECT_EQ(result[0], 7);
+}
+
+}  // namespace
+}  // namespace pellark
