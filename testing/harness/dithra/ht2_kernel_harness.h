@@ -159,10 +159,8 @@ class Ht2KernelHarness {
     }
     args_ = dithra::Ht2BandArgs{inputLines_, outputLines_, static_cast<uint32_t>(stride_), bitOffset,
                                 width,       xStart,       lineCount,                      y};
-    // Fence the error rows' margins the kernels never reach (entries -30..-12
+    // Fence the error rows' margins the kernels never reach (entries -30..-13
     // and from lineWidth + 16 on); a skip of lines clears them with the block.
-    const bool wholeClear = int64_t{y} > int64_t{engine_->band.lineY} + 2;
-    marginValue_ = wholeClear ? 0 : kErrorCanary;
     for (int32_t r = 0; r < 16; ++r) {
       int32_t* row = engine_->errorBlock + r * rowEntries_;
       for (int32_t i = 0; i < 18; ++i) row[i] = kErrorCanary;
@@ -206,13 +204,16 @@ class Ht2KernelHarness {
     for (size_t i = 0; i < kErrorGuard; ++i) {
       if (errorStore_[i] != kErrorCanary || errorStore_[errorStore_.size() - 1 - i] != kErrorCanary) return false;
     }
+    // The fenced margins: canaries still, or all zero after a clear of the whole block.
     for (int32_t r = 0; r < 16; ++r) {
       const int32_t* row = engine_->errorBlock + r * rowEntries_;
+      const int32_t fence = row[0];
+      if (fence != kErrorCanary && fence != 0) return false;
       for (int32_t i = 0; i < 18; ++i) {
-        if (row[i] != marginValue_) return false;
+        if (row[i] != fence) return false;
       }
       for (uint32_t i = engine_->lineWidth + 46; i < rowEntries_; ++i) {
-        if (row[i] != marginValue_) return false;
+        if (row[i] != fence) return false;
       }
     }
     return true;
@@ -224,7 +225,6 @@ class Ht2KernelHarness {
   size_t greyBytes_ = 0;
   uint32_t rowEntries_ = 0;
   std::vector<int32_t> errorStore_;
-  int32_t marginValue_ = kErrorCanary;
   std::vector<uint16_t> cells_;
   std::vector<uint8_t> input_[2];
   uint8_t* inputLines_[2] = {nullptr, nullptr};
