@@ -106,12 +106,9 @@ TEST(Ht2LookupBlockThresholds, ZonesOfTheBlock) {
     const int32_t v = set == 0 ? g : set == 1 ? 10 * g + s : 0;
     return std::array<int32_t, 3>{v, v + 1, v + 2};
   });
-  const int32_t widths[4] = {10, 20, 10, 20};
-  std::memcpy(e.tables.edgeWidths, widths, sizeof widths);
-  e.band.xEnd = 100;
-  BuildEdgeZones(e);
-  LineWindow cut{};
-  ASSERT_EQ(ClipEdgeZones(e, 0, &cut), kOk);
+  uint32_t code = 0;
+  const LineWindow cut = h.CutZones({10, 20, 10, 20}, 0, 100, &code);
+  ASSERT_EQ(code, kOk);
   const uint32_t grey[4] = {100, 50, 25, 0};
   struct Row {
     int32_t x;
@@ -144,10 +141,9 @@ TEST(Ht2LookupBlockThresholds, DefaultEdgesCopySetOne) {
   h.SetDotTables([](int32_t s, int32_t set, int32_t g) {
     return std::array<int32_t, 3>{set * 1000 + s, set * 1000 + g, set * 1000 + 2};
   });
-  e.band.xEnd = 64;
-  BuildEdgeZones(e);
-  LineWindow cut{};
-  ASSERT_EQ(ClipEdgeZones(e, 0, &cut), kOk);
+  uint32_t code = 0;
+  const LineWindow cut = h.CutZones({0, 0, 0, 0}, 0, 64, &code);
+  ASSERT_EQ(code, kOk);
   const uint32_t grey[4] = {1, 2, 3, 4};
   for (int32_t x : {0, 30, 62}) {
     BlockThresholds out{};
