@@ -16,6 +16,7 @@
 
 #include "render/halftone/support/records.h"
 #include "testing/fixtures/house_data/house_modes.h"
+#include "testing/fixtures/house_data/kind7_set.h"
 
 namespace dithra_test {
 
@@ -91,7 +92,7 @@ constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
 inline void FillPageConfig(const PageMode& m, dithra::SepParams* sep, dithra::HtConfig* config) {
   *sep = dithra::SepParams{};
   sep->kind = m.kind;
-  sep->mediaCode = m.kind == 7 ? 0 : house_data::kMediaBase;
+  sep->mediaCode = m.kind == 7 ? house_data::kKind7MediaBase : house_data::kMediaBase;
   if (m.kind == 7) sep->toneParams = kKind7PageTone;
   *config = dithra::HtConfig{};
   config->mode = m.mode;

@@ -31,7 +31,7 @@ class DithraDllOnKind7Set : public ::testing::Test, protected dithra_test::Dithr
     module_.reset(::LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(module_);
     sep.kind = house_data::kKind7DocType;
-    sep.mediaCode = 1;
+    sep.mediaCode = house_data::kKind7MediaBase + 1;
     sep.toneParams = tone;
     config.mode = 1;
     config.colourType = 1;
@@ -71,7 +71,7 @@ class DithraDllOnKind7Set : public ::testing::Test, protected dithra_test::Dithr
           config.resX = r[0];
           config.resY = r[1];
           config.outBits = bits;
-          sep.mediaCode = media;
+          sep.mediaCode = house_data::kKind7MediaBase + media;
           check();
         }
       }

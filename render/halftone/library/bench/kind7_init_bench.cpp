@@ -33,7 +33,7 @@ void BM_Kind7NvhtInit(benchmark::State& state) {
   const int32_t tone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
   dithra::SepParams sep{};
   sep.kind = house_data::kKind7DocType;
-  sep.mediaCode = 1;  // MATTE: its rows name a CalibrationBlock
+  sep.mediaCode = house_data::kKind7MediaBase + 1;  // MATTE: its rows name a CalibrationBlock
   sep.toneParams = tone;
   if (calibrated) sep.paramList = &list.head;
   dithra::HtConfig config{};
