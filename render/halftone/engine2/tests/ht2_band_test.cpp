@@ -139,6 +139,7 @@ TEST(Ht2Band, KernelsByDepthAndRatio) {
       auto owner = std::make_unique<HtEngine2>();  // the loaded tables make it too large for the stack
       HtEngine2& e = *owner;
       e.kernel = ChooseHt2Kernel(bits, ratio);
+      if (bits == 1 && ratio <= 1) continue;  // the one-bit kernels' own tests run them
       const bool served = bits == 1 ? ratio <= 1 : ratio <= 2;
       // Served pairs wait for their kernels (768); the others refuse every band.
       EXPECT_EQ(e.kernel(e), served ? kBadData : kBadArgument);
