@@ -1,0 +1,58 @@
+// One output ink of a two-bit band of the second engine: what a line
+// routine receives, and the four routines a driver chooses from (the
+// threshold matrix for every pixel, or, for the diffused inks of halftone
+// mode 1, the error diffusion of the page's resolution ratio).
+//
+// An output word holds sixteen two-bit positions (0 none, 1 small, 2 medium,
+// 3 large); position p of code c is c x small[p], the small code mask of p.
+// Words are stored four bytes at a time, least significant first, line 1
+// before line 0, so a one-line band (both pointers the same) keeps line 0.
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/engine2/ht_engine2.h"
+
+namespace dithra {
+
+constexpr int32_t kHt2Zones = 5;
+constexpr int32_t kHt2WordPositions = 16;
+// Entries of each dot-code mask array: sixteen positions and four zero entries.
+constexpr int32_t kHt2CodeMaskEntries = kHt2WordPositions + 4;
+
+// A zone of the line: [start, end) with the length it had before the band
+// cut it; plain zones read one level set, the others blend two.
+struct Ht2LineZone {
+  int32_t start;
+  int32_t end;
+  int32_t length;
+  int32_t plain;
+};
+
+struct Ht2InkLine {
+  const Ht2LineZone* cutZones;   // five, cut to the band from the walk's first x
+  const Ht2LineZone* edgeZones;  // the same five uncut
+  uint32_t words[2];             // first words of line 0 and line 1 (the bits before the band)
+  const int32_t* slotTables;     // three level sets of 256 x (small, medium, large)
+  int32_t set;                   // the line's level set
+  uint32_t matrixIndex;          // the cell group before the first pair
+  const uint32_t* greyLine;      // one entry per pair from entry 0
+  uint8_t* out[2];               // line 0 and line 1 of the ink's plane
+  int32_t position;              // of the first pair in the first word: 0, 2 or 4
+  int32_t* rowA;                 // medium-pass errors of the ink's slot (diffusion only)
+  int32_t* rowB;                 // small-pass errors
+  const uint32_t* small;         // the dot-code masks, kHt2CodeMaskEntries each
+  const uint32_t* medium;
+  const uint32_t* large;
+};
+
+// The line routines read the matrix, the band's width and bitOffset, the
+// diffusion thresholds and (diffusion only) one draw of the noise state.
+using Ht2InkLineRoutine = void (*)(HtEngine2& engine, const Ht2InkLine& line);
+
+void Ht2ThresholdLine2Bit(HtEngine2& engine, const Ht2InkLine& line);
+void Ht2Line2BitRatio11(HtEngine2& engine, const Ht2InkLine& line);
+void Ht2Line2BitRatio21(HtEngine2& engine, const Ht2InkLine& line);
+void Ht2Line2BitRatio41(HtEngine2& engine, const Ht2InkLine& line);
+
+}  // namespace dithra
