@@ -99,9 +99,9 @@ void RandomZones(Gen& g, LineRig& rig, int32_t from, int32_t to, Ht2LineZone cut
   (void)rig;
 }
 
-class TwoBitLineOracle : public ::testing::TestWithParam<Case> {};
+class Ht2TwoBitLineOracle : public ::testing::TestWithParam<Case> {};
 
-TEST_P(TwoBitLineOracle, AgreesWithTheTranscriptionOverRandomLines) {
+TEST_P(Ht2TwoBitLineOracle, AgreesWithTheTranscriptionOverRandomLines) {
   const Case& c = GetParam();
   constexpr int32_t kWidth = 192;
   LineRig rig(kWidth);
@@ -158,7 +158,7 @@ TEST_P(TwoBitLineOracle, AgreesWithTheTranscriptionOverRandomLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Routines, TwoBitLineOracle,
+    Routines, Ht2TwoBitLineOracle,
     ::testing::Values(Case{"Matrix", Routine::kMatrix, dithra::Ht2ThresholdLine2Bit},
                       Case{"Ratio11", Routine::kRatio11, dithra::Ht2Line2BitRatio11},
                       Case{"Ratio21", Routine::kRatio21, dithra::Ht2Line2BitRatio21},

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -39,7 +40,8 @@ struct CodeMasks {
 
 class LineRig {
  public:
-  explicit LineRig(int32_t lineWidth) : engine_(new dithra::HtEngine2()), lineWidth_(lineWidth) {
+  explicit LineRig(int32_t lineWidth)
+      : engine_(static_cast<dithra::HtEngine2*>(std::calloc(1, sizeof(dithra::HtEngine2)))), lineWidth_(lineWidth) {
     tables_.assign(3 * 256 * 3, 0);
     rowEntries_ = ((lineWidth + 60) & ~3) + 4;
     dithra::SeedRandom(&engine_->random);
@@ -196,7 +198,11 @@ class LineRig {
   static ht2_oracle::Rng OracleRng(const dithra::RandomState& s) { return {{s.s0, s.s1, s.s2, s.s3}}; }
 
  private:
-  std::unique_ptr<dithra::HtEngine2> engine_;
+  // Zero-filled as the engine is made; calloc leaves the untouched tables to the system's zero pages.
+  struct Free {
+    void operator()(dithra::HtEngine2* e) const { std::free(e); }
+  };
+  std::unique_ptr<dithra::HtEngine2, Free> engine_;
   int32_t lineWidth_;
   int32_t rowEntries_;
   std::vector<int32_t> tables_;
