@@ -6,10 +6,6 @@
 namespace dithra {
 namespace {
 
-// Until the kernels exist, a band that passes every test is refused as data the engine cannot halftone.
-uint32_t PendingKernel(HtEngine2&) { return kBadData; }
-uint32_t RefusedBand(HtEngine2&) { return kBadArgument; }
-
 bool MultipleOf(uint32_t v, int32_t n) { return static_cast<int32_t>(v) % n == 0; }
 
 bool InterleaveFits(const HtEngine2& e, const Ht2BandArgs& b) {
@@ -37,16 +33,6 @@ bool DepthAndRatioFit(const HtEngine2& e) {
 }
 
 }  // namespace
-
-Ht2Kernel ChooseHt2Kernel(uint32_t outBits, uint32_t ratioClass) {
-  // Rows: 1 and 2 bits; columns: ratio classes 0..3.
-  static const Ht2Kernel kKernels[2][4] = {
-      {PendingKernel, PendingKernel, RefusedBand, RefusedBand},
-      {PendingKernel, PendingKernel, PendingKernel, RefusedBand},
-  };
-  if ((outBits != 1 && outBits != 2) || ratioClass > 3) return RefusedBand;
-  return kKernels[outBits - 1][ratioClass];
-}
 
 uint32_t CheckHt2Band(const HtEngine2& e, const Ht2BandArgs& b) {
   if (e.inkCount != 8) return kBadArgument;
@@ -76,7 +62,7 @@ uint32_t Ht2Band(HtEngine2& e, const Ht2BandArgs& b) {
   f.xEnd = b.xStart + b.width;
   f.lineCount = b.lineCount;
   f.planeStride = b.planeStride;
-  f.lineY = static_cast<int32_t>(b.y);
+  f.lineY = b.y;
   f.outLines = b.outLines;
   f.inLines = pair;
   code = e.kernel(e);

@@ -75,7 +75,7 @@ uint32_t ReadMicroPairs(const BlockFields& f, uint64_t at, uint64_t end, Calibra
   return kBadData;
 }
 
-int32_t GridIndex(const CalibrationState& s, int32_t row, int32_t column, int32_t channel) {
+int32_t CalibrationGridIndex(const CalibrationState& s, int32_t row, int32_t column, int32_t channel) {
   return (row * s.dims[0] + column) * s.dims[2] + channel;
 }
 
@@ -141,7 +141,7 @@ uint32_t ArrangeHlcGrid(CalibrationState* s) {
   for (k[order[2]] = 0; k[order[2]] < extentOf[order[2]]; ++k[order[2]]) {
     for (k[order[1]] = 0; k[order[1]] < extentOf[order[1]]; ++k[order[1]]) {
       for (k[order[0]] = 0; k[order[0]] < extentOf[order[0]]; ++k[order[0]]) {
-        s->grid[GridIndex(*s, k[0], k[2], k[1])] = s->values[index++];
+        s->grid[CalibrationGridIndex(*s, k[0], k[2], k[1])] = s->values[index++];
       }
     }
   }
@@ -152,7 +152,7 @@ int32_t HlcGridCell(const CalibrationState& s, int32_t row, int32_t column, int3
   if (row < 0 || column < 0 || channel < 0 || row >= s.dims[1] || column >= s.dims[0] || channel >= s.dims[2]) {
     return -1;
   }
-  return s.grid[GridIndex(s, row, column, channel)];
+  return s.grid[CalibrationGridIndex(s, row, column, channel)];
 }
 
 uint32_t ReadCalibrationBlock(const uint8_t* block, size_t size, CalibrationTables* t) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/halftone/engine1/kernels/work_block.h"
 #include "render/halftone/engine2/ht2_tables.h"
 #include "render/halftone/mode7/ht2_config.h"
 #include "render/halftone/mode7/ink_param_record.h"
@@ -45,8 +46,10 @@ struct Ht2BandFields {
   uint32_t xStart;
   uint32_t xEnd;
   uint32_t lineCount;
-  int32_t lineY;
-  int32_t prevLineY;
+  // Line numbers are taken unsigned: a line at 2^31 or beyond lies past
+  // every vertical bound, never before the first.
+  uint32_t lineY;
+  uint32_t prevLineY;
 };
 
 struct HtEngine2 {
@@ -73,6 +76,9 @@ struct HtEngine2 {
   uint64_t errorBlockBytes;
   int32_t* errorRows[8][2];
   uint16_t* inkCurveTable;  // slot 3
+  // The five zones along a line (left edge, left ramp, body, right ramp,
+  // right edge), rebuilt by every kernel call from lineWidth and edgeWidths.
+  LineWindow edgeZones;
   SizedBuffer slots[kHt2Slots];
   CalibrationState calibration;
   Ht2Tables tables;

@@ -13,9 +13,9 @@ uint32_t DrawNoiseWord(RandomState* s) {
   return r;
 }
 
-BandSet SelectBandSet(const HtEngine1Work& w) {
-  const int32_t y = w.lastLine;
-  const int32_t* b = w.zoneBounds;  // B1..B5 in entries 1..5
+BandSet SelectBandSet(const HtEngine1Work& w) { return SelectLevelSet(w.lastLine, w.zoneBounds); }
+
+BandSet SelectLevelSet(int64_t y, const int32_t b[6]) {
   if (y < b[1]) return {kOk, 0, false};
   if (y < b[2]) return {kOk, 2, true};
   if (y < b[3]) return {kOk, 1, false};

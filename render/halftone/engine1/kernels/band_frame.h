@@ -30,6 +30,9 @@ struct BandSet {
   bool blend;
 };
 BandSet SelectBandSet(const HtEngine1Work& w);
+// The same choice for any line y against the bounds B1..B5 (entries 1..5),
+// compared in 64 bits so that no line number wraps.
+BandSet SelectLevelSet(int64_t y, const int32_t bounds[6]);
 
 // What every driver has in hand after the common first steps of a band.
 struct BandFrame {

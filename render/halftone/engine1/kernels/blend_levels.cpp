@@ -1,21 +1,20 @@
 #include "render/halftone/engine1/kernels/blend_levels.h"
 
 namespace dithra {
-namespace {
 
-// (end - y) x 32 / (end - start). A range whose ends coincide would divide
-// by zero: it reads as its end (step 0).
-int32_t BlendStep(int32_t y, int32_t start, int32_t end) {
+int32_t VerticalBlendStep(int64_t y, int32_t start, int32_t end) {
   const int64_t length = static_cast<int64_t>(end) - start;
   if (length == 0) return 0;
-  return static_cast<int32_t>((static_cast<int64_t>(end) - y) * 32 / length);
+  return static_cast<int32_t>((end - y) * 32 / length);
 }
+
+namespace {
 
 // Values firstValue..2 of every entry of set 2.
 void BlendValues(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6], const int32_t zoneBounds[6],
                  int32_t firstValue) {
   const bool lower = y >= zoneBounds[2];
-  const int32_t t = lower ? BlendStep(y, zoneEnds[3], zoneEnds[4]) : BlendStep(y, zoneEnds[1], zoneEnds[2]);
+  const int32_t t = lower ? VerticalBlendStep(y, zoneEnds[3], zoneEnds[4]) : VerticalBlendStep(y, zoneEnds[1], zoneEnds[2]);
   // Lower range: set 0 weighs 32 - t; upper range: set 1 does.
   for (int32_t k = 0; k < kPlaneCount; ++k) {
     DotLevelTable& table = tables[k];

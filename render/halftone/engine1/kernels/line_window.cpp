@@ -5,9 +5,11 @@
 namespace dithra {
 
 void ResetLineWindow(HtEngine1Work& w) {
-  const int32_t k = WindowWidth(w);
-  const int32_t l1 = w.margins[0], l2 = w.margins[1], r1 = w.margins[2], r2 = w.margins[3];
-  ZoneRecord* z = w.window.zone;
+  BuildZones(WindowWidth(w), w.margins[0], w.margins[1], w.margins[2], w.margins[3], &w.window);
+}
+
+void BuildZones(int32_t k, int32_t l1, int32_t l2, int32_t r1, int32_t r2, LineWindow* out) {
+  ZoneRecord* z = out->zone;
   z[0] = {0, l1, l1, 1};
   z[1] = {l1, l1 + l2, l2, 0};
   z[4] = {k - r1, k, r1, 1};
@@ -20,9 +22,11 @@ void ResetLineWindow(HtEngine1Work& w) {
 }
 
 uint32_t ClipLineWindow(const HtEngine1Work& w, int32_t x, LineWindow* out) {
-  const int32_t k = WindowWidth(w);
-  const int32_t endX = static_cast<int32_t>(w.endX);
-  LineWindow bounds = w.window;
+  return ClipZones(w.window, WindowWidth(w), x, static_cast<int32_t>(w.endX), out);
+}
+
+uint32_t ClipZones(const LineWindow& zones, int32_t k, int32_t x, int32_t endX, LineWindow* out) {
+  LineWindow bounds = zones;
   ZoneRecord* b = bounds.zone;
   if (b[3].start < b[1].end) {
     int32_t m = (b[1].end + b[3].start) / 2;
@@ -81,7 +85,10 @@ ZoneSets ZoneSetsOf(int32_t zone, int32_t bandSet) {
 }
 
 int32_t ZoneBlendStep(const HtEngine1Work& w, int32_t zone, int32_t column) {
-  const ZoneRecord& z = w.window.zone[zone];
+  return ZoneStep(w.window.zone[zone], column);
+}
+
+int32_t ZoneStep(const ZoneRecord& z, int32_t column) {
   if (z.length <= 0) return 0;
   return (column - z.start) * 32 / z.length;
 }

@@ -12,6 +12,15 @@ namespace dithra {
 // Rebuilds the work block's window from the page width and the margins.
 void ResetLineWindow(HtEngine1Work& w);
 
+// The five zones of a line of k columns (k even) with the margins l1, l2
+// (outer and inner left) and r1, r2 (outer and inner right).
+void BuildZones(int32_t k, int32_t l1, int32_t l2, int32_t r1, int32_t r2, LineWindow* out);
+// `zones` (of a line of k columns) clipped to the columns x .. endX, every
+// zone of even length: 0, or 768 when x or endX lies in no zone.
+uint32_t ClipZones(const LineWindow& zones, int32_t k, int32_t x, int32_t endX, LineWindow* out);
+// The blend step t (0..31) of a column in an uncut zone; 0 for an empty zone.
+int32_t ZoneStep(const ZoneRecord& uncut, int32_t column);
+
 // A copy of the work block's window clipped to the band from column x to
 // endX, every zone of even length: 0, or 768 when x or endX lies in no zone.
 uint32_t ClipLineWindow(const HtEngine1Work& w, int32_t x, LineWindow* out);

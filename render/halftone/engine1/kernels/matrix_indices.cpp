@@ -1,12 +1,10 @@
 #include "render/halftone/engine1/kernels/matrix_indices.h"
 
 namespace dithra {
-namespace {
-
-uint32_t StartIndex(int32_t ox, int32_t oy, int32_t w, int32_t h, int32_t x, int32_t y) {
+uint32_t MatrixStartIndex(int64_t ox, int64_t oy, int32_t w, int32_t h, int64_t x, int64_t y) {
   // Moving right by 2w pixels moves down two rows: a column left of the
   // matrix is brought in by whole steps of 2w, each taking two rows off.
-  int64_t a = static_cast<int64_t>(ox) + x;
+  int64_t a = ox + x;
   int64_t b = y;
   if (a < 0) {
     int64_t steps = (-a + 2 * static_cast<int64_t>(w) - 1) / (2 * static_cast<int64_t>(w));
@@ -24,11 +22,9 @@ uint32_t StartIndex(int32_t ox, int32_t oy, int32_t w, int32_t h, int32_t x, int
   return static_cast<uint32_t>(index);
 }
 
-}  // namespace
-
 void StartMatrixIndices(uint32_t out[kPlaneCount], const MatrixDesc& matrix, int32_t planes, int32_t x, int32_t y) {
   for (int32_t s = 0; s < planes && s < kPlaneCount; ++s) {
-    out[s] = StartIndex(matrix.offsets[2 * s], matrix.offsets[2 * s + 1], matrix.width, matrix.height, x, y);
+    out[s] = MatrixStartIndex(matrix.offsets[2 * s], matrix.offsets[2 * s + 1], matrix.width, matrix.height, x, y);
   }
 }
 

@@ -14,6 +14,10 @@ namespace dithra {
 // Far-off columns and lines are reduced by remainders, never by loops.
 void StartMatrixIndices(uint32_t out[kPlaneCount], const MatrixDesc& matrix, int32_t planes, int32_t x, int32_t y);
 
+// The start index of one plane with offsets (ox, oy) in a w x h matrix, for
+// the pair at column x of line y; both engines address their matrices so.
+uint32_t MatrixStartIndex(int64_t ox, int64_t oy, int32_t w, int32_t h, int64_t x, int64_t y);
+
 // Every index moves on by one pair (4 cells) and wraps under the mask (w x h - 1).
 inline void AdvanceMatrixIndices(uint32_t* indices, int32_t count, uint32_t wrapMask) {
   for (int32_t s = 0; s < count; ++s) indices[s] = (indices[s] + 4) & wrapMask;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine2/kernels/two_bit_ink_line.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
 
 namespace dithra {
 
@@ -49,15 +49,15 @@ int32_t Ht2WalkInkLine(const HtEngine2& e, const Ht2InkLine& a, Pair&& pair) {
   const uint32_t* grey = a.greyLine;
   int32_t lastX = -1;
   // The level sets each zone reads: a blend of A(z) and B(z) on the ramps.
-  const int32_t setA[kHt2Zones] = {0, a.set, a.set, 0, 0};
-  const int32_t setB[kHt2Zones] = {0, 0, a.set, a.set, 0};
-  for (int32_t z = 0; z < kHt2Zones; ++z) {
-    const Ht2LineZone& cut = a.cutZones[z];
+  const int32_t setA[kZoneCount] = {0, a.set, a.set, 0, 0};
+  const int32_t setB[kZoneCount] = {0, 0, a.set, a.set, 0};
+  for (int32_t z = 0; z < kZoneCount; ++z) {
+    const ZoneRecord& cut = a.cutZones->zone[z];
     if (cut.start >= cut.end) continue;
-    const Ht2LineZone& whole = a.edgeZones[z];
+    const ZoneRecord& whole = a.edgeZones->zone[z];
     const int32_t* tableA = a.slotTables + setA[z] * kHt2SetEntries;
     const int32_t* tableB = a.slotTables + setB[z] * kHt2SetEntries;
-    const bool plain = cut.plain != 0;
+    const bool plain = cut.flag != 0;
     int32_t offset = cut.start - whole.start;
     Ht2PairThresholds th;
     for (int32_t x = cut.start; x < cut.end; x += 2, offset += 2) {

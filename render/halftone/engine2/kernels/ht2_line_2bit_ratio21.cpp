@@ -1,6 +1,6 @@
 // Two-bit error diffusion at 2 : 1: pixels half as wide as tall, so a
 // lone dot spreads its error further along the line.
-#include "render/halftone/engine2/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "render/halftone/engine2/kernels/two_bit_walk.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_walk.h"
 #include "render/halftone/support/random_state.h"
 
 namespace dithra {

@@ -1,5 +1,5 @@
 // Two-bit error diffusion at 1 : 1: the regimes of a pass by block sum.
-#include "render/halftone/engine2/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {

@@ -1,6 +1,6 @@
 // The threshold-matrix line routine: every pixel's cell against its three
 // cumulative thresholds.
-#include "render/halftone/engine2/kernels/two_bit_walk.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_walk.h"
 
 namespace dithra {
 

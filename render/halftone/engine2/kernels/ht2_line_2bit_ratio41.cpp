@@ -1,7 +1,7 @@
 // Two-bit error diffusion at 4 : 1: pixels a quarter as wide as tall; a
 // lone dot spreads its error over up to eighteen entries on either side,
 // and the per-pixel forms raise their limits by history alone.
-#include "render/halftone/engine2/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {

@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <random>
 
-#include "render/halftone/engine2/kernels/tests/two_bit_line_rig.h"
+#include "render/halftone/engine2/kernels/tests/ht2_two_bit_line_rig.h"
 
 namespace ht2_test {
 namespace {
 
-using dithra::Ht2LineZone;
 using ht2_oracle::Routine;
 
 struct Case {
@@ -84,7 +83,9 @@ void RandomGreys(Gen& g, std::vector<uint32_t>& grey) {
 
 // The walk's span cut into five zones in order; the ramps (1 and 3) blend,
 // each cut zone lies inside a longer uncut one.
-void RandomZones(Gen& g, LineRig& rig, int32_t from, int32_t to, Ht2LineZone cut[5], Ht2LineZone whole[5]) {
+void RandomZones(Gen& g, int32_t from, int32_t to, dithra::LineWindow& cutWindow, dithra::LineWindow& wholeWindow) {
+  dithra::ZoneRecord* cut = cutWindow.zone;
+  dithra::ZoneRecord* whole = wholeWindow.zone;
   int32_t x = from;
   for (int32_t z = 0; z < 5; ++z) {
     int32_t end = z == 4 ? to : std::min(to, x + 2 * g.Int(0, 20));
@@ -96,7 +97,6 @@ void RandomZones(Gen& g, LineRig& rig, int32_t from, int32_t to, Ht2LineZone cut
     cut[z].length = whole[z].length;
     x = end;
   }
-  (void)rig;
 }
 
 class Ht2TwoBitLineOracle : public ::testing::TestWithParam<Case> {};
@@ -121,8 +121,8 @@ TEST_P(Ht2TwoBitLineOracle, AgreesWithTheTranscriptionOverRandomLines) {
     const uint32_t xStart = static_cast<uint32_t>(g.Int(0, kWidth - static_cast<int32_t>(width)));
     const LineRig::Band b = LineRig::BandOf(xStart, width, bitOffset);
     rig.UseBand(b);
-    Ht2LineZone cut[5], whole[5];
-    RandomZones(g, rig, b.walkX, std::max(b.walkX, static_cast<int32_t>(xStart + width)), cut, whole);
+    dithra::LineWindow cut, whole;
+    RandomZones(g, b.walkX, std::max(b.walkX, static_cast<int32_t>(xStart + width)), cut, whole);
     rig.SetZones(cut, whole);
     RandomGreys(g, rig.grey());
     if (trial % 7 == 0) rig.ResetRows(g.Int(-3000, 3000));

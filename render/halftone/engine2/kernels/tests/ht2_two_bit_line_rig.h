@@ -12,11 +12,14 @@
 #include <random>
 #include <vector>
 
-#include "render/halftone/engine2/kernels/tests/two_bit_oracle.h"
-#include "render/halftone/engine2/kernels/two_bit_ink_line.h"
+#include "render/halftone/engine2/kernels/ht2_frame.h"
+#include "render/halftone/engine2/kernels/tests/two_bit_transcription.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/support/random_state.h"
 
 namespace ht2_test {
+
+using dithra::PackGreys;
 
 constexpr uint8_t kOutCanary = 0xA5;
 constexpr int32_t kRowCanary = 0x5A5A5A5;
@@ -121,16 +124,16 @@ class LineRig {
     engine_->band.xStart = b.xStart;
     engine_->band.xEnd = b.xStart + b.width;
     const int32_t end = static_cast<int32_t>(b.xStart + b.width);
-    for (int32_t z = 0; z < 5; ++z) cut_[z] = whole_[z] = {0, 0, 0, z % 2 == 0};
-    whole_[2] = {0, (lineWidth_ + 1) & ~1, (lineWidth_ + 1) & ~1, 1};
-    cut_[2] = {b.walkX, b.walkX < end ? end : b.walkX, whole_[2].length, 1};
+    for (int32_t z = 0; z < 5; ++z) cut_.zone[z] = whole_.zone[z] = {0, 0, 0, z % 2 == 0};
+    whole_.zone[2] = {0, (lineWidth_ + 1) & ~1, (lineWidth_ + 1) & ~1, 1};
+    cut_.zone[2] = {b.walkX, b.walkX < end ? end : b.walkX, whole_.zone[2].length, 1};
     grey_.assign(static_cast<size_t>(b.pairs) + 1, 0);
     out_[0].assign(static_cast<size_t>(lineWidth_) / 4 + 16, kOutCanary);
     out_[1].assign(out_[0].size(), kOutCanary);
   }
-  void SetZones(const dithra::Ht2LineZone cut[5], const dithra::Ht2LineZone whole[5]) {
-    std::memcpy(cut_, cut, sizeof cut_);
-    std::memcpy(whole_, whole, sizeof whole_);
+  void SetZones(const dithra::LineWindow& cut, const dithra::LineWindow& whole) {
+    cut_ = cut;
+    whole_ = whole;
   }
   std::vector<uint32_t>& grey() { return grey_; }
   const Band& band() const { return band_; }
@@ -148,8 +151,8 @@ class LineRig {
 
   dithra::Ht2InkLine Line(int32_t set, uint32_t matrixIndex, uint32_t word0 = 0, uint32_t word1 = 0) {
     dithra::Ht2InkLine a{};
-    a.cutZones = cut_;
-    a.edgeZones = whole_;
+    a.cutZones = &cut_;
+    a.edgeZones = &whole_;
     a.words[0] = word0;
     a.words[1] = word1;
     a.slotTables = tables_.data();
@@ -172,8 +175,10 @@ class LineRig {
                               std::vector<int32_t>& rowB) {
     ht2_oracle::Line L{};
     for (int32_t z = 0; z < 5; ++z) {
-      L.cut[z] = {cut_[z].start, cut_[z].end, cut_[z].length, cut_[z].plain};
-      L.whole[z] = {whole_[z].start, whole_[z].end, whole_[z].length, whole_[z].plain};
+      const dithra::ZoneRecord& c = cut_.zone[z];
+      const dithra::ZoneRecord& w = whole_.zone[z];
+      L.cut[z] = {c.start, c.end, c.length, c.flag};
+      L.whole[z] = {w.start, w.end, w.length, w.flag};
     }
     L.word0 = a.words[0];
     L.word1 = a.words[1];
@@ -210,14 +215,10 @@ class LineRig {
   std::vector<int32_t> rowA_, rowB_;
   std::vector<uint32_t> grey_;
   std::vector<uint8_t> out_[2];
-  dithra::Ht2LineZone cut_[5] = {};
-  dithra::Ht2LineZone whole_[5] = {};
+  dithra::LineWindow cut_ = {};
+  dithra::LineWindow whole_ = {};
   Band band_{};
   CodeMasks masks_;
 };
-
-inline uint32_t PackGreys(uint32_t g0, uint32_t g1, uint32_t g2, uint32_t g3) {
-  return g0 << 24 | g1 << 16 | g2 << 8 | g3;
-}
 
 }  // namespace ht2_test

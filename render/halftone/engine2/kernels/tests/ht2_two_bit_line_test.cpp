@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "render/halftone/engine2/kernels/tests/two_bit_line_rig.h"
+#include "render/halftone/engine2/kernels/tests/ht2_two_bit_line_rig.h"
 
 namespace ht2_test {
 namespace {

@@ -11,27 +11,18 @@
 
 #include <cstdint>
 
+#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine2/ht_engine2.h"
 
 namespace dithra {
 
-constexpr int32_t kHt2Zones = 5;
 constexpr int32_t kHt2WordPositions = 16;
 // Entries of each dot-code mask array: sixteen positions and four zero entries.
 constexpr int32_t kHt2CodeMaskEntries = kHt2WordPositions + 4;
 
-// A zone of the line: [start, end) with the length it had before the band
-// cut it; plain zones read one level set, the others blend two.
-struct Ht2LineZone {
-  int32_t start;
-  int32_t end;
-  int32_t length;
-  int32_t plain;
-};
-
 struct Ht2InkLine {
-  const Ht2LineZone* cutZones;   // five, cut to the band from the walk's first x
-  const Ht2LineZone* edgeZones;  // the same five uncut
+  const LineWindow* cutZones;    // cut to the band from the walk's first x
+  const LineWindow* edgeZones;   // the engine's zones, uncut (ramp weights)
   uint32_t words[2];             // first words of line 0 and line 1 (the bits before the band)
   const int32_t* slotTables;     // three level sets of 256 x (small, medium, large)
   int32_t set;                   // the line's level set
@@ -49,6 +40,20 @@ struct Ht2InkLine {
 // The line routines read the matrix, the band's width and bitOffset, the
 // diffusion thresholds and (diffusion only) one draw of the noise state.
 using Ht2InkLineRoutine = void (*)(HtEngine2& engine, const Ht2InkLine& line);
+
+// The band drivers (ratio classes 0, 1, 2): the frame, the head, the grey
+// line, then the eight ink lines in the order 4, 5, 6, 0, 1, 2, 7, 3, inks
+// 4, 5 and 6 diffused by the ratio's routine in halftone mode 1. 0, or 512 /
+// 768 from the frame before any output byte is written.
+uint32_t Ht2Band2BitRatio11(HtEngine2& engine);
+uint32_t Ht2Band2BitRatio21(HtEngine2& engine);
+uint32_t Ht2Band2BitRatio41(HtEngine2& engine);
+
+// Keeps positions 0 .. keep - 1 of the first output byte of every ink line
+// below lineCount as the caller left them, in the words the line routines
+// start from (word 2k + l: output ink k, band line l); every word is then
+// its low byte.
+void Ht2KeepLeadingOutputBits(uint8_t* const planes[16], uint32_t keep, uint32_t lineCount, uint32_t words[16]);
 
 void Ht2ThresholdLine2Bit(HtEngine2& engine, const Ht2InkLine& line);
 void Ht2Line2BitRatio11(HtEngine2& engine, const Ht2InkLine& line);
