@@ -25,6 +25,13 @@ struct LibraryChoice {
 // The libraries beside the running program.
 LibraryChoice LibrariesBesideProgram();
 
+// A job that only the project's halftone library can run (the second
+// engine's print modes): the stand-in is no fallback for it.
+inline LibraryChoice WithoutHalftoneStandIn(LibraryChoice choice) {
+  choice.halftone.standInBuilt = false;
+  return choice;
+}
+
 // True when at least one of the project's libraries is built, so that a
 // first attempt with them is worth making.
 inline bool AnyOwnBuilt(const LibraryChoice& choice) { return choice.halftone.ownBuilt || choice.pass.ownBuilt; }

@@ -33,8 +33,8 @@ chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot, const PrintM
   chromel::JobDesc d{};
   d.version = 11;
   d.colourType = kColourTypeFourBytes;
-  d.colourMode = 1;
-  d.key11 = 1;
+  d.colourMode = mode.grey8 ? kGreyColourMode : 1;
+  d.key11 = d.colourMode;
   d.imageResX = 360;
   d.imageResY = 360;
   d.outputResX = mode.outputResX;
@@ -55,13 +55,14 @@ chromel::JobDesc JobFor(const PageImage& image, int32_t bitsPerDot, const PrintM
 
 // Error diffusion (halftone mode 1) for 2-bit dots; the 1-bit print mode at
 // equal resolutions takes the threshold matrix (mode 3), the only method the
-// halftone library offers there.
-chromel::PageDesc PageFor(int32_t bitsPerDot, const char* parameterFile) {
+// halftone library offers there, and the mode's own choice otherwise.
+chromel::PageDesc PageFor(int32_t bitsPerDot, const char* parameterFile, const PrintMode& mode) {
   chromel::PageDesc p{};
   p.version = 4;
-  p.intent = 2;
-  p.halftoneMode = bitsPerDot == 1 ? 3 : 1;
+  p.intent = mode.grey8 ? kGreyIntent : 2;
+  p.halftoneMode = bitsPerDot == 1 ? mode.oneBitHalftoneMode : 1;
   p.paramFile560 = parameterFile;
+  if (mode.grey8) p.toneSettings = kGreyToneSettings;
   return p;
 }
 
@@ -89,7 +90,7 @@ PageJobResult RenderPage(const caller::ChromelModule& chromel, const PageImage& 
   const chromel::JobDesc desc = JobFor(image, bitsPerDot, mode);
   void* job = nullptr;
   if (!check(chromel.initJob(&job, &desc, &env), "InitJob")) return result;
-  const chromel::PageDesc page = PageFor(bitsPerDot, parameterFile);
+  const chromel::PageDesc page = PageFor(bitsPerDot, parameterFile, mode);
   if (check(chromel.initPage(job, &page), "InitPage")) {
     const std::vector<uint8_t> pixels4 = FourBytePixels(image);
     const size_t stride = static_cast<size_t>(image.width) * kBytesPerPixel;

@@ -14,10 +14,22 @@ struct PrintMode {
   int32_t outputResX;     // dots per inch printed
   int32_t outputResY;
   bool weave;             // the job's pass-mode bit
+  // The grey modes: eight inks from the page's grey on the kind-7 house set
+  // through the second halftone engine, which no stand-in replaces.
+  bool grey8 = false;
+  int32_t oneBitHalftoneMode = 3;  // the halftone mode of the 1-bit print mode
 };
 
+// The grey modes' page: colour mode 9 (eight inks), intent 7 (the kind-7
+// separation) and tone settings with every adjustment neutral, the gamma
+// at the kind-7 data's base (1.0).
+constexpr int32_t kGreyColourMode = 9;
+constexpr int32_t kGreyIntent = 7;
+constexpr int32_t kGreyToneSettings[10] = {1, 0, 0, 10, 0, 0, 0, 0, 0, 0};
+
 // plain-band (the default: 720 x 720 dpi, one pass per band), interleave-2,
-// split-2 and plane-offsets.
+// split-2, plane-offsets, grey-8 (720 x 720, by the matrix with one bit) and
+// grey-8-1440 (1440 x 720; with one bit, halftone mode 1 diffuses inks 4 to 6).
 const PrintMode& DefaultPrintMode();
 // Null for a name that is no house mode.
 const PrintMode* FindPrintMode(const std::string& name);

@@ -6,7 +6,7 @@
 // Without an image the built-in test chart is rendered. The print mode has
 // 2-bit dots, or 1-bit dots with --one-bit; --mode chooses among the house
 // print modes (plain-band, the default, interleave-2, split-2,
-// plane-offsets). chromel.dll, the
+// plane-offsets, grey-8, grey-8-1440). chromel.dll, the
 // halftone and pass libraries (the project's own where they can run the job,
 // else the stand-ins) are taken from the program's folder; the print-mode
 // tables and the house halftone data come from a fixture resource library
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "testing/fixtures/house_data/house_data.h"
+#include "testing/fixtures/house_data/kind7_set.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/chromel_module.h"
 #include "testing/harness/chromel/temp_resource_library.h"
@@ -145,12 +146,15 @@ int Run(int argc, char** argv) {
   if (!chromel.ok()) return Fail(kJobFailed, chromel.error());
   fixtures::ResourceLibraryBuilder profile;
   fixtures::AddStandardProfile(profile);
-  // The project's own halftone data for the profile's four inks.
+  // The project's own halftone data for the profile's four inks, and the
+  // kind-7 set for the grey modes.
   house_data::AddHouseData(profile, house_data::HouseInks::kFour);
+  if (mode->grey8) house_data::AddKind7HouseData(profile);
   caller::TempResourceLibrary resources(profile);
   if (!resources.ok()) return Fail(kJobFailed, resources.error());
 
-  const LibraryChoice choice = LibrariesBesideProgram();
+  const LibraryChoice choice =
+      mode->grey8 ? WithoutHalftoneStandIn(LibrariesBesideProgram()) : LibrariesBesideProgram();
   JobLibraries libraries{choice.halftone.standIn, choice.pass.standIn, resources.path()};
   std::string halftoneNote = choice.halftone.ownName + " is not built";
   std::string passNote = choice.pass.ownName + " is not built";
@@ -179,6 +183,9 @@ int Run(int argc, char** argv) {
       }
     }
   }
+  if (!ownRan && mode->grey8) {
+    return Fail(kJobFailed, std::string("the grey modes run on the project's halftone library only: ") + halftoneNote);
+  }
   if (!ownRan) {
     for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
       if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
@@ -187,7 +194,8 @@ int Run(int argc, char** argv) {
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
-  std::printf("halftone: %s\n", ownHalftone ? (choice.halftone.ownName + " (the project's own)").c_str()
+  std::printf("halftone: %s\n", ownHalftone ? (choice.halftone.ownName + " (the project's own" +
+                                             (mode->grey8 ? ", second engine)" : ")")).c_str()
                                             : ("stand-in (" + halftoneNote + ")").c_str());
   std::printf("pass:     %s\n", ownPass ? (choice.pass.ownName + " (the project's own)").c_str()
                                         : ("stand-in (" + passNote + ")").c_str());

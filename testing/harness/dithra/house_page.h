@@ -53,6 +53,7 @@ struct PageMode {
   uint32_t mode;
   uint32_t outBits;
   uint64_t digests[2];  // ramp, photo
+  int32_t kind = 0;     // 7: the kind-7 house set through the second engine (eight inks)
 };
 // The house set has no mode whose vertical resolution is twice the
 // horizontal, so ratio code 1 is not among them.
@@ -77,10 +78,21 @@ constexpr PageMode kTwoBitPageModes[] = {
      {0xd2aca83b076964a8ull, 0x23cd3ec6ad282f2dull}},
 };
 
+// The kind-7 set's one-bit pages: 1:1 by the matrix, 2:1 by the matrix and
+// with output inks 4 to 6 diffused.
+constexpr PageMode kKind7OneBitPageModes[] = {
+    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0xcf6f0f50409c798bull, 0x65c2640d6e840c18ull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xcf6f0f50409c798bull, 0x65c2640d6e840c18ull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x6728e140af57e6c0ull, 0xad0176fc3b8ddfeeull}, 7},
+};
+// Tone settings of a kind-7 page: every adjustment at its neutral value.
+constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
+
 inline void FillPageConfig(const PageMode& m, dithra::SepParams* sep, dithra::HtConfig* config) {
   *sep = dithra::SepParams{};
-  sep->kind = 0;
-  sep->mediaCode = house_data::kMediaBase;
+  sep->kind = m.kind;
+  sep->mediaCode = m.kind == 7 ? 0 : house_data::kMediaBase;
+  if (m.kind == 7) sep->toneParams = kKind7PageTone;
   *config = dithra::HtConfig{};
   config->mode = m.mode;
   config->colourType = 1;

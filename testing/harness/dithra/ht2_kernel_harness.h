@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/halftone/engine2/ht_engine2.h"
+#include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/support/random_state.h"
 
 namespace dithra_test {
@@ -137,6 +138,18 @@ class Ht2KernelHarness {
   static int32_t Bayer4(int32_t x, int32_t y) {
     static constexpr int32_t kOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     return kOrder[y & 3][x & 3];
+  }
+
+  // The engine's edge zones for the widths L, Lr, R, Rr, and their copy cut
+  // to [x, xEnd) (the cut's result in *code).
+  dithra::LineWindow CutZones(const std::array<int32_t, 4>& widths, int32_t x, uint32_t xEnd, uint32_t* code) {
+    dithra::HtEngine2& e = *engine_;
+    for (int32_t i = 0; i < 4; ++i) e.tables.edgeWidths[i] = widths[i];
+    e.band.xEnd = xEnd;
+    dithra::BuildEdgeZones(e);
+    dithra::LineWindow cut{};
+    *code = dithra::ClipEdgeZones(e, x, &cut);
+    return cut;
   }
 
   // A band of `width` pixels from xStart on line y: input pixel i of line l

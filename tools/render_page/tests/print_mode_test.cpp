@@ -10,11 +10,12 @@ TEST(PrintModes, TheHouseModesByName) {
     const char* name;
     int32_t resX, resY;
     bool weave;
+    bool grey8;
+    int32_t oneBitHalftoneMode;
   };
-  const Row rows[] = {{"plain-band", 720, 720, false},
-                      {"interleave-2", 720, 720, true},
-                      {"split-2", 1440, 720, true},
-                      {"plane-offsets", 360, 360, true}};
+  const Row rows[] = {{"plain-band", 720, 720, false, false, 3},   {"interleave-2", 720, 720, true, false, 3},
+                      {"split-2", 1440, 720, true, false, 3},      {"plane-offsets", 360, 360, true, false, 3},
+                      {"grey-8", 720, 720, false, true, 3},        {"grey-8-1440", 1440, 720, false, true, 1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const render_page::PrintMode* mode = render_page::FindPrintMode(row.name);
@@ -22,6 +23,8 @@ TEST(PrintModes, TheHouseModesByName) {
     EXPECT_EQ(mode->outputResX, row.resX);
     EXPECT_EQ(mode->outputResY, row.resY);
     EXPECT_EQ(mode->weave, row.weave);
+    EXPECT_EQ(mode->grey8, row.grey8);
+    EXPECT_EQ(mode->oneBitHalftoneMode, row.oneBitHalftoneMode);
   }
   EXPECT_STREQ(render_page::DefaultPrintMode().name, "plain-band");
   EXPECT_EQ(render_page::FindPrintMode("interleave"), nullptr);

@@ -10,6 +10,7 @@
 #include "common/win32/unique_handle.h"
 #include "render/halftone/dll/tests/dithra_dll_entries.h"
 #include "testing/fixtures/house_data/house_data.h"
+#include "testing/fixtures/house_data/kind7_set.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/dithra/house_page.h"
 
@@ -23,7 +24,11 @@ void ExpectHousePages(const dithra_test::PageMode (&modes)[N]) {
   for (const dithra_test::PageMode& mode : modes) {
     SCOPED_TRACE(mode.name);
     fixtures::ResourceLibraryBuilder library;
-    house_data::AddHouseData(library, mode.inks);
+    if (mode.kind == 7) {
+      house_data::AddKind7HouseData(library);
+    } else {
+      house_data::AddHouseData(library, mode.inks);
+    }
     const std::wstring path = fixtures::TempFilePath(L".dll");
     std::string error;
     ASSERT_TRUE(library.WriteDll(path, &error)) << error;
@@ -39,5 +44,9 @@ void ExpectHousePages(const dithra_test::PageMode (&modes)[N]) {
 TEST(DithraDllOneBitPage, HouseDataPagesEqualTheNativeBytes) { ExpectHousePages(dithra_test::kOneBitPageModes); }
 
 TEST(DithraDllTwoBitPage, HouseDataPagesEqualTheNativeBytes) { ExpectHousePages(dithra_test::kTwoBitPageModes); }
+
+TEST(DithraDllKind7OneBitPage, HouseDataPagesEqualTheNativeBytes) {
+  ExpectHousePages(dithra_test::kKind7OneBitPageModes);
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/platform/resources.h"
 #include "render/halftone/library/entry_points.h"
 #include "testing/fixtures/house_data/house_data.h"
+#include "testing/fixtures/house_data/kind7_set.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/dithra/house_page.h"
 
@@ -20,7 +21,11 @@ void ExpectHousePages(const dithra_test::PageMode (&modes)[N]) {
     common::SeamSlot<common::ResourceSource>::Override useResources(common::ResourceSeam(), resources);
     int module = 0;
     fixtures::ResourceLibraryBuilder library;
-    house_data::AddHouseData(library, mode.inks);
+    if (mode.kind == 7) {
+      house_data::AddKind7HouseData(library);
+    } else {
+      house_data::AddHouseData(library, mode.inks);
+    }
     library.InstallInto(resources, &module);
     dithra_test::ExpectRecordedPages(mode, &module, NvhtInit, Halftone, HalftonePageEnd, NvhtEnd);
   }
@@ -29,6 +34,8 @@ void ExpectHousePages(const dithra_test::PageMode (&modes)[N]) {
 TEST(OneBitPage, HouseDataPagesGiveTheRecordedBytes) { ExpectHousePages(dithra_test::kOneBitPageModes); }
 
 TEST(TwoBitPage, HouseDataPagesGiveTheRecordedBytes) { ExpectHousePages(dithra_test::kTwoBitPageModes); }
+
+TEST(Kind7OneBitPage, HouseDataPagesGiveTheRecordedBytes) { ExpectHousePages(dithra_test::kKind7OneBitPageModes); }
 
 }  // namespace
 }  // namespace dithra

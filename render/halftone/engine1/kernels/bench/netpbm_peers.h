@@ -50,4 +50,18 @@ inline void RunPamditherbw(benchmark::State& state, const char* option) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kW * kH / 1e6, benchmark::Counter::kIsRate);
 }
 
+// Both peers as benchmarks of their own, three timed runs each; called once
+// at file scope by a benchmark program (its result is only for that).
+inline int RegisterPamditherbwPeers() {
+  benchmark::RegisterBenchmark("BM_PamditherbwFs", [](benchmark::State& s) { RunPamditherbw(s, "-fs"); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("BM_PamditherbwDither8", [](benchmark::State& s) { RunPamditherbw(s, "-dither8"); })
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  return 0;
+}
+
 }  // namespace dithra_bench

@@ -236,10 +236,7 @@ void BM_CopyBaseline(benchmark::State& state) {
 BENCHMARK(BM_CopyBaseline);
 
 // The peers on the same grey ramp (one plane).
-void BM_PamditherbwFs(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-fs"); }
-BENCHMARK(BM_PamditherbwFs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_PamditherbwDither8(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-dither8"); }
-BENCHMARK(BM_PamditherbwDither8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const int kPeers = dithra_bench::RegisterPamditherbwPeers();
 
 }  // namespace
 

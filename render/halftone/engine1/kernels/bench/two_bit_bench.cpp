@@ -11,6 +11,7 @@
 #include <random>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
+#include "render/halftone/engine1/kernels/bench/bench_pictures.h"
 #include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/levels/level_curve.h"
@@ -23,34 +24,14 @@ using dithra_test::Inks;
 using dithra_test::KernelHarness;
 using Pixel = std::array<uint8_t, 4>;
 
-constexpr uint32_t kWidth = 4096;
-
-enum Input { kFlat, kRamp, kPhoto, kNoise };
-const char* const kInputNames[] = {"flat", "ramp", "photo", "noise"};
-
-Pixel InputPixel(Input input, int32_t line, int32_t x) {
-  switch (input) {
-    case kFlat:
-      return {128, 128, 128, 0};
-    case kRamp: {
-      const uint8_t g = static_cast<uint8_t>(x * 255 / (kWidth - 1));
-      return {g, g, g, 0};
-    }
-    case kPhoto: {
-      // Smooth runs, a radial shade, hard-edged blocks with a fine texture.
-      const int32_t dx = x - 2048, dy = line - 12;
-      const int32_t r = (x / 3 + line * 2) & 255;
-      const int32_t g = std::min(255, (dx * dx + dy * dy) / 16000);
-      const int32_t b = (((x / 64) + (line / 8)) & 1 ? 200 : 60) + (x * 7919 + line * 104729) % 7;
-      return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 0};
-    }
-    case kNoise:
-    default: {
-      static std::mt19937 rnd(7);
-      return {static_cast<uint8_t>(rnd()), static_cast<uint8_t>(rnd()), static_cast<uint8_t>(rnd()), 0};
-    }
-  }
-}
+using dithra_bench::InputPixel;
+using dithra_bench::kInputNames;
+using dithra_bench::kWidth;
+using dithra_bench::Input;
+using dithra_bench::kFlat;
+using dithra_bench::kNoise;
+using dithra_bench::kPhoto;
+using dithra_bench::kRamp;
 
 // Eight inks from the three channels (light inks beside the dark ones), dot
 // values that fill small, then medium, then large dots as the ink grows.
@@ -132,10 +113,7 @@ void BM_TwoBitKernelAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoBitKernelAlone)->DenseRange(0, 4);
 
-void BM_PamditherbwFloydSteinberg(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-fs"); }
-BENCHMARK(BM_PamditherbwFloydSteinberg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_PamditherbwOrdered8(benchmark::State& state) { dithra_bench::RunPamditherbw(state, "-dither8"); }
-BENCHMARK(BM_PamditherbwOrdered8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+const int kPeers = dithra_bench::RegisterPamditherbwPeers();
 
 // The copy of the band's input bytes: the floor under any pixel pass.
 void BM_MemcpyBaseline(benchmark::State& state) {

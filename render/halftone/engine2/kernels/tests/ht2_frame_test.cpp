@@ -76,12 +76,9 @@ TEST(ClipEdgeZones, Cases) {
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.name);
     Ht2KernelHarness h(c.lineWidth, 3, 0);
-    HtEngine2& e = h.engine();
-    for (int32_t i = 0; i < 4; ++i) e.tables.edgeWidths[i] = c.widths[i];
-    e.band.xEnd = c.xEnd;
-    BuildEdgeZones(e);
-    LineWindow cut{};
-    ASSERT_EQ(ClipEdgeZones(e, c.x, &cut), c.code);
+    uint32_t code = 0;
+    const LineWindow cut = h.CutZones({c.widths[0], c.widths[1], c.widths[2], c.widths[3]}, c.x, c.xEnd, &code);
+    ASSERT_EQ(code, c.code);
     if (c.code != kOk) continue;
     for (int32_t z = 0; z < 5; ++z) {
       SCOPED_TRACE("zone " + std::to_string(z));
@@ -250,12 +247,9 @@ TEST(LookupZoneLevels, EdgesBodyRampsAndBeyond) {
   Ht2KernelHarness h(100, 3, 0);
   HtEngine2& e = h.engine();
   h.SetLevels([](int32_t s, int32_t set, int32_t g) { return set == 0 ? g : set == 1 ? 10 * g + s : 0; });
-  const int32_t widths[4] = {10, 20, 10, 20};
-  std::memcpy(e.tables.edgeWidths, widths, sizeof widths);
-  e.band.xEnd = 100;
-  BuildEdgeZones(e);
-  LineWindow cut{};
-  ASSERT_EQ(ClipEdgeZones(e, 0, &cut), kOk);
+  uint32_t code = 0;
+  const LineWindow cut = h.CutZones({10, 20, 10, 20}, 0, 100, &code);
+  ASSERT_EQ(code, kOk);
   const uint32_t greys[4] = {100, 50, 25, 0};
   int32_t out[32];
   LookupZoneLevels(4, greys, cut, e.edgeZones, 1, e.tables.greyLevelTables, out);

@@ -6,6 +6,7 @@
 // Then the properties that hold for any band.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -167,6 +168,82 @@ TEST(OneBitTranscription, AgreesOverRandomBands) {
       }
     }
   }
+}
+
+int32_t Dots(const std::vector<uint8_t>& bytes) {
+  int32_t n = 0;
+  for (uint8_t b : bytes) n += __builtin_popcount(b);
+  return n;
+}
+
+// A page of flat grey g, `lines` lines in two-line bands; dots per output ink.
+std::array<int32_t, 8> FlatPage(Ht2KernelHarness& h, uint32_t width, uint32_t lines, uint8_t g) {
+  std::array<int32_t, 8> dots{};
+  for (uint32_t y = 0; y < lines; y += 2) {
+    h.SetBand(0, width, 2, y, 0, [&](int32_t, int64_t) { return Rgb4{g, g, g, 0}; });
+    EXPECT_EQ(h.Run(), kOk);
+    for (int32_t k = 0; k < 8; ++k) dots[k] += Dots(h.Plane(k, 0)) + Dots(h.Plane(k, 1));
+    EXPECT_TRUE(h.GuardsIntact());
+  }
+  return dots;
+}
+
+TEST(OneBitProperties, DensityNeverFallsAlongAGreyRamp) {
+  // Matrix inks (all in mode 3) and the diffused inks 4..6 (mode 1 at 2:1).
+  for (uint32_t mode : {3u, 1u}) {
+    SCOPED_TRACE(mode);
+    Ht2KernelHarness h(128, mode, 1);
+    h.SetMatrix(16, 16, [](int32_t x, int32_t y) { return static_cast<int16_t>(((x * 7 + y * 11) % 256) * 16); });
+    std::array<int32_t, 8> previous{};
+    for (int32_t g = 0; g < 256; g += 15) {
+      const std::array<int32_t, 8> dots = FlatPage(h, 128, 32, static_cast<uint8_t>(g));
+      for (int32_t k = 0; k < 8; ++k) EXPECT_GE(dots[k], previous[k]) << "grey " << g << " ink " << k;
+      previous = dots;
+    }
+  }
+}
+
+TEST(OneBitProperties, DiffusionConservesOnFlatPatches) {
+  // Flat, non-blank patches in each regime: the dots stand for the levels up
+  // to what the error rows still hold and the carries dropped at line ends.
+  for (uint8_t g : {3, 8, 15, 40, 100, 180, 230, 254}) {
+    SCOPED_TRACE(int{g});
+    Ht2KernelHarness h(256, 1, 1);
+    const uint32_t lines = 64;
+    const std::array<int32_t, 8> dots = FlatPage(h, 256, lines, g);
+    const int64_t levels = int64_t{16} * g * 256 * lines;  // per ink, level 16 g
+    for (int32_t k = 4; k <= 6; ++k) {
+      int64_t held = 0;
+      for (int32_t v : h.ErrorRow(k, 1)) held += v;
+      const int64_t gap = levels - int64_t{4080} * dots[k] - held;
+      // Each line end drops R1, R2 and B2: a fraction of one residual each.
+      EXPECT_LE(std::llabs(gap), int64_t{lines} * 3 * 4080 / 2) << "ink " << k << " dots " << dots[k];
+    }
+  }
+}
+
+// The transcription on a flat patch of sparse cells (S = 256) with either
+// form of the rule for a dot at position 0: the error row it leaves.
+std::vector<int32_t> SparseRow(bool adds) {
+  Ht2KernelHarness h(256, 1, 1);
+  TranscribedEngine t;
+  CopyEngine(h.engine(), &t);
+  t.sparseAdds = adds;
+  std::vector<uint8_t> in(4 * 260, 4);
+  const size_t stride = 32;
+  for (uint32_t y = 0; y < 64; y += 2) {
+    std::vector<uint8_t> out[2] = {std::vector<uint8_t>(8 * stride, 0), std::vector<uint8_t>(8 * stride, 0)};
+    const TranscribedBand band{{in.data(), in.data()}, 0, 256, 2, 0, y, {&out[0], &out[1]}, stride};
+    EXPECT_EQ(dithra_test::TranscribedOneBitBand(t, band), 0u);
+  }
+  const int32_t* row = t.errorBlock.data() + (2 * 4 + 1) * t.rowEntries + 30;
+  return std::vector<int32_t>(row, row + 256);
+}
+
+TEST(OneBitProperties, TheTwoSparseFormsPartOnAFlatPatch) {
+  // The kernels replace the entry (the oracle above runs that form); the
+  // form that adds to it leaves other errors behind.
+  EXPECT_NE(SparseRow(true), SparseRow(false));
 }
 
 }  // namespace

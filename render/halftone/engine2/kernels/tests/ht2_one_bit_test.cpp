@@ -200,6 +200,23 @@ TEST(Ht2Line1BitDiffuse, FullCellSetsFourDotsAndPassesOnlyTheIncomingError) {
   EXPECT_EQ(rig.E(0), 25);   // 1/8 of 200
 }
 
+TEST(Ht2Line1BitDiffuse, SparseDotAtPositionZeroReplacesTheEntryBehind) {
+  // S = 256 (sums 129..320); noise 15421 gives the pool 4: position q = 0
+  // and a threshold raised by 16 over a curve of 0. The entry behind the
+  // cell held 500 of the previous line's error, which the cell before has
+  // already taken: it is replaced by e16 + B1, not added to.
+  DiffusionRig rig(8);
+  for (int32_t& c : rig.curve) c = 0;
+  rig.E(-1) = 500;
+  rig.E(0) = 1000;
+  rig.E(1) = 1000;
+  rig.Run({Cell(4)}, 15421);
+  EXPECT_EQ(rig.planes[0][0], 0x80);  // the dot at position 0 of line 0
+  EXPECT_EQ(rig.planes[1][0], 0x00);
+  const int32_t e16 = (2000 + 256 - 4080) >> 4;
+  EXPECT_EQ(rig.E(-1), e16);
+}
+
 TEST(Ht2Line1BitDiffuse, LightCellsSetAtMostOneDot) {
   DiffusionRig rig(128);
   for (int32_t x = -30; x < 128 + 30; ++x) rig.E(x) = 3000;
