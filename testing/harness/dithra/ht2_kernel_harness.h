@@ -9,11 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "render/halftone/engine2/ht_engine2.h"
@@ -40,7 +43,7 @@ class Ht2KernelHarness {
   // and the others; 1 or 2 bits per pixel; interleave code.
   Ht2KernelHarness(uint32_t lineWidth, uint32_t mode, uint32_t ratioClass, uint32_t outBits = 1,
                    int32_t interleaveCode = 0)
-      : engine_(std::make_unique<dithra::HtEngine2>()) {
+      : engine_(NewEngine()) {
     dithra::HtEngine2& e = *engine_;
     e.inkCount = 8;
     e.mode = mode;
@@ -81,6 +84,21 @@ class Ht2KernelHarness {
   }
 
   dithra::HtEngine2& engine() { return *engine_; }
+
+  // The engine zero-filled as the library makes it, by pages the system
+  // hands out zeroed: most of its 21 MB (the loaded dot tables) the kernels
+  // never touch, and a test makes many engines.
+  struct EngineFree {
+    void operator()(dithra::HtEngine2* e) const { std::free(e); }
+  };
+  using EnginePtr = std::unique_ptr<dithra::HtEngine2, EngineFree>;
+  static EnginePtr NewEngine() {
+    static_assert(std::is_trivially_default_constructible_v<dithra::HtEngine2> &&
+                  std::is_trivially_destructible_v<dithra::HtEngine2>);
+    void* block = std::calloc(1, sizeof(dithra::HtEngine2));
+    if (!block) throw std::bad_alloc();
+    return EnginePtr(static_cast<dithra::HtEngine2*>(block));
+  }
 
   static int32_t Checked(int32_t v, const char* what) {
     if (v < 0 || v > kMaxValue) throw std::invalid_argument(std::string(what) + " outside 0..4080");
@@ -243,7 +261,7 @@ class Ht2KernelHarness {
   }
 
  private:
-  std::unique_ptr<dithra::HtEngine2> engine_;
+  EnginePtr engine_;
   std::vector<uint8_t> lineBlock_;
   size_t greyBytes_ = 0;
   uint32_t rowEntries_ = 0;

@@ -14,7 +14,8 @@ namespace {
 void BlendValues(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6], const int32_t zoneBounds[6],
                  int32_t firstValue) {
   const bool lower = y >= zoneBounds[2];
-  const int32_t t = lower ? VerticalBlendStep(y, zoneEnds[3], zoneEnds[4]) : VerticalBlendStep(y, zoneEnds[1], zoneEnds[2]);
+  const int32_t t =
+      lower ? VerticalBlendStep(y, zoneEnds[3], zoneEnds[4]) : VerticalBlendStep(y, zoneEnds[1], zoneEnds[2]);
   // Lower range: set 0 weighs 32 - t; upper range: set 1 does.
   for (int32_t k = 0; k < kPlaneCount; ++k) {
     DotLevelTable& table = tables[k];

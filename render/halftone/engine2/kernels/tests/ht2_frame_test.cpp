@@ -83,7 +83,9 @@ TEST(ClipEdgeZones, Cases) {
     for (int32_t z = 0; z < 5; ++z) {
       SCOPED_TRACE("zone " + std::to_string(z));
       // An empty zone's start is of no account; its end must not reach past xEnd.
-      if (c.cut[z][1] != 0) EXPECT_EQ(cut.zone[z].start, c.cut[z][0]);
+      if (c.cut[z][1] != 0) {
+        EXPECT_EQ(cut.zone[z].start, c.cut[z][0]);
+      }
       EXPECT_EQ(cut.zone[z].end, c.cut[z][1] == 0 ? cut.zone[z].end : c.cut[z][1]);
       EXPECT_LE(cut.zone[z].end, static_cast<int32_t>(c.xEnd));
     }
@@ -204,7 +206,9 @@ TEST(ConvertLinesToGrey, InputPixelsReadPerCode) {
     const uint32_t* g = Ht2GreyLine(e);
     if (c.code == 0) {
       EXPECT_EQ(g[0], PackGreys(0, 10, 1, 11));
-      if (c.width % 2 == 1) EXPECT_EQ(g[c.width / 2], PackGreys(60, 60, 61, 61));
+      if (c.width % 2 == 1) {
+        EXPECT_EQ(g[c.width / 2], PackGreys(60, 60, 61, 61));
+      }
     } else {
       EXPECT_EQ(g[0], PackGreys(0, 0, 1, 1));
     }

@@ -120,7 +120,9 @@ TEST_P(OneBitKernels, LinesAtOrBeyondTheLastBoundFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, OneBitKernels, testing::Values(0u, 1u),
-                         [](const testing::TestParamInfo<uint32_t>& i) { return i.param == 0 ? "Ratio11" : "Ratio21"; });
+                         [](const testing::TestParamInfo<uint32_t>& i) {
+                           return i.param == 0 ? "Ratio11" : "Ratio21";
+                         });
 
 TEST(OneBitKernels, BothRatiosAgreeInModeThree) {
   Ht2KernelHarness a(200, 3, 0), b(200, 3, 1);
