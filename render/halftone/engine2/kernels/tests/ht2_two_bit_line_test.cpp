@@ -182,7 +182,9 @@ TEST_P(Ht2TwoBitDiffusion, FullBlocksAndLargeDotsStay) {
       EXPECT_GE(CodeAt(rig.out(0), p), 2u) << p;
       EXPECT_GE(CodeAt(rig.out(1), p), 2u) << p;
       // Cells of 100 at the first pixel of each pair: large by the matrix.
-      if (p % 2 == 0) EXPECT_EQ(CodeAt(rig.out(0), p), 3u) << p;
+      if (p % 2 == 0) {
+        EXPECT_EQ(CodeAt(rig.out(0), p), 3u) << p;
+      }
     }
   }
 }
@@ -220,7 +222,9 @@ TEST_P(Ht2TwoBitDiffusion, ReachOfALoneDot) {
   EXPECT_NE(rig.rowA()[x + lo], 0);
   EXPECT_NE(rig.rowA()[x + hi], 0);
   for (int32_t k = -18; k < 96 + 19 - x; ++k) {
-    if (k < lo || k > hi) EXPECT_EQ(rig.rowA()[x + k], 0) << k;
+    if (k < lo || k > hi) {
+      EXPECT_EQ(rig.rowA()[x + k], 0) << k;
+    }
   }
   EXPECT_TRUE(rig.RowCanariesIntact());
 }
