@@ -99,16 +99,7 @@ struct Ratio11 {
     int32_t* E = q.e;
     const int32_t sum = q.sum;
     if (sum == 0) {
-      if (s.id == 0) {
-        E[-2] = 0;
-        E[-1] = 0;
-        s.p0 = 0;
-        s.p2 = 0;
-        s.cy = 0;
-        return;
-      }
-      --s.id;
-      Quiet(s, E, (s.cy + E[0] + E[1] + s.ah) >> 2);
+      if (!Ht2IdleSpent(s, E)) Quiet(s, E, (s.cy + E[0] + E[1] + s.ah) >> 2);
     } else if (sum <= 384) {
       OneDot<kSmall>(s, q);
     } else if (sum <= 768) {
@@ -124,8 +115,7 @@ struct Ratio11 {
       Ht2ThirdFormUsual<kSmall>(s, q);
     } else {
       s.id = kIdle;
-      Ht2Pixels<kSmall> px{q.codes};
-      for (int32_t j = 0; j < 4; ++j) px.Give(j);
+      Ht2GiveAll<kSmall>(q);
       Quiet(s, E, (s.cy + E[0] + E[1] + s.ah) >> 2);
     }
   }

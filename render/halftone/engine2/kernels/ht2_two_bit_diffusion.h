@@ -100,6 +100,29 @@ struct Ht2Pixels {
   bool Has(int32_t j) const { return (bits >> j & 1u) != 0; }
 };
 
+// A blank block: once the idle count has run out, 0 behind the pair and
+// nothing carried on (true); before that the count falls and the caller's
+// quiet rule passes the errors on (false).
+inline bool Ht2IdleSpent(Ht2PassState& s, int32_t* E) {
+  if (s.id != 0) {
+    --s.id;
+    return false;
+  }
+  E[-2] = 0;
+  E[-1] = 0;
+  s.p0 = 0;
+  s.p2 = 0;
+  s.cy = 0;
+  return true;
+}
+
+// A full block: every pixel gets the pass's dot (where it can take one).
+template <bool kSmall>
+void Ht2GiveAll(const Ht2PassPair& q) {
+  Ht2Pixels<kSmall> px{q.codes};
+  for (int32_t j = 0; j < 4; ++j) px.Give(j);
+}
+
 // The limit rules of the per-pixel forms: t raised by r when the rule holds.
 inline bool Ht2UsualRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
   return (hi & mask) != 0 || (noise & 14u) == 0;
