@@ -85,7 +85,7 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
   Gen g(0xBA4D0000u + ratio);
   const int32_t codes[5] = {0, 1, 3, 7, 15};
   int32_t bands = 0;
-  for (int32_t group = 0; bands < 2500; ++group) {
+  for (int32_t group = 0; bands < 10000; ++group) {
     SCOPED_TRACE(group);
     const uint32_t lineWidth = static_cast<uint32_t>(g.Int(8, 160));
     const uint32_t mode = g.Int(0, 3) == 0 ? 3 : 1;
