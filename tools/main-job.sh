@@ -6,7 +6,7 @@
 # converted once, into a temporary file removed when the job ends. The
 # print mode has 2-bit dots; --one-bit takes the 1-bit print mode. --mode
 # chooses the house print mode: plain-band (the default), interleave-2,
-# split-2, plane-offsets, or grey-8 / grey-8-1440 (eight inks from grey on
+# split-2, plane-offsets, or grey-8 / grey-8-1440 / grey-8-2880 (eight inks from grey on
 # the kind-7 house set through the second halftone engine).
 # Usage: bash tools/main-job.sh [--one-bit] [--mode NAME] [image] [out.stream]
 # Installs what is missing and builds only what the job needs, in build/win64
@@ -15,7 +15,7 @@
 # built and its wine session running (as the tests have them).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: bash tools/main-job.sh [--one-bit] [--mode plain-band|interleave-2|split-2|plane-offsets|grey-8|grey-8-1440] [image] [out.stream]"
+usage="usage: bash tools/main-job.sh [--one-bit] [--mode plain-band|interleave-2|split-2|plane-offsets|grey-8|grey-8-1440|grey-8-2880] [image] [out.stream]"
 options=()
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -14,6 +14,7 @@ constexpr PrintMode kPrintModes[] = {
     {"plane-offsets", "plane offsets", 360, 360, true},
     {"grey-8", "grey 8 inks", 720, 720, false, true, 3},
     {"grey-8-1440", "grey 8 inks", 1440, 720, false, true, 1},
+    {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3},
 };
 
 }  // namespace

@@ -29,7 +29,9 @@ constexpr int32_t kGreyToneSettings[10] = {1, 0, 0, 10, 0, 0, 0, 0, 0, 0};
 
 // plain-band (the default: 720 x 720 dpi, one pass per band), interleave-2,
 // split-2, plane-offsets, grey-8 (720 x 720, by the matrix with one bit) and
-// grey-8-1440 (1440 x 720; with one bit, halftone mode 1 diffuses inks 4 to 6).
+// grey-8-1440 (1440 x 720; with one bit, halftone mode 1 diffuses inks 4 to 6);
+// grey-8-2880 (2880 x 720, two bits only). With two bits every grey mode
+// is halftone mode 1: inks 4 to 6 diffused by the ratio's routine.
 const PrintMode& DefaultPrintMode();
 // Null for a name that is no house mode.
 const PrintMode* FindPrintMode(const std::string& name);

@@ -6,7 +6,7 @@
 // Without an image the built-in test chart is rendered. The print mode has
 // 2-bit dots, or 1-bit dots with --one-bit; --mode chooses among the house
 // print modes (plain-band, the default, interleave-2, split-2,
-// plane-offsets, grey-8, grey-8-1440). chromel.dll, the
+// plane-offsets, grey-8, grey-8-1440, grey-8-2880). chromel.dll, the
 // halftone and pass libraries (the project's own where they can run the job,
 // else the stand-ins) are taken from the program's folder; the print-mode
 // tables and the house halftone data come from a fixture resource library

@@ -86,6 +86,16 @@ constexpr PageMode kKind7OneBitPageModes[] = {
     {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xcf6f0f50409c798bull, 0x65c2640d6e840c18ull}, 7},
     {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x6728e140af57e6c0ull, 0xad0176fc3b8ddfeeull}, 7},
 };
+// The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
+// three agree) and with output inks 4 to 6 diffused by the ratio's routine.
+constexpr PageMode kKind7TwoBitPageModes[] = {
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0xae66551dd1105488ull, 0x5d1285bd008ec768ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0xae66551dd1105488ull, 0x5d1285bd008ec768ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0xae66551dd1105488ull, 0x5d1285bd008ec768ull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x0f9b8055a0930462ull, 0x13fc25623f8d6c05ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0x97423d182bccf46eull, 0x3e71e79620cc3e22ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x76632f6169345735ull, 0x443d70dd709775f9ull}, 7},
+};
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
 

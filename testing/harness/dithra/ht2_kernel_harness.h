@@ -34,6 +34,10 @@ class Ht2KernelHarness {
   static constexpr size_t kGuard = 16;           // bytes after every plane line
   static constexpr size_t kErrorGuard = 32;      // entries before and after the error block
   static constexpr int32_t kMaxValue = 4080;     // one dot on the level scale
+  // Row indices (30 before x 0) of the error rows' fenced margins: below
+  // kFenceLow and from lineWidth + kFenceHigh on.
+  static constexpr int32_t kFenceLow = 13;
+  static constexpr uint32_t kFenceHigh = 48;
 
   // lineWidth pixels per line; `mode` 1 or 3; ratio class 0 (1:1) or 1 (2:1)
   // and the others; 1 or 2 bits per pixel; interleave code.
@@ -190,12 +194,13 @@ class Ht2KernelHarness {
     }
     args_ = dithra::Ht2BandArgs{inputLines_, outputLines_, static_cast<uint32_t>(stride_), bitOffset,
                                 width,       xStart,       lineCount,                      y};
-    // Fence the error rows' margins the kernels never reach (entries -30..-13
-    // and from lineWidth + 16 on); a skip of lines clears them with the block.
+    // Fence the error rows' margins the kernels never reach (entries -30..-18
+    // and from lineWidth + 18 on: the two-bit 4:1 diffusion reaches x - 17
+    // and x + 18); a skip of lines clears them with the block.
     for (int32_t r = 0; r < 16; ++r) {
       int32_t* row = engine_->errorBlock + r * rowEntries_;
-      for (int32_t i = 0; i < 18; ++i) row[i] = kErrorCanary;
-      for (uint32_t i = engine_->lineWidth + 46; i < rowEntries_; ++i) row[i] = kErrorCanary;
+      for (int32_t i = 0; i < kFenceLow; ++i) row[i] = kErrorCanary;
+      for (uint32_t i = engine_->lineWidth + kFenceHigh; i < rowEntries_; ++i) row[i] = kErrorCanary;
     }
   }
 
@@ -215,6 +220,11 @@ class Ht2KernelHarness {
     return std::vector<int32_t>(r, r + engine_->lineWidth);
   }
   int32_t* ErrorEntry(int32_t i, int32_t l, int32_t x) { return engine_->errorRows[i][l] + x; }
+  // The whole error block, margins included: 16 rows of rowEntries().
+  std::vector<int32_t> ErrorBlock() const {
+    return std::vector<int32_t>(engine_->errorBlock, engine_->errorBlock + 16 * rowEntries_);
+  }
+  uint32_t rowEntries() const { return rowEntries_; }
 
   // True when nothing was written past a plane line, past the grey line's
   // buffer, outside the error block or in the error rows' fenced margins.
@@ -240,10 +250,10 @@ class Ht2KernelHarness {
       const int32_t* row = engine_->errorBlock + r * rowEntries_;
       const int32_t fence = row[0];
       if (fence != kErrorCanary && fence != 0) return false;
-      for (int32_t i = 0; i < 18; ++i) {
+      for (int32_t i = 0; i < kFenceLow; ++i) {
         if (row[i] != fence) return false;
       }
-      for (uint32_t i = engine_->lineWidth + 46; i < rowEntries_; ++i) {
+      for (uint32_t i = engine_->lineWidth + kFenceHigh; i < rowEntries_; ++i) {
         if (row[i] != fence) return false;
       }
     }

@@ -15,7 +15,8 @@ TEST(PrintModes, TheHouseModesByName) {
   };
   const Row rows[] = {{"plain-band", 720, 720, false, false, 3},   {"interleave-2", 720, 720, true, false, 3},
                       {"split-2", 1440, 720, true, false, 3},      {"plane-offsets", 360, 360, true, false, 3},
-                      {"grey-8", 720, 720, false, true, 3},        {"grey-8-1440", 1440, 720, false, true, 1}};
+                      {"grey-8", 720, 720, false, true, 3},        {"grey-8-1440", 1440, 720, false, true, 1},
+                      {"grey-8-2880", 2880, 720, false, true, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const render_page::PrintMode* mode = render_page::FindPrintMode(row.name);

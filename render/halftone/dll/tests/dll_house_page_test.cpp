@@ -49,4 +49,8 @@ TEST(DithraDllKind7OneBitPage, HouseDataPagesEqualTheNativeBytes) {
   ExpectHousePages(dithra_test::kKind7OneBitPageModes);
 }
 
+TEST(DithraDllKind7TwoBitPage, HouseDataPagesEqualTheNativeBytes) {
+  ExpectHousePages(dithra_test::kKind7TwoBitPageModes);
+}
+
 }  // namespace

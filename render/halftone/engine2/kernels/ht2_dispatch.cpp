@@ -2,13 +2,12 @@
 // when the engine is made.
 #include "render/halftone/engine2/ht_engine2.h"
 #include "render/halftone/engine2/kernels/ht2_one_bit.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
 namespace {
 
-// Until the kernels exist, a band that passes every test is refused as data the engine cannot halftone.
-uint32_t PendingKernel(HtEngine2&) { return kBadData; }
 uint32_t RefusedBand(HtEngine2&) { return kBadArgument; }
 
 }  // namespace
@@ -17,7 +16,7 @@ Ht2Kernel ChooseHt2Kernel(uint32_t outBits, uint32_t ratioClass) {
   // Rows: 1 and 2 bits; columns: ratio classes 0..3.
   static const Ht2Kernel kKernels[2][4] = {
       {Ht2Band1BitRatio11, Ht2Band1BitRatio21, RefusedBand, RefusedBand},
-      {PendingKernel, PendingKernel, PendingKernel, RefusedBand},
+      {Ht2Band2BitRatio11, Ht2Band2BitRatio21, Ht2Band2BitRatio41, RefusedBand},
   };
   if ((outBits != 1 && outBits != 2) || ratioClass > 3) return RefusedBand;
   return kKernels[outBits - 1][ratioClass];

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <vector>
 
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/engine2/tests/engine2_world.h"
 
 namespace dithra {
@@ -139,10 +139,10 @@ TEST(Ht2Band, KernelsByDepthAndRatio) {
       auto owner = std::make_unique<HtEngine2>();  // the loaded tables make it too large for the stack
       HtEngine2& e = *owner;
       e.kernel = ChooseHt2Kernel(bits, ratio);
-      if (bits == 1 && ratio <= 1) continue;  // the one-bit kernels' own tests run them
+      // The served pairs' kernels run in their own tests; the others refuse every band.
       const bool served = bits == 1 ? ratio <= 1 : ratio <= 2;
-      // Served pairs wait for their kernels (768); the others refuse every band.
-      EXPECT_EQ(e.kernel(e), served ? kBadData : kBadArgument);
+      if (served) continue;
+      EXPECT_EQ(e.kernel(e), kBadArgument);
     }
   }
   auto owner = std::make_unique<HtEngine2>();
@@ -180,11 +180,10 @@ TEST(Ht2Band, ARefusedBandLeavesTheLastAcceptedOne) {
   EXPECT_EQ(g_seen.calls, 2);
 }
 
-TEST(Ht2Band, WithoutItsKernelsAnAcceptedBandIsRefusedAsData) {
-  Engine2World world;
-  world.Load();
-  Lines lines;
-  EXPECT_EQ(Ht2Band(*world.engine, Band(lines)), kBadData);
+TEST(Ht2Band, TwoBitBandsReachTheirRatiosDrivers) {
+  EXPECT_EQ(ChooseHt2Kernel(2, 0), Ht2Band2BitRatio11);
+  EXPECT_EQ(ChooseHt2Kernel(2, 1), Ht2Band2BitRatio21);
+  EXPECT_EQ(ChooseHt2Kernel(2, 2), Ht2Band2BitRatio41);
 }
 
 }  // namespace

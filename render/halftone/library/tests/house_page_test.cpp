@@ -37,5 +37,7 @@ TEST(TwoBitPage, HouseDataPagesGiveTheRecordedBytes) { ExpectHousePages(dithra_t
 
 TEST(Kind7OneBitPage, HouseDataPagesGiveTheRecordedBytes) { ExpectHousePages(dithra_test::kKind7OneBitPageModes); }
 
+TEST(Kind7TwoBitPage, HouseDataPagesGiveTheRecordedBytes) { ExpectHousePages(dithra_test::kKind7TwoBitPageModes); }
+
 }  // namespace
 }  // namespace dithra

@@ -1,0 +1,168 @@
+// Two-bit error diffusion at 2 : 1: pixels half as wide as tall, so a
+// lone dot spreads its error further along the line.
+#include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
+
+namespace dithra {
+namespace {
+
+struct Ratio21 {
+  static constexpr int32_t kIdle = 7;
+
+  // No dot placed by diffusion: three eighths to the next pair and to the
+  // entry behind it, an eighth to the next line's first entry.
+  static void Quiet(Ht2PassState& s, int32_t* E, int32_t T) {
+    const int32_t oldP1 = s.p1, oldP2 = s.p2;
+    E[-2] = s.p0;
+    E[-1] = oldP1 + (T >> 3) + (T >> 2);
+    s.p0 = (T >> 3) + oldP2;
+    s.p2 = T >> 3;
+    s.cy = (T >> 3) + (T >> 2);
+    s.ah = 0;
+    s.p1 = 0;
+  }
+
+  template <bool kSmall>
+  static void OneDot(Ht2PassState& s, const Ht2PassPair& q) {
+    int32_t* E = q.e;
+    Ht2Pixels<kSmall> px{q.codes};
+    s.id = kIdle;
+    int32_t T = q.sum + E[0] + E[1] + s.ah + s.cy;
+    if (kSmall && px.AnyDotted()) T -= kHt2Dot;
+    if (!(T > q.t + static_cast<int32_t>(q.noise & 15u) * 4)) {
+      Quiet(s, E, T);
+      return;
+    }
+    const uint32_t pick = q.noise & 3u;
+    px.Give(static_cast<int32_t>(pick));
+    T -= kHt2Dot;
+    const int32_t t3 = T >> 3, t4 = T >> 4;
+    const int32_t oldP1 = s.p1, oldP2 = s.p2;
+    s.p2 = t4;
+    s.ah = t4;
+    s.cy = t3;
+    E[-2] = s.p0;
+    const int32_t sum = q.sum;
+    if (sum <= 64) {
+      for (int32_t d : {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}) E[d] += t4;
+      E[-1] = oldP1 + t4;
+      s.p0 = t4 + oldP2;
+      s.p1 = 0;
+      s.ah = 0;
+      s.cy = t4;
+    } else if (sum <= 128) {
+      for (int32_t d : {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}) E[d] += t4;
+      E[-1] = oldP1 + t4;
+      s.p0 = t4 + oldP2;
+      s.cy = t4;
+      if (pick == 0) {
+        E[14] += t4;
+        E[16] += t4;
+        s.p1 = 0;
+        s.ah = 0;
+      } else {
+        s.p1 = t4;
+      }
+    } else if (sum <= 320) {
+      for (int32_t d : {-7, -3, 6, 8}) E[d] += t4;
+      if (pick == 0) {
+        for (int32_t d : {-11, -9, -5, 4, 10, 12}) E[d] += t4;
+        // Replaced, not added to: the entry still holds the error the
+        // previous pair has taken in, which would count twice.
+        E[-1] = oldP1 + t4;
+        s.cy = t4;
+      } else {
+        E[-5] += t3;
+        E[4] += t3;
+        E[-1] = oldP1 + t3;
+      }
+      s.p1 = t4;
+      s.p0 = t4 + oldP2;
+    } else {
+      E[-1] = oldP1 + t3;
+      if (pick == 0) {
+        for (int32_t d : {-7, -3, 6, 8}) E[d] += t4;
+        E[-5] += t3;
+        E[4] += t3;
+        s.p0 = t4 + oldP2;
+        s.p1 = t4;
+      } else {
+        E[4] += T >> 1;
+        E[-5] += t4;
+        E[-3] += t3;
+        s.p0 = t3 + oldP2;
+        s.p1 = 0;
+        s.p2 = 0;
+        s.ah = 0;
+        s.cy = t4;
+      }
+    }
+  }
+
+  // 577..832: the block must pass its level threshold (no noise) before
+  // its pixels are tested against the history of five recorded pairs.
+  template <bool kSmall>
+  static void BlockTest(Ht2PassState& s, const Ht2PassPair& q) {
+    int32_t* E = q.e;
+    Ht2Pixels<kSmall> px{q.codes};
+    s.id = kIdle;
+    int32_t T = q.sum + E[0] + E[1] + s.ah + s.cy;
+    if (px.AnyDotted()) T -= kHt2Dot;
+    if (!(T > q.t)) {
+      Quiet(s, E, T);
+      return;
+    }
+    const bool noisy = (q.noise & 6u) != 0;
+    auto limit = [&](int32_t j) { return (s.hi & (0x11111u << j)) != 0 && noisy ? q.t + q.r : q.t; };
+    int32_t z0 = E[0] + s.cy + q.v[0];
+    px.Test(0, z0, limit(0));
+    int32_t z1 = E[1] + (z0 >> 3) + (z0 >> 2) + q.v[1];
+    px.Test(1, z1, limit(1));
+    int32_t z2 = (z0 >> 2) + (z1 >> 2) + s.ah + q.v[2];
+    px.Test(2, z2, limit(2));
+    int32_t z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+    px.Test(3, z3, limit(3));
+    s.hi = s.hi << 4 | px.bits;
+    const int32_t oldP1 = s.p1, oldP2 = s.p2;
+    E[-4] += z2 >> 3;
+    E[-2] = s.p0 + (z2 >> 3);
+    E[3] += z3 >> 3;
+    E[-1] = oldP1 + (z3 >> 3);
+    s.p1 = (z3 >> 3) + (z2 >> 2);
+    s.ah = (z3 >> 2) + (z1 >> 4) + (z1 >> 3);
+    s.p0 = (z3 >> 3) + oldP2;
+    s.cy = (z2 >> 3) + (z3 >> 3) + (z1 >> 3) + (z1 >> 2);
+    s.p2 = z3 >> 3;
+  }
+
+  template <bool kSmall>
+  static void Pass(Ht2PassState& s, const Ht2PassPair& q) {
+    int32_t* E = q.e;
+    const int32_t sum = q.sum;
+    if (sum == 0) {
+      if (!Ht2IdleSpent(s, E)) Quiet(s, E, E[0] + E[1] + s.ah + s.cy);
+    } else if (sum <= 576) {
+      OneDot<kSmall>(s, q);
+    } else if (sum <= 832) {
+      BlockTest<kSmall>(s, q);
+    } else if (sum <= 2560) {
+      s.id = kIdle;
+      Ht2FirstForm<kSmall>(s, q);
+    } else if (sum <= 3072) {
+      s.id = kIdle;
+      Ht2SecondForm<kSmall>(s, q);
+    } else if (sum != 4 * kHt2Dot) {
+      s.id = kIdle;
+      Ht2ThirdFormUsual<kSmall>(s, q);
+    } else {
+      s.id = kIdle;
+      Ht2GiveAll<kSmall>(q);
+      Quiet(s, E, E[0] + E[1] + s.ah + s.cy);
+    }
+  }
+};
+
+}  // namespace
+
+void Ht2Line2BitRatio21(HtEngine2& e, const Ht2InkLine& a) { Ht2DiffuseInkLine<Ratio21>(e, a); }
+
+}  // namespace dithra

@@ -1,0 +1,96 @@
+// The two-bit band drivers: one body, the diffusion routine of the ratio
+// fixed for the page by the template argument.
+#include "render/halftone/engine1/kernels/lead_in.h"
+#include "render/halftone/engine1/kernels/two_bit_line.h"
+#include "render/halftone/engine2/kernels/ht2_dot_size.h"
+#include "render/halftone/engine2/kernels/ht2_frame.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
+#include "render/halftone/support/result_codes.h"
+
+namespace dithra {
+namespace {
+
+constexpr int32_t kInkOrder[kHt2Inks] = {4, 5, 6, 0, 1, 2, 7, 3};
+
+void RewriteDotTables(HtEngine2& e) {
+  Ht2BlendDotTablesByRow(e.band.lineY, e.tables.greyDotTables, e.tables.verticalRamp, e.tables.verticalBounds);
+}
+
+template <Ht2InkLineRoutine kDiffuse>
+uint32_t RunTwoBitBand(HtEngine2& e) {
+  Ht2Frame f;
+  uint32_t code = BeginHt2Band(e, RewriteDotTables, &f);
+  if (code != kOk) return code;
+  // An empty band whose x lies on a zone's end would be cut to the whole
+  // zone before it, and its walk would write pairs past the band.
+  if (e.band.width == 0) return kOk;
+  const DotCodeMasks masks = GetDotCodeMasks();
+  const Ht2BandFields& b = e.band;
+  const int16_t* cells = reinterpret_cast<const int16_t*>(e.tables.matrix.cells);
+  const Ht2Head head = PlaceHt2Head(b.bitOffset, b.xStart, f.pattern);
+  if (head.pair) {
+    // One input pixel of each line for both positions of the pair, every
+    // ink by the matrix (the diffused ones too, taking and leaving no error).
+    uint32_t greys[4];
+    TakeHt2HeadPair(e, &f, greys);
+    BlockThresholds thresholds{};
+    Ht2LookupBlockThresholds(static_cast<int32_t>(b.xStart), greys, f.zones, e.edgeZones, f.set,
+                             e.tables.greyDotTables, &thresholds);
+    const uint32_t first = b.bitOffset - 1;
+    PickDotSize(cells, f.matrixIndex, f.words, masks.small + first, masks.medium + first, masks.large + first,
+                thresholds);
+  }
+  if (b.bitOffset != 0) Ht2KeepLeadingOutputBits(f.planes, b.bitOffset, b.lineCount, f.words);
+  f.x = head.x;
+  f.position = head.position;
+  f.pairPhase = head.pairPhase;
+  code = ClipEdgeZones(e, f.x, &f.zones);
+  if (code != kOk) return code;
+  // A head that took the band's only pixel leaves no pair: the cut of x =
+  // xEnd on a zone's end would be that whole zone, walked from its start.
+  if (f.x >= static_cast<int32_t>(b.xEnd)) {
+    for (ZoneRecord& z : f.zones.zone) z.start = z.end = 0;
+  }
+  code = ConvertLinesToGrey(e, f.pairPhase, f.x, f.input);
+  if (code != kOk) return code;
+
+  const bool diffuse = e.mode == 1;
+  for (const int32_t k : kInkOrder) {
+    const int32_t slot = kHt2InkSlot[k];
+    Ht2InkLine line;
+    line.cutZones = &f.zones;
+    line.edgeZones = &e.edgeZones;
+    line.words[0] = f.words[2 * k];
+    line.words[1] = f.words[2 * k + 1];
+    line.slotTables = e.tables.greyDotTables[slot][0];
+    line.set = f.set;
+    line.matrixIndex = f.matrixIndex[k];
+    line.greyLine = Ht2GreyLine(e);
+    line.out[0] = f.planes[2 * k];
+    line.out[1] = f.planes[2 * k + 1];
+    line.position = f.position;
+    line.rowA = e.errorRows[slot][0];
+    line.rowB = e.errorRows[slot][1];
+    line.small = masks.small;
+    line.medium = masks.medium;
+    line.large = masks.large;
+    if (diffuse && k >= 4 && k <= 6) {
+      kDiffuse(e, line);
+    } else {
+      Ht2ThresholdLine2Bit(e, line);
+    }
+  }
+  return kOk;
+}
+
+}  // namespace
+
+void Ht2KeepLeadingOutputBits(uint8_t* const planes[16], uint32_t keep, uint32_t lineCount, uint32_t words[16]) {
+  MergeLeadingPixels8(planes, static_cast<int32_t>(keep), GetTwoBitTables().shift, lineCount, words);
+}
+
+uint32_t Ht2Band2BitRatio11(HtEngine2& e) { return RunTwoBitBand<Ht2Line2BitRatio11>(e); }
+uint32_t Ht2Band2BitRatio21(HtEngine2& e) { return RunTwoBitBand<Ht2Line2BitRatio21>(e); }
+uint32_t Ht2Band2BitRatio41(HtEngine2& e) { return RunTwoBitBand<Ht2Line2BitRatio41>(e); }
+
+}  // namespace dithra

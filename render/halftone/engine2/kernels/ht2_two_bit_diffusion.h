@@ -1,0 +1,276 @@
+// What the three two-bit error-diffusion routines share: the carried values
+// of a pass, the noise, the pixel decisions of the medium and the small
+// pass, the per-pixel forms that more than one ratio uses, and the routine
+// body (large dots by the matrix, medium pass, small pass, final stores)
+// around a ratio's two passes.
+//
+// Both passes work on the scale on which a dot is worth 4080; `>>` is an
+// arithmetic shift. The medium pass keeps its errors in rowA (E), the small
+// pass in rowB (F); around the pair at x a pass reads E[x] and E[x + 1],
+// writes E[x - 2] and E[x - 1] and adds into entries on either side, all
+// within the rows' margins.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "render/halftone/engine2/kernels/ht2_two_bit_walk.h"
+#include "render/halftone/support/random_state.h"
+
+namespace dithra {
+
+constexpr int32_t kHt2Dot = 4080;
+
+// The values a pass carries from pair to pair within one call.
+struct Ht2PassState {
+  int32_t ah = 0;  // ahead: taken by the next pair
+  int32_t cy = 0;  // carry: taken by the next pair
+  int32_t p0 = 0;  // next line's value of the pair's first entry, stored by the next pair
+  int32_t p1 = 0;  // part of the next line's value of its second entry
+  int32_t p2 = 0;  // part of the next pair's first entry
+  uint32_t hi = 0;  // history: four bits per per-pixel pair
+  int32_t id = 0;   // idle count
+};
+
+// Four noise bits a pass, refilled from a generator seeded once per call.
+struct Ht2Noise {
+  uint32_t seed;
+  uint32_t bits = 0;
+  // The medium pass refills with 17, the small pass with 9.
+  uint32_t Next(uint32_t multiplier) {
+    bits >>= 4;
+    if (bits == 0) {
+      seed = seed * multiplier - 1u;
+      bits = seed >> 16;
+    }
+    return bits;
+  }
+};
+
+// The pass's view of one pair: its error row at x, its four thresholds and
+// sum, the level threshold, the noise, and the codes it may add dots to.
+struct Ht2PassPair {
+  int32_t* e;        // the pass's row at the pair's x
+  int32_t v[4];      // the pass's thresholds of pixels 0..3
+  int32_t sum;
+  int32_t t;         // diffusionThresholds[sum >> 6]
+  uint32_t noise;
+  int32_t r;         // (noise AND 31) x 32 + 192
+  uint32_t* codes;   // pixel j at bits 2j
+};
+
+// Dot decisions of a pass. A pixel is dotted when its code's high bit is
+// set (large in the medium pass; medium or large in the small pass); the
+// medium pass ORs a medium code (a large dot stays large), the small pass
+// gives a small dot only to a pixel that is not dotted.
+template <bool kSmall>
+struct Ht2Pixels {
+  uint32_t* codes;
+  uint32_t bits = 0;
+
+  bool Dotted(int32_t j) const { return (*codes >> (2 * j + 1) & 1u) != 0; }
+  bool AnyDotted() const { return (*codes & 0xAAu) != 0; }
+  void Give(int32_t j) {
+    if (!kSmall) {
+      *codes |= 2u << (2 * j);
+    } else if (!Dotted(j)) {
+      *codes |= 1u << (2 * j);
+    }
+  }
+  // A dotted pixel counts as a dot; another gets one above its limit.
+  void Count(int32_t j, int32_t& z, int32_t limit) {
+    if (Dotted(j)) {
+      bits |= 1u << j;
+      z -= kHt2Dot;
+    } else if (z > limit) {
+      Give(j);
+      bits |= 1u << j;
+      z -= kHt2Dot;
+    }
+  }
+  // Above its limit the pixel gets the pass's dot (if it can take one) and
+  // counts; a dotted pixel below its limit does not count.
+  void Test(int32_t j, int32_t& z, int32_t limit) {
+    if (z > limit) {
+      Give(j);
+      bits |= 1u << j;
+      z -= kHt2Dot;
+    }
+  }
+  bool Has(int32_t j) const { return (bits >> j & 1u) != 0; }
+};
+
+// A blank block: once the idle count has run out, 0 behind the pair and
+// nothing carried on (true); before that the count falls and the caller's
+// quiet rule passes the errors on (false).
+inline bool Ht2IdleSpent(Ht2PassState& s, int32_t* E) {
+  if (s.id != 0) {
+    --s.id;
+    return false;
+  }
+  E[-2] = 0;
+  E[-1] = 0;
+  s.p0 = 0;
+  s.p2 = 0;
+  s.cy = 0;
+  return true;
+}
+
+// A full block: every pixel gets the pass's dot (where it can take one).
+template <bool kSmall>
+void Ht2GiveAll(const Ht2PassPair& q) {
+  Ht2Pixels<kSmall> px{q.codes};
+  for (int32_t j = 0; j < 4; ++j) px.Give(j);
+}
+
+// The limit rules of the per-pixel forms: t raised by r when the rule holds.
+inline bool Ht2UsualRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
+  return (hi & mask) != 0 || (noise & 14u) == 0;
+}
+inline bool Ht2StrictRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
+  return (hi & mask) != 0 && (noise & 6u) != 0;
+}
+
+// First per-pixel form (1:1 769..1536, 2:1 833..2560): history of the last
+// three recorded pairs; pixel 1 takes the strict rule.
+template <bool kSmall>
+void Ht2FirstForm(Ht2PassState& s, const Ht2PassPair& q) {
+  int32_t* E = q.e;
+  Ht2Pixels<kSmall> px{q.codes};
+  auto limit = [&](int32_t j) {
+    const uint32_t mask = 0x111u << j;
+    const bool raise = j == 1 ? Ht2StrictRaise(s.hi, mask, q.noise) : Ht2UsualRaise(s.hi, mask, q.noise);
+    return raise ? q.t + q.r : q.t;
+  };
+  int32_t z0 = E[0] + s.cy + q.v[0];
+  px.Count(0, z0, limit(0));
+  int32_t z1 = E[1] + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  px.Count(1, z1, limit(1));
+  int32_t z2 = (z0 >> 2) + (z1 >> 2) + s.ah + q.v[2];
+  px.Count(2, z2, limit(2));
+  int32_t z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+  px.Count(3, z3, limit(3));
+  s.hi = s.hi << 4 | px.bits;
+  const int32_t oldP1 = s.p1, oldP2 = s.p2;
+  E[3] += z3 >> 3;
+  E[-2] = s.p0 + (z2 >> 3);
+  E[-1] = oldP1 + (z3 >> 3);
+  s.p0 = oldP2 + (z2 >> 3) + (z3 >> 3);
+  s.p1 = (z3 >> 3) + (z2 >> 2);
+  s.ah = (z1 >> 2) + (z3 >> 4) + (z3 >> 3);
+  s.cy = (z1 >> 3) + (z1 >> 2) + (z2 >> 3) + (z3 >> 3);
+  s.p2 = (z3 >> 4) + (z3 >> 3);
+}
+
+// Second per-pixel form (1:1 1537..3392, 2:1 2561..3072): pixel 2 takes the
+// strict rule, and a dot there with noise bit 1 narrows its shares.
+template <bool kSmall>
+void Ht2SecondForm(Ht2PassState& s, const Ht2PassPair& q) {
+  int32_t* E = q.e;
+  Ht2Pixels<kSmall> px{q.codes};
+  auto limit = [&](int32_t j) {
+    const uint32_t mask = 0x111u << j;
+    const bool raise = j == 2 ? Ht2StrictRaise(s.hi, mask, q.noise) : Ht2UsualRaise(s.hi, mask, q.noise);
+    return raise ? q.t + q.r : q.t;
+  };
+  int32_t z0 = E[0] + s.cy + q.v[0];
+  px.Count(0, z0, limit(0));
+  int32_t z1 = E[1] + (z0 >> 1) + q.v[1];
+  px.Count(1, z1, limit(1));
+  int32_t z2 = (z1 >> 2) + (z0 >> 2) + s.ah + q.v[2];
+  px.Count(2, z2, limit(2));
+  int32_t h2 = z2 >> 2, g = z2 >> 1;
+  if (px.Has(2) && (q.noise & 2u) != 0) h2 = g = (z2 >> 2) + (z2 >> 3);
+  int32_t z3 = g + (z1 >> 3) + (z0 >> 3) + q.v[3];
+  px.Count(3, z3, limit(3));
+  s.hi = s.hi << 4 | px.bits;
+  const int32_t oldP1 = s.p1, oldP2 = s.p2;
+  E[-2] = s.p0;
+  E[-1] = h2 + (z0 >> 3) + oldP1;
+  s.p0 = (z3 >> 2) + (z2 >> 3) + oldP2;
+  s.p1 = (z3 >> 3) + (z2 >> 3);
+  s.ah = (z3 >> 2) + (z1 >> 2);
+  s.cy = (z3 >> 2) + (z1 >> 3) + (z1 >> 2);
+  s.p2 = z3 >> 3;
+}
+
+// Third per-pixel form (1:1 from 3393, 2:1 from 3073, 4:1 5441..11520 with
+// its own limit rule): limit(j) gives pixel j's limit.
+template <bool kSmall, typename Limit>
+void Ht2ThirdForm(Ht2PassState& s, const Ht2PassPair& q, Limit&& limit) {
+  int32_t* E = q.e;
+  Ht2Pixels<kSmall> px{q.codes};
+  int32_t z0 = E[0] + s.cy + q.v[0];
+  px.Count(0, z0, limit(0));
+  int32_t z1 = E[1] + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  px.Count(1, z1, limit(1));
+  int32_t z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.ah + q.v[2];
+  px.Count(2, z2, limit(2));
+  int32_t z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v[3];
+  px.Count(3, z3, limit(3));
+  s.hi = s.hi << 4 | px.bits;
+  const int32_t oldP1 = s.p1, oldP2 = s.p2;
+  E[-2] = s.p0;
+  E[-1] = (z2 >> 2) - (z2 >> 5) + oldP1;
+  s.p0 = (z2 >> 5) + (z3 >> 3) + (z2 >> 2) + oldP2;
+  s.p1 = (z3 >> 2) - (z2 >> 5) + (z2 >> 2);
+  s.ah = (z3 >> 2) + (z1 >> 2);
+  s.cy = (z1 >> 2) + (z3 >> 3);
+  s.p2 = z3 >> 2;
+}
+
+template <bool kSmall>
+void Ht2ThirdFormUsual(Ht2PassState& s, const Ht2PassPair& q) {
+  Ht2ThirdForm<kSmall>(s, q, [&](int32_t j) { return Ht2UsualRaise(s.hi, 0x11u << j, q.noise) ? q.t + q.r : q.t; });
+}
+
+// The routine body. Ratio provides kIdle (the idle count) and
+// Pass<kSmall>(state, pair), one pass of one pair.
+template <typename Ratio>
+void Ht2DiffuseInkLine(HtEngine2& e, const Ht2InkLine& a) {
+  Ht2Noise noise{NextRandom(&e.random)};
+  Ht2PassState medium, small;
+  medium.id = small.id = Ratio::kIdle;
+  const int32_t* curve = e.tables.diffusionThresholds;
+  int32_t* const rowA = a.rowA;
+  int32_t* const rowB = a.rowB;
+  const int32_t last = Ht2WalkInkLine(e, a, [&](int32_t x, const Ht2PairThresholds& th, const int16_t* c) {
+    const int32_t* t0 = th.pixel[0];
+    const int32_t* t1 = th.pixel[1];
+    const int32_t* t2 = th.pixel[2];
+    const int32_t* t3 = th.pixel[3];
+    // Large dots by the matrix, each pixel on its own.
+    uint32_t codes = (t0[2] > c[0] ? 3u : 0u) | (t1[2] > c[2] ? 3u << 2 : 0u) | (t2[2] > c[1] ? 3u << 4 : 0u) |
+                     (t3[2] > c[3] ? 3u << 6 : 0u);
+    Ht2PassPair q;
+    q.codes = &codes;
+    q.e = rowA + x;
+    q.v[0] = t0[1];
+    q.v[1] = t1[1];
+    q.v[2] = t2[1];
+    q.v[3] = t3[1];
+    q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
+    q.t = curve[q.sum >> 6];
+    q.noise = noise.Next(17);
+    q.r = static_cast<int32_t>(q.noise & 31u) * 32 + 192;
+    Ratio::template Pass<false>(medium, q);
+    q.e = rowB + x;
+    q.v[0] = t0[0];
+    q.v[1] = t1[0];
+    q.v[2] = t2[0];
+    q.v[3] = t3[0];
+    q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
+    q.t = curve[q.sum >> 6];
+    q.noise = noise.Next(9);
+    q.r = static_cast<int32_t>(q.noise & 31u) * 32 + 192;
+    Ratio::template Pass<true>(small, q);
+    return codes;
+  });
+  if (last < 0) return;
+  rowA[last] = medium.p0;
+  rowA[last + 1] = medium.p1;
+  rowB[last] = small.p0;
+  rowB[last + 1] = small.p1;
+}
+
+}  // namespace dithra

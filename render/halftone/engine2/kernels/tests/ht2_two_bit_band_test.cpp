@@ -1,0 +1,183 @@
+// The two-bit band drivers against their plain transcription over random
+// bands (spans, bitOffset 0..3, interleave 0, 1, 3, 7, 15, one or two lines,
+// runs of lines with skips and sixteenth lines, modes 1 and 3, edges and
+// vertical ramps, monotone tables within 0..4080, random matrices), and the
+// drivers' own cases: the head, the leading bits, a one-line band, widths
+// 15 and 20, mode 3 alike at every ratio.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
+#include "render/halftone/engine2/kernels/tests/two_bit_band_transcription.h"
+#include "testing/harness/dithra/ht2_kernel_harness.h"
+
+namespace ht2_test {
+namespace {
+
+using dithra_test::Ht2KernelHarness;
+using dithra_test::Rgb4;
+
+class Gen {
+ public:
+  explicit Gen(uint32_t seed) : r_(seed) {}
+  int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(r_); }
+
+ private:
+  std::mt19937 r_;
+};
+
+// Cumulative thresholds non-decreasing in grey, small >= medium >= large.
+std::array<int32_t, 3> MonotoneEntry(uint32_t seed, int32_t slot, int32_t set, int32_t grey) {
+  const int32_t a = 8 + static_cast<int32_t>((seed >> (slot % 8)) % 9);
+  const int32_t b = 4 + static_cast<int32_t>((seed >> (set + 3)) % 11);
+  const int32_t large = std::max(0, std::min(4080, (grey - 140) * a * 2));
+  const int32_t medium = std::max(large, std::min(4080, (grey - 40) * b + (seed % 5 == 0 ? 4080 * (grey / 250) : 0)));
+  const int32_t small = std::max(medium, std::min(4080, grey * (a + b)));
+  return {small, medium, large};
+}
+
+ht2_oracle::Engine CopyEngine(const Ht2KernelHarness& h, const dithra::HtEngine2& e) {
+  ht2_oracle::Engine o;
+  o.lineWidth = e.lineWidth;
+  o.mode = e.mode;
+  o.ratioClass = e.ratioClass;
+  o.interleaveCode = e.interleaveCode;
+  o.dots.assign(9 * 3 * 256 * 3, 0);
+  for (int s = 0; s < 9; ++s) {
+    for (int set = 0; set < 3; ++set) {
+      for (int g = 0; g < 256; ++g) {
+        for (int k = 0; k < 3; ++k) o.Dot(s, set, g, k) = e.tables.greyDotTables[s][set][3 * g + k];
+      }
+    }
+  }
+  std::copy(e.tables.diffusionThresholds, e.tables.diffusionThresholds + 256, o.curve);
+  const dithra::ThresholdMatrix& m = e.tables.matrix;
+  o.w = m.width;
+  o.h = m.height;
+  o.cells.resize(static_cast<size_t>(m.width) * m.height + 2);
+  for (size_t i = 0; i < o.cells.size(); ++i) o.cells[i] = static_cast<int16_t>(m.cells[i]);
+  for (int k = 0; k < 8; ++k) {
+    o.offsets[k][0] = m.offsets[k][0];
+    o.offsets[k][1] = m.offsets[k][1];
+  }
+  std::copy(e.tables.edgeWidths, e.tables.edgeWidths + 4, o.edges);
+  std::copy(e.tables.verticalRamp, e.tables.verticalRamp + 6, o.ramp);
+  std::copy(e.tables.verticalBounds, e.tables.verticalBounds + 6, o.bounds);
+  o.errors = h.ErrorBlock();
+  o.rowEntries = h.rowEntries();
+  o.rng = {{e.random.s0, e.random.s1, e.random.s2, e.random.s3}};
+  o.lineY = e.band.lineY;
+  o.prevLineY = e.band.prevLineY;
+  return o;
+}
+
+struct Ratio {
+  const char* name;
+  uint32_t ratioClass;
+};
+
+class Ht2TwoBitBandOracle : public ::testing::TestWithParam<Ratio> {};
+
+TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
+  const uint32_t ratio = GetParam().ratioClass;
+  Gen g(0xBA4D0000u + ratio);
+  const int32_t codes[5] = {0, 1, 3, 7, 15};
+  int32_t bands = 0;
+  for (int32_t group = 0; bands < 10000; ++group) {
+    SCOPED_TRACE(group);
+    const uint32_t lineWidth = static_cast<uint32_t>(g.Int(8, 160));
+    const uint32_t mode = g.Int(0, 3) == 0 ? 3 : 1;
+    const int32_t code = codes[g.Int(0, 4)];
+    Ht2KernelHarness h(lineWidth, mode, ratio, 2, code);
+    dithra::HtEngine2& e = h.engine();
+    const uint32_t seed = static_cast<uint32_t>(g.Int(0, 1 << 30));
+    h.SetDotTables([&](int32_t s, int32_t set, int32_t grey) { return MonotoneEntry(seed, s, set, grey); });
+    int32_t c = g.Int(0, 300);
+    std::vector<int32_t> curve(256);
+    for (int32_t& v : curve) v = c = std::min(3600, c + g.Int(0, 24));
+    h.SetCurve([&](int32_t i) { return curve[i]; });
+    const int32_t sizes[4][2] = {{2, 2}, {4, 4}, {8, 4}, {16, 8}};
+    const int32_t* wh = sizes[g.Int(0, 3)];
+    std::array<std::array<int32_t, 2>, 8> offsets{};
+    for (auto& o : offsets) o = {g.Int(-20, 20), g.Int(-20, 20)};
+    h.SetMatrix(wh[0], wh[1], [&](int32_t, int32_t) { return static_cast<int16_t>(g.Int(0, 4080)); }, &offsets);
+    if (g.Int(0, 2) == 0 && lineWidth >= 40) {
+      // Edges and ramps that leave a body between them.
+      for (int32_t i = 0; i < 4; ++i) e.tables.edgeWidths[i] = g.Int(0, static_cast<int32_t>(lineWidth) / 5);
+    }
+    if (g.Int(0, 3) == 0) {
+      // A ramp in from the top and one out towards the bottom.
+      const int32_t r1 = g.Int(0, 10), r2 = r1 + g.Int(2, 30), r3 = r2 + g.Int(0, 30), r4 = r3 + g.Int(2, 30);
+      const int32_t ramp[6] = {0, r1, r2, r3, r4, 0x7FFFFFFE};
+      const int32_t bounds[6] = {0, r1, r2, r3, r4, r4 + g.Int(0, 20)};
+      std::copy(ramp, ramp + 6, e.tables.verticalRamp);
+      std::copy(bounds, bounds + 6, e.tables.verticalBounds);
+    }
+    ht2_oracle::Engine o = CopyEngine(h, e);
+    uint32_t y = static_cast<uint32_t>(g.Int(0, 40));
+    const int32_t runs = g.Int(30, 80);
+    for (int32_t n = 0; n < runs; ++n, ++bands) {
+      SCOPED_TRACE(n);
+      const uint32_t lineCount = static_cast<uint32_t>(g.Int(1, 2));
+      const int32_t step = g.Int(0, 9);
+      y += step < 7 ? lineCount : step == 7 ? 0 : static_cast<uint32_t>(g.Int(3, 20));
+      const int32_t align = code == 0 ? 1 : code + 1;
+      uint32_t bitOffset = static_cast<uint32_t>(g.Int(0, 3));
+      if (code == 1) bitOffset &= 2;
+      if (code >= 3) bitOffset = 0;
+      const uint32_t xStart = static_cast<uint32_t>(g.Int(0, static_cast<int32_t>(lineWidth) - 1) / align * align);
+      const uint32_t width = static_cast<uint32_t>(g.Int(bitOffset & 1 ? 1 : 0, static_cast<int32_t>(lineWidth - xStart)));
+      const int32_t flat = g.Int(0, 255);
+      std::vector<Rgb4> pixels(2 * (lineWidth + 8));
+      for (Rgb4& p : pixels) {
+        const bool same = g.Int(0, 2) == 0;
+        p = same ? Rgb4{uint8_t(flat), uint8_t(flat), uint8_t(flat), 0}
+                 : Rgb4{uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255))};
+      }
+      const uint8_t fill = static_cast<uint8_t>(g.Int(0, 255));
+      h.SetBand(xStart, width, lineCount, y, bitOffset,
+                [&](int32_t l, int64_t col) { return pixels[static_cast<size_t>(l) * (lineWidth + 8) + (col - xStart)]; },
+                fill);
+      // The harness fences the rows' far margins anew: the transcription's rows take the same fence.
+      const std::vector<int32_t> fenced = h.ErrorBlock();
+      for (uint32_t r = 0; r < 16; ++r) {
+        for (uint32_t i = 0; i < h.rowEntries(); ++i) {
+          if (i < Ht2KernelHarness::kFenceLow || i >= lineWidth + Ht2KernelHarness::kFenceHigh) {
+            o.errors[r * h.rowEntries() + i] = fenced[r * h.rowEntries() + i];
+          }
+        }
+      }
+      // The transcription's planes start as the harness's do.
+      const dithra::Ht2BandArgs& args = h.args();
+      std::vector<uint8_t> out[2];
+      for (int32_t l = 0; l < 2; ++l) {
+        out[l].assign(args.planeStride * 8, Ht2KernelHarness::kCanary);
+        for (int32_t k = 0; k < 8; ++k) std::fill_n(out[l].begin() + k * args.planeStride, h.planeBytes(), fill);
+      }
+      ht2_oracle::BandIn in{{args.inLines[0], args.inLines[1]}, xStart, width, lineCount, bitOffset, y,
+                            {&out[0], &out[1]}, args.planeStride};
+      const uint32_t expected = ht2_oracle::RunTwoBitBand(o, in);
+      ASSERT_EQ(h.Run(), expected);
+      for (int32_t k = 0; k < 8; ++k) {
+        for (uint32_t l = 0; l < lineCount; ++l) {
+          const std::vector<uint8_t> want(out[l].begin() + k * args.planeStride,
+                                          out[l].begin() + k * args.planeStride + h.planeBytes());
+          ASSERT_EQ(h.Plane(k, static_cast<int32_t>(l)), want) << "ink " << k << " line " << l;
+        }
+      }
+      ASSERT_EQ(h.ErrorBlock(), o.errors);
+      ASSERT_EQ(e.random.s0, o.rng.s[0]);
+      ASSERT_EQ(e.random.s3, o.rng.s[3]);
+      ASSERT_TRUE(h.GuardsIntact());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, Ht2TwoBitBandOracle,
+                         ::testing::Values(Ratio{"Ratio11", 0}, Ratio{"Ratio21", 1}, Ratio{"Ratio41", 2}),
+                         [](const ::testing::TestParamInfo<Ratio>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ht2_test
