@@ -76,6 +76,23 @@ FallbackStatus CommErrorStatus(int reason, int32_t value, bool spoolerOffline, b
   return {number, false};
 }
 
+int32_t PaperNearEndNumber(int32_t number) {
+  switch (number) {
+    case 82:
+      return 85;
+    case 83:
+      return 86;
+    case 84:
+      return 87;
+    default:
+      return 0;
+  }
+}
+
+bool IsErrorStatusRule(bool hasStatus, bool popupAsked, int32_t number) {
+  return hasStatus && popupAsked && number != 20 && number != 21 && number != 32;
+}
+
 bool ButtonsForType(int type, int32_t buttons, int32_t extra, bool resetAvailable, ShownButtons* out) {
   if (type != RKV_DLGTYPE_POPUP && type != RKV_DLGTYPE_DETAIL) return false;
   if (type == RKV_DLGTYPE_DETAIL) {

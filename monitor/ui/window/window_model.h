@@ -72,6 +72,16 @@ FallbackStatus CommErrorStatus(int reason, int32_t value, bool spoolerOffline, b
                                bool graceRunning);
 constexpr int32_t kStatusSearching = 1000;
 
+// The paper-near-end status a paper-remaining wait shows for a status
+// number: 82 to 84 become 85 to 87; 0 for any other number (the wait is
+// then cleared).
+int32_t PaperNearEndNumber(int32_t number);
+
+// An error status for the wait dialogs: a status whose notification state
+// asks for a popup, unless it only says the printer cannot be reached or is
+// busy (20, 21, 32).
+bool IsErrorStatusRule(bool hasStatus, bool popupAsked, int32_t number);
+
 // The buttons the button view shows for a status in types 1 and 2; false
 // for the other types (the button view is hidden there).
 struct ShownButtons {

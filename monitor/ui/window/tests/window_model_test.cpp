@@ -155,6 +155,21 @@ TEST(WindowModel, CommunicationErrorNumbers) {
   }
 }
 
+TEST(WindowModel, PaperNearEndAndErrorStatus) {
+  const int32_t numbers[][2] = {{82, 85}, {83, 86}, {84, 87}, {81, 0}, {85, 0}, {0, 0}, {-1, 0}};
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n[0]);
+    EXPECT_EQ(PaperNearEndNumber(n[0]), n[1]);
+  }
+  EXPECT_TRUE(IsErrorStatusRule(true, true, 34));
+  EXPECT_FALSE(IsErrorStatusRule(false, true, 34));
+  EXPECT_FALSE(IsErrorStatusRule(true, false, 34));
+  for (int32_t quiet : {20, 21, 32}) {
+    SCOPED_TRACE(quiet);
+    EXPECT_FALSE(IsErrorStatusRule(true, true, quiet));
+  }
+}
+
 TEST(WindowModel, ButtonSetsPerType) {
   struct Row {
     int type;
