@@ -57,6 +57,56 @@ DialogCondition DecideDialogType(const DialogConditionInput& in) {
   return out;
 }
 
+ConditionFollow FollowCondition(const ConditionFollowInput& in) {
+  ConditionFollow out;
+  if (in.waitDialog && in.errorStatus) {
+    out.sendWaitDialogError = true;
+  } else if (!in.waitDialog && in.waitReason == 4 && !in.errorStatus) {
+    // The hold that waited for the error to clear can be asked again.
+    out.postProgressWait = true;
+  }
+  if (in.newType == RKV_DLGTYPE_CLOSE) {
+    out.close = true;
+    return out;
+  }
+  if (in.newType != in.currentType) {
+    out.changeType = true;
+    out.showFirst = in.waitDialog && in.windowHidden && in.newType == RKV_DLGTYPE_POPUP &&
+                    (in.statusNo == 20 || in.statusNo == 32);
+    out.stopGrace = in.newType != RKV_DLGTYPE_DETAIL;
+  }
+  return out;
+}
+
+SecondWindowAction ReachFirstWindow(int requestedType, const uint8_t* jobData, size_t jobDataSize) {
+  SecondWindowAction out;
+  if (requestedType == RKV_DLGTYPE_POPUP) {
+    out.sendPopup = true;
+  } else if (requestedType == RKV_DLGTYPE_DETAIL) {
+    out.postDetail = true;
+  } else if (requestedType == RKV_DLGTYPE_PROGRESS && jobData && jobDataSize > 3) {
+    out.copyDataBytes = JobDataBytes(jobData, jobDataSize);
+    out.copyData = true;
+  }
+  return out;
+}
+
+SizeMenu MenuAfterSize(bool minimized, int type) {
+  if (minimized) return {true, true, false};
+  return {false, type != RKV_DLGTYPE_PROGRESS, true};
+}
+
+StaticBrush BrushForStatic(int controlId) {
+  static const int kWhite[] = {384, 307, 212, 311, 30602, 359, 360, 361, 362, 363, 364, 365, 366, 367,
+                               30601, 300, 302, 301, 306, 318, 241, 319, 451, 453, 456, 462, 1900,
+                               1901, 1902, 1903, 1905, 1906, 1908};
+  if (controlId == 388) return StaticBrush::kYellow;
+  for (int id : kWhite) {
+    if (id == controlId) return StaticBrush::kWhite;
+  }
+  return StaticBrush::kViews;
+}
+
 FallbackStatus CommErrorStatus(int reason, int32_t value, bool spoolerOffline, bool enableGetStatusErr,
                                bool graceRunning) {
   if (reason == 1 && value == 0) return {kStatusSearching, true};

@@ -61,6 +61,48 @@ struct DialogCondition {
 
 DialogCondition DecideDialogType(const DialogConditionInput& in);
 
+// What follows a decision (DecideDialogType) besides the type itself.
+struct ConditionFollowInput {
+  int currentType = RKV_DLGTYPE_DETAIL;
+  int newType = RKV_DLGTYPE_DETAIL;  // the decision's type
+  bool waitDialog = false;           // a wait dialog is registered
+  bool errorStatus = false;          // IsErrorStatusRule of the status
+  uint32_t waitReason = 0;
+  bool windowHidden = false;
+  int32_t statusNo = 0;
+};
+struct ConditionFollow {
+  bool sendWaitDialogError = false;  // WM_WAITDLG_ERROR to the wait dialog
+  bool postProgressWait = false;     // WM_PROGRESSIF_WAIT for the meter's job
+  bool close = false;                // the window ends; the ink-order disable state is cleared
+  bool changeType = false;
+  bool showFirst = false;  // show the hidden window before the change
+  bool stopGrace = false;  // kill the grace timer, set the grace-over flag
+};
+ConditionFollow FollowCondition(const ConditionFollowInput& in);
+
+// How a second status window of the printer reaches the first.
+struct SecondWindowAction {
+  bool sendPopup = false;       // WM_USERPOPUP, then to the foreground
+  bool postDetail = false;      // to the foreground, then WM_USERDETAIL
+  uint32_t copyDataBytes = 0;   // WM_COPYDATA of this many bytes of the job data
+  bool copyData = false;
+};
+SecondWindowAction ReachFirstWindow(int requestedType, const uint8_t* jobData, size_t jobDataSize);
+
+// The system menu after WM_SIZE: SC_RESTORE enabled, SC_MINIMIZE grayed.
+struct SizeMenu {
+  bool restoreEnabled;
+  bool minimizeGrayed;
+  bool renewTitle;
+};
+SizeMenu MenuAfterSize(bool minimized, int type);
+
+// The brush of a static control: the window's white, its yellow (388), or
+// the views' choice.
+enum class StaticBrush { kWhite, kYellow, kViews };
+StaticBrush BrushForStatic(int controlId);
+
 // The status a failed or stalled read shows. `reason` 1 to 4 as the update's
 // reason; `value` the printing-side state (reason 1), the check result
 // (2, 3) or the read error (4).

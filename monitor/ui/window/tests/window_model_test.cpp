@@ -124,6 +124,93 @@ TEST(WindowModel, WaitWhilePrintingInPopup) {
   }
 }
 
+TEST(WindowModel, WhatFollowsADecision) {
+  struct Row {
+    const char* name;
+    ConditionFollowInput in;
+    bool waitError, postWait, close, change, showFirst, stopGrace;
+  };
+  auto in = [](int current, int next, bool waitDialog, bool error, uint32_t wait, bool hidden, int32_t number) {
+    ConditionFollowInput i;
+    i.currentType = current;
+    i.newType = next;
+    i.waitDialog = waitDialog;
+    i.errorStatus = error;
+    i.waitReason = wait;
+    i.windowHidden = hidden;
+    i.statusNo = number;
+    return i;
+  };
+  const std::vector<Row> rows = {
+      {"same type, nothing else", in(2, 2, false, false, 0, false, 1), false, false, false, false, false, false},
+      {"error with a wait dialog", in(1, 1, true, true, 4, false, 34), true, false, false, false, false, false},
+      {"hold 4 asked again once the error clears", in(3, 3, false, false, 4, false, 1), false, true, false, false,
+       false, false},
+      {"hold 4 still in error", in(1, 1, false, true, 4, false, 34), false, false, false, false, false, false},
+      {"other holds are not asked again", in(3, 3, false, false, 2, false, 1), false, false, false, false, false,
+       false},
+      {"close", in(2, 0, false, false, 0, false, 1), false, false, true, false, false, false},
+      {"to detail keeps the grace timer", in(4, 2, false, false, 0, false, 1), false, false, false, true, false,
+       false},
+      {"to progress stops it", in(2, 3, false, false, 0, false, 1), false, false, false, true, false, true},
+      {"popup over a hidden wait dialog's window", in(4, 1, true, false, 0, true, 20), false, false, false, true,
+       true, true},
+      {"only for 20 and 32", in(4, 1, true, false, 0, true, 34), false, false, false, true, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const ConditionFollow f = FollowCondition(r.in);
+    EXPECT_EQ(f.sendWaitDialogError, r.waitError);
+    EXPECT_EQ(f.postProgressWait, r.postWait);
+    EXPECT_EQ(f.close, r.close);
+    EXPECT_EQ(f.changeType, r.change);
+    EXPECT_EQ(f.showFirst, r.showFirst);
+    EXPECT_EQ(f.stopGrace, r.stopGrace);
+  }
+}
+
+TEST(WindowModel, SecondWindowReachesTheFirst) {
+  const uint8_t job[] = {12, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  const uint8_t lying[] = {0xFF, 0xFF, 0, 0, 1, 2, 3, 4};
+  SecondWindowAction popup = ReachFirstWindow(1, nullptr, 0);
+  EXPECT_TRUE(popup.sendPopup);
+  EXPECT_FALSE(popup.postDetail || popup.copyData);
+  SecondWindowAction detail = ReachFirstWindow(2, job, sizeof job);
+  EXPECT_TRUE(detail.postDetail);
+  EXPECT_FALSE(detail.sendPopup || detail.copyData);
+  SecondWindowAction progress = ReachFirstWindow(3, job, sizeof job);
+  EXPECT_TRUE(progress.copyData);
+  EXPECT_EQ(progress.copyDataBytes, 12u);
+  SecondWindowAction bounded = ReachFirstWindow(3, lying, sizeof lying);
+  EXPECT_TRUE(bounded.copyData);
+  EXPECT_EQ(bounded.copyDataBytes, sizeof lying) << "never more than the caller gave";
+  EXPECT_FALSE(ReachFirstWindow(3, job, 3).copyData) << "job data of 3 bytes or less is not kept";
+  EXPECT_FALSE(ReachFirstWindow(3, nullptr, 0).copyData);
+}
+
+TEST(WindowModel, MenuAfterSizeAndStaticBrushes) {
+  const SizeMenu minimized = MenuAfterSize(true, 3);
+  EXPECT_TRUE(minimized.restoreEnabled);
+  EXPECT_TRUE(minimized.minimizeGrayed);
+  EXPECT_FALSE(minimized.renewTitle);
+  const SizeMenu progress = MenuAfterSize(false, 3);
+  EXPECT_FALSE(progress.restoreEnabled);
+  EXPECT_FALSE(progress.minimizeGrayed);
+  EXPECT_TRUE(progress.renewTitle);
+  EXPECT_TRUE(MenuAfterSize(false, 4).minimizeGrayed);
+  EXPECT_TRUE(MenuAfterSize(false, 1).minimizeGrayed);
+
+  EXPECT_EQ(BrushForStatic(388), StaticBrush::kYellow);
+  for (int white : {384, 359, 367, 30601, 30602, 1900, 1908}) {
+    SCOPED_TRACE(white);
+    EXPECT_EQ(BrushForStatic(white), StaticBrush::kWhite);
+  }
+  for (int views : {358, 368, 1904, 1907, 389, 0}) {
+    SCOPED_TRACE(views);
+    EXPECT_EQ(BrushForStatic(views), StaticBrush::kViews);
+  }
+}
+
 TEST(WindowModel, CommunicationErrorNumbers) {
   struct Row {
     int reason;
