@@ -7,6 +7,7 @@
 #include "monitor/core/status/printer_status.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
+#include "monitor/ui/window/cartridge_ink_labels.h"
 
 namespace pellark {
 namespace {
@@ -21,8 +22,7 @@ std::wstring PrinterKey() { return GetMonitorContext().BaseInfo().CurrentUserKey
 }  // namespace
 
 CDialogView::CDialogView(InkInfoDialogPort* inkInfo, const InkLabelSource* labels)
-    : inkInfo_(inkInfo ? inkInfo : &noInkInfo_) {
-  inkTank_.SetInkLabelSource(labels);
+    : inkInfo_(inkInfo ? inkInfo : &noInkInfo_), labels_(labels) {
   tips_.SetLinkedView(&progress_);
 }
 
@@ -63,6 +63,10 @@ int CDialogView::Initialize(HWND window, HMODULE resources, const std::wstring& 
   parameters_.first = dataFile_.c_str();
   parameters_.second = model_.c_str();
   shown_ = ShownButtons();
+  if (!labels_) {
+    cartridgeLabels_ = std::make_unique<CartridgeInkLabels>(printer.empty() ? port : printer, resources);
+  }
+  inkTank_.SetInkLabelSource(labels_ ? labels_ : cartridgeLabels_.get());
   for (int index : kViewOrder) {
     if (!View(index)->Initialize(window, resources, &parameters_)) return 0;
   }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "monitor/ui/views/button/button_view.h"
@@ -21,7 +22,9 @@ namespace pellark {
 
 class CDialogView {
  public:
-  // `inkInfo` and `labels` outlive the container; null: none.
+  // `inkInfo` and `labels` outlive the container. Without `inkInfo` there is
+  // no ink information dialog; without `labels` the ink tank view takes its
+  // labels from the printer's cartridge texts.
   explicit CDialogView(InkInfoDialogPort* inkInfo = nullptr, const InkLabelSource* labels = nullptr);
   CDialogView(const CDialogView&) = delete;
   CDialogView& operator=(const CDialogView&) = delete;
@@ -77,6 +80,8 @@ class CDialogView {
 
   NoInkInfoDialog noInkInfo_;
   InkInfoDialogPort* inkInfo_;
+  const InkLabelSource* labels_;
+  std::unique_ptr<InkLabelSource> cartridgeLabels_;
   CStatusView status_;
   CProgressView progress_;
   CSupportView support_;

@@ -14,6 +14,7 @@
 #include "monitor/core/progress/progress_info.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/ui/owner_drawn/picture_ctrl.h"
+#include "monitor/ui/window/cartridge_ink_labels.h"
 #include "monitor/ui/window/dialog_view.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/window/house_statuses.h"
@@ -191,6 +192,17 @@ TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
   EXPECT_EQ(again.Tips().GetTipsShown(), 1);
   again.Uninitialize();
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+}
+
+// Without a label source of its own the container labels the ink meters
+// from the printer's cartridge texts.
+TEST(ContainerLabels, InkLabelsFromTheCartridgeTexts) {
+  CartridgeInkLabels labels(fixtures::kTestPrinterA, nullptr);
+  EXPECT_EQ(labels.VerticalInkLabel(10, 3, 0), L"RK-110\r\nRK-110X\r\nRK-110L");
+  EXPECT_EQ(labels.VerticalInkLabel(10, 3, 9), L"RK-110\r\nRK-110X\r\nRK-110L") << "the extra byte changes nothing";
+  EXPECT_EQ(labels.VerticalInkLabel(11, 3, 0), L"");
+  CartridgeInkLabels unknown(L"No Such Printer", nullptr);
+  EXPECT_EQ(unknown.VerticalInkLabel(10, 3, 0), L"");
 }
 
 TEST_F(ContainerTest, Pictures) {
