@@ -19,6 +19,17 @@
 #define IDS_NOTIFY_ITEM_FIRST 1001
 #define IDS_NOTIFY_ITEM_LAST 1005
 
+/* The status window: caption prefix, its system menu's version item and
+   the messages of its start. */
+#define IDS_STATUS_CAPTION 1100
+#define IDS_VERSION_MENU_ITEM 1131
+#define IDS_WINDOW_TABLE_FAILED 1202
+#define IDS_NO_DRIVER_KEY 1223
+#define IDS_REPLACED_FILES 1233
+#define IDS_LIBRARY_IN_USE 1234
+#define IDS_COMMUNICATION_OTHER 1235
+#define IDM_VERSION_FIRST 912
+
 /* Button sets of a status: each id is the caption of its first button; the
    status window acts on the id. */
 #define IDS_CLOSE_ONLY 1600

@@ -33,6 +33,7 @@ struct Session {
   std::mutex mutex;
   bool loaded = false;
   sim::Scenario scenario;
+  std::string scenarioText;  // the file as last read
   std::wstring logPath;
   std::map<std::string, int> calls;  // per function, this load
   int initialized = 0;
@@ -51,19 +52,25 @@ Session& State() {
   return *session;
 }
 
+// Reads the scenario file at every call: a test that rewrites it changes
+// the printer's state from the next call on (a missing or unreadable file
+// keeps the state as it was). Call counts stay those of this load.
 void LoadScenario(Session& s) {
-  if (s.loaded) return;
-  s.loaded = true;
-  s.logPath = doubles::EnvWide(L"SIM_DUOAPI_LOG");
+  if (!s.loaded) {
+    s.loaded = true;
+    s.logPath = doubles::EnvWide(L"SIM_DUOAPI_LOG");
+  }
   std::wstring path = doubles::EnvWide(L"SIM_DUOAPI_SCENARIO");
   if (path.empty()) return;
-  common::UniqueFile file(
-      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  common::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
   if (!file) return;
   std::string text;
   char chunk[4096];
   DWORD got = 0;
   while (::ReadFile(file.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0) text.append(chunk, got);
+  if (text == s.scenarioText) return;
+  s.scenarioText = text;
   s.scenario = sim::Scenario::Parse(text);
 }
 

@@ -44,6 +44,8 @@ class SimulatedPrinter {
   SimulatedPrinter& operator=(const SimulatedPrinter&) = delete;
 
   sim::SimLog Log() const;
+  // The printer's new state, answered from the stand-in's next call on.
+  void Change(const sim::Scenario& scenario);
   // A binding that loads the stand-in.
   std::unique_ptr<CDuoApiBase> MakeBase() const;
 
@@ -87,6 +89,10 @@ inline SimulatedPrinter::~SimulatedPrinter() {
   ::SetEnvironmentVariableW(L"SIM_DUOAPI_LOG", nullptr);
   ::DeleteFileW(scenarioPath_.c_str());
   ::DeleteFileW(logPath_.c_str());
+}
+
+inline void SimulatedPrinter::Change(const sim::Scenario& scenario) {
+  std::ofstream(pellark_test::Narrow(scenarioPath_), std::ios::binary | std::ios::trunc) << scenario.Format();
 }
 
 inline sim::SimLog SimulatedPrinter::Log() const { return sim::SimLog::Read(pellark_test::Narrow(logPath_)); }

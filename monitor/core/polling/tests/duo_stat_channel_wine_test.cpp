@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ sim::Scenario With(const char* key, const char* value) {
   sim::Scenario s = test_duo::Printer();
   s.Set(key, value);
   return s;
+}
+
+// The simulated printer changes its state between two calls of one load.
+TEST(DuoStatChannel, PrinterChangesStateMidTest) {
+  sim::Scenario first = test_duo::Printer();
+  SimulatedPrinter printer(first);
+  std::unique_ptr<CDuoApiBase> base = printer.MakeBase();
+  ASSERT_EQ(base->Initialize(), 1);
+  EXPECT_EQ(base->DUOGetAvailableChannel(0, L"PORT1:"), 3);
+  sim::Scenario second = first;
+  second.channels.pop_back();
+  printer.Change(second);
+  // The binding keeps each port's list: ask for other ports.
+  EXPECT_EQ(base->DUOGetAvailableChannel(0, L"PORT2:"), 2);
+  printer.Change(first);
+  EXPECT_EQ(base->DUOGetAvailableChannel(0, L"PORT3:"), 3);
+  base->Destroy();
 }
 
 TEST(DuoStatChannel, OnePassResults) {

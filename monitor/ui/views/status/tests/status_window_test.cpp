@@ -9,14 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/progress/progress_info.h"
-#include "monitor/core/status/status_info.h"
-#include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/ui/owner_drawn/picture_ctrl.h"
 #include "monitor/ui/views/status/status_view.h"
-#include "testing/harness/pellark/status_reply_builders.h"
+#include "testing/harness/window/house_statuses.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -24,37 +21,7 @@
 namespace pellark {
 namespace {
 
-class QuietPlatform : public StatusPlatform {
- public:
-  int InkColorNum() const override { return 4; }
-  bool SetupUtility() const override { return false; }
-  int64_t QueuedJobBytes() const override { return 0; }
-  bool IsPrinterOffline(const std::wstring&) const override { return false; }
-  bool HasHtmHandler() const override { return false; }
-  int TroubleIniInt(const std::wstring&, const std::wstring&) const override { return 1; }  // every page on
-  bool IsLocalConnection() const override { return true; }
-  std::wstring UtilityLibraryName() const override { return L""; }
-  std::unique_ptr<UtilityLibrary> LoadUtilityLibrary(const std::wstring&) const override { return nullptr; }
-};
-
-// Status objects of the house texts; `forced` picks a status number over a
-// ready reply.
-class Statuses {
- public:
-  explicit Statuses(HMODULE texts) : texts_(texts) {}
-  std::unique_ptr<CPrinterStatus> Make(int forced) const {
-    CStatusInfo info(StatusServices{&platform_, &texts_, nullptr});
-    info.SetTroubleIniFile(L"TROUBLE.INI");
-    const test_replies::Bytes reply = test_replies::BinaryReply({{0x01, {0x04}}});
-    test_replies::ExactReply exact(reply);
-    return std::unique_ptr<CPrinterStatus>(
-        info.CreateStatusObject(kChannelLocal5, exact.data(), exact.size(), forced, 0, 1));
-  }
-
- private:
-  QuietPlatform platform_;
-  Win32StatusTexts texts_;
-};
+using Statuses = window::HouseStatuses;
 
 constexpr int kReady = 1;        // class 1: still picture, no overlay
 constexpr int kInkError = 34;    // class 12: overlay 810

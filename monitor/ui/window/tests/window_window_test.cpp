@@ -1,0 +1,247 @@
+// The view container on the house library's status window template in a
+// plain test dialog: the views each window type shows, the buttons of a
+// status per type, the caption of a minimized progress window, the hidden
+// progress type staying hidden, the tips switch kept in the printer's key,
+// and the window as the user sees it (golden images: popup error, detail,
+// progress).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/core/progress/progress_info.h"
+#include "monitor/core/registry/registry_key.h"
+#include "monitor/ui/owner_drawn/picture_ctrl.h"
+#include "monitor/ui/window/cartridge_ink_labels.h"
+#include "monitor/ui/window/dialog_view.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/window/house_statuses.h"
+#include "testing/harness/window/status_template.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+using Statuses = window::HouseStatuses;
+
+constexpr int kReady = 1;
+constexpr int kInkError = 34;
+constexpr int kStopReset = 49;  // buttons "stop and reset"
+
+class FakeInkInfo : public InkInfoDialogPort {
+ public:
+  bool IsOpen() const override { return open; }
+  void Close() override {
+    open = false;
+    ++closes;
+  }
+  void SetInkCodes(const uint16_t*, size_t) override {}
+  bool open = false;
+  int closes = 0;
+};
+
+class ContainerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(status_.dialog(), nullptr);
+    ASSERT_EQ(view_.Initialize(status_.dialog(), status_.module(), L"RKVTEST1.DAT", L"RKV-T100", L"Plotter",
+                               L"USB001"),
+              1);
+  }
+  void TearDown() override { view_.Uninitialize(); }
+  bool Visible() const { return ::IsWindowVisible(status_.dialog()) != 0; }
+
+  window::HouseBitmapsInContext bitmaps_;
+  window::StatusTemplate status_;
+  FakeInkInfo inkInfo_;
+  CDialogView view_{&inkInfo_};
+};
+
+TEST_F(ContainerTest, ViewsOfEachType) {
+  struct Row {
+    int type;
+    bool statusShown, progressShown, buttonShown, tipShown;
+    const wchar_t* caption;
+  };
+  const Row rows[] = {
+      {RKV_DLGTYPE_POPUP, true, false, true, false, L"Printer status : Plotter"},
+      {RKV_DLGTYPE_PROGRESS, false, true, false, true, L"Plotter - USB001"},
+      {RKV_DLGTYPE_DETAIL, true, false, true, false, L"Printer status : Plotter"},
+      {RKV_DLGTYPE_HIDEPROGRESS, false, true, false, true, L"Printer status : Plotter"},
+  };
+  view_.Tips().SetTipsShown(1);
+  int previous = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    EXPECT_EQ(view_.ChangeDialogType(r.type), previous);
+    previous = r.type;
+    EXPECT_EQ(view_.GetDialogType(), r.type);
+    EXPECT_EQ(status_.Shown(IDC_STATUS_TITLE), r.statusShown);
+    EXPECT_EQ(status_.Shown(IDC_JOB_CANCEL), r.progressShown);
+    EXPECT_EQ(status_.Shown(IDOK), r.buttonShown);
+    EXPECT_EQ(window::TextOf(status_.dialog()), r.caption);
+    const LONG style = ::GetWindowLongW(status_.dialog(), GWL_STYLE);
+    const bool progressLike = r.type >= RKV_DLGTYPE_PROGRESS;
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, progressLike);
+    EXPECT_EQ(Visible(), r.type != RKV_DLGTYPE_HIDEPROGRESS);
+  }
+}
+
+TEST_F(ContainerTest, HiddenProgressStaysHiddenOnShow) {
+  view_.ChangeDialogType(RKV_DLGTYPE_HIDEPROGRESS);
+  EXPECT_FALSE(Visible());
+  view_.ShowWindow(SW_HIDE);
+  EXPECT_EQ(view_.BringUp(0), 0) << "nothing is brought up while hidden by the user";
+  view_.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(Visible());
+  EXPECT_EQ(view_.BringUp(0), 1) << "the show still set the visible flag";
+  EXPECT_FALSE(Visible());
+  view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+  EXPECT_TRUE(Visible());
+}
+
+TEST_F(ContainerTest, ButtonsOfAStatusPerType) {
+  Statuses statuses(status_.module());
+  auto stopReset = statuses.Make(kStopReset);
+  ASSERT_TRUE(stopReset);
+  ASSERT_EQ(stopReset->Row().nButtons, IDS_INK_STOPRESET);
+  CProgressInfo job;
+  view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+  view_.SetViewStatus(stopReset.get(), &job);
+  EXPECT_EQ(view_.Buttons().buttons, IDS_CLOSE_ONLY);
+  EXPECT_EQ(window::TextOf(status_.Item(IDOK)), L"Close");
+  HMENU menu = ::GetSystemMenu(status_.dialog(), FALSE);
+  view_.ChangeDialogType(RKV_DLGTYPE_POPUP);
+  view_.SetViewStatus(stopReset.get(), &job);
+  EXPECT_EQ(view_.Buttons().buttons, IDS_INK_STOPRESET);
+  EXPECT_NE(window::TextOf(status_.Item(IDOK)), L"Close");
+  if (menu) {
+    EXPECT_NE(::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  }
+}
+
+TEST_F(ContainerTest, MinimizedProgressCaption) {
+  view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
+  ::ShowWindow(status_.dialog(), SW_MINIMIZE);
+  ASSERT_TRUE(::IsIconic(status_.dialog()));
+  CProgressInfo job;
+  ProgressJobInfo record{};
+  record.dwJobId = 7;
+  record.dwParam = 1;
+  record.progress[0] = 3;
+  record.progress[1] = 12;
+  job.SetProgressData(record);
+  view_.SetViewStatus(nullptr, &job);
+  EXPECT_EQ(window::TextOf(status_.dialog()), L"(25%) Plotter - USB001");
+  view_.RenewTitle(SIZE_MINIMIZED);
+  EXPECT_EQ(window::TextOf(status_.dialog()), L"(25%) Plotter - USB001");
+  view_.RenewTitle(SIZE_RESTORED);
+  EXPECT_EQ(window::TextOf(status_.dialog()), L"Plotter - USB001");
+}
+
+TEST_F(ContainerTest, SameTypeAgainOnlyWhenTheInkTankDisagrees) {
+  view_.SetInkTankViewCtrl(1);  // a toggle: the ink tank starts hidden in progress
+  view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
+  EXPECT_FALSE(view_.InkTank().IsVisible());
+  view_.ToggleInkTankViewState();
+  EXPECT_EQ(view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS), RKV_DLGTYPE_PROGRESS);
+  EXPECT_TRUE(view_.InkTank().IsVisible()) << "configured again";
+  const int height = view_.Height();
+  view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
+  EXPECT_EQ(view_.Height(), height);
+}
+
+TEST_F(ContainerTest, InkInfoClosesOutsideDetail) {
+  view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+  inkInfo_.open = true;
+  view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+  EXPECT_EQ(inkInfo_.closes, 0);
+  view_.ChangeDialogType(RKV_DLGTYPE_POPUP);
+  EXPECT_EQ(inkInfo_.closes, 1);
+  inkInfo_.open = true;
+  view_.Uninitialize();
+  EXPECT_EQ(inkInfo_.closes, 2);
+}
+
+TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
+  ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
+                                                      fixtures::kTestModelW, L"", L"", nullptr),
+            0);
+  const std::wstring printerKey = GetMonitorContext().BaseInfo().CurrentUserKey;
+  ASSERT_FALSE(printerKey.empty());
+  view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
+  view_.ToggleTips(true);
+  const int shown = view_.Height();
+  view_.ToggleTips(false);
+  EXPECT_LT(view_.Height(), shown);
+  RECT r{};
+  ::GetWindowRect(status_.dialog(), &r);
+  EXPECT_EQ(r.bottom - r.top, view_.Height());
+  CRegistryKey key(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_READ);
+  EXPECT_EQ(key.QueryDword(L"DisplayTips", 7), 0u);
+  view_.ToggleTips(true);
+  EXPECT_EQ(key.QueryDword(L"DisplayTips", 7), 1u);
+
+  // A new container reads the switch back.
+  window::StatusTemplate second;
+  CDialogView again;
+  ASSERT_EQ(again.Initialize(second.dialog(), second.module(), L"RKVTEST1.DAT", L"RKV-T100", L"", L"LPT1:"), 1);
+  EXPECT_EQ(again.Tips().GetTipsShown(), 1);
+  again.Uninitialize();
+  GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+}
+
+// Without a label source of its own the container labels the ink meters
+// from the printer's cartridge texts.
+TEST(ContainerLabels, InkLabelsFromTheCartridgeTexts) {
+  CartridgeInkLabels labels(fixtures::kTestPrinterA, nullptr);
+  EXPECT_EQ(labels.VerticalInkLabel(10, 3, 0), L"RK-110\r\nRK-110X\r\nRK-110L");
+  EXPECT_EQ(labels.VerticalInkLabel(10, 3, 9), L"RK-110\r\nRK-110X\r\nRK-110L") << "the extra byte changes nothing";
+  EXPECT_EQ(labels.VerticalInkLabel(11, 3, 0), L"");
+  CartridgeInkLabels unknown(L"No Such Printer", nullptr);
+  EXPECT_EQ(unknown.VerticalInkLabel(10, 3, 0), L"");
+}
+
+TEST_F(ContainerTest, Pictures) {
+  Statuses statuses(status_.module());
+  auto error = statuses.Make(kInkError);
+  auto ready = statuses.Make(kReady);
+  CProgressInfo job;
+  ProgressJobInfo record{};
+  record.dwJobId = 7;
+  record.dwParam = 1;
+  wcscpy(record.szDocument, L"Site plan");
+  record.sheets[0] = 2;
+  record.sheets[1] = 5;
+  record.progress[0] = 5;
+  record.progress[1] = 10;
+  struct Row {
+    const char* capture;
+    int type;
+    const CPrinterStatus* status;
+    bool printing;  // a job in the copy; the tips show as they do by default
+  } rows[] = {{"window_popup_error", RKV_DLGTYPE_POPUP, error.get(), false},
+              {"window_detail", RKV_DLGTYPE_DETAIL, ready.get(), false},
+              {"window_progress", RKV_DLGTYPE_PROGRESS, ready.get(), true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.capture);
+    view_.Tips().SetTipsShown(row.printing ? 1 : 0);
+    if (row.printing) {
+      job.SetProgressData(record);
+    } else {
+      job.SetProgressData(ProgressJobInfo{});
+    }
+    view_.ChangeDialogType(row.type);
+    view_.SetViewStatus(row.status, &job);
+    ::KillTimer(status_.Item(IDC_STATUS_PICTURE), kPictureTimerId);
+    ::UpdateWindow(status_.dialog());
+    const window::RgbImage whole = window::CaptureClient(status_.dialog());
+    EXPECT_FALSE(window::SaveCapture(whole, row.capture).empty());
+  }
+}
+
+}  // namespace
+}  // namespace pellark

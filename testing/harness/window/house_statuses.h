@@ -1,0 +1,52 @@
+// Status objects for the window tests, made from a ready printer reply with
+// a forced status number and the texts of a house resource library, on a
+// platform that reports a quiet local printer of four inks. Tests that use it
+// link pellark_status_platform, pellark_test_harness and pellark_bidi_rules.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/status/status_info.h"
+#include "monitor/core/status_platform/win32_status_services.h"
+#include "testing/harness/pellark/status_reply_builders.h"
+
+namespace window {
+
+class QuietPlatform : public pellark::StatusPlatform {
+ public:
+  int InkColorNum() const override { return 4; }
+  bool SetupUtility() const override { return false; }
+  int64_t QueuedJobBytes() const override { return 0; }
+  bool IsPrinterOffline(const std::wstring&) const override { return false; }
+  bool HasHtmHandler() const override { return false; }
+  int TroubleIniInt(const std::wstring&, const std::wstring&) const override { return 1; }  // every page on
+  bool IsLocalConnection() const override { return true; }
+  std::wstring UtilityLibraryName() const override { return L""; }
+  std::unique_ptr<pellark::UtilityLibrary> LoadUtilityLibrary(const std::wstring&) const override {
+    return nullptr;
+  }
+};
+
+class HouseStatuses {
+ public:
+  explicit HouseStatuses(HMODULE texts) : texts_(texts) {}
+  // `forced` picks the status number over the ready reply.
+  std::unique_ptr<pellark::CPrinterStatus> Make(int forced) const {
+    pellark::CStatusInfo info(pellark::StatusServices{&platform_, &texts_, nullptr});
+    info.SetTroubleIniFile(L"TROUBLE.INI");
+    const pellark::test_replies::Bytes reply = pellark::test_replies::BinaryReply({{0x01, {0x04}}});
+    pellark::test_replies::ExactReply exact(reply);
+    return std::unique_ptr<pellark::CPrinterStatus>(
+        info.CreateStatusObject(pellark::kChannelLocal5, exact.data(), exact.size(), forced, 0, 1));
+  }
+
+ private:
+  QuietPlatform platform_;
+  pellark::Win32StatusTexts texts_;
+};
+
+}  // namespace window
