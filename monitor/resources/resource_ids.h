@@ -247,6 +247,41 @@
 #define IDC_JOB_BAR 305
 #define IDC_JOB_PROPERTIES 306
 
+/* ---- Ink-order prompt (template 140) ---------------------------------- */
+
+/* Its texts: the two lines beside the gauge, the shut-off note, the
+   titles of the border offers (3600 for the first three borders, 3599 for
+   the last; 3555 and 3524 stand in when they are missing), and the
+   cartridges' names in ordering are the IDS_CARTRIDGE_ORDER_NAME block. */
+#define IDS_INKORDER_GAUGE_TEXT1 2600
+#define IDS_INKORDER_GAUGE_TEXT2 2601
+#define IDS_INKORDER_TITLE_LOW 3600
+#define IDS_INKORDER_TITLE_LOW_FALLBACK 3555
+#define IDS_INKORDER_TITLE_OUT 3599
+#define IDS_INKORDER_TITLE_OUT_FALLBACK 3524
+#define IDS_INKORDER_SHUTOFF_NOTE 4200
+
+#define IDD_INK_ORDER 140
+#define IDC_INKORDER_NOTE 31000
+#define IDC_INKORDER_MESSAGE 31001
+#define IDC_INKORDER_GAUGE 31002
+#define IDC_INKORDER_GAUGE_TEXT1 31003
+#define IDC_INKORDER_GAUGE_TEXT2 31004
+#define IDC_INKORDER_LEVEL_BAR 31005
+#define IDC_INKORDER_METER_SINGLE 31010
+#define IDC_INKORDER_METER_CARTRIDGE 31011
+#define IDC_INKORDER_METER_FIRST 31012  /* one per ink, consecutive */
+#define IDC_INKORDER_BUY 31020
+#define IDC_INKORDER_REMIND 31021
+#define IDC_INKORDER_CANCEL 31023
+#define IDC_INKORDER_AUTO_OFFER 31036
+#define IDC_INKORDER_SINGLE_TEXT 31040
+#define IDC_INKORDER_CARTRIDGE_TEXT 31041
+#define IDC_INKORDER_PICTURE 31083
+#define IDC_INKORDER_TITLE 31084
+#define IDC_INKORDER_INK_TEXT_FIRST 31450   /* + k: ink k's first text */
+#define IDC_INKORDER_INK_LINE2_FIRST 31470  /* + k: ink k's second text */
+
 /* ---- Bitmaps ---------------------------------------------------------- */
 
 /* The views' header band, the maintenance tank, the status pictures (as
