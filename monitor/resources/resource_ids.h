@@ -282,6 +282,45 @@
 #define IDC_INKORDER_INK_TEXT_FIRST 31450   /* + k: ink k's first text */
 #define IDC_INKORDER_INK_LINE2_FIRST 31470  /* + k: ink k's second text */
 
+/* ---- Ink-package popup (templates 120, 129, confirmation 121) ------- */
+
+/* Its caption, the buttons' and the check box's texts, the confirmation's
+   three texts, the ordering button's text and the ordering address (a
+   template taking the model id, the ink text and the site number). */
+#define IDS_PACKAGE_CAPTION 31131
+#define IDS_PACKAGE_PRINT 31132
+#define IDS_PACKAGE_CLOSE 31133
+#define IDS_PACKAGE_NO_MORE 31134
+#define IDS_PACKAGE_CONFIRM_TEXT 31135
+#define IDS_PACKAGE_CONFIRM_NO 31136
+#define IDS_PACKAGE_CONFIRM_YES 31137
+#define IDS_PACKAGE_ORDER 31138
+#define IDS_PACKAGE_URL 31139
+/* The ink texts the house library's package table names, by colour
+   index: 31160 + index. */
+#define IDS_PACKAGE_INK_FIRST 31160
+
+#define IDD_PACKAGE_POPUP 120
+#define IDD_PACKAGE_CONFIRM 121
+#define IDD_PACKAGE_POPUP2 129
+#define IDC_PACKAGE_PRINT 31141
+#define IDC_PACKAGE_CLOSE 31142
+#define IDC_PACKAGE_PICTURE 31143
+#define IDC_PACKAGE_NO_MORE 31144
+#define IDC_PACKAGE_ORDER 31145
+#define IDC_CONFIRM_YES 31151
+#define IDC_CONFIRM_NO 31152
+#define IDC_CONFIRM_TEXT 31153
+
+/* The ink-package table (RT_RCDATA): rows {colour index, bitmap, string}. */
+#define IDR_INK_PACKAGE_TABLE 31190
+
+/* Ink package pictures of the bitmap library by colour word: 31199 (CL),
+   31200 + index for the indices 0 to 10, 31221 to 31223. */
+#define IDB_PACKAGE_CL 31199
+#define IDB_PACKAGE_FIRST 31200
+#define IDB_PACKAGE_LAST 31223
+
 /* ---- Bitmaps ---------------------------------------------------------- */
 
 /* The views' header band, the maintenance tank, the status pictures (as

@@ -68,6 +68,7 @@ class CInkOrderDialog : public CBaseLoopDlg {
   void LoadPopupCheck();
   void CheckSecondLines();
   void SetInkInfo(int inkDataValid);
+  void SetUpInkMeters(int inkDataValid);
   void SetInkLevels(int inkDataValid);
   void SetTitle();
   void SetButtonText();

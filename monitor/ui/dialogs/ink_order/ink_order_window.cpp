@@ -154,6 +154,7 @@ BOOL CInkOrderDialog::OnInitDialog() {
   if (HWND b = Item(IDC_INKORDER_BUY)) ::EnableWindow(b, answers.buy);
   if (HWND b = Item(IDC_INKORDER_REMIND)) ::EnableWindow(b, answers.remind);
   if (HWND b = Item(IDC_INKORDER_CANCEL)) ::EnableWindow(b, answers.cancel);
+  ::ShowWindow(hWnd, SW_SHOW);  // a loop dialog shows itself once it is set up
   return FALSE;  // the focus is set
 }
 
@@ -175,6 +176,7 @@ void CInkOrderDialog::SetInkInfo(int inkDataValid) {
     std::wstring note;
     if (common::LoadResourceString(resources_, IDS_INKORDER_SHUTOFF_NOTE, &note)) SetItemText(IDC_INKORDER_NOTE, note);
     for (int id : {IDC_INKORDER_GAUGE, IDC_INKORDER_GAUGE_TEXT1, IDC_INKORDER_GAUGE_TEXT2}) ShowItem(id, SW_HIDE);
+    SetUpInkMeters(inkDataValid);
     return;
   }
   ShowItem(IDC_INKORDER_LEVEL_BAR, SW_HIDE);
@@ -207,6 +209,12 @@ void CInkOrderDialog::SetInkInfo(int inkDataValid) {
     info_.GetInkText(0, 1, second, 1);
     SetItemText(IDC_INKORDER_CARTRIDGE_TEXT, second);
   }
+  SetUpInkMeters(inkDataValid);
+}
+
+// The per-ink meters 31012 + k, each while a control follows it, with their
+// texts: in both layouts, so that the shut-off layout shows the levels too.
+void CInkOrderDialog::SetUpInkMeters(int inkDataValid) {
   for (int k = 0; HWND meter = InkMeter(k); ++k) {
     if (!Item(IDC_INKORDER_METER_FIRST + k + 1)) break;
     const int colour = inkDataValid ? info_.GetColorCode(k) : CPrnInkInfoEx::GetColorCodeBySlot(k);

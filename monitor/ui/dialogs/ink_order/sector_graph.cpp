@@ -54,6 +54,9 @@ bool CSectorGraph::Create(HWND dialog, int id, DWORD style) {
     Clear();
     return false;
   }
+  // The graph takes the placeholder's place among its siblings too, so a
+  // control drawn beneath the placeholder stays beneath the graph.
+  ::SetWindowPos(hwnd_, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::GetClientRect(hwnd_, &client_);
   ::GetWindowRect(hwnd_, &window_);
   {
