@@ -74,8 +74,12 @@ class CDuoCmdChnl : public CDuoApiEx2 {
 
  protected:
   // Every open is recorded, the worker's and its owner's alike, so that the
-  // end can cancel a receive on whichever handle is open.
-  void OnChannelHandle(int32_t handle) override { openHandle_.store(handle); }
+  // end can cancel a receive on whichever handle is open and a channel the
+  // owner selected and opened itself is sent to in its own form.
+  void OnChannelHandle(int32_t handle) override {
+    openHandle_.store(handle);
+    if (handle >= 0) selectedChannel_.store(GetSelChannel());
+  }
 
  private:
   struct Shared {

@@ -197,11 +197,18 @@ std::string Args(const char* format, ...) {
 }
 
 // The reply to a command frame: "reply.<xx>" names it (OK, NG, none,
-// text:<text> or hex:<bytes>); by default "<xx>:OK;".
+// text:<text> or hex:<bytes>); by default "<xx>:OK;". A chip-data query for
+// one ink slot ("ii" whose sixth byte is the slot + 1) takes
+// "reply.ii.<slot>" first.
 bool CommandReply(const sim::Scenario& sc, const uint8_t* data, uint32_t length, std::string& reply) {
   if (!data || length < 2) return false;
   const std::string command(reinterpret_cast<const char*>(data), 2);
-  const std::string setting = sc.Has("reply." + command) ? sc.Text("reply." + command) : sc.Text("reply.*");
+  std::string key = "reply." + command;
+  if (command == "ii" && length == 6 && data[5] >= 1) {
+    const std::string slotKey = key + "." + std::to_string(data[5] - 1);
+    if (sc.Has(slotKey)) key = slotKey;
+  }
+  const std::string setting = sc.Has(key) ? sc.Text(key) : sc.Text("reply.*");
   if (setting == "none") return false;
   if (setting.empty() || setting == "OK" || setting == "NG") {
     reply = command + ":" + (setting.empty() ? "OK" : setting) + ";";

@@ -27,6 +27,8 @@
 //                                 command "xx" sent with DUOSend (default
 //                                 "xx:OK;"); none: nothing to receive;
 //                                 reply.*= answers every command without its own
+//   reply.ii.<slot>=...           the chip-data query of one ink slot (0..8)
+//                                 first, then reply.ii, then reply.*
 //   receive_size=<n>, receive_length=<n>  size reported by DUOReceive's size
 //                                 query, and the length its second call reports
 //   receive_wait=cancel           a receive with nothing to receive waits for

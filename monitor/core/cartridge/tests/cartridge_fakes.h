@@ -10,6 +10,17 @@
 
 namespace pellark::cartridge_test {
 
+// The hex-pair form of a text, as the profile stores it.
+inline std::wstring Hex(const std::string& text) {
+  static const wchar_t digits[] = L"0123456789ABCDEF";
+  std::wstring out;
+  for (unsigned char c : text) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
 class FakeFiles : public ProfileReader {
  public:
   // file, section, key -> value

@@ -15,16 +15,7 @@ namespace {
 using cartridge_test::FakeFiles;
 using cartridge_test::FakeTexts;
 
-// The hex-pair form of a text, as the profile stores it.
-std::wstring Hex(const std::string& text) {
-  static const wchar_t digits[] = L"0123456789ABCDEF";
-  std::wstring out;
-  for (unsigned char c : text) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
+using cartridge_test::Hex;
 
 TEST(CsicEntry, DecodesTable) {
   struct Case {

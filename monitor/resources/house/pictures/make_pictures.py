@@ -21,6 +21,9 @@ Icons (32 x 32, 32-bit with an AND mask):
              amber triangle, a red disc, an amber square, a blue triangle
   15112      tank near full: an amber triangle with a black bar
   15113      tank error: a red disc with a white cross
+  779..791   ink drops of the ink-information dialog, one colour per ink
+             code group: black, grey, cyan, magenta, teal, purple, yellow,
+             light grey, red, green, blue, dark red, olive
 Usage: make_pictures.py <output folder>
 """
 import os
@@ -150,6 +153,12 @@ def corner(shape):
     return lambda x, y: 0.55 <= x <= 0.95 and 0.05 <= y <= 0.45 and shape((x - 0.55) / 0.4, (y - 0.05) / 0.4)
 
 
+def in_drop(x, y):  # a round belly with a point at the top
+    if (x - 0.5) ** 2 + (y - 0.62) ** 2 <= 0.3 ** 2:
+        return True
+    return 0.08 <= y <= 0.62 and abs(x - 0.5) <= 0.3 * (y - 0.08) / 0.54
+
+
 ICONS = {
     631: (in_disc, BLUE, in_bar, WHITE),
     640: (in_disc, GREY, in_pause, WHITE),
@@ -160,6 +169,8 @@ ICONS = {
     15112: (in_triangle, AMBER, in_low_bar, BLACK),
     15113: (in_disc, RED, in_cross, WHITE),
 }
+for number, colour in zip(range(779, 792), (0, 8, 14, 13, 6, 5, 11, 7, 9, 10, 12, 1, 3)):
+    ICONS[number] = (in_drop, colour, None, None)
 
 
 def write_icon(path, shape, colour, mark, mark_colour, size=32):

@@ -1,0 +1,250 @@
+// The ink-information dialog on the house library's template over the
+// simulated printer, taught one chip reply per ink slot: the walk fills the
+// rows one after another (golden image of the filled dialog), a printer
+// without a usable channel shows no values, and closing mid-walk ends the
+// walk and the channel.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/win32/unique_handle.h"
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/test_support.h"
+#include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+constexpr DWORD kLongWait = 20000;
+
+// The English house library and the house pictures as the monitor
+// context's modules for one test.
+class HouseLibraries {
+ public:
+  HouseLibraries()
+      : texts_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())),
+        bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
+    GetMonitorContext().SetResourceModule(texts_.get());
+    GetMonitorContext().SetBitmapModule(bitmaps_.get());
+  }
+  ~HouseLibraries() {
+    GetMonitorContext().SetResourceModule(nullptr);
+    GetMonitorContext().SetBitmapModule(nullptr);
+  }
+  bool loaded() const { return texts_ && bitmaps_; }
+
+ private:
+  common::UniqueModule texts_;
+  common::UniqueModule bitmaps_;
+};
+
+// A scenario value answering with exactly these bytes.
+std::string HexReply(const std::string& bytes) {
+  return "hex:" + sim::ToHex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A chip reply of one slot.
+std::string ChipReply(int index, int year, int month, int ic1, int ic2, const std::string& logo) {
+  char fields[160];
+  std::snprintf(fields, sizeof fields, "II:%02X;PDY:%02X;PDM:%02X;IC1:%04X;IC2:%04X;IK1:01;IK2:02;LOG:%s;", index,
+                year, month, ic1, ic2, logo.c_str());
+  return HexReply(std::string("@BDC PS\r\n") + fields + "\x0C");
+}
+
+// A local printer that offers channel 0x10000005 for commands.
+sim::Scenario LocalPrinter() {
+  sim::Scenario s = test_duo::Printer();
+  s.channels = {{0x10000005, 0x0007}};
+  return s;
+}
+
+std::string HexText(const std::string& text) {
+  return sim::ToHex(std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The model's profile with its known cartridges.
+std::wstring WriteProfile(const pellark_test::TempFolder& folder) {
+  const std::wstring path = folder.File(L"model.ini");
+  std::ofstream out(pellark_test::Narrow(path), std::ios::binary);
+  out << "[CSIC]\r\n"
+      << "BLACK00=" << HexText("4096,1,Photo Black 110 ml") << "\r\n"
+      << "BLACK01=" << HexText("4097,1,Photo Black 220 ml") << "\r\n"
+      << "COLOR00=" << HexText("8192,2,Cyan 110 ml") << "\r\n"
+      << "COLOR01=" << HexText("8193,2,Magenta 110 ml") << "\r\n"
+      << "COLOR02=" << HexText("8194,2,Yellow 220 ml") << "\r\n";
+  return path;
+}
+
+const uint16_t kInkCodes[kCsicSlots] = {0x0001, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0009, 0x000A, 0x0000};
+
+std::wstring Cell(HWND dialog, int id) { return window::TextOf(::GetDlgItem(dialog, id)); }
+
+class InkInfoWindow : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(house_.loaded()); }
+
+  // Runs the dialog on a thread of its own; the dialog window once it shows.
+  HWND Open(CInkInfoDlg& dialog, uint32_t flagWord = kNoInkFlagWord) {
+    modal_ = std::make_unique<window::ModalCall>(
+        [&dialog, this, flagWord] { return dialog.DoModal(profile_, L"PrinterA", kInkCodes, flagWord); });
+    return window::FindTopWindow(nullptr, L"Ink cartridges", modal_->threadId());
+  }
+
+  HouseLibraries house_;
+  pellark_test::TempFolder folder_;
+  std::wstring profile_ = WriteProfile(folder_);
+  std::unique_ptr<window::ModalCall> modal_;
+};
+
+TEST_F(InkInfoWindow, TheWalkFillsEveryRow) {
+  sim::Scenario printer = LocalPrinter();
+  printer.Set("reply.ii.0", ChipReply(0, 24, 3, 4096, 1, "NAVIR"));
+  printer.Set("reply.ii.1", ChipReply(1, 24, 5, 8192, 2, "NAVIR"));
+  printer.Set("reply.ii.2", ChipReply(2, 23, 11, 8193, 2, "NAVIR"));
+  printer.Set("reply.ii.3", ChipReply(3, 24, 1, 8194, 2, "REFILL"));
+  printer.Set("reply.ii.4", ChipReply(4, 24, 2, 4097, 1, "NAVIR"));
+  printer.Set("reply.ii.5", ChipReply(5, 22, 12, 1, 1, ""));
+  printer.Set("reply.ii.6", HexReply("@BDC PS\r\nII:06?"));  // does not parse
+  printer.Set("reply.ii.7", "none");                      // nothing comes back
+  printer.Set("reply.ii.8", ChipReply(8, 25, 1, 4096, 1, "NAVIR"));
+  test_duo::SimulatedPrinter sim(printer);
+  auto duo = sim.MakeBase();
+  CInkInfoDlg dialog(nullptr, duo.get());
+  HWND window = Open(dialog);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(window::WaitUntil([&] { return !Cell(window, IDC_INKINFO_LOGO_SLOT8).empty(); }, kLongWait));
+  EXPECT_TRUE(dialog.IsRunning());
+
+  const struct {
+    int slot;
+    const wchar_t* date;
+    const wchar_t* name;
+    const wchar_t* text;
+    const wchar_t* logo;
+  } rows[] = {
+      {0, L"2024-03", L"Photo Black 110 ml", L"Black, standard size", L"Genuine"},
+      {1, L"2024-05", L"Cyan 110 ml", L"Colour, standard size", L"Genuine"},
+      {3, L"2024-01", L"Yellow 220 ml", L"Colour, economy", L"REFILL"},
+      {4, L"2024-02", L"Photo Black 220 ml", L"Black, large size", L"Genuine"},
+      {5, L"2022-12", L"--", L"--", L"--"},
+      {6, L"--", L"--", L"--", L"--"},
+      {7, L"--", L"--", L"--", L"--"},
+      {8, L"2025-01", L"Photo Black 110 ml", L"Black, standard size", L"Genuine"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.slot);
+    const InkInfoRow& ids = InkInfoRowOf(static_cast<size_t>(row.slot));
+    EXPECT_EQ(row.date, Cell(window, ids.date));
+    EXPECT_EQ(row.name, Cell(window, ids.name));
+    EXPECT_EQ(row.text, Cell(window, ids.text));
+    EXPECT_EQ(row.logo, Cell(window, ids.logo));
+  }
+  for (size_t slot = 0; slot < kCsicSlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const bool hasIcon = ::SendDlgItemMessageW(window, InkInfoRowOf(slot).icon, STM_GETICON, 0, 0) != 0;
+    EXPECT_EQ(InkIconForCode(kInkCodes[slot]) != 0, hasIcon);
+  }
+  ::UpdateWindow(window);
+  EXPECT_FALSE(window::SaveCapture(window::CaptureClient(window), "ink_info_filled").empty());
+
+  // Every slot was asked once, in order, one at a time.
+  const sim::SimLog log = sim.Log();
+  EXPECT_EQ(9, log.Count("call DUOSend"));
+  dialog.Close();
+  ASSERT_TRUE(modal_->Wait(kLongWait));
+  EXPECT_EQ(IDCANCEL, modal_->result());
+  EXPECT_FALSE(dialog.IsRunning());
+  EXPECT_EQ(1, sim.Log().Count("call DUOCloseChannel"));
+}
+
+// With a flag word the logo cells give the printer's own logo check.
+TEST_F(InkInfoWindow, FlagWordDecidesTheLogoCells) {
+  sim::Scenario printer = LocalPrinter();
+  printer.Set("reply.ii", ChipReply(0, 24, 3, 4096, 1, "NAVIR"));
+  test_duo::SimulatedPrinter sim(printer);
+  auto duo = sim.MakeBase();
+  CInkInfoDlg dialog(nullptr, duo.get());
+  HWND window = Open(dialog, 0x00040000u);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(window::WaitUntil([&] { return !Cell(window, IDC_INKINFO_LOGO_SLOT8).empty(); }, kLongWait));
+  EXPECT_EQ(L"Not recognised", Cell(window, IDC_INKINFO_LOGO_SLOT2));
+  EXPECT_EQ(L"Genuine", Cell(window, IDC_INKINFO_LOGO_SLOT3));
+  ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(modal_->Wait(kLongWait));
+  EXPECT_EQ(IDCANCEL, modal_->result());
+}
+
+// No channel to ask on: every cell shows that there is no value, and the
+// dialog stays open until closed.
+TEST_F(InkInfoWindow, WithoutAChannelEveryCellHasNoValue) {
+  sim::Scenario refused = LocalPrinter();
+  refused.Set("open_handle", -5);
+  sim::Scenario noCommandChannel = LocalPrinter();
+  noCommandChannel.channels = {{0x10000003, 0x0001}};
+  const struct {
+    const char* name;
+    sim::Scenario printer;
+  } rows[] = {{"the open is refused", refused}, {"no command channel", noCommandChannel}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    test_duo::SimulatedPrinter sim(row.printer);
+    auto duo = sim.MakeBase();
+    CInkInfoDlg dialog(nullptr, duo.get());
+    HWND window = Open(dialog);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(window::WaitUntil([&] { return !Cell(window, IDC_INKINFO_LOGO_SLOT8).empty(); }, kLongWait));
+    for (size_t slot = 0; slot < kCsicSlots; ++slot) {
+      const InkInfoRow& ids = InkInfoRowOf(slot);
+      for (int id : {ids.date, ids.name, ids.text, ids.logo}) EXPECT_EQ(L"--", Cell(window, id)) << id;
+    }
+    EXPECT_EQ(0, sim.Log().Count("call DUOSend"));
+    dialog.Close();
+    ASSERT_TRUE(modal_->Wait(kLongWait));
+    modal_.reset();
+  }
+}
+
+// Closing while a query is in flight: the worker is waited for, no further
+// slot is asked, the channel is closed; Close after the end does nothing.
+TEST_F(InkInfoWindow, ClosingMidWalkEndsTheWalk) {
+  const std::wstring block = pellark_test::UniqueName(L"InkInfoBlock");
+  sim::Scenario printer = LocalPrinter();
+  printer.Set("reply.ii", ChipReply(0, 24, 3, 4096, 1, "NAVIR"));
+  printer.Set("block.DUOSend.3", pellark_test::Narrow(block));
+  test_duo::SimulatedPrinter sim(printer);
+  auto duo = sim.MakeBase();
+  common::UniqueHandle entered(::CreateEventW(nullptr, TRUE, FALSE, (block + L"_entered").c_str()));
+  common::UniqueHandle go(::CreateEventW(nullptr, TRUE, FALSE, (block + L"_go").c_str()));
+  CInkInfoDlg dialog(nullptr, duo.get());
+  HWND window = Open(dialog);
+  ASSERT_NE(nullptr, window);
+  ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered.get(), kLongWait)) << "slot 2 is being asked";
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  ::Sleep(200);
+  ::SetEvent(go.get());
+  ASSERT_TRUE(modal_->Wait(kLongWait));
+  EXPECT_EQ(IDCANCEL, modal_->result());
+  EXPECT_EQ(0, dialog.state());
+  EXPECT_EQ(2, dialog.currentSlot());
+  ::Sleep(300);  // a worker left running would ask slot 3 by now
+  const sim::SimLog log = sim.Log();
+  EXPECT_EQ(3, log.Count("call DUOSend"));
+  EXPECT_EQ(1, log.Count("call DUOCloseChannel"));
+  EXPECT_FALSE(dialog.IsRunning());
+  dialog.Close();  // its window is gone: nothing is sent anywhere
+  EXPECT_FALSE(::IsWindow(window));
+}
+
+}  // namespace
+}  // namespace pellark
