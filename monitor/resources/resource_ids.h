@@ -321,6 +321,21 @@
 #define IDB_PACKAGE_FIRST 31200
 #define IDB_PACKAGE_LAST 31223
 
+/* ---- Double-sided printing prompt (template 105) -------------------- */
+
+/* The prompt's text (its characters also decide right to left), the
+   picture of turning the paper over (418 x 102), and the prompt's controls:
+   the text (a RichEdit), the right-to-left RichEdit made in its place, the
+   picture, cancel job and continue. */
+#define IDS_DOUBLE_SIDES_TEXT 4000
+#define IDB_DOUBLE_SIDES 30500
+#define IDD_DOUBLE_SIDES 105
+#define IDC_DOUBLE_SIDES_TEXT 390
+#define IDC_DOUBLE_SIDES_RTL_TEXT 3999
+#define IDC_DOUBLE_SIDES_PICTURE 391
+#define IDC_DOUBLE_SIDES_CANCEL 308
+#define IDC_DOUBLE_SIDES_CONTINUE 309
+
 /* ---- Bitmaps ---------------------------------------------------------- */
 
 /* The views' header band, the maintenance tank, the status pictures (as

@@ -11,6 +11,8 @@ Bitmaps (16 colours):
              printer, one third further in each frame
   460        the maintenance tank, 73 x 42: a grey box with a level window
   1909..1911 media pictures, 32 x 32: no media (an empty tray), a roll, a sheet
+  30500      double-sided printing, 418 x 102: the printer, a sheet turned
+             over beside it (printed side up, then down) and an arrow
   31199..31210, 31221..31223  ink packages of the package popup, 96 x 120: a
              carton with a band in the ink's colour (light inks striped with
              white, the two dark ones with a black stripe) and label bars
@@ -209,6 +211,21 @@ PACKAGES = {
 }
 
 
+def turn_over():
+    image = canvas(418, 102, WHITE)
+    printer(image, 10, 14, 4, GREEN)
+    for left, printed in ((150, True), (300, False)):  # the sheet before and after turning
+        box(image, left, 10, left + 70, 92, WHITE)
+        frame(image, left, 10, left + 70, 92, BLACK)
+        if printed:
+            for line in range(20, 84, 8):
+                box(image, left + 8, line, left + 62, line + 2, BLUE)
+    box(image, 232, 49, 284, 53, BLACK)  # the arrow between them
+    for i in range(10):
+        box(image, 284 - i, 51 - i, 285 - i, 52 + i, BLACK)
+    return image
+
+
 def package(colour, stripe):
     image = canvas(96, 120, WHITE)
     box(image, 16, 8, 80, 112, LIGHT_GREY)  # the carton
@@ -239,6 +256,7 @@ def main():
         1909: media("none"),
         1910: media("roll"),
         1911: media("sheet"),
+        30500: turn_over(),
     }
     for number, (colour, stripe) in PACKAGES.items():
         bitmaps[number] = package(colour, stripe)
