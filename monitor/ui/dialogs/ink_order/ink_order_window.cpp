@@ -132,7 +132,7 @@ BOOL CInkOrderDialog::OnInitDialog() {
     inkDataValid_ = 1;
   }
 
-  trace.Printf(L"InkOrder ShutOFF value = %s\n", ShutOffName(info_.ShutOff()));
+  trace.Printf(L"InkOrder ShutOFF value = %ls\n", ShutOffName(info_.ShutOff()));
   if (info_.ShutOff() == kShutOffUnset) info_.SetShutOff(services_.shutOffDefault == 1 ? 1 : 0);
 
   CheckSecondLines();
@@ -381,7 +381,7 @@ int ExpInkOrderDoModal(HMODULE resources, const InkOrderExpInfo* info) {
   const CBaseInfo base = context.BaseInfo();
   common::UniqueModule bitmaps;
   if (!base.BmpResName.empty()) {
-    trace.Printf(L"BmpResName : %s\n", base.BmpResName.c_str());
+    trace.Printf(L"BmpResName : %ls\n", base.BmpResName.c_str());
     bitmaps.reset(::LoadLibraryW(base.BmpResName.c_str()));
   }
   // Every exit below gives the context its modules back before the caller

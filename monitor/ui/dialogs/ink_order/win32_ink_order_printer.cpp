@@ -30,7 +30,7 @@ bool Win32InkOrderPrinter::IsLibraryLoaded() { return CDuoApi().IsEnable() != 0;
 std::wstring Win32InkOrderPrinter::DeviceId(const std::wstring& printer) {
   CTraceScope trace(L"CInkOrderDialog::CheckModelID");
   const std::wstring id = CDuoApi().GetDeviceID(kDuoNameIsPrinter, printer.c_str());
-  trace.Printf(L"DeviceID : %s\n", id.c_str());
+  trace.Printf(L"DeviceID : %ls\n", id.c_str());
   return id;
 }
 

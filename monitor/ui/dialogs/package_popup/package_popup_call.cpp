@@ -65,12 +65,12 @@ common::SeamSlot<PackageSiteNumber>& PackageSiteNumberSeam() {
 int CallPackagePopUp(const std::wstring& printer, const std::wstring& driver, const std::wstring& port,
                      const std::wstring& modelId, const std::wstring& inkNumber, const std::wstring& inkStatus) {
   CTraceScope trace(L"CallPackagePopUp() : start");
-  trace.Printf(L"csPrinterName = %s\n", printer.c_str());
-  trace.Printf(L"csDriverName = %s\n", driver.c_str());
-  trace.Printf(L"csPortName = %s\n", port.c_str());
-  trace.Printf(L"csMdlID = %s\n", modelId.c_str());
-  trace.Printf(L"csInkNumber = %s\n", inkNumber.c_str());
-  trace.Printf(L"csInkStatus = %s\n", inkStatus.c_str());
+  trace.Printf(L"csPrinterName = %ls\n", printer.c_str());
+  trace.Printf(L"csDriverName = %ls\n", driver.c_str());
+  trace.Printf(L"csPortName = %ls\n", port.c_str());
+  trace.Printf(L"csMdlID = %ls\n", modelId.c_str());
+  trace.Printf(L"csInkNumber = %ls\n", inkNumber.c_str());
+  trace.Printf(L"csInkStatus = %ls\n", inkStatus.c_str());
   if (printer.empty() || driver.empty() || port.empty() || modelId.empty() || inkNumber.empty() ||
       inkStatus.empty()) {
     return 0;
@@ -130,9 +130,9 @@ int CallPackagePopUp(const std::wstring& printer, const std::wstring& driver, co
   fields.inkNumber = inkNumber;
   fields.modelId = dataModel;
   fields.siteNumber = PackageSiteNumberSeam().Active().SiteNumber(printer, modelId, profile);
-  trace.Printf(L"csSiteNo = %s\n", fields.siteNumber.c_str());
+  trace.Printf(L"csSiteNo = %ls\n", fields.siteNumber.c_str());
   common::LoadResourceString(resources.get(), IDS_PACKAGE_URL, &fields.urlTemplate);
-  trace.Printf(L"csUrl(for resource) = %s\n", fields.urlTemplate.c_str());
+  trace.Printf(L"csUrl(for resource) = %ls\n", fields.urlTemplate.c_str());
   const bool hasV2 = ::FindResourceW(resources.get(), MAKEINTRESOURCEW(IDD_PACKAGE_POPUP2), RT_DIALOG) != nullptr;
   const bool hasTable = ::FindResourceW(resources.get(), MAKEINTRESOURCEW(IDR_INK_PACKAGE_TABLE), RT_RCDATA) != nullptr;
   trace.Printf(L"hDlgV2Rsrc(for resource) = %d\n", hasV2 ? 1 : 0);

@@ -151,7 +151,7 @@ void CMainFrameBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
 void CMainFrameBase::PrintWithConfirmation(const wchar_t* traceName, std::initializer_list<int> buttons) {
   CTraceScope trace(traceName);
-  trace.Printf(L"%s() : start\n", traceName);
+  trace.Printf(L"%ls() : start\n", traceName);
   for (int id : buttons) ::EnableWindow(::GetDlgItem(hWnd, id), FALSE);
   CConfirm confirm(context_.resources, hWnd);
   if (confirm.DoModal() == IDOK) OnPrintImageType1_2();
@@ -170,9 +170,9 @@ void CMainFrameBase::OnPrintImageType1_2() {
     trace.Printf(L"error : BMP ID == 0\n");
     return;
   }
-  trace.Printf(L"lpDriverName = %s\n", fields_.driver.c_str());
-  trace.Printf(L"lpPrinterName = %s\n", fields_.printer.c_str());
-  trace.Printf(L"lpPortName = %s\n", fields_.port.c_str());
+  trace.Printf(L"lpDriverName = %ls\n", fields_.driver.c_str());
+  trace.Printf(L"lpPrinterName = %ls\n", fields_.printer.c_str());
+  trace.Printf(L"lpPortName = %ls\n", fields_.port.c_str());
   trace.Printf(L"Target Bitmap ID = %d\n", static_cast<int>(bitmapId_));
   PackagePicture picture;
   if (!FindPicture(context_.bitmaps, bitmapId_, picture)) return;
@@ -353,7 +353,7 @@ std::wstring CMainFrame2::OrderUrl() const {
 void CMainFrame2::OnOpenUrl() {
   CTraceScope trace(L"CMainFrame2::OnOpenUrl() : start");
   const std::wstring url = OrderUrl();
-  trace.Printf(L"URL = %s\n", url.c_str());
+  trace.Printf(L"URL = %ls\n", url.c_str());
   if (url.empty()) return;  // a template that does not take the values opens nothing
   const INT_PTR result = PackageUrlOpenerSeam().Active().Open(hWnd, url);
   if (result <= 32) trace.Printf(L"Open failed : Error = %d\n", static_cast<int>(result));
