@@ -266,6 +266,95 @@
 #define IDC_JOB_BAR 305
 #define IDC_JOB_PROPERTIES 306
 
+/* ---- Ink-order prompt (template 140) ---------------------------------- */
+
+/* Its texts: the two lines beside the gauge, the shut-off note, the
+   titles of the border offers (3600 for the first three borders, 3599 for
+   the last; 3555 and 3524 stand in when they are missing), and the
+   cartridges' names in ordering are the IDS_CARTRIDGE_ORDER_NAME block. */
+#define IDS_INKORDER_GAUGE_TEXT1 2600
+#define IDS_INKORDER_GAUGE_TEXT2 2601
+#define IDS_INKORDER_TITLE_LOW 3600
+#define IDS_INKORDER_TITLE_LOW_FALLBACK 3555
+#define IDS_INKORDER_TITLE_OUT 3599
+#define IDS_INKORDER_TITLE_OUT_FALLBACK 3524
+#define IDS_INKORDER_SHUTOFF_NOTE 4200
+
+#define IDD_INK_ORDER 140
+#define IDC_INKORDER_NOTE 31000
+#define IDC_INKORDER_MESSAGE 31001
+#define IDC_INKORDER_GAUGE 31002
+#define IDC_INKORDER_GAUGE_TEXT1 31003
+#define IDC_INKORDER_GAUGE_TEXT2 31004
+#define IDC_INKORDER_LEVEL_BAR 31005
+#define IDC_INKORDER_METER_SINGLE 31010
+#define IDC_INKORDER_METER_CARTRIDGE 31011
+#define IDC_INKORDER_METER_FIRST 31012  /* one per ink, consecutive */
+#define IDC_INKORDER_BUY 31020
+#define IDC_INKORDER_REMIND 31021
+#define IDC_INKORDER_CANCEL 31023
+#define IDC_INKORDER_AUTO_OFFER 31036
+#define IDC_INKORDER_SINGLE_TEXT 31040
+#define IDC_INKORDER_CARTRIDGE_TEXT 31041
+#define IDC_INKORDER_PICTURE 31083
+#define IDC_INKORDER_TITLE 31084
+#define IDC_INKORDER_INK_TEXT_FIRST 31450   /* + k: ink k's first text */
+#define IDC_INKORDER_INK_LINE2_FIRST 31470  /* + k: ink k's second text */
+
+/* ---- Ink-package popup (templates 120, 129, confirmation 121) ------- */
+
+/* Its caption, the buttons' and the check box's texts, the confirmation's
+   three texts, the ordering button's text and the ordering address (a
+   template taking the model id, the ink text and the site number). */
+#define IDS_PACKAGE_CAPTION 31131
+#define IDS_PACKAGE_PRINT 31132
+#define IDS_PACKAGE_CLOSE 31133
+#define IDS_PACKAGE_NO_MORE 31134
+#define IDS_PACKAGE_CONFIRM_TEXT 31135
+#define IDS_PACKAGE_CONFIRM_NO 31136
+#define IDS_PACKAGE_CONFIRM_YES 31137
+#define IDS_PACKAGE_ORDER 31138
+#define IDS_PACKAGE_URL 31139
+/* The ink texts the house library's package table names, by colour
+   index: 31160 + index. */
+#define IDS_PACKAGE_INK_FIRST 31160
+
+#define IDD_PACKAGE_POPUP 120
+#define IDD_PACKAGE_CONFIRM 121
+#define IDD_PACKAGE_POPUP2 129
+#define IDC_PACKAGE_PRINT 31141
+#define IDC_PACKAGE_CLOSE 31142
+#define IDC_PACKAGE_PICTURE 31143
+#define IDC_PACKAGE_NO_MORE 31144
+#define IDC_PACKAGE_ORDER 31145
+#define IDC_CONFIRM_YES 31151
+#define IDC_CONFIRM_NO 31152
+#define IDC_CONFIRM_TEXT 31153
+
+/* The ink-package table (RT_RCDATA): rows {colour index, bitmap, string}. */
+#define IDR_INK_PACKAGE_TABLE 31190
+
+/* Ink package pictures of the bitmap library by colour word: 31199 (CL),
+   31200 + index for the indices 0 to 10, 31221 to 31223. */
+#define IDB_PACKAGE_CL 31199
+#define IDB_PACKAGE_FIRST 31200
+#define IDB_PACKAGE_LAST 31223
+
+/* ---- Double-sided printing prompt (template 105) -------------------- */
+
+/* The prompt's text (its characters also decide right to left), the
+   picture of turning the paper over (418 x 102), and the prompt's controls:
+   the text (a RichEdit), the right-to-left RichEdit made in its place, the
+   picture, cancel job and continue. */
+#define IDS_DOUBLE_SIDES_TEXT 4000
+#define IDB_DOUBLE_SIDES 30500
+#define IDD_DOUBLE_SIDES 105
+#define IDC_DOUBLE_SIDES_TEXT 390
+#define IDC_DOUBLE_SIDES_RTL_TEXT 3999
+#define IDC_DOUBLE_SIDES_PICTURE 391
+#define IDC_DOUBLE_SIDES_CANCEL 308
+#define IDC_DOUBLE_SIDES_CONTINUE 309
+
 /* ---- Bitmaps ---------------------------------------------------------- */
 
 /* The views' header band, the maintenance tank, the status pictures (as

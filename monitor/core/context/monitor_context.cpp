@@ -131,6 +131,21 @@ void CMonitorContext::SetBitmapModule(HMODULE module) {
   bitmap_ = module;
 }
 
+CMonitorContext::ModuleSources CMonitorContext::ExchangeModuleSources(ModuleSources sources) {
+  std::lock_guard<std::mutex> lock(lock_);
+  const ModuleSources previous{resource_, bitmap_};
+  resource_ = sources.resource;
+  bitmap_ = sources.bitmap;
+  return previous;
+}
+
+ModuleSourceScope::ModuleSourceScope(CMonitorContext& context, HMODULE resource, HMODULE bitmap)
+    : context_(context), previous_(context.ExchangeModuleSources({nullptr, nullptr})) {
+  context_.ExchangeModuleSources({resource ? resource : previous_.resource, bitmap ? bitmap : previous_.bitmap});
+}
+
+ModuleSourceScope::~ModuleSourceScope() { context_.ExchangeModuleSources(previous_); }
+
 void CMonitorContext::KeepTableMapping(common::UniqueHandle mapping) {
   std::lock_guard<std::mutex> lock(lock_);
   tableMapping_ = std::move(mapping);

@@ -60,6 +60,13 @@ class CMonitorContext {
   // The bitmap module, else the resource module.
   HMODULE GetBitmapModule() const;
   void SetBitmapModule(HMODULE module);
+  // The two modules as set (null where none is), for a scope that puts
+  // them back.
+  struct ModuleSources {
+    HMODULE resource = nullptr;
+    HMODULE bitmap = nullptr;
+  };
+  ModuleSources ExchangeModuleSources(ModuleSources sources);
 
   // The window table mapping of this process's registered window.
   void KeepTableMapping(common::UniqueHandle mapping);
@@ -84,6 +91,21 @@ class CMonitorContext {
   common::UniqueHandle tableMapping_;
   std::wstring commonKey_;
   int32_t timerDef_ = 0;
+};
+
+// Makes `resource` the source of texts loaded without an explicit library,
+// and `bitmap` (when not null) the source of pictures, for its scope; puts
+// back what was there on every exit, before the caller frees the libraries.
+class ModuleSourceScope {
+ public:
+  ModuleSourceScope(CMonitorContext& context, HMODULE resource, HMODULE bitmap);
+  ~ModuleSourceScope();
+  ModuleSourceScope(const ModuleSourceScope&) = delete;
+  ModuleSourceScope& operator=(const ModuleSourceScope&) = delete;
+
+ private:
+  CMonitorContext& context_;
+  CMonitorContext::ModuleSources previous_;
 };
 
 // The one context of the process, made at its first use.

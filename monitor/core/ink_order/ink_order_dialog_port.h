@@ -7,6 +7,8 @@
 
 #include "monitor/core/ink_order/ink_order_info.h"
 
+namespace pellark {
+
 class InkOrderDialogPort {
  public:
   virtual ~InkOrderDialogPort() = default;
@@ -14,3 +16,5 @@ class InkOrderDialogPort {
   // answers; 2 when either argument is missing, else the dialog's answer.
   virtual int DoModal(HMODULE resources, const pellark::InkOrderExpInfo* info) = 0;
 };
+
+}  // namespace pellark

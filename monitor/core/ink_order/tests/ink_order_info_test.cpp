@@ -3,7 +3,7 @@
 // registry effects.
 #include <gtest/gtest.h>
 
-#include "monitor/core/ink_order/tests/ink_order_fakes.h"
+#include "testing/harness/pellark/ink_order_fakes.h"
 
 namespace pellark {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "monitor/core/ink_order/tests/ink_order_fakes.h"
+#include "testing/harness/pellark/ink_order_fakes.h"
 
 namespace pellark {
 namespace {

@@ -11,6 +11,11 @@ Bitmaps (16 colours):
              printer, one third further in each frame
   460        the maintenance tank, 73 x 42: a grey box with a level window
   1909..1911 media pictures, 32 x 32: no media (an empty tray), a roll, a sheet
+  30500      double-sided printing, 418 x 102: the printer, a sheet turned
+             over beside it (printed side up, then down) and an arrow
+  31199..31210, 31221..31223  ink packages of the package popup, 96 x 120: a
+             carton with a band in the ink's colour (light inks striped with
+             white, the two dark ones with a black stripe) and label bars
 Icons (32 x 32, 32-bit with an AND mask):
   631        help: a blue disc with a white "i"
   640        paused: a grey disc with two white bars
@@ -199,6 +204,45 @@ def write_icon(path, shape, colour, mark, mark_colour, size=32):
         f.write(directory + image)
 
 
+# Ink package pictures by bitmap id: band colour and its stripe (None: plain).
+PACKAGES = {
+    31199: (LIGHT_GREY, WHITE), 31200: (BLACK, None), 31201: (14, None), 31202: (13, None),
+    31203: (11, None), 31204: (14, WHITE), 31205: (13, WHITE), 31206: (3, None), 31207: (GREY, None),
+    31208: (BLACK, WHITE), 31209: (BLACK, GREY), 31210: (RED, None), 31221: (BLUE, None),
+    31222: (LIGHT_GREY, None), 31223: (LIGHT_GREY, BLACK),
+}
+
+
+def turn_over():
+    image = canvas(418, 102, WHITE)
+    printer(image, 10, 14, 4, GREEN)
+    for left, printed in ((150, True), (300, False)):  # the sheet before and after turning
+        box(image, left, 10, left + 70, 92, WHITE)
+        frame(image, left, 10, left + 70, 92, BLACK)
+        if printed:
+            for line in range(20, 84, 8):
+                box(image, left + 8, line, left + 62, line + 2, BLUE)
+    box(image, 232, 49, 284, 53, BLACK)  # the arrow between them
+    for i in range(10):
+        box(image, 284 - i, 51 - i, 285 - i, 52 + i, BLACK)
+    return image
+
+
+def package(colour, stripe):
+    image = canvas(96, 120, WHITE)
+    box(image, 16, 8, 80, 112, LIGHT_GREY)  # the carton
+    frame(image, 16, 8, 80, 112, BLACK)
+    box(image, 17, 40, 79, 80, colour)      # the ink's band
+    if stripe is not None:
+        for x in range(17, 79, 8):
+            box(image, x, 40, x + 3, 80, stripe)
+    box(image, 24, 16, 72, 20, BLACK)       # label bars
+    box(image, 24, 26, 56, 29, GREY)
+    box(image, 24, 90, 72, 93, GREY)
+    box(image, 24, 98, 48, 101, GREY)
+    return image
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -214,7 +258,10 @@ def main():
         1909: media("none"),
         1910: media("roll"),
         1911: media("sheet"),
+        30500: turn_over(),
     }
+    for number, (colour, stripe) in PACKAGES.items():
+        bitmaps[number] = package(colour, stripe)
     for number, image in bitmaps.items():
         write_bmp(os.path.join(out, "picture_%d.bmp" % number), image)
     for number, (shape, colour, mark, mark_colour) in ICONS.items():
