@@ -164,6 +164,13 @@ PageTry TryPage(const caller::ChromelModule& chromel, LineSource& lines, const J
   return page;
 }
 
+// What was written of a job that did not go through is no stream.
+int Discard(PageTry& page, const std::string& outPath, int code, const std::string& message) {
+  page.output.reset();
+  std::remove(outPath.c_str());
+  return Fail(code, message);
+}
+
 // The raster page read back as the printer would print it, drawn beside the
 // stream: <stream>.page1.ppm.
 void WritePreview(const StreamCheck& check, const raster::PreviewPainter& painter, const std::string& streamPath) {
@@ -272,13 +279,13 @@ int Run(int argc, char** argv) {
       }
     }
   }
-  if (!page.job.lineError.empty()) return Fail(kBadInput, source + ": " + page.job.lineError);
+  if (!page.job.lineError.empty()) return Discard(page, outPath, kBadInput, source + ": " + page.job.lineError);
   if (!ownRan) {
     for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
       if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
     }
     page = TryPage(chromel, *lines, libraries, bitsPerDot, *mode, outPath);
-    if (!page.job.lineError.empty()) return Fail(kBadInput, source + ": " + page.job.lineError);
+    if (!page.job.lineError.empty()) return Discard(page, outPath, kBadInput, source + ": " + page.job.lineError);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
@@ -286,7 +293,7 @@ int Run(int argc, char** argv) {
                                             : ("stand-in (" + halftoneNote + ")").c_str());
   std::printf("pass:     %s\n", ownPass ? (choice.pass.ownName + " (the project's own)").c_str()
                                         : ("stand-in (" + passNote + ")").c_str());
-  if (page.job.code != 0) return Fail(kJobFailed, "the job failed: " + Describe(page.job));
+  if (page.job.code != 0) return Discard(page, outPath, kJobFailed, "the job failed: " + Describe(page.job));
   std::printf("bands:    %zu of up to %d lines\n", page.job.bands, kBandLines);
   const double megapixels = static_cast<double>(lines->width()) * lines->height() / 1e6;
   std::printf("time:     %.1f Mpx in %.2f s, %.1f Mpx/s\n", megapixels, page.seconds,
