@@ -133,6 +133,9 @@ const PeerResult& LibjpegOn(Kind kind) {
   const Image& image = ImageOf(kind);
   result.ok = true;
   result.seconds = 1e9;
+  // Untimed runs first: the library's tables and the output buffer's pages
+  // are warm in the benchmark's own loop too.
+  for (int run = 0; run < 3; ++run) result.bytes = LibjpegOnce(image);
   for (int run = 0; run < 5; ++run) {
     const double start = ThreadSeconds();
     result.bytes = LibjpegOnce(image);
