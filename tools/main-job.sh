@@ -9,10 +9,13 @@
 # split-2, plane-offsets, or grey-8 / grey-8-1440 / grey-8-2880 (eight inks from grey on
 # the kind-7 house set through the second halftone engine).
 # Usage: bash tools/main-job.sh [--one-bit] [--mode NAME] [image] [out.stream]
-# Installs what is missing and builds only what the job needs, in build/win64
-# (MAIN_JOB_BUILD names another build tree, JOBS the build's parallel jobs).
-# MAIN_JOB_PREBUILT=1 takes the build tree as it stands, with render_page
-# built and its wine session running (as the tests have them).
+# The first run installs what is missing and configures and builds what the
+# job needs, in build/win64 (MAIN_JOB_BUILD names another build tree, JOBS
+# the build's parallel jobs); later runs build only when a file of the
+# source tree changed since the last build (the build itself configures
+# again only when a CMake file changed). MAIN_JOB_PREBUILT=1 takes the build
+# tree as it stands, with render_page built and its wine session running
+# (as the tests have them).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: bash tools/main-job.sh [--one-bit] [--mode plain-band|interleave-2|split-2|plane-offsets|grey-8|grey-8-1440|grey-8-2880] [image] [out.stream]"
@@ -45,9 +48,13 @@ out=$(realpath -- "$out")
 cd "$root"
 
 prebuilt=${MAIN_JOB_PREBUILT:-}
-[ -n "$prebuilt" ] || bash tools/setup.sh
-
 build=$(realpath -m -- "${MAIN_JOB_BUILD:-build/win64}")
+# Set after each build that went through; a source file newer than it means
+# the build has something to do.
+stamp=$build/main-job.built
+fresh=
+[ -n "$prebuilt" ] || [ -f "$build/CMakeCache.txt" ] || fresh=1
+[ -z "$fresh" ] || bash tools/setup.sh
 session=
 converted=
 # Whatever happens from here on, leave no temporary file and no wine or Xvfb
@@ -83,10 +90,24 @@ if [ -n "$image" ] && [ "$magic" != P5 ] && [ "$magic" != P6 ]; then
   image=$target
 fi
 
+changed() {
+  [ -f "$stamp" ] && [ -f "$build/bin/render_page.exe" ] || return 0
+  [ -n "$(find "$root" \( -path "$root/build" -o -path "$root/.git" -o -path "$build" \) -prune -o \
+            -type f -newer "$stamp" -print -quit)" ]
+}
 if [ -z "$prebuilt" ]; then
-  echo "== build $build"
-  cmake --preset win64 -B "$build" >/dev/null
-  cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
+  if [ -n "$fresh" ]; then
+    echo "== configure $build"
+    cmake --preset win64 -B "$build" >/dev/null
+  fi
+  if changed; then
+    echo "== build $build"
+    rm -f "$stamp"
+    cmake --build "$build" -j "${JOBS:-$(nproc)}" --target render_page
+    touch "$stamp"
+  else
+    echo "== build $build: up to date"
+  fi
 fi
 
 # wine maps the root of the Linux file system to Z:.

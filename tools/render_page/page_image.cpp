@@ -75,14 +75,15 @@ class HeaderReader {
 
 }  // namespace
 
-bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* error) {
+bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxLines, PnmHeader& out, std::string* error) {
   if (!data) size = 0;
   HeaderReader header(data, size);
   uint8_t kind = 0;
   uint32_t width = 0, height = 0, maxValue = 0;
   size_t pixelStart = 0;
   if (!header.Magic(kind, error)) return false;
-  if (!header.Number("width", kMaxImageSide, width, error) || !header.Number("height", kMaxImageSide, height, error)) {
+  if (!header.Number("width", kMaxImageSide, width, error) ||
+      !header.Number("height", static_cast<uint32_t>(maxLines), height, error)) {
     return false;
   }
   if (!header.Number("maximum sample value", 65535, maxValue, error)) return false;
@@ -90,26 +91,40 @@ bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* erro
   if (maxValue == 0) return Fail(error, "the maximum sample value is 0");
   if (maxValue > 255) return Fail(error, "16-bit samples are not supported (maximum sample value above 255)");
   if (!header.EndOfHeader(pixelStart, error)) return false;
+  out.width = static_cast<int32_t>(width);
+  out.height = static_cast<int32_t>(height);
+  out.channels = kind == '6' ? 3 : 1;
+  out.maxValue = maxValue;
+  out.pixelStart = pixelStart;
+  return true;
+}
 
-  const int32_t channels = kind == '6' ? 3 : 1;
-  const size_t count = size_t{width} * height * static_cast<size_t>(channels);
+void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue) {
+  if (maxValue == 255 || maxValue == 0) return;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t sample = samples[i] < maxValue ? samples[i] : maxValue;
+    samples[i] = static_cast<uint8_t>((sample * 255 + maxValue / 2) / maxValue);
+  }
+}
+
+bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* error) {
+  if (!data) size = 0;
+  PnmHeader header;
+  if (!ReadPnmHeader(data, size, kMaxImageSide, header, error)) return false;
+  const size_t count = header.pixelBytes();
   common::ByteReader in(data, size);
-  if (!in.Seek(pixelStart) || in.remaining() < count) {
-    return Fail(error, "the pixel data ends after " + std::to_string(size > pixelStart ? size - pixelStart : 0) +
-                           " of " + std::to_string(count) + " bytes");
+  if (!in.Seek(header.pixelStart) || in.remaining() < count) {
+    return Fail(error, "the pixel data ends after " +
+                           std::to_string(size > header.pixelStart ? size - header.pixelStart : 0) + " of " +
+                           std::to_string(count) + " bytes");
   }
   PageImage image;
-  image.width = static_cast<int32_t>(width);
-  image.height = static_cast<int32_t>(height);
-  image.channels = channels;
+  image.width = header.width;
+  image.height = header.height;
+  image.channels = header.channels;
   image.pixels.resize(count);
   in.ReadBytes(image.pixels.data(), count);
-  if (maxValue != 255) {
-    for (uint8_t& v : image.pixels) {
-      const uint32_t sample = v < maxValue ? v : maxValue;
-      v = static_cast<uint8_t>((sample * 255 + maxValue / 2) / maxValue);
-    }
-  }
+  ScaleSamples(image.pixels.data(), image.pixels.size(), header.maxValue);
   out = std::move(image);
   return true;
 }

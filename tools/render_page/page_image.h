@@ -21,15 +21,38 @@ struct PageImage {
   const uint8_t* Line(int32_t y) const { return pixels.data() + static_cast<size_t>(y) * stride(); }
 };
 
-// The largest page either way, in pixels: the paper size reaches the
-// printer as a 16-bit value, doubled at the lowest resolution.
+// The widest page, in pixels: the paper width reaches the printer as a
+// 16-bit value, the image's 360 dpi up to four times over at 1440 dpi.
 constexpr int32_t kMaxImageSide = 8192;
+// The longest page read from a file band by band (PnmFile), so that a long
+// page costs no more memory than a short one: the paper length is a 16-bit
+// value too, doubled at the print modes' 720 dpi.
+constexpr int32_t kMaxImageLines = 32767;
 // The largest header (comments included) before the pixel data.
 constexpr size_t kMaxHeaderBytes = 4096;
-// No larger file is read at all.
-constexpr size_t kMaxImageFileBytes = kMaxHeaderBytes + size_t{3} * kMaxImageSide * kMaxImageSide;
 
-// Reads a P5 or P6 image with a maximum sample value of 1 to 255; samples are
+// What a P5 or P6 header says, checked as ReadPnm checks it.
+struct PnmHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t channels = 0;
+  uint32_t maxValue = 255;
+  size_t pixelStart = 0;  // bytes before the pixel data
+
+  size_t stride() const { return static_cast<size_t>(width) * static_cast<size_t>(channels); }
+  size_t pixelBytes() const { return stride() * static_cast<size_t>(height); }
+};
+
+// Reads the header at the start of data[0, size) (only the first
+// kMaxHeaderBytes are looked at) of an image at most kMaxImageSide pixels
+// wide and `maxLines` long. False with a reason.
+bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxLines, PnmHeader& out, std::string* error);
+
+// Samples of a file whose maximum is below 255, scaled to 0..255 in place.
+void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue);
+
+// Reads a P5 or P6 image of at most kMaxImageSide pixels each way with a
+// maximum sample value of 1 to 255; samples are
 // scaled to 0..255 (values above the maximum count as the maximum). Bytes
 // after the first image are ignored. False with a reason on anything else.
 bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* error);

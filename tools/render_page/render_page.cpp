@@ -11,11 +11,21 @@
 // else the stand-ins) are taken from the program's folder; the print-mode
 // tables and the house halftone data come from a fixture resource library
 // written to a temporary DLL.
+// The image is read a band at a time and the stream is written, checked and
+// drawn as chromel hands it over, so memory stays bounded by a few bands and
+// the page picture whatever the page's length; a progress line on the
+// terminal shows the bands as they go.
 // Exit status: 0 the stream was written and reads back cleanly; 1 the job
 // or its set-up failed; 2 bad command line or image; 3 the stream was
 // written but does not read back.
+#include <windows.h>
+#include <io.h>
+#include <psapi.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +36,14 @@
 #include "testing/harness/chromel/temp_resource_library.h"
 #include "testing/harness/raster/preview.h"
 #include "testing/harness/raster/raster_reader.h"
-#include "testing/harness/stream/packet_stream.h"
 #include "tools/render_page/library_choice.h"
+#include "tools/render_page/line_source.h"
 #include "tools/render_page/page_image.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/pnm_file.h"
 #include "tools/render_page/print_mode.h"
+#include "tools/render_page/progress.h"
+#include "tools/render_page/stream_check.h"
 #include "tools/render_page/stream_summary.h"
 #include "tools/render_page/test_chart.h"
 
@@ -39,68 +52,152 @@ namespace {
 
 enum ExitCode { kOk = 0, kJobFailed = 1, kBadInput = 2, kBadStream = 3 };
 
-// The raster pages of the stream read back as the printer would print them
-// (at the print mode's resolution, two-bit dots, as the job asks) and drawn
-// as one picture per page beside the stream: <stream>.page<N>.ppm.
-void WritePreview(const std::vector<uint8_t>& bytes, const std::string& streamPath, const PrintMode& mode) {
-  stream::PacketStream packets;
-  std::string error;
-  if (!stream::ReadPacketStream(bytes.data(), bytes.size(), packets, &error)) return;
-  const std::vector<uint8_t> payload = packets.Payload();
-  raster::ReaderSetup setup;
-  setup.resX = static_cast<uint16_t>(mode.outputResX);
-  setup.resY = static_cast<uint16_t>(mode.outputResY);
-  setup.bitsPerDot = 2;
-  std::vector<raster::RasterPage> pages;
-  if (!raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) {
-    std::printf("preview:  the raster commands do not read back: %s\n", error.c_str());
-    return;
-  }
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (pages[i].headers == 0) continue;
-    std::printf("passes:   page %zu, %d paper advances, %d raster headers, %zu dots\n", i + 1, pages[i].advances,
-                pages[i].headers, pages[i].dots.size());
-    const std::string path = streamPath + ".page" + std::to_string(i + 1) + ".ppm";
-    const std::vector<uint8_t> ppm = raster::PreviewPpm(pages[i]);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
-    if (file) std::printf("preview:  %s\n", path.c_str());
-  }
-}
+// The page picture's longest side, in pixels: a larger page is drawn scaled
+// down.
+constexpr int32_t kPreviewSide = 4000;
+// Lines the picture takes above and below the page: the plane-offsets mode
+// prints some planes' lines away from where the page has them.
+constexpr int32_t kPreviewMargin = 256;
+// The image's resolution in the job.
+constexpr int32_t kImageDpi = 360;
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "render_page: %s\n", message.c_str());
   return code;
 }
 
-// The whole file, refused before reading when it is larger than any image
-// the tool accepts.
-bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    *error = "cannot open the file";
-    return false;
-  }
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
-    *error = "cannot tell the file's size";
-    return false;
-  }
-  if (static_cast<unsigned long long>(size) > kMaxImageFileBytes) {
-    *error = "the file is larger than any image of at most " + std::to_string(kMaxImageSide) + " pixels each way";
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    *error = "cannot read the file";
-    return false;
-  }
-  return true;
-}
-
 std::string Describe(const PageJobResult& job) {
   return job.failedCall + " returned " + std::to_string(job.code);
+}
+
+// Where one try of the job puts its stream: the file, the check of its
+// framing and commands, and the raster read back (as the printer would print
+// it, at the print mode's resolution) into the page picture.
+class PageOutput final : public StreamSink {
+ public:
+  PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height)
+      : file_(path, std::ios::binary | std::ios::trunc),
+        dotsWide_(width * (mode.outputResX / kImageDpi)),
+        dotLines_(height * (mode.outputResY / kImageDpi)),
+        painter_(-kPreviewMargin, dotLines_ + 2 * kPreviewMargin, dotsWide_,
+                 raster::PreviewScale(dotsWide_, dotLines_, kPreviewSide)),
+        check_(&painter_, Setup(mode)) {}
+
+  bool Write(const uint8_t* data, size_t size) override {
+    file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!file_) return false;
+    check_.Feed(data, size);
+    return true;
+  }
+  bool Close() {
+    file_.close();
+    return !file_.fail();
+  }
+  StreamCheck& check() { return check_; }
+  const raster::PreviewPainter& painter() const { return painter_; }
+
+ private:
+  static raster::ReaderSetup Setup(const PrintMode& mode) {
+    raster::ReaderSetup setup;
+    setup.resX = static_cast<uint16_t>(mode.outputResX);
+    setup.resY = static_cast<uint16_t>(mode.outputResY);
+    setup.bitsPerDot = 2;
+    return setup;
+  }
+
+  std::ofstream file_;
+  int32_t dotsWide_;
+  int32_t dotLines_;
+  raster::PreviewPainter painter_;
+  StreamCheck check_;
+};
+
+// The progress line on the terminal, rewritten in place as the bands go and
+// wiped when the job ends (the "time:" line then gives the rate); nothing
+// when the error output is not a terminal, so logs read as before.
+class Progress {
+ public:
+  explicit Progress(int32_t width) : width_(width), terminal_(_isatty(_fileno(stderr)) != 0) {}
+
+  void Band(size_t band, size_t bands) {
+    if (!terminal_) return;
+    const double seconds = Seconds();
+    if (band != bands && seconds - shown_ < 0.2) return;
+    shown_ = seconds;
+    const double pixels = static_cast<double>(width_) * kBandLines * static_cast<double>(band);
+    const std::string line = FormatProgress(band, bands, pixels, seconds);
+    std::fprintf(stderr, "\r%s ", line.c_str());
+    shownWidth_ = line.size() + 1;
+  }
+  void End() {
+    if (shownWidth_ != 0) std::fprintf(stderr, "\r%s\r", std::string(shownWidth_, ' ').c_str());
+    shownWidth_ = 0;
+  }
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  int32_t width_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double shown_ = -1;
+  size_t shownWidth_ = 0;
+};
+
+// One try of the job with one set of libraries, the stream going to the
+// file as it comes.
+struct PageTry {
+  PageJobResult job;
+  std::unique_ptr<PageOutput> output;
+  double seconds = 0;
+};
+
+PageTry TryPage(const caller::ChromelModule& chromel, LineSource& lines, const JobLibraries& libraries,
+                int32_t bitsPerDot, const PrintMode& mode, const std::string& outPath) {
+  PageTry page;
+  page.output = std::make_unique<PageOutput>(outPath, mode, lines.width(), lines.height());
+  Progress progress(lines.width());
+  page.job = StreamPage(chromel, lines, libraries, *page.output, bitsPerDot, nullptr, mode,
+                        [&progress](size_t band, size_t bands) { progress.Band(band, bands); });
+  progress.End();
+  page.seconds = progress.Seconds();
+  return page;
+}
+
+// What was written of a job that did not go through is no stream.
+int Discard(PageTry& page, const std::string& outPath, int code, const std::string& message) {
+  page.output.reset();
+  std::remove(outPath.c_str());
+  return Fail(code, message);
+}
+
+// The raster page read back as the printer would print it, drawn beside the
+// stream: <stream>.page1.ppm.
+void WritePreview(const StreamCheck& check, const raster::PreviewPainter& painter, const std::string& streamPath) {
+  if (!check.rasterError().empty()) {
+    std::printf("preview:  the raster commands do not read back: %s\n", check.rasterError().c_str());
+    return;
+  }
+  const std::vector<raster::PageTally>& pages = check.rasterPages();
+  if (pages.empty() || pages[0].headers == 0) return;
+  const raster::PageTally& page = pages[0];
+  std::printf("passes:   page 1, %d paper advances, %d raster headers, %llu dots", page.advances, page.headers,
+              static_cast<unsigned long long>(page.dots));
+  if (page.dotsByCode[2] + page.dotsByCode[3] != 0) {
+    std::printf(" (%llu small, %llu medium, %llu large)", static_cast<unsigned long long>(page.dotsByCode[1]),
+                static_cast<unsigned long long>(page.dotsByCode[2]), static_cast<unsigned long long>(page.dotsByCode[3]));
+  }
+  std::printf("\n");
+  const std::string path = streamPath + ".page1.ppm";
+  const std::vector<uint8_t> ppm = painter.Ppm();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
+  if (!file) return;
+  std::printf("preview:  %s, scale 1:%d\n", path.c_str(), painter.scale());
+  if (painter.outside() != 0) {
+    std::printf("preview:  %llu dots outside the page not drawn\n", static_cast<unsigned long long>(painter.outside()));
+  }
 }
 
 int Run(int argc, char** argv) {
@@ -125,22 +222,25 @@ int Run(int argc, char** argv) {
   }
   if (argc < 2 || argc > 3) return Fail(kBadInput, usage);
   const std::string outPath = argv[1];
-  PageImage image;
+  PnmFile file;
+  PageImage chart;
+  std::unique_ptr<ImageLines> chartLines;
+  LineSource* lines = &file;
   std::string source = "built-in test chart";
   if (argc == 3) {
     source = argv[2];
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadImageFile(source, bytes, &error) || !ReadPnm(bytes.data(), bytes.size(), image, &error)) {
-      return Fail(kBadInput, source + ": " + error);
-    }
+    if (!file.Open(source, &error)) return Fail(kBadInput, source + ": " + error);
   } else {
-    image = TestChart();
+    chart = TestChart();
+    chartLines = std::make_unique<ImageLines>(chart);
+    lines = chartLines.get();
   }
-  std::printf("image:    %s, %d x %d %s pixels\n", source.c_str(), image.width, image.height,
-              image.channels == 3 ? "RGB" : "grey");
+  std::printf("image:    %s, %d x %d %s pixels\n", source.c_str(), lines->width(), lines->height(),
+              lines->channels() == 3 ? "RGB" : "grey");
   std::printf("mode:     %s, %d x %d dpi\n", mode->text, mode->outputResX, mode->outputResY);
   std::printf("dots:     %d bit%s per dot\n", bitsPerDot, bitsPerDot == 1 ? "" : "s");
+  std::fflush(stdout);
 
   caller::ChromelModule chromel(caller::ChromelBesideProgram());
   if (!chromel.ok()) return Fail(kJobFailed, chromel.error());
@@ -158,18 +258,18 @@ int Run(int argc, char** argv) {
   JobLibraries libraries{choice.halftone.standIn, choice.pass.standIn, resources.path()};
   std::string halftoneNote = choice.halftone.ownName + " is not built";
   std::string passNote = choice.pass.ownName + " is not built";
-  PageJobResult job;
+  PageTry page;
   bool ownRan = false;
   if (AnyOwnBuilt(choice)) {
     JobLibraries own = libraries;
     if (choice.halftone.ownBuilt) own.halftone = choice.halftone.own;
     if (choice.pass.ownBuilt) own.pass = choice.pass.own;
-    job = RenderPage(chromel, image, own, bitsPerDot, nullptr, *mode);
-    ownRan = job.code == 0;
+    page = TryPage(chromel, *lines, own, bitsPerDot, *mode, outPath);
+    ownRan = page.job.code == 0 && page.job.lineError.empty();
     if (ownRan) {
       libraries = own;
-    } else {
-      const std::string refused = "the job with the project's libraries failed: " + Describe(job);
+    } else if (page.job.lineError.empty()) {
+      const std::string refused = "the job with the project's libraries failed: " + Describe(page.job);
       if (choice.halftone.ownBuilt) halftoneNote = refused;
       if (choice.pass.ownBuilt) passNote = refused;
       // The pass library may stand on its own while the halftone library
@@ -177,20 +277,23 @@ int Run(int argc, char** argv) {
       if (choice.halftone.ownBuilt && choice.pass.ownBuilt && choice.halftone.standInBuilt) {
         JobLibraries passOnly = libraries;
         passOnly.pass = choice.pass.own;
-        job = RenderPage(chromel, image, passOnly, bitsPerDot, nullptr, *mode);
-        ownRan = job.code == 0;
+        page = TryPage(chromel, *lines, passOnly, bitsPerDot, *mode, outPath);
+        ownRan = page.job.code == 0;
         if (ownRan) libraries = passOnly;
       }
     }
   }
+  if (!page.job.lineError.empty()) return Discard(page, outPath, kBadInput, source + ": " + page.job.lineError);
   if (!ownRan && mode->grey8) {
-    return Fail(kJobFailed, std::string("the grey modes run on the project's halftone library only: ") + halftoneNote);
+    return Discard(page, outPath, kJobFailed,
+                   std::string("the grey modes run on the project's halftone library only: ") + halftoneNote);
   }
   if (!ownRan) {
     for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
       if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
     }
-    job = RenderPage(chromel, image, libraries, bitsPerDot, nullptr, *mode);
+    page = TryPage(chromel, *lines, libraries, bitsPerDot, *mode, outPath);
+    if (!page.job.lineError.empty()) return Discard(page, outPath, kBadInput, source + ": " + page.job.lineError);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
@@ -199,21 +302,27 @@ int Run(int argc, char** argv) {
                                             : ("stand-in (" + halftoneNote + ")").c_str());
   std::printf("pass:     %s\n", ownPass ? (choice.pass.ownName + " (the project's own)").c_str()
                                         : ("stand-in (" + passNote + ")").c_str());
-  if (job.code != 0) return Fail(kJobFailed, "the job failed: " + Describe(job));
-  std::printf("bands:    %zu of up to %d lines\n", job.bands, kBandLines);
+  if (page.job.code != 0) return Discard(page, outPath, kJobFailed, "the job failed: " + Describe(page.job));
+  std::printf("bands:    %zu of up to %d lines\n", page.job.bands, kBandLines);
+  const double megapixels = static_cast<double>(lines->width()) * lines->height() / 1e6;
+  std::printf("time:     %.1f Mpx in %.2f s, %.1f Mpx/s\n", megapixels, page.seconds,
+              page.seconds > 0 ? megapixels / page.seconds : 0.0);
 
-  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(job.stream.data()), static_cast<std::streamsize>(job.stream.size()));
-  out.close();
-  if (!out) return Fail(kJobFailed, outPath + ": cannot write the stream");
+  if (!page.output->Close()) return Fail(kJobFailed, outPath + ": cannot write the stream");
   std::printf("stream:   %s\n", outPath.c_str());
 
-  const StreamSummary summary = SummariseStream(job.stream);
+  const StreamSummary summary = page.output->check().Finish();
   std::fputs(FormatSummary(summary).c_str(), stdout);
   if (!summary.clean) return kBadStream;
   if (summary.pages != 1) return Fail(kBadStream, "one page was rendered but the stream holds " +
                                                       std::to_string(summary.pages));
-  WritePreview(job.stream, outPath, *mode);
+  WritePreview(page.output->check(), page.output->painter(), outPath);
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
+    std::printf("memory:   peak %zu MB committed, %zu MB resident\n", memory.PeakPagefileUsage >> 20,
+                memory.PeakWorkingSetSize >> 20);
+  }
   return kOk;
 }
 

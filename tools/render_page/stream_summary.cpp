@@ -4,14 +4,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "testing/harness/stream/command_splitter.h"
-#include "testing/harness/stream/packet_stream.h"
+#include "tools/render_page/stream_check.h"
 
 namespace render_page {
 namespace {
-
-// The page-end pair opens with this marker.
-constexpr uint16_t kPageEndOpen = 3;
 
 // Names of more than one word; every other name is the first word.
 const char* const kLongNames[] = {"REMOTE END", "EXIT PACKET MODE"};
@@ -31,33 +27,9 @@ std::string CommandKind(const std::string& text) {
 }
 
 StreamSummary SummariseStream(const std::vector<uint8_t>& stream) {
-  StreamSummary summary;
-  summary.bytes = stream.size();
-  stream::PacketStream packets;
-  std::string error;
-  if (!stream::ReadPacketStream(stream.data(), stream.size(), packets, &error)) {
-    summary.error = "the framing does not read back: " + error;
-    return summary;
-  }
-  for (const stream::StreamItem& item : packets.items) {
-    if (item.kind == stream::StreamItem::Kind::kMarker) {
-      ++summary.markers;
-      if (item.marker == kPageEndOpen) ++summary.pages;
-    } else {
-      summary.packets += item.packets;
-    }
-  }
-  const std::vector<uint8_t> payload = packets.Payload();
-  summary.payloadBytes = payload.size();
-  std::vector<stream::Command> commands;
-  const bool whole = stream::SplitCommands(payload.data(), payload.size(), commands, &error);
-  for (const stream::Command& command : commands) ++summary.commands[CommandKind(command.text)];
-  if (!whole) {
-    summary.error = "the commands do not read back: " + error;
-    return summary;
-  }
-  summary.clean = true;
-  return summary;
+  StreamCheck check;
+  check.Feed(stream.data(), stream.size());
+  return check.Finish();
 }
 
 std::string FormatSummary(const StreamSummary& summary) {

@@ -1,6 +1,7 @@
 #include "testing/harness/raster/preview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace raster {
@@ -17,44 +18,99 @@ constexpr Ink kInks[8] = {
     {{0.4f, 0.05f, 0.0f}}, {{0.0f, 0.4f, 0.05f}}, {{0.45f, 0.45f, 0.45f}}, {{0.0f, 0.45f, 0.85f}},
 };
 
+int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
+
 // The share of a full dot's ink a dot code holds.
-float InkShare(int32_t bitsPerDot, int32_t code) {
+float InkShare(int bitsPerDot, int code) {
   if (bitsPerDot == 1) return code != 0 ? 1.0f : 0.0f;
   constexpr float kTwoBit[4] = {0.0f, 0.25f, 0.5f, 1.0f};
-  return code >= 0 && code < 4 ? kTwoBit[code] : 1.0f;
+  return kTwoBit[code];
 }
 
 }  // namespace
+
+PreviewPainter::PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, int32_t scale)
+    : firstLine_(firstLine),
+      lines_(std::max(lines, 1)),
+      width_(std::max(width, 1)),
+      scale_(std::max(scale, 1)),
+      columns_(CeilDiv(width_, scale_)) {
+  const float share = 1.0f / static_cast<float>(scale_ * scale_);
+  for (int depth = 0; depth < 2; ++depth) {
+    for (int plane = 0; plane < 8; ++plane) {
+      for (int code = 0; code < 4; ++code) {
+        for (int c = 0; c < 3; ++c) {
+          const float kept = 1.0f - kInks[plane].absorb[c] * InkShare(depth + 1, code);
+          factor_[depth][plane][code][c] = scale_ == 1 ? kept : std::pow(kept, share);
+        }
+      }
+    }
+  }
+  light_.assign(static_cast<size_t>(CeilDiv(lines_, scale_)) * static_cast<size_t>(columns_) * 3, 1.0f);
+}
+
+void PreviewPainter::Dot(int plane, int32_t line, int32_t x, int code, int bitsPerDot) {
+  minLine_ = any_ ? std::min(minLine_, line) : line;
+  maxLine_ = any_ ? std::max(maxLine_, line) : line;
+  maxX_ = any_ ? std::max(maxX_, x) : std::max(x, 0);
+  any_ = true;
+  const int32_t row = line - firstLine_;
+  if (plane < 0 || plane >= 8 || code < 0 || code > 3 || x < 0 || x >= width_ || row < 0 || row >= lines_) {
+    ++outside_;
+    return;
+  }
+  float* px = &light_[(static_cast<size_t>(row / scale_) * static_cast<size_t>(columns_) +
+                       static_cast<size_t>(x / scale_)) * 3];
+  const float* f = factor_[bitsPerDot == 1 ? 0 : 1][plane][code];
+  for (int c = 0; c < 3; ++c) px[c] *= f[c];
+}
+
+void PreviewPainter::Row(const RasterRow& row) {
+  ForEachDot(row, [&](int32_t x, int code) { Dot(row.plane, row.line, x, code, row.bitsPerDot); });
+}
+
+std::vector<uint8_t> PreviewPainter::Ppm() const {
+  // The part that carries dots, in picture pixels.
+  int32_t top = 0, bottom = 0, right = 0;
+  if (any_) {
+    top = std::clamp(minLine_ - firstLine_, 0, lines_ - 1) / scale_;
+    bottom = std::clamp(maxLine_ - firstLine_, 0, lines_ - 1) / scale_;
+    right = std::min(maxX_, width_ - 1) / scale_;
+  }
+  const int32_t width = right + 1;
+  const int32_t height = bottom - top + 1;
+  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  std::vector<uint8_t> out(header.begin(), header.end());
+  out.reserve(out.size() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (int32_t y = top; y <= bottom; ++y) {
+    const float* line = &light_[static_cast<size_t>(y) * static_cast<size_t>(columns_) * 3];
+    for (int32_t i = 0; i < width * 3; ++i) {
+      out.push_back(static_cast<uint8_t>(std::clamp(line[i], 0.0f, 1.0f) * 255.0f + 0.5f));
+    }
+  }
+  return out;
+}
+
+int32_t PreviewScale(int32_t width, int32_t lines, int32_t maxSide) {
+  const int32_t longest = std::max(std::max(width, lines), 1);
+  return maxSide < 1 ? 1 : std::max(CeilDiv(longest, maxSide), 1);
+}
 
 std::vector<uint8_t> PreviewPpm(const RasterPage& page) {
   int32_t minLine = 0;
   int32_t maxLine = 0;
   int32_t maxX = 0;
   bool any = false;
-  for (const Dot& d : page.dots) {
+  for (const raster::Dot& d : page.dots) {
     const int32_t line = std::get<1>(d);
     minLine = any ? std::min(minLine, line) : line;
     maxLine = any ? std::max(maxLine, line) : line;
     maxX = std::max(maxX, std::get<2>(d));
     any = true;
   }
-  const int32_t width = any ? maxX + 1 : 1;
-  const int32_t height = any ? maxLine - minLine + 1 : 1;
-  std::vector<float> light(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 1.0f);
-  for (const Dot& d : page.dots) {
-    const int32_t plane = std::get<0>(d);
-    const int32_t x = std::get<2>(d);
-    if (plane < 0 || plane >= 8 || x < 0) continue;
-    const float share = InkShare(page.bitsPerDot, std::get<3>(d));
-    float* px = &light[(static_cast<size_t>(std::get<1>(d) - minLine) * static_cast<size_t>(width) +
-                        static_cast<size_t>(x)) * 3];
-    for (int c = 0; c < 3; ++c) px[c] *= 1.0f - kInks[plane].absorb[c] * share;
-  }
-  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  std::vector<uint8_t> out(header.begin(), header.end());
-  out.reserve(out.size() + light.size());
-  for (float v : light) out.push_back(static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
-  return out;
+  PreviewPainter painter(minLine, maxLine - minLine + 1, maxX + 1);
+  for (const raster::Dot& d : page.dots) painter.Dot(std::get<0>(d), std::get<1>(d), std::get<2>(d), std::get<3>(d), page.bitsPerDot);
+  return painter.Ppm();
 }
 
 }  // namespace raster

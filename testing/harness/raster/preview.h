@@ -1,10 +1,10 @@
-// A picture of a printed page: each dot of a RasterPage darkens its pixel by
-// its ink (chosen by the plane's colour code) and the share of a full dot's
-// ink its size holds, over white paper. With two-bit dots a small dot holds a
-// quarter and a medium one half, as in the house data's dot-size model (small
-// dots alone cover the area at a quarter of the level scale, medium ones at
-// half); a one-bit dot is a full dot.
-// Written as a binary PPM; tools turn it into PNG with ImageMagick.
+// A picture of a printed page: each dot darkens its pixel by its ink (chosen
+// by the plane's colour code) and the share of a full dot's ink its size
+// holds, over white paper. With two-bit dots a small dot holds a quarter and
+// a medium one half, as in the house data's dot-size model (small dots alone
+// cover the area at a quarter of the level scale, medium ones at half); a
+// one-bit dot is a full dot. Written as a binary PPM; tools turn it into PNG
+// with ImageMagick.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,46 @@
 
 namespace raster {
 
-// The page as P6 bytes, one pixel per dot position, cut to the lines and
-// dots that carry dots (at least 1 x 1).
+// The picture drawn as the rows are read, so that no dot is kept: the page's
+// lines [firstLine, firstLine + lines) and dots [0, width) land in a picture
+// `scale` times smaller each way. A picture pixel takes the dots of its
+// scale x scale cells, each darkening it by its 1/scale^2 share (the cells'
+// light averaged geometrically); at scale 1 a pixel is a dot position.
+class PreviewPainter : public RowListener {
+ public:
+  PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, int32_t scale = 1);
+
+  void Row(const RasterRow& row) override;
+  void Dot(int plane, int32_t line, int32_t x, int code, int bitsPerDot);
+
+  // The picture as P6 bytes, cut to the lines and dots that carry dots (at
+  // least 1 x 1).
+  std::vector<uint8_t> Ppm() const;
+  int32_t scale() const { return scale_; }
+  // Dots that fell outside the page given (not drawn).
+  uint64_t outside() const { return outside_; }
+
+ private:
+  int32_t firstLine_;
+  int32_t lines_;
+  int32_t width_;
+  int32_t scale_;
+  int32_t columns_;  // picture pixels a line
+  float factor_[2][8][4][3];  // light kept by a dot, by depth (1 or 2 bits), plane, code and channel
+  std::vector<float> light_;
+  bool any_ = false;
+  int32_t minLine_ = 0;
+  int32_t maxLine_ = 0;
+  int32_t maxX_ = 0;
+  uint64_t outside_ = 0;
+};
+
+// The smallest scale that brings the picture of a page `width` dots wide and
+// `lines` lines long to at most `maxSide` pixels each way.
+int32_t PreviewScale(int32_t width, int32_t lines, int32_t maxSide);
+
+// The page's dots as P6 bytes, one pixel per dot position, cut to the lines
+// and dots that carry dots (at least 1 x 1).
 std::vector<uint8_t> PreviewPpm(const RasterPage& page);
 
 }  // namespace raster

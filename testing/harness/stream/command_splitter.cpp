@@ -26,35 +26,62 @@ uint32_t U32(const uint8_t* p) {
 int32_t S16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
 int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 
+// Bytes after a command that can still change how it reads: a run or a
+// string of unknown bytes ends where the next recognised command begins, a
+// stand-in band record (13 bytes) and the exit from packet mode (24 bytes)
+// are recognised only whole.
+constexpr size_t kLookahead = 32;
+
 class Splitter {
  public:
-  Splitter(const uint8_t* data, size_t size, std::vector<Command>& out) : p_(data), size_(size), out_(out) {}
+  // `base` is the offset of data[0] in the payload; unless `final`, a
+  // command that may read differently once more bytes come is left unread.
+  Splitter(const uint8_t* data, size_t size, size_t base, bool remote, bool final, std::vector<Command>& out)
+      : p_(data), size_(size), base_(base), final_(final), remote_(remote), out_(out) {}
 
+  // False on a command that cannot be read (a reason in *error); else true,
+  // having read up to consumed().
   bool Run(std::string* error) {
     while (pos_ < size_) {
+      const size_t mark = pos_, emitted = out_.size();
+      const bool wasRemote = remote_;
       bool ok = remote_ ? RemoteCommand() : OuterCommand();
+      if (ok && !final_ && size_ - pos_ < kLookahead) short_ = true;
+      if (short_) {
+        pos_ = mark;
+        remote_ = wasRemote;
+        out_.resize(emitted);
+        return true;
+      }
       if (!ok) {
         if (error) *error = error_;
         return false;
       }
     }
-    if (remote_) {
+    if (remote_ && final_) {
       if (error) *error = "the payload ends inside a remote-mode block";
       return false;
     }
     return true;
   }
+  size_t consumed() const { return pos_; }
+  bool remote() const { return remote_; }
 
  private:
   size_t left() const { return size_ - pos_; }
   const uint8_t* at() const { return p_ + pos_; }
 
   bool Fail(const std::string& why) {
-    error_ = why + " at offset " + std::to_string(pos_);
+    error_ = why + " at offset " + std::to_string(base_ + pos_);
     return false;
   }
+  // A command cut off by the end of what is in hand: more may come.
+  bool Short(const std::string& why) {
+    if (!final_) short_ = true;
+    return Fail(why);
+  }
   void Emit(const std::string& text, size_t length) {
-    out_.push_back({text, pos_, length});
+    out_.push_back({text, base_ + pos_, length});
     pos_ += length;
   }
 
@@ -64,11 +91,11 @@ class Splitter {
       Emit("REMOTE END", 4);
       return true;
     }
-    if (left() < 4) return Fail("remote-mode command cut off");
+    if (left() < 4) return Short("remote-mode command cut off");
     char a = static_cast<char>(at()[0]), b = static_cast<char>(at()[1]);
     if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return Fail("not a remote-mode command");
     size_t n = U16(at() + 2);
-    if (left() < 4 + n) return Fail(std::string("remote-mode command ") + a + b + " cut off");
+    if (left() < 4 + n) return Short(std::string("remote-mode command ") + a + b + " cut off");
     std::string text = std::string(1, a) + b;
     if (n) text += " " + HexBytes(at() + 4, n);
     Emit(text, 4 + n);
@@ -121,12 +148,12 @@ class Splitter {
       case '@': Emit("ESC @", 2); return true;
       case 'U': return WithByte("ESC U");
       case 0x19: {
-        if (left() < 3) return Fail("ESC EM cut off");
+        if (left() < 3) return Short("ESC EM cut off");
         Emit(std::string("ESC EM \"") + static_cast<char>(at()[2]) + "\"", 3);
         return true;
       }
       case 'r': {
-        if (left() < 3) return Fail("ESC r cut off");
+        if (left() < 3) return Short("ESC r cut off");
         Emit(at()[2] == 0 ? "ESC r" : "ESC r " + std::to_string(at()[2]), 3);
         return true;
       }
@@ -135,7 +162,7 @@ class Splitter {
       case 'i': return RasterCommand();
       case '$':
       case '\\': {
-        if (left() < 4) return Fail(std::string("ESC ") + static_cast<char>(c) + " cut off");
+        if (left() < 4) return Short(std::string("ESC ") + static_cast<char>(c) + " cut off");
         const int32_t x = c == '$' ? static_cast<int32_t>(U16(at() + 2)) : S16(at() + 2);
         Emit(std::string("ESC ") + static_cast<char>(c) + " " + std::to_string(x), 4);
         return true;
@@ -160,24 +187,24 @@ class Splitter {
   // <compression> <bits per dot> <bytes per row> <rows>". Compression 1
   // rows are PackBits runs, each row ending where its bytes are filled.
   bool RasterCommand() {
-    if (left() < 9) return Fail("ESC i cut off");
+    if (left() < 9) return Short("ESC i cut off");
     const uint8_t* h = at();
     const bool packed = h[3] == 1;
     const size_t rowBytes = U16(h + 5), rows = U16(h + 7);
     size_t n = 9;
     for (size_t r = 0; r < rows; ++r) {
       if (!packed) {
-        if (size_ - pos_ - n < rowBytes) return Fail("ESC i rows cut off");
+        if (size_ - pos_ - n < rowBytes) return Short("ESC i rows cut off");
         n += rowBytes;
         continue;
       }
       size_t filled = 0;
       while (filled < rowBytes) {
-        if (size_ - pos_ - n < 1) return Fail("ESC i rows cut off");
+        if (size_ - pos_ - n < 1) return Short("ESC i rows cut off");
         const int8_t code = static_cast<int8_t>(h[n++]);
         if (code == -128) continue;
         const size_t data = code >= 0 ? static_cast<size_t>(code) + 1 : 1;
-        if (size_ - pos_ - n < data) return Fail("ESC i rows cut off");
+        if (size_ - pos_ - n < data) return Short("ESC i rows cut off");
         filled += code >= 0 ? data : static_cast<size_t>(1 - code);
         n += data;
       }
@@ -190,16 +217,16 @@ class Splitter {
   }
 
   bool WithByte(const char* name) {
-    if (left() < 3) return Fail(std::string(name) + " cut off");
+    if (left() < 3) return Short(std::string(name) + " cut off");
     Emit(std::string(name) + " " + std::to_string(at()[2]), 3);
     return true;
   }
 
   bool ParenCommand() {
-    if (left() < 5) return Fail("ESC ( cut off");
+    if (left() < 5) return Short("ESC ( cut off");
     const char letter = static_cast<char>(at()[2]);
     const size_t n = U16(at() + 3);
-    if (left() < 5 + n) return Fail(std::string("ESC ( ") + letter + " cut off");
+    if (left() < 5 + n) return Short(std::string("ESC ( ") + letter + " cut off");
     const uint8_t* q = at() + 5;
     std::string name = std::string("ESC ( ") + letter;
     std::string text;
@@ -256,8 +283,11 @@ class Splitter {
 
   const uint8_t* p_;
   size_t size_;
+  size_t base_;
+  bool final_;
   size_t pos_ = 0;
-  bool remote_ = false;
+  bool remote_;
+  bool short_ = false;
   std::string error_;
   std::vector<Command>& out_;
 };
@@ -267,7 +297,28 @@ class Splitter {
 bool SplitCommands(const uint8_t* data, size_t size, std::vector<Command>& out, std::string* error) {
   out.clear();
   if (!data) size = 0;
-  return Splitter(data, size, out).Run(error);
+  return Splitter(data, size, 0, false, true, out).Run(error);
+}
+
+bool CommandReader::Feed(const uint8_t* data, size_t size) {
+  if (broken_) return false;
+  if (!data) size = 0;
+  pending_.insert(pending_.end(), data, data + size);
+  return Read(false);
+}
+
+bool CommandReader::Finish() { return !broken_ && Read(true); }
+
+bool CommandReader::Read(bool final) {
+  Splitter splitter(pending_.data(), pending_.size(), base_, remote_, final, commands_);
+  if (!splitter.Run(&error_)) {
+    broken_ = true;
+    return false;
+  }
+  remote_ = splitter.remote();
+  base_ += splitter.consumed();
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(splitter.consumed()));
+  return true;
 }
 
 std::string CommandListing(const std::vector<Command>& commands) {

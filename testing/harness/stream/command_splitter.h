@@ -32,6 +32,29 @@ struct Command {
 // `out` then holds the commands before it.
 bool SplitCommands(const uint8_t* data, size_t size, std::vector<Command>& out, std::string* error = nullptr);
 
+// The commands read as the payload arrives, in pieces of any size, keeping
+// only what is not yet read: Feed adds the complete commands to commands()
+// (the caller takes them away as it likes) and returns false, with a reason,
+// on a command that cannot be read; Finish reads the rest as the end of the
+// payload. Pieces give the commands the whole payload gives.
+class CommandReader {
+ public:
+  bool Feed(const uint8_t* data, size_t size);
+  bool Finish();
+  std::vector<Command>& commands() { return commands_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Read(bool final);
+
+  std::vector<uint8_t> pending_;
+  std::vector<Command> commands_;
+  size_t base_ = 0;
+  bool remote_ = false;
+  bool broken_ = false;
+  std::string error_;
+};
+
 // The commands' texts, one per line, each line ending in '\n'.
 std::string CommandListing(const std::vector<Command>& commands);
 

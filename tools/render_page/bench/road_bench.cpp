@@ -1,10 +1,14 @@
-// The raster road's speed in input Mpx/s per core: a page of 4-byte input
+// The raster road's speed in input Mpx/s per core, on what a user prints: a
+// 24-inch wide page at 720 dpi (17280 pixels) of 1024 lines, 4-byte input
 // pixels halftoned by the halftone library (8 inks, two-bit dots, error
 // diffusion, house data) band by band into the pass library (house plain
-// band and interleave tables), its output counted and dropped. Both
-// libraries are called in-process, as the DLLs' exports call them; chromel's
-// page stage (copying and filtering each line before it is halftoned) is
-// not in the loop: its job needs the DLL bindings and runs under wine only.
+// band and interleave tables), its output counted and dropped; photo-like,
+// ramp and noise pictures. The steady state is timed: the page's NvhtInit
+// (and the pass library's set-up) is left out of the road and timed on its
+// own (BM_NvhtInit, in ms). Both libraries are called in-process, as the
+// DLLs' exports call them; chromel's page stage (copying and filtering each
+// line before it is halftoned) is not in the loop: its job needs the DLL
+// bindings and runs under wine only.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -21,8 +25,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 5760;  // 8 inches at 720 dpi, one input pixel per dot
-constexpr int32_t kLines = 256;
+constexpr int32_t kWidth = 17280;  // 24 inches at 720 dpi, one input pixel per dot
+constexpr int32_t kLines = 1024;
 constexpr int32_t kBand = 64;
 constexpr int32_t kInks = 8;
 constexpr int32_t kLineBytes = kWidth * 2 / 8;
@@ -33,55 +37,103 @@ int32_t WEFTRUN_WINAPI CountBytes(const void*, int32_t length, int32_t, void* co
   return 1;
 }
 
-// A photo-like page: smooth shades with edges and a little noise, R, G, B
-// and a zero tag per pixel.
-const std::vector<uint8_t>& Page() {
-  static const std::vector<uint8_t> page = [] {
-    std::mt19937 random(11);
-    std::vector<uint8_t> p(static_cast<size_t>(kWidth) * kLines * 4, 0);
-    for (int32_t y = 0; y < kLines; ++y) {
-      for (int32_t x = 0; x < kWidth; ++x) {
-        uint8_t* px = &p[(static_cast<size_t>(y) * kWidth + x) * 4];
-        const uint32_t noise = random() % 5;
-        px[0] = static_cast<uint8_t>((x / 23 + y) & 255);
-        px[1] = static_cast<uint8_t>(((x / 64 + y / 16) & 1 ? 220 : 40) + noise);
-        px[2] = static_cast<uint8_t>((x * 255 / kWidth + noise) & 255);
+enum Picture { kPhoto, kRamp, kNoise };
+
+// A page of one picture, R, G, B and a zero tag per pixel: photo-like
+// (smooth shades with edges and a little noise), a grey ramp across the
+// page, or noise. One page is kept at a time.
+const std::vector<uint8_t>& Page(Picture picture) {
+  static std::vector<uint8_t> page;
+  static int made = -1;
+  if (made == picture) return page;
+  std::mt19937 random(11);
+  page.assign(static_cast<size_t>(kWidth) * kLines * 4, 0);
+  for (int32_t y = 0; y < kLines; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      uint8_t* px = &page[(static_cast<size_t>(y) * kWidth + x) * 4];
+      switch (picture) {
+        case kPhoto: {
+          const uint32_t noise = random() % 5;
+          px[0] = static_cast<uint8_t>((x / 23 + y) & 255);
+          px[1] = static_cast<uint8_t>(((x / 64 + y / 16) & 1 ? 220 : 40) + noise);
+          px[2] = static_cast<uint8_t>((x * 255 / kWidth + noise) & 255);
+          break;
+        }
+        case kRamp:
+          px[0] = px[1] = px[2] = static_cast<uint8_t>(x * 255 / (kWidth - 1));
+          break;
+        case kNoise: {
+          const uint32_t r = random();
+          px[0] = static_cast<uint8_t>(r);
+          px[1] = static_cast<uint8_t>(r >> 8);
+          px[2] = static_cast<uint8_t>(r >> 16);
+          break;
+        }
       }
     }
-    return p;
-  }();
+  }
+  made = picture;
   return page;
 }
 
-// passFlags 0: the halftone library alone (the dots are made and dropped).
-void Road(benchmark::State& state, uint32_t passFlags) {
-  static int module = 0;
+struct RoadSetup {
+  static int module;
   common::InMemoryResources resources;
   fixtures::ResourceLibraryBuilder library;
-  house_data::AddHouseData(library, house_data::HouseInks::kEight);
-  library.InstallInto(resources, &module);
-  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), resources);
-
   dithra::SepParams sep{};
-  sep.mediaCode = house_data::kMediaBase;
   dithra::HtConfig config{};
-  config.mode = 1;  // error diffusion
-  config.colourType = 1;
-  config.inkSet = house_data::InkSetOf(house_data::HouseInks::kEight);
-  config.resX = 720;
-  config.resY = 720;
-  config.outBits = 2;
-  config.maxWidth = kWidth;
   dithra::InitParams params{};
-  params.sep1 = &sep;
-  params.config = &config;
-  params.resourceModule = &module;
+};
+int RoadSetup::module = 0;
 
-  const std::vector<uint8_t>& page = Page();
+// The house data of eight inks as the halftone library's resources, and the
+// page's halftone set-up (error diffusion, two-bit dots at 720 dpi).
+void Prepare(RoadSetup& r) {
+  house_data::AddHouseData(r.library, house_data::HouseInks::kEight);
+  r.library.InstallInto(r.resources, &RoadSetup::module);
+  r.sep.mediaCode = house_data::kMediaBase;
+  r.config.mode = 1;  // error diffusion
+  r.config.colourType = 1;
+  r.config.inkSet = house_data::InkSetOf(house_data::HouseInks::kEight);
+  r.config.resX = 720;
+  r.config.resY = 720;
+  r.config.outBits = 2;
+  r.config.maxWidth = kWidth;
+  r.params.sep1 = &r.sep;
+  r.params.config = &r.config;
+  r.params.resourceModule = &RoadSetup::module;
+}
+
+// What each page pays before its first band: NvhtInit and NvhtEnd, in ms.
+void BM_NvhtInit(benchmark::State& state) {
+  RoadSetup r;
+  Prepare(r);
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), r.resources);
+  for (auto _ : state) {
+    uint64_t handle = 0;
+    if (dithra::NvhtInit(&handle, 1, &r.params) != 0) {
+      state.SkipWithError("NvhtInit failed");
+      return;
+    }
+    dithra::NvhtEnd(handle);
+  }
+}
+
+// passFlags 0: the halftone library alone (the dots are made and dropped).
+// The page's set-up and end are not timed.
+void Road(benchmark::State& state, uint32_t passFlags) {
+  const Picture picture = static_cast<Picture>(state.range(0));
+  RoadSetup r;
+  Prepare(r);
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), r.resources);
+  int& module = RoadSetup::module;
+  dithra::InitParams& params = r.params;
+  const std::vector<uint8_t>& page = Page(picture);
   std::vector<uint8_t> dots(static_cast<size_t>(kPlaneStride) * kInks);
   int64_t out = 0;
   weftrun::FvEnv env{&module, &out, &CountBytes, 3000, 0};
   for (auto _ : state) {
+    state.PauseTiming();
     uint64_t handle = 0;
     if (dithra::NvhtInit(&handle, 1, &params) != 0) {
       state.SkipWithError("NvhtInit failed");
@@ -93,6 +145,7 @@ void Road(benchmark::State& state, uint32_t passFlags) {
       state.SkipWithError("FvInit2 failed");
       return;
     }
+    state.ResumeTiming();
     for (int32_t first = 0; first < kLines; first += kBand) {
       std::memset(dots.data(), 0, dots.size());
       for (int32_t y = 0; y < kBand; y += 2) {
@@ -118,12 +171,12 @@ void Road(benchmark::State& state, uint32_t passFlags) {
       weftrun::FvBand form{1, 0, &band};
       weftrun::Write2(fv, &form, 0, 1, 0);
     }
-    if (passFlags != 0) {
-      weftrun::Write2(fv, nullptr, 1, 1, 1);
-      weftrun::End(fv);
-    }
+    if (passFlags != 0) weftrun::Write2(fv, nullptr, 1, 1, 1);
+    state.PauseTiming();
+    if (passFlags != 0) weftrun::End(fv);
     dithra::HalftonePageEnd(handle);
     dithra::NvhtEnd(handle);
+    state.ResumeTiming();
   }
   benchmark::DoNotOptimize(out);
   state.counters["stream_bytes"] = static_cast<double>(out) / static_cast<double>(state.iterations());
@@ -134,9 +187,13 @@ void Road(benchmark::State& state, uint32_t passFlags) {
 void BM_RoadPlainBand(benchmark::State& state) { Road(state, 0xC0); }
 void BM_RoadInterleave2(benchmark::State& state) { Road(state, 0xD0); }
 void BM_HalftoneOnly(benchmark::State& state) { Road(state, 0); }
-BENCHMARK(BM_HalftoneOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoadPlainBand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoadInterleave2)->Unit(benchmark::kMillisecond);
+void Pictures(benchmark::internal::Benchmark* b) {
+  b->ArgName("picture")->Arg(kPhoto)->Arg(kRamp)->Arg(kNoise)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_NvhtInit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalftoneOnly)->Apply(Pictures);
+BENCHMARK(BM_RoadPlainBand)->Apply(Pictures);
+BENCHMARK(BM_RoadInterleave2)->Apply(Pictures);
 
 }  // namespace
 

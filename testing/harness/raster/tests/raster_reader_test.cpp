@@ -1,6 +1,7 @@
 // The raster reader on streams written by hand from the command table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,6 +102,91 @@ TEST(RasterPreview, DotSizesDarkenByTheirShareOfInk) {
     EXPECT_GE(red, c.low);
     EXPECT_LE(red, c.high);
   }
+}
+
+// The incremental reader fed in pieces of every size from 1 byte to the whole
+// payload: the same rows, dots and counts as one read.
+TEST(RasterReader, PiecesReadAsTheWhole) {
+  const std::vector<uint8_t> stream = Hex(
+      "1B 28 52 08 00 00 52 45 4D 4F 54 45 31 50 4D 02 00 00 00 1B 00 00 00 "
+      "1B 28 44 04 00 40 38 28 14 1B 28 76 04 00 05 00 00 00 1B 28 24 04 00 10 00 00 00 "
+      "1B 69 02 00 01 01 00 02 00 80 01 0D 1B 69 04 01 02 02 00 01 00 FF 40 0C "
+      "1B 28 76 02 00 01 00 1B 69 00 00 01 01 00 01 00 01 0D 1B 5C 02 00 1B 69 12 01 02 03 00 02 00 02 C0 00 03 FE FF");
+  raster::ReaderSetup setup;
+  std::vector<raster::RasterPage> whole;
+  ASSERT_TRUE(raster::ReadRaster(stream.data(), stream.size(), setup, whole));
+  struct Collect : raster::RowListener {
+    std::vector<std::vector<Dot>> pages{1};
+    void Row(const raster::RasterRow& row) override {
+      raster::ForEachDot(row, [&](int32_t x, int code) { pages.back().emplace_back(row.plane, row.line, x, code); });
+    }
+    void PageOut() override { pages.emplace_back(); }
+  };
+  for (size_t piece = 1; piece <= stream.size(); ++piece) {
+    SCOPED_TRACE(piece);
+    Collect collect;
+    raster::RasterReader reader(setup, collect);
+    for (size_t at = 0; at < stream.size(); at += piece) {
+      ASSERT_TRUE(reader.Feed(stream.data() + at, std::min(piece, stream.size() - at))) << reader.error();
+    }
+    ASSERT_TRUE(reader.Finish()) << reader.error();
+    ASSERT_EQ(reader.pages().size(), whole.size());
+    for (size_t p = 0; p < whole.size(); ++p) {
+      EXPECT_EQ(collect.pages[p], whole[p].dots);
+      EXPECT_EQ(reader.pages()[p].headers, whole[p].headers);
+      EXPECT_EQ(reader.pages()[p].advances, whole[p].advances);
+      EXPECT_EQ(reader.pages()[p].rowBytes, whole[p].rowBytes);
+      EXPECT_EQ(reader.pages()[p].dots, whole[p].dots.size());
+      uint64_t byCode[4] = {};
+      for (const Dot& d : whole[p].dots) ++byCode[std::get<3>(d)];
+      for (int code = 1; code < 4; ++code) EXPECT_EQ(reader.pages()[p].dotsByCode[code], byCode[code]) << code;
+    }
+  }
+  // A command cut off by the end of the payload shows only at Finish.
+  struct Nothing : raster::RowListener {
+    void Row(const raster::RasterRow&) override {}
+  } nothing;
+  raster::RasterReader reader(setup, nothing);
+  EXPECT_TRUE(reader.Feed(stream.data(), 30));
+  EXPECT_FALSE(reader.Finish());
+  EXPECT_FALSE(reader.error().empty());
+}
+
+// A large page drawn smaller: each picture pixel takes its cells' share, so
+// a pixel whose cells all hold the same dot looks like that dot, and one
+// with half its cells empty is lighter, but not white.
+TEST(RasterPreview, ScaledDown) {
+  EXPECT_EQ(raster::PreviewScale(17280, 25920, 4000), 7);
+  EXPECT_EQ(raster::PreviewScale(4000, 10, 4000), 1);
+  EXPECT_EQ(raster::PreviewScale(4001, 10, 4000), 2);
+  raster::PreviewPainter full(0, 4, 4, 1);
+  raster::PreviewPainter half(0, 4, 4, 2);
+  for (int32_t line = 0; line < 4; ++line) {
+    for (int32_t x = 0; x < 4; ++x) {
+      full.Dot(0, line, x, 3, 2);
+      if (x < 2 || line < 2 || (x + line) % 2 == 0) half.Dot(0, line, x, 3, 2);
+    }
+  }
+  half.Dot(0, 9, 0, 3, 2);  // beyond the page: counted, not drawn
+  EXPECT_EQ(half.outside(), 1u);
+  const std::vector<uint8_t> a = full.Ppm();
+  const std::vector<uint8_t> b = half.Ppm();
+  const std::string header = "P6\n2 2\n255\n";
+  ASSERT_EQ(b.size(), header.size() + 2 * 2 * 3);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + static_cast<long>(header.size())), header);
+  const uint8_t* px = b.data() + header.size();
+  const uint8_t dark = a[std::string("P6\n4 4\n255\n").size()];
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(px[i * 3], dark, 1) << "every cell of pixel " << i << " inked";
+  EXPECT_GT(px[3 * 3], dark) << "half the cells inked";
+  EXPECT_LT(px[3 * 3], 255);
+  raster::PreviewPainter sparse(0, 4, 4, 2);
+  sparse.Dot(0, 0, 0, 3, 2);
+  sparse.Dot(0, 3, 3, 3, 2);
+  const std::vector<uint8_t> c = sparse.Ppm();
+  const uint8_t* cp = c.data() + header.size();
+  EXPECT_GT(cp[0], dark) << "one cell of four inked is lighter";
+  EXPECT_LT(cp[0], 255);
+  EXPECT_EQ(cp[3], 255) << "a pixel without dots stays white";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,45 @@ TEST(CommandSplitterTest, OffsetsAndLengths) {
   EXPECT_EQ(commands[2].length, 2u);
   EXPECT_TRUE(SplitCommands(nullptr, 5, commands));
   EXPECT_TRUE(commands.empty());
+}
+
+// The incremental reader fed in pieces of one size, listed as ListCommands
+// lists the whole payload.
+std::string ListInPieces(const std::vector<uint8_t>& payload, size_t piece) {
+  CommandReader reader;
+  std::string listing;
+  bool ok = true;
+  for (size_t at = 0; ok && at < payload.size(); at += piece) {
+    ok = reader.Feed(payload.data() + at, std::min(piece, payload.size() - at));
+    listing += CommandListing(reader.commands());
+    reader.commands().clear();
+  }
+  ok = ok && reader.Finish();
+  listing += CommandListing(reader.commands());
+  if (!ok) listing += "ERROR " + reader.error() + "\n";
+  return listing;
+}
+
+// Pieces cut anywhere give the commands, offsets and errors of the whole:
+// runs and unknown bytes are not cut where a piece ends.
+TEST(CommandSplitterTest, PiecesReadAsTheWhole) {
+  const char* payloads[] = {
+      "1B 40 1B 28 52 08 00 00 52 45 4D 4F 54 45 31 50 4D 02 00 00 00 1B 00 00 00 00 00 00 00"
+      "1B 69 04 01 02 02 00 02 00 FF 40 01 12 34 0D 11 11 11 11 11 11",
+      "00 00 00 1B 01 40 5A 52 57 20 31 32 38 34 2E 34 0A 40 5A 52 57 20 20 20 20 20 0A"
+      "11 11 11 11 11 46 56 57 32 04 00 00 00 02 00 00 00 01 41 42 0C 1B",
+      "1B 40 1B 28 43 02 00 D0",
+      "1B 28 52 08 00 00 52 45 4D 4F 54 45 31 0C 00 00 00",
+      "1B 69 04 01 02 02 00 01 00 01 12 34",
+  };
+  for (const char* hex : payloads) {
+    const std::vector<uint8_t> payload = Hex(hex);
+    const std::string whole = ListCommands(payload);
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
+      SCOPED_TRACE(std::string(hex) + " in pieces of " + std::to_string(piece));
+      EXPECT_EQ(ListInPieces(payload, piece), whole);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,34 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
   return out;
+}
+
+
+// The incremental reader fed in pieces of one size: what it handed on.
+struct PieceRead {
+  bool ok = false;
+  std::vector<uint16_t> markers;
+  Bytes payload;
+  std::vector<size_t> groupPackets;
+};
+
+PieceRead ReadInPieces(const Bytes& data, size_t piece) {
+  struct Listener : stream::PacketListener {
+    PieceRead* read;
+    void Payload(const uint8_t* p, size_t n, uint16_t) override { read->payload.insert(read->payload.end(), p, p + n); }
+    void GroupEnd(size_t packets, uint16_t) override { read->groupPackets.push_back(packets); }
+    void Marker(uint16_t code) override { read->markers.push_back(code); }
+  };
+  PieceRead read;
+  Listener listener;
+  listener.read = &read;
+  stream::PacketReader reader(listener);
+  bool ok = true;
+  for (size_t at = 0; ok && at < data.size(); at += piece) {
+    ok = reader.Feed(data.data() + at, std::min(piece, data.size() - at));
+  }
+  read.ok = ok && reader.Finish();
+  return read;
 }
 
 TEST(PacketStream, GroupsTakeTheirPairAndJoinTheirPackets) {
@@ -97,6 +126,28 @@ TEST(PacketStream, RefusesBrokenFraming) {
     std::string error;
     EXPECT_FALSE(stream::ReadPacketStream(row.data.data(), row.data.size(), parsed, &error));
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// Pieces cut anywhere (inside words, marker codes and payloads) read as the
+// whole stream does.
+TEST(PacketStream, PiecesOfAnySizeReadAsTheWhole) {
+  const Bytes data = Join({Packet(3, 0xAA, true), Marker(9), Packet(32765, 0x11, false), Packet(5, 0x22, true),
+                           Marker(10), Marker(13), Packet(1, 0x33, true), Marker(14)});
+  stream::PacketStream whole;
+  ASSERT_TRUE(stream::ReadPacketStream(data.data(), data.size(), whole));
+  for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}, data.size()}) {
+    SCOPED_TRACE(piece);
+    const PieceRead read = ReadInPieces(data, piece);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.markers, whole.Markers());
+    EXPECT_EQ(read.payload, whole.Payload());
+    EXPECT_EQ(read.groupPackets, (std::vector<size_t>{1, 2, 1}));
+  }
+  // Cut off inside a word, a marker code and a packet: only the end tells.
+  for (size_t cut : {size_t{1}, size_t{7}, size_t{10}, size_t{100}}) {
+    SCOPED_TRACE(cut);
+    EXPECT_FALSE(ReadInPieces(Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)), 1).ok);
   }
 }
 

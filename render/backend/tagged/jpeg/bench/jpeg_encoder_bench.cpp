@@ -1,23 +1,25 @@
 // Encoding speed and size of the tagged path's JPEG encoder, per image kind,
 // in Mpx/s and output bytes per pixel, with two references in the same run:
-// memcpy of the same pixels, and Debian's cjpeg (libjpeg-turbo, 8-bit
-// baseline, quality 100) encoding the same image as a separate process.
+// memcpy of the same pixels, and libjpeg-turbo (Debian's libjpeg62-turbo,
+// 8-bit baseline, quality 100) encoding the same pixels through its library
+// interface in this process, into memory, as our encoder does: no process
+// start and no file is counted against either.
 //
-// The cjpeg time (best of five runs, wall clock) includes starting the
-// process and reading the image file, so it understates cjpeg's own speed a
-// little; the images (about 1.5 Mpx) keep the start-up a small part. Our
-// encoder is timed on the wall clock too (encoding only, per image). speed_vs_cjpeg above 1 means faster
-// than cjpeg; size_vs_cjpeg compares the stream lengths (12-bit against 8-bit
-// samples, so a larger stream is expected).
+// Both are timed on the thread's CPU clock, encoding only, per image (the
+// peer as the best of five runs), so that a busy shared machine does not
+// count other processes' time against either. speed_vs_libjpeg above 1 means faster than
+// libjpeg-turbo; size_vs_libjpeg compares the stream lengths (12-bit against
+// 8-bit samples, so a larger stream is expected).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +33,13 @@ namespace {
 using chromel::JpegEncoder;
 using chromel::JpegParams;
 using chromel::jpeg_test::Image;
+
+// Seconds of CPU time this thread has used.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr int32_t kWidth = 2880;  // a 44-inch band at 720 dpi would be wider; this keeps runs short
 constexpr int32_t kHeight = 512;
@@ -88,41 +97,49 @@ struct PeerResult {
   size_t bytes = 0;
 };
 
-// cjpeg on the same pixels (the fourth byte dropped), timed as a process.
-const PeerResult& CjpegOn(Kind kind) {
+// libjpeg-turbo on the same pixels: 4-byte pixels read as RGBX (the fourth
+// byte skipped by the library), grey as grey. Returns the stream length.
+size_t LibjpegOnce(const Image& image) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(image.width);
+  info.image_height = static_cast<JDIMENSION>(image.height);
+  const bool grey = image.pixelSize == 1;
+  info.input_components = grey ? 1 : 4;
+  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBX;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(image.Pixel(0, static_cast<int32_t>(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return static_cast<size_t>(size);
+}
+
+const PeerResult& LibjpegOn(Kind kind) {
   static std::map<Kind, PeerResult> results;
   auto it = results.find(kind);
   if (it != results.end()) return it->second;
   PeerResult result;
   const Image& image = ImageOf(kind);
-  char dir[] = "/tmp/chromel_jpeg_bench_XXXXXX";
-  if (access("/usr/bin/cjpeg", X_OK) == 0 && mkdtemp(dir)) {
-    const bool grey = image.pixelSize == 1;
-    const std::string in = std::string(dir) + (grey ? "/in.pgm" : "/in.ppm");
-    const std::string out = std::string(dir) + "/out.jpg";
-    {
-      std::ofstream file(in, std::ios::binary);
-      file << (grey ? "P5\n" : "P6\n") << image.width << " " << image.height << "\n255\n";
-      for (int32_t y = 0; y < image.height; ++y) {
-        for (int32_t x = 0; x < image.width; ++x) {
-          file.write(reinterpret_cast<const char*>(image.Pixel(x, y)), grey ? 1 : 3);
-        }
-      }
-    }
-    const std::string command = "/usr/bin/cjpeg -quality 100 -outfile '" + out + "' '" + in + "'";
-    result.seconds = 1e9;
-    result.ok = true;
-    for (int run = 0; run < 5 && result.ok; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      result.ok = std::system(command.c_str()) == 0;
-      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-      result.seconds = std::min(result.seconds, elapsed.count());
-    }
-    std::ifstream file(out, std::ios::binary | std::ios::ate);
-    result.bytes = static_cast<size_t>(file.tellg());
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    rmdir(dir);
+  result.ok = true;
+  result.seconds = 1e9;
+  // Untimed runs first: the library's tables and the output buffer's pages
+  // are warm in the benchmark's own loop too.
+  for (int run = 0; run < 3; ++run) result.bytes = LibjpegOnce(image);
+  for (int run = 0; run < 5; ++run) {
+    const double start = ThreadSeconds();
+    result.bytes = LibjpegOnce(image);
+    result.seconds = std::min(result.seconds, ThreadSeconds() - start);
   }
   return results.emplace(kind, result).first->second;
 }
@@ -134,36 +151,33 @@ void BM_Encode(benchmark::State& state, Kind kind) {
   std::vector<uint8_t> sink;
   sink.reserve(image.bytes.size() * 2);
   size_t bytes = 0;
-  std::chrono::duration<double> total{0};
+  double total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     bytes = EncodeOnce(image, chunk, sink);
     benchmark::DoNotOptimize(sink.data());
-    total += std::chrono::steady_clock::now() - start;
+    total += ThreadSeconds() - start;
   }
-  const double secondsPerImage = total.count() / static_cast<double>(state.iterations());
+  const double secondsPerImage = total / static_cast<double>(state.iterations());
   state.counters["Mpx/s"] = pixels * 1e-6 / secondsPerImage;
   state.counters["bytes/px"] = static_cast<double>(bytes) / pixels;
-  const PeerResult& peer = CjpegOn(kind);
-  if (peer.ok) {
-    state.counters["cjpeg_Mpx/s"] = pixels * 1e-6 / peer.seconds;
-    state.counters["cjpeg_bytes/px"] = static_cast<double>(peer.bytes) / pixels;
-    state.counters["speed_vs_cjpeg"] = peer.seconds / secondsPerImage;
-    state.counters["size_vs_cjpeg"] = static_cast<double>(bytes) / static_cast<double>(peer.bytes);
-  }
+  const PeerResult& peer = LibjpegOn(kind);
+  state.counters["libjpeg_Mpx/s"] = pixels * 1e-6 / peer.seconds;
+  state.counters["libjpeg_bytes/px"] = static_cast<double>(peer.bytes) / pixels;
+  state.counters["speed_vs_libjpeg"] = peer.seconds / secondsPerImage;
+  state.counters["size_vs_libjpeg"] = static_cast<double>(bytes) / static_cast<double>(peer.bytes);
 }
 
-void BM_Cjpeg(benchmark::State& state, Kind kind) {
+void BM_Libjpeg(benchmark::State& state, Kind kind) {
   const Image& image = ImageOf(kind);
   const double pixels = static_cast<double>(image.width) * image.height;
-  const PeerResult& peer = CjpegOn(kind);
-  if (!peer.ok) {
-    state.SkipWithError("cjpeg is not installed (libjpeg-turbo-progs)");
-    return;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = LibjpegOnce(image);
+    benchmark::DoNotOptimize(bytes);
   }
-  for (auto _ : state) state.SetIterationTime(peer.seconds);
-  state.counters["Mpx/s"] = pixels * 1e-6 / peer.seconds;
-  state.counters["bytes/px"] = static_cast<double>(peer.bytes) / pixels;
+  state.counters["Mpx/s"] = benchmark::Counter(pixels * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["bytes/px"] = static_cast<double>(bytes) / pixels;
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -178,14 +192,14 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetLabel("Mpx/s counts 4-byte pixels copied");
 }
 
-BENCHMARK_CAPTURE(BM_Encode, photo_colour, kPhotoColour)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Encode, photo_grey, kPhotoGrey)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Encode, uniform_white, kWhite)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Encode, uniform_noise, kNoise)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cjpeg, photo_colour, kPhotoColour)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cjpeg, photo_grey, kPhotoGrey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cjpeg, uniform_white, kWhite)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cjpeg, uniform_noise, kNoise)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, photo_colour, kPhotoColour)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, photo_grey, kPhotoGrey)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, uniform_white, kWhite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, uniform_noise, kNoise)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libjpeg, photo_colour, kPhotoColour)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libjpeg, photo_grey, kPhotoGrey)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libjpeg, uniform_white, kWhite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libjpeg, uniform_noise, kNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

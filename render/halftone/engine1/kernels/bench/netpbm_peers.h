@@ -1,10 +1,13 @@
 // Reference peers for the halftone benchmarks: netpbm's pamditherbw
 // (Floyd-Steinberg and an 8 x 8 ordered dither) on one grey plane, run as a
-// process on a PGM file large enough that its start-up does not count.
+// process on a 4 Mpx PGM file. Its start-up (the same command on a 1 x 1
+// picture, best of five runs) is measured in the same run and taken off
+// each run's time, so the peer is timed on its dithering, as our kernels are.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,23 +31,44 @@ inline std::string GreyRampPgm(int32_t w, int32_t h) {
   return std::fclose(f) == 0 ? path : "";
 }
 
-// One run of `pamditherbw <option>` per iteration; items are input pixels.
+// Seconds one run of the command takes on the wall clock; negative when it
+// fails.
+inline double TimedRun(const std::string& command) {
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One run of `pamditherbw <option>` per iteration, its start-up taken off;
+// items are input pixels. The start-up is reported beside the rate.
 inline void RunPamditherbw(benchmark::State& state, const char* option) {
   constexpr int32_t kW = 4096, kH = 1024;
   const std::string pgm = GreyRampPgm(kW, kH);
-  if (pgm.empty() || std::system("command -v pamditherbw >/dev/null 2>&1") != 0) {
+  const std::string tiny = GreyRampPgm(2, 1);
+  if (pgm.empty() || tiny.empty() || std::system("command -v pamditherbw >/dev/null 2>&1") != 0) {
     state.SkipWithError("pamditherbw (Debian's netpbm) is not installed");
     return;
   }
   const std::string command = std::string("pamditherbw ") + option + " " + pgm + " >/dev/null 2>&1";
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
+  const std::string startCommand = std::string("pamditherbw ") + option + " " + tiny + " >/dev/null 2>&1";
+  double startUp = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const double seconds = TimedRun(startCommand);
+    if (seconds < 0) {
       state.SkipWithError("pamditherbw failed");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    startUp = std::min(startUp, seconds);
   }
+  for (auto _ : state) {
+    const double seconds = TimedRun(command);
+    if (seconds < 0) {
+      state.SkipWithError("pamditherbw failed");
+      return;
+    }
+    state.SetIterationTime(std::max(seconds - startUp, 1e-6));
+  }
+  state.counters["start_up_ms"] = startUp * 1e3;
   state.SetItemsProcessed(state.iterations() * int64_t{kW} * kH);
   state.counters["Mpx/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kW * kH / 1e6, benchmark::Counter::kIsRate);

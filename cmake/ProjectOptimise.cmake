@@ -1,0 +1,40 @@
+# What a user installs is built at -O2 in the win64 build: the deliverables
+# (DLLs and the tray program) and every library of their code (common,
+# render, monitor, ui). The win32 build, which only proves the 32-bit
+# deliverables compile and export what they must, stays at -O1.
+# Test programs, stand-ins and fixtures stay at the presets' -O1, which keeps
+# the test build quick. The bench preset builds the same libraries with the
+# same flags natively, so that the benchmarks measure what is shipped.
+set(PROJECT_SHIPPED_FLAGS -O2 CACHE STRING "Optimisation of the deliverables' code (win64 and bench)")
+set(PROJECT_SHIPPED_ROOTS common render monitor ui)
+set(PROJECT_SHIPPED_PROGRAMS quillon)
+
+function(project_optimise_directory dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(source ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
+    if(rel MATCHES "(^|/)(tests|bench|fuzz)(/|$)")
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY" OR type STREQUAL "SHARED_LIBRARY"
+       OR (type STREQUAL "EXECUTABLE" AND target IN_LIST PROJECT_SHIPPED_PROGRAMS))
+      target_compile_options(${target} PRIVATE ${PROJECT_SHIPPED_FLAGS})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    project_optimise_directory(${sub})
+  endforeach()
+endfunction()
+
+# Called once every target is defined.
+function(project_optimise_shipped)
+  if(NOT PROJECT_WIN64 AND NOT PROJECT_BENCHMARKS)
+    return()
+  endif()
+  foreach(root IN LISTS PROJECT_SHIPPED_ROOTS)
+    project_optimise_directory(${CMAKE_SOURCE_DIR}/${root})
+  endforeach()
+endfunction()
