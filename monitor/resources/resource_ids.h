@@ -348,8 +348,9 @@
 #define IDC_VERSION_BIDI_LABEL 296
 #define IDC_VERSION_DRIVER_LABEL 297
 
-/* The status-agent switch's wait dialog: its text control and strings
-   (the caption is the preferences' caption string). */
+/* The status-agent switch's wait dialog: its text control and its text,
+   which is also a sub-message of the status tables (one string serves
+   both); the caption is the preferences' caption string. */
 #define IDD_AGENT_WAIT 111
 #define IDC_AGENT_WAIT_TEXT 222
 #define IDS_AGENT_WAIT_TEXT 3003

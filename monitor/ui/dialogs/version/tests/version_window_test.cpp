@@ -38,8 +38,8 @@ TEST(FileProductVersion, ReadsTheFirstTranslationsString) {
   EXPECT_EQ(GetFileProductVersion(nullptr, out, 32), 0);
 }
 
-// The test printer's dialog: no library of the default name can be loaded,
-// so the pair hides; the test program has no version resource, so the
+// The test printer's dialog: the pair shows when the system folder's
+// library of the default name lacks the information export; the test program has no version resource, so the
 // status library's line keeps the template's (empty) text.
 TEST(VersionWindow, TestPrinterLines) {
   common::UniqueModule resources(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str()));
@@ -53,8 +53,12 @@ TEST(VersionWindow, TestPrinterLines) {
   HWND hwnd = window::FindTopWindow(L"#32770", L"Version information", call.threadId());
   ASSERT_NE(hwnd, nullptr);
   ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(hwnd); }));
-  EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_FIRST)));
-  EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_SECOND)));
+  wchar_t system[MAX_PATH] = {};
+  ::GetSystemDirectoryW(system, MAX_PATH);
+  common::UniqueModule bidi(::LoadLibraryW((std::wstring(system) + L"\\DUOAPI.DLL").c_str()));
+  const bool pair = bidi && !::GetProcAddress(bidi.get(), "DUOGetEnvInfo");
+  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_FIRST)), pair);
+  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_SECOND)), pair);
   EXPECT_EQ(window::TextOf(::GetDlgItem(hwnd, IDC_VERSION_LIBRARY)), L"");
   EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI)),
             window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI_LABEL)));
