@@ -58,6 +58,11 @@ void TrayPictureSelector::Fill() {
     ::SetWindowLongPtrW(list, GWL_STYLE, ::GetWindowLongPtrW(list, GWL_STYLE) | LVS_NOSCROLL);
   }
   const auto places = TrayPictureLayout(client.right, client.bottom, pictureCount_, kIconSize, kIconSize);
+  // The spacing keeps the pictures on one line also where the list places
+  // its items itself.
+  if (pictureCount_ > 0 && pictureCount_ < 4) {
+    ListView_SetIconSpacing(list, places.size() > 1 ? places[1].x - places[0].x : client.right, client.bottom);
+  }
   for (int k = 0; k < pictureCount_; ++k) {
     LVITEMW item{};
     item.mask = LVIF_IMAGE | LVIF_STATE | LVIF_TEXT;
