@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/library_loader.h"
+#include "common/win32/unique_handle.h"
+#include "monitor/core/install/install_paths.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/resources/resource_ids.h"
@@ -275,6 +278,76 @@ TEST_F(Preferences, InkOrderFormWithoutItsKey) {
   ASSERT_TRUE(call.Wait(5000));
   EXPECT_EQ(RecordValue(L"IoEnablePopup"), 0xFFFFFFFFu);
   EXPECT_EQ(RecordValue(L"ZV_GetBanner"), 0xFFFFFFFFu);
+}
+
+// The ink-order form on a template without the package check box: its
+// value is never written.
+class InkOrderOnThePlainTemplate : public CRkvEnvDlg2 {
+ public:
+  InkOrderOnThePlainTemplate() : CRkvEnvDlg2(nullptr) {}
+  INT_PTR DoModal() override { return RunTemplate(IDD_PREFERENCES); }
+};
+
+TEST_F(Preferences, TemplateWithoutThePackageCheckWritesNoEnvCheck) {
+  InkOrderOnThePlainTemplate dialog;
+  Fill(dialog);
+  ASSERT_EQ(dialog.LoadResource(), 1);
+  window::ModalCall call([&] { return dialog.DoModal(); });
+  HWND hwnd = Open(call);
+  ASSERT_NE(hwnd, nullptr);
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call.Wait(5000));
+  EXPECT_EQ(call.result(), IDOK);
+  EXPECT_EQ(RecordValue(L"EnvCheck", L"IC_JP"), 0xFFFFFFFFu);
+}
+
+
+// The monitoring service program (the launch logger stands in for it)
+// copied into its folder before the install line starts it; a source that
+// is missing, or a copy that fails, starts nothing. The age test compares
+// last-write times: a read that only touches the access time changes
+// nothing.
+TEST_F(Preferences, ServiceProgramCopyAndAge) {
+  std::wstring install;
+  ASSERT_EQ(GetInstallPath(install, fixtures::kTestDriver4, fixtures::kTestModel4W, L""), 1);
+  const std::wstring source = install + L"RKVSRV4.EXE";
+  CRkvEnvDlg dialog(nullptr);
+  dialog.DriverName = fixtures::kTestDriver4;
+  dialog.ModelID = fixtures::kTestModel4W;
+  ::DeleteFileW(source.c_str());
+  EXPECT_EQ(dialog.SetSRP(true), -2);  // no source: nothing copied, nothing started
+  EXPECT_TRUE(starter_.lines.empty());
+
+  ASSERT_TRUE(::CopyFileW((fixtures::ProgramFolder() + L"standin_launch_logger.exe").c_str(), source.c_str(), FALSE));
+  const std::wstring destination = common::SystemFolderW() + L"\\RKVSRV4.EXE";
+  ::DeleteFileW(destination.c_str());
+  EXPECT_EQ(dialog.SetSRP(true), 1);
+  EXPECT_TRUE(pellark_test::PathExists(destination));
+  ASSERT_EQ(starter_.lines.size(), 1u);
+  EXPECT_EQ(starter_.lines[0], L"\"" + destination + L"\" /IS");
+  EXPECT_EQ(dialog.SetSRP(false), 1);
+  ASSERT_EQ(starter_.lines.size(), 2u);
+  EXPECT_EQ(starter_.lines[1], L"\"" + destination + L"\" /R");
+
+  auto setTimes = [](const std::wstring& file, uint64_t access, uint64_t write) {
+    common::UniqueFile f(::CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    FILETIME a{static_cast<DWORD>(access), static_cast<DWORD>(access >> 32)};
+    FILETIME w{static_cast<DWORD>(write), static_cast<DWORD>(write >> 32)};
+    ::SetFileTime(f.get(), nullptr, &a, &w);
+  };
+  const uint64_t day = 864000000000ull, base = 130000000000000000ull;
+  std::wstring found;
+  setTimes(source, base + 9 * day, base);          // read lately, written long ago
+  setTimes(destination, base, base + day);         // written later
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), 0);
+  EXPECT_EQ(found, destination);
+  setTimes(source, base, base + 2 * day);          // written after the copy
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), 1);
+  ::DeleteFileW(destination.c_str());
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), 1);  // no copy yet
+  ::DeleteFileW(source.c_str());
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), -3);
 }
 
 }  // namespace
