@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,14 @@ class Preferences : public ::testing::Test {
     window::PumpMessagesFor(200);
     return dialog;
   }
+  // Fills in the names, loads the libraries and runs the dialog on a
+  // thread of its own; its window once shown (null when it never is).
+  HWND Start(CRkvEnvDlg& dialog, std::unique_ptr<window::ModalCall>& call) {
+    Fill(dialog);
+    if (dialog.LoadResource() != 1) return nullptr;
+    call = std::make_unique<window::ModalCall>([&dialog] { return dialog.DoModal(); });
+    return Open(*call);
+  }
   static void Press(HWND dialog, int id) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   static void Toggle(HWND button) { ::SendMessageW(button, BM_CLICK, 0, 0); }
 
@@ -125,10 +134,8 @@ class Preferences : public ::testing::Test {
 
 TEST_F(Preferences, FirstOpeningSeedsFromTheProfile) {
   CRkvEnvDlg dialog(nullptr);
-  Fill(dialog);
-  ASSERT_EQ(dialog.LoadResource(), 1);
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
   EXPECT_EQ(window::TextOf(hwnd), L"Monitoring preferences : " + port_);
   EXPECT_EQ(RecordValue(L"SoundNotifyEnable"), 1u);
@@ -149,8 +156,8 @@ TEST_F(Preferences, FirstOpeningSeedsFromTheProfile) {
   }
   window::SaveCapture(window::CaptureClient(hwnd), "preferences_100_tray_on");
   Press(hwnd, IDOK);
-  ASSERT_TRUE(call.Wait(5000));
-  EXPECT_EQ(call.result(), IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDOK);
   EXPECT_EQ(RecordValue(L"TrayIconSelected"), 0u);  // saved as shown
   EXPECT_EQ(dialog.GetTrayIconEnable(), 1);
 }
@@ -158,15 +165,13 @@ TEST_F(Preferences, FirstOpeningSeedsFromTheProfile) {
 TEST_F(Preferences, WithoutSoundSupportTheSoundSettingHidesAndSavesZero) {
   WriteProfile(false, 1);
   CRkvEnvDlg dialog(nullptr);
-  Fill(dialog);
-  ASSERT_EQ(dialog.LoadResource(), 1);
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
   EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_SOUND)));
   EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_SOUND_ICON)));
   Press(hwnd, IDOK);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call->Wait(5000));
   EXPECT_EQ(RecordValue(L"SoundNotifyEnable"), 0u);
   EXPECT_EQ(RecordValue(L"TrayIconSelected"), 1u);
 }
@@ -176,10 +181,8 @@ TEST_F(Preferences, WithoutSoundSupportTheSoundSettingHidesAndSavesZero) {
 // selector and shows the hidden tray's preview.
 TEST_F(Preferences, RowsPicturesAndTheTraySwitch) {
   CRkvEnvDlg dialog(nullptr);
-  Fill(dialog);
-  ASSERT_EQ(dialog.LoadResource(), 1);
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
   HWND list = ::GetDlgItem(hwnd, IDC_PREF_NOTIFY_LIST);
   wchar_t text[32] = {};
@@ -216,7 +219,7 @@ TEST_F(Preferences, RowsPicturesAndTheTraySwitch) {
   EXPECT_EQ(image.Pixel(preview.left + 41, preview.top + 7), 0xC0C0C0u);
   window::SaveCapture(image, "preferences_100_tray_off");
   Press(hwnd, IDOK);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call->Wait(5000));
   EXPECT_EQ(RecordValue(L"TrayIconEnable"), 0u);
   EXPECT_EQ(RecordValue(L"TrayIconSelected"), 2u);
   EXPECT_EQ(dialog.GetTrayIconEnable(), 0);
@@ -224,10 +227,8 @@ TEST_F(Preferences, RowsPicturesAndTheTraySwitch) {
 
 TEST_F(Preferences, SecondWindowRaisesTheFirstAndCloses) {
   CRkvEnvDlg first(nullptr);
-  Fill(first);
-  ASSERT_EQ(first.LoadResource(), 1);
-  window::ModalCall call([&] { return first.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(first, call);
   ASSERT_NE(hwnd, nullptr);
   CRkvEnvDlg second(nullptr);
   Fill(second);
@@ -237,16 +238,14 @@ TEST_F(Preferences, SecondWindowRaisesTheFirstAndCloses) {
   EXPECT_EQ(again.result(), IDCANCEL);
   EXPECT_TRUE(::IsWindow(hwnd));
   Press(hwnd, IDCANCEL);
-  ASSERT_TRUE(call.Wait(5000));
-  EXPECT_EQ(call.result(), IDCANCEL);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDCANCEL);
 }
 
 TEST_F(Preferences, F1OnTheSharedCheckBox) {
   CRkvEnvDlg dialog(nullptr);
-  Fill(dialog);
-  ASSERT_EQ(dialog.LoadResource(), 1);
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
   HELPINFO info{};
   info.cbSize = sizeof info;
@@ -257,7 +256,7 @@ TEST_F(Preferences, F1OnTheSharedCheckBox) {
   ASSERT_EQ(help_.topics.size(), 1u);
   EXPECT_EQ(help_.topics[0], 0x3015u);
   Press(hwnd, IDCANCEL);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call->Wait(5000));
 }
 
 // The ink-order form without the driver's ink-order key: the offers and
@@ -265,17 +264,15 @@ TEST_F(Preferences, F1OnTheSharedCheckBox) {
 // value that was never there stays untouched.
 TEST_F(Preferences, InkOrderFormWithoutItsKey) {
   CRkvEnvDlg2 dialog(nullptr);
-  Fill(dialog);
-  ASSERT_EQ(dialog.LoadResource(), 1);
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
   EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_IO_POPUP)));
   EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_BANNER)));
   EXPECT_TRUE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_PACKAGE_CHECK)));
   window::SaveCapture(window::CaptureClient(hwnd), "preferences_101_ink_order");
   Press(hwnd, IDOK);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call->Wait(5000));
   EXPECT_EQ(RecordValue(L"IoEnablePopup"), 0xFFFFFFFFu);
   EXPECT_EQ(RecordValue(L"ZV_GetBanner"), 0xFFFFFFFFu);
 }
@@ -290,14 +287,12 @@ class InkOrderOnThePlainTemplate : public CRkvEnvDlg2 {
 
 TEST_F(Preferences, TemplateWithoutThePackageCheckWritesNoEnvCheck) {
   InkOrderOnThePlainTemplate dialog;
-  Fill(dialog);
-  ASSERT_EQ(dialog.LoadResource(), 1);
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = Open(call);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
   Press(hwnd, IDOK);
-  ASSERT_TRUE(call.Wait(5000));
-  EXPECT_EQ(call.result(), IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDOK);
   EXPECT_EQ(RecordValue(L"EnvCheck", L"IC_JP"), 0xFFFFFFFFu);
 }
 
