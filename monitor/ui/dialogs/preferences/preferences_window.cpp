@@ -1,7 +1,5 @@
 // The preferences' message switch, start-up, commands and help.
-#include <shlobj.h>
 
-#include <cwctype>
 #include <vector>
 
 #include "common/win32/library_loader.h"
