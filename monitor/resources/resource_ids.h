@@ -586,5 +586,76 @@
 
 /* The hidden loop dialog in which the cartridge checks run. */
 #define IDD_CSIC_WAIT 107
+/* ---- The smaller dialogs: guide, version, agent switch, preferences ---- */
+
+/* The paged guide: picture, page text, Back, Next and the close button
+   (OK is IDOK). */
+#define IDD_GUIDE 103
+#define IDC_GUIDE_PICTURE 230
+#define IDC_GUIDE_TEXT 231
+#define IDC_GUIDE_BACK 232
+#define IDC_GUIDE_NEXT 233
+#define IDC_GUIDE_CLOSE 234
+
+/* The version dialog: 289 profile, 290 status program, 291 the status
+   library, 292 bidirectional library, 293 driver program, 294/295 the pair
+   of a library without its information export, 296/297 the labels that go
+   with 292 and 293. */
+#define IDD_VERSION 104
+#define IDC_VERSION_PROFILE 289
+#define IDC_VERSION_STATUS_PROGRAM 290
+#define IDC_VERSION_LIBRARY 291
+#define IDC_VERSION_BIDI 292
+#define IDC_VERSION_DRIVER_PROGRAM 293
+#define IDC_VERSION_PAIR_FIRST 294
+#define IDC_VERSION_PAIR_SECOND 295
+#define IDC_VERSION_BIDI_LABEL 296
+#define IDC_VERSION_DRIVER_LABEL 297
+
+/* The status-agent switch's wait dialog: its text control and its text,
+   which is also a sub-message of the status tables (one string serves
+   both); the caption is the preferences' caption string. */
+#define IDD_AGENT_WAIT 111
+#define IDC_AGENT_WAIT_TEXT 222
+#define IDS_AGENT_WAIT_TEXT 3003
+
+/* The monitoring preferences (100) and their ink-order form (101). */
+#define IDD_PREFERENCES 100
+#define IDD_PREFERENCES_INK_ORDER 101
+#define IDC_PREF_NOTIFY_LIST 200
+#define IDC_PREF_SOUND_ICON 201
+#define IDC_PREF_SOUND 202
+#define IDC_PREF_RESTORE 203
+#define IDC_PREF_TRAY_ICON 204
+#define IDC_PREF_TRAY_PICTURES 205
+#define IDC_PREF_TRAY_SHOW 206
+#define IDC_PREF_TRAY_PREVIEW 207
+#define IDC_PREF_SHARED 208
+#define IDC_PREF_NOTIFY_FRAME 220
+#define IDC_PREF_TRAY_FRAME 221
+/* 222 (IDC_AGENT_WAIT_TEXT) is also the preferences' tray caption. */
+#define IDC_PREF_TRAY_CAPTION 223
+#define IDC_PREF_HELP 9
+#define IDC_PREF_IO_POPUP 31036
+#define IDC_PREF_BANNER 31037
+#define IDC_PREF_PACKAGE_CHECK 31038
+#define IDM_PREF_WHATS_THIS 243
+#define IDS_PREF_WHATS_THIS 244
+#define IDS_PREF_BANNER 250
+#define IDS_PREF_PACKAGE_CHECK 260
+#define IDS_PREF_NOTICE_CAPTION 1100
+#define IDS_NOTIFY_COLUMN_ITEM 1120
+#define IDS_NOTIFY_COLUMN_STATE 1121
+#define IDS_NOTIFY_STATE_ON 1122
+#define IDS_NOTIFY_STATE_OFF 1123
+#define IDS_PREF_NO_SHARED_NETWARE 1226
+#define IDS_PREF_CAPTION 1360
+#define IDI_PREF_TRAY 611
+#define IDI_PREF_SOUND 612
+#define IDB_NOTIFY_STATES 400
+#define IDB_TRAY_PREVIEW_HIDDEN 500
+#define IDB_TRAY_PREVIEW_0 501
+#define IDB_TRAY_PREVIEW_1 502
+#define IDB_TRAY_PREVIEW_2 503
 
 #endif

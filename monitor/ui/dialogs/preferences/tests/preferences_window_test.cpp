@@ -1,0 +1,349 @@
+// The preferences under wine with the house libraries, on a port-only
+// record of a name of this process's own (so no other test shares it):
+// the first opening seeds from the profile, values out of range show and
+// save as 0, the caption carries the port, rows toggle, the preview follows
+// the picture and the tray setting (golden images with the tray on and off),
+// a second window raises the first, F1 on the shared check box, and the
+// ink-order form's banner and package values.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/win32/library_loader.h"
+#include "common/win32/unique_handle.h"
+#include "monitor/core/install/install_paths.h"
+#include "monitor/core/registry/registry_key.h"
+#include "monitor/core/targets/target_records.h"
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/dialogs/preferences/preferences_dialog.h"
+#include "monitor/ui/dialogs/preferences/preferences_platform.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/recording_starter.h"
+#include "testing/harness/pellark/test_support.h"
+#include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+class QuietNotices : public NoticeBox {
+ public:
+  int Show(HWND, const std::wstring& text, const std::wstring&, UINT) override {
+    shown.push_back(text);
+    return IDOK;
+  }
+  std::vector<std::wstring> shown;
+};
+
+class RecordingHelp : public HelpViewer {
+ public:
+  void ShowTopic(HWND, const std::wstring&, bool, uint32_t topic) override { topics.push_back(topic); }
+  void ShowContextTopic(HWND, const std::wstring&, uint32_t topic, POINT) override { topics.push_back(topic); }
+  void ShowPopup(HWND control, const std::wstring&, bool, const DWORD* table, bool) override {
+    for (const DWORD* p = table; p[0] != 0; p += 2) {
+      if (static_cast<int>(p[0]) == ::GetDlgCtrlID(control)) topics.push_back(p[1]);
+    }
+  }
+  std::vector<uint32_t> topics;
+};
+
+class FixedService : public ServiceStateQuery {
+ public:
+  int State(const std::wstring&) override { return -2; }  // no service manager: nothing to do
+};
+
+class Preferences : public ::testing::Test {
+ protected:
+  Preferences() {
+    port_ = pellark_test::UniqueName(L"PREFTEST") + L":";
+    profile_ = folder_.File(L"PROFILE.INI");
+    WriteProfile(true, 3);
+  }
+  ~Preferences() override {
+    // The record of this test's port goes with the test.
+    std::wstring path;
+    if (GetTargetPrnKey(port_, kTargetByPort, path) == 0) {
+      const std::wstring base = TargetBaseKey(kTargetByPort);
+      DeleteTargetTree(base, path.substr(base.size() + 1));
+    }
+  }
+
+  void WriteProfile(bool sound, int picture) {
+    std::ofstream out(pellark_test::Narrow(profile_), std::ios::binary | std::ios::trunc);
+    out << "[Language]\r\nENU=9,1\r\n[ENU]\r\nResDll=RES_E.DLL\r\n" << (sound ? "SOUND=1\r\n" : "")
+        << "HelpFile=\\guide.chm\r\n[RKV-T100]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected="
+        << picture << "\r\nITEMNUM=5\r\nITEM012=1\r\nITEM011=0\r\nITEM009=1\r\nITEM501=0\r\nITEM013=1\r\n";
+    std::ofstream(pellark_test::Narrow(folder_.File(L"RES_E.DLL"))) << "x";
+  }
+
+  template <typename Dialog>
+  void Fill(Dialog& dialog) {
+    dialog.DriverName = fixtures::kTestDriver;
+    dialog.PortName = port_;
+    dialog.ModelID = fixtures::kTestModelW;
+    dialog.ResourcePath = fixtures::ProgramFolder() + L"house_res_enu.dll";
+    dialog.ProfilePath = profile_;
+  }
+
+  std::wstring RecordPath() {
+    std::wstring path;
+    return GetTargetPrnKey(port_, kTargetByPort, path) == 0 ? path : std::wstring();
+  }
+  uint32_t RecordValue(const wchar_t* name, const wchar_t* sub = nullptr) {
+    const std::wstring path = RecordPath() + (sub ? std::wstring(L"\\") + sub : std::wstring());
+    return static_cast<uint32_t>(CRegistryKey(HKEY_CURRENT_USER, path.c_str(), false).QueryDwordOr(name));
+  }
+
+  static HWND Open(window::ModalCall& call) {
+    HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
+    if (!dialog) return nullptr;
+    window::WaitUntil([&] { return window::IsShown(dialog) && ::GetDlgItem(dialog, IDC_PREF_SHARED); });
+    window::PumpMessagesFor(200);
+    return dialog;
+  }
+  // Fills in the names, loads the libraries and runs the dialog on a
+  // thread of its own; its window once shown (null when it never is).
+  HWND Start(CRkvEnvDlg& dialog, std::unique_ptr<window::ModalCall>& call) {
+    Fill(dialog);
+    if (dialog.LoadResource() != 1) return nullptr;
+    call = std::make_unique<window::ModalCall>([&dialog] { return dialog.DoModal(); });
+    return Open(*call);
+  }
+  static void Press(HWND dialog, int id) { ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  static void Toggle(HWND button) { ::SendMessageW(button, BM_CLICK, 0, 0); }
+
+  pellark_test::TempFolder folder_;
+  std::wstring port_;
+  std::wstring profile_;
+  QuietNotices notices_;
+  RecordingHelp help_;
+  FixedService service_;
+  pellark_test::RecordingStarter starter_;
+  common::SeamSlot<NoticeBox>::Override noticeOverride_{NoticeBoxSeam(), notices_};
+  common::SeamSlot<HelpViewer>::Override helpOverride_{HelpViewerSeam(), help_};
+  common::SeamSlot<ServiceStateQuery>::Override serviceOverride_{ServiceStateSeam(), service_};
+  common::SeamSlot<ProcessStarter>::Override starterOverride_{ProcessStarterSeam(), starter_};
+};
+
+TEST_F(Preferences, FirstOpeningSeedsFromTheProfile) {
+  CRkvEnvDlg dialog(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(window::TextOf(hwnd), L"Monitoring preferences : " + port_);
+  EXPECT_EQ(RecordValue(L"SoundNotifyEnable"), 1u);
+  EXPECT_EQ(RecordValue(L"TrayIconEnable"), 1u);
+  EXPECT_EQ(RecordValue(L"TrayIconSelected"), 3u);  // seeded as the profile has it
+  EXPECT_EQ(RecordValue(L"012", L"Notify"), 1u);
+  EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SOUND), BST_CHECKED);
+  EXPECT_TRUE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_SOUND)));
+  EXPECT_EQ(dialog.Selector().Picture(), 0u);  // 3 shows as picture 0
+  EXPECT_EQ(dialog.Selector().ItemCount(), 3);
+  // The rows in the order of the item list, with their states.
+  ASSERT_EQ(dialog.List().RowCount(), 5);
+  const int items[] = {12, 11, 9, 501, 13};
+  const uint32_t states[] = {1, 0, 1, 0, 1};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(dialog.List().Row(i).item, items[i]);
+    EXPECT_EQ(dialog.List().Row(i).state, states[i]);
+  }
+  window::SaveCapture(window::CaptureClient(hwnd), "preferences_100_tray_on");
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDOK);
+  EXPECT_EQ(RecordValue(L"TrayIconSelected"), 0u);  // saved as shown
+  EXPECT_EQ(dialog.GetTrayIconEnable(), 1);
+}
+
+TEST_F(Preferences, WithoutSoundSupportTheSoundSettingHidesAndSavesZero) {
+  WriteProfile(false, 1);
+  CRkvEnvDlg dialog(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_SOUND)));
+  EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_SOUND_ICON)));
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(RecordValue(L"SoundNotifyEnable"), 0u);
+  EXPECT_EQ(RecordValue(L"TrayIconSelected"), 1u);
+}
+
+// A row toggled twice is back with its first state and text; the picture
+// choice moves the preview; the tray switched off empties and greys the
+// selector and shows the hidden tray's preview.
+TEST_F(Preferences, RowsPicturesAndTheTraySwitch) {
+  CRkvEnvDlg dialog(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  HWND list = ::GetDlgItem(hwnd, IDC_PREF_NOTIFY_LIST);
+  wchar_t text[32] = {};
+  ListView_GetItemText(list, 1, 1, text, 32);
+  EXPECT_STREQ(text, L"Off");
+  ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+  NMLVKEYDOWN key{};
+  key.hdr = {list, static_cast<UINT_PTR>(IDC_PREF_NOTIFY_LIST), static_cast<UINT>(LVN_KEYDOWN)};
+  key.wVKey = VK_SPACE;
+  ::SendMessageW(hwnd, WM_NOTIFY, IDC_PREF_NOTIFY_LIST, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(dialog.List().Row(1).state, 1u);
+  ListView_GetItemText(list, 1, 1, text, 32);
+  EXPECT_STREQ(text, L"On");
+  ::SendMessageW(hwnd, WM_NOTIFY, IDC_PREF_NOTIFY_LIST, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(dialog.List().Row(1).state, 0u);
+  ListView_GetItemText(list, 1, 1, text, 32);
+  EXPECT_STREQ(text, L"Off");
+
+  HWND pictures = ::GetDlgItem(hwnd, IDC_PREF_TRAY_PICTURES);
+  ListView_SetItemState(pictures, 2, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(dialog.Selector().Picture(), 2u);
+  RECT preview{};
+  ::GetWindowRect(::GetDlgItem(hwnd, IDC_PREF_TRAY_PREVIEW), &preview);
+  ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&preview), 2);
+  // Bitmap 503 draws an amber disc around (41, 7); 500 leaves the bar grey there.
+  window::RgbImage image = window::CaptureClient(hwnd);
+  EXPECT_EQ(image.Pixel(preview.left + 41, preview.top + 7), 0xFFFF00u);
+
+  Toggle(::GetDlgItem(hwnd, IDC_PREF_TRAY_SHOW));
+  EXPECT_FALSE(dialog.Selector().TrayShown());
+  EXPECT_EQ(dialog.Selector().ItemCount(), 0);
+  EXPECT_EQ(ListView_GetBkColor(pictures), AverageColour(::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_WINDOW)));
+  image = window::CaptureClient(hwnd);
+  EXPECT_EQ(image.Pixel(preview.left + 41, preview.top + 7), 0xC0C0C0u);
+  window::SaveCapture(image, "preferences_100_tray_off");
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(RecordValue(L"TrayIconEnable"), 0u);
+  EXPECT_EQ(RecordValue(L"TrayIconSelected"), 2u);
+  EXPECT_EQ(dialog.GetTrayIconEnable(), 0);
+}
+
+TEST_F(Preferences, SecondWindowRaisesTheFirstAndCloses) {
+  CRkvEnvDlg first(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(first, call);
+  ASSERT_NE(hwnd, nullptr);
+  CRkvEnvDlg second(nullptr);
+  Fill(second);
+  ASSERT_EQ(second.LoadResource(), 1);
+  window::ModalCall again([&] { return second.DoModal(); });
+  ASSERT_TRUE(again.Wait(5000));
+  EXPECT_EQ(again.result(), IDCANCEL);
+  EXPECT_TRUE(::IsWindow(hwnd));
+  Press(hwnd, IDCANCEL);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDCANCEL);
+}
+
+TEST_F(Preferences, F1OnTheSharedCheckBox) {
+  CRkvEnvDlg dialog(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = IDC_PREF_SHARED;
+  info.hItemHandle = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
+  ::SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  ASSERT_EQ(help_.topics.size(), 1u);
+  EXPECT_EQ(help_.topics[0], 0x3015u);
+  Press(hwnd, IDCANCEL);
+  ASSERT_TRUE(call->Wait(5000));
+}
+
+// The ink-order form without the driver's ink-order key: the offers and
+// banner check boxes are hidden and their values never written; a banner
+// value that was never there stays untouched.
+TEST_F(Preferences, InkOrderFormWithoutItsKey) {
+  CRkvEnvDlg2 dialog(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_IO_POPUP)));
+  EXPECT_FALSE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_BANNER)));
+  EXPECT_TRUE(window::IsShown(::GetDlgItem(hwnd, IDC_PREF_PACKAGE_CHECK)));
+  window::SaveCapture(window::CaptureClient(hwnd), "preferences_101_ink_order");
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(RecordValue(L"IoEnablePopup"), 0xFFFFFFFFu);
+  EXPECT_EQ(RecordValue(L"ZV_GetBanner"), 0xFFFFFFFFu);
+}
+
+// The ink-order form on a template without the package check box: its
+// value is never written.
+class InkOrderOnThePlainTemplate : public CRkvEnvDlg2 {
+ public:
+  InkOrderOnThePlainTemplate() : CRkvEnvDlg2(nullptr) {}
+  INT_PTR DoModal() override { return RunTemplate(IDD_PREFERENCES); }
+};
+
+TEST_F(Preferences, TemplateWithoutThePackageCheckWritesNoEnvCheck) {
+  InkOrderOnThePlainTemplate dialog;
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDOK);
+  EXPECT_EQ(RecordValue(L"EnvCheck", L"IC_JP"), 0xFFFFFFFFu);
+}
+
+
+// The monitoring service program (the launch logger stands in for it)
+// copied into its folder before the install line starts it; a source that
+// is missing, or a copy that fails, starts nothing. The age test compares
+// last-write times: a read that only touches the access time changes
+// nothing.
+TEST_F(Preferences, ServiceProgramCopyAndAge) {
+  std::wstring install;
+  ASSERT_EQ(GetInstallPath(install, fixtures::kTestDriver4, fixtures::kTestModel4W, L""), 1);
+  const std::wstring source = install + L"RKVSRV4.EXE";
+  CRkvEnvDlg dialog(nullptr);
+  dialog.DriverName = fixtures::kTestDriver4;
+  dialog.ModelID = fixtures::kTestModel4W;
+  ::DeleteFileW(source.c_str());
+  EXPECT_EQ(dialog.SetSRP(true), -2);  // no source: nothing copied, nothing started
+  EXPECT_TRUE(starter_.lines.empty());
+
+  ASSERT_TRUE(::CopyFileW((fixtures::ProgramFolder() + L"standin_launch_logger.exe").c_str(), source.c_str(), FALSE));
+  const std::wstring destination = common::SystemFolderW() + L"\\RKVSRV4.EXE";
+  ::DeleteFileW(destination.c_str());
+  EXPECT_EQ(dialog.SetSRP(true), 1);
+  EXPECT_TRUE(pellark_test::PathExists(destination));
+  ASSERT_EQ(starter_.lines.size(), 1u);
+  EXPECT_EQ(starter_.lines[0], L"\"" + destination + L"\" /IS");
+  EXPECT_EQ(dialog.SetSRP(false), 1);
+  ASSERT_EQ(starter_.lines.size(), 2u);
+  EXPECT_EQ(starter_.lines[1], L"\"" + destination + L"\" /R");
+
+  auto setTimes = [](const std::wstring& file, uint64_t access, uint64_t write) {
+    common::UniqueFile f(::CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    FILETIME a{static_cast<DWORD>(access), static_cast<DWORD>(access >> 32)};
+    FILETIME w{static_cast<DWORD>(write), static_cast<DWORD>(write >> 32)};
+    ::SetFileTime(f.get(), nullptr, &a, &w);
+  };
+  const uint64_t day = 864000000000ull, base = 130000000000000000ull;
+  std::wstring found;
+  setTimes(source, base + 9 * day, base);          // read lately, written long ago
+  setTimes(destination, base, base + day);         // written later
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), 0);
+  EXPECT_EQ(found, destination);
+  setTimes(source, base, base + 2 * day);          // written after the copy
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), 1);
+  ::DeleteFileW(destination.c_str());
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), 1);  // no copy yet
+  ::DeleteFileW(source.c_str());
+  EXPECT_EQ(dialog.IsServiceFileNewer(source, found), -3);
+}
+
+}  // namespace
+}  // namespace pellark

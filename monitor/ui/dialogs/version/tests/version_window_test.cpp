@@ -1,0 +1,73 @@
+// The version dialog under wine with the house library (golden image) and
+// the product-version reader on a library with a version resource, on one
+// without, and on buffers too small for the text.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "common/win32/unique_handle.h"
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/dialogs/version/version_dialog.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+using fixtures::kTestDriver;
+using fixtures::kTestModelW;
+using fixtures::kTestPrinterA;
+
+TEST(FileProductVersion, ReadsTheFirstTranslationsString) {
+  const std::wstring fixture = fixtures::ProgramFolder() + L"version_fixture.dll";
+  wchar_t out[32];
+  EXPECT_EQ(GetFileProductVersion(fixture.c_str(), out, 32), 1);
+  EXPECT_STREQ(out, L"7.6.5 test");
+  EXPECT_EQ(GetFileProductVersion(fixture.c_str(), out, 10), 0);  // 10 characters need 11
+  EXPECT_STREQ(out, L"");
+  EXPECT_EQ(GetFileProductVersion(fixture.c_str(), out, 11), 1);
+  // No version resource, no file.
+  const std::wstring noVersion = fixtures::ProgramFolder() + L"house_res_enu.dll";
+  EXPECT_EQ(GetFileProductVersion(noVersion.c_str(), out, 32), 0);
+  EXPECT_EQ(GetFileProductVersion(L"C:\\no\\such\\file.dll", out, 32), 0);
+  EXPECT_EQ(GetFileProductVersion(nullptr, out, 32), 0);
+}
+
+// The test printer's dialog: the pair shows when the system folder's
+// library of the default name lacks the information export; the test program has no version resource, so the
+// status library's line keeps the template's (empty) text.
+TEST(VersionWindow, TestPrinterLines) {
+  common::UniqueModule resources(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str()));
+  ASSERT_TRUE(resources.get());
+  ASSERT_GE(GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, L"", L"",
+                                                      nullptr),
+            0);
+  CVersionDlg dialog(nullptr);
+  dialog.hInstance = resources.get();
+  window::ModalCall call([&] { return dialog.DoModal(); });
+  HWND hwnd = window::FindTopWindow(L"#32770", L"Version information", call.threadId());
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(hwnd); }));
+  wchar_t system[MAX_PATH] = {};
+  ::GetSystemDirectoryW(system, MAX_PATH);
+  common::UniqueModule bidi(::LoadLibraryW((std::wstring(system) + L"\\DUOAPI.DLL").c_str()));
+  const bool pair = bidi && !::GetProcAddress(bidi.get(), "DUOGetEnvInfo");
+  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_FIRST)), pair);
+  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_SECOND)), pair);
+  EXPECT_EQ(window::TextOf(::GetDlgItem(hwnd, IDC_VERSION_LIBRARY)), L"");
+  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI)),
+            window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI_LABEL)));
+  window::SaveCapture(window::CaptureClient(hwnd), "version_104_test_printer");
+  ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(call.Wait(5000));
+  EXPECT_EQ(call.result(), IDOK);
+  GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+}
+
+}  // namespace
+}  // namespace pellark
