@@ -220,7 +220,7 @@ void CRkvEnvDlg::OnTrayIconCheck() {
 
 void CRkvEnvDlg::ShowNetwareNotice() {
   NoticeBoxSeam().Active().Show(hWnd, common::ResourceString(Resources(), IDS_PREF_NO_SHARED_NETWARE),
-                                common::ResourceString(Resources(), IDS_PREF_NOTICE_CAPTION), MB_OK);
+                                common::ResourceString(Resources(), IDS_STATUS_CAPTION), MB_OK);
 }
 
 void CRkvEnvDlg::OnSharedCheck() {
