@@ -22,6 +22,9 @@ namespace {
 constexpr uint32_t kWinJob = 23;
 constexpr DWORD kLongWait = 20000;
 constexpr INT_PTR kStatusRead = 5;  // the test dialog's result after a status reply
+// The test program's own dialog (progress_if_test_dialog.rc); its id is unique among
+// the dialogs of the test programs linked with it.
+constexpr UINT kTestTemplate = 1410;
 
 using NotifyWindow = pellark_test::WaitNoticeWindow;
 
@@ -30,7 +33,7 @@ using NotifyWindow = pellark_test::WaitNoticeWindow;
 class TestProgressDlg : public CProgressIFDlg {
  public:
   TestProgressDlg(HWND notify, uint32_t mode, CDuoApiBase* duo = nullptr)
-      : CProgressIFDlg(1, notify, mode), duo_(duo) {
+      : CProgressIFDlg(kTestTemplate, notify, mode), duo_(duo) {
     hInstance = ::GetModuleHandleW(nullptr);
   }
 
