@@ -1,9 +1,11 @@
 #include "monitor/core/dll/dll_ports.h"
 
+#include "monitor/ui/dialogs/ink_order/ink_order_dialog.h"
+
 namespace pellark {
 
 InkOrderDialogPort& LibraryInkOrderDialog() {
-  static NoInkOrderDialog dialog;
+  static InkOrderDialogRunner dialog;
   return dialog;
 }
 

@@ -9,6 +9,7 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/ink_order/ink_order_library_resources.h"
 #include "monitor/core/ink_order/ink_order_settings.h"
+#include "monitor/core/ordering/ordering_urls.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
@@ -28,9 +29,13 @@ constexpr int kInkMeterIds = 14;
 // The meter's display kind that sets its background colour.
 constexpr int32_t kMeterBackground = 26;
 
-class NoBuyNow : public BuyNowAction {
+// The ordering page as the library opens it for every caller: asked first
+// where the model wants it, only web addresses.
+class OrderingBuyNow : public BuyNowAction {
  public:
-  void OpenBuyNowURL(HWND, const std::wstring&) override {}
+  void OpenBuyNowURL(HWND owner, const std::wstring& status) override {
+    pellark::OpenBuyNowURL(owner, status.empty() ? nullptr : status.c_str());
+  }
 };
 
 bool WhiteStatic(int id) {
@@ -53,8 +58,8 @@ bool WhiteStatic(int id) {
 }  // namespace
 
 common::SeamSlot<BuyNowAction>& BuyNowSeam() {
-  static NoBuyNow none;
-  static common::SeamSlot<BuyNowAction> slot(none);
+  static OrderingBuyNow ordering;
+  static common::SeamSlot<BuyNowAction> slot(ordering);
   return slot;
 }
 
