@@ -13,6 +13,8 @@
 namespace pellark {
 
 constexpr uint32_t kCsicQueryPeriodMs = 500;
+// The kind of the chip-data query ("ii") for a nine-ink printer.
+constexpr int kNineInkQuery = 9;
 
 // 1 when the channel is open and its worker runs; else the failing step's
 // answer (0 or below): the library not usable (-1), no channel to use (0),

@@ -58,7 +58,20 @@ class SimulatedPrinter {
 // and status, the network channel for status.
 sim::Scenario Printer();
 
+// The port of the SNMP agent that the ctest fixture started with `dir` (a
+// Linux path) as its folder; 0 when it is not running.
+int SnmpAgentPort(const std::string& dir);
+
 // Implementation.
+
+inline int SnmpAgentPort(const std::string& dir) {
+  std::string path = "Z:" + dir + "/port";
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  std::ifstream in(path);
+  int port = 0;
+  in >> port;
+  return port;
+}
 
 // A file name in the temporary folder, unique in this wine session.
 inline std::wstring TempFile(const wchar_t* stem) {

@@ -9,37 +9,15 @@
 #include <vector>
 
 #include "monitor/core/cartridge/csic_status_check.h"
+#include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
-#include "testing/harness/pellark/status_reply_builders.h"
 
 namespace pellark {
 namespace {
 
 using test_duo::SimulatedPrinter;
-using test_replies::BinaryReply;
 using test_replies::Bytes;
-using test_replies::Field;
-
-Bytes Word(uint32_t v) {
-  return Bytes{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-               static_cast<uint8_t>(v)};
-}
-
-// A binary status reply with `inks` ink entries and the given logo word and
-// check mask (each left out when -1).
-Bytes StatusReply(int inks, uint32_t logoWord, uint32_t checkMask) {
-  static const uint8_t codes[9] = {0x07, 0x0F, 0x0B, 0x0A, 0x06, 0x03, 0x04, 0x01, 0x05};
-  Bytes entries = {3};
-  for (int i = 0; i < inks; ++i) {
-    entries.push_back(codes[i]);
-    entries.push_back(0);
-    entries.push_back(50);
-  }
-  std::vector<Field> fields = {{0x01, {0x04}}, {0x0F, entries}};
-  if (logoWord != kNoStatusWord) fields.push_back({0x24, Word(logoWord)});
-  if (checkMask != kNoStatusWord) fields.push_back({0x0E, Word(checkMask)});
-  return BinaryReply(fields);
-}
+using test_replies::CartridgeStatus;
 
 TEST(CsicStatusCheckWindowless, ResultsOverReplies) {
   struct Case {
@@ -52,11 +30,11 @@ TEST(CsicStatusCheckWindowless, ResultsOverReplies) {
     uint32_t flagBits;
   };
   const std::vector<Case> cases = {
-      {"logo errors in slots 0 and 2", StatusReply(9, 0x00040001, 0x1FF), nullptr, nullptr, false, 0, 0x005},
-      {"check mask applied", StatusReply(9, 0x00040001, 0x004), nullptr, nullptr, true, 0, 0x004},
-      {"no logo word: done, no flags", StatusReply(9, kNoStatusWord, 0x1FF), nullptr, nullptr, false, 0, 0},
-      {"8 inks", StatusReply(8, 0x00040001, 0x1FF), nullptr, nullptr, false, kCsicNoStatus, 0},
-      {"silent printer", StatusReply(9, 0, 0), "result.DUOGetStatus", "0", false, kCsicNoStatus, 0},
+      {"logo errors in slots 0 and 2", CartridgeStatus(9, 0x00040001, 0x1FF), nullptr, nullptr, false, 0, 0x005},
+      {"check mask applied", CartridgeStatus(9, 0x00040001, 0x004), nullptr, nullptr, true, 0, 0x004},
+      {"no logo word: done, no flags", CartridgeStatus(9, kNoStatusWord, 0x1FF), nullptr, nullptr, false, 0, 0},
+      {"8 inks", CartridgeStatus(8, 0x00040001, 0x1FF), nullptr, nullptr, false, kCsicNoStatus, 0},
+      {"silent printer", CartridgeStatus(9, 0, 0), "result.DUOGetStatus", "0", false, kCsicNoStatus, 0},
       {"short reply", Bytes{'@', 'B', 'D', 'C'}, nullptr, nullptr, false, kCsicNoStatus, 0},
       {"reply that does not parse", Bytes(40, 'x'), nullptr, nullptr, false, kCsicNoStatus, 0},
   };
@@ -102,7 +80,7 @@ TEST(CsicStatusCheckWindowless, ChannelFailures) {
 
 TEST(CsicStatusCheckWindowless, StatusWordsOfTheReply) {
   sim::Scenario scenario = test_duo::Printer();
-  scenario.status = StatusReply(9, 0x00100000, 0x0F0);
+  scenario.status = CartridgeStatus(9, 0x00100000, 0x0F0);
   SimulatedPrinter sim(scenario);
   auto base = sim.MakeBase();
   CsicStatusCheck check(base.get());

@@ -19,16 +19,7 @@ namespace {
 
 using test_duo::SimulatedPrinter;
 
-// The agent's port, written by the ctest fixture; 0 when it is not running.
-int AgentPort() {
-  std::string dir = PELLARK_SNMPD_DIR;
-  std::string path = "Z:" + dir + "/port";
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  std::ifstream in(path);
-  int port = 0;
-  in >> port;
-  return port;
-}
+int AgentPort() { return test_duo::SnmpAgentPort(PELLARK_SNMPD_DIR); }
 
 sim::Scenario PrintServer(int port) {
   sim::Scenario s;

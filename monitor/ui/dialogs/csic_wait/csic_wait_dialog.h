@@ -40,6 +40,9 @@ class CCsicWaitDialog : public CBaseLoopDlg {
 
  protected:
   void OnInitDialog();
+  // The chip check of every slot (only the check mask's with `useMask`):
+  // false when it failed, the dialog then ends with 16.
+  bool RunChipCheck(bool useMask, uint32_t flags[9]);
   void DispErrorAndSendEXCmd(const uint32_t flags[9]);
   void End(INT_PTR result);
 

@@ -2,6 +2,7 @@
 // the status check, applies the re-warning rule and shows the warning.
 #include "monitor/ui/dialogs/csic_wait/csic_wait_dialog.h"
 
+#include "monitor/core/cartridge/csic_ii_status_check.h"
 #include "monitor/core/cartridge/csic_status_check.h"
 #include "monitor/core/cartridge/logo_flags.h"
 #include "monitor/core/cartridge/nation_table.h"
@@ -96,13 +97,11 @@ void CCsicWaitDialog::OnInitDialog() {
   uint32_t flags[kCsicSlots] = {};
   if (nationRule) {
     if (logoWord == kNoStatusWord) {
-      // The chip query of each slot is not offered here: without the
-      // printer's own logo check there is nothing to warn about.
-      trace.Printf(L"Error CsicIIStatusCheck : %d\n", static_cast<int>(kCsicQueryFailed));
-      End(kCsicWaitNoWarning);
-      return;
+      // The printer made no logo check of its own: ask every slot's chip.
+      if (!RunChipCheck(false, flags)) return;
+    } else {
+      check.GetCheckResult(flags, sizeof flags);
     }
-    check.GetCheckResult(flags, sizeof flags);
   } else {
     if (mask == kNoStatusWord) {
       End(kCsicWaitNoWarning);
@@ -110,13 +109,27 @@ void CCsicWaitDialog::OnInitDialog() {
     }
     const uint32_t slots = mask == 0 ? kAllSlotsMask : mask;
     if (logoWord == kNoStatusWord) {
-      trace.Printf(L"Error CsicIIStatusCheck : %d\n", static_cast<int>(kCsicQueryFailed));
-      End(kCsicWaitNoWarning);
-      return;
+      // Only the chips of the status's check mask.
+      if (!RunChipCheck(true, flags)) return;
+      trace.Printf(L"Exit CCsicWaitDialog::OnResultDUOStatus\n");
+    } else {
+      CheckLOGOflagErr(logoWord, slots & kAllSlotsMask, flags, sizeof flags);
     }
-    CheckLOGOflagErr(logoWord, slots & kAllSlotsMask, flags, sizeof flags);
   }
   DispErrorAndSendEXCmd(flags);
+}
+
+bool CCsicWaitDialog::RunChipCheck(bool useMask, uint32_t flags[kCsicSlots]) {
+  CTraceScope trace(L"CCsicWaitDialog::RunChipCheck");
+  CsicIIStatusCheck chips(profile_, duo_);
+  const int checked = chips.CheckComInkStatus(printer_, useMask, false);
+  if (checked != kCsicCheckDone) {
+    trace.Printf(L"Error CsicIIStatusCheck : %d\n", checked);
+    End(kCsicWaitNoWarning);
+    return false;
+  }
+  chips.GetCheckResult(flags, sizeof(uint32_t) * kCsicSlots);
+  return true;
 }
 
 void CCsicWaitDialog::DispErrorAndSendEXCmd(const uint32_t flags[9]) {

@@ -12,9 +12,6 @@
 namespace pellark {
 namespace {
 
-// The chip query of a nine-ink printer names the slot.
-constexpr int kNineInkQuery = 9;
-
 HICON LoadInkIcon(int id) {
   for (HMODULE module : {GetMonitorContext().GetBitmapModule(), GetMonitorContext().GetResourceModule()}) {
     if (!module) continue;

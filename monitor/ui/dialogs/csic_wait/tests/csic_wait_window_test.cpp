@@ -16,8 +16,8 @@
 #include "monitor/ui/dialogs/csic_wait/csic_wait_dates.h"
 #include "monitor/ui/dialogs/csic_wait/csic_wait_dialog.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
-#include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/status_template.h"
@@ -89,13 +89,24 @@ TEST(CsicWaitDates, LastCheckIsStoredAndReadBack) {
 
 // A nine-ink binary status with the printer's logo word and check mask.
 test_replies::Bytes CartridgeStatus(uint32_t logoWord, uint32_t checkMask) {
-  test_replies::Bytes inks = {3};
-  for (uint8_t code : {0x01, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09, 0x0A, 0x0B}) inks.insert(inks.end(), {code, 0, 60});
-  auto word = [](uint32_t v) {
-    return test_replies::Bytes{static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                               static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-  };
-  return test_replies::BinaryReply({{0x01, {0x04}}, {0x0F, inks}, {0x24, word(logoWord)}, {0x0E, word(checkMask)}});
+  return test_replies::CartridgeStatus(9, logoWord, checkMask);
+}
+
+// A printer with channel 0x10000005 for status and commands whose chips
+// answer as `chips` says: "genuine", "foreign 3" (slot 3 is not) or
+// "silent" (no chip answers).
+sim::Scenario ChipPrinter(const std::string& chips) {
+  sim::Scenario printer = test_duo::Printer();
+  printer.channels = {{0x10000005, 0x0007}};
+  for (int k = 0; k < 9; ++k) {
+    const std::string key = "reply.ii." + std::to_string(k);
+    if (chips == "silent") {
+      printer.Set(key, "none");
+    } else {
+      printer.Set(key, test_replies::ChipReply(k, 24, 3, 4096, 1, chips == "foreign 3" && k == 3 ? "REFILL" : "NAVIR"));
+    }
+  }
+  return printer;
 }
 
 class CsicWaitDialogTest : public testing::Test {
@@ -136,8 +147,9 @@ class CsicWaitDialogTest : public testing::Test {
   const std::wstring record_ = L"Software\\PellarkTests\\" + pellark_test::UniqueName(L"CsicWait");
 };
 
-// MKIWT off (no profile value): the printer's logo word decides; the user
-// answers the warning; OK stores today's date, Cancel stores none.
+// MKIWT off (no profile value): the printer's logo word decides, or
+// without one each chip of the check mask; the user answers the warning;
+// OK stores today's date, Cancel stores none.
 TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
   const struct {
     const char* name;
@@ -146,6 +158,7 @@ TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
     int button;  // 0: no warning expected
     INT_PTR result;
     bool dateStored;
+    const char* chips = "genuine";
   } rows[] = {
       {"OK confirms: reset goes out, date stored", 0x00040001, 0x1FF, IDC_CSICWR_OK, IDOK, true},
       {"Cancel: no reset, no date", 0x00040001, 0x1FF, IDCANCEL, IDCANCEL, false},
@@ -153,10 +166,15 @@ TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
       {"all genuine: 1 without a warning", 0, 0x1FF, 0, IDOK, false},
       {"only slots outside the mask fail", 0x00000002, 0x001, 0, IDOK, false},
       {"mask -1: no check", 0x00040001, 0xFFFFFFFF, 0, kCsicWaitNoWarning, false},
+      // Without the printer's own logo check each chip is asked.
+      {"no logo word: a foreign chip warns", test_replies::kNoWord, 0x1FF, IDC_CSICWR_OK, IDOK, true, "foreign 3"},
+      {"no logo word: genuine chips, no warning", test_replies::kNoWord, 0x1FF, 0, IDOK, false, "genuine"},
+      {"no logo word: silent chips, no check", test_replies::kNoWord, 0x1FF, 0, kCsicWaitNoWarning, false, "silent"},
+      {"no logo word: masked out foreign chip", test_replies::kNoWord, 0x001, 0, IDOK, false, "foreign 3"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    sim::Scenario printer = test_duo::Printer();
+    sim::Scenario printer = ChipPrinter(row.chips);
     printer.status = CartridgeStatus(row.logoWord, row.mask);
     test_duo::SimulatedPrinter sim(printer);
     auto duo = sim.MakeBase();

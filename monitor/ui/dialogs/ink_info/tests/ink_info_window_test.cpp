@@ -17,6 +17,7 @@
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/modal_call.h"
@@ -29,20 +30,8 @@ namespace {
 
 constexpr DWORD kLongWait = 20000;
 
-// The English house library and the house pictures as the monitor
-// context's modules for one test.
-// A scenario value answering with exactly these bytes.
-std::string HexReply(const std::string& bytes) {
-  return "hex:" + sim::ToHex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
-
-// A chip reply of one slot.
-std::string ChipReply(int index, int year, int month, int ic1, int ic2, const std::string& logo) {
-  char fields[160];
-  std::snprintf(fields, sizeof fields, "II:%02X;PDY:%02X;PDM:%02X;IC1:%04X;IC2:%04X;IK1:01;IK2:02;LOG:%s;", index,
-                year, month, ic1, ic2, logo.c_str());
-  return HexReply(std::string("@BDC PS\r\n") + fields + "\x0C");
-}
+using test_replies::ChipReply;
+using test_replies::HexReply;
 
 // A local printer that offers channel 0x10000005 for commands.
 sim::Scenario LocalPrinter() {
