@@ -202,7 +202,7 @@ TEST_F(InkMeterWindow, TanksLook) {
   ::EnableWindow(m[6], FALSE);
   SendShort(m[7], 9, 7, module());
   Send(m[7], 11, Block(module(), {0, 0, 0, 0, 0, 0, 10}));
-  Capture(host, "ink_tanks");
+  Capture(host, "ink_meter_tanks");
 }
 
 TEST_F(InkMeterWindow, ChambersLook) {
@@ -215,7 +215,7 @@ TEST_F(InkMeterWindow, ChambersLook) {
   HWND alert = AddMeter(host, 9, 5 + 7 * 46, 5, 44, 100);
   SendShort(alert, 5, 6, module());
   Send(alert, 20, WithParameters(Block(module(), {0, 50, 40, 60, 70, 80}), 1, 0));
-  Capture(host, "ink_chambers");
+  Capture(host, "ink_meter_chambers");
 }
 
 TEST_F(InkMeterWindow, GaugesLook) {
@@ -229,7 +229,7 @@ TEST_F(InkMeterWindow, GaugesLook) {
   Send(m[3], 31);
   SlotMeter(m[4], module(), 28, 2, 2, 32, 60, 1, 0);
   SlotMeter(m[5], module(), 28, 5, 5, 33, 40, 1, 1);
-  Capture(host, "ink_gauges");
+  Capture(host, "ink_meter_gauges");
 }
 
 TEST_F(InkMeterWindow, BadgesAtThreeSizes) {
@@ -245,7 +245,7 @@ TEST_F(InkMeterWindow, BadgesAtThreeSizes) {
     Send(error, 16);
     x += widths[i] + 8;
   }
-  Capture(host, "ink_badges");
+  Capture(host, "ink_meter_badges");
 }
 
 }  // namespace
