@@ -82,19 +82,19 @@ constexpr PageMode kTwoBitPageModes[] = {
 // The kind-7 set's one-bit pages: 1:1 by the matrix, 2:1 by the matrix and
 // with output inks 4 to 6 diffused.
 constexpr PageMode kKind7OneBitPageModes[] = {
-    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0xcf6f0f50409c798bull, 0x65c2640d6e840c18ull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xcf6f0f50409c798bull, 0x65c2640d6e840c18ull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x6728e140af57e6c0ull, 0xad0176fc3b8ddfeeull}, 7},
+    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0x7161a4e2c412ce4eull, 0xf21cc7679a2af98aull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0x7161a4e2c412ce4eull, 0xf21cc7679a2af98aull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x6c8b00b37ebe4b55ull, 0xf888bed1b2a823e4ull}, 7},
 };
 // The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
 // three agree) and with output inks 4 to 6 diffused by the ratio's routine.
 constexpr PageMode kKind7TwoBitPageModes[] = {
-    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0xae66551dd1105488ull, 0x5d1285bd008ec768ull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0xae66551dd1105488ull, 0x5d1285bd008ec768ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0xae66551dd1105488ull, 0x5d1285bd008ec768ull}, 7},
-    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x0f9b8055a0930462ull, 0x13fc25623f8d6c05ull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0x97423d182bccf46eull, 0x3e71e79620cc3e22ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x76632f6169345735ull, 0x443d70dd709775f9ull}, 7},
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x590e92bdee502d17ull, 0xa3c510bc38b649edull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xdcaa7447bdade8d3ull, 0xe49b5960f9c5ac72ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x97959479a3923cf4ull, 0x44d9b1a162b06b1dull}, 7},
 };
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
