@@ -130,6 +130,28 @@ function(project_add_test)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
                          FIXTURES_REQUIRED wine)
+    # Read once the folder has set the test's fixtures (the name is written
+    # into the call now: a deferred call reads its variables when it runs).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL project_lock_target_records [[${T_NAME}]])")
+  endif()
+endfunction()
+
+# A test on the fixture printers may make a printer's monitoring-target
+# record, and making one cleans away the records of printers the spooler
+# does not know, which tests with made-up printer names keep for their whole
+# run: every such test holds the records' lock.
+function(project_lock_target_records name)
+  get_test_property(${name} FIXTURES_REQUIRED fixtures)
+  if(NOT "printers" IN_LIST fixtures)
+    return()
+  endif()
+  get_test_property(${name} RESOURCE_LOCK locks)
+  if(NOT locks)
+    set(locks)
+  endif()
+  if(NOT "monitoring_targets" IN_LIST locks)
+    list(APPEND locks monitoring_targets)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endfunction()
 
