@@ -43,10 +43,7 @@ skip=()
 echo "== test host (at ${SECONDS}s)"
 ctest --preset host -j "$jobs" "${skip[@]}" || status=1
 echo "== test win64 (at ${SECONDS}s)"
-# A test program that has finished its tests but hangs in wine's process
-# exit (seen once on a loaded 2-core machine) is run once more rather than
-# failing the run; a test that fails is never repeated.
-ctest --preset win64 -j "$jobs" --repeat after-timeout:2 || status=1
+ctest --preset win64 -j "$jobs" || status=1
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 echo "== done in ${SECONDS}s"

@@ -8,6 +8,8 @@ action=$1
 . "$(dirname "$0")/wine-env.sh" "$2"
 mkdir -p "$session_dir"
 log="$session_dir/session.log"
+desktop_name=Default
+desktop_size=1024x768
 
 stop_session() {
   if [ -d "$WINEPREFIX" ]; then
@@ -54,8 +56,9 @@ create_prefix() {
   "$WINE" wineboot --init >>"$log" 2>&1 </dev/null
   "$WINESERVER" -w
   # A virtual desktop gives windows frames, captions and a notification area.
-  "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$log" 2>&1 </dev/null
-  "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >>"$log" 2>&1 </dev/null
+  "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d "$desktop_name" /f >>"$log" 2>&1 </dev/null
+  "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$desktop_name" /d "$desktop_size" /f \
+    >>"$log" 2>&1 </dev/null
   "$WINESERVER" -w
   touch "$WINEPREFIX/.ready"
 }
@@ -72,6 +75,33 @@ apply_window_settings() {
     "$WINESERVER" -w
     echo "$sum" >"$stamp"
   fi
+}
+
+desktop_running() {
+  # Other build trees' sessions run their own desktops on this machine.
+  local pid
+  for pid in $(pgrep -f "explorer.exe /desktop=$desktop_name"); do
+    grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && return 0
+  done
+  return 1
+}
+
+start_desktop() {
+  # The virtual desktop's process lives as long as the session. Left to the
+  # first program that needs it, it would inherit that test's output pipes
+  # and hold them until the session's last window closed, and ctest waits
+  # for the pipes: the test would seem to hang after passing.
+  setsid "$WINE" explorer.exe "/desktop=$desktop_name,$desktop_size" >>"$log" 2>&1 </dev/null 9>&- &
+  local attempt
+  for attempt in $(seq 1 60); do
+    if desktop_running; then
+      sleep 1  # its window is made just after the process starts
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "the desktop did not start; see $log" >&2
+  return 1
 }
 
 winepath_of() {
@@ -94,6 +124,7 @@ case "$action" in
     # The first program starts wine's background services; let that happen
     # here, with our output detached, so they never hold a test's pipes.
     setsid "$WINE" cmd /c exit >>"$log" 2>&1 </dev/null 9>&- || true
+    start_desktop
     echo "wine session on DISPLAY=$DISPLAY, prefix $WINEPREFIX"
     ;;
   stop)
