@@ -31,10 +31,9 @@ inline uint8_t FromLevel(uint32_t level, const LinearTables& lin) {
 // 128) along axes of strides s: corners a and b lie on its path from the
 // base corner to the far corner, with weights w0 (base), wa, wb and w3 (far
 // corner) out of 128. The path runs along the axes in falling order of
-// their fractions; of equal fractions the first axis goes first, except
-// that the third goes before the first when it equals the first and the
-// second is larger than both... as the rows below give for each outcome of
-// f1 >= f2, f1 >= f3 and f2 >= f3 (bits 0, 1, 2), chosen without branches.
+// their fractions; kAxisOrder gives that order (ties included) for each
+// outcome of f1 >= f2, f1 >= f3 and f2 >= f3 (bits 0, 1 and 2), so the
+// choice takes no branch.
 struct Tetrahedron {
   uint32_t a, b, far, w0, wa, wb, w3;
 };
