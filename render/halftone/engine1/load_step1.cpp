@@ -13,7 +13,9 @@ namespace {
 
 constexpr uint32_t kModeFlags[2][kPlaneCount] = {{0, 1, 0, 0, 1, 1, 1, 0}, {1, 1, 1, 0, 0, 0, 1, 0}};
 
-uint32_t AllocSlot(HtEngine1& e, int32_t slot, uint64_t size) { return AllocSizedBuffer(&e.buffers[slot], size, 1); }
+uint32_t AllocSlot(HtEngine1& e, int32_t slot, uint64_t size, uint32_t zeroFill = 1) {
+  return AllocSizedBuffer(&e.buffers[slot], size, zeroFill);
+}
 
 uint32_t SetUpWorkBlock(HtEngine1& e) {
   uint32_t code = AllocSlot(e, kSlotWork, kHtEngine1WorkSize);
@@ -31,7 +33,9 @@ uint32_t SetUpWorkBlock(HtEngine1& e) {
   w.gridInkCount = e.record1.inkCount;
   for (int32_t k = 0; k < kPlaneCount; ++k) w.inkFlags[k] = c.mode == 1 ? kModeFlags[c.modeOption == 1][k] : 0;
 
-  code = AllocSlot(e, kSlotInkTables, e.recordCount * kInkTableBytes);
+  // The resampling writes each table's nodes whole; ResampleRecord clears
+  // the rest, so the block is not zero-filled first.
+  code = AllocSlot(e, kSlotInkTables, e.recordCount * kInkTableBytes, 0);
   if (code != kOk) return code;
   uint8_t* tables = static_cast<uint8_t*>(e.buffers[kSlotInkTables].data);
   w.inkTables[0] = reinterpret_cast<uint32_t*>(tables);
@@ -63,7 +67,11 @@ uint32_t ResampleRecord(HtEngine1Work& w, HtParamRecord& record, uint8_t* table)
   std::memcpy(record.nodesR, kInkTableLevels, kInkTableLevelCount);
   std::memcpy(record.nodesG, kInkTableLevels, kInkTableLevelCount);
   std::memcpy(record.nodesB, kInkTableLevels, kInkTableLevelCount);
-  return BuildInkTable3D(table, kInkTableBytes, record, w.gridIndex, kInkTableLevels);
+  code = BuildInkTable3D(table, kInkTableBytes, record, w.gridIndex, kInkTableLevels);
+  if (code != kOk) return code;
+  const uint64_t written = uint64_t{kInkTableLevelCount} * kInkTableLevelCount * kInkTableLevelCount * record.inkCount;
+  std::memset(table + written, 0, static_cast<size_t>(kInkTableBytes - written));
+  return kOk;
 }
 
 }  // namespace

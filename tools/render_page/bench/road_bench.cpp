@@ -5,7 +5,9 @@
 // band and interleave tables), its output counted and dropped; photo-like,
 // ramp and noise pictures. The steady state is timed: the page's NvhtInit
 // (and the pass library's set-up) is left out of the road and timed on its
-// own (BM_NvhtInit, in ms). Both libraries are called in-process, as the
+// own (BM_NvhtInit, in ms). Each road prints its ratio to netpbm's
+// pamditherbw (Floyd-Steinberg and ordered, start-up taken off) measured in
+// the same run. Both libraries are called in-process, as the
 // DLLs' exports call them; chromel's page stage (copying and filtering each
 // line before it is halftoned) is not in the loop: its job needs the DLL
 // bindings and runs under wine only.
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "common/platform/resources.h"
+#include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
 #include "render/halftone/library/entry_points.h"
 #include "render/halftone/support/records.h"
 #include "render/passes/library/entry_points.h"
@@ -132,6 +135,7 @@ void Road(benchmark::State& state, uint32_t passFlags) {
   std::vector<uint8_t> dots(static_cast<size_t>(kPlaneStride) * kInks);
   int64_t out = 0;
   weftrun::FvEnv env{&module, &out, &CountBytes, 3000, 0};
+  dithra_bench::PeerRatios peers;
   for (auto _ : state) {
     state.PauseTiming();
     uint64_t handle = 0;
@@ -146,6 +150,7 @@ void Road(benchmark::State& state, uint32_t passFlags) {
       return;
     }
     state.ResumeTiming();
+    peers.Start();
     for (int32_t first = 0; first < kLines; first += kBand) {
       std::memset(dots.data(), 0, dots.size());
       for (int32_t y = 0; y < kBand; y += 2) {
@@ -172,6 +177,7 @@ void Road(benchmark::State& state, uint32_t passFlags) {
       weftrun::Write2(fv, &form, 0, 1, 0);
     }
     if (passFlags != 0) weftrun::Write2(fv, nullptr, 1, 1, 1);
+    peers.Stop();
     state.PauseTiming();
     if (passFlags != 0) weftrun::End(fv);
     dithra::HalftonePageEnd(handle);
@@ -182,6 +188,7 @@ void Road(benchmark::State& state, uint32_t passFlags) {
   state.counters["stream_bytes"] = static_cast<double>(out) / static_cast<double>(state.iterations());
   state.counters["input_Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kLines / 1e6,
                                                      benchmark::Counter::kIsRate);
+  peers.Report(state, static_cast<double>(state.iterations()) * kWidth * kLines);
 }
 
 void BM_RoadPlainBand(benchmark::State& state) { Road(state, 0xC0); }

@@ -56,6 +56,29 @@ inline uint32_t PlaneByte(const InkEntry<Inks>& e, int32_t s) {
   return (e.word[slot.word] >> slot.shift) & 255u;
 }
 
+// Plane s's level word of a pair from its four pixels' entries: the ink
+// bytes of p0..p3, p0 high.
+template <int32_t Inks>
+inline void StorePixelLevels(const InkEntry<Inks> (&e)[4], uint32_t* const* levels, uint32_t pair) {
+  if constexpr (Inks == 4) {
+    // The four words' bytes transposed: plane s is byte 3 - s of each.
+    const uint32_t x0 = e[0].word[0], x1 = e[1].word[0], x2 = e[2].word[0], x3 = e[3].word[0];
+    const uint32_t t0 = (x0 & 0xFF00FF00u) | ((x1 >> 8) & 0x00FF00FFu);
+    const uint32_t t1 = ((x0 << 8) & 0xFF00FF00u) | (x1 & 0x00FF00FFu);
+    const uint32_t t2 = (x2 & 0xFF00FF00u) | ((x3 >> 8) & 0x00FF00FFu);
+    const uint32_t t3 = ((x2 << 8) & 0xFF00FF00u) | (x3 & 0x00FF00FFu);
+    levels[0][pair] = (t0 & 0xFFFF0000u) | (t2 >> 16);
+    levels[1][pair] = (t1 & 0xFFFF0000u) | (t3 >> 16);
+    levels[2][pair] = (t0 << 16) | (t2 & 0xFFFFu);
+    levels[3][pair] = (t1 << 16) | (t3 & 0xFFFFu);
+  } else {
+    for (int32_t s = 0; s < Inks; ++s) {
+      levels[s][pair] = PlaneByte<Inks>(e[0], s) << 24 | PlaneByte<Inks>(e[1], s) << 16 |
+                        PlaneByte<Inks>(e[2], s) << 8 | PlaneByte<Inks>(e[3], s);
+    }
+  }
+}
+
 // Every byte but plane 2's becomes (byte + previous + b) >> 1: four inks
 // keep byte 1 (plane 2), eight inks byte 2 of w1. Four bytes at a time: the
 // floor of the mean is (x AND y) + ((x XOR y) >> 1), the rounded-up one
@@ -145,10 +168,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
       bitmapWord |= bitTable[bit];
       InkEntry<Inks> e[4];
       for (int32_t i = 0; i < 4; ++i) e[i] = EntryAt<Inks>(tables, p[i], p[i].c[0], p[i].c[1], p[i].c[2], noise);
-      for (int32_t s = 0; s < Inks; ++s) {
-        levels[s][pair] = PlaneByte<Inks>(e[0], s) << 24 | PlaneByte<Inks>(e[1], s) << 16 |
-                                 PlaneByte<Inks>(e[2], s) << 8 | PlaneByte<Inks>(e[3], s);
-      }
+      StorePixelLevels<Inks>(e, levels, pair);
       previousFlat = false;
     }
 

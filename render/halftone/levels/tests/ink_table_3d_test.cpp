@@ -114,6 +114,48 @@ TEST(BuildInkTable3D, BetweenNodesStaysWithinTheCellsCorners) {
   EXPECT_TRUE(std::equal(out.end() - 4, out.end(), s.table.end() - 4));
 }
 
+// The whole-table build against InterpolateNode3D node by node, on random
+// tables of every grid size and ink count class and several black curves.
+TEST(BuildInkTable3D, EqualsTheNodeByNodeInterpolation) {
+  std::vector<uint8_t> uneven = {0, 3, 40, 41, 90, 200, 254, 255};
+  std::vector<uint8_t> two = {0, 255};
+  struct Row {
+    std::vector<uint8_t> nodes;
+    uint32_t inks;
+    int32_t blackStart, blackEnd;
+  } rows[] = {
+      {Nodes17(), 8, 336, 112}, {Nodes17(), 4, 100, 100}, {uneven, 1, 250, 150}, {uneven, 7, 100, 100},
+      {two, 9, 336, 112},       {Nodes17(), 16, 400, 100}, {Levels64(), 3, 120, 110}, {Levels64(), 6, 336, 112},
+  };
+  uint32_t seed = 40;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.nodes.size() << " nodes, " << r.inks << " inks, black " << r.blackStart
+                                    << "/" << r.blackEnd);
+    Source s(r.nodes, r.inks, ++seed);
+    s.record->blackStart = r.blackStart;
+    s.record->blackEnd = r.blackEnd;
+    ASSERT_EQ(s.Index(), kOk);
+    std::vector<uint8_t> out;
+    ASSERT_EQ(Build(s, out), kOk);
+    LinearTables lin{};
+    ASSERT_EQ(BuildLinearTables(&lin, r.blackStart, r.blackEnd), 1u);
+    std::vector<uint8_t> node(r.inks);
+    size_t at = 0;
+    for (uint32_t i1 = 0; i1 < 64; ++i1) {
+      for (uint32_t i2 = 0; i2 < 64; ++i2) {
+        for (uint32_t i3 = 0; i3 < 64; ++i3, at += r.inks) {
+          InterpolateNode3D(kInkTableLevels[i1], kInkTableLevels[i2], kInkTableLevels[i3], s.index, lin, node.data());
+          for (uint32_t ink : {0u, 2u, 5u}) {
+            if (r.inks >= 6 && node[ink] == 1) node[ink] = 0;
+          }
+          ASSERT_TRUE(std::equal(node.begin(), node.end(), out.begin() + static_cast<ptrdiff_t>(at)))
+              << i1 << " " << i2 << " " << i3;
+        }
+      }
+    }
+  }
+}
+
 TEST(BuildInkTable3D, ALoneOneOfInksZeroTwoAndFivePrintsNothingWithSixInksOrMore) {
   for (uint32_t inks : {4u, 6u, 8u}) {
     SCOPED_TRACE(inks);

@@ -151,6 +151,8 @@ void Rates(benchmark::State& state, int32_t planes) {
 void BM_Band(benchmark::State& state, dithra::BandDriver driver, int32_t inks, uint32_t mode) {
   const Input input = static_cast<Input>(state.range(0));
   Rig rig(inks, input, mode);
+  dithra_bench::PeerRatios peers;
+  peers.Start();
   for (auto _ : state) {
     rig.NextBand();
     if (driver(rig.work()) != 0) {
@@ -158,6 +160,8 @@ void BM_Band(benchmark::State& state, dithra::BandDriver driver, int32_t inks, u
       break;
     }
   }
+  peers.Stop();
+  peers.Report(state, static_cast<double>(state.iterations()) * 2 * kWidth);
   Rates(state, inks);
   state.SetLabel(kInputNames[input]);
 }

@@ -73,11 +73,15 @@ void BM_TwoBitEightInks(benchmark::State& state) {
   static const dithra::BandDriver kDrivers[] = {dithra::Ht1Band2BitMode0Ink8, dithra::Ht1Band2BitMode1Ink8,
                                                 dithra::Ht1Band2BitMode2Ink8, dithra::Ht1Band2BitMode3Ink8};
   const dithra::BandDriver driver = kDrivers[ratioCode];
+  dithra_bench::PeerRatios peers;
+  peers.Start();
   for (auto _ : state) {
     benchmark::DoNotOptimize(driver(w));
     benchmark::ClobberMemory();
   }
+  peers.Stop();
   const double pixels = static_cast<double>(state.iterations()) * 2 * kWidth;
+  peers.Report(state, pixels);
   state.SetItemsProcessed(static_cast<int64_t>(pixels));
   state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
   state.SetLabel(std::string("ratio ") + std::to_string(ratioCode) + ", mode " + std::to_string(mode) +
