@@ -217,11 +217,12 @@ using StepCounts = std::array<std::array<std::array<int64_t, 4>, 8>, 8>;
 
 // A ramp from white to black in 8 steps of 32 pixels, 96 lines: every dot
 // the stream decoder reads back lies on the page and is printed once; the
-// white step carries none; the dark inks (planes 1, 2, 3, 7) grow from
-// step to step, the light ones (planes 4 to 6, the diffused inks) rise
-// and are gone again at black; all eight planes print. Each mode prints,
-// per plane, step and dot size, its ratio times the 720 dpi mode's dots
-// (within 3 %): the diffusion keeps the tone at every ratio.
+// white step carries none; the ink of the dark inks (planes 1, 2, 3, 7)
+// grows from step to step, that of the light ones (planes 4 to 6, the
+// diffused inks) rises and is gone again at black; all eight planes
+// print. Each mode prints, per plane, step and dot size, its ratio times
+// the 720 dpi mode's dots (within 3 %): the diffusion keeps the tone at
+// every ratio.
 TEST_F(GreyModes, PrintEachDotOnceAndTheSameToneAtEveryRatio) {
   const PageImage ramp = GreyImage(256, 96, [](int32_t x) { return static_cast<uint8_t>(255 - (x / 32) * 255 / 7); });
   StepCounts first{};
@@ -247,6 +248,11 @@ TEST_F(GreyModes, PrintEachDotOnceAndTheSameToneAtEveryRatio) {
     auto dotsOf = [&counts](size_t step, size_t plane) {
       return counts[step][plane][1] + counts[step][plane][2] + counts[step][plane][3];
     };
+    // The ink the dots carry, by the kind-7 set's dot weights (small 12,
+    // medium 25, large 50).
+    auto inkOf = [&counts](size_t step, size_t plane) {
+      return 12 * counts[step][plane][1] + 25 * counts[step][plane][2] + 50 * counts[step][plane][3];
+    };
     for (size_t plane = 0; plane < 8; ++plane) {
       SCOPED_TRACE("plane " + std::to_string(plane));
       EXPECT_EQ(dotsOf(0, plane), 0);
@@ -255,10 +261,10 @@ TEST_F(GreyModes, PrintEachDotOnceAndTheSameToneAtEveryRatio) {
       EXPECT_GT(all, 0);
     }
     for (size_t plane : {1u, 2u, 3u, 7u}) {
-      for (size_t step = 1; step < 8; ++step) EXPECT_GT(dotsOf(step, plane), dotsOf(step - 1, plane)) << step;
+      for (size_t step = 1; step < 8; ++step) EXPECT_GT(inkOf(step, plane), inkOf(step - 1, plane)) << step;
     }
     for (size_t plane : {4u, 5u, 6u}) {
-      EXPECT_GT(dotsOf(3, plane), dotsOf(1, plane));
+      EXPECT_GT(inkOf(3, plane), inkOf(1, plane));
       EXPECT_EQ(dotsOf(7, plane), 0);
     }
     if (grey.ratio == 1) {
