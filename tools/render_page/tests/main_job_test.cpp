@@ -183,6 +183,7 @@ TEST_F(OwnLibraries, InterleaveTwoPrintsThePlainBandsDotsInTwiceThePasses) {
 // The two-bit grey modes: eight inks from the page's grey on the kind-7
 // house set through the second engine (output inks 4 to 6 diffused), in
 // plain bands at 720, 1440 and 2880 x 720 dpi.
+//
 // Their library is the main job's for these modes: the kind-7 set laid over
 // the house set (both number their halftone resources from the same ids,
 // so the four-ink modes are not printed from it).
