@@ -89,12 +89,12 @@ constexpr PageMode kKind7OneBitPageModes[] = {
 // The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
 // three agree) and with output inks 4 to 6 diffused by the ratio's routine.
 constexpr PageMode kKind7TwoBitPageModes[] = {
-    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
-    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x590e92bdee502d17ull, 0xa3c510bc38b649edull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xdcaa7447bdade8d3ull, 0xe49b5960f9c5ac72ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x97959479a3923cf4ull, 0x44d9b1a162b06b1dull}, 7},
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x0381c5435e0e0e76ull, 0x912b9690299014edull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x0381c5435e0e0e76ull, 0x912b9690299014edull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x0381c5435e0e0e76ull, 0x912b9690299014edull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0xda95651cf3c910c1ull, 0x9685265b86c7a8bdull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xa04dd089351de578ull, 0x01b048d8f3bc25d8ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x938a68709c87d2a1ull, 0x92d21b55cd74e1cfull}, 7},
 };
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "testing/fixtures/house_data/house_data.h"
+#include "testing/fixtures/house_data/kind7_set.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/chromel_module.h"
@@ -79,6 +81,8 @@ class OwnLibraries : public ::testing::Test {
     EXPECT_TRUE(stream::ReadPacketStream(job.stream.data(), job.stream.size(), packets, &error)) << error;
     const std::vector<uint8_t> payload = packets.Payload();
     raster::ReaderSetup setup;
+    setup.resX = static_cast<uint16_t>(mode.outputResX);
+    setup.resY = static_cast<uint16_t>(mode.outputResY);
     setup.bitsPerDot = 2;
     std::vector<raster::RasterPage> pages;
     EXPECT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
@@ -174,6 +178,125 @@ TEST_F(OwnLibraries, InterleaveTwoPrintsThePlainBandsDotsInTwiceThePasses) {
   std::sort(woven.begin(), woven.end());
   EXPECT_TRUE(plain == woven) << plain.size() << " dots in the plain band, " << woven.size() << " interleaved";
   EXPECT_EQ(interleaveHeaders, 2 * plainHeaders);
+}
+
+// The two-bit grey modes: eight inks from the page's grey on the kind-7
+// house set through the second engine (output inks 4 to 6 diffused), in
+// plain bands at 720, 1440 and 2880 x 720 dpi.
+//
+// Their library is the main job's for these modes: the kind-7 set laid over
+// the house set (both number their halftone resources from the same ids,
+// so the four-ink modes are not printed from it).
+class GreyModes : public OwnLibraries {
+ protected:
+  void SetUp() override {
+    OwnLibraries::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(kind7_.ok()) << kind7_.error();
+    libraries_.resourceLibrary = kind7_.path();
+  }
+
+  static fixtures::ResourceLibraryBuilder Kind7Profile() {
+    fixtures::ResourceLibraryBuilder profile;
+    fixtures::AddStandardProfile(profile);
+    house_data::AddHouseData(profile, house_data::HouseInks::kFour);
+    house_data::AddKind7HouseData(profile);
+    return profile;
+  }
+
+  caller::TempResourceLibrary kind7_{Kind7Profile()};
+};
+
+struct GreyMode {
+  const char* name;
+  int32_t ratio;  // dot columns per 720 dpi column
+};
+constexpr GreyMode kGreyModes[] = {{"grey-8", 1}, {"grey-8-1440", 2}, {"grey-8-2880", 4}};
+
+// Dots by plane, ramp step (64 columns at 720 dpi) and code.
+using StepCounts = std::array<std::array<std::array<int64_t, 4>, 8>, 8>;
+
+// A ramp from white to black in 8 steps of 32 pixels, 96 lines: every dot
+// the stream decoder reads back lies on the page and is printed once; the
+// white step carries none; the ink of the dark inks (planes 1, 2, 3, 7)
+// grows from step to step, that of the light ones (planes 4 to 6, the
+// diffused inks) rises and is gone again at black; all eight planes
+// print. Each mode prints, per plane, step and dot size, its ratio times
+// the 720 dpi mode's dots (within 3 %): the diffusion keeps the tone at
+// every ratio.
+TEST_F(GreyModes, PrintEachDotOnceAndTheSameToneAtEveryRatio) {
+  const PageImage ramp = GreyImage(256, 96, [](int32_t x) { return static_cast<uint8_t>(255 - (x / 32) * 255 / 7); });
+  StepCounts first{};
+  for (const GreyMode& grey : kGreyModes) {
+    SCOPED_TRACE(grey.name);
+    const render_page::PrintMode* mode = render_page::FindPrintMode(grey.name);
+    ASSERT_NE(mode, nullptr);
+    std::vector<raster::Dot> dots = Dots(ramp, *mode);
+    ASSERT_FALSE(dots.empty());
+    std::sort(dots.begin(), dots.end());
+    StepCounts counts{};
+    for (size_t i = 0; i < dots.size(); ++i) {
+      const auto [plane, line, x, code] = dots[i];
+      ASSERT_TRUE(plane >= 0 && plane < 8 && line >= 0 && line < 2 * 96 && x >= 0 && x < 512 * grey.ratio)
+          << "plane " << plane << ", line " << line << ", x " << x;
+      if (i > 0) {
+        ASSERT_FALSE(std::get<0>(dots[i - 1]) == plane && std::get<1>(dots[i - 1]) == line &&
+                     std::get<2>(dots[i - 1]) == x)
+            << "printed twice: plane " << plane << ", line " << line << ", x " << x;
+      }
+      ++counts[static_cast<size_t>(x / (64 * grey.ratio))][static_cast<size_t>(plane)][static_cast<size_t>(code)];
+    }
+    auto dotsOf = [&counts](size_t step, size_t plane) {
+      return counts[step][plane][1] + counts[step][plane][2] + counts[step][plane][3];
+    };
+    // The ink the dots carry, by the kind-7 set's dot weights (small 12,
+    // medium 25, large 50).
+    auto inkOf = [&counts](size_t step, size_t plane) {
+      return 12 * counts[step][plane][1] + 25 * counts[step][plane][2] + 50 * counts[step][plane][3];
+    };
+    for (size_t plane = 0; plane < 8; ++plane) {
+      SCOPED_TRACE("plane " + std::to_string(plane));
+      EXPECT_EQ(dotsOf(0, plane), 0);
+      int64_t all = 0;
+      for (size_t step = 0; step < 8; ++step) all += dotsOf(step, plane);
+      EXPECT_GT(all, 0);
+    }
+    for (size_t plane : {1u, 2u, 3u, 7u}) {
+      for (size_t step = 1; step < 8; ++step) EXPECT_GT(inkOf(step, plane), inkOf(step - 1, plane)) << step;
+    }
+    for (size_t plane : {4u, 5u, 6u}) {
+      EXPECT_GT(inkOf(3, plane), inkOf(1, plane));
+      EXPECT_EQ(dotsOf(7, plane), 0);
+    }
+    if (grey.ratio == 1) {
+      first = counts;
+      continue;
+    }
+    for (size_t step = 0; step < 8; ++step) {
+      for (size_t plane = 0; plane < 8; ++plane) {
+        for (size_t code = 1; code < 4; ++code) {
+          const int64_t expected = grey.ratio * first[step][plane][code];
+          const int64_t slack = expected * 3 / 100 + 8;
+          EXPECT_NEAR(counts[step][plane][code], expected, slack)
+              << "step " << step << ", plane " << plane << ", code " << code;
+        }
+      }
+    }
+  }
+}
+
+// White left of the middle, black from it on: the leftmost dot of each grey
+// mode is the edge's own column (image pixel 128 at the mode's resolution).
+TEST_F(GreyModes, PutAnEdgeWhereTheImageHasIt) {
+  const PageImage edge = GreyImage(256, 32, [](int32_t x) { return uint8_t(x < 128 ? 255 : 0); });
+  for (const GreyMode& grey : kGreyModes) {
+    SCOPED_TRACE(grey.name);
+    const std::vector<raster::Dot> dots = Dots(edge, *render_page::FindPrintMode(grey.name));
+    ASSERT_FALSE(dots.empty());
+    int32_t leftmost = 1 << 30;
+    for (const raster::Dot& d : dots) leftmost = std::min(leftmost, std::get<2>(d));
+    EXPECT_EQ(leftmost, 256 * grey.ratio);
+  }
 }
 
 }  // namespace
