@@ -82,19 +82,19 @@ constexpr PageMode kTwoBitPageModes[] = {
 // The kind-7 set's one-bit pages: 1:1 by the matrix, 2:1 by the matrix and
 // with output inks 4 to 6 diffused.
 constexpr PageMode kKind7OneBitPageModes[] = {
-    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0x7161a4e2c412ce4eull, 0xf21cc7679a2af98aull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0x7161a4e2c412ce4eull, 0xf21cc7679a2af98aull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x6c8b00b37ebe4b55ull, 0xf888bed1b2a823e4ull}, 7},
+    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0xdcf8b670921682efull, 0x3d5b8e1711cbf1afull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xdcf8b670921682efull, 0x3d5b8e1711cbf1afull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x3a5834a37ed54c71ull, 0xd07fd5070cceb565ull}, 7},
 };
 // The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
 // three agree) and with output inks 4 to 6 diffused by the ratio's routine.
 constexpr PageMode kKind7TwoBitPageModes[] = {
-    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x6d6f3282b1c00109ull, 0xd7291e5001951d2cull}, 7},
-    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x590e92bdee502d17ull, 0xa3c510bc38b649edull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xdcaa7447bdade8d3ull, 0xe49b5960f9c5ac72ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x97959479a3923cf4ull, 0x44d9b1a162b06b1dull}, 7},
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x3ca0b11a824f3a44ull, 0x199faeb545b49f4bull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x3ca0b11a824f3a44ull, 0x199faeb545b49f4bull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x3ca0b11a824f3a44ull, 0x199faeb545b49f4bull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0xfe13694073e9a27aull, 0x2520f31c891b2f11ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xd99b2c4094fcd9a2ull, 0x53422eb1c5507242ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0xcb67642a1ae12f39ull, 0x05ea830dfefcb7fdull}, 7},
 };
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
