@@ -82,19 +82,19 @@ constexpr PageMode kTwoBitPageModes[] = {
 // The kind-7 set's one-bit pages: 1:1 by the matrix, 2:1 by the matrix and
 // with output inks 4 to 6 diffused.
 constexpr PageMode kKind7OneBitPageModes[] = {
-    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0xdcf8b670921682efull, 0x3d5b8e1711cbf1afull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xdcf8b670921682efull, 0x3d5b8e1711cbf1afull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x3a5834a37ed54c71ull, 0xd07fd5070cceb565ull}, 7},
+    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0xb1650e4db2a00645ull, 0xf792d3bfec0c4ed8ull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xb1650e4db2a00645ull, 0xf792d3bfec0c4ed8ull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x99c792eb4f17843bull, 0x5a14cc1eafdd8008ull}, 7},
 };
 // The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
 // three agree) and with output inks 4 to 6 diffused by the ratio's routine.
 constexpr PageMode kKind7TwoBitPageModes[] = {
-    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x3ca0b11a824f3a44ull, 0x199faeb545b49f4bull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x3ca0b11a824f3a44ull, 0x199faeb545b49f4bull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x3ca0b11a824f3a44ull, 0x199faeb545b49f4bull}, 7},
-    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0xfe13694073e9a27aull, 0x2520f31c891b2f11ull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xd99b2c4094fcd9a2ull, 0x53422eb1c5507242ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0xcb67642a1ae12f39ull, 0x05ea830dfefcb7fdull}, 7},
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0xd89a3f7a456489e0ull, 0x70ceee8d14914882ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0xd89a3f7a456489e0ull, 0x70ceee8d14914882ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0xd89a3f7a456489e0ull, 0x70ceee8d14914882ull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0xc09eaaf70d15e1c5ull, 0xebfa557b12c34426ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0x18cb4e559fd171fdull, 0xb61f35fb42fd2be5ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x97aa31ae1e76da56ull, 0x1d33de7e303d692aull}, 7},
 };
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
