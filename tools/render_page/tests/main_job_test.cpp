@@ -2,7 +2,8 @@
 // through chromel.dll, dithra.dll and weftrun.dll, and the stream read back
 // by the raster reader must carry ink that grows with the grey; an edge lands
 // where the image has it, and a page does not depend on what the heap held
-// before it.
+// before it. The grey modes: the one-bit ones print flat greys evenly along
+// the line, the two-bit ones keep the tone at every ratio.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "testing/fixtures/house_data/house_data.h"
@@ -58,13 +60,18 @@ class OwnLibraries : public ::testing::Test {
     if (!choice.halftone.ownBuilt || !choice.pass.ownBuilt) GTEST_SKIP() << "the project's libraries are not built";
     ASSERT_TRUE(chromel_.ok()) << chromel_.error();
     ASSERT_TRUE(resources_.ok()) << resources_.error();
+    ASSERT_TRUE(greyResources_.ok()) << greyResources_.error();
     libraries_ = {choice.halftone.own, choice.pass.own, resources_.path()};
+    greyLibraries_ = {choice.halftone.own, choice.pass.own, greyResources_.path()};
   }
 
-  static fixtures::ResourceLibraryBuilder Profile() {
+  // The main job's resources; for the grey modes with the kind-7 set
+  // beside the four-ink set, as the program has them.
+  static fixtures::ResourceLibraryBuilder Profile(bool grey = false) {
     fixtures::ResourceLibraryBuilder profile;
     fixtures::AddStandardProfile(profile);
     house_data::AddHouseData(profile, house_data::HouseInks::kFour);
+    if (grey) house_data::AddKind7HouseData(profile);
     return profile;
   }
 
@@ -73,17 +80,18 @@ class OwnLibraries : public ::testing::Test {
   // each pass).
   std::vector<raster::Dot> Dots(const PageImage& image,
                                 const render_page::PrintMode& mode = render_page::DefaultPrintMode(),
-                                int32_t* headers = nullptr) {
-    const render_page::PageJobResult job = render_page::RenderPage(chromel_, image, libraries_, 2, nullptr, mode);
+                                int32_t* headers = nullptr, int32_t bitsPerDot = 2) {
+    const render_page::PageJobResult job =
+        render_page::RenderPage(chromel_, image, mode.grey8 ? greyLibraries_ : libraries_, bitsPerDot, nullptr, mode);
     EXPECT_EQ(job.code, 0) << job.failedCall;
     stream::PacketStream packets;
     std::string error;
     EXPECT_TRUE(stream::ReadPacketStream(job.stream.data(), job.stream.size(), packets, &error)) << error;
     const std::vector<uint8_t> payload = packets.Payload();
     raster::ReaderSetup setup;
+    setup.bitsPerDot = bitsPerDot;
     setup.resX = static_cast<uint16_t>(mode.outputResX);
     setup.resY = static_cast<uint16_t>(mode.outputResY);
-    setup.bitsPerDot = 2;
     std::vector<raster::RasterPage> pages;
     EXPECT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
     std::vector<raster::Dot> dots;
@@ -97,7 +105,9 @@ class OwnLibraries : public ::testing::Test {
 
   caller::ChromelModule chromel_{caller::ChromelBesideProgram()};
   caller::TempResourceLibrary resources_{Profile()};
+  caller::TempResourceLibrary greyResources_{Profile(true)};
   render_page::JobLibraries libraries_;
+  render_page::JobLibraries greyLibraries_;
 };
 
 // White left of the middle, black from it on: every dot lies right of the
@@ -180,32 +190,70 @@ TEST_F(OwnLibraries, InterleaveTwoPrintsThePlainBandsDotsInTwiceThePasses) {
   EXPECT_EQ(interleaveHeaders, 2 * plainHeaders);
 }
 
+// Flat greys, one patch of 48 image lines each, through both one-bit grey
+// modes (4 and 8 threshold tiles of 128 dots wide). In each patch the share
+// of dot positions that carry ink of any plane is taken by place in the
+// tile, in 8 columns of 16 dots, over every tile and line of the patch:
+// stripes one tile wide (the inks' dots overlapping differently from one
+// part of the tile to the next, 0.05 to 0.1 of the positions apart) show
+// as columns that differ; an even print keeps them within a few hundredths
+// (the diffused inks of the 1440 mode add their noise). White prints
+// nothing, every other patch ink.
+TEST_F(OwnLibraries, OneBitGreyModesPrintFlatGreysEvenlyAlongTheLine) {
+  constexpr uint8_t kGreys[] = {255, 227, 178, 128, 76, 28, 0};
+  constexpr int32_t kPatches = 7;
+  constexpr int32_t kPatchLines = 48;
+  constexpr int32_t kTile = 128;
+  constexpr int32_t kColumn = 16;
+  PageImage image = GreyImage(256, kPatchLines * kPatches, [](int32_t) { return uint8_t(0); }, 1);
+  for (int32_t y = 0; y < image.height; ++y) {
+    std::memset(&image.pixels[static_cast<size_t>(y) * image.stride()], kGreys[y / kPatchLines], image.stride());
+  }
+  for (const char* name : {"grey-8", "grey-8-1440"}) {
+    SCOPED_TRACE(name);
+    const render_page::PrintMode* mode = render_page::FindPrintMode(name);
+    ASSERT_NE(mode, nullptr);
+    const std::vector<raster::Dot> dots = Dots(image, *mode, nullptr, 1);
+    ASSERT_FALSE(dots.empty());
+    // The page's 360 dpi pixels: two lines each, and 2 or 4 dots.
+    const int32_t patchLines = kPatchLines * 2;
+    const int32_t width = image.width * (mode->outputResX / 360);
+    // The black patch ends the page: the page's top lies its height above.
+    int32_t last = 0;
+    for (const raster::Dot& d : dots) last = std::max(last, std::get<1>(d));
+    const int32_t top = last + 1 - kPatches * patchLines;
+    std::set<std::tuple<int32_t, int32_t>> inked;
+    for (const raster::Dot& d : dots) {
+      ASSERT_GE(std::get<1>(d), top);
+      ASSERT_LT(std::get<2>(d), width);
+      inked.emplace(std::get<1>(d), std::get<2>(d));
+    }
+    for (int32_t patch = 0; patch < kPatches; ++patch) {
+      SCOPED_TRACE("grey " + std::to_string(kGreys[patch]));
+      double share[kTile / kColumn] = {};
+      for (const auto& [line, x] : inked) {
+        if ((line - top) / patchLines == patch) share[(x % kTile) / kColumn] += 1;
+      }
+      std::string shown;
+      for (double& s : share) {
+        s /= static_cast<double>(kColumn) * (width / kTile) * patchLines;
+        shown += std::to_string(static_cast<int>(s * 1000)) + " ";
+      }
+      const auto [low, high] = std::minmax_element(std::begin(share), std::end(share));
+      EXPECT_LT(*high - *low, 0.025) << "inked per mille by column of the tile: " << shown;
+      if (patch == 0) {
+        EXPECT_EQ(*high, 0.0) << shown;
+      } else {
+        EXPECT_GT(*low, 0.02) << shown;
+      }
+    }
+  }
+}
+
 // The two-bit grey modes: eight inks from the page's grey on the kind-7
 // house set through the second engine (output inks 4 to 6 diffused), in
 // plain bands at 720, 1440 and 2880 x 720 dpi.
-//
-// Their library is the main job's for these modes: the kind-7 set laid over
-// the house set (both number their halftone resources from the same ids,
-// so the four-ink modes are not printed from it).
-class GreyModes : public OwnLibraries {
- protected:
-  void SetUp() override {
-    OwnLibraries::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(kind7_.ok()) << kind7_.error();
-    libraries_.resourceLibrary = kind7_.path();
-  }
-
-  static fixtures::ResourceLibraryBuilder Kind7Profile() {
-    fixtures::ResourceLibraryBuilder profile;
-    fixtures::AddStandardProfile(profile);
-    house_data::AddHouseData(profile, house_data::HouseInks::kFour);
-    house_data::AddKind7HouseData(profile);
-    return profile;
-  }
-
-  caller::TempResourceLibrary kind7_{Kind7Profile()};
-};
+using GreyModes = OwnLibraries;
 
 struct GreyMode {
   const char* name;
