@@ -9,8 +9,8 @@
 
 namespace pellark {
 
-CsicIIStatusCheck::CsicIIStatusCheck(std::wstring profile, CDuoApiBase* base)
-    : profile_(std::move(profile)), base_(base), statusCheck_(base) {}
+CsicIIStatusCheck::CsicIIStatusCheck(std::wstring profile, CDuoApiBase* base, CsicCheckLoop* loop)
+    : profile_(std::move(profile)), base_(base), loop_(loop), statusCheck_(base, loop) {}
 
 CsicIIStatusCheck::~CsicIIStatusCheck() {
   if (channel_) {
@@ -26,13 +26,30 @@ int CsicIIStatusCheck::CheckComInkStatus(const std::wstring& printer, bool useMa
   useMask_ = useMask;
   allowWithoutMask_ = allowWithoutMask;
   walk_ = CsicQueryWalk();
+  stop_ = false;
+  if (!useWindow_) statusCheck_.SetUseWindow(false);
   const int status = statusCheck_.CheckPrnStatus(printer, useMask);
   if (status != kCsicCheckDone) return status;
   trace.Printf(L"PrinterName = %ls\n", printer.c_str());
   const int init = Initialize();
   if (init != kCsicCheckDone) return init;
-  trace.Printf(L"Not create window\n");
-  if (OnInitDialog() == 1) {
+  bool windowless = true;
+  if (!useWindow_ || !loop_) {
+    trace.Printf(L"Not create window\n");
+  } else {
+    const INT_PTR ended = loop_->RunLoop(*this);
+    window_ = nullptr;
+    if (ended != -1) {
+      windowless = false;
+      // A loop that ended before the check did (its window went) answers
+      // nothing: the walk did not finish.
+      if (!stop_ || (ended != 1 && ended != 2)) result_ = kCsicLoopFailed;
+    } else {
+      trace.Printf(L"Failed to create window\n");
+      useWindow_ = false;
+    }
+  }
+  if (windowless && OnInitDialog() == 1) {
     HANDLE thread = nullptr;
     channel_->IsBlockingThreadStopped(&thread);
     trace.Printf(L"Before WaitObject\n");
@@ -78,12 +95,28 @@ int CsicIIStatusCheck::OnInitDialog() {
   stop_ = false;
   // Opens the network channel (on a print server that answers SNMP) or the
   // local command channel, and starts the worker with this object as callback.
-  if (OpenCsicCommandChannel(*channel_, nullptr, &CsicIIStatusCheck::ChannelCallback, this) != 1) {
+  const NoticeCallback callback = window_ ? nullptr : &CsicIIStatusCheck::ChannelCallback;
+  if (OpenCsicCommandChannel(*channel_, window_, callback, this) != 1) {
     result_ = kCsicNoChannel;
     return 0;
   }
   ::Sleep(kCsicFirstQueryPauseMs);
   return Carry(walk_.Start(useMask_, allowWithoutMask_, statusCheck_.GetCheckMask())) ? 1 : 0;
+}
+
+void CsicIIStatusCheck::OnLoopInit(HWND window) {
+  window_ = window;
+  // A walk that could not start has ended the check already when it got so far.
+  if (OnInitDialog() != 1 && !stop_) EndCheck(result_);
+}
+
+void CsicIIStatusCheck::OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RESULT_DUOSTCHANNEL) {
+    EndCheck(kCsicNoChannel);
+    return;
+  }
+  // The status check's late notices are not the walk's.
+  OnCallbackMessage(message, wParam, lParam);
 }
 
 void CsicIIStatusCheck::ChannelCallback(void* user, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,6 +174,13 @@ bool CsicIIStatusCheck::Carry(CsicStep step) {
 void CsicIIStatusCheck::EndCheck(int result) {
   result_ = result;
   stop_ = true;
+  if (window_) {
+    // In the caller's thread: the worker only posts, so it can be waited
+    // for before the loop ends.
+    channel_->EndBlockingThread(1);
+    loop_->EndLoop(1);
+    return;
+  }
   // On the worker itself: it is told to stop and ends when this callback
   // returns; the owner waits for it.
   channel_->EndBlockingThread(0);

@@ -5,6 +5,7 @@
 
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/status/status_info.h"
+#include "monitor/core/trace/trace_log.h"
 
 namespace pellark {
 namespace {
@@ -22,17 +23,38 @@ CsicStatusCheck::~CsicStatusCheck() {
 }
 
 int CsicStatusCheck::CheckPrnStatus(const std::wstring& printer, bool useMask) {
+  CTraceScope trace(L"CsicStatusCheck::CheckPrnStatus");
   result_ = kCsicCheckDone;
   printer_ = printer;
   useMask_ = useMask;
   state_ = 0;
+  stop_ = false;
   evaluation_ = CsicStatusEvaluation();
+  trace.Printf(L"PrinterName = %ls\n", printer.c_str());
   const int init = Initialize();
   if (init != kCsicCheckDone) return init;
-  if (OnInitDialog() == 1) {
+  bool windowless = true;
+  if (!useWindow_ || !loop_) {
+    trace.Printf(L"Not create window\n");
+  } else {
+    const INT_PTR ended = loop_->RunLoop(*this);
+    window_ = nullptr;
+    if (ended != -1) {
+      windowless = false;
+      // A loop that ended before the check did (its window went) answers
+      // nothing: no status was evaluated.
+      if (!stop_ || (ended != 1 && ended != 2)) result_ = kCsicLoopFailed;
+    } else {
+      trace.Printf(L"Faild to create window\n");
+      useWindow_ = false;
+    }
+  }
+  if (windowless && OnInitDialog() == 1) {
     HANDLE thread = nullptr;
     channel_->GetThreadHandle(&thread);
+    trace.Printf(L"Before WaitObject\n");
     if (thread) ::WaitForSingleObject(thread, INFINITE);
+    trace.Printf(L"After WaitObject\n");
   }
   channel_->EndStatusThread(1);
   channel_->CloseChannel();
@@ -72,11 +94,22 @@ int CsicStatusCheck::OnInitDialog() {
     result_ = kCsicNoChannel;
     return 0;
   }
-  if (channel_->StartStatusThread(nullptr, &CsicStatusCheck::ChannelCallback, this) != 1) {
+  const NoticeCallback callback = window_ ? nullptr : &CsicStatusCheck::ChannelCallback;
+  if (channel_->StartStatusThread(window_, callback, this) != 1) {
     result_ = kCsicNoStatus;
     return 0;
   }
   return 1;
+}
+
+void CsicStatusCheck::OnLoopInit(HWND window) {
+  window_ = window;
+  if (OnInitDialog() != 1 && !stop_) EndCheck();
+}
+
+void CsicStatusCheck::OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The chip query's notices reach this window too; they are not ours.
+  OnCallbackMessage(message, wParam, lParam);
 }
 
 void CsicStatusCheck::ChannelCallback(void* user, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -123,6 +156,13 @@ void CsicStatusCheck::OnResultDUOStatus(WPARAM wParam) {
 
 void CsicStatusCheck::EndCheck() {
   stop_ = true;
+  if (window_) {
+    // In the caller's thread: the status thread posts and never waits for
+    // it, so it can be waited for before the loop ends.
+    channel_->EndStatusThread(1);
+    loop_->EndLoop(1);
+    return;
+  }
   // Called on the status thread itself: it is told to stop and ends when
   // this callback returns; the owner waits for it.
   channel_->EndStatusThread(0);

@@ -182,7 +182,8 @@ TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
     wait.userKey = record_;
     window::ModalCall call([&] { return wait.DoModal(L"PrinterA", L"", &meter_); });
     if (row.button != 0) {
-      HWND warning = window::FindTopWindow(nullptr, L"Cartridge check", call.threadId());
+      // A chip check asks nine slots at the command worker's pace: seconds.
+      HWND warning = window::FindTopWindow(nullptr, L"Cartridge check", call.threadId(), 20000);
       ASSERT_NE(nullptr, warning);
       ASSERT_TRUE(window::WaitUntil(
           [&] { return !window::TextOf(::GetDlgItem(warning, IDC_CSICWR_BODY3)).empty(); }, 20000));

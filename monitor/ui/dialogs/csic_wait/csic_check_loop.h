@@ -1,0 +1,27 @@
+// The hidden loop dialog the cartridge checks run in (template 107, never
+// shown): it hands the check its start and the channels' notices, and ends
+// when the check ends it or when its window goes.
+#pragma once
+
+#include <windows.h>
+
+#include "monitor/core/cartridge/csic_check_loop.h"
+#include "monitor/ui/base/base_dialogs.h"
+
+namespace pellark {
+
+class CsicCheckLoopDlg : public CBaseLoopDlg, public CsicCheckLoop {
+ public:
+  // `parent`: the window the check runs for (disabled while it runs).
+  explicit CsicCheckLoopDlg(HWND parent);
+
+  INT_PTR RunLoop(CsicLoopClient& client) override;
+  void EndLoop(INT_PTR result) override;
+  INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  CsicLoopClient* client_ = nullptr;  // the check of the running loop
+  bool ended_ = false;                // the check ended this run's loop
+};
+
+}  // namespace pellark

@@ -1,0 +1,38 @@
+#include "monitor/ui/dialogs/csic_wait/csic_check_loop.h"
+
+#include "monitor/resources/resource_ids.h"
+
+namespace pellark {
+
+CsicCheckLoopDlg::CsicCheckLoopDlg(HWND parent) : CBaseLoopDlg(IDD_CSIC_WAIT, parent) {}
+
+INT_PTR CsicCheckLoopDlg::RunLoop(CsicLoopClient& client) {
+  if (client_) return -1;  // one check at a time
+  client_ = &client;
+  ended_ = false;
+  const INT_PTR result = DoModal();
+  client_ = nullptr;
+  return result;
+}
+
+void CsicCheckLoopDlg::EndLoop(INT_PTR result) {
+  // Late notices may end the check again; the loop ends once.
+  if (!client_ || ended_) return;
+  ended_ = true;
+  EndLoopDialog(result);
+}
+
+INT_PTR CsicCheckLoopDlg::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!client_) return FALSE;
+  if (message == WM_INITDIALOG) {
+    client_->OnLoopInit(hwnd);
+    return FALSE;
+  }
+  if (message >= WM_USER && message < WM_APP) {
+    client_->OnLoopMessage(message, wParam, lParam);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace pellark
