@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace pellark {
 
 // What the dialog hands to the check that runs in it.
@@ -30,5 +32,23 @@ class CsicCheckLoop {
   // Ends the running loop with `result`.
   virtual void EndLoop(INT_PTR result) = 0;
 };
+
+class CTraceScope;
+
+// How a check ran.
+enum class CsicLoopRun {
+  kWithoutWindow,  // it must run without a window
+  kEnded,          // its dialog ran and the check ended it
+  kBroken,         // its dialog ended before the check did, or with another code
+};
+
+// Runs `client` in `loop` when `useWindow` is set and there is a loop; a
+// dialog that cannot be made is traced with `failedText` and clears
+// `useWindow`. `ended`: the check's stop flag.
+CsicLoopRun RunCheckInLoop(CsicCheckLoop* loop, bool& useWindow, CsicLoopClient& client,
+                           const std::atomic<bool>& ended, CTraceScope& trace, const wchar_t* failedText);
+
+// Waits for a channel thread that runs the check without a window.
+void WaitForCheckThread(CTraceScope& trace, HANDLE thread);
 
 }  // namespace pellark

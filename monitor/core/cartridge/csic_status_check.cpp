@@ -33,28 +33,13 @@ int CsicStatusCheck::CheckPrnStatus(const std::wstring& printer, bool useMask) {
   trace.Printf(L"PrinterName = %ls\n", printer.c_str());
   const int init = Initialize();
   if (init != kCsicCheckDone) return init;
-  bool windowless = true;
-  if (!useWindow_ || !loop_) {
-    trace.Printf(L"Not create window\n");
-  } else {
-    const INT_PTR ended = loop_->RunLoop(*this);
-    window_ = nullptr;
-    if (ended != -1) {
-      windowless = false;
-      // A loop that ended before the check did (its window went) answers
-      // nothing: no status was evaluated.
-      if (!stop_ || (ended != 1 && ended != 2)) result_ = kCsicLoopFailed;
-    } else {
-      trace.Printf(L"Faild to create window\n");
-      useWindow_ = false;
-    }
-  }
-  if (windowless && OnInitDialog() == 1) {
+  const CsicLoopRun run = RunCheckInLoop(loop_, useWindow_, *this, stop_, trace, L"Faild to create window\n");
+  window_ = nullptr;
+  if (run == CsicLoopRun::kBroken) result_ = kCsicLoopFailed;
+  if (run == CsicLoopRun::kWithoutWindow && OnInitDialog() == 1) {
     HANDLE thread = nullptr;
     channel_->GetThreadHandle(&thread);
-    trace.Printf(L"Before WaitObject\n");
-    if (thread) ::WaitForSingleObject(thread, INFINITE);
-    trace.Printf(L"After WaitObject\n");
+    WaitForCheckThread(trace, thread);
   }
   channel_->EndStatusThread(1);
   channel_->CloseChannel();
