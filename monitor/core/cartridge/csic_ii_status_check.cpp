@@ -97,7 +97,7 @@ void CsicIIStatusCheck::OnLoopInit(HWND window) {
 
 void CsicIIStatusCheck::OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_RESULT_DUOSTCHANNEL) {
-    EndCheck(kCsicNoChannel);
+    if (!stop_) EndCheck(kCsicNoChannel);
     return;
   }
   // The status check's late notices are not the walk's.

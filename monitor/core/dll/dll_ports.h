@@ -19,7 +19,7 @@ class LibraryInkChipQuery {
   InkChipQuery& query() { return query_; }
 
  private:
-  CsicCheckLoopDlg loop_{nullptr};
+  CsicCheckLoopDlg loop_{nullptr, false};
   CsicInkChipQuery query_{&loop_};
 };
 

@@ -4,7 +4,8 @@
 
 namespace pellark {
 
-CsicCheckLoopDlg::CsicCheckLoopDlg(HWND parent) : CBaseLoopDlg(IDD_CSIC_WAIT, parent) {}
+CsicCheckLoopDlg::CsicCheckLoopDlg(HWND parent, bool parentLoops)
+    : CBaseLoopDlg(IDD_CSIC_WAIT, parent), parentLoops_(parentLoops) {}
 
 INT_PTR CsicCheckLoopDlg::RunLoop(CsicLoopClient& client) {
   if (client_) return -1;  // one check at a time
@@ -12,6 +13,9 @@ INT_PTR CsicCheckLoopDlg::RunLoop(CsicLoopClient& client) {
   ended_ = false;
   const INT_PTR result = DoModal();
   client_ = nullptr;
+  // One quit ends one loop: the parent's, taken by this loop, goes on with
+  // its code.
+  if (result != -1 && !ended_ && parentLoops_) ::PostQuitMessage(static_cast<int>(result));
   return result;
 }
 

@@ -66,7 +66,7 @@ void CCsicWaitDialog::OnInitDialog() {
     trace.Printf(L"MKIWT Off\n");
   }
 
-  CsicCheckLoopDlg loop(hWnd);
+  CsicCheckLoopDlg loop(hWnd, true);
   CsicStatusCheck check(duo_, &loop);
   const int checked = check.CheckPrnStatus(printer_, false);
   if (checked != kCsicCheckDone) {
@@ -124,7 +124,7 @@ void CCsicWaitDialog::OnInitDialog() {
 
 bool CCsicWaitDialog::RunChipCheck(bool useMask, uint32_t flags[kCsicSlots]) {
   CTraceScope trace(L"CCsicWaitDialog::RunChipCheck");
-  CsicCheckLoopDlg loop(hWnd);
+  CsicCheckLoopDlg loop(hWnd, true);
   CsicIIStatusCheck chips(profile_, duo_, &loop);
   const int checked = chips.CheckComInkStatus(printer_, useMask, false);
   if (checked != kCsicCheckDone) {

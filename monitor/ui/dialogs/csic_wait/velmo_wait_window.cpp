@@ -65,7 +65,7 @@ bool CVelmoWaitDlg::OnInitDialog() {
   CTraceScope trace(L"CVelmoWaitDlg::OnInitDialog");
   stop_ = false;
   // The checks run in a loop dialog of their own while this one has a window.
-  CsicCheckLoopDlg loop(hWnd);
+  CsicCheckLoopDlg loop(hWnd, windowed_);
   CsicStatusCheck check(duo_, &loop);
   check.SetUseWindow(windowed_);
   const int checked = check.CheckPrnStatus(printer_, false);

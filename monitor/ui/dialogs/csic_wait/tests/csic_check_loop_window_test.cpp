@@ -57,7 +57,7 @@ class HouseCheckLoop : public CsicCheckLoop {
   };
 
   window::HouseLibrariesInContext house_;
-  CsicCheckLoopDlg dialog_{nullptr};
+  CsicCheckLoopDlg dialog_{nullptr, false};
   int withoutWindow_ = 0;
   bool shown_ = false;
 };
@@ -83,7 +83,7 @@ TEST(CsicCheckLoopDialog, AWindowThatGoesBeforeTheCheckEndsAnswersMinus99) {
   ASSERT_NE(g_owner, nullptr);
   test_duo::SimulatedPrinter sim(test_duo::Printer());
   auto base = sim.MakeBase();
-  CsicCheckLoopDlg loop(g_owner);
+  CsicCheckLoopDlg loop(g_owner, false);
   CsicStatusCheck check(base.get(), &loop);
   ::SetTimer(nullptr, 0, 100, &DestroyOwner);
   EXPECT_EQ(check.CheckPrnStatus(L"PrinterA", false), kCsicLoopFailed);
@@ -99,7 +99,7 @@ TEST(CsicCheckLoopDialog, WithoutItsTemplateTheCheckRunsWithoutAWindow) {
     return s;
   }());
   auto base = sim.MakeBase();
-  CsicCheckLoopDlg loop(nullptr);
+  CsicCheckLoopDlg loop(nullptr, false);
   loop.nTemplateId = 0;  // no dialog can be made
   CsicStatusCheck check(base.get(), &loop);
   EXPECT_EQ(check.CheckPrnStatus(L"PrinterA", false), 0);

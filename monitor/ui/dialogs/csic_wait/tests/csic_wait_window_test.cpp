@@ -200,6 +200,27 @@ TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
   }
 }
 
+// The status window closes the wait dialog while the chips are asked: the
+// quit that ends it is taken by the check's own loop dialog, passed on, and
+// the wait dialog ends with 16 without a warning or a stored date instead
+// of waiting for ever.
+TEST_F(CsicWaitDialogTest, ClosedWhileItsChecksRun) {
+  sim::Scenario printer = ChipPrinter("foreign 3");
+  printer.status = CartridgeStatus(test_replies::kNoWord, 0x1FF);
+  test_duo::SimulatedPrinter sim(printer);
+  auto duo = sim.MakeBase();
+  CCsicWaitDialog wait(duo.get(), Warning());
+  wait.userKey = record_;
+  window::ModalCall call([&] { return wait.DoModal(L"PrinterA", L"", &meter_); });
+  // The wait dialog is disabled while a check's dialog runs on top of it.
+  HWND shown = nullptr;
+  ASSERT_TRUE(window::WaitUntil([&] { return (shown = wait.hWnd) != nullptr && !::IsWindowEnabled(shown); }, 20000));
+  ::PostMessageW(shown, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(call.Wait(20000));
+  EXPECT_EQ(kCsicWaitNoWarning, call.result());
+  EXPECT_FALSE(ReadLastCheck(record_).has_value());
+}
+
 TEST(CsicWaitDialog, WithoutMeterOrPrinterNoCheck) {
   CProgressMeter meter;
   CCsicWaitDialog wait;
