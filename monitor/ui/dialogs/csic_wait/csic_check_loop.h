@@ -26,7 +26,7 @@ class CsicCheckLoopDlg : public CBaseLoopDlg, public CsicCheckLoop {
  private:
   bool parentLoops_;
   CsicLoopClient* client_ = nullptr;  // the check of the running loop
-  bool ended_ = false;                // the check ended this run's loop
+  bool checkEnded_ = false;           // the check ended this run's loop
 };
 
 }  // namespace pellark

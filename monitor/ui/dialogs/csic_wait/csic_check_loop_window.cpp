@@ -10,19 +10,19 @@ CsicCheckLoopDlg::CsicCheckLoopDlg(HWND parent, bool parentLoops)
 INT_PTR CsicCheckLoopDlg::RunLoop(CsicLoopClient& client) {
   if (client_) return -1;  // one check at a time
   client_ = &client;
-  ended_ = false;
+  checkEnded_ = false;
   const INT_PTR result = DoModal();
   client_ = nullptr;
   // One quit ends one loop: the parent's, taken by this loop, goes on with
   // its code.
-  if (result != -1 && !ended_ && parentLoops_) ::PostQuitMessage(static_cast<int>(result));
+  if (result != -1 && !checkEnded_ && parentLoops_) ::PostQuitMessage(static_cast<int>(result));
   return result;
 }
 
 void CsicCheckLoopDlg::EndLoop(INT_PTR result) {
   // Late notices may end the check again; the loop ends once.
-  if (!client_ || ended_) return;
-  ended_ = true;
+  if (!client_ || checkEnded_) return;
+  checkEnded_ = true;
   EndLoopDialog(result);
 }
 
