@@ -9,8 +9,8 @@
 
 namespace pellark {
 
-CsicIIStatusCheck::CsicIIStatusCheck(std::wstring profile, CDuoApiBase* base)
-    : profile_(std::move(profile)), base_(base), statusCheck_(base) {}
+CsicIIStatusCheck::CsicIIStatusCheck(std::wstring profile, CDuoApiBase* base, CsicCheckLoop* loop)
+    : profile_(std::move(profile)), base_(base), loop_(loop), statusCheck_(base, loop) {}
 
 CsicIIStatusCheck::~CsicIIStatusCheck() {
   if (channel_) {
@@ -26,18 +26,20 @@ int CsicIIStatusCheck::CheckComInkStatus(const std::wstring& printer, bool useMa
   useMask_ = useMask;
   allowWithoutMask_ = allowWithoutMask;
   walk_ = CsicQueryWalk();
+  stop_ = false;
+  if (!useWindow_) statusCheck_.SetUseWindow(false);
   const int status = statusCheck_.CheckPrnStatus(printer, useMask);
   if (status != kCsicCheckDone) return status;
   trace.Printf(L"PrinterName = %ls\n", printer.c_str());
   const int init = Initialize();
   if (init != kCsicCheckDone) return init;
-  trace.Printf(L"Not create window\n");
-  if (OnInitDialog() == 1) {
+  const CsicLoopRun run = RunCheckInLoop(loop_, useWindow_, *this, stop_, trace, L"Failed to create window\n");
+  window_ = nullptr;
+  if (run == CsicLoopRun::kBroken) result_ = kCsicLoopFailed;
+  if (run == CsicLoopRun::kWithoutWindow && OnInitDialog() == 1) {
     HANDLE thread = nullptr;
     channel_->IsBlockingThreadStopped(&thread);
-    trace.Printf(L"Before WaitObject\n");
-    if (thread) ::WaitForSingleObject(thread, INFINITE);
-    trace.Printf(L"After WaitObject\n");
+    WaitForCheckThread(trace, thread);
   }
   channel_->EndBlockingThread(1);
   channel_->CloseChannel();
@@ -78,12 +80,28 @@ int CsicIIStatusCheck::OnInitDialog() {
   stop_ = false;
   // Opens the network channel (on a print server that answers SNMP) or the
   // local command channel, and starts the worker with this object as callback.
-  if (OpenCsicCommandChannel(*channel_, nullptr, &CsicIIStatusCheck::ChannelCallback, this) != 1) {
+  const NoticeCallback callback = window_ ? nullptr : &CsicIIStatusCheck::ChannelCallback;
+  if (OpenCsicCommandChannel(*channel_, window_, callback, this) != 1) {
     result_ = kCsicNoChannel;
     return 0;
   }
   ::Sleep(kCsicFirstQueryPauseMs);
   return Carry(walk_.Start(useMask_, allowWithoutMask_, statusCheck_.GetCheckMask())) ? 1 : 0;
+}
+
+void CsicIIStatusCheck::OnLoopInit(HWND window) {
+  window_ = window;
+  // A walk that could not start has ended the check already when it got so far.
+  if (OnInitDialog() != 1 && !stop_) EndCheck(result_);
+}
+
+void CsicIIStatusCheck::OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RESULT_DUOSTCHANNEL) {
+    if (!stop_) EndCheck(kCsicNoChannel);
+    return;
+  }
+  // The status check's late notices are not the walk's.
+  OnCallbackMessage(message, wParam, lParam);
 }
 
 void CsicIIStatusCheck::ChannelCallback(void* user, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,6 +159,13 @@ bool CsicIIStatusCheck::Carry(CsicStep step) {
 void CsicIIStatusCheck::EndCheck(int result) {
   result_ = result;
   stop_ = true;
+  if (window_) {
+    // In the caller's thread: the worker only posts, so it can be waited
+    // for before the loop ends.
+    channel_->EndBlockingThread(1);
+    loop_->EndLoop(1);
+    return;
+  }
   // On the worker itself: it is told to stop and ends when this callback
   // returns; the owner waits for it.
   channel_->EndBlockingThread(0);

@@ -1,8 +1,9 @@
-// The chip check of the cartridges, without a window: first the status
-// check, then each slot's chip is asked for its data ("ii") on the command
-// channel, one slot at a time, and its logo text is compared with the
-// genuine ones. The command worker calls this object back; the call returns
-// when the check is over.
+// The chip check of the cartridges: first the status check, then each
+// slot's chip is asked for its data ("ii") on the command channel, one slot
+// at a time, and its logo text is compared with the genuine ones. Both run
+// in a hidden loop dialog when the check is given one (the command worker
+// then announces to its window), else on the workers' callbacks. The call
+// returns when the check is over.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "monitor/core/bidi/duo_api_base.h"
+#include "monitor/core/cartridge/csic_check_loop.h"
 #include "monitor/core/cartridge/csic_check_model.h"
 #include "monitor/core/cartridge/csic_profile.h"
 #include "monitor/core/cartridge/csic_status_check.h"
@@ -24,10 +26,12 @@ namespace pellark {
 constexpr DWORD kCsicFirstQueryPauseMs = 800;
 constexpr DWORD kCsicResendPauseMs = 1500;
 
-class CsicIIStatusCheck {
+class CsicIIStatusCheck : private CsicLoopClient {
  public:
-  // `profile`: the model's profile with the known cartridges.
-  explicit CsicIIStatusCheck(std::wstring profile, CDuoApiBase* base = &CDuoApiBase::Instance());
+  // `profile`: the model's profile with the known cartridges; `loop`: the
+  // hidden dialog both checks run in, null to run without a window.
+  explicit CsicIIStatusCheck(std::wstring profile, CDuoApiBase* base = &CDuoApiBase::Instance(),
+                             CsicCheckLoop* loop = nullptr);
   ~CsicIIStatusCheck();
   CsicIIStatusCheck(const CsicIIStatusCheck&) = delete;
   CsicIIStatusCheck& operator=(const CsicIIStatusCheck&) = delete;
@@ -47,6 +51,8 @@ class CsicIIStatusCheck {
                                 const StatusTexts& texts) const;
   int CountedSlots() const { return walk_.countedSlots(); }
   int Result() const { return result_; }
+  // With false both checks run without their dialog.
+  void SetUseWindow(bool useWindow) { useWindow_ = useWindow; }
 
   // The command worker's notices: `user` is the check.
   static void ChannelCallback(void* user, UINT message, WPARAM wParam, LPARAM lParam);
@@ -60,9 +66,14 @@ class CsicIIStatusCheck {
   // Carries out the walk's step; false when the check ended.
   bool Carry(CsicStep step);
   void EndCheck(int result);
+  void OnLoopInit(HWND window) override;
+  void OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   std::wstring profile_;
   CDuoApiBase* base_;
+  CsicCheckLoop* loop_;
+  bool useWindow_ = true;
+  HWND window_ = nullptr;  // the dialog's window while the loop runs
   CsicStatusCheck statusCheck_;
   std::wstring printer_;
   bool useMask_ = false;

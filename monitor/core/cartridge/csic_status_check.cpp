@@ -5,6 +5,7 @@
 
 #include "monitor/core/bidi/duoapi_types.h"
 #include "monitor/core/status/status_info.h"
+#include "monitor/core/trace/trace_log.h"
 
 namespace pellark {
 namespace {
@@ -22,17 +23,23 @@ CsicStatusCheck::~CsicStatusCheck() {
 }
 
 int CsicStatusCheck::CheckPrnStatus(const std::wstring& printer, bool useMask) {
+  CTraceScope trace(L"CsicStatusCheck::CheckPrnStatus");
   result_ = kCsicCheckDone;
   printer_ = printer;
   useMask_ = useMask;
   state_ = 0;
+  stop_ = false;
   evaluation_ = CsicStatusEvaluation();
+  trace.Printf(L"PrinterName = %ls\n", printer.c_str());
   const int init = Initialize();
   if (init != kCsicCheckDone) return init;
-  if (OnInitDialog() == 1) {
+  const CsicLoopRun run = RunCheckInLoop(loop_, useWindow_, *this, stop_, trace, L"Faild to create window\n");
+  window_ = nullptr;
+  if (run == CsicLoopRun::kBroken) result_ = kCsicLoopFailed;
+  if (run == CsicLoopRun::kWithoutWindow && OnInitDialog() == 1) {
     HANDLE thread = nullptr;
     channel_->GetThreadHandle(&thread);
-    if (thread) ::WaitForSingleObject(thread, INFINITE);
+    WaitForCheckThread(trace, thread);
   }
   channel_->EndStatusThread(1);
   channel_->CloseChannel();
@@ -72,11 +79,22 @@ int CsicStatusCheck::OnInitDialog() {
     result_ = kCsicNoChannel;
     return 0;
   }
-  if (channel_->StartStatusThread(nullptr, &CsicStatusCheck::ChannelCallback, this) != 1) {
+  const NoticeCallback callback = window_ ? nullptr : &CsicStatusCheck::ChannelCallback;
+  if (channel_->StartStatusThread(window_, callback, this) != 1) {
     result_ = kCsicNoStatus;
     return 0;
   }
   return 1;
+}
+
+void CsicStatusCheck::OnLoopInit(HWND window) {
+  window_ = window;
+  if (OnInitDialog() != 1 && !stop_) EndCheck();
+}
+
+void CsicStatusCheck::OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The chip query's notices reach this window too; they are not ours.
+  OnCallbackMessage(message, wParam, lParam);
 }
 
 void CsicStatusCheck::ChannelCallback(void* user, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -123,6 +141,13 @@ void CsicStatusCheck::OnResultDUOStatus(WPARAM wParam) {
 
 void CsicStatusCheck::EndCheck() {
   stop_ = true;
+  if (window_) {
+    // In the caller's thread: the status thread posts and never waits for
+    // it, so it can be waited for before the loop ends.
+    channel_->EndStatusThread(1);
+    loop_->EndLoop(1);
+    return;
+  }
   // Called on the status thread itself: it is told to stop and ends when
   // this callback returns; the owner waits for it.
   channel_->EndStatusThread(0);

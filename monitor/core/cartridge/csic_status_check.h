@@ -1,7 +1,8 @@
-// The status check of the cartridges, without a window: reads the printer's
-// status once on the status channel's thread, which calls this object back,
-// and evaluates the logo flags the printer reports in it. The call returns
-// when the check is over.
+// The status check of the cartridges: reads the printer's status once and
+// evaluates the logo flags the printer reports in it. It runs in a hidden
+// loop dialog when it is given one (the status channel then announces to the
+// dialog's window), else on the status channel's thread, which calls this
+// object back. Either way the call returns when the check is over.
 #pragma once
 
 #include <windows.h>
@@ -13,15 +14,18 @@
 #include <string>
 
 #include "monitor/core/bidi/duo_api_base.h"
+#include "monitor/core/cartridge/csic_check_loop.h"
 #include "monitor/core/cartridge/csic_check_model.h"
 #include "monitor/core/polling/duo_stat_channel.h"
 #include "monitor/core/status/status_buff.h"
 
 namespace pellark {
 
-class CsicStatusCheck {
+class CsicStatusCheck : private CsicLoopClient {
  public:
-  explicit CsicStatusCheck(CDuoApiBase* base = &CDuoApiBase::Instance()) : base_(base) {}
+  // `loop`: the hidden dialog to run in; null runs without a window.
+  explicit CsicStatusCheck(CDuoApiBase* base = &CDuoApiBase::Instance(), CsicCheckLoop* loop = nullptr)
+      : base_(base), loop_(loop) {}
   ~CsicStatusCheck();
   CsicStatusCheck(const CsicStatusCheck&) = delete;
   CsicStatusCheck& operator=(const CsicStatusCheck&) = delete;
@@ -42,6 +46,8 @@ class CsicStatusCheck {
   uint32_t GetGenuineResult() const { return status_ ? status_->dwValue29 : kNoStatusWord; }
   bool Evaluated() const { return evaluation_.evaluated; }
   int Result() const { return result_; }
+  // With false the check runs without its dialog.
+  void SetUseWindow(bool useWindow) { useWindow_ = useWindow; }
 
   // The status thread's notices: `user` is the check.
   static void ChannelCallback(void* user, UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,8 +59,13 @@ class CsicStatusCheck {
   int OnInitDialog();
   void OnResultDUOStatus(WPARAM wParam);
   void EndCheck();
+  void OnLoopInit(HWND window) override;
+  void OnLoopMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CDuoApiBase* base_;
+  CsicCheckLoop* loop_;
+  bool useWindow_ = true;
+  HWND window_ = nullptr;  // the dialog's window while the loop runs
   std::wstring printer_;
   bool useMask_ = false;
   int state_ = 0;  // 0 waiting, 2 a status was taken

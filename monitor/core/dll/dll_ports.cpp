@@ -1,5 +1,6 @@
 #include "monitor/core/dll/dll_ports.h"
 
+#include "monitor/ui/dialogs/csic_wait/velmo_wait_dialog.h"
 #include "monitor/ui/dialogs/ink_order/ink_order_dialog.h"
 
 namespace pellark {
@@ -10,7 +11,8 @@ InkOrderDialogPort& LibraryInkOrderDialog() {
 }
 
 GenuineWaitDialog& LibraryGenuineWaitDialog() {
-  static NoGenuineWaitDialog dialog;
+  // Holds nothing between runs: each run makes its own dialog.
+  static VelmoGenuineWaitDialog dialog;
   return dialog;
 }
 

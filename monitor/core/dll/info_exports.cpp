@@ -9,6 +9,7 @@
 
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
+#include "monitor/core/dll/dll_ports.h"
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/info/info_workers.h"
 
@@ -21,7 +22,9 @@ int32_t LevelExport(const wchar_t* exportName, const wchar_t* printer, uint32_t 
   return common::GuardExport(
       [&] {
         pellark::ExportFrame frame(exportName);
-        const pellark::InfoWorld world;
+        pellark::LibraryInkChipQuery chips;
+        pellark::InfoWorld world;
+        world.chipQuery = &chips.query();
         return pellark::RunLevelExport(frame.trace(), printer, level, supportLevel, data, dataBytes, worker, world);
       },
       kException);

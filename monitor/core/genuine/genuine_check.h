@@ -1,9 +1,8 @@
 // The genuine-cartridge check of one printer: the printer's resource and
 // bitmap libraries loaded, the genuine-cartridge wait dialog run (it talks
 // to the printer and warns when a cartridge fails), and its per-ink results
-// handed back. The wait dialog is reached through GenuineWaitDialog; until
-// the cartridge wait dialogs are plugged in, the library uses
-// NoGenuineWaitDialog, which reports that there is no status.
+// handed back. The wait dialog is reached through GenuineWaitDialog; the
+// library hands in the window side's cartridge wait dialog.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +27,6 @@ class GenuineWaitDialog {
   // Runs the check for the printer (with a window when `withWindow`): 0
   // with `outcome` filled, else the dialog's result code.
   virtual int DoModal(const std::wstring& printer, bool withWindow, GenuineWaitOutcome& outcome) = 0;
-};
-
-class NoGenuineWaitDialog : public GenuineWaitDialog {
- public:
-  int DoModal(const std::wstring&, bool, GenuineWaitOutcome&) override { return kCsicNoStatus; }
 };
 
 class CCheckGenuineCartridge {

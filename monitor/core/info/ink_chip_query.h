@@ -1,7 +1,7 @@
 // The per-ink chip query as the information exports reach it: it asks every
 // slot's cartridge chip for its data and compares the chip's logo text.
-// Until the chip query with its command channel is plugged in, the library
-// uses NoInkChipQuery, which reports that there is no status to query.
+// The library hands in CsicInkChipQuery; a worker given none uses
+// NoInkChipQuery, which reports that there is no status to query.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The windowless chip check against the simulated printer: the status check
+// The chip check against the simulated printer, in either form: the status check
 // first, then one chip query per slot; each printer gives its result code,
 // logo-text flags and records, and a printer that does not answer still
 // ends the check.
@@ -11,6 +11,7 @@
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/cartridge/csic_ii_status_check.h"
+#include "monitor/core/cartridge/tests/csic_check_forms.h"
 #include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
 
@@ -41,7 +42,7 @@ uint32_t FlagBits(const CsicIIStatusCheck& check) {
   return bits;
 }
 
-TEST(CsicIIStatusCheckWindowless, ResultsOverPrinters) {
+TEST_P(CsicIIStatusCheckForms, ResultsOverPrinters) {
   struct Case {
     const char* name;
     sim::Scenario printer;
@@ -87,19 +88,19 @@ TEST(CsicIIStatusCheckWindowless, ResultsOverPrinters) {
     SCOPED_TRACE(c.name);
     SimulatedPrinter sim(c.printer);
     auto base = sim.MakeBase();
-    CsicIIStatusCheck check(L"C:\\none.ini", base.get());
+    CsicIIStatusCheck check(L"C:\\none.ini", base.get(), Loop());
     EXPECT_EQ(check.CheckComInkStatus(L"PrinterA", c.useMask, c.allow), c.result);
     EXPECT_EQ(FlagBits(check), c.flagBits);
     EXPECT_EQ(check.CountedSlots(), c.counted);
   }
 }
 
-TEST(CsicIIStatusCheckWindowless, RecordsAndStatusAfterTheWalk) {
+TEST_P(CsicIIStatusCheckForms, RecordsAndStatusAfterTheWalk) {
   sim::Scenario printer = LocalPrinter();
   printer.Set("reply.ii.2", ChipReply(2, 23, 11, 8193, 2, "NAVIR"));
   SimulatedPrinter sim(printer);
   auto base = sim.MakeBase();
-  CsicIIStatusCheck check(L"C:\\none.ini", base.get());
+  CsicIIStatusCheck check(L"C:\\none.ini", base.get(), Loop());
   ASSERT_EQ(check.CheckComInkStatus(L"PrinterA", false, false), 0);
   ASSERT_NE(check.GetPrinterStatus(), nullptr);
   EXPECT_EQ(check.GetPrinterStatus()->byInkCount, 9);
@@ -113,16 +114,16 @@ TEST(CsicIIStatusCheckWindowless, RecordsAndStatusAfterTheWalk) {
   EXPECT_EQ(check.GetCheckResult(wrong, sizeof(wrong)), 0);
 }
 
-TEST(CsicIIStatusCheckWindowless, EmptyPrinterNameAndUnusableLibrary) {
+TEST_P(CsicIIStatusCheckForms, EmptyPrinterNameAndUnusableLibrary) {
   {
     SimulatedPrinter sim(LocalPrinter());
     auto base = sim.MakeBase();
-    CsicIIStatusCheck check(L"C:\\none.ini", base.get());
+    CsicIIStatusCheck check(L"C:\\none.ini", base.get(), Loop());
     EXPECT_EQ(check.CheckComInkStatus(L"", false, false), kCsicNoPrinterName);
   }
   {
     CDuoApiBase unbound(std::make_shared<test_duo::TestLibrarySource>(L"NOSUCH1.DLL", L"NOSUCH2.DLL"));
-    CsicIIStatusCheck check(L"C:\\none.ini", &unbound);
+    CsicIIStatusCheck check(L"C:\\none.ini", &unbound, Loop());
     EXPECT_EQ(check.CheckComInkStatus(L"PrinterA", false, false), kCsicLibraryDisabled);
   }
 }
@@ -131,7 +132,7 @@ TEST(CsicIIStatusCheckWindowless, EmptyPrinterNameAndUnusableLibrary) {
 // answers slot 2's chip query with a text that does not parse; the status's
 // check mask selects that slot) the slot is asked three times, then the
 // check ends with -66.
-TEST(CsicIIStatusCheckWindowless, AReplyThatNeverParsesIsAskedThriceOnAPrintServer) {
+TEST_P(CsicIIStatusCheckForms, AReplyThatNeverParsesIsAskedThriceOnAPrintServer) {
   const int port = test_duo::SnmpAgentPort(PELLARK_SNMPD_DIR);
   if (port == 0) GTEST_SKIP() << "no SNMP agent (package snmpd)";
   sim::Scenario server = test_duo::Printer();
@@ -140,7 +141,7 @@ TEST(CsicIIStatusCheckWindowless, AReplyThatNeverParsesIsAskedThriceOnAPrintServ
   server.Set("snmp_forward", port);
   SimulatedPrinter sim(server);
   auto base = sim.MakeBase();
-  CsicIIStatusCheck check(L"C:\\none.ini", base.get());
+  CsicIIStatusCheck check(L"C:\\none.ini", base.get(), Loop());
   const ULONGLONG start = ::GetTickCount64();
   EXPECT_EQ(check.CheckComInkStatus(L"PrinterA", true, false), kCsicReplyNeverParsed);
   // Two pauses before the second and third sends.

@@ -1,4 +1,4 @@
-// The windowless status check against the simulated printer: each reply
+// The status check against the simulated printer, in either form: each reply
 // shape gives its result code and flags, and a printer that has nothing to
 // say still ends the check.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "monitor/core/cartridge/csic_status_check.h"
+#include "monitor/core/cartridge/tests/csic_check_forms.h"
 #include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
 
@@ -19,7 +20,7 @@ using test_duo::SimulatedPrinter;
 using test_replies::Bytes;
 using test_replies::CartridgeStatus;
 
-TEST(CsicStatusCheckWindowless, ResultsOverReplies) {
+TEST_P(CsicStatusCheckForms, ResultsOverReplies) {
   struct Case {
     const char* name;
     Bytes status;
@@ -45,7 +46,7 @@ TEST(CsicStatusCheckWindowless, ResultsOverReplies) {
     if (c.key) scenario.Set(c.key, c.value);
     SimulatedPrinter sim(scenario);
     auto base = sim.MakeBase();
-    CsicStatusCheck check(base.get());
+    CsicStatusCheck check(base.get(), Loop());
     EXPECT_EQ(check.CheckPrnStatus(L"PrinterA", c.useMask), c.result);
     uint32_t flags[9] = {};
     EXPECT_EQ(check.GetCheckResult(flags, sizeof(flags)), 1);
@@ -53,11 +54,11 @@ TEST(CsicStatusCheckWindowless, ResultsOverReplies) {
   }
 }
 
-TEST(CsicStatusCheckWindowless, ChannelFailures) {
+TEST_P(CsicStatusCheckForms, ChannelFailures) {
   {
     SimulatedPrinter sim(test_duo::Printer());
     auto base = sim.MakeBase();
-    CsicStatusCheck check(base.get());
+    CsicStatusCheck check(base.get(), Loop());
     EXPECT_EQ(check.CheckPrnStatus(L"", false), kCsicNoPrinterName);
     EXPECT_EQ(check.GetPrinterStatus(), nullptr);
     EXPECT_EQ(check.GetLogoFlagWord(), kNoStatusWord);
@@ -67,23 +68,23 @@ TEST(CsicStatusCheckWindowless, ChannelFailures) {
     refused.Set("open_handle", -5);
     SimulatedPrinter sim(refused);
     auto base = sim.MakeBase();
-    CsicStatusCheck check(base.get());
+    CsicStatusCheck check(base.get(), Loop());
     EXPECT_EQ(check.CheckPrnStatus(L"PrinterA", false), kCsicNoChannel);
   }
   {
     // No stand-in library to bind: the bidirectional library is not usable.
     CDuoApiBase unbound(std::make_shared<test_duo::TestLibrarySource>(L"NOSUCH1.DLL", L"NOSUCH2.DLL"));
-    CsicStatusCheck check(&unbound);
+    CsicStatusCheck check(&unbound, Loop());
     EXPECT_EQ(check.CheckPrnStatus(L"PrinterA", false), kCsicLibraryDisabled);
   }
 }
 
-TEST(CsicStatusCheckWindowless, StatusWordsOfTheReply) {
+TEST_P(CsicStatusCheckForms, StatusWordsOfTheReply) {
   sim::Scenario scenario = test_duo::Printer();
   scenario.status = CartridgeStatus(9, 0x00100000, 0x0F0);
   SimulatedPrinter sim(scenario);
   auto base = sim.MakeBase();
-  CsicStatusCheck check(base.get());
+  CsicStatusCheck check(base.get(), Loop());
   ASSERT_EQ(check.CheckPrnStatus(L"PrinterA", false), 0);
   ASSERT_NE(check.GetPrinterStatus(), nullptr);
   EXPECT_EQ(check.GetPrinterStatus()->byInkCount, 9);

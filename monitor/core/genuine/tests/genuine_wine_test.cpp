@@ -1,6 +1,7 @@
-// The genuine-cartridge check under wine: its argument and lookup rules
-// through the built pellark.dll, and its success path with a wait dialog
-// that answers for the printer.
+// The genuine-cartridge check under wine: its argument and lookup rules and
+// its cartridge check over the simulated printer through the built
+// pellark.dll, and its results with a wait dialog that answers for the
+// printer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "monitor/core/genuine/genuine_check.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/test_support.h"
@@ -73,9 +75,6 @@ TEST(GenuineDll, ArgumentsAndLookups) {
       {"another model", kTestModel2,
        [&] { size = kGenuineDetailBytes; return Dll().checkA(kTestPrinterAAnsi, result, &detail, &size); }, -1,
        kGenuineDetailBytes},
-      {"no wait dialog in the library yet", kTestModel,
-       [&] { size = kGenuineDetailBytes; return Dll().checkW(kTestPrinterA, result, &detail, &size); }, -63,
-       kGenuineDetailBytes},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -86,14 +85,87 @@ TEST(GenuineDll, ArgumentsAndLookups) {
   }
 }
 
-TEST(GenuineDll, GenuineByteUndeterminedWithoutTheWaitDialog) {
+// A nine-ink printer of the test model whose chips are asked on channel
+// 0x10000005; every chip is genuine but those of `foreignBits`.
+sim::Scenario CartridgePrinter(test_replies::Bytes status, uint32_t foreignBits = 0) {
+  sim::Scenario s = sim::HealthyPrinter(kTestModel);
+  s.channels = {{0x10000005, 0x0007}};
+  s.status = std::move(status);
+  for (int k = 0; k < kRecordSlots; ++k) {
+    const std::string logo = (foreignBits >> k) & 1 ? "REFILL" : "NAVIR";
+    s.Set("reply.ii." + std::to_string(k), test_replies::ChipReply(k + 1, 24, 3, 4096, 1, logo));
+  }
+  return s;
+}
+
+// The export's own wait dialog over the simulated printer: its slot entries
+// and result codes (only checks that find no error: a logo error would
+// show the warning).
+TEST(GenuineDll, ResultsOfTheCartridgeCheck) {
+  ASSERT_NE(Dll().checkW, nullptr);
+  using test_replies::CartridgeStatus;
+  using test_replies::kNoWord;
+  sim::Scenario noCommandChannel = CartridgePrinter(CartridgeStatus(9, kNoWord, 0x1FF));
+  noCommandChannel.channels = sim::HealthyPrinter(kTestModel).channels;
+  const struct {
+    const char* name;
+    sim::Scenario printer;
+    int32_t expected;
+  } rows[] = {
+      {"the printer's logo check passed", CartridgePrinter(CartridgeStatus(9, 0, 0x1FF)), 0},
+      {"no logo word: every chip genuine", CartridgePrinter(CartridgeStatus(9, kNoWord, 0x1FF)), 0},
+      {"8 inks", CartridgePrinter(CartridgeStatus(8, 0, 0x1FF)), -63},
+      {"the check mask selects no slot", CartridgePrinter(CartridgeStatus(9, 0, 0x200)), -64},
+      {"no logo word, no command channel", noCommandChannel, -65},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark_test::SimSession session(row.printer);
+    int32_t result[2] = {7, 7};
+    GenuineDetail detail;
+    std::memset(&detail, 0xEE, sizeof(detail));
+    uint32_t size = kGenuineDetailBytes;
+    ASSERT_EQ(Dll().checkW(kTestPrinterA, result, &detail, &size), row.expected);
+    if (row.expected != 0) {
+      EXPECT_EQ(result[0], 7) << "the pair is written only on success";
+      continue;
+    }
+    EXPECT_EQ(result[0], 0);
+    EXPECT_EQ(result[1], 1);
+    EXPECT_EQ(detail.count, 9u);
+    const uint8_t codes[9] = {0x07, 0x0F, 0x0B, 0x0A, 0x06, 0x03, 0x04, 0x01, 0x05};  // the status's ink codes
+    for (int k = 0; k < kRecordSlots; ++k) {
+      EXPECT_EQ(detail.entry[k].m1, codes[k]) << k;
+      EXPECT_EQ(detail.entry[k].LogoError, 0u) << k;
+    }
+  }
+}
+
+// PrGetPrinterStatus2 runs the check without a window: logo errors make the
+// genuine byte "not genuine"; a check that fails leaves it undetermined.
+TEST(GenuineDll, GenuineByteOfTheCartridgeCheck) {
   ASSERT_NE(Dll().status2, nullptr);
-  pellark_test::SimSession session(sim::HealthyPrinter(kTestModel));
-  uint8_t* reply = nullptr;
-  uint8_t genuine = 9;
-  EXPECT_GT(Dll().status2(kTestPrinterA, &reply, &genuine), 0);
-  EXPECT_EQ(genuine, kGenuineUndetermined);
-  Dll().release(reply);
+  using test_replies::CartridgeStatus;
+  using test_replies::kNoWord;
+  const struct {
+    const char* name;
+    sim::Scenario printer;
+    uint8_t expected;
+  } rows[] = {
+      {"all genuine", CartridgePrinter(CartridgeStatus(9, 0, 0x1FF)), kGenuineAll},
+      {"the printer reports slot 2", CartridgePrinter(CartridgeStatus(9, 0x00000004, 0x1FF)), kGenuineNotGenuine},
+      {"slot 6's chip is foreign", CartridgePrinter(CartridgeStatus(9, kNoWord, 0x1FF), 0x040), kGenuineNotGenuine},
+      {"8 inks: no answer", CartridgePrinter(CartridgeStatus(8, 0, 0x1FF)), kGenuineUndetermined},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark_test::SimSession session(row.printer);
+    uint8_t* reply = nullptr;
+    uint8_t genuine = 9;
+    EXPECT_GT(Dll().status2(kTestPrinterA, &reply, &genuine), 0);
+    EXPECT_EQ(genuine, row.expected);
+    Dll().release(reply);
+  }
 }
 
 // A wait dialog that answers at once with a fixed outcome.

@@ -21,6 +21,7 @@
 #include "monitor/core/info/info_workers.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
@@ -217,6 +218,52 @@ TEST_F(InfoDll, EdgeCasesOfTheExports) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.call(), c.result);
     if (c.check) c.check();
+  }
+}
+
+// PrGetInkStatusEx asks every slot's chip on the printer's command channel
+// and compares each chip's logo text; a printer without a command channel
+// to use answers -61 and leaves the records alone.
+TEST_F(InfoDll, InkStatusExAsksEachChip) {
+  sim::Scenario chips = NineInkPrinter();
+  chips.channels = {{0x10000005, 0x0007}};
+  for (int k = 0; k < kRecordSlots; ++k) {
+    chips.Set("reply.ii." + std::to_string(k),
+              test_replies::ChipReply(k + 1, 24, 3 + k, 4096, 1, k == 4 ? "REFILL" : "NAVIR"));
+  }
+  sim::Scenario noCommandChannel = NineInkPrinter();  // channel 4 on a print server that does not answer SNMP
+  const struct {
+    const char* name;
+    sim::Scenario printer;
+    int32_t result;
+  } rows[] = {
+      {"every chip answers, slot 4's is foreign", chips, 0},
+      {"no command channel", noCommandChannel, -61},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark_test::SimSession session(row.printer);
+    IcStatusEx ic[kRecordSlots];
+    std::memset(ic, 0xEE, sizeof(ic));
+    InkStatusExRequest request = {};
+    request.dwStatus = 0xDDDDDDDD;
+    request.dwIcStatusExSize = sizeof(ic);
+    request.lpIcStatusEx = ic;
+    uint32_t size = kInkStatusExRequestBytes;
+    ASSERT_EQ(Dll().inkStatusEx(kTestPrinterA, 1, nullptr, &request, &size), row.result);
+    if (row.result != 0) {
+      EXPECT_EQ(request.dwStatus, 0xDDDDDDDDu);
+      EXPECT_EQ(ic[0].byGenuine, 0xEE);
+      continue;
+    }
+    EXPECT_EQ(request.dwStatus, 9u) << "the number of slots whose logo text was compared";
+    for (int k = 0; k < kRecordSlots; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(ic[k].byGenuine, k == 4 ? 1 : 0);
+      EXPECT_EQ(RecordText(ic[k].Logo, 20), k == 4 ? L"REFILL" : L"NAVIR");
+      EXPECT_EQ(ic[k].byYear, 24);
+      EXPECT_EQ(ic[k].byMonth, 3 + k);
+    }
   }
 }
 

@@ -188,13 +188,14 @@ TEST(StatusReadTest, SecondExportRunsTheSameReadOnAThread) {
   unsigned char genuine = 0xAA;
   int result = pellark.get2_(kTestPrinterA, &reply, &genuine);
   ASSERT_GT(result, 0);
-  // Not determined: the genuine-cartridge check (its model check is one
-  // more load) has no wait dialog in this library yet.
+  // Not determined: the genuine-cartridge check (its model check and its
+  // cartridge status check are two more loads) finds no inks in this
+  // printer's status.
   EXPECT_EQ(genuine, 0);
   pellark.release_(reply);
   session.Use(Healthy().Set("result.DUOGetStatus.1", -17));
   EXPECT_EQ(pellark.get2_(kTestPrinterA, &reply, nullptr), -17);
-  ExpectBalancedLoads(session.Log(), 3);
+  ExpectBalancedLoads(session.Log(), 4);
 }
 
 TEST(StatusReadTest, FourthGenerationLoadsFromTheInstallFolder) {

@@ -1,5 +1,6 @@
 // The cartridge wait dialog's window side: the hidden loop dialog that runs
-// the status check, applies the re-warning rule and shows the warning.
+// the status check (in a loop dialog of its own), applies the re-warning rule
+// and shows the warning.
 #include "monitor/ui/dialogs/csic_wait/csic_wait_dialog.h"
 
 #include "monitor/core/cartridge/csic_ii_status_check.h"
@@ -10,6 +11,7 @@
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
+#include "monitor/ui/dialogs/csic_wait/csic_check_loop.h"
 #include "monitor/ui/dialogs/csic_wait/csic_wait_dates.h"
 
 namespace pellark {
@@ -64,7 +66,8 @@ void CCsicWaitDialog::OnInitDialog() {
     trace.Printf(L"MKIWT Off\n");
   }
 
-  CsicStatusCheck check(duo_);
+  CsicCheckLoopDlg loop(hWnd, true);
+  CsicStatusCheck check(duo_, &loop);
   const int checked = check.CheckPrnStatus(printer_, false);
   if (checked != kCsicCheckDone) {
     trace.Printf(L"Error CsicStatusCheck : %d\n", checked);
@@ -121,7 +124,8 @@ void CCsicWaitDialog::OnInitDialog() {
 
 bool CCsicWaitDialog::RunChipCheck(bool useMask, uint32_t flags[kCsicSlots]) {
   CTraceScope trace(L"CCsicWaitDialog::RunChipCheck");
-  CsicIIStatusCheck chips(profile_, duo_);
+  CsicCheckLoopDlg loop(hWnd, true);
+  CsicIIStatusCheck chips(profile_, duo_, &loop);
   const int checked = chips.CheckComInkStatus(printer_, useMask, false);
   if (checked != kCsicCheckDone) {
     trace.Printf(L"Error CsicIIStatusCheck : %d\n", checked);

@@ -14,6 +14,7 @@
 
 #include "monitor/core/bidi/duo_api_base.h"
 #include "monitor/core/cartridge/csic_record.h"
+#include "monitor/core/genuine/genuine_check.h"
 #include "monitor/ui/base/base_dialogs.h"
 #include "monitor/ui/dialogs/csic_warning/csic_warning_dialog.h"
 
@@ -70,6 +71,14 @@ class CVelmoWaitDlg : public CBaseLoopDlg {
   int userResult_ = 1;
   int resultCode_ = 0;
   VelmoSlotEntry slots_[kCsicSlots];
+};
+
+// The genuine-cartridge check's wait dialog: a CVelmoWaitDlg per run, its
+// slot entries, error flag and user result handed back when its result code
+// is 0.
+class VelmoGenuineWaitDialog : public GenuineWaitDialog {
+ public:
+  int DoModal(const std::wstring& printer, bool withWindow, GenuineWaitOutcome& outcome) override;
 };
 
 }  // namespace pellark

@@ -10,6 +10,7 @@
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
+#include "monitor/ui/dialogs/csic_wait/csic_check_loop.h"
 
 namespace pellark {
 
@@ -63,7 +64,10 @@ void CVelmoWaitDlg::End(INT_PTR result) {
 bool CVelmoWaitDlg::OnInitDialog() {
   CTraceScope trace(L"CVelmoWaitDlg::OnInitDialog");
   stop_ = false;
-  CsicStatusCheck check(duo_);
+  // The checks run in a loop dialog of their own while this one has a window.
+  CsicCheckLoopDlg loop(hWnd, windowed_);
+  CsicStatusCheck check(duo_, &loop);
+  check.SetUseWindow(windowed_);
   const int checked = check.CheckPrnStatus(printer_, false);
   const StatusBuff* status = check.GetPrinterStatus();
   if (checked != kCsicCheckDone || !status) {
@@ -91,7 +95,8 @@ bool CVelmoWaitDlg::OnInitDialog() {
     DispError(flags);
     return true;
   }
-  CsicIIStatusCheck chips(Profile(), duo_);
+  CsicIIStatusCheck chips(Profile(), duo_, &loop);
+  chips.SetUseWindow(windowed_);
   const int asked = chips.CheckComInkStatus(printer_, true, true);
   if (asked != kCsicCheckDone) {
     resultCode_ = kVelmoChipsFailed;
@@ -140,6 +145,22 @@ void CVelmoWaitDlg::DispError(const uint32_t flags[kCsicSlots]) {
   trace.Printf(L"Warning result : iRet = %ls\n", answerName);
   userResult_ = answer == IDCANCEL ? 2 : 1;
   End(userResult_);
+}
+
+int VelmoGenuineWaitDialog::DoModal(const std::wstring& printer, bool withWindow, GenuineWaitOutcome& outcome) {
+  CVelmoWaitDlg dialog;
+  dialog.SetUseWindow(withWindow);
+  dialog.DoModal(printer);
+  if (dialog.ResultCode() != 0) return dialog.ResultCode();
+  outcome.errorFlag = dialog.ErrorFlag() ? 1 : 0;
+  outcome.userResult = dialog.UserResult();
+  for (size_t k = 0; k < kCsicSlots; ++k) {
+    const VelmoSlotEntry& entry = dialog.Slots()[k];
+    outcome.slots[k].inkCode = entry.m1;
+    outcome.slots[k].colourByte = entry.m2;
+    outcome.slots[k].logoError = entry.logoError == 1;
+  }
+  return 0;
 }
 
 }  // namespace pellark

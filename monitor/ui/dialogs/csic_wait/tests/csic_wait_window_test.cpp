@@ -182,7 +182,8 @@ TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
     wait.userKey = record_;
     window::ModalCall call([&] { return wait.DoModal(L"PrinterA", L"", &meter_); });
     if (row.button != 0) {
-      HWND warning = window::FindTopWindow(nullptr, L"Cartridge check", call.threadId());
+      // A chip check asks nine slots at the command worker's pace: seconds.
+      HWND warning = window::FindTopWindow(nullptr, L"Cartridge check", call.threadId(), 20000);
       ASSERT_NE(nullptr, warning);
       ASSERT_TRUE(window::WaitUntil(
           [&] { return !window::TextOf(::GetDlgItem(warning, IDC_CSICWR_BODY3)).empty(); }, 20000));
@@ -197,6 +198,27 @@ TEST_F(CsicWaitDialogTest, WarningAnsweredByTheUser) {
     }
     CRegistryKey(HKEY_CURRENT_USER, record_.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"CsicLastCheck");
   }
+}
+
+// The status window closes the wait dialog while the chips are asked: the
+// quit that ends it is taken by the check's own loop dialog, passed on, and
+// the wait dialog ends with 16 without a warning or a stored date instead
+// of waiting for ever.
+TEST_F(CsicWaitDialogTest, ClosedWhileItsChecksRun) {
+  sim::Scenario printer = ChipPrinter("foreign 3");
+  printer.status = CartridgeStatus(test_replies::kNoWord, 0x1FF);
+  test_duo::SimulatedPrinter sim(printer);
+  auto duo = sim.MakeBase();
+  CCsicWaitDialog wait(duo.get(), Warning());
+  wait.userKey = record_;
+  window::ModalCall call([&] { return wait.DoModal(L"PrinterA", L"", &meter_); });
+  // The wait dialog is disabled while a check's dialog runs on top of it.
+  HWND shown = nullptr;
+  ASSERT_TRUE(window::WaitUntil([&] { return (shown = wait.hWnd) != nullptr && !::IsWindowEnabled(shown); }, 20000));
+  ::PostMessageW(shown, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(call.Wait(20000));
+  EXPECT_EQ(kCsicWaitNoWarning, call.result());
+  EXPECT_FALSE(ReadLastCheck(record_).has_value());
 }
 
 TEST(CsicWaitDialog, WithoutMeterOrPrinterNoCheck) {
