@@ -59,15 +59,22 @@ class RecordingHelp : public HelpViewer {
   std::vector<uint32_t> topics;
 };
 
+// The states in turn, the last one from then on; at first no service
+// manager, so nothing is done.
 class FixedService : public ServiceStateQuery {
  public:
-  int State(const std::wstring&) override { return state; }
-  int state = -2;  // no service manager: nothing to do
+  int State(const std::wstring&) override {
+    const int state = states.front();
+    if (states.size() > 1) states.erase(states.begin());
+    return state;
+  }
+  std::vector<int> states{-2};
 };
 
 class Administrator : public AdministratorQuestion {
  public:
-  bool IsAdministrator() override { return true; }
+  bool IsAdministrator() override { return answer; }
+  bool answer = true;
 };
 
 // The driver names no agent-control library: the switch goes through the
@@ -330,6 +337,58 @@ TEST_F(Preferences, F1OnTheSharedCheckBox) {
   ASSERT_TRUE(call->Wait(5000));
 }
 
+// The opening's service work on the NT platform, as a table over
+// {administrator, service state, agent allowed}: the check box is disabled
+// for a user who is not an administrator; a missing service is installed
+// for an allowed agent, a present one removed for an agent not allowed and
+// updated (removed, then installed again once it is gone) for an allowed
+// one whose copy is older; no service manager: nothing.
+TEST_F(Preferences, SharedCheckBoxAndTheServiceAtOpening) {
+  std::wstring service;
+  ASSERT_EQ(GetRkvServiceExePath(service, fixtures::kTestDriver, fixtures::kTestModelW, L""), 1);
+  std::ofstream(pellark_test::Narrow(service)) << "service program";
+  const std::wstring name = service.substr(service.rfind(L'\\') + 1);
+  struct Row {
+    const char* name;
+    bool administrator;
+    std::vector<int> states;  // what the service manager says, in turn
+    bool allowed;
+    std::vector<const wchar_t*> lines;  // the service program's switches
+  };
+  const Row rows[] = {
+      {"administrator, no service, agent allowed", true, {-1}, true, {L" /IS"}},
+      {"not an administrator", false, {-1}, true, {L" /IS"}},
+      {"no service, agent not allowed", true, {-1}, false, {}},
+      {"service present, agent not allowed", true, {1}, false, {L" /R"}},
+      {"service running, agent allowed, copy missing", true, {2, -1}, true, {L" /R", L" /IS"}},
+      {"no service manager", true, {-2}, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SharingMachine machine(row.allowed, false, folder_.File(L"bidi"));
+    starter_.lines.clear();
+    service_.states = row.states;
+    administrator_.answer = row.administrator;
+    CRkvEnvDlg dialog(nullptr);
+    std::unique_ptr<window::ModalCall> call;
+    HWND hwnd = Start(dialog, call);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(hwnd, IDC_PREF_SHARED)) != FALSE, row.administrator);
+    EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), row.allowed ? BST_CHECKED : BST_UNCHECKED);
+    Press(hwnd, IDCANCEL);
+    ASSERT_TRUE(call->Wait(5000));
+    const std::vector<std::wstring> lines = starter_.Lines();
+    ASSERT_EQ(lines.size(), row.lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::wstring ending = L"\\" + name + L"\"" + row.lines[i];
+      ASSERT_GE(lines[i].size(), ending.size());
+      EXPECT_EQ(lines[i].substr(lines[i].size() - ending.size()), ending);
+    }
+    if (!lines.empty()) ::DeleteFileW(lines[0].substr(1, lines[0].rfind(L'"') - 1).c_str());  // the copy
+  }
+  ::DeleteFileW(service.c_str());
+}
+
 // OK with the shared check box changed runs the agent switch (its wait
 // dialog, owned by the preferences, until the setup program replies), then
 // installs the monitoring service when the switch turned the agent on and
@@ -356,7 +415,7 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
     SCOPED_TRACE(row.name);
     SharingMachine machine(row.allowedAtStart, false, folder_.File(L"bidi"));
     starter_.lines.clear();
-    service_.state = -2;
+    service_.states = {-2};
     CRkvEnvDlg dialog(nullptr);
     std::unique_ptr<window::ModalCall> call;
     HWND hwnd = Start(dialog, call);
@@ -365,7 +424,7 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
     EXPECT_TRUE(::IsWindowEnabled(shared));
     EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), row.allowedAtStart ? BST_CHECKED : BST_UNCHECKED);
     if (row.toggle) Toggle(shared);
-    service_.state = row.serviceAtOk;
+    service_.states = {row.serviceAtOk};
     // Posted: the switch's wait dialog runs inside the preferences' OK.
     ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     if (row.agentSwitch) {
