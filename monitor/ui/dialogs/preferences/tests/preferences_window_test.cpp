@@ -3,9 +3,11 @@
 // the first opening seeds from the profile, values out of range show and
 // save as 0, the caption carries the port, rows toggle, the preview follows
 // the picture and the tray setting (golden images with the tray on and off),
-// a second window raises the first, F1 on the shared check box, OK after
-// the shared check box changed runs the agent switch, the NetWare rule of
-// the older platform, and the ink-order form's banner and package values.
+// a second window raises the first, F1 on the shared check box, the shared
+// check box and the monitoring service at opening, OK after the shared
+// check box changed runs the agent switch, the NetWare rule of the older
+// platform, and the ink-order form's banner and package values.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -93,27 +95,26 @@ class NoAgentControl : public AgentDriverValues {
 class SharingMachine {
  public:
   SharingMachine(bool agentAllowed, bool netware, const std::wstring& setupFolder) {
-    removeMaker_ = !CRegistryKey(HKEY_LOCAL_MACHINE, kPrinterKey, false).IsOpen();
+    madePrinterKey_ = Make(kPrinterKey);
     CRegistryKey(HKEY_LOCAL_MACHINE, kRouterKey, true).SetString(L"DUOP01", L"SHARE");
-    if (agentAllowed) CRegistryKey(HKEY_LOCAL_MACHINE, kAgentKey, true);
+    if (agentAllowed) madeAgentKey_ = Make(kAgentKey);
     if (netware) {
-      removeEnum_ = !CRegistryKey(HKEY_LOCAL_MACHINE, L"Enum", false).IsOpen();
-      CRegistryKey(HKEY_LOCAL_MACHINE, kNetwareKey, true);
+      madeEnumKey_ = Make(L"Enum");
+      madeNetwareKey_ = Make(kNetwareKey);
     }
-    CRegistryKey info(HKEY_LOCAL_MACHINE, kInfoKey, true, KEY_ALL_ACCESS);
-    info.SetString(L"InstallDir", setupFolder.c_str());
+    CRegistryKey(HKEY_LOCAL_MACHINE, kInfoKey, true).SetString(L"InstallDir", setupFolder.c_str());
   }
   ~SharingMachine() {
     CRegistryKey(HKEY_LOCAL_MACHINE, kInfoKey, false, KEY_ALL_ACCESS).DeleteValue(L"InstallDir");
-    if (removeMaker_) {
+    if (madePrinterKey_) {
       DeleteKey(L"Software\\NAVIR", L"DUOPrinter");
     } else {
       CRegistryKey(HKEY_LOCAL_MACHINE, kRouterKey, false, KEY_ALL_ACCESS).DeleteValue(L"DUOP01");
-      DeleteKey(kPrinterKey, L"SAgent");
+      if (madeAgentKey_) DeleteKey(kPrinterKey, L"SAgent");
     }
-    if (removeEnum_) {
+    if (madeEnumKey_) {
       DeleteKey(L"", L"Enum");
-    } else {
+    } else if (madeNetwareKey_) {
       DeleteKey(L"Enum\\Network", L"NWLINK");
     }
   }
@@ -123,14 +124,23 @@ class SharingMachine {
  private:
   static constexpr wchar_t kPrinterKey[] = L"Software\\NAVIR\\DUOPrinter";
   static constexpr wchar_t kRouterKey[] = L"Software\\NAVIR\\DUOPrinter\\DUORequestRouter";
-  static void DeleteKey(const wchar_t* parent, const wchar_t* child) {
-    CRegistryKey(HKEY_LOCAL_MACHINE, parent, false, KEY_ALL_ACCESS).RecurseDeleteKey(child);
-  }
   static constexpr wchar_t kAgentKey[] = L"Software\\NAVIR\\DUOPrinter\\SAgent";
   static constexpr wchar_t kNetwareKey[] = L"Enum\\Network\\NWLINK";
   static constexpr wchar_t kInfoKey[] = L"Software\\NAVIR\\DUOAPIInfo";
-  bool removeMaker_ = false;
-  bool removeEnum_ = false;
+
+  // True when the key was not there and is now.
+  static bool Make(const wchar_t* key) {
+    if (CRegistryKey(HKEY_LOCAL_MACHINE, key, false).IsOpen()) return false;
+    return CRegistryKey(HKEY_LOCAL_MACHINE, key, true).IsOpen();
+  }
+  static void DeleteKey(const wchar_t* parent, const wchar_t* child) {
+    CRegistryKey(HKEY_LOCAL_MACHINE, parent, false, KEY_ALL_ACCESS).RecurseDeleteKey(child);
+  }
+
+  bool madePrinterKey_ = false;
+  bool madeAgentKey_ = false;
+  bool madeEnumKey_ = false;
+  bool madeNetwareKey_ = false;
 };
 
 class Preferences : public ::testing::Test {
@@ -380,9 +390,7 @@ TEST_F(Preferences, SharedCheckBoxAndTheServiceAtOpening) {
     const std::vector<std::wstring> lines = starter_.Lines();
     ASSERT_EQ(lines.size(), row.lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-      const std::wstring ending = L"\\" + name + L"\"" + row.lines[i];
-      ASSERT_GE(lines[i].size(), ending.size());
-      EXPECT_EQ(lines[i].substr(lines[i].size() - ending.size()), ending);
+      EXPECT_THAT(lines[i], ::testing::EndsWith(L"\\" + name + L"\"" + row.lines[i]));
     }
     if (!lines.empty()) ::DeleteFileW(lines[0].substr(1, lines[0].rfind(L'"') - 1).c_str());  // the copy
   }
@@ -398,6 +406,7 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
   std::wstring service;
   ASSERT_EQ(GetRkvServiceExePath(service, fixtures::kTestDriver, fixtures::kTestModelW, L""), 1);
   std::ofstream(pellark_test::Narrow(service)) << "service program";
+  const std::wstring name = service.substr(service.rfind(L'\\') + 1);
   struct Row {
     const char* name;
     bool allowedAtStart;
@@ -407,8 +416,8 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
     const wchar_t* serviceLine;  // the end of the service program's line; null: none
   };
   const Row rows[] = {
-      {"switched on, no service", false, true, -1, L"/Agt=On", L"\" /IS"},
-      {"switched off, service present", true, true, 1, L"/Agt=Off", L"\" /R"},
+      {"switched on, no service", false, true, -1, L"/Agt=On", L" /IS"},
+      {"switched off, service present", true, true, 1, L"/Agt=Off", L" /R"},
       {"unchanged", true, false, 1, nullptr, nullptr},
   };
   for (const Row& row : rows) {
@@ -436,9 +445,9 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
       wchar_t reply[40];
       std::swprintf(reply, 40, L"/Ret=WM:%llx;40a",
                     static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(wait)));
-      EXPECT_NE(setup.find(folder_.File(L"bidi") + L"\\duoapiset.exe\""), std::wstring::npos) << setup;
-      EXPECT_NE(setup.find(reply), std::wstring::npos) << setup;
-      EXPECT_NE(setup.find(row.agentSwitch), std::wstring::npos) << setup;
+      EXPECT_THAT(setup, ::testing::HasSubstr(folder_.File(L"bidi") + L"\\duoapiset.exe\""));
+      EXPECT_THAT(setup, ::testing::HasSubstr(reply));
+      EXPECT_THAT(setup, ::testing::HasSubstr(row.agentSwitch));
       ::PostMessageW(wait, 0x40A, 0, 0);  // the setup program's reply
     }
     ASSERT_TRUE(call->Wait(5000));
@@ -447,9 +456,7 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
     ASSERT_EQ(lines.size(), (row.agentSwitch ? 1u : 0u) + (row.serviceLine ? 1u : 0u));
     if (row.serviceLine) {
       const std::wstring& line = lines.back();
-      const std::wstring ending = std::wstring(L"\\") + service.substr(service.rfind(L'\\') + 1) + row.serviceLine;
-      ASSERT_GE(line.size(), ending.size());
-      EXPECT_EQ(line.substr(line.size() - ending.size()), ending);
+      EXPECT_THAT(line, ::testing::EndsWith(L"\\" + name + L"\"" + row.serviceLine));
       ::DeleteFileW(line.substr(1, line.rfind(L'"') - 1).c_str());  // the installed copy
     }
   }
@@ -473,10 +480,10 @@ TEST_F(Preferences, NetWareOnTheOlderPlatformSwitchesTheAgentOff) {
   ASSERT_FALSE(notice.empty());
   ASSERT_EQ(notices_.shown.size(), 1u);
   EXPECT_EQ(notices_.shown[0], notice);
-  std::vector<std::wstring> lines = starter_.Lines();
+  const std::vector<std::wstring> lines = starter_.Lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find(L"/Ret=WM:0;40a"), std::wstring::npos) << lines[0];
-  EXPECT_NE(lines[0].find(L"/Agt=Off"), std::wstring::npos) << lines[0];
+  EXPECT_THAT(lines[0], ::testing::HasSubstr(L"/Ret=WM:0;40a"));
+  EXPECT_THAT(lines[0], ::testing::HasSubstr(L"/Agt=Off"));
   HWND shared = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
   EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), BST_UNCHECKED);
 
