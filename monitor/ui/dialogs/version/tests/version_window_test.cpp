@@ -39,8 +39,9 @@ TEST(FileProductVersion, ReadsTheFirstTranslationsString) {
   EXPECT_EQ(GetFileProductVersion(nullptr, out, 32), 0);
 }
 
-// Our own files as the dialog finds them: the status library's line shows
-// the version it was built with, as does the tray agent's.
+// Our own files, read as the dialog reads them: the status library (whose
+// own file gives the library's line) and the tray agent carry the build's
+// version.
 TEST(FileProductVersion, OurOwnFilesCarryTheBuildsVersion) {
   for (const wchar_t* name : {L"pellark.dll", L"morvane.EXE"}) {
     SCOPED_TRACE(testing::Message() << name);
