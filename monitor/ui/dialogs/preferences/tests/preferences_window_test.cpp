@@ -151,6 +151,7 @@ class Preferences : public ::testing::Test {
     WriteProfile(true, 3);
   }
   ~Preferences() override {
+    if (!serviceProgram_.empty()) ::DeleteFileW(serviceProgram_.c_str());
     // The record of this test's port goes with the test.
     std::wstring path;
     if (GetTargetPrnKey(port_, kTargetByPort, path) == 0) {
@@ -174,6 +175,14 @@ class Preferences : public ::testing::Test {
     dialog.ModelID = fixtures::kTestModelW;
     dialog.ResourcePath = fixtures::ProgramFolder() + L"house_res_enu.dll";
     dialog.ProfilePath = profile_;
+  }
+
+  // The monitoring service program in the test driver's folder, removed
+  // with the test; its file name.
+  std::wstring MakeServiceProgram() {
+    EXPECT_EQ(GetRkvServiceExePath(serviceProgram_, fixtures::kTestDriver, fixtures::kTestModelW, L""), 1);
+    std::ofstream(pellark_test::Narrow(serviceProgram_)) << "service program";
+    return serviceProgram_.substr(serviceProgram_.rfind(L'\\') + 1);
   }
 
   std::wstring RecordPath() {
@@ -206,6 +215,7 @@ class Preferences : public ::testing::Test {
   pellark_test::TempFolder folder_;
   std::wstring port_;
   std::wstring profile_;
+  std::wstring serviceProgram_;
   QuietNotices notices_;
   RecordingHelp help_;
   FixedService service_;
@@ -354,10 +364,7 @@ TEST_F(Preferences, F1OnTheSharedCheckBox) {
 // updated (removed, then installed again once it is gone) for an allowed
 // one whose copy is older; no service manager: nothing.
 TEST_F(Preferences, SharedCheckBoxAndTheServiceAtOpening) {
-  std::wstring service;
-  ASSERT_EQ(GetRkvServiceExePath(service, fixtures::kTestDriver, fixtures::kTestModelW, L""), 1);
-  std::ofstream(pellark_test::Narrow(service)) << "service program";
-  const std::wstring name = service.substr(service.rfind(L'\\') + 1);
+  const std::wstring name = MakeServiceProgram();
   struct Row {
     const char* name;
     bool administrator;
@@ -394,7 +401,6 @@ TEST_F(Preferences, SharedCheckBoxAndTheServiceAtOpening) {
     }
     if (!lines.empty()) ::DeleteFileW(lines[0].substr(1, lines[0].rfind(L'"') - 1).c_str());  // the copy
   }
-  ::DeleteFileW(service.c_str());
 }
 
 // OK with the shared check box changed runs the agent switch (its wait
@@ -403,10 +409,7 @@ TEST_F(Preferences, SharedCheckBoxAndTheServiceAtOpening) {
 // there is none, or removes it when the switch turned the agent off; OK
 // with the box as it was switches nothing.
 TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
-  std::wstring service;
-  ASSERT_EQ(GetRkvServiceExePath(service, fixtures::kTestDriver, fixtures::kTestModelW, L""), 1);
-  std::ofstream(pellark_test::Narrow(service)) << "service program";
-  const std::wstring name = service.substr(service.rfind(L'\\') + 1);
+  const std::wstring name = MakeServiceProgram();
   struct Row {
     const char* name;
     bool allowedAtStart;
@@ -460,7 +463,6 @@ TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
       ::DeleteFileW(line.substr(1, line.rfind(L'"') - 1).c_str());  // the installed copy
     }
   }
-  ::DeleteFileW(service.c_str());
 }
 
 // On the older platform with NetWare's transport, the status agent cannot
