@@ -1,7 +1,8 @@
 #!/bin/bash
 # Checks the export tables of the 32-bit deliverables against their .def
 # files: every name at its ordinal, undecorated; and the 32-bit programs
-# (machine, subsystem, imports, own resources). Usage: check-exports.sh <win32-build-dir>
+# (machine, subsystem, imports, own resources) and the version records of
+# both. Usage: check-exports.sh <win32-build-dir>
 set -eu
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,4 +28,10 @@ for name in quillon.exe quillonx.exe; do
   python3 "$root/tools/check_program.py" "$program" || status=1
 done
 echo "checked $programs 32-bit program(s)"
+# The 32-bit files' version records, read back as the win64 tests do.
+if ! versions=$(ctest --test-dir "$build" -R '_version_info$' --no-tests=error --output-on-failure 2>&1); then
+  echo "$versions"
+  status=1
+fi
+echo "$versions" | grep "tests passed" || true
 exit $status

@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   wine64 fonts-wine fonts-liberation xvfb x11-utils imagemagick
   libjpeg-tools libjpeg-turbo-progs libtiff-tools python3 python3-pil
-  snmpd snmp python3-pyasn1 python3-pyasn1-modules
+  snmpd snmp python3-pyasn1 python3-pyasn1-modules python3-pefile
   liblcms2-utils liblcms2-dev netpbm
 )
 missing=()

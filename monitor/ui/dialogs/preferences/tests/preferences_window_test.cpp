@@ -3,19 +3,26 @@
 // the first opening seeds from the profile, values out of range show and
 // save as 0, the caption carries the port, rows toggle, the preview follows
 // the picture and the tray setting (golden images with the tray on and off),
-// a second window raises the first, F1 on the shared check box, and the
-// ink-order form's banner and package values.
+// a second window raises the first, F1 on the shared check box, the shared
+// check box and the monitoring service at opening, OK after the shared
+// check box changed runs the agent switch, the NetWare rule of the older
+// platform, and the ink-order form's banner and package values.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/win32/library_loader.h"
+#include "common/win32/resource_string.h"
 #include "common/win32/unique_handle.h"
+#include "monitor/core/agent_control/agent_control.h"
+#include "monitor/core/datafile/os_version.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
@@ -54,9 +61,86 @@ class RecordingHelp : public HelpViewer {
   std::vector<uint32_t> topics;
 };
 
+// The states in turn, the last one from then on; at first no service
+// manager, so nothing is done.
 class FixedService : public ServiceStateQuery {
  public:
-  int State(const std::wstring&) override { return -2; }  // no service manager: nothing to do
+  int State(const std::wstring&) override {
+    const int state = states.front();
+    if (states.size() > 1) states.erase(states.begin());
+    return state;
+  }
+  std::vector<int> states{-2};
+};
+
+class Administrator : public AdministratorQuestion {
+ public:
+  bool IsAdministrator() override { return answer; }
+  bool answer = true;
+};
+
+// The driver names no agent-control library: the switch goes through the
+// bidirectional library's setup program.
+class NoAgentControl : public AgentDriverValues {
+ public:
+  int32_t AgentType(const std::wstring&, const std::wstring&) override { return 1; }
+  std::wstring ControlDll(const std::wstring&, const std::wstring&) override { return std::wstring(); }
+};
+
+// The machine keys (32-bit view) that make the shared check box apply to a
+// printer without a printer name (library generation 1): the request
+// router shares a printer; with `agentAllowed` the status agent may monitor;
+// with `netware` the older platform's NetWare transport is installed. The
+// setup program's folder is registered. Keys this made go with it.
+class SharingMachine {
+ public:
+  SharingMachine(bool agentAllowed, bool netware, const std::wstring& setupFolder) {
+    madePrinterKey_ = Make(kPrinterKey);
+    CRegistryKey(HKEY_LOCAL_MACHINE, kRouterKey, true).SetString(L"DUOP01", L"SHARE");
+    if (agentAllowed) madeAgentKey_ = Make(kAgentKey);
+    if (netware) {
+      madeEnumKey_ = Make(L"Enum");
+      madeNetwareKey_ = Make(kNetwareKey);
+    }
+    CRegistryKey(HKEY_LOCAL_MACHINE, kInfoKey, true).SetString(L"InstallDir", setupFolder.c_str());
+  }
+  ~SharingMachine() {
+    CRegistryKey(HKEY_LOCAL_MACHINE, kInfoKey, false, KEY_ALL_ACCESS).DeleteValue(L"InstallDir");
+    if (madePrinterKey_) {
+      DeleteKey(L"Software\\NAVIR", L"DUOPrinter");
+    } else {
+      CRegistryKey(HKEY_LOCAL_MACHINE, kRouterKey, false, KEY_ALL_ACCESS).DeleteValue(L"DUOP01");
+      if (madeAgentKey_) DeleteKey(kPrinterKey, L"SAgent");
+    }
+    if (madeEnumKey_) {
+      DeleteKey(L"", L"Enum");
+    } else if (madeNetwareKey_) {
+      DeleteKey(L"Enum\\Network", L"NWLINK");
+    }
+  }
+  SharingMachine(const SharingMachine&) = delete;
+  SharingMachine& operator=(const SharingMachine&) = delete;
+
+ private:
+  static constexpr wchar_t kPrinterKey[] = L"Software\\NAVIR\\DUOPrinter";
+  static constexpr wchar_t kRouterKey[] = L"Software\\NAVIR\\DUOPrinter\\DUORequestRouter";
+  static constexpr wchar_t kAgentKey[] = L"Software\\NAVIR\\DUOPrinter\\SAgent";
+  static constexpr wchar_t kNetwareKey[] = L"Enum\\Network\\NWLINK";
+  static constexpr wchar_t kInfoKey[] = L"Software\\NAVIR\\DUOAPIInfo";
+
+  // True when the key was not there and is now.
+  static bool Make(const wchar_t* key) {
+    if (CRegistryKey(HKEY_LOCAL_MACHINE, key, false).IsOpen()) return false;
+    return CRegistryKey(HKEY_LOCAL_MACHINE, key, true).IsOpen();
+  }
+  static void DeleteKey(const wchar_t* parent, const wchar_t* child) {
+    CRegistryKey(HKEY_LOCAL_MACHINE, parent, false, KEY_ALL_ACCESS).RecurseDeleteKey(child);
+  }
+
+  bool madePrinterKey_ = false;
+  bool madeAgentKey_ = false;
+  bool madeEnumKey_ = false;
+  bool madeNetwareKey_ = false;
 };
 
 class Preferences : public ::testing::Test {
@@ -67,6 +151,7 @@ class Preferences : public ::testing::Test {
     WriteProfile(true, 3);
   }
   ~Preferences() override {
+    if (!serviceProgram_.empty()) ::DeleteFileW(serviceProgram_.c_str());
     // The record of this test's port goes with the test.
     std::wstring path;
     if (GetTargetPrnKey(port_, kTargetByPort, path) == 0) {
@@ -90,6 +175,14 @@ class Preferences : public ::testing::Test {
     dialog.ModelID = fixtures::kTestModelW;
     dialog.ResourcePath = fixtures::ProgramFolder() + L"house_res_enu.dll";
     dialog.ProfilePath = profile_;
+  }
+
+  // The monitoring service program in the test driver's folder, removed
+  // with the test; its file name.
+  std::wstring MakeServiceProgram() {
+    EXPECT_EQ(GetRkvServiceExePath(serviceProgram_, fixtures::kTestDriver, fixtures::kTestModelW, L""), 1);
+    std::ofstream(pellark_test::Narrow(serviceProgram_)) << "service program";
+    return serviceProgram_.substr(serviceProgram_.rfind(L'\\') + 1);
   }
 
   std::wstring RecordPath() {
@@ -122,14 +215,19 @@ class Preferences : public ::testing::Test {
   pellark_test::TempFolder folder_;
   std::wstring port_;
   std::wstring profile_;
+  std::wstring serviceProgram_;
   QuietNotices notices_;
   RecordingHelp help_;
   FixedService service_;
+  Administrator administrator_;
+  NoAgentControl agentValues_;
   pellark_test::RecordingStarter starter_;
   common::SeamSlot<NoticeBox>::Override noticeOverride_{NoticeBoxSeam(), notices_};
   common::SeamSlot<HelpViewer>::Override helpOverride_{HelpViewerSeam(), help_};
   common::SeamSlot<ServiceStateQuery>::Override serviceOverride_{ServiceStateSeam(), service_};
   common::SeamSlot<ProcessStarter>::Override starterOverride_{ProcessStarterSeam(), starter_};
+  common::SeamSlot<AdministratorQuestion>::Override administratorOverride_{AdministratorSeam(), administrator_};
+  common::SeamSlot<AgentDriverValues>::Override agentValuesOverride_{AgentDriverValuesSeam(), agentValues_};
 };
 
 TEST_F(Preferences, FirstOpeningSeedsFromTheProfile) {
@@ -257,6 +355,147 @@ TEST_F(Preferences, F1OnTheSharedCheckBox) {
   EXPECT_EQ(help_.topics[0], 0x3015u);
   Press(hwnd, IDCANCEL);
   ASSERT_TRUE(call->Wait(5000));
+}
+
+// The opening's service work on the NT platform, as a table over
+// {administrator, service state, agent allowed}: the check box is disabled
+// for a user who is not an administrator; a missing service is installed
+// for an allowed agent, a present one removed for an agent not allowed and
+// updated (removed, then installed again once it is gone) for an allowed
+// one whose copy is older; no service manager: nothing.
+TEST_F(Preferences, SharedCheckBoxAndTheServiceAtOpening) {
+  const std::wstring name = MakeServiceProgram();
+  struct Row {
+    const char* name;
+    bool administrator;
+    std::vector<int> states;  // what the service manager says, in turn
+    bool allowed;
+    std::vector<const wchar_t*> lines;  // the service program's switches
+  };
+  const Row rows[] = {
+      {"administrator, no service, agent allowed", true, {-1}, true, {L" /IS"}},
+      {"not an administrator", false, {-1}, true, {L" /IS"}},
+      {"no service, agent not allowed", true, {-1}, false, {}},
+      {"service present, agent not allowed", true, {1}, false, {L" /R"}},
+      {"service running, agent allowed, copy missing", true, {2, -1}, true, {L" /R", L" /IS"}},
+      {"no service manager", true, {-2}, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SharingMachine machine(row.allowed, false, folder_.File(L"bidi"));
+    starter_.lines.clear();
+    service_.states = row.states;
+    administrator_.answer = row.administrator;
+    CRkvEnvDlg dialog(nullptr);
+    std::unique_ptr<window::ModalCall> call;
+    HWND hwnd = Start(dialog, call);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(hwnd, IDC_PREF_SHARED)) != FALSE, row.administrator);
+    EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), row.allowed ? BST_CHECKED : BST_UNCHECKED);
+    Press(hwnd, IDCANCEL);
+    ASSERT_TRUE(call->Wait(5000));
+    const std::vector<std::wstring> lines = starter_.Lines();
+    ASSERT_EQ(lines.size(), row.lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_THAT(lines[i], ::testing::EndsWith(L"\\" + name + L"\"" + row.lines[i]));
+    }
+    if (!lines.empty()) ::DeleteFileW(lines[0].substr(1, lines[0].rfind(L'"') - 1).c_str());  // the copy
+  }
+}
+
+// OK with the shared check box changed runs the agent switch (its wait
+// dialog, owned by the preferences, until the setup program replies), then
+// installs the monitoring service when the switch turned the agent on and
+// there is none, or removes it when the switch turned the agent off; OK
+// with the box as it was switches nothing.
+TEST_F(Preferences, OkAfterTheSharedCheckBoxChangedRunsTheAgentSwitch) {
+  const std::wstring name = MakeServiceProgram();
+  struct Row {
+    const char* name;
+    bool allowedAtStart;
+    bool toggle;
+    int serviceAtOk;             // what the service manager says after the switch
+    const wchar_t* agentSwitch;  // the setup program's switch; null: no switch
+    const wchar_t* serviceLine;  // the end of the service program's line; null: none
+  };
+  const Row rows[] = {
+      {"switched on, no service", false, true, -1, L"/Agt=On", L" /IS"},
+      {"switched off, service present", true, true, 1, L"/Agt=Off", L" /R"},
+      {"unchanged", true, false, 1, nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SharingMachine machine(row.allowedAtStart, false, folder_.File(L"bidi"));
+    starter_.lines.clear();
+    service_.states = {-2};
+    CRkvEnvDlg dialog(nullptr);
+    std::unique_ptr<window::ModalCall> call;
+    HWND hwnd = Start(dialog, call);
+    ASSERT_NE(hwnd, nullptr);
+    HWND shared = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
+    EXPECT_TRUE(::IsWindowEnabled(shared));
+    EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), row.allowedAtStart ? BST_CHECKED : BST_UNCHECKED);
+    if (row.toggle) Toggle(shared);
+    service_.states = {row.serviceAtOk};
+    // Posted: the switch's wait dialog runs inside the preferences' OK.
+    ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (row.agentSwitch) {
+      HWND wait = window::FindTopWindow(L"#32770", L"Monitoring preferences", call->threadId());
+      ASSERT_NE(wait, nullptr);
+      EXPECT_EQ(::GetWindow(wait, GW_OWNER), hwnd);
+      ASSERT_TRUE(window::WaitUntil([&] { return starter_.Lines().size() == 1u; }));
+      const std::wstring setup = starter_.Lines()[0];
+      wchar_t reply[40];
+      std::swprintf(reply, 40, L"/Ret=WM:%llx;40a",
+                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(wait)));
+      EXPECT_THAT(setup, ::testing::HasSubstr(folder_.File(L"bidi") + L"\\duoapiset.exe\""));
+      EXPECT_THAT(setup, ::testing::HasSubstr(reply));
+      EXPECT_THAT(setup, ::testing::HasSubstr(row.agentSwitch));
+      ::PostMessageW(wait, 0x40A, 0, 0);  // the setup program's reply
+    }
+    ASSERT_TRUE(call->Wait(5000));
+    EXPECT_EQ(call->result(), IDOK);
+    const std::vector<std::wstring> lines = starter_.Lines();
+    ASSERT_EQ(lines.size(), (row.agentSwitch ? 1u : 0u) + (row.serviceLine ? 1u : 0u));
+    if (row.serviceLine) {
+      const std::wstring& line = lines.back();
+      EXPECT_THAT(line, ::testing::EndsWith(L"\\" + name + L"\"" + row.serviceLine));
+      ::DeleteFileW(line.substr(1, line.rfind(L'"') - 1).c_str());  // the installed copy
+    }
+  }
+}
+
+// On the older platform with NetWare's transport, the status agent cannot
+// monitor shared printers: the opening tells so and switches the agent off
+// through the setup program (no window to reply to); ticking the box again
+// tells so again and leaves it off; OK then switches nothing more.
+TEST_F(Preferences, NetWareOnTheOlderPlatformSwitchesTheAgentOff) {
+  SharingMachine machine(true, true, folder_.File(L"bidi"));
+  FixedOsVersion older({kPlatformWindows9x, 4, 10, 2222, true});
+  common::SeamSlot<OsVersionSource>::Override osOverride(OsVersionSeam(), older);
+  CRkvEnvDlg dialog(nullptr);
+  std::unique_ptr<window::ModalCall> call;
+  HWND hwnd = Start(dialog, call);
+  ASSERT_NE(hwnd, nullptr);
+  const std::wstring notice = common::ResourceString(
+      common::LoadOutsideModule(fixtures::ProgramFolder() + L"house_res_enu.dll").get(), IDS_PREF_NO_SHARED_NETWARE);
+  ASSERT_FALSE(notice.empty());
+  ASSERT_EQ(notices_.shown.size(), 1u);
+  EXPECT_EQ(notices_.shown[0], notice);
+  const std::vector<std::wstring> lines = starter_.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr(L"/Ret=WM:0;40a"));
+  EXPECT_THAT(lines[0], ::testing::HasSubstr(L"/Agt=Off"));
+  HWND shared = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
+  EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), BST_UNCHECKED);
+
+  Toggle(shared);
+  EXPECT_EQ(notices_.shown.size(), 2u);
+  EXPECT_EQ(::IsDlgButtonChecked(hwnd, IDC_PREF_SHARED), BST_UNCHECKED);
+  Press(hwnd, IDOK);
+  ASSERT_TRUE(call->Wait(5000));
+  EXPECT_EQ(call->result(), IDOK);
+  EXPECT_EQ(starter_.Lines().size(), 1u);
 }
 
 // The ink-order form without the driver's ink-order key: the offers and

@@ -39,6 +39,18 @@ TEST(FileProductVersion, ReadsTheFirstTranslationsString) {
   EXPECT_EQ(GetFileProductVersion(nullptr, out, 32), 0);
 }
 
+// Our own files, read as the dialog reads them: the status library (whose
+// own file gives the library's line) and the tray agent carry the build's
+// version.
+TEST(FileProductVersion, OurOwnFilesCarryTheBuildsVersion) {
+  for (const wchar_t* name : {L"pellark.dll", L"morvane.EXE"}) {
+    SCOPED_TRACE(testing::Message() << name);
+    wchar_t out[32];
+    EXPECT_EQ(GetFileProductVersion((fixtures::ProgramFolder() + name).c_str(), out, 32), 1);
+    EXPECT_STREQ(out, PROJECT_FILE_VERSION_TEXT);
+  }
+}
+
 // The test printer's dialog: the pair shows when the system folder's
 // library of the default name lacks the information export; the test program has no version resource, so the
 // status library's line keeps the template's (empty) text.
