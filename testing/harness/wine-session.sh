@@ -90,18 +90,24 @@ start_desktop() {
   # The virtual desktop's process lives as long as the session. Left to the
   # first program that needs it, it would inherit that test's output pipes
   # and hold them until the session's last window closed, and ctest waits
-  # for the pipes: the test would seem to hang after passing.
-  setsid "$WINE" explorer.exe "/desktop=$desktop_name,$desktop_size" >>"$log" 2>&1 </dev/null 9>&- &
-  local attempt
-  for attempt in $(seq 1 60); do
-    if desktop_running; then
-      sleep 1  # its window is made just after the process starts
-      return 0
-    fi
-    sleep 0.5
+  # for the pipes: the test would seem to hang after passing. Right after
+  # the services start it sometimes ends during its start-up: tried again.
+  local attempt wait
+  for attempt in 1 2 3; do
+    setsid "$WINE" explorer.exe "/desktop=$desktop_name,$desktop_size" >>"$log" 2>&1 </dev/null 9>&- &
+    for wait in $(seq 1 20); do
+      sleep 0.5
+      if desktop_running; then
+        sleep 2
+        # Still there once its window is made: it stays.
+        desktop_running && return 0
+      fi
+    done
+    echo "the desktop's process ended at its start (attempt $attempt)" >>"$log"
   done
+  # The tests still run: the first that needs the desktop starts it.
   echo "the desktop did not start; see $log" >&2
-  return 1
+  return 0
 }
 
 winepath_of() {
