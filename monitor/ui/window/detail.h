@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,7 @@ struct DetailPorts {
   CDuoApiBase* duo = &CDuoApiBase::Instance();
   DetailMessageBox* messages = nullptr;  // null: the system's
   ProgressPauses pauses;
+  int32_t watchdogSeconds = kWatchdogPeriodSeconds;
 };
 
 // The ink information dialog as the container sees it.
@@ -130,7 +132,7 @@ class CDetail : public CBaseLoopDlg {
   bool ProcessEnded() const { return processEnd_; }
   bool YellowBrushHeld() const { return yellowBrush_ ? true : false; }
   HANDLE WatchdogThread() const { return watchdog_.ThreadHandle(); }
-  CWatchDog& Watchdog() { return watchdog_; }
+  int Emergencies() const { return emergencies_.load(); }
 
  protected:
   // The handlers of buttons, requests and job actions (detail_actions.cpp).
@@ -230,6 +232,7 @@ class CDetail : public CBaseLoopDlg {
   bool moving_ = false;
   bool started_ = false;  // OnInitDialog reached the end: the views hold the window
   bool emergencyShown_ = false;
+  std::atomic<int> emergencies_{0};
   int enableGetStatusErr_ = -1;
   int resetCount_ = 0;
   uint32_t waitJob_ = 0;

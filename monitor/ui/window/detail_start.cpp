@@ -147,7 +147,7 @@ BOOL CDetail::OnInitDialog() {
   processEnd_ = false;
   troubleAidRunning_ = false;
   const HWND self = hWnd;
-  watchdog_.SetPeriodSecond(kWatchdogPeriodSeconds);
+  watchdog_.SetPeriodSecond(ports_.watchdogSeconds);
   // The watchdog thread only posts: the update runs here, on the window's
   // own thread, and reaches this window alone.
   watchdog_.Wakeup(NameOrPort(printer_, port_), [self] { ::PostMessageW(self, EmergencyMessage(), 0, 0); });

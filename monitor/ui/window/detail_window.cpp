@@ -11,7 +11,10 @@ namespace pellark {
 INT_PTR CDetail::DlgProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == EmergencyMessage()) {
     // The watchdog saw the polling thread stall; the update runs here.
-    if (!processEnd_) UpdateStatus(1, 0);
+    if (!processEnd_) {
+      ++emergencies_;
+      UpdateStatus(1, 0);
+    }
     return 1;
   }
   switch (message) {
