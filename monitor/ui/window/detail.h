@@ -130,6 +130,7 @@ class CDetail : public CBaseLoopDlg {
   CProgressMeter& Meter() { return meter_; }
   const std::wstring& PrinterKey() const { return printerKey_; }
   bool ProcessEnded() const { return processEnd_; }
+  bool IsStarted() const { return started_.load(); }
   bool YellowBrushHeld() const { return yellowBrush_ ? true : false; }
   HANDLE WatchdogThread() const { return watchdog_.ThreadHandle(); }
   int Emergencies() const { return emergencies_.load(); }
@@ -230,7 +231,7 @@ class CDetail : public CBaseLoopDlg {
   bool troubleAidRunning_ = false;
   bool otherWindow_ = false;
   bool moving_ = false;
-  bool started_ = false;  // OnInitDialog reached the end: the views hold the window
+  std::atomic<bool> started_{false};  // OnInitDialog reached the end
   bool emergencyShown_ = false;
   std::atomic<int> emergencies_{0};
   int enableGetStatusErr_ = -1;

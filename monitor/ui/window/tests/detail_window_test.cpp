@@ -126,7 +126,7 @@ class DetailTest : public testing::Test {
     });
   }
   static bool Started(CDetail& detail) {
-    return window::WaitUntil([&] { return detail.hWnd && detail.CurrentType() != 0; }, kStartMs);
+    return window::WaitUntil([&] { return detail.IsStarted(); }, kStartMs);
   }
   static void Close(CDetail& detail, window::ModalCall& call) {
     if (detail.hWnd) ::PostMessageW(detail.hWnd, WM_CLOSE, 0, 0);
@@ -296,6 +296,81 @@ TEST_F(DetailTest, AProgressStartWithoutAStoredPositionGoesBottomRightAndWritesI
     EXPECT_EQ(static_cast<LONG>(key.QueryDword(L"PopupPOSY", 0)), r.top);
   }
   Close(detail, *call);
+}
+
+// A profile of the model whose only setting is the grace period.
+class GraceProfile {
+ public:
+  explicit GraceProfile(int ms) : path_(test_duo::TempFile(L"grace-profile")) {
+    ::WritePrivateProfileStringW(fixtures::kTestModelW, L"CommErrDisableTime", std::to_wstring(ms).c_str(),
+                                 path_.c_str());
+    GetMonitorContext().ReadModelSettings(fixtures::kTestModelW, path_);
+  }
+  ~GraceProfile() {
+    GetMonitorContext().ReadModelSettings(L"", L"");
+    ::DeleteFileW(path_.c_str());
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// A detail start whose channel cannot open shows 21 at once, but 1000 while
+// the grace period after the start runs.
+TEST_F(DetailTest, GracePeriodShowsSearchingInsteadOfNoCommunication) {
+  test_duo::SimulatedPrinter printer(NoChannel());
+  auto duo = printer.MakeBase();
+  {
+    SCOPED_TRACE("without a grace period");
+    GraceProfile grace(0);
+    CDetail detail(Ports(duo.get()));
+    auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
+    ASSERT_TRUE(Started(detail));
+    EXPECT_TRUE(window::WaitUntil([&] { return detail.CurrentStatusNo() == 21; }, kPollMs));
+    Close(detail, *call);
+  }
+  {
+    SCOPED_TRACE("within the grace period");
+    GraceProfile grace(60000);
+    CDetail detail(Ports(duo.get()));
+    auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
+    ASSERT_TRUE(Started(detail));
+    window::PumpMessagesFor(4000);  // several failed polls
+    EXPECT_EQ(detail.CurrentStatusNo(), kStatusSearching);
+    EXPECT_EQ(detail.CurrentType(), RKV_DLGTYPE_DETAIL);
+    Close(detail, *call);
+  }
+}
+
+// The end waits for the progress thread, which may still send JOBINIT:
+// after the end flag it finds nothing to change.
+class EndingDetail : public CDetail {
+ public:
+  using CDetail::CDetail;
+  static constexpr int kEndThenJobInit = 40001;
+  std::atomic<bool> okEnabledAfter{true};
+
+ protected:
+  void OnCommand(int id) override {
+    if (id != kEndThenJobInit) return CDetail::OnCommand(id);
+    HWND ok = ::GetDlgItem(hWnd, IDOK);
+    ::EnableWindow(ok, FALSE);
+    EndProc();
+    ::SendMessageW(hWnd, WM_PROGRESSIF_JOBINIT, 0, 0);
+    okEnabledAfter = ::IsWindowEnabled(ok) != FALSE;
+    EndLoopDialog(IDCANCEL);
+  }
+};
+
+TEST_F(DetailTest, JobInitAfterTheEndChangesNothing) {
+  test_duo::SimulatedPrinter printer(ReadyPrinter());
+  auto duo = printer.MakeBase();
+  EndingDetail detail(Ports(duo.get()));
+  auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
+  ASSERT_TRUE(Started(detail));
+  ::PostMessageW(detail.hWnd, WM_COMMAND, EndingDetail::kEndThenJobInit, 0);
+  ASSERT_TRUE(call->Wait(kStartMs));
+  EXPECT_FALSE(detail.okEnabledAfter);
 }
 
 size_t ThreadCount() {
