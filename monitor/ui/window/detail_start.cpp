@@ -11,6 +11,7 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/ink_order/ink_order.h"
+#include "monitor/core/ordering/support_target.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/trace/trace_log.h"
@@ -34,31 +35,6 @@ class SystemMessageBox : public DetailMessageBox {
 
 const std::wstring& NameOrPort(const std::wstring& printer, const std::wstring& port) {
   return printer.empty() ? port : printer;
-}
-
-bool FileExists(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// The value of the subkey "E", else of the first subkey in enumeration order
-// that gives one which `accept` takes.
-template <typename Accept>
-std::wstring FirstSubkeyValue(const std::wstring& keyPath, const wchar_t* value, Accept accept) {
-  CRegistryKey root(HKEY_LOCAL_MACHINE, keyPath.c_str(), false, KEY_READ);
-  if (!root.IsOpen()) return L"";
-  {
-    CRegistryKey first(root.Handle(), L"E", false, KEY_READ);
-    const std::wstring text = first.QueryString(value, L"");
-    if (accept(text)) return text;
-  }
-  for (DWORD i = 0;; ++i) {
-    const std::wstring name = root.EnumKey(i);
-    if (name.empty()) return L"";
-    CRegistryKey sub(root.Handle(), name.c_str(), false, KEY_READ);
-    const std::wstring text = sub.QueryString(value, L"");
-    if (accept(text)) return text;
-  }
 }
 
 int32_t DecimalSeconds(const std::wstring& text) {
@@ -297,16 +273,9 @@ void CDetail::ShowFirst(int typeToShow) {
 }
 
 void CDetail::FindSupportTarget() {
-  const std::wstring driver = GetMonitorContext().BaseInfo().DriverName;
-  supportTarget_.clear();
-  supportIsAddress_ = false;
-  if (driver.empty()) return;
-  supportTarget_ = FirstSubkeyValue(L"software\\NAVIR\\" + driver + L" PSolver", L"KeyFile",
-                                    [](const std::wstring& file) { return !file.empty() && FileExists(file); });
-  if (!supportTarget_.empty()) return;
-  supportTarget_ = FirstSubkeyValue(L"software\\NAVIR\\" + driver + L" TS_URL", L"TSupportURL",
-                                    [](const std::wstring& url) { return !url.empty(); });
-  supportIsAddress_ = !supportTarget_.empty();
+  const SupportTarget found = pellark::FindSupportTarget(GetMonitorContext().BaseInfo().DriverName);
+  supportTarget_ = found.target;
+  supportIsAddress_ = found.isAddress;
 }
 
 void CDetail::RestorePosition() {

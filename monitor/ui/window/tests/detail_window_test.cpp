@@ -108,9 +108,15 @@ class DetailTest : public testing::Test {
     GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
   }
 
-  DetailPorts Ports(CDuoApiBase* duo, int32_t watchdogSeconds = kWatchdogPeriodSeconds) {
+  // The simulated printer for the rest of the test.
+  void UsePrinter(const sim::Scenario& scenario) {
+    duo_.reset();
+    printer_ = std::make_unique<test_duo::SimulatedPrinter>(scenario);
+    duo_ = printer_->MakeBase();
+  }
+  DetailPorts Ports(int32_t watchdogSeconds = kWatchdogPeriodSeconds) {
     DetailPorts ports;
-    ports.duo = duo;
+    ports.duo = duo_.get();
     ports.messages = &box_;
     ports.pauses = ProgressPauses{20, 2};
     ports.watchdogSeconds = watchdogSeconds;
@@ -134,15 +140,16 @@ class DetailTest : public testing::Test {
   }
 
   RecordingBox box_;
+  std::unique_ptr<test_duo::SimulatedPrinter> printer_;
+  std::unique_ptr<CDuoApiBase> duo_;
   std::wstring printerKey_;
   std::unique_ptr<window::HouseLibrariesInContext> libraries_;
   HMODULE texts_ = nullptr;
 };
 
 TEST_F(DetailTest, DetailStartShowsSearchingThenThePrinterStatus) {
-  test_duo::SimulatedPrinter printer(ReadyPrinter());
-  auto duo = printer.MakeBase();
-  CDetail detail(Ports(duo.get()));
+  UsePrinter(ReadyPrinter());
+  CDetail detail(Ports());
   auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
   ASSERT_TRUE(Started(detail));
   EXPECT_EQ(detail.CurrentStatusNo(), kStatusSearching);
@@ -161,7 +168,7 @@ TEST_F(DetailTest, DetailStartShowsSearchingThenThePrinterStatus) {
   EXPECT_NE(detail.CurrentStatusNo(), 21) << "the reply was read";
 
   // The printer goes to another model: the model check shows 16.
-  printer.Change(OtherModel());
+  printer_->Change(OtherModel());
   Close(detail, *call);
   EXPECT_EQ(call->result(), IDCANCEL);
   EXPECT_FALSE(detail.YellowBrushHeld()) << "the brush is freed at the end";
@@ -169,9 +176,8 @@ TEST_F(DetailTest, DetailStartShowsSearchingThenThePrinterStatus) {
 }
 
 TEST_F(DetailTest, ASecondWindowReachesTheFirstAndNeverShows) {
-  test_duo::SimulatedPrinter printer(ReadyPrinter());
-  auto duo = printer.MakeBase();
-  RecordingDetail first(Ports(duo.get()));
+  UsePrinter(ReadyPrinter());
+  RecordingDetail first(Ports());
   auto call = Start(first, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
   ASSERT_TRUE(Started(first));
   const int typeBefore = first.CurrentType();
@@ -192,7 +198,7 @@ TEST_F(DetailTest, ASecondWindowReachesTheFirstAndNeverShows) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    RecordingDetail second(Ports(duo.get()));
+    RecordingDetail second(Ports());
     auto secondCall = Start(second, fixtures::kTestPrinterA, row.type, row.job);
     ASSERT_TRUE(secondCall->Wait(kStartMs));
     EXPECT_EQ(secondCall->result(), IDCANCEL);
@@ -209,7 +215,7 @@ TEST_F(DetailTest, ASecondWindowReachesTheFirstAndNeverShows) {
   // The second window left the first one's slot: a window after the first
   // has gone opens as the printer's window.
   Close(first, *call);
-  RecordingDetail again(Ports(duo.get()));
+  RecordingDetail again(Ports());
   auto againCall = Start(again, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
   ASSERT_TRUE(Started(again));
   Close(again, *againCall);
@@ -223,16 +229,15 @@ TEST_F(DetailTest, EachWatchdogReachesItsOwnWindow) {
             0);
   GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
                                             fixtures::kTestModelW, L"", L"", nullptr);
-  test_duo::SimulatedPrinter printer(OtherModel());
-  auto duo = printer.MakeBase();
+  UsePrinter(OtherModel());
   struct Row {
     const char* name;
     int32_t secondsA, secondsB;
   } const rows[] = {{"A's watchdog fires", 1, 3600}, {"B's watchdog fires", 3600, 1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    CDetail a(Ports(duo.get(), row.secondsA));
-    CDetail b(Ports(duo.get(), row.secondsB));
+    CDetail a(Ports(row.secondsA));
+    CDetail b(Ports(row.secondsB));
     auto callA = Start(a, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
     auto callB = Start(b, fixtures::kTestPrinterB, RKV_DLGTYPE_DETAIL);
     ASSERT_TRUE(Started(a));
@@ -263,9 +268,8 @@ class CommonValues {
 
 TEST_F(DetailTest, RegistryMessagesOnceWhenTheChannelCannotOpen) {
   CommonValues values;
-  test_duo::SimulatedPrinter printer(NoChannel());
-  auto duo = printer.MakeBase();
-  CDetail detail(Ports(duo.get()));
+  UsePrinter(NoChannel());
+  CDetail detail(Ports());
   auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
   ASSERT_TRUE(Started(detail));
   ASSERT_TRUE(window::WaitUntil([&] { return detail.CurrentStatusNo() != kStatusSearching; }, kPollMs));
@@ -279,9 +283,8 @@ TEST_F(DetailTest, RegistryMessagesOnceWhenTheChannelCannotOpen) {
 }
 
 TEST_F(DetailTest, AProgressStartWithoutAStoredPositionGoesBottomRightAndWritesItBack) {
-  test_duo::SimulatedPrinter printer(ReadyPrinter());
-  auto duo = printer.MakeBase();
-  CDetail detail(Ports(duo.get()));
+  UsePrinter(ReadyPrinter());
+  CDetail detail(Ports());
   auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_PROGRESS);
   ASSERT_TRUE(Started(detail));
   EXPECT_EQ(detail.CurrentType(), RKV_DLGTYPE_HIDEPROGRESS);
@@ -318,12 +321,11 @@ class GraceProfile {
 // A detail start whose channel cannot open shows 21 at once, but 1000 while
 // the grace period after the start runs.
 TEST_F(DetailTest, GracePeriodShowsSearchingInsteadOfNoCommunication) {
-  test_duo::SimulatedPrinter printer(NoChannel());
-  auto duo = printer.MakeBase();
+  UsePrinter(NoChannel());
   {
     SCOPED_TRACE("without a grace period");
     GraceProfile grace(0);
-    CDetail detail(Ports(duo.get()));
+    CDetail detail(Ports());
     auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
     ASSERT_TRUE(Started(detail));
     EXPECT_TRUE(window::WaitUntil([&] { return detail.CurrentStatusNo() == 21; }, kPollMs));
@@ -332,7 +334,7 @@ TEST_F(DetailTest, GracePeriodShowsSearchingInsteadOfNoCommunication) {
   {
     SCOPED_TRACE("within the grace period");
     GraceProfile grace(60000);
-    CDetail detail(Ports(duo.get()));
+    CDetail detail(Ports());
     auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
     ASSERT_TRUE(Started(detail));
     window::PumpMessagesFor(4000);  // several failed polls
@@ -363,9 +365,8 @@ class EndingDetail : public CDetail {
 };
 
 TEST_F(DetailTest, JobInitAfterTheEndChangesNothing) {
-  test_duo::SimulatedPrinter printer(ReadyPrinter());
-  auto duo = printer.MakeBase();
-  EndingDetail detail(Ports(duo.get()));
+  UsePrinter(ReadyPrinter());
+  EndingDetail detail(Ports());
   auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
   ASSERT_TRUE(Started(detail));
   ::PostMessageW(detail.hWnd, WM_COMMAND, EndingDetail::kEndThenJobInit, 0);
@@ -387,10 +388,9 @@ size_t ThreadCount() {
 }
 
 TEST_F(DetailTest, OpeningAndClosingOftenLeavesNothingBehind) {
-  test_duo::SimulatedPrinter printer(ReadyPrinter());
-  auto duo = printer.MakeBase();
+  UsePrinter(ReadyPrinter());
   auto cycle = [&] {
-    CDetail detail(Ports(duo.get()));
+    CDetail detail(Ports());
     auto call = Start(detail, fixtures::kTestPrinterA, RKV_DLGTYPE_DETAIL);
     ASSERT_TRUE(Started(detail));
     window::PumpMessagesFor(300);
