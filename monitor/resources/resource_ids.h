@@ -29,6 +29,8 @@
 #define IDS_LIBRARY_IN_USE 1234
 #define IDS_COMMUNICATION_OTHER 1235
 #define IDM_VERSION_FIRST 912
+/* The status window's small and big icon, from the bitmap library. */
+#define IDI_STATUS_WINDOW 621
 
 /* Button sets of a status: each id is the caption of its first button; the
    status window acts on the id. */

@@ -10,6 +10,7 @@
 #include "monitor/core/install/lunvey_url.h"
 #include "monitor/core/ordering/ordering_rules.h"
 #include "monitor/core/ordering/ordering_urls.h"
+#include "monitor/core/ordering/support_target.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/status/status_buff.h"
 #include "monitor/core/status/status_info.h"
@@ -27,20 +28,10 @@ constexpr int kStatusTextForAddress = 1;
 // The support page: "TSupportURL" of the subkey "E", else of the first
 // subkey that has one. False when the key does not open.
 bool ReadSupportPage(const std::wstring& driver, std::wstring& url) {
-  const std::wstring key = L"software\\NAVIR\\" + driver + L" TS_URL";
-  CRegistryKey root(HKEY_LOCAL_MACHINE, key.c_str(), false, KEY_READ);
-  if (!root.IsOpen()) return false;
-  {
-    CRegistryKey first(root.Handle(), L"E", false, KEY_READ);
-    url = first.QueryString(L"TSupportURL", L"");
-  }
-  for (DWORD i = 0; url.empty(); ++i) {
-    const std::wstring name = root.EnumKey(i);
-    if (name.empty()) break;
-    CRegistryKey sub(root.Handle(), name.c_str(), false, KEY_READ);
-    url = sub.QueryString(L"TSupportURL", L"");
-  }
-  return true;
+  bool opened = false;
+  url = FirstLanguageSubkeyValue(L"software\\NAVIR\\" + driver + L" TS_URL", L"TSupportURL",
+                                 [](const std::wstring& text) { return !text.empty(); }, &opened);
+  return opened;
 }
 
 // Reads the printer's status once and gives its text for addresses of

@@ -48,6 +48,8 @@ class CDetailDuoStatus : public CDuoStatChannel {
   int32_t NormalInterval() const { return normal_.load(); }
   int32_t SlowInterval() const { return slow_.load(); }
   bool PrintingFlag() const { return printing_.load(); }
+  // The window's guess until the next poll looks for itself.
+  void SetPrintingFlag(bool printing) { printing_.store(printing); }
 
  protected:
   void DuoStatusThreadMain() override;

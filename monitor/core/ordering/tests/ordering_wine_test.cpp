@@ -26,6 +26,7 @@
 #include "monitor/core/ordering/ink_order_call.h"
 #include "monitor/core/ordering/ordering_shell.h"
 #include "monitor/core/ordering/ordering_urls.h"
+#include "monitor/core/ordering/support_target.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "testing/fixtures/printers/test_printers.h"
@@ -93,6 +94,40 @@ UrlAnswer AskUrl(int32_t category, const wchar_t* additional = nullptr, int32_t 
                             buffer ? text : nullptr);
   if (a.result == 0) a.url = text;
   return a;
+}
+
+// The support target: a problem solver file that exists, from "E" or
+// the first subkey that names one; else the support address.
+TEST(SupportTarget, AFileThatExistsThenTheAddress) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH, folder);
+  const std::wstring present = std::wstring(folder) + pellark_test::UniqueName(L"solver") + L".htm";
+  { std::ofstream(pellark_test::Narrow(present)) << "solver"; }
+  const std::wstring missing = present + L".missing";
+  struct Row {
+    const char* name;
+    std::wstring inE, inB;
+    bool address;
+    std::wstring expected;
+    bool isAddress;
+  } const rows[] = {
+      {"file in E", present, L"", true, present, false},
+      {"missing file in E, file in B", missing, present, true, present, false},
+      {"no file: the address", missing, L"", true, L"https://b.example/", true},
+      {"nothing", missing, L"", false, L"", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MachineKey solver(std::wstring(kTestDriver) + L" PSolver");
+    solver.SetIn(L"E", L"KeyFile", row.inE);
+    solver.SetIn(L"B", L"KeyFile", row.inB);
+    MachineKey support(std::wstring(kTestDriver) + L" TS_URL");
+    if (row.address) support.SetIn(L"B", L"TSupportURL", L"https://b.example/");
+    const SupportTarget target = FindSupportTarget(kTestDriver);
+    EXPECT_EQ(target.target, row.expected);
+    EXPECT_EQ(target.isAddress, row.isAddress);
+  }
+  ::DeleteFileW(present.c_str());
 }
 
 TEST(SupportUrl, AddressesByCategory) {

@@ -17,6 +17,7 @@ Bitmaps (16 colours):
              carton with a band in the ink's colour (light inks striped with
              white, the two dark ones with a black stripe) and label bars
 Icons (32 x 32, 32-bit with an AND mask):
+  621        status window: an amber square with a black bar
   631        help: a blue disc with a white "i"
   640        paused: a grey disc with two white bars
   770, 772, 810, 826  blinking status overlays in the top-right corner: an
@@ -163,6 +164,7 @@ def in_drop(x, y):  # a round belly with a point at the top
 
 
 ICONS = {
+    621: (in_square, AMBER, in_low_bar, BLACK),
     631: (in_disc, BLUE, in_bar, WHITE),
     640: (in_disc, GREY, in_pause, WHITE),
     770: (corner(in_triangle), AMBER, None, None),

@@ -1,0 +1,259 @@
+// CDetail: the status window of one printer, a loop dialog on the status
+// window template. It owns the polling thread, a watchdog, three command
+// channels, the progress meter of the printer's jobs, the view container and
+// the sound player; it decides the window type from every new status and
+// ends itself when the rules say so.
+//
+// Workers never touch the window: the polling thread, the command channels
+// and the progress thread post (the progress thread also sends) messages,
+// and the watchdog posts this window's own emergency message, so that two
+// status windows in one process each hear only their own watchdog. The
+// current status and the progress copy are read and replaced under one
+// critical section.
+//
+// The buttons, requests of other instances, wait dialogs and command
+// replies are handled by the On* handlers of detail_actions.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/win32/critical_section.h"
+#include "common/win32/gdi.h"
+#include "common/win32/unique_handle.h"
+#include "monitor/core/bidi/duo_api_base.h"
+#include "monitor/core/cartridge/prn_ink_info.h"
+#include "monitor/core/cartridge/win32_cartridge_sources.h"
+#include "monitor/core/command/duo_cmd_chnl.h"
+#include "monitor/core/polling/detail_duo_status.h"
+#include "monitor/core/progress/progress_info.h"
+#include "monitor/core/progress/progress_meter.h"
+#include "monitor/core/status/printer_status.h"
+#include "monitor/core/status/status_info.h"
+#include "monitor/core/status_platform/win32_status_services.h"
+#include "monitor/core/watchdog/watch_dog.h"
+#include "monitor/ui/base/base_dialogs.h"
+#include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
+#include "monitor/ui/sound/sound_player.h"
+#include "monitor/ui/window/dialog_view.h"
+#include "monitor/ui/window/window_model.h"
+
+namespace pellark {
+
+constexpr UINT WM_USERADDJOB = WM_USER + 5;
+constexpr UINT WM_USERDETAIL = WM_USER + 6;
+constexpr UINT WM_USERPOPUP = WM_USER + 7;
+constexpr UINT WM_WAITDLG_OPEN = WM_USER + 70;
+constexpr UINT WM_WAITDLG_ERROR = WM_USER + 71;
+
+constexpr UINT_PTR kProgressTimerId = 9;
+constexpr UINT_PTR kWaitTimerId = 10;
+constexpr UINT_PTR kGraceTimerId = 11;
+constexpr int32_t kWatchdogPeriodSeconds = 45;
+constexpr uint32_t kProgressAutoClearMask = 0xFFFEDFFAu;
+constexpr COLORREF kInkOrderYellow = RGB(255, 204, 0);
+
+// The private message a status window's watchdog posts to that window.
+UINT EmergencyMessage();
+
+// The message boxes of the window (texts by resource id, caption 1100).
+class DetailMessageBox {
+ public:
+  virtual ~DetailMessageBox() = default;
+  virtual int Show(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) = 0;
+};
+DetailMessageBox& Win32DetailMessageBox();
+
+// What the window talks to; tests give the simulated printer, a recording
+// message box and short progress pauses.
+struct DetailPorts {
+  CDuoApiBase* duo = &CDuoApiBase::Instance();
+  DetailMessageBox* messages = nullptr;  // null: the system's
+  ProgressPauses pauses;
+  int32_t watchdogSeconds = kWatchdogPeriodSeconds;
+};
+
+// The ink information dialog as the container sees it.
+class InkInfoDialogAdapter : public InkInfoDialogPort {
+ public:
+  explicit InkInfoDialogAdapter(CInkInfoDlg& dialog) : dialog_(dialog) {}
+  bool IsOpen() const override { return dialog_.IsRunning(); }
+  void Close() override { dialog_.Close(); }
+  void SetInkCodes(const uint16_t* codes, size_t count) override;
+
+ private:
+  CInkInfoDlg& dialog_;
+};
+
+class CDetail : public CBaseLoopDlg {
+ public:
+  explicit CDetail(const DetailPorts& ports = DetailPorts());
+  ~CDetail() override;
+
+  // `type` 1 popup, 2 detail, 3 progress; `jobData` (kept for type 3 when
+  // above 3 bytes) is a parameter block. A null `resources` means the
+  // monitor context's resource library. 2 without a driver key path; else
+  // the loop dialog's result.
+  virtual INT_PTR DoModal(const std::wstring& printer, const std::wstring& port, const std::wstring& model,
+                          const std::wstring& dataFile, HMODULE resources, int type, const uint8_t* jobData,
+                          size_t jobDataSize);
+  using CBaseLoopDlg::DoModal;
+  virtual void OnOK();
+  virtual BOOL OnInitDialog();
+  INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Ends every path; safe to run more than once.
+  void EndProc();
+
+  // The status update of reasons 1 (emergency) to 4 (status read).
+  void UpdateStatus(int reason, int32_t result);
+  int CheckDialogCondition(const CPrinterStatus* status, const CProgressInfo& job);
+  int SetSoundStatus(const CPrinterStatus* status);
+  int SendResetCommand(bool skipChecks);
+  void CancelPrintingData(int type);
+  void OnProgressIFStatus(WPARAM source, LPARAM job);
+  void ProgressTimer();
+
+  // A copy of the current status (null when none) and, when asked for, of
+  // the progress copy; the caller owns both.
+  std::unique_ptr<CPrinterStatus> GetRkvDispInfoPrt(std::unique_ptr<CProgressInfo>* job);
+
+  // For the owner and tests.
+  int CurrentType() const { return view_.GetDialogType(); }
+  int32_t CurrentStatusNo();
+  CDialogView& View() { return view_; }
+  CProgressMeter& Meter() { return meter_; }
+  const std::wstring& PrinterKey() const { return printerKey_; }
+  bool ProcessEnded() const { return processEnd_; }
+  bool IsStarted() const { return started_.load(); }
+  bool YellowBrushHeld() const { return yellowBrush_ ? true : false; }
+  HANDLE WatchdogThread() const { return watchdog_.ThreadHandle(); }
+  int Emergencies() const { return emergencies_.load(); }
+
+ protected:
+  // The handlers of buttons, requests and job actions (detail_actions.cpp).
+  virtual void OnCommand(int id);
+  virtual void OnCopyData(const COPYDATASTRUCT* data);
+  virtual void OnUserDetail();
+  virtual void OnProgressIFWait(WPARAM source, LPARAM job);
+  virtual void OnDuoSendRev(WPARAM channel, LPARAM length);
+  virtual void OnSysCommand(WPARAM id);
+
+  // Start steps (detail_start.cpp).
+  bool RegisterSingleWindow();
+  bool CreateChannels();
+  void SetUpSystemMenuAndIcon();
+  bool SetFirstStatus(int& typeToShow);
+  void ShowFirst(int typeToShow);
+  void StartPollIntervals();
+  void StartGraceTimer(int typeToShow);
+  bool StartWorkers();
+  void RestorePosition();
+  void FindSupportTarget();
+  void EndWindow(INT_PTR result);
+  void ShowRegistryMessages();
+  int ShowMessage(int textId, UINT style);
+
+  // Status steps (detail_status.cpp).
+  void StatusProc(int reason, int32_t result);
+  int GetStatus(int32_t result);
+  bool SetDefStatus();
+  void CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size_t length);
+  void PopupInkOrder();
+  void ReplaceStatus(CPrinterStatus* status);
+  CPrinterStatus* MakeForcedStatus(const FallbackStatus& fallback);
+  CPrinterStatus* MakeSearchingStatus();
+  bool IsErrorStatus(const CPrinterStatus* status) const;
+  bool PopupAsked(const CPrinterStatus& status, int32_t* sound) const;
+  bool WaitReason(uint32_t* reason);
+  void ClearPaperWait();
+  bool EnableGetStatusErr();
+  bool GraceRunning() const { return !graceOver_; }
+  void StopGrace();
+  void ShowToViews();
+
+  // Message handlers (detail_window.cpp).
+  void OnMoveMessage();
+  void OnSizeMessage(WPARAM kind);
+  void OnTimer(UINT_PTR id);
+  void OnJobInit();
+  void OnStatusResult(UINT message, WPARAM wParam);
+  HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+  void EndForSystem(bool endWindow);
+
+  DetailPorts ports_;
+  DetailMessageBox& messages_;
+
+  // The status model's services over this window's resource library.
+  Win32StatusPlatform platform_;
+  std::unique_ptr<Win32StatusTexts> texts_;
+  Win32ProfileReader profiles_;
+  Win32DriverDataFileFinder dataFiles_;
+  std::unique_ptr<CPrnInkInfoEx> inkInfo_;
+  std::unique_ptr<CartridgeInkNames> inkNames_;
+  std::unique_ptr<CStatusInfo> statusInfo_;
+
+  common::CriticalSection lock_;  // the current status and the progress copy
+  std::unique_ptr<CPrinterStatus> status_;
+  CProgressInfo progress_;
+
+  CInkInfoDlg inkInfoDialog_;
+  InkInfoDialogAdapter inkInfoPort_{inkInfoDialog_};
+  CDialogView view_{&inkInfoPort_};
+  std::unique_ptr<CSoundPlayer> sound_;
+  SoundRule soundRule_;
+
+  int requestedType_ = RKV_DLGTYPE_DETAIL;
+  std::wstring printer_;
+  std::wstring port_;
+  std::wstring model_;
+  std::wstring dataFile_;
+  std::wstring printerKey_;
+  std::wstring supportTarget_;
+  bool supportIsAddress_ = false;
+  std::vector<uint8_t> jobData_;
+  HMODULE resources_ = nullptr;
+
+  bool processEnd_ = false;
+  bool dispPaperRemain_ = false;
+  bool dispWaitDlg_ = false;
+  bool useProgressTimer_ = false;
+  bool timerFlag_ = false;
+  bool rememberPosition_ = false;
+  bool dismissed_ = false;
+  bool graceOver_ = true;
+  bool registryMessagesShown_ = false;
+  bool troubleAidRunning_ = false;
+  bool otherWindow_ = false;
+  bool moving_ = false;
+  std::atomic<bool> started_{false};  // OnInitDialog reached the end
+  bool emergencyShown_ = false;
+  std::atomic<int> emergencies_{0};
+  int enableGetStatusErr_ = -1;
+  int resetCount_ = 0;
+  uint32_t waitJob_ = 0;
+  uint32_t lastMonitorJob_ = 0;
+  RECT windowSize_{};
+  HWND waitDialog_ = nullptr;
+  HWND helpWindow_ = nullptr;
+  common::UniqueGdiObject yellowBrush_;
+  common::UniqueHandle tableMapping_;
+
+  CProgressMeter meter_;
+  CWatchDog watchdog_;
+  // Last: their workers end before what they use goes.
+  std::unique_ptr<CDetailDuoStatus> statusChannel_;
+  std::unique_ptr<CDuoCmdChnl> commandChannel_;
+  std::unique_ptr<CDuoCmdChnl> remainChannel_;
+  std::unique_ptr<CDuoCmdChnl> resetChannel_;
+};
+
+// The previous decision's status number, one for the process.
+int32_t PreviousDecisionStatusNo();
+
+}  // namespace pellark
