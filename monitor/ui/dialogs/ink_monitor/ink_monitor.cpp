@@ -28,11 +28,14 @@ InkSlotRecord ReadSlot(const CRegistryKey& key) {
   return record;
 }
 
+// Another cartridge writes the whole record (a new key has no values yet);
+// otherwise only what changed.
 void WriteSlot(CRegistryKey& key, const InkSlotRecord& before, const InkSlotRecord& after) {
-  if (after.popup != before.popup) key.SetDword(L"Popup", after.popup);
-  if (after.inkRemain != before.inkRemain) key.SetDword(L"InkRemain", after.inkRemain);
-  if (after.isPopup != before.isPopup) key.SetDword(L"IsPopup", after.isPopup);
-  if (after.color != before.color) key.SetString(L"Color", after.color.c_str());
+  const bool fresh = after.color != before.color;
+  if (fresh || after.popup != before.popup) key.SetDword(L"Popup", after.popup);
+  if (fresh || after.inkRemain != before.inkRemain) key.SetDword(L"InkRemain", after.inkRemain);
+  if (fresh || after.isPopup != before.isPopup) key.SetDword(L"IsPopup", after.isPopup);
+  if (fresh) key.SetString(L"Color", after.color.c_str());
 }
 
 // Deletes every subkey of the user's key, the first one each time; a key
