@@ -3,10 +3,10 @@
 // the monitors a status asks for, the launch file and the mutex name.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "monitor/ui/dialogs/ink_monitor/ink_monitor_model.h"
+#include "monitor/ui/dialogs/ink_monitor/tests/ink_statuses.h"
 
 namespace pellark {
 namespace {
@@ -114,16 +114,6 @@ TEST(InkMonitorRules, PopupCheck) {
   EXPECT_EQ(InkPopupAfter(kInkMonitorEnd), kInkPopupEnd);
 }
 
-StatusBuff Status(uint8_t error, std::vector<uint8_t> remains, std::vector<uint8_t> warnings) {
-  StatusBuff s;
-  std::memset(&s, 0, sizeof s);
-  s.byError = error;
-  for (size_t i = 0; i < remains.size(); ++i) s.byInkRemain[i] = remains[i];
-  s.byWarningCount = static_cast<uint8_t>(warnings.size());
-  for (size_t i = 0; i < warnings.size(); ++i) s.byWarning[i] = warnings[i];
-  return s;
-}
-
 TEST(InkMonitorRules, RequestsOfAStatus) {
   using R = std::vector<InkMonitorRequest>;
   struct Row {
@@ -133,13 +123,13 @@ TEST(InkMonitorRules, RequestsOfAStatus) {
     R expected;
   };
   const Row rows[] = {
-      {"nothing to say", Status(0, {50, 50, 50, 50}, {}), 4, {}},
-      {"ink end: every empty slot", Status(0x05, {0, 50, 0, 50}, {}), 4, {{L"E", 0}, {L"E", 2}}},
-      {"empty slots without the ink-end error", Status(0x04, {0, 50, 0, 50}, {}), 4, {}},
-      {"warnings in their order", Status(0, {5, 50, 5, 50}, {0x12, 0x10}), 4, {{L"L", 2}, {L"L", 0}}},
-      {"end first, then the lows", Status(0x05, {0, 5, 50, 50}, {0x11}), 4, {{L"E", 0}, {L"L", 1}}},
-      {"other warnings are no ink", Status(0, {50, 50, 50, 50}, {0x04, 0x20, 0x0F}), 4, {}},
-      {"a slot beyond the model's count", Status(0x05, {50, 50, 50, 50, 0}, {0x14}), 4, {}},
+      {"nothing to say", InkStatus(0, {50, 50, 50, 50}, {}), 4, {}},
+      {"ink end: every empty slot", InkStatus(0x05, {0, 50, 0, 50}, {}), 4, {{L"E", 0}, {L"E", 2}}},
+      {"empty slots without the ink-end error", InkStatus(0x04, {0, 50, 0, 50}, {}), 4, {}},
+      {"warnings in their order", InkStatus(0, {5, 50, 5, 50}, {0x12, 0x10}), 4, {{L"L", 2}, {L"L", 0}}},
+      {"end first, then the lows", InkStatus(0x05, {0, 5, 50, 50}, {0x11}), 4, {{L"E", 0}, {L"L", 1}}},
+      {"other warnings are no ink", InkStatus(0, {50, 50, 50, 50}, {0x04, 0x20, 0x0F}), 4, {}},
+      {"a slot beyond the model's count", InkStatus(0x05, {50, 50, 50, 50, 0}, {0x14}), 4, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -148,7 +138,7 @@ TEST(InkMonitorRules, RequestsOfAStatus) {
 }
 
 TEST(InkMonitorRules, ARecordWithMoreWarningsOrSlotsThanItHoldsIsReadWithinIt) {
-  StatusBuff s = Status(0x05, {}, {});
+  StatusBuff s = InkStatus(0x05, {}, {});
   s.byWarningCount = 255;
   for (auto& w : s.byWarning) w = 0x11;
   const std::vector<InkMonitorRequest> requests = PlanInkMonitorRequests(s, 400);

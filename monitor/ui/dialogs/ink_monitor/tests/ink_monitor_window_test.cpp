@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/ui/dialogs/ink_monitor/ink_monitor.h"
+#include "monitor/ui/dialogs/ink_monitor/tests/ink_statuses.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/fifth_driver.h"
 #include "testing/harness/pellark/recording_starter.h"
@@ -25,16 +25,9 @@ namespace {
 
 constexpr wchar_t kMonitorProgram[] = L"C:\\Program Files\\Ink Monitor\\INKMON.EXE";
 
-StatusBuff Status(uint8_t error, std::vector<uint8_t> remains, std::vector<uint8_t> warnings) {
-  StatusBuff s;
-  std::memset(&s, 0, sizeof s);
-  s.byError = error;
-  const uint16_t codes[] = {0x01, 0x03, 0x04, 0x05};  // BK C M Y
-  for (size_t i = 0; i < 4; ++i) s.wInkCode[i] = codes[i];
-  for (size_t i = 0; i < remains.size(); ++i) s.byInkRemain[i] = remains[i];
-  s.byWarningCount = static_cast<uint8_t>(warnings.size());
-  for (size_t i = 0; i < warnings.size(); ++i) s.byWarning[i] = warnings[i];
-  return s;
+// Black, cyan, magenta and yellow in slots 0 to 3.
+StatusBuff Status(uint8_t error, const std::vector<uint8_t>& remains, const std::vector<uint8_t>& warnings) {
+  return InkStatus(error, remains, warnings, {0x01, 0x03, 0x04, 0x05});
 }
 
 class InkMonitorPopup : public ::testing::Test {
