@@ -60,8 +60,8 @@ void PopupInkMonitor(const InkMonitorTarget& target, const StatusBuff* status) {
 
   DWORD initialize = 0;
   DWORD disable = 0;
-  CRegistryKey machine(HKEY_LOCAL_MACHINE, InkMonitorMachineKey(target.names.driver).c_str(), false,
-                       KEY_READ | KEY_SET_VALUE);
+  const std::wstring machinePath = InkMonitorMachineKey(target.names.driver);
+  CRegistryKey machine(HKEY_LOCAL_MACHINE, machinePath.c_str(), false, KEY_READ);
   if (machine.IsOpen()) {
     initialize = machine.QueryDword(kInitialize, 0);
     disable = machine.QueryDword(kDisable, 0);
@@ -73,7 +73,9 @@ void PopupInkMonitor(const InkMonitorTarget& target, const StatusBuff* status) {
   if (initialize != 0) {
     ForgetSlots(user);
     user.SetDword(kInitialize, 0);
-    if (machine.IsOpen()) machine.SetDword(kInitialize, 0);
+    // Only an administrator may clear the machine's switch; a user who may
+    // not still reads it, and forgets the slots each time.
+    CRegistryKey(HKEY_LOCAL_MACHINE, machinePath.c_str(), false, KEY_SET_VALUE).SetDword(kInitialize, 0);
   }
   if (disable == 1) {
     trace.Printf(L"InkMonitorPopup Disable    = %d\n", static_cast<int>(disable));
