@@ -659,4 +659,16 @@
 #define IDB_TRAY_PREVIEW_1 502
 #define IDB_TRAY_PREVIEW_2 503
 
+/* The launch-wait dialog runs a utility program without showing itself: it
+   takes the status-agent switch's template (111), whose look never shows. */
+#define IDD_LAUNCH_WAIT IDD_AGENT_WAIT
+
+/* The entry-icon dialog: whether the printer's tray icon starts with the
+   user's logon. Its picture cycles the preferences' tray previews 501 (icon
+   shown) and 500 (hidden). */
+#define IDD_ENTRY_ICON 145
+#define IDC_ENTRY_ICON_PICTURE 245
+#define IDC_ENTRY_ICON_TEXT 246
+#define IDS_ENTRY_ICON_TEXT 247
+
 #endif

@@ -1,7 +1,9 @@
 // Stand-in for a program the status library starts: it copies the parameter
 // file named after "/FU" to <LAUNCH_LOG>.param and then writes its own
 // command line (UTF-16 little-endian) to LAUNCH_LOG, so a test that sees the
-// log knows the copy is complete.
+// log knows the copy is complete. While the event named by LAUNCH_HOLD exists
+// unsignalled it then waits for it (at most a minute), as a program that
+// shows its windows keeps whoever waits for its end.
 #include <windows.h>
 
 #include <string>
@@ -37,5 +39,12 @@ int wmain() {
     ::WriteFile(file.get(), commandLine.data(), static_cast<DWORD>(commandLine.size() * sizeof(wchar_t)), &written,
                 nullptr);
   }
-  return ::MoveFileExW(partial.c_str(), log, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+  if (!::MoveFileExW(partial.c_str(), log, MOVEFILE_REPLACE_EXISTING)) return 1;
+  wchar_t hold[MAX_PATH] = {};
+  const DWORD held = ::GetEnvironmentVariableW(L"LAUNCH_HOLD", hold, MAX_PATH);
+  if (held > 0 && held < MAX_PATH) {
+    common::UniqueHandle event(::OpenEventW(SYNCHRONIZE, FALSE, hold));
+    if (event) ::WaitForSingleObject(event.get(), 60000);
+  }
+  return 0;
 }

@@ -145,4 +145,10 @@ CompanionAction PlanPromotionCompanion(bool bannerOn, bool present, uint32_t val
   return bannerOn ? CompanionAction::kSetZero : CompanionAction::kDelete;
 }
 
+bool UsesInkOrderPreferences(const std::wstring& promotionLibrary, bool libraryExists,
+                             const std::wstring& siteNumber) {
+  if (!promotionLibrary.empty()) return libraryExists;
+  return !siteNumber.empty();
+}
+
 }  // namespace pellark

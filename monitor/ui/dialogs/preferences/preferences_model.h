@@ -115,4 +115,10 @@ bool ServiceFileNewer(bool destinationExists, uint64_t sourceWrite, uint64_t des
 enum class CompanionAction { kNone, kSetZero, kDelete };
 CompanionAction PlanPromotionCompanion(bool bannerOn, bool present, uint32_t value);
 
+// Which preferences the export opens: the form with the ink-order settings
+// when the driver names a promotion library ("SMRT_DURVAN") that exists, or
+// names none and the model has an ink-order site number; else the plain one.
+bool UsesInkOrderPreferences(const std::wstring& promotionLibrary, bool libraryExists,
+                             const std::wstring& siteNumber);
+
 }  // namespace pellark

@@ -170,5 +170,28 @@ TEST(PreferencesRules, BannerCompanion) {
   EXPECT_EQ(PlanPromotionCompanion(false, false, 0), C::kNone);
 }
 
+// The export's choice between the plain preferences and the ink-order form.
+TEST(PreferencesRules, FormChoice) {
+  struct Row {
+    const char* name;
+    const wchar_t* library;
+    bool exists;
+    const wchar_t* site;
+    bool inkOrder;
+  };
+  const Row rows[] = {
+      {"library present", L"C:\\P\\PROMO.DLL", true, L"", true},
+      {"library missing, site number set: plain", L"C:\\P\\PROMO.DLL", false, L"12", false},
+      {"library present, site number set", L"PROMO.DLL", true, L"12", true},
+      {"no library, site number", L"", false, L"12", true},
+      {"no library, no site number", L"", false, L"", false},
+      {"no library named, a file said to exist: the site number decides", L"", true, L"", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(UsesInkOrderPreferences(row.library, row.exists, row.site), row.inkOrder);
+  }
+}
+
 }  // namespace
 }  // namespace pellark
