@@ -23,6 +23,7 @@
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/install/res_path.h"
+#include "monitor/core/ordering/buy_now.h"
 #include "monitor/core/ordering/ink_order_call.h"
 #include "monitor/core/ordering/ordering_shell.h"
 #include "monitor/core/ordering/ordering_urls.h"
@@ -363,6 +364,41 @@ TEST(BuyNow, AskThenOpenTheOrderingPage) {
       EXPECT_EQ(shell.asked[0], L"Order ink|The ordering page opens in your web browser. Continue?");
       EXPECT_EQ(shell.styles[0], static_cast<UINT>(MB_ICONINFORMATION | MB_OKCANCEL));
     }
+    EXPECT_EQ(shell.opened, r.opened);
+  }
+}
+
+// The status window's buy button: the page opens only for a printer with
+// ink ordering (an ink tank type), asked first as the model says.
+TEST(BuyNow, StatusWindowButtonOnlyWithInkOrdering) {
+  MachineKey ordering(std::wstring(kTestDriver) + L" IO_URL");
+  ordering.Set(L"INK_OrderURL", L"https://shop.example/");
+  std::wstring resource;
+  ASSERT_EQ(GetResPath(resource, kTestDriver, kTestModelW, kTestPrinterA), 1);
+  ResourceModules modules;
+  ASSERT_TRUE(modules.Load(resource, L"", BitmapLibrary::kOptional));
+  ProfileCopy profile(nullptr);
+  GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, profile.path(),
+                                            resource, nullptr);
+  const CBaseInfo info = GetMonitorContext().BaseInfo();
+  struct Row {
+    const char* name;
+    const wchar_t* inkTankType;
+    int result;
+    size_t asked;
+    std::vector<std::wstring> opened;
+  } const rows[] = {
+      {"ink ordering", L"TANK-A", 1, 1, {std::wstring(kHousePrefix) + L"https://shop.example/"}},
+      {"no ink tank type: no ink ordering", L"", 0, 0, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    RecordingShell shell;
+    common::SeamSlot<OrderingShell>::Override use(OrderingShellSeam(), shell);
+    const CInkOrder order(info, L"", r.inkTankType);
+    StatusBuff status{};
+    EXPECT_EQ(OpenBuyNow(order, status), r.result);
+    EXPECT_EQ(shell.asked.size(), r.asked);
     EXPECT_EQ(shell.opened, r.opened);
   }
 }
