@@ -17,6 +17,7 @@
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/monitoring_target.h"
 #include "monitor/resources/resource_ids.h"
+#include "testing/fixtures/printers/spooled_printer.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/test_support.h"
@@ -59,55 +60,48 @@ class RecordingShell : public OrderingShell {
   }
 };
 
-// A printer of its own on the first test driver, whose port the wine
-// spooler writes into a file; removed with its record at the end.
-class SpooledPrinter {
+// A spooled printer of the first test driver with its monitoring-target
+// record, made as the popup makes it; the record goes at the end too.
+class PopupPrinter {
  public:
-  SpooledPrinter() : name_(pellark_test::UniqueName(L"Package Printer")) {
-    output_ = ProgramFolder() + name_ + L".ps";
-    ::DeleteFileW(output_.c_str());
-    // The spooler's port table of the session: this port writes to a file.
-    CRegistryKey spooler(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", true, KEY_ALL_ACCESS);
-    spooler.SetString(kPort, UnixPath(output_).c_str());
-    PRINTER_INFO_2W info = {};
-    info.pPrinterName = const_cast<wchar_t*>(name_.c_str());
-    info.pPortName = const_cast<wchar_t*>(kPort);
-    info.pDriverName = const_cast<wchar_t*>(kTestDriver);
-    info.pPrintProcessor = const_cast<wchar_t*>(L"WinPrint");
-    info.pDatatype = const_cast<wchar_t*>(L"RAW");
-    printer_ = ::AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-  }
-  ~SpooledPrinter() {
-    if (printer_) {
-      ::DeletePrinter(printer_);
-      ::ClosePrinter(printer_);
-    }
-    CRegistryKey spooler(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", false, KEY_ALL_ACCESS);
-    spooler.DeleteValue(kPort);
-    if (!record_.empty()) ::RegDeleteTreeW(HKEY_CURRENT_USER, record_.c_str());
-    ::DeleteFileW(output_.c_str());
-  }
-  bool ok() const { return printer_ != nullptr; }
-  const std::wstring& name() const { return name_; }
-  const std::wstring& output() const { return output_; }
-  // The printer's monitoring-target record, made as the popup makes it.
-  const std::wstring& Record() {
+  PopupPrinter()
+      : printer_(pellark_test::UniqueName(L"Package Printer"), kTestDriver, kPort,
+                 ProgramFolder() + pellark_test::UniqueName(L"package_print") + L".ps") {
     int kind = 0;
-    if (record_.empty()) EnsureMonitoringTarget(name_, kPort, kTestModelW, kind, record_, nullptr);
-    return record_;
+    if (printer_.ok()) EnsureMonitoringTarget(printer_.name(), kPort, kTestModelW, kind, record_, nullptr);
+  }
+  ~PopupPrinter() {
+    if (!record_.empty()) ::RegDeleteTreeW(HKEY_CURRENT_USER, record_.c_str());
+  }
+  bool ok() const { return printer_.ok() && !record_.empty(); }
+  const std::wstring& name() const { return printer_.name(); }
+  const std::wstring& output() const { return printer_.output(); }
+  const std::wstring& record() const { return record_; }
+  // The printer's IC_JP key with "Disable", and the ink's key with its
+  // colour word.
+  void SetUp(DWORD disable, const wchar_t* colour) const {
+    CRegistryKey ic(HKEY_CURRENT_USER, PackagePrinterKey(record_).c_str(), true, KEY_ALL_ACCESS);
+    ic.SetDword(L"Disable", disable);
+    CRegistryKey ink(HKEY_CURRENT_USER, PackageInkKey(record_, kInk).c_str(), true, KEY_ALL_ACCESS);
+    ink.SetString(L"Color", colour);
   }
 
  private:
-  // The output lies beside the program, on the drive that maps the root.
-  static std::wstring UnixPath(const std::wstring& path) {
-    std::wstring unix = path.substr(2);
-    for (wchar_t& c : unix) c = c == L'\\' ? L'/' : c;
-    return unix;
-  }
-  std::wstring name_;
-  std::wstring output_;
+  fixtures::SpooledPrinter printer_;
   std::wstring record_;
-  HANDLE printer_ = nullptr;
+};
+
+// The ordering service's site number in the machine's key, removed at the end.
+class MachineSiteNumber {
+ public:
+  explicit MachineSiteNumber(const wchar_t* site)
+      : key_(HKEY_LOCAL_MACHINE, L"software\\NAVIR\\DURVAN_JP", true, KEY_ALL_ACCESS) {
+    key_.SetString(L"SiteNo", site);
+  }
+  ~MachineSiteNumber() { key_.DeleteValue(L"SiteNo"); }
+
+ private:
+  CRegistryKey key_;
 };
 
 // The popup as the library runs it: version 2 (the machine's site number,
@@ -115,18 +109,11 @@ class SpooledPrinter {
 // through the ordering shell, the picture printed through the spooler, and
 // "do not show again" kept for the ink.
 TEST(PackagePopupCall, SecondVersionOrdersAndPrints) {
-  SpooledPrinter printer;
+  PopupPrinter printer;
   ASSERT_TRUE(printer.ok()) << ::GetLastError();
-  const std::wstring record = printer.Record();
-  ASSERT_FALSE(record.empty());
-  {
-    CRegistryKey ic(HKEY_CURRENT_USER, PackagePrinterKey(record).c_str(), true, KEY_ALL_ACCESS);
-    ic.SetDword(L"Disable", 0);
-    CRegistryKey ink(HKEY_CURRENT_USER, PackageInkKey(record, kInk).c_str(), true, KEY_ALL_ACCESS);
-    ink.SetString(L"Color", L"C");
-  }
-  CRegistryKey site(HKEY_LOCAL_MACHINE, L"software\\NAVIR\\DURVAN_JP", true, KEY_ALL_ACCESS);
-  site.SetString(L"SiteNo", L"0815");
+  const std::wstring& record = printer.record();
+  printer.SetUp(0, L"C");
+  MachineSiteNumber site(L"0815");
   PackagePopupBindings bindings;
   RecordingShell shell;
   common::SeamSlot<OrderingShell>::Override useShell(OrderingShellSeam(), shell);
@@ -156,7 +143,6 @@ TEST(PackagePopupCall, SecondVersionOrdersAndPrints) {
 
   CRegistryKey ink(HKEY_CURRENT_USER, PackageInkKey(record, kInk).c_str(), false, KEY_READ);
   EXPECT_EQ(ink.QueryDword(L"IsPopup", 0), 1u);
-  site.DeleteValue(L"SiteNo");
 
   // The spooler wrote the job: one page of the printer's language.
   std::string printed;
@@ -172,13 +158,9 @@ TEST(PackagePopupCall, SecondVersionOrdersAndPrints) {
 
 // "Disable" in the printer's key: no popup at all.
 TEST(PackagePopupCall, DisabledPrinterShowsNothing) {
-  SpooledPrinter printer;
+  PopupPrinter printer;
   ASSERT_TRUE(printer.ok());
-  const std::wstring record = printer.Record();
-  CRegistryKey ic(HKEY_CURRENT_USER, PackagePrinterKey(record).c_str(), true, KEY_ALL_ACCESS);
-  ic.SetDword(L"Disable", 1);
-  CRegistryKey ink(HKEY_CURRENT_USER, PackageInkKey(record, kInk).c_str(), true, KEY_ALL_ACCESS);
-  ink.SetString(L"Color", L"C");
+  printer.SetUp(1, L"C");
   window::ModalCall call([&] {
     return static_cast<INT_PTR>(CallPackagePopUp(printer.name(), kTestDriver, kPort, kTestModelW, kInk, L"L"));
   });

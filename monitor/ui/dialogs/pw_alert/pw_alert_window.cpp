@@ -44,7 +44,9 @@ INT_PTR CPwAlertDlg::DoModal(const wchar_t* printer, const wchar_t* port, const 
   CTraceScope trace(L"CPwAlertDlg::DoModal");
   trace.Printf(L"Printer = %ls, Port = %ls\n", printer ? printer : L"(null)", port ? port : L"(null)");
   trace.Printf(L"lpMdlID = %ls, dwJobId = %d", modelId ? modelId : L"(null)", static_cast<int>(jobId));
-  if (!meter || jobId == 0 || (!printer && !port)) {
+  const bool noPrinter = !printer || printer[0] == L'\0';
+  const bool noPort = !port || port[0] == L'\0';
+  if (!meter || jobId == 0 || (noPrinter && noPort)) {
     trace.Printf(L"parameter error: return IDOK\n");
     return IDOK;
   }

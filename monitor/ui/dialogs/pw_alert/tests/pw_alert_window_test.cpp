@@ -127,6 +127,7 @@ TEST(JobAlertArguments, IncompleteArgumentsEndWithOneWithoutAWindow) {
       {"no meter", L"Printer", L"LPT1:", nullptr, kWinJob},
       {"job id 0", L"Printer", L"LPT1:", &meter, 0},
       {"neither printer nor port", nullptr, nullptr, &meter, kWinJob},
+      {"both names empty", L"", L"", &meter, kWinJob},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
