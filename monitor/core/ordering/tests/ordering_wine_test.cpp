@@ -331,13 +331,23 @@ class ProfileCopy {
   pellark_test::TempFolder folder_;
 };
 
-TEST(BuyNow, AskThenOpenTheOrderingPage) {
-  MachineKey ordering(std::wstring(kTestDriver) + L" IO_URL");
-  ordering.Set(L"INK_OrderURL", L"https://shop.example/");
+// The first test driver's ordering page, and its model's resource library
+// loaded as the library's text source.
+class BuyNow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ordering_.Set(L"INK_OrderURL", L"https://shop.example/");
+    ASSERT_EQ(GetResPath(resource, kTestDriver, kTestModelW, kTestPrinterA), 1);
+    ASSERT_TRUE(modules_.Load(resource, L"", BitmapLibrary::kOptional));
+  }
   std::wstring resource;
-  ASSERT_EQ(GetResPath(resource, kTestDriver, kTestModelW, kTestPrinterA), 1);
-  ResourceModules modules;
-  ASSERT_TRUE(modules.Load(resource, L"", BitmapLibrary::kOptional));
+
+ private:
+  MachineKey ordering_{std::wstring(kTestDriver) + L" IO_URL"};
+  ResourceModules modules_;
+};
+
+TEST_F(BuyNow, AskThenOpenTheOrderingPage) {
   struct Row {
     const char* name;
     const char* buyInkMsgDlg;
@@ -370,13 +380,7 @@ TEST(BuyNow, AskThenOpenTheOrderingPage) {
 
 // The status window's buy button: the page opens only for a printer with
 // ink ordering (an ink tank type), asked first as the model says.
-TEST(BuyNow, StatusWindowButtonOnlyWithInkOrdering) {
-  MachineKey ordering(std::wstring(kTestDriver) + L" IO_URL");
-  ordering.Set(L"INK_OrderURL", L"https://shop.example/");
-  std::wstring resource;
-  ASSERT_EQ(GetResPath(resource, kTestDriver, kTestModelW, kTestPrinterA), 1);
-  ResourceModules modules;
-  ASSERT_TRUE(modules.Load(resource, L"", BitmapLibrary::kOptional));
+TEST_F(BuyNow, StatusWindowButtonOnlyWithInkOrdering) {
   ProfileCopy profile(nullptr);
   GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, profile.path(),
                                             resource, nullptr);
@@ -403,7 +407,7 @@ TEST(BuyNow, StatusWindowButtonOnlyWithInkOrdering) {
   }
 }
 
-TEST(BuyNow, OnlyWebAddressesOpen) {
+TEST(BuyNowAddresses, OnlyWebAddressesOpen) {
   MachineKey ordering(std::wstring(kTestDriver) + L" IO_URL");
   ordering.Set(L"INK_OrderURL", L"C:\\Windows\\notepad.exe");
   // A library with the question but without a prefix: the value stands alone.

@@ -81,17 +81,8 @@ class JobAlert : public testing::Test {
     port_ = pellark_test::UniqueName(L"ALERTPORT");
     ASSERT_EQ(CreateMonitoringTargetKey(printer_, kTargetByPrinter, printerRecord_), 0);
     ASSERT_EQ(CreateMonitoringTargetKey(port_, kTargetByPort, portRecord_), 0);
-    spooler_.Know(kWinJob);
-    sim::Scenario queue;
-    queue.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Banner");
-    queue.Set("wait.1.1", kWaitReasonJobAlert);
-    session_.Use(queue);
-    ASSERT_EQ(1, meter_.Initialize(L"Job Alert Printer", L"LPT1:"));
-    meter_.SetNotifyInfo(1, reinterpret_cast<uintptr_t>(notices_.hwnd()));
-    ASSERT_EQ(1, meter_.AddPMJob(kWinJob, 1));
-    uint32_t reason = 0;
-    ASSERT_TRUE(notices_.PumpUntil([&] { return meter_.GetWaitReason(&reason) && reason == kWaitReasonJobAlert; },
-                                   kLongWait));
+    ASSERT_TRUE(pellark_test::StartHeldJob(meter_, session_, spooler_, notices_, L"Job Alert Printer", kWinJob,
+                                           "Banner", kWaitReasonJobAlert));
   }
   void TearDown() override {
     meter_.Destroy();
