@@ -131,7 +131,10 @@ TEST(PackagePopupCall, SecondVersionOrdersAndPrints) {
   // Print: the confirmation comes on the popup's thread, its yes prints.
   ::PostMessageW(popup, WM_COMMAND, MAKEWPARAM(IDC_PACKAGE_PRINT, BN_CLICKED), 0);
   HWND confirm = nullptr;
-  ASSERT_TRUE(window::WaitUntil([&] { return (confirm = WindowWithItem(call.threadId(), IDC_CONFIRM_YES)) != nullptr; }));
+  ASSERT_TRUE(window::WaitUntil([&] {
+    confirm = WindowWithItem(call.threadId(), IDC_CONFIRM_YES);
+    return confirm != nullptr;
+  }));
   ::PostMessageW(confirm, WM_COMMAND, MAKEWPARAM(IDC_CONFIRM_YES, BN_CLICKED), 0);
   ASSERT_TRUE(window::WaitUntil([&] { return window::IsEnabledWindow(::GetDlgItem(popup, IDC_PACKAGE_PRINT)); },
                                 30000))

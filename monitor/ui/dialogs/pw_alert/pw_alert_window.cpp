@@ -2,13 +2,13 @@
 // the stored status read after each poll, the alert and the Stop button.
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "common/win32/resource_string.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/handover/handover_values.h"
 #include "monitor/core/install/driver_values.h"
-#include "monitor/core/progress/progress_types.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/status/status_info.h"
 #include "monitor/core/status_platform/win32_status_services.h"
@@ -77,7 +77,9 @@ BOOL CPwAlertDlg::OnInitDialog() {
   // every driver's parent.
   const CBaseInfo info = GetMonitorContext().BaseInfo();
   CRegistryKey driverKey;
-  if (!info.DriverName.empty()) driverKey.Open(HKEY_LOCAL_MACHINE, DriverKeyPath(info.DriverName).c_str(), false, KEY_READ);
+  if (!info.DriverName.empty()) {
+    driverKey.Open(HKEY_LOCAL_MACHINE, DriverKeyPath(info.DriverName).c_str(), false, KEY_READ);
+  }
   std::wstring localText;
   std::wstring networkText;
   if (driverKey.IsOpen()) {
