@@ -357,6 +357,15 @@
 #define IDC_DOUBLE_SIDES_CANCEL 308
 #define IDC_DOUBLE_SIDES_CONTINUE 309
 
+/* ---- Job-time alert (template 150) ----------------------------------- */
+
+/* The alert shown while a job waits for the printer's go-ahead: its
+   template, the stop button, the alert text and the control showing it. */
+#define IDD_PW_ALERT 150
+#define IDC_PW_ALERT_STOP 151
+#define IDS_PW_ALERT_TEXT 152
+#define IDC_PW_ALERT_TEXT 153
+
 /* ---- Bitmaps ---------------------------------------------------------- */
 
 /* The views' header band, the maintenance tank, the status pictures (as

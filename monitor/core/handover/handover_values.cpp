@@ -39,12 +39,20 @@ DWORD GetComStatus(const std::wstring& printer, const std::wstring& port) {
 }
 
 bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port, std::vector<uint8_t>& reply) {
-  reply.clear();
+  uint32_t channel = 0;
   std::wstring path;
+  return GetStatusFromRegistry(printer, port, reply, channel, path);
+}
+
+bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port, std::vector<uint8_t>& reply,
+                           uint32_t& channel, std::wstring& path) {
+  reply.clear();
+  channel = 0;
   if (!FindHandoverKey(printer, port, path)) return false;
   CRegistryKey key(HKEY_CURRENT_USER, path.c_str(), false, KEY_READ);
   if (!key.IsOpen()) return false;
   reply = key.QueryBinary(L"Status");
+  channel = key.QueryDword(L"Channel", 0);
   return !reply.empty();
 }
 

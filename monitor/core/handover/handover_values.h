@@ -36,5 +36,9 @@ DWORD GetComStatus(const std::wstring& printer, const std::wstring& port);
 // The stored reply; false when the record, its key or a non-empty "Status"
 // is missing.
 bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port, std::vector<uint8_t>& reply);
+// The same with the channel the reply came from ("Channel", 0 when
+// missing) and the record's key path (empty when there is no record).
+bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port, std::vector<uint8_t>& reply,
+                           uint32_t& channel, std::wstring& path);
 
 }  // namespace pellark

@@ -23,6 +23,7 @@
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/install/res_path.h"
+#include "monitor/core/ordering/buy_now.h"
 #include "monitor/core/ordering/ink_order_call.h"
 #include "monitor/core/ordering/ordering_shell.h"
 #include "monitor/core/ordering/ordering_urls.h"
@@ -365,13 +366,23 @@ class ProfileCopy {
   pellark_test::TempFolder folder_;
 };
 
-TEST(BuyNow, AskThenOpenTheOrderingPage) {
-  MachineKey ordering(std::wstring(kTestDriver) + L" IO_URL");
-  ordering.Set(L"INK_OrderURL", L"https://shop.example/");
+// The first test driver's ordering page, and its model's resource library
+// loaded as the library's text source.
+class BuyNow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ordering_.Set(L"INK_OrderURL", L"https://shop.example/");
+    ASSERT_EQ(GetResPath(resource, kTestDriver, kTestModelW, kTestPrinterA), 1);
+    ASSERT_TRUE(modules_.Load(resource, L"", BitmapLibrary::kOptional));
+  }
   std::wstring resource;
-  ASSERT_EQ(GetResPath(resource, kTestDriver, kTestModelW, kTestPrinterA), 1);
-  ResourceModules modules;
-  ASSERT_TRUE(modules.Load(resource, L"", BitmapLibrary::kOptional));
+
+ private:
+  MachineKey ordering_{std::wstring(kTestDriver) + L" IO_URL"};
+  ResourceModules modules_;
+};
+
+TEST_F(BuyNow, AskThenOpenTheOrderingPage) {
   struct Row {
     const char* name;
     const char* buyInkMsgDlg;
@@ -402,7 +413,36 @@ TEST(BuyNow, AskThenOpenTheOrderingPage) {
   }
 }
 
-TEST(BuyNow, OnlyWebAddressesOpen) {
+// The status window's buy button: the page opens only for a printer with
+// ink ordering (an ink tank type), asked first as the model says.
+TEST_F(BuyNow, StatusWindowButtonOnlyWithInkOrdering) {
+  ProfileCopy profile(nullptr);
+  GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, profile.path(),
+                                            resource, nullptr);
+  const CBaseInfo info = GetMonitorContext().BaseInfo();
+  struct Row {
+    const char* name;
+    const wchar_t* inkTankType;
+    int result;
+    size_t asked;
+    std::vector<std::wstring> opened;
+  } const rows[] = {
+      {"ink ordering", L"TANK-A", 1, 1, {std::wstring(kHousePrefix) + L"https://shop.example/"}},
+      {"no ink tank type: no ink ordering", L"", 0, 0, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    RecordingShell shell;
+    common::SeamSlot<OrderingShell>::Override use(OrderingShellSeam(), shell);
+    const CInkOrder order(info, L"", r.inkTankType);
+    StatusBuff status{};
+    EXPECT_EQ(OpenBuyNow(order, status), r.result);
+    EXPECT_EQ(shell.asked.size(), r.asked);
+    EXPECT_EQ(shell.opened, r.opened);
+  }
+}
+
+TEST(BuyNowAddresses, OnlyWebAddressesOpen) {
   MachineKey ordering(std::wstring(kTestDriver) + L" IO_URL");
   ordering.Set(L"INK_OrderURL", L"C:\\Windows\\notepad.exe");
   // A library with the question but without a prefix: the value stands alone.

@@ -144,6 +144,25 @@ class NoticeWindow {
   std::vector<ProgressNotice> notices_;
 };
 
+// Starts `meter` for `printer` on a queue of one job `jobId` (document
+// `doc`) that waits with `reason` from its first step, the meter's notices
+// going to `notices`; true once the meter reports that reason. For the
+// dialogs that take over a held job.
+template <typename Meter>
+bool StartHeldJob(Meter& meter, ProgressSession& session, FakeSpoolerJobs& spooler, NoticeWindow& notices,
+                  const wchar_t* printer, uint32_t jobId, const char* doc, uint32_t reason) {
+  spooler.Know(jobId);
+  sim::Scenario queue;
+  queue.Set("jobs", "1:" + std::to_string(jobId)).Set("steps", 100000).Set("doc.1", doc);
+  queue.Set("wait.1.1", reason);
+  session.Use(queue);
+  if (meter.Initialize(printer, L"LPT1:") != 1) return false;
+  meter.SetNotifyInfo(1, reinterpret_cast<uintptr_t>(notices.hwnd()));
+  if (meter.AddPMJob(jobId, 1) != 1) return false;
+  uint32_t pending = 0;
+  return notices.PumpUntil([&] { return meter.GetWaitReason(&pending) && pending == reason; }, 20000);
+}
+
 inline std::wstring ThisComputer() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;

@@ -32,13 +32,6 @@ bool HasRightToLeftCharacter(const std::wstring& text) {
   return false;
 }
 
-void BringToFront(HWND hwnd) {
-  if (::SetForegroundWindow(hwnd)) return;
-  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, keep);
-  ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
-}
-
 }  // namespace
 
 // The RichEdit library comes from the system folder only: a bare name is
@@ -159,7 +152,7 @@ BOOL CDoubleSidesDlg::OnInitDialog() {
     const int32_t frames[] = {IDB_DOUBLE_SIDES};
     picture_.SetFrames(1, frames);
   }
-  BringToFront(hWnd);
+  BringWaitDialogToFront(hWnd);
   ::ShowWindow(hWnd, SW_SHOW);
   if (statusWindow_) ::SendMessageW(statusWindow_, WM_WAITDLG_OPEN, 0, reinterpret_cast<LPARAM>(hWnd));
   return TRUE;

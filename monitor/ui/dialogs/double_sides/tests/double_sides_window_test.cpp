@@ -91,17 +91,8 @@ class TurnPaper : public testing::Test {
     bitmaps_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str()));
     GetMonitorContext().SetResourceModule(library_.get());
     GetMonitorContext().SetBitmapModule(bitmaps_.get());
-    spooler_.Know(kWinJob);
-    sim::Scenario scenario;
-    scenario.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Brochure");
-    scenario.Set("wait.1.1", kWaitReasonTurnPaper);
-    session_.Use(scenario);
-    ASSERT_EQ(1, meter_.Initialize(L"Double Sides Printer", L"LPT1:"));
-    meter_.SetNotifyInfo(1, reinterpret_cast<uintptr_t>(notices_.hwnd()));
-    ASSERT_EQ(1, meter_.AddPMJob(kWinJob, 1));
-    uint32_t reason = 0;
-    ASSERT_TRUE(notices_.PumpUntil([&] { return meter_.GetWaitReason(&reason) && reason == kWaitReasonTurnPaper; },
-                                   kLongWait));
+    ASSERT_TRUE(pellark_test::StartHeldJob(meter_, session_, spooler_, notices_, L"Double Sides Printer", kWinJob,
+                                           "Brochure", kWaitReasonTurnPaper));
   }
   void TearDown() override {
     meter_.Destroy();
