@@ -27,13 +27,13 @@ constexpr DWORD kLongWait = 20000;
 class ProgressMeterTest : public testing::TestWithParam<Transport> {
  protected:
   void SetUp() override {
-    transport_ = pellark_test::MakeTransport(GetParam(), spooler_);
-    spooler_.Know(kWinJob);
+    transport_ = pellark_test::MakeTransport(GetParam(), world_.spooler);
+    world_.spooler.Know(kWinJob);
   }
 
   // Scripts the queue and makes a meter on it that notifies the window.
   std::unique_ptr<CProgressMeter> Start(const sim::Scenario& scenario) {
-    EXPECT_TRUE(transport_->Start(scenario, session_));
+    EXPECT_TRUE(transport_->Start(scenario, world_.session));
     return NewMeter(window_.hwnd());
   }
   // A meter on the transport's printer that notifies `window`.
@@ -51,17 +51,13 @@ class ProgressMeterTest : public testing::TestWithParam<Transport> {
   }
   // The job left the list and the interface was closed.
   bool JobFinished(CProgressMeter& meter) {
-    return window_.PumpUntil([&] { return meter.GetJobCount() == 0 && session_.Has("Close"); }, kLongWait);
+    return window_.PumpUntil([&] { return meter.GetJobCount() == 0 && world_.session.Has("Close"); }, kLongWait);
   }
   bool PumpUntilNotices(UINT message, size_t n) {
     return window_.PumpUntil([&] { return window_.Count(message) >= n; }, kLongWait);
   }
 
-  pellark_test::FakeSpoolerJobs spooler_;
-  pellark_test::FakeProgressSettings settings_;
-  common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};
-  common::SeamSlot<SpoolerJobs>::Override spoolerOverride_{SpoolerJobsSeam(), spooler_};
-  pellark_test::ProgressSession session_;
+  pellark_test::JobWorld world_;
   NoticeWindow window_;
   std::unique_ptr<pellark_test::ProgressTransport> transport_;
 };
@@ -105,9 +101,9 @@ TEST_P(ProgressMeterTest, FollowsAJobFromItsFirstStatusToItsEnd) {
   meter->GetJobInfo(&last);
   EXPECT_EQ(0u, last.dwJobId);
   EXPECT_EQ(0u, meter->GetCurrentJobId());
-  EXPECT_TRUE(session_.Has("Open printer=Progress Test Printer port=LPT1: level=1 job=11"));
-  EXPECT_TRUE(session_.Has("StartProgress job=1"));
-  EXPECT_TRUE(session_.Has("EndProgress job=1"));
+  EXPECT_TRUE(world_.session.Has("Open printer=Progress Test Printer port=LPT1: level=1 job=11"));
+  EXPECT_TRUE(world_.session.Has("StartProgress job=1"));
+  EXPECT_TRUE(world_.session.Has("EndProgress job=1"));
   EXPECT_EQ(0u, window_.Count(WM_PROGRESSIF_WAIT));
 }
 
@@ -153,7 +149,7 @@ TEST_P(ProgressMeterTest, RefusesAJobListedTwice) {
   sim::Scenario scenario;
   scenario.Set("jobs", "");
   auto meter = Start(scenario);
-  spooler_.Know(12);
+  world_.spooler.Know(12);
   EXPECT_EQ(1, meter->AddPMJob(12, 0));
   EXPECT_EQ(0, meter->AddPMJob(12, 0));
   EXPECT_EQ(1, meter->GetJobCount());
@@ -180,15 +176,15 @@ TEST_P(ProgressMeterTest, DropsStaleJobsInOnePass) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    settings_.settings.enableProgress = row.enableProgress;
+    world_.settings.settings.enableProgress = row.enableProgress;
     sim::Scenario scenario;
     scenario.Set("jobs", "");
     auto meter = Start(scenario);
     for (uint32_t id : {21u, 22u, 23u, 24u}) {
-      spooler_.Know(id);
+      world_.spooler.Know(id);
       ASSERT_EQ(1, meter->AddPMJob(id, 0));
     }
-    for (uint32_t id : row.stale) spooler_.Forget(id);
+    for (uint32_t id : row.stale) world_.spooler.Forget(id);
     EXPECT_EQ(!row.left.empty(), meter->IsJobRemaining());
     std::vector<uint32_t> left;
     for (int i = 0; i < meter->GetJobCount(); ++i) left.push_back(meter->GetJobIdAt(i));
@@ -201,8 +197,8 @@ TEST_P(ProgressMeterTest, AJobTheSpoolerAnswersWithInvalidParameterIsDropped) {
   sim::Scenario scenario;
   scenario.Set("jobs", "");
   auto meter = Start(scenario);
-  spooler_.Know(31, {200, ERROR_INVALID_PARAMETER});
-  spooler_.Know(32, {200, ERROR_INSUFFICIENT_BUFFER});
+  world_.spooler.Know(31, {200, ERROR_INVALID_PARAMETER});
+  world_.spooler.Know(32, {200, ERROR_INSUFFICIENT_BUFFER});
   ASSERT_EQ(1, meter->AddPMJob(31, 0));
   ASSERT_EQ(1, meter->AddPMJob(32, 0));
   EXPECT_TRUE(meter->IsJobRemaining());
@@ -334,7 +330,7 @@ TEST_P(ProgressMeterTest, CancelSendsTheReasonThenTheDeleteCommand) {
   ASSERT_TRUE(PumpUntilNotices(WM_PROGRESSIF_STATUS, 1));
   meter->CancelJob(kWinJob, 5);
   ASSERT_TRUE(JobFinished(*meter));
-  const std::vector<std::string> lines = session_.Lines();
+  const std::vector<std::string> lines = world_.session.Lines();
   size_t reason = lines.size();
   size_t command = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -351,10 +347,10 @@ TEST_P(ProgressMeterTest, ACommandForAnotherJobIsDropped) {
   ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
   ASSERT_TRUE(PumpUntilNotices(WM_PROGRESSIF_STATUS, 1));
   meter->CancelJob(kWinJob + 1, 5);
-  const size_t statusReads = session_.Count("id=101 size=4");
-  ASSERT_TRUE(session_.WaitFor("id=101 size=4", kLongWait, statusReads + 3));
-  EXPECT_FALSE(session_.Has("id=202"));
-  EXPECT_FALSE(session_.Has("id=201"));
+  const size_t statusReads = world_.session.Count("id=101 size=4");
+  ASSERT_TRUE(world_.session.WaitFor("id=101 size=4", kLongWait, statusReads + 3));
+  EXPECT_FALSE(world_.session.Has("id=202"));
+  EXPECT_FALSE(world_.session.Has("id=201"));
   EXPECT_EQ(1, meter->Destroy());
 }
 
@@ -367,7 +363,7 @@ TEST_P(ProgressMeterTest, DestroyDuringAnOutstandingJobInit) {
   auto meter = Start(scenario);
   ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
   // Without pumping: the progress thread reads the word and sends.
-  ASSERT_TRUE(session_.WaitFor("id=203 size=4", kLongWait));
+  ASSERT_TRUE(world_.session.WaitFor("id=203 size=4", kLongWait));
   ::Sleep(200);
   EXPECT_EQ(0u, window_.Count(WM_PROGRESSIF_JOBINIT));
   EXPECT_EQ(1, meter->Destroy());
@@ -401,7 +397,7 @@ TEST_P(ProgressMeterTest, DestroyingOneMeterLeavesAnotherRunning) {
   {
     CProgressMeter other(ProgressPauses{20, 2});
     other.Initialize(transport_->Printer(), L"LPT1:");
-    spooler_.Know(99);
+    world_.spooler.Know(99);
     ASSERT_EQ(1, other.AddPMJob(99, 1));
     window_.PumpUntil([] { return false; }, 100);
     EXPECT_EQ(1, other.Destroy());
@@ -415,7 +411,7 @@ TEST_P(ProgressMeterTest, DestroyingOneMeterLeavesAnotherRunning) {
 TEST_P(ProgressMeterTest, FollowsJobsAgainAfterDestroy) {
   sim::Scenario scenario = OneJob(3);
   auto meter = Start(scenario);
-  spooler_.Know(40);
+  world_.spooler.Know(40);
   ASSERT_EQ(1, meter->AddPMJob(40, 1));  // never current
   EXPECT_EQ(1, meter->Destroy());
   ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
@@ -432,8 +428,8 @@ TEST_P(ProgressMeterTest, AnExceptionInsideTheInterfaceEndsTheJobQuietly) {
   ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
   // The interface still has the job; the meter no longer follows it.
   EXPECT_TRUE(window_.PumpUntil([&] { return meter->GetJobCount() == 0; }, kLongWait));
-  EXPECT_TRUE(session_.Has("TestJob raises"));
-  EXPECT_TRUE(session_.Has("EndProgress job=1"));
+  EXPECT_TRUE(world_.session.Has("TestJob raises"));
+  EXPECT_TRUE(world_.session.Has("EndProgress job=1"));
   EXPECT_EQ(0, meter->GetJobStatus(nullptr));
   EXPECT_EQ(1, meter->Destroy());
 }
@@ -460,7 +456,7 @@ TEST_P(ProgressMeterTest, ACallWithoutDataCarriesThePlaceholder) {
   if (GetParam() != Transport::kService) GTEST_SKIP() << "the placeholder belongs to the RPC calls";
   sim::Scenario scenario;
   scenario.Set("jobs", "5:77");
-  ASSERT_TRUE(transport_->Start(scenario, session_));
+  ASSERT_TRUE(transport_->Start(scenario, world_.session));
   CNvmaClient client;
   const uint32_t loaded = client.NVMA_Load(L"kelvor10.dll", transport_->Printer(), 77, nullptr);
   ASSERT_NE(0u, loaded);
@@ -470,9 +466,9 @@ TEST_P(ProgressMeterTest, ACallWithoutDataCarriesThePlaceholder) {
   uint32_t size = 9;
   EXPECT_EQ(1u, client.NVMA_GetJobInfo(handle, 5, 3, nullptr, 0, &size));
   EXPECT_EQ(0u, size);
-  EXPECT_TRUE(session_.Has("Load printer=" + pellark_test::Narrow(transport_->Printer()) + " library=kelvor10.dll"));
-  EXPECT_TRUE(session_.Has("Open printer=Progress Test Printer port= level=1 job=1095587406 size=15 -> 256"));
-  EXPECT_TRUE(session_.Has("GetJobInfo job=5 id=3 size=15 -> 1"));
+  EXPECT_TRUE(world_.session.Has("Load printer=" + pellark_test::Narrow(transport_->Printer()) + " library=kelvor10.dll"));
+  EXPECT_TRUE(world_.session.Has("Open printer=Progress Test Printer port= level=1 job=1095587406 size=15 -> 256"));
+  EXPECT_TRUE(world_.session.Has("GetJobInfo job=5 id=3 size=15 -> 1"));
   EXPECT_EQ(1u, client.NVMA_Free(loaded));
   EXPECT_EQ(CNvmaClient::kNotLoaded, client.mode());
 }
@@ -496,8 +492,8 @@ TEST_P(ProgressMeterTest, ChoosesTheLibraryAndItsLevel) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     pellark_test::ProgressSession session;
-    settings_.settings.driverLibrary = row.driverLibrary;
-    settings_.settings.dataFileLibrary = row.dataFileLibrary;
+    world_.settings.settings.driverLibrary = row.driverLibrary;
+    world_.settings.settings.dataFileLibrary = row.dataFileLibrary;
     EXPECT_TRUE(transport_->Start(OneJob(1000), session));
     CProgressMeter meter(ProgressPauses{20, 2});
     ASSERT_EQ(1, meter.Initialize(transport_->Printer(), L"LPT1:"));

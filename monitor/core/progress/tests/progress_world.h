@@ -86,6 +86,17 @@ class ProgressSession {
   CallLog log_{folder_.File(L"calls.log")};
 };
 
+// The world a meter's job runs in: the spooler's jobs and the meter's
+// settings faked and put in place for the test's life, and the session.
+struct JobWorld {
+  FakeSpoolerJobs spooler;
+  FakeProgressSettings settings;
+  common::SeamSlot<pellark::ProgressSettingsSource>::Override settingsOverride{pellark::ProgressSettingsSeam(),
+                                                                               settings};
+  common::SeamSlot<pellark::SpoolerJobs>::Override spoolerOverride{pellark::SpoolerJobsSeam(), spooler};
+  ProgressSession session;
+};
+
 struct ProgressNotice {
   UINT message;
   LPARAM lParam;

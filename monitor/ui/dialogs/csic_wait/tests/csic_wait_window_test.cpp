@@ -114,11 +114,11 @@ class CsicWaitDialogTest : public testing::Test {
   static constexpr uint32_t kWinJob = 41;
   void SetUp() override {
     ASSERT_TRUE(house_.loaded());
-    spooler_.Know(kWinJob);
+    world_.spooler.Know(kWinJob);
     sim::Scenario queue;
     queue.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Banner");
     queue.Set("wait.1.1", 0x1);
-    session_.Use(queue);
+    world_.session.Use(queue);
     ASSERT_EQ(1, meter_.Initialize(L"Cartridge Wait Printer", L"LPT1:"));
     ASSERT_EQ(1, meter_.AddPMJob(kWinJob, 1));
     ASSERT_TRUE(window::WaitUntil([&] { return meter_.GetWaitReason(nullptr) == 1; }, 20000));
@@ -138,11 +138,7 @@ class CsicWaitDialogTest : public testing::Test {
   }
 
   window::HouseLibrariesInContext house_;
-  pellark_test::FakeSpoolerJobs spooler_;
-  pellark_test::FakeProgressSettings settings_;
-  common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};
-  common::SeamSlot<SpoolerJobs>::Override spoolerOverride_{SpoolerJobsSeam(), spooler_};
-  pellark_test::ProgressSession session_;
+  pellark_test::JobWorld world_;
   CProgressMeter meter_{ProgressPauses{20, 2}};
   const std::wstring record_ = L"Software\\PellarkTests\\" + pellark_test::UniqueName(L"CsicWait");
 };

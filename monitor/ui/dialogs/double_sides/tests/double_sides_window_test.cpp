@@ -91,7 +91,7 @@ class TurnPaper : public testing::Test {
     bitmaps_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str()));
     GetMonitorContext().SetResourceModule(library_.get());
     GetMonitorContext().SetBitmapModule(bitmaps_.get());
-    ASSERT_TRUE(pellark_test::StartHeldJob(meter_, session_, spooler_, notices_, L"Double Sides Printer", kWinJob,
+    ASSERT_TRUE(pellark_test::StartHeldJob(meter_, world_.session, world_.spooler, notices_, L"Double Sides Printer", kWinJob,
                                            "Brochure", kWaitReasonTurnPaper));
   }
   void TearDown() override {
@@ -105,11 +105,7 @@ class TurnPaper : public testing::Test {
   }
 
   common::UniqueModule library_, bitmaps_;
-  pellark_test::FakeSpoolerJobs spooler_;
-  pellark_test::FakeProgressSettings settings_;
-  common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};
-  common::SeamSlot<SpoolerJobs>::Override spoolerOverride_{SpoolerJobsSeam(), spooler_};
-  pellark_test::ProgressSession session_;
+  pellark_test::JobWorld world_;
   pellark_test::NoticeWindow notices_;
   StatusStandIn status_;
   CProgressMeter meter_{ProgressPauses{20, 2}};
@@ -162,7 +158,7 @@ TEST_F(TurnPaper, CancelJobKeepsThePromptUntilTheJobMovesOn) {
   };
   EXPECT_EQ(IDCANCEL, Run(prompt));
   EXPECT_TRUE(stillOpen);
-  EXPECT_TRUE(session_.WaitFor("value=4294901760", kLongWait)) << "the delete reason reaches the job";
+  EXPECT_TRUE(world_.session.WaitFor("value=4294901760", kLongWait)) << "the delete reason reaches the job";
 }
 
 TEST_F(TurnPaper, NoticesEndThePrompt) {

@@ -83,11 +83,11 @@ HWND NoticeOf(CProgressMeter& meter) {
 class HeldJob : public testing::Test {
  protected:
   void SetUp() override {
-    spooler_.Know(kWinJob);
+    world_.spooler.Know(kWinJob);
     sim::Scenario scenario;
     scenario.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Poster A0");
     scenario.Set("wait.1.1", NVM_WAIT_REMAINPAPER);
-    session_.Use(scenario);
+    world_.session.Use(scenario);
     ASSERT_EQ(1, meter_.Initialize(L"Progress Dialog Printer", L"LPT1:"));
     meter_.SetNotifyInfo(1, reinterpret_cast<uintptr_t>(notify_.hwnd()));
     ASSERT_EQ(1, meter_.AddPMJob(kWinJob, 1));
@@ -99,11 +99,7 @@ class HeldJob : public testing::Test {
   }
   void TearDown() override { meter_.Destroy(); }
 
-  pellark_test::FakeSpoolerJobs spooler_;
-  pellark_test::FakeProgressSettings settings_;
-  common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};
-  common::SeamSlot<SpoolerJobs>::Override spoolerOverride_{SpoolerJobsSeam(), spooler_};
-  pellark_test::ProgressSession session_;
+  pellark_test::JobWorld world_;
   NotifyWindow notify_;
   CProgressMeter meter_{ProgressPauses{20, 2}};
 };

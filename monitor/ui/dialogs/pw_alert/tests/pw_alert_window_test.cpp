@@ -81,7 +81,7 @@ class JobAlert : public testing::Test {
     port_ = pellark_test::UniqueName(L"ALERTPORT");
     ASSERT_EQ(CreateMonitoringTargetKey(printer_, kTargetByPrinter, printerRecord_), 0);
     ASSERT_EQ(CreateMonitoringTargetKey(port_, kTargetByPort, portRecord_), 0);
-    ASSERT_TRUE(pellark_test::StartHeldJob(meter_, session_, spooler_, notices_, L"Job Alert Printer", kWinJob,
+    ASSERT_TRUE(pellark_test::StartHeldJob(meter_, world_.session, world_.spooler, notices_, L"Job Alert Printer", kWinJob,
                                            "Banner", kWaitReasonJobAlert));
   }
   void TearDown() override {
@@ -97,11 +97,7 @@ class JobAlert : public testing::Test {
 
   common::UniqueModule library_;
   std::wstring printer_, port_, printerRecord_, portRecord_;
-  pellark_test::FakeSpoolerJobs spooler_;
-  pellark_test::FakeProgressSettings settings_;
-  common::SeamSlot<ProgressSettingsSource>::Override settingsOverride_{ProgressSettingsSeam(), settings_};
-  common::SeamSlot<SpoolerJobs>::Override spoolerOverride_{SpoolerJobsSeam(), spooler_};
-  pellark_test::ProgressSession session_;
+  pellark_test::JobWorld world_;
   pellark_test::NoticeWindow notices_;
   CProgressMeter meter_{ProgressPauses{20, 2}};
 };
@@ -154,7 +150,7 @@ TEST_F(JobAlert, GoAheadEndsWithOneUnseen) {
     EXPECT_FALSE(alert.everShown);
     EXPECT_EQ(nullptr, alert.Polling());
   }
-  EXPECT_EQ(0u, session_.Count("value=8388608")) << "no job was cancelled";
+  EXPECT_EQ(0u, world_.session.Count("value=8388608")) << "no job was cancelled";
 }
 
 // A clear bit shows the alert once: later statuses with the bit still clear
@@ -185,7 +181,7 @@ TEST_F(JobAlert, ClearBitShowsTheAlertOnceAndStopCancelsTheJob) {
   EXPECT_EQ(shownText.rfind(L"The printer is not ready to print this job.", 0), 0u);
   EXPECT_TRUE(keptOwnText);
   EXPECT_TRUE(stillVisible);
-  EXPECT_TRUE(session_.WaitFor("value=8388608", kLongWait)) << "the delete reason reaches the job";
+  EXPECT_TRUE(world_.session.WaitFor("value=8388608", kLongWait)) << "the delete reason reaches the job";
   uintptr_t notice = 0;
   meter_.GetNotifyInfo(1, &notice);
   EXPECT_EQ(reinterpret_cast<HWND>(notice), notices_.hwnd());
@@ -205,7 +201,7 @@ TEST_F(JobAlert, GoAheadEndsAShownAlert) {
   EXPECT_EQ(IDOK, Run(alert, printer_.c_str()));
   EXPECT_TRUE(alert.everShown);
   EXPECT_GE(alert.statuses, 2);
-  EXPECT_EQ(0u, session_.Count("value=8388608"));
+  EXPECT_EQ(0u, world_.session.Count("value=8388608"));
 }
 
 // With only a port, the printer is polled and its record found by the port.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,6 +152,21 @@ inline int RegisterPamditherbwPeers() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
+  return 0;
+}
+
+// The copy of a band's input bytes (four channels of two lines of `width`
+// pixels): the floor under any pixel pass. Called once at file scope.
+inline int RegisterInputCopyFloor(int32_t width) {
+  benchmark::RegisterBenchmark("BM_MemcpyBaseline", [width](benchmark::State& state) {
+    std::vector<uint8_t> a(static_cast<size_t>(4 * 2 * width), 1), b(a.size());
+    for (auto _ : state) {
+      std::memcpy(b.data(), a.data(), a.size());
+      benchmark::ClobberMemory();
+    }
+    const double pixels = static_cast<double>(state.iterations()) * 2 * width;
+    state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+  });
   return 0;
 }
 

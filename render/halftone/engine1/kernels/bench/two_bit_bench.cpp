@@ -119,17 +119,7 @@ BENCHMARK(BM_TwoBitKernelAlone)->DenseRange(0, 4);
 
 const int kPeers = dithra_bench::RegisterPamditherbwPeers();
 
-// The copy of the band's input bytes: the floor under any pixel pass.
-void BM_MemcpyBaseline(benchmark::State& state) {
-  std::vector<uint8_t> a(4 * 2 * kWidth, 1), b(a.size());
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::ClobberMemory();
-  }
-  const double pixels = static_cast<double>(state.iterations()) * 2 * kWidth;
-  state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_MemcpyBaseline);
+const int kCopyFloor = dithra_bench::RegisterInputCopyFloor(kWidth);
 
 }  // namespace
 BENCHMARK_MAIN();
