@@ -25,9 +25,8 @@ struct Ratio11 {
     int32_t* E = q.e;
     Ht2Pixels<kSmall> px{q.codes};
     s.id = kIdle;
-    int32_t T = q.sum + E[0] + E[1] + s.ah + s.cy;
-    if (kSmall && px.AnyDotted()) T -= kHt2Dot;
-    if (!(T > q.t + static_cast<int32_t>(q.noise & 15u) * 4)) {
+    int32_t T = Ht2PairTotal(s, q, px, kSmall);
+    if (!Ht2OneDotPlaces(q, T)) {
       Quiet(s, E, T >> 2);
       return;
     }
@@ -69,9 +68,8 @@ struct Ratio11 {
     int32_t* E = q.e;
     Ht2Pixels<kSmall> px{q.codes};
     s.id = kIdle;
-    int32_t T = q.sum + E[0] + E[1] + s.ah + s.cy;
-    if (px.AnyDotted()) T -= kHt2Dot;
-    if (!(T > q.t + static_cast<int32_t>(q.noise & 15u) * 4)) {
+    int32_t T = Ht2PairTotal(s, q, px, true);
+    if (!Ht2OneDotPlaces(q, T)) {
       Quiet(s, E, T >> 2);
       return;
     }

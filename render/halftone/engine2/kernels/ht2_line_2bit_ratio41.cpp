@@ -28,9 +28,8 @@ struct Ratio41 {
     int32_t* E = q.e;
     Ht2Pixels<kSmall> px{q.codes};
     s.id = kIdle;
-    int32_t T = q.sum + E[0] + E[1] + s.ah + s.cy;
-    if (kSmall && px.AnyDotted()) T -= kHt2Dot;
-    if (!(T > q.t + static_cast<int32_t>(q.noise & 15u) * 4)) {
+    int32_t T = Ht2PairTotal(s, q, px, kSmall);
+    if (!Ht2OneDotPlaces(q, T)) {
       Quiet(s, E, T);
       return;
     }

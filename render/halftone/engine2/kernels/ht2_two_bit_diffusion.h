@@ -123,6 +123,20 @@ void Ht2GiveAll(const Ht2PassPair& q) {
   for (int32_t j = 0; j < 4; ++j) px.Give(j);
 }
 
+// The one-pass-pair regimes' total: the pair's sum with the error before and
+// above it, less a dot already there when `lessDotted`.
+template <bool kSmall>
+int32_t Ht2PairTotal(const Ht2PassState& s, const Ht2PassPair& q, const Ht2Pixels<kSmall>& px, bool lessDotted) {
+  const int32_t total = q.sum + q.e[0] + q.e[1] + s.ah + s.cy;
+  return lessDotted && px.AnyDotted() ? total - kHt2Dot : total;
+}
+
+// Whether a one-dot regime places its dot: its total above t raised by the
+// pair's noise.
+inline bool Ht2OneDotPlaces(const Ht2PassPair& q, int32_t total) {
+  return total > q.t + static_cast<int32_t>(q.noise & 15u) * 4;
+}
+
 // The limit rules of the per-pixel forms: t raised by r when the rule holds.
 inline bool Ht2UsualRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
   return (hi & mask) != 0 || (noise & 14u) == 0;
@@ -131,17 +145,21 @@ inline bool Ht2StrictRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
   return (hi & mask) != 0 && (noise & 6u) != 0;
 }
 
+// The first two forms' limit of pixel j over the last three recorded pairs:
+// `strictPixel` takes the strict rule, the others the usual one.
+inline int32_t Ht2PairLimit(const Ht2PassState& s, const Ht2PassPair& q, int32_t j, int32_t strictPixel) {
+  const uint32_t mask = 0x111u << j;
+  const bool raise = j == strictPixel ? Ht2StrictRaise(s.hi, mask, q.noise) : Ht2UsualRaise(s.hi, mask, q.noise);
+  return raise ? q.t + q.r : q.t;
+}
+
 // First per-pixel form (1:1 769..1536, 2:1 833..2560): history of the last
 // three recorded pairs; pixel 1 takes the strict rule.
 template <bool kSmall>
 void Ht2FirstForm(Ht2PassState& s, const Ht2PassPair& q) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
-  auto limit = [&](int32_t j) {
-    const uint32_t mask = 0x111u << j;
-    const bool raise = j == 1 ? Ht2StrictRaise(s.hi, mask, q.noise) : Ht2UsualRaise(s.hi, mask, q.noise);
-    return raise ? q.t + q.r : q.t;
-  };
+  auto limit = [&](int32_t j) { return Ht2PairLimit(s, q, j, 1); };
   int32_t z0 = E[0] + s.cy + q.v[0];
   px.Count(0, z0, limit(0));
   int32_t z1 = E[1] + (z0 >> 3) + (z0 >> 2) + q.v[1];
@@ -168,11 +186,7 @@ template <bool kSmall>
 void Ht2SecondForm(Ht2PassState& s, const Ht2PassPair& q) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
-  auto limit = [&](int32_t j) {
-    const uint32_t mask = 0x111u << j;
-    const bool raise = j == 2 ? Ht2StrictRaise(s.hi, mask, q.noise) : Ht2UsualRaise(s.hi, mask, q.noise);
-    return raise ? q.t + q.r : q.t;
-  };
+  auto limit = [&](int32_t j) { return Ht2PairLimit(s, q, j, 2); };
   int32_t z0 = E[0] + s.cy + q.v[0];
   px.Count(0, z0, limit(0));
   int32_t z1 = E[1] + (z0 >> 1) + q.v[1];
