@@ -80,7 +80,7 @@ class PageOutput final : public StreamSink {
         dotsWide_(width * (mode.outputResX / kImageDpi)),
         dotLines_(height * (mode.outputResY / kImageDpi)),
         painter_(-kPreviewMargin, dotLines_ + 2 * kPreviewMargin, dotsWide_,
-                 raster::PreviewScale(dotsWide_, dotLines_, kPreviewSide)),
+                 raster::ChoosePreviewScale(dotsWide_, dotLines_, kPreviewSide, mode.outputResX, mode.outputResY)),
         check_(&painter_, Setup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
@@ -194,7 +194,12 @@ void WritePreview(const StreamCheck& check, const raster::PreviewPainter& painte
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
   if (!file) return;
-  std::printf("preview:  %s, scale 1:%d\n", path.c_str(), painter.scale());
+  const raster::PreviewScale scale = painter.scale();
+  if (scale.across == scale.down) {
+    std::printf("preview:  %s, scale 1:%d\n", path.c_str(), scale.down);
+  } else {
+    std::printf("preview:  %s, scale 1:%d across, 1:%d down\n", path.c_str(), scale.across, scale.down);
+  }
   if (painter.outside() != 0) {
     std::printf("preview:  %llu dots outside the page not drawn\n", static_cast<unsigned long long>(painter.outside()));
   }

@@ -29,24 +29,25 @@ float InkShare(int bitsPerDot, int code) {
 
 }  // namespace
 
-PreviewPainter::PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, int32_t scale)
+PreviewPainter::PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, PreviewScale scale)
     : firstLine_(firstLine),
       lines_(std::max(lines, 1)),
       width_(std::max(width, 1)),
-      scale_(std::max(scale, 1)),
-      columns_(CeilDiv(width_, scale_)) {
-  const float share = 1.0f / static_cast<float>(scale_ * scale_);
+      scale_{std::max(scale.across, 1), std::max(scale.down, 1)},
+      columns_(CeilDiv(width_, scale_.across)) {
+  const int32_t cells = scale_.across * scale_.down;
+  const float share = 1.0f / static_cast<float>(cells);
   for (int depth = 0; depth < 2; ++depth) {
     for (int plane = 0; plane < 8; ++plane) {
       for (int code = 0; code < 4; ++code) {
         for (int c = 0; c < 3; ++c) {
           const float kept = 1.0f - kInks[plane].absorb[c] * InkShare(depth + 1, code);
-          factor_[depth][plane][code][c] = scale_ == 1 ? kept : std::pow(kept, share);
+          factor_[depth][plane][code][c] = cells == 1 ? kept : std::pow(kept, share);
         }
       }
     }
   }
-  light_.assign(static_cast<size_t>(CeilDiv(lines_, scale_)) * static_cast<size_t>(columns_) * 3, 1.0f);
+  light_.assign(static_cast<size_t>(CeilDiv(lines_, scale_.down)) * static_cast<size_t>(columns_) * 3, 1.0f);
 }
 
 void PreviewPainter::Dot(int plane, int32_t line, int32_t x, int code, int bitsPerDot) {
@@ -59,8 +60,8 @@ void PreviewPainter::Dot(int plane, int32_t line, int32_t x, int code, int bitsP
     ++outside_;
     return;
   }
-  float* px = &light_[(static_cast<size_t>(row / scale_) * static_cast<size_t>(columns_) +
-                       static_cast<size_t>(x / scale_)) * 3];
+  float* px = &light_[(static_cast<size_t>(row / scale_.down) * static_cast<size_t>(columns_) +
+                       static_cast<size_t>(x / scale_.across)) * 3];
   const float* f = factor_[bitsPerDot == 1 ? 0 : 1][plane][code];
   for (int c = 0; c < 3; ++c) px[c] *= f[c];
 }
@@ -73,9 +74,9 @@ std::vector<uint8_t> PreviewPainter::Ppm() const {
   // The part that carries dots, in picture pixels.
   int32_t top = 0, bottom = 0, right = 0;
   if (any_) {
-    top = std::clamp(minLine_ - firstLine_, 0, lines_ - 1) / scale_;
-    bottom = std::clamp(maxLine_ - firstLine_, 0, lines_ - 1) / scale_;
-    right = std::min(maxX_, width_ - 1) / scale_;
+    top = std::clamp(minLine_ - firstLine_, 0, lines_ - 1) / scale_.down;
+    bottom = std::clamp(maxLine_ - firstLine_, 0, lines_ - 1) / scale_.down;
+    right = std::min(maxX_, width_ - 1) / scale_.across;
   }
   const int32_t width = right + 1;
   const int32_t height = bottom - top + 1;
@@ -91,9 +92,16 @@ std::vector<uint8_t> PreviewPainter::Ppm() const {
   return out;
 }
 
-int32_t PreviewScale(int32_t width, int32_t lines, int32_t maxSide) {
-  const int32_t longest = std::max(std::max(width, lines), 1);
-  return maxSide < 1 ? 1 : std::max(CeilDiv(longest, maxSide), 1);
+PreviewScale ChoosePreviewScale(int32_t width, int32_t lines, int32_t maxSide, int32_t dpiAcross, int32_t dpiDown) {
+  dpiAcross = std::max(dpiAcross, 1);
+  dpiDown = std::max(dpiDown, 1);
+  // Dots per square pixel each way before any scaling down (rounded: the
+  // print modes' resolutions are whole multiples of each other).
+  const int32_t baseAcross = std::max((dpiAcross + dpiDown / 2) / dpiDown, 1);
+  const int32_t baseDown = std::max((dpiDown + dpiAcross / 2) / dpiAcross, 1);
+  const int32_t longest = std::max(std::max(CeilDiv(std::max(width, 1), baseAcross), CeilDiv(std::max(lines, 1), baseDown)), 1);
+  const int32_t factor = maxSide < 1 ? 1 : std::max(CeilDiv(longest, maxSide), 1);
+  return {baseAcross * factor, baseDown * factor};
 }
 
 std::vector<uint8_t> PreviewPpm(const RasterPage& page) {

@@ -14,14 +14,21 @@
 
 namespace raster {
 
+// How many dot positions across and how many lines one picture pixel takes.
+struct PreviewScale {
+  int32_t across = 1;
+  int32_t down = 1;
+};
+
 // The picture drawn as the rows are read, so that no dot is kept: the page's
 // lines [firstLine, firstLine + lines) and dots [0, width) land in a picture
-// `scale` times smaller each way. A picture pixel takes the dots of its
-// scale x scale cells, each darkening it by its 1/scale^2 share (the cells'
-// light averaged geometrically); at scale 1 a pixel is a dot position.
+// `scale.across` times narrower and `scale.down` times shorter. A picture
+// pixel takes the dots of its across x down cells, each darkening it by its
+// share (the cells' light averaged geometrically); at 1 x 1 a pixel is a dot
+// position.
 class PreviewPainter : public RowListener {
  public:
-  PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, int32_t scale = 1);
+  PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, PreviewScale scale = {});
 
   void Row(const RasterRow& row) override;
   void Dot(int plane, int32_t line, int32_t x, int code, int bitsPerDot);
@@ -29,7 +36,7 @@ class PreviewPainter : public RowListener {
   // The picture as P6 bytes, cut to the lines and dots that carry dots (at
   // least 1 x 1).
   std::vector<uint8_t> Ppm() const;
-  int32_t scale() const { return scale_; }
+  PreviewScale scale() const { return scale_; }
   // Dots that fell outside the page given (not drawn).
   uint64_t outside() const { return outside_; }
 
@@ -37,7 +44,7 @@ class PreviewPainter : public RowListener {
   int32_t firstLine_;
   int32_t lines_;
   int32_t width_;
-  int32_t scale_;
+  PreviewScale scale_;
   int32_t columns_;  // picture pixels a line
   float factor_[2][8][4][3];  // light kept by a dot, by depth (1 or 2 bits), plane, code and channel
   std::vector<float> light_;
@@ -49,8 +56,12 @@ class PreviewPainter : public RowListener {
 };
 
 // The smallest scale that brings the picture of a page `width` dots wide and
-// `lines` lines long to at most `maxSide` pixels each way.
-int32_t PreviewScale(int32_t width, int32_t lines, int32_t maxSide);
+// `lines` lines long, printed at `dpiAcross` x `dpiDown`, to at most `maxSide`
+// pixels each way with square pixels: a page printed with narrow dots (1440 x
+// 720) takes twice the dots across a pixel as lines down, so the picture
+// keeps the page's shape.
+PreviewScale ChoosePreviewScale(int32_t width, int32_t lines, int32_t maxSide, int32_t dpiAcross = 1,
+                                int32_t dpiDown = 1);
 
 // The page's dots as P6 bytes, one pixel per dot position, cut to the lines
 // and dots that carry dots (at least 1 x 1).

@@ -152,15 +152,57 @@ TEST(RasterReader, PiecesReadAsTheWhole) {
   EXPECT_FALSE(reader.error().empty());
 }
 
+// The picture keeps the page's shape: square pixels, each taking as many
+// dots across as the print mode has more dots per inch across than down, and
+// no side above the limit.
+TEST(RasterPreview, ScaleKeepsThePageShape) {
+  struct Row {
+    int32_t width, lines, maxSide, dpiAcross, dpiDown, across, down;
+  };
+  const Row rows[] = {
+      {17280, 25920, 4000, 720, 720, 7, 7},  // a poster
+      {4000, 10, 4000, 720, 720, 1, 1},
+      {4001, 10, 4000, 720, 720, 2, 2},
+      {2880, 954, 4000, 1440, 720, 2, 1},   // narrow dots: two across a pixel
+      {5760, 954, 4000, 2880, 720, 4, 1},
+      {34560, 25920, 4000, 1440, 720, 14, 7},  // narrow dots on a poster
+      {720, 1440, 4000, 720, 1440, 1, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.width) + " x " + std::to_string(r.lines) + " at " + std::to_string(r.dpiAcross) +
+                 " x " + std::to_string(r.dpiDown));
+    const raster::PreviewScale s = raster::ChoosePreviewScale(r.width, r.lines, r.maxSide, r.dpiAcross, r.dpiDown);
+    EXPECT_EQ(s.across, r.across);
+    EXPECT_EQ(s.down, r.down);
+  }
+}
+
+// Two dots side by side at 1440 x 720 make one pixel: a pair of large dots
+// looks like one large dot, one of the pair alone is lighter.
+TEST(RasterPreview, NarrowDotsShareAPixel) {
+  raster::PreviewPainter wide(0, 1, 1, {1, 1});
+  raster::PreviewPainter narrow(0, 1, 4, {2, 1});
+  wide.Dot(0, 0, 0, 3, 2);
+  narrow.Dot(0, 0, 0, 3, 2);
+  narrow.Dot(0, 0, 1, 3, 2);
+  narrow.Dot(0, 0, 3, 3, 2);
+  const std::vector<uint8_t> a = wide.Ppm();
+  const std::vector<uint8_t> b = narrow.Ppm();
+  const std::string header = "P6\n2 1\n255\n";
+  ASSERT_EQ(b.size(), header.size() + 2 * 3);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + static_cast<long>(header.size())), header);
+  const uint8_t dark = a[std::string("P6\n1 1\n255\n").size()];
+  EXPECT_NEAR(b[header.size()], dark, 1);
+  EXPECT_GT(b[header.size() + 3], dark);
+  EXPECT_LT(b[header.size() + 3], 255);
+}
+
 // A large page drawn smaller: each picture pixel takes its cells' share, so
 // a pixel whose cells all hold the same dot looks like that dot, and one
 // with half its cells empty is lighter, but not white.
 TEST(RasterPreview, ScaledDown) {
-  EXPECT_EQ(raster::PreviewScale(17280, 25920, 4000), 7);
-  EXPECT_EQ(raster::PreviewScale(4000, 10, 4000), 1);
-  EXPECT_EQ(raster::PreviewScale(4001, 10, 4000), 2);
-  raster::PreviewPainter full(0, 4, 4, 1);
-  raster::PreviewPainter half(0, 4, 4, 2);
+  raster::PreviewPainter full(0, 4, 4, {1, 1});
+  raster::PreviewPainter half(0, 4, 4, {2, 2});
   for (int32_t line = 0; line < 4; ++line) {
     for (int32_t x = 0; x < 4; ++x) {
       full.Dot(0, line, x, 3, 2);
@@ -179,7 +221,7 @@ TEST(RasterPreview, ScaledDown) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(px[i * 3], dark, 1) << "every cell of pixel " << i << " inked";
   EXPECT_GT(px[3 * 3], dark) << "half the cells inked";
   EXPECT_LT(px[3 * 3], 255);
-  raster::PreviewPainter sparse(0, 4, 4, 2);
+  raster::PreviewPainter sparse(0, 4, 4, {2, 2});
   sparse.Dot(0, 0, 0, 3, 2);
   sparse.Dot(0, 3, 3, 3, 2);
   const std::vector<uint8_t> c = sparse.Ppm();
