@@ -1,0 +1,45 @@
+// The status window export: runs the printer's status window on the
+// caller's thread until it ends. Nothing thrown inside leaves the library.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "common/export_guard.h"
+#include "monitor/core/api/pellark_api.h"
+#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/dll/start_view.h"
+
+namespace {
+
+std::wstring Text(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+}  // namespace
+
+extern "C" int32_t __cdecl PrStartView(int32_t viewType, const wchar_t* printer, const wchar_t* driver,
+                                       const wchar_t* port, const wchar_t* model, const wchar_t* datFile,
+                                       const wchar_t* resource, const uint8_t* jobData, uint32_t jobDataSize) {
+  return common::GuardExport(
+      [&] {
+        pellark::ExportFrame frame(L"PrStartView()");
+        frame.Arguments(L"PrinterName : %ls, DriverName : %ls, PortName : %ls, ModelID : %ls, DatFileName : %ls, "
+                        L"ResourceName : %ls, ViewType : %d\n",
+                        Text(printer).c_str(), Text(driver).c_str(), Text(port).c_str(), Text(model).c_str(),
+                        Text(datFile).c_str(), Text(resource).c_str(), static_cast<int>(viewType));
+        pellark::StartViewCall call;
+        call.viewType = viewType;
+        call.printer = Text(printer);
+        call.driver = Text(driver);
+        call.port = Text(port);
+        call.model = Text(model);
+        call.datFile = Text(datFile);
+        call.resource = Text(resource);
+        call.jobData = jobData;
+        call.jobDataSize = jobDataSize;
+        return pellark::StartView(call);
+      },
+      common::SameFailureCode(pellark::kStartViewRefused));
+}
+
+static_assert(std::is_same_v<decltype(&PrStartView), pellark::PrStartViewFn>);
