@@ -56,7 +56,7 @@ void OfferTrayIconStartup(const std::wstring& printer, const std::wstring& drive
   }
 }
 
-int32_t StartView(const StartViewCall& call, CDetail& window) {
+int32_t StartView(const StartViewCall& call, const DetailFactory& makeWindow) {
   CTraceScope trace(L"PrStartView()");
   if (IsRkvInvalid(call.printer) == 1) {
     trace.Printf(L"func = PrStartView, Rkv is Invalid.\n");
@@ -82,14 +82,16 @@ int32_t StartView(const StartViewCall& call, CDetail& window) {
   context.ReadModelSettings(call.model, info.ProfileName);
 
   const ViewJobData job = JobDataForView(call.viewType, call.jobData, call.jobDataSize);
-  window.DoModal(call.printer, call.port, call.model, info.ProfileName, nullptr, call.viewType, job.data, job.size);
+  std::unique_ptr<CDetail> window = makeWindow();
+  if (!window) return kStartViewRefused;
+  window->DoModal(call.printer, call.port, call.model, info.ProfileName, nullptr, call.viewType, job.data, job.size);
+  window.reset();
   trace.Printf(L"PrStartView() Exit\n");
   return kStartViewRan;
 }
 
 int32_t StartView(const StartViewCall& call) {
-  CDetail window;
-  return StartView(call, window);
+  return StartView(call, [] { return std::make_unique<CDetail>(); });
 }
 
 }  // namespace pellark

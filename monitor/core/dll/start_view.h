@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace pellark {
@@ -29,10 +31,15 @@ struct StartViewCall {
   uint32_t jobDataSize = 0;
 };
 
-// Runs `window` for the call and waits for its end. kStartViewRefused when
-// monitoring is off for the printer, the description fails or the resource
-// library does not load (nothing shown).
-int32_t StartView(const StartViewCall& call, CDetail& window);
+// Makes the status window once the libraries and the model's settings are
+// in place (its views take both when they are built).
+using DetailFactory = std::function<std::unique_ptr<CDetail>()>;
+
+// Runs the window `makeWindow` gives for the call, waits for its end and
+// destroys it. kStartViewRefused when monitoring is off for the printer,
+// the description fails or the resource library does not load (nothing
+// shown).
+int32_t StartView(const StartViewCall& call, const DetailFactory& makeWindow);
 // The same with a status window on the system's printer binding.
 int32_t StartView(const StartViewCall& call);
 
