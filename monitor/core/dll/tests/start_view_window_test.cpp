@@ -107,6 +107,8 @@ std::vector<uint8_t> Reply(const std::string& fields) { return test_replies::Tex
 sim::Scenario PrinterSaying(const std::string& fields) {
   sim::Scenario s = test_duo::Printer();
   s.deviceId = "MFG:NAVIR;CMD:KOLT,D4;MDL:RKV-T100;";
+  // Local channels only: a network status channel is polled every 30 s.
+  s.channels = {{0x10000005, 0x0007}, {0x10000003, 0x0003}};
   s.status = Reply(fields);
   return s;
 }
@@ -217,11 +219,14 @@ TEST_F(StartedWindow, AnErrorWhilePrintingPopsUpWithButtonsAndItsClearingGoesBac
   ASSERT_TRUE(WaitForType(RKV_DLGTYPE_POPUP));
   const HWND hwnd = Window().hWnd;
   EXPECT_TRUE(::IsWindowVisible(hwnd));
+  // The type changes first, the status's buttons follow on the window's
+  // thread.
   const HWND ok = ::GetDlgItem(hwnd, IDOK);
-  EXPECT_TRUE(::IsWindowVisible(ok));
-  EXPECT_TRUE(::IsWindowEnabled(ok));
-  HMODULE texts = GetMonitorContext().GetResourceModule();
-  EXPECT_EQ(window::TextOf(ok), common::ResourceString(texts, IDS_INK_CANCEL)) << "the status's button set";
+  const std::wstring cancel = common::ResourceString(GetMonitorContext().GetResourceModule(), IDS_INK_CANCEL);
+  ASSERT_FALSE(cancel.empty());
+  EXPECT_TRUE(window::WaitUntil(
+      [&] { return ::IsWindowVisible(ok) && ::IsWindowEnabled(ok) && window::TextOf(ok) == cancel; }, kStartMs))
+      << "the status's button set";
 
   printer_->Change(PrinterSaying(kReady));
   ASSERT_TRUE(WaitForStatus(1));
