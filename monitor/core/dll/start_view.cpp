@@ -31,7 +31,7 @@ std::wstring EntryIconCommandText(const std::wstring& printer) {
 
 void OfferTrayIconStartup(const std::wstring& printer, const std::wstring& driver, const std::wstring& port,
                           const std::wstring& model, const std::wstring& recordKey) {
-  CTraceScope trace(L"PrStartView()");
+  CTraceScope trace(nullptr);  // within the export's scope
   if (recordKey.empty()) return;
   CRegistryKey record(HKEY_CURRENT_USER, recordKey.c_str(), false, KEY_READ | KEY_SET_VALUE);
   if (!record.IsOpen() || record.QueryDword(L"TrayIconEnable", 0) == 0) return;
@@ -57,7 +57,7 @@ void OfferTrayIconStartup(const std::wstring& printer, const std::wstring& drive
 }
 
 int32_t StartView(const StartViewCall& call, const DetailFactory& makeWindow) {
-  CTraceScope trace(L"PrStartView()");
+  CTraceScope trace(nullptr);  // within the export's scope
   if (IsRkvInvalid(call.printer) == 1) {
     trace.Printf(L"func = PrStartView, Rkv is Invalid.\n");
     return kStartViewRefused;

@@ -11,32 +11,26 @@
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/dll/start_view.h"
 
-namespace {
-
-std::wstring Text(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
-
-}  // namespace
-
 extern "C" int32_t __cdecl PrStartView(int32_t viewType, const wchar_t* printer, const wchar_t* driver,
                                        const wchar_t* port, const wchar_t* model, const wchar_t* datFile,
                                        const wchar_t* resource, const uint8_t* jobData, uint32_t jobDataSize) {
   return common::GuardExport(
       [&] {
+        pellark::StartViewCall call;
+        call.viewType = viewType;
+        call.printer = pellark::ArgumentText(printer);
+        call.driver = pellark::ArgumentText(driver);
+        call.port = pellark::ArgumentText(port);
+        call.model = pellark::ArgumentText(model);
+        call.datFile = pellark::ArgumentText(datFile);
+        call.resource = pellark::ArgumentText(resource);
+        call.jobData = jobData;
+        call.jobDataSize = jobDataSize;
         pellark::ExportFrame frame(L"PrStartView()");
         frame.Arguments(L"PrinterName : %ls, DriverName : %ls, PortName : %ls, ModelID : %ls, DatFileName : %ls, "
                         L"ResourceName : %ls, ViewType : %d\n",
-                        Text(printer).c_str(), Text(driver).c_str(), Text(port).c_str(), Text(model).c_str(),
-                        Text(datFile).c_str(), Text(resource).c_str(), static_cast<int>(viewType));
-        pellark::StartViewCall call;
-        call.viewType = viewType;
-        call.printer = Text(printer);
-        call.driver = Text(driver);
-        call.port = Text(port);
-        call.model = Text(model);
-        call.datFile = Text(datFile);
-        call.resource = Text(resource);
-        call.jobData = jobData;
-        call.jobDataSize = jobDataSize;
+                        call.printer.c_str(), call.driver.c_str(), call.port.c_str(), call.model.c_str(),
+                        call.datFile.c_str(), call.resource.c_str(), static_cast<int>(viewType));
         return pellark::StartView(call);
       },
       common::SameFailureCode(pellark::kStartViewRefused));
