@@ -193,13 +193,11 @@ TEST_F(StartView, RunsTheWindowOnTheCallersLibraryAndClearsItsHandlesAfterwards)
     bool jobGiven;
   } const rows[] = {
       {"progress with 3 bytes of job data", RKV_DLGTYPE_PROGRESS, 3, false},
-      {"progress with the block's first 4 bytes claimed", RKV_DLGTYPE_PROGRESS, 4, true},
+      {"progress with 4 bytes of job data", RKV_DLGTYPE_PROGRESS, 4, true},
       {"popup", RKV_DLGTYPE_POPUP, 3, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    // Bytes beyond the block are never read by the start itself: a 4-byte
-    // claim gets a block of 4.
     const uint8_t four[4] = {4, 0, 0, 0};
     StartViewCall call = CallFor(fixtures::kTestPrinterA, row.type);
     call.jobData = row.size == 4 ? four : block;
