@@ -21,6 +21,9 @@ enum class RedirectionGroup {
   kInherited,          // works under the binding an earlier export left
 };
 
+// A caller's text argument; null reads as empty.
+inline std::wstring ArgumentText(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
 class ExportFrame {
  public:
   explicit ExportFrame(const wchar_t* exportName);
