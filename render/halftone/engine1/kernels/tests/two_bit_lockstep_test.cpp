@@ -1,0 +1,182 @@
+// Every implementation of the eight-ink ratio-0 diffusion over several
+// planes (the ones this processor runs) against the one-plane kernel called
+// plane after plane, through the band driver over 10^4 random bands: page
+// windows with ramps, spans, bit offsets, interleave codes, one and two
+// lines, any set of diffused planes, dot values across every regime bound,
+// incoming error lines, matrices and offsets. Output planes, error lines
+// and the generator's state must agree exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/halftone/engine1/kernels/line_window.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/kernel_harness.h"
+
+namespace {
+
+using dithra::TwoBitLockstep;
+using dithra_test::Inks;
+using dithra_test::KernelHarness;
+
+struct Draw {
+  uint64_t x;
+  explicit Draw(uint64_t seed) : x(0x9E3779B97F4A7C15ull * (seed + 1)) {}
+  uint32_t Word() {
+    x ^= x >> 12;
+    x ^= x << 25;
+    x ^= x >> 27;
+    return static_cast<uint32_t>((x * 0x2545F4914F6CDD1Dull) >> 32);
+  }
+  int32_t Int(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Word() % static_cast<uint32_t>(hi - lo + 1)); }
+};
+
+constexpr uint32_t kMaxWidth = 400;
+
+// Sums of four values land in every regime: many small and medium amounts
+// near the bounds, some large, some zero.
+uint32_t Amount(Draw& r) {
+  switch (r.Int(0, 5)) {
+    case 0:
+      return 0;
+    case 1:
+      return static_cast<uint32_t>(r.Int(0, 200));
+    case 2:
+      return static_cast<uint32_t>(r.Int(0, 900));
+    case 3:
+      return static_cast<uint32_t>(r.Int(3900, 4080));
+    default:
+      return static_cast<uint32_t>(r.Int(0, 4080));
+  }
+}
+
+// The whole band from the seed, the same on every harness it is laid on.
+void LayBand(KernelHarness& h, uint32_t seed) {
+  Draw r(seed);
+  dithra::HtEngine1Work& w = h.work();
+  for (int32_t t = 0; t < dithra::kPlaneCount; ++t) {
+    for (auto& set : w.dotLevels[t].set) {
+      for (int32_t e = 0; e < dithra::kDotLevelEntries; ++e) {
+        set[e] = {{Amount(r), Amount(r), static_cast<uint32_t>(r.Int(-50, 4200))}};
+      }
+    }
+  }
+  for (uint32_t& t : w.thresholds) t = static_cast<uint32_t>(r.Int(250, 2600));
+  const int32_t mw = 1 << r.Int(1, 4), mh = 2 << r.Int(0, 3);
+  h.SetMatrix(mw, mh, [&](int32_t, int32_t) { return static_cast<int16_t>(r.Int(0, 4095)); });
+  for (int16_t& o : w.matrix.offsets) o = static_cast<int16_t>(r.Int(-40, 40));
+  // Margins with ramps on both sides, or none.
+  if (r.Int(0, 2) != 0) {
+    w.margins[0] = r.Int(0, 40);
+    w.margins[1] = w.margins[0] + r.Int(0, 60);
+    w.margins[2] = r.Int(0, 40);
+    w.margins[3] = w.margins[2] + r.Int(0, 60);
+  } else {
+    std::fill(std::begin(w.margins), std::end(w.margins), 0);
+  }
+  dithra::ResetLineWindow(w);
+
+  static constexpr int32_t kCodes[] = {-1, 0, 1, 3, 7, 15};
+  const int32_t code = kCodes[r.Int(0, 5)];
+  uint32_t x = 0, bitOffset = 0;
+  if (code == 1) {
+    x = 2 * static_cast<uint32_t>(r.Int(0, kMaxWidth / 2 - 1));
+    bitOffset = 2 * static_cast<uint32_t>(r.Int(0, 1));
+  } else if (code >= 3) {
+    x = static_cast<uint32_t>((code + 1) * r.Int(0, (kMaxWidth - 1) / (code + 1)));
+  } else {
+    x = static_cast<uint32_t>(r.Int(0, kMaxWidth - 1));
+    bitOffset = static_cast<uint32_t>(r.Int(0, 3));
+  }
+  const uint32_t width = static_cast<uint32_t>(r.Int(1, static_cast<int32_t>(kMaxWidth - x)));
+  const uint32_t lineCount = static_cast<uint32_t>(r.Int(1, 2));
+  const int32_t y = r.Int(0, 200);
+  static constexpr int32_t kSteps[] = {-1000, 1, 2, 0, 3, 1};
+  const int32_t step = kSteps[r.Int(0, 5)];
+  w.lastLine = step == -1000 ? -4 : y - step;
+  w.interleaveCode = code;
+  w.mode = 1;
+  // Any set of diffused planes, all eight often.
+  const uint32_t flags = r.Int(0, 2) == 0 ? 0xFFu : r.Word();
+  for (int32_t k = 0; k < 8; ++k) w.inkFlags[k] = (flags >> k) & 1u;
+
+  const uint32_t salt = r.Word();
+  const uint32_t jitter = r.Int(0, 1) ? 0x3F : 0x07;
+  h.SetBand(x, width, lineCount, y, bitOffset, [salt, jitter](int32_t line, int32_t column) {
+    uint32_t s = salt ^ static_cast<uint32_t>(column / 7) * 0x9E3779B9u ^ static_cast<uint32_t>(line) * 0x85EBCA6Bu;
+    s ^= s >> 15;
+    s *= 0x2C1B3C6Du;
+    s ^= s >> 12;
+    uint32_t j = static_cast<uint32_t>(column) * 2246822519u ^ salt;
+    j ^= j >> 13;
+    const auto channel = [&](int32_t k) {
+      return static_cast<uint8_t>(((s >> (8 * k)) & 0xF0) + ((j >> (4 * k)) & (s & 0x100 ? jitter : 0)));
+    };
+    return std::array<uint8_t, 4>{channel(0), channel(1), channel(2), static_cast<uint8_t>((s >> 24) & 1 ? 3 : 0)};
+  });
+  for (int32_t l = 0; l < 2; ++l) {
+    uint8_t* o = h.OutputLine(l);
+    for (size_t i = 0; i < static_cast<size_t>(w.band.planeStride) * 8; ++i) o[i] = static_cast<uint8_t>(r.Word());
+  }
+  for (int32_t& e : h.errorLineBuffer()) e = r.Int(-2000, 2000);
+  w.randomState = {r.Word(), r.Word(), r.Word(), r.Word()};
+}
+
+Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
+  Inks inks{};
+  for (int32_t k = 0; k < 8; ++k) {
+    uint32_t h = (static_cast<uint32_t>(l0) * 73856093u ^ static_cast<uint32_t>(l1) * 19349663u ^
+                  static_cast<uint32_t>(l2) * 83492791u) +
+                 salt * 2654435761u + static_cast<uint32_t>(k) * 97u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    // Light ink near white, so that blank and empty blocks occur.
+    const int32_t ink = (255 - (l0 + l1 + l2) / 3) * (k + 3) / 10 - 20 + static_cast<int32_t>(h & 31);
+    inks[k] = static_cast<uint8_t>(std::clamp(ink, 0, 255));
+  }
+  return inks;
+}
+
+std::vector<TwoBitLockstep> Supported() {
+  int32_t count = 0;
+  const TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  std::vector<TwoBitLockstep> out;
+  for (int32_t k = 0; k < count; ++k) {
+    if (all[k].supported()) out.push_back(all[k]);
+  }
+  return out;
+}
+
+class TwoBitLockstepImplementation : public testing::TestWithParam<TwoBitLockstep> {};
+
+TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
+  KernelHarness mine(kMaxWidth, 8, 2), want(kMaxWidth, 8, 2);
+  for (KernelHarness* h : {&mine, &want}) {
+    h->SetInkTable([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 1); });
+    h->SetInkTableA([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 2); });
+  }
+  for (uint32_t seed = 1; seed <= 10000; ++seed) {
+    LayBand(mine, seed);
+    LayBand(want, seed);
+    ASSERT_EQ(dithra::Ht1Band2BitMode0Ink8With(mine.work(), GetParam().mode0Ink8), dithra::kOk);
+    ASSERT_EQ(dithra::Ht1Band2BitMode0Ink8With(want.work(), nullptr), dithra::kOk);
+    const dithra::HtEngine1Work& w = want.work();
+    const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
+    for (int32_t l = 0; l < 2; ++l) {
+      ASSERT_EQ(0, std::memcmp(mine.OutputLine(l), want.OutputLine(l), bytes))
+          << "line " << l << ", seed " << seed << ", x " << w.band.xStart << ", width " << w.band.width;
+    }
+    ASSERT_EQ(mine.errorLineBuffer(), want.errorLineBuffer()) << "error lines, seed " << seed;
+    ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLockstepImplementation, testing::ValuesIn(Supported()),
+                         [](const testing::TestParamInfo<TwoBitLockstep>& i) { return std::string(i.param.name); });
+
+}  // namespace
