@@ -1,5 +1,8 @@
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 
 namespace dithra {
@@ -18,7 +21,15 @@ const TwoBitLockstep kImplementations[] = {
 };
 constexpr int32_t kImplementationCount = sizeof(kImplementations) / sizeof(kImplementations[0]);
 
+// DITHRA_KERNELS=<name> picks a supported implementation by name instead,
+// so that the same pages can be checked with each of them.
 const TwoBitLockstep& Choose() {
+  const char* forced = std::getenv("DITHRA_KERNELS");
+  if (forced != nullptr) {
+    for (const TwoBitLockstep& k : kImplementations) {
+      if (std::strcmp(k.name, forced) == 0 && k.supported()) return k;
+    }
+  }
   for (int32_t k = kImplementationCount - 1; k > 0; --k) {
     if (kImplementations[k].supported()) return kImplementations[k];
   }

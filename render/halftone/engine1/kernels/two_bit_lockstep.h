@@ -25,7 +25,9 @@ struct TwoBitLockstep {
 // Every implementation, the portable one first; entries a processor lacks
 // are listed too (their `supported` says no).
 const TwoBitLockstep* TwoBitLockstepImplementations(int32_t* count);
-// The fastest implementation this processor runs, fixed at the first call.
+// The fastest implementation this processor runs (or the one the
+// environment variable DITHRA_KERNELS names, if it runs here), fixed at the
+// first call.
 const TwoBitLockstep& ChosenTwoBitLockstep();
 
 // The ratio-0 eight-ink band with the given planes kernel (the entry point
