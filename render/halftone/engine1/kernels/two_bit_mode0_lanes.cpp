@@ -171,6 +171,7 @@ class LanesKernel {
   template <DiffusionPass kStage>
   LANES_FN void RunStage(LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live);
   LANES_FN void StepNoise(V live, uint32_t multiplier);
+  LANES_FN void Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from, int32_t to);
 
   const TwoBitLineArgs* p_;
   int32_t count_;
@@ -179,6 +180,26 @@ class LanesKernel {
   V codes_;  // the block's codes (BlockCodeShift layout) per lane
   LaneStage stage_[2];
 };
+
+// The three values of ink byte `entry` (entry 2v of the set) for pixels
+// from .. to - 1: set B in a flag-1 zone, else the blend of A and B at the
+// column's step (BlendZoneValue: truncated toward zero).
+LANES_FN void LanesKernel::Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from,
+                                  int32_t to) {
+  const int* const base = reinterpret_cast<const int*>(&w_->dotLevels[0]);
+  const V offset = _mm256_mullo_epi32(entry, Set(2 * static_cast<int32_t>(sizeof(DotLevelEntry))));
+  const V atB = Add(setB, offset);
+  const V atA = Add(setA, offset);
+  for (int32_t s = 0; s < 3; ++s) {
+    V value = _mm256_i32gather_epi32(base, Add(atB, Set(4 * s)), 1);
+    if (!flat) {
+      const V a = _mm256_i32gather_epi32(base, Add(atA, Set(4 * s)), 1);
+      const V m = Add(_mm256_mullo_epi32(value, Set(32 - step)), _mm256_mullo_epi32(a, Set(step)));
+      value = Sra<5>(Add(m, _mm256_srli_epi32(Sra<31>(m), 27)));
+    }
+    for (int32_t k = from; k < to; ++k) Store(b.value[s][k], value);
+  }
+}
 
 LANES_FN void LanesKernel::StepNoise(V live, uint32_t multiplier) {
   const V n = _mm256_srli_epi32(noiseN_, 4);
@@ -245,36 +266,8 @@ LANES_FN void LanesKernel::RunStage(LaneStage& st, ErrorRing& ring, int32_t x, c
     codes_ = Or(codes_, And(full, AndNot(_mm256_srli_epi32(codes_, 1), Set(0x55))));
   }
 
-  // Pixel by pixel: one chain, its terms and gates picked by regime.
   const V h = st.history;
-  const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
-  const V wide = Or(light, perPixel);
-  const V gate0 = Pick(light, Pick(mid, Set(0x111), Set(0x11)), Set(0x333));
-  const V gate1 = Pick(wide, Set(0x22), Set(0x222));
-  const V gate2 = Pick(wide, Set(0x44), Set(0x444));
-  const V gate3 = Pick(wide, Set(0x88), Set(0x888));
-  const V code = Set(kMedium ? 2 : 1);
-  V bits = zero;
-  V u[4];
-  const V in0 = Add(Add(d0, a[0]), st.carry);
-  const V gates[4] = {gate0, gate1, gate2, gate3};
-  const Decision decision{pixel, t, bonus, h, code};
-  u[0] = decision.Decide(0, gates[0], &codes_, &bits, in0);
-  const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
-  u[1] = decision.Decide(1, gates[1], &codes_, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
-  const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
-  u[2] = decision.Decide(2, gates[2], &codes_, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
-  const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
-  // PerPixel: f and g by p2's dot and noise bit 1.
-  const V split = And(AnyOf(bits, Set(4)), AnyOf(n, Set(2)));
-  const V f = Pick(split, u2_1, Add(u2_2, u2_3));
-  const V g = Pick(split, u2_2, Add(u2_2, u2_3));
-  const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
-  const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
-  const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
-  u[3] = decision.Decide(3, gates[3], &codes_, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
-  const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
-
+  V history = h;
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
   // Quarter (idle empty, Full, Single/SingleNear without a dot).
   const V q = Sra<2>(Pick(noDot, v0, v));
@@ -309,51 +302,86 @@ LANES_FN void LanesKernel::RunStage(LaneStage& st, ErrorRing& ring, int32_t x, c
   pendRight = AndNot(nearDot, pendRight);
   carry = Pick(nearDot, carry, d2);
   carryLow = AndNot(nearDot, carryLow);
-  // Pixel by pixel.
-  const V lightLeft = Add(st.pendLeft, u2_3);
-  left = Pick(light, left, lightLeft);
-  const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
-  const V rightLight = Add(st.pendRight, u3_3);
-  const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
-  right = Pick(pixel, right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
-  const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
-  const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
-  const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
-  pendLeft = Pick(pixel, pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
-  pendNext = Pick(pixel, pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
-  const V prPerPixel = Add(u2_3, u3_3);
-  const V prLight = Add(u2_2, u3_3);
-  const V prDark = Add(Sub(u2_2, u2_5), u3_2);
-  pendRight = Pick(pixel, pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
-  const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
-  const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
-  const V cDark = Add(u1_2, u3_3);
-  carry = Pick(pixel, carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
-  const V clPerPixel = Add(u1_2, u3_2);
-  const V clLight = Add(Add(u1_2, u3_3), u3_4);
-  carryLow = Pick(pixel, carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+  // Pixel by pixel, in the lanes of such a regime (if any).
+  if (!_mm256_testz_si256(pixel, pixel)) {
+    // One chain, its terms and gates picked by regime.
+    const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
+    const V wide = Or(light, perPixel);
+    const V gate0 = Pick(light, Pick(mid, Set(0x111), Set(0x11)), Set(0x333));
+    const V gate1 = Pick(wide, Set(0x22), Set(0x222));
+    const V gate2 = Pick(wide, Set(0x44), Set(0x444));
+    const V gate3 = Pick(wide, Set(0x88), Set(0x888));
+    const V code = Set(kMedium ? 2 : 1);
+    V bits = zero;
+    V u[4];
+    const V in0 = Add(Add(d0, a[0]), st.carry);
+    const V gates[4] = {gate0, gate1, gate2, gate3};
+    const Decision decision{pixel, t, bonus, h, code};
+    u[0] = decision.Decide(0, gates[0], &codes_, &bits, in0);
+    const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
+    u[1] = decision.Decide(1, gates[1], &codes_, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
+    u[2] = decision.Decide(2, gates[2], &codes_, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
+    // PerPixel: f and g by p2's dot and noise bit 1.
+    const V split = And(AnyOf(bits, Set(4)), AnyOf(n, Set(2)));
+    const V f = Pick(split, u2_1, Add(u2_2, u2_3));
+    const V g = Pick(split, u2_2, Add(u2_2, u2_3));
+    const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
+    const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
+    const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
+    u[3] = decision.Decide(3, gates[3], &codes_, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
+
+    const V lightLeft = Add(st.pendLeft, u2_3);
+    left = Pick(light, left, lightLeft);
+    const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
+    const V rightLight = Add(st.pendRight, u3_3);
+    const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
+    right = Pick(pixel, right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
+    const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
+    const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
+    const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
+    pendLeft = Pick(pixel, pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
+    pendNext = Pick(pixel, pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
+    const V prPerPixel = Add(u2_3, u3_3);
+    const V prLight = Add(u2_2, u3_3);
+    const V prDark = Add(Sub(u2_2, u2_5), u3_2);
+    pendRight = Pick(pixel, pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
+    const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
+    const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
+    const V cDark = Add(u1_2, u3_3);
+    carry = Pick(pixel, carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
+    const V clPerPixel = Add(u1_2, u3_2);
+    const V clLight = Add(Add(u1_2, u3_3), u3_4);
+    carryLow = Pick(pixel, carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+
+    ring.AddTo(x + 3, And(light, u3_3));
+    history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
+  }
 
   Store(ring.At(x - 2), left);
   Store(ring.At(x - 1), right);
-  // The wider spreads of a single dot and Light's share of p3.
-  ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
-  ring.AddTo(x - 5, And(singleDot, d4));
-  ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
-  ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-  const V wider = Or(widest, wideOnly);
-  ring.AddTo(x - 7, And(wider, d4));
-  ring.AddTo(x + 8, And(wider, d4));
-  ring.AddTo(x - 9, And(widest, d5));
-  ring.AddTo(x + 10, And(widest, d5));
-  ring.AddTo(x + 3, And(light, u3_3));
+  // The wider spreads of a single dot.
+  if (!_mm256_testz_si256(oneDot, oneDot)) {
+    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
+    ring.AddTo(x - 5, And(singleDot, d4));
+    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
+    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
+    const V wider = Or(widest, wideOnly);
+    ring.AddTo(x - 7, And(wider, d4));
+    ring.AddTo(x + 8, And(wider, d4));
+    ring.AddTo(x - 9, And(widest, d5));
+    ring.AddTo(x + 10, And(widest, d5));
+  }
 
   st.pendLeft = pendLeft;
   st.pendNext = pendNext;
   st.pendRight = pendRight;
   st.carry = carry;
   st.carryLow = carryLow;
+  st.history = history;
   st.idle = Pick(run, Sub(st.idle, And(idleLeft, Set(1))), Set(kIdleBlocks));
-  st.history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
 }
 
 LANES_FN void LanesKernel::Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small) {
@@ -385,12 +413,10 @@ LANES_FN void LanesKernel::Run() {
   }
   const LineWindow& window = *a0.window;
   std::optional<TwoBitWords> words[kLanes];
-  uint32_t index[kLanes];
   int32_t* mediumLines[kLanes] = {};
   int32_t* smallLines[kLanes] = {};
   for (int32_t l = 0; l < count_; ++l) {
     words[l].emplace(p_[l]);
-    index[l] = p_[l].matrixIndex;
     mediumLines[l] = p_[l].mediumErrors;
     smallLines[l] = p_[l].smallErrors;
   }
@@ -406,68 +432,91 @@ LANES_FN void LanesKernel::Run() {
   ErrorRing medium(mediumLines, count_, from);
   ErrorRing small(smallLines, count_, from);
 
-  uint32_t word0[kLanes] = {}, word1[kLanes] = {};
+  // The two output words of each lane (the lead-in's codes to begin with).
+  alignas(32) int32_t leadIn[2][kLanes] = {};
   for (int32_t l = 0; l < count_; ++l) {
-    word0[l] = words[l]->word(0);
-    word1[l] = words[l]->word(1);
+    leadIn[0][l] = static_cast<int32_t>(words[l]->word(0));
+    leadIn[1][l] = static_cast<int32_t>(words[l]->word(1));
   }
+  V lineWords[2] = {Load(leadIn[0]), Load(leadIn[1])};
   int32_t position = count_ > 0 ? words[0]->position() : 0;
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   PairWalk walk(a0.levels, a0.detail, a0.bitTable);  // the detail bitmap is the band's
+  // Lanes without a plane read lane 0's tables and levels and stay blank.
+  alignas(32) int32_t activeLanes[kLanes] = {};
+  alignas(32) int64_t levelOffsets[kLanes] = {};
+  alignas(32) int32_t matrixIndex[kLanes] = {};
+  const char* const tableBase = reinterpret_cast<const char*>(&w.dotLevels[0]);
+  for (int32_t l = 0; l < kLanes; ++l) {
+    const int32_t from = l < count_ ? l : 0;
+    activeLanes[l] = l < count_ ? -1 : 0;
+    levelOffsets[l] = reinterpret_cast<const char*>(p_[from].levels) - reinterpret_cast<const char*>(a0.levels);
+    matrixIndex[l] = static_cast<int32_t>(p_[from].matrixIndex);
+  }
+  const V active = Load(activeLanes);
+  const __m256i levelLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(levelOffsets));
+  const __m256i levelHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(levelOffsets + 4));
+  const int* const levelBase = reinterpret_cast<const int*>(a0.levels);
+  const int* const cellBase = reinterpret_cast<const int*>(w.matrix.cells);
+  const int* const cellBase2 = reinterpret_cast<const int*>(w.matrix.cells + 2);
+  V cellIndex = Load(matrixIndex);
+  const V wrapMask = Set(static_cast<int32_t>(wrap));
   uint32_t pair = 0;
   LaneBlock b = {};
-  for (int32_t l = count_; l < kLanes; ++l) b.blank[l] = -1;
   for (int32_t z = 0; z < kZoneCount; ++z) {
     const ZoneRecord& zone = window.zone[z];
     if (zone.start >= zone.end) continue;
-    std::optional<ZoneLevels> levels[kLanes];
-    for (int32_t l = 0; l < count_; ++l) levels[l].emplace(w, *p_[l].table, zone, z, p_[l].bandSet);
+    // Byte offsets of each lane's sets A and B from the first level table.
+    const ZoneSets sets = ZoneSetsOf(z, a0.bandSet);
+    alignas(32) int32_t offsetA[kLanes], offsetB[kLanes];
+    for (int32_t l = 0; l < kLanes; ++l) {
+      const DotLevelTable& table = *p_[l < count_ ? l : 0].table;
+      offsetA[l] = static_cast<int32_t>(reinterpret_cast<const char*>(&table.set[sets.a][0]) - tableBase);
+      offsetB[l] = static_cast<int32_t>(reinterpret_cast<const char*>(&table.set[sets.b][0]) - tableBase);
+    }
+    const V setA = Load(offsetA), setB = Load(offsetB);
+    const bool flat = zone.flag != 0;
     for (int32_t x = zone.start; x < zone.end; x += 2) {
-      const bool detail = walk.detail();
-      for (int32_t l = 0; l < count_; ++l) {
-        index[l] = (index[l] + 4) & wrap;
-        const int16_t* cells = w.matrix.cells + index[l];
-        for (int32_t k = 0; k < 4; ++k) b.cell[k][l] = BlockCell(cells, k);
-        ZoneLevels& zl = *levels[l];
-        zl.AtColumn(x);
-        const uint32_t level = p_[l].levels[pair];
-        b.blank[l] = 0;
-        if (detail) {
-          for (int32_t k = 0; k < 4; ++k) {
-            const DotValues v = zl.Entry(DetailEntry(level, k));
-            for (int32_t s = 0; s < 3; ++s) b.value[s][k][l] = v.v[s];
-          }
-        } else if ((level & 255u) == 0) {
-          b.blank[l] = -1;
-          for (int32_t s = 0; s < 3; ++s) {
-            for (int32_t k = 0; k < 4; ++k) b.value[s][k][l] = 0;
-          }
-        } else {
-          const DotValues v = zl.Entry(2 * (level & 255u));
-          for (int32_t s = 0; s < 3; ++s) {
-            for (int32_t k = 0; k < 4; ++k) b.value[s][k][l] = v.v[s];
-          }
+      cellIndex = And(Add(cellIndex, Set(4)), wrapMask);
+      // Cells p0, p2 at the index and p1, p3 two cells on.
+      const V near = _mm256_i32gather_epi32(cellBase, cellIndex, 2);
+      const V far = _mm256_i32gather_epi32(cellBase2, cellIndex, 2);
+      Store(b.cell[0], Sra<16>(_mm256_slli_epi32(near, 16)));
+      Store(b.cell[2], Sra<16>(near));
+      Store(b.cell[1], Sra<16>(_mm256_slli_epi32(far, 16)));
+      Store(b.cell[3], Sra<16>(far));
+      const __m256i at = _mm256_set1_epi64x(static_cast<int64_t>(pair) * 4);
+      const V level = _mm256_set_m128i(_mm256_i64gather_epi32(levelBase, _mm256_add_epi64(levelHigh, at), 1),
+                                       _mm256_i64gather_epi32(levelBase, _mm256_add_epi64(levelLow, at), 1));
+      const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
+      if (walk.detail()) {
+        Store(b.blank, AndNot(active, Set(-1)));
+        for (int32_t k = 0; k < 4; ++k) {
+          const V entry = And(_mm256_srli_epi32(level, 8 * (3 - k)), Set(255));
+          Values(entry, setA, setB, flat, step, b, k, k + 1);
         }
+      } else {
+        const V entry = And(level, Set(255));
+        Store(b.blank, Or(Eq(entry, _mm256_setzero_si256()), AndNot(active, Set(-1))));
+        Values(entry, setA, setB, flat, step, b, 0, 4);
       }
       walk.Next();
       ++pair;
       medium.Reach(x);
       small.Reach(x);
       Block(x, b, medium, small);
-      alignas(32) int32_t codes[kLanes];
-      Store(codes, codes_);
-      const int32_t shift = TwoBitWords::PairShift(position);
-      for (int32_t l = 0; l < count_; ++l) {
-        const uint32_t c = static_cast<uint32_t>(codes[l]);
-        word0[l] |= (c & 15u) << shift;
-        word1[l] |= (c >> 4) << shift;
-      }
+      const __m128i shift = _mm_cvtsi32_si128(TwoBitWords::PairShift(position));
+      lineWords[0] = Or(lineWords[0], _mm256_sll_epi32(And(codes_, Set(15)), shift));
+      lineWords[1] = Or(lineWords[1], _mm256_sll_epi32(_mm256_srli_epi32(codes_, 4), shift));
       position += 2;
       if (position == kTwoBitPositions) {
+        alignas(32) int32_t word0[kLanes], word1[kLanes];
+        Store(word0, lineWords[0]);
+        Store(word1, lineWords[1]);
         for (int32_t l = 0; l < count_; ++l) {
-          words[l]->StoreWords(word0[l], word1[l]);
-          word0[l] = word1[l] = 0;
+          words[l]->StoreWords(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]));
         }
+        lineWords[0] = lineWords[1] = _mm256_setzero_si256();
         position = 0;
       }
     }
@@ -476,20 +525,37 @@ LANES_FN void LanesKernel::Run() {
   small.StoreAll();
 
   // The stages' pending values go to the error lines at the final column.
-  alignas(32) int32_t pend[2][3][kLanes];
+  alignas(32) int32_t pend[2][3][kLanes], word0[kLanes], word1[kLanes];
+  Store(word0, lineWords[0]);
+  Store(word1, lineWords[1]);
   for (int32_t s = 0; s < 2; ++s) {
     Store(pend[s][0], stage_[s].pendLeft);
     Store(pend[s][1], stage_[s].pendRight);
   }
   const int32_t end = FinalColumn(window);
   for (int32_t l = 0; l < count_; ++l) {
-    words[l]->Resume(word0[l], word1[l], position);
+    words[l]->Resume(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]), position);
     words[l]->Finish(w.band.bitOffset, w.band.width);
     p_[l].mediumErrors[end - 2] = pend[0][0][l];
     p_[l].mediumErrors[end - 1] = pend[0][1][l];
     p_[l].smallErrors[end - 2] = pend[1][0][l];
     p_[l].smallErrors[end - 1] = pend[1][1][l];
   }
+}
+
+// What the lanes share: one band (work block, window, detail bitmap, band
+// set, start position) and level tables in the work block, read by offset.
+bool OneBand(const TwoBitLineArgs* planes, int32_t count) {
+  const HtEngine1Work& w = *planes[0].work;
+  for (int32_t c = 0; c < count; ++c) {
+    const TwoBitLineArgs& a = planes[c];
+    if (a.work != &w || a.window != planes[0].window || a.detail != planes[0].detail ||
+        a.bandSet != planes[0].bandSet || a.startPosition != planes[0].startPosition ||
+        a.table < &w.dotLevels[0] || a.table >= &w.dotLevels[kPlaneCount]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The ring follows the blocks forward only: zones must come in column order.
@@ -509,7 +575,7 @@ bool LanesSupported() { return __builtin_cpu_supports("avx2"); }
 
 void Ht1Lines2BitMode0Ink8Lanes(const TwoBitLineArgs* planes, int32_t count) {
   if (count <= 0) return;
-  if (count > kLanes || !ZonesInOrder(*planes[0].window)) {
+  if (count > kLanes || !OneBand(planes, count) || !ZonesInOrder(*planes[0].window)) {
     for (int32_t c = 0; c < count; ++c) Ht1Line2BitMode0Ink8(planes[c]);
     return;
   }
