@@ -182,7 +182,10 @@ uint32_t Ht1Band2BitMode0Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
   return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8, planes);
 }
 uint32_t Ht1Band2BitMode1Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode1); }
-uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode1); }
+uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return Ht1Band2BitMode1Ink8With(w, ChosenTwoBitLockstep().mode1); }
+uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
+  return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, planes);
+}
 uint32_t Ht1Band2BitMode2Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode2Ink4); }
 uint32_t Ht1Band2BitMode2Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8); }
 uint32_t Ht1Band2BitMode3Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode3); }

@@ -10,14 +10,15 @@ namespace {
 
 bool Always() { return true; }
 
-// The one-plane kernel, plane after plane.
+// The one-plane kernels, plane after plane.
+template <TwoBitLineKernel kKernel>
 void PlaneAfterPlane(const TwoBitLineArgs* planes, int32_t count) {
-  for (int32_t c = 0; c < count; ++c) Ht1Line2BitMode0Ink8(planes[c]);
+  for (int32_t c = 0; c < count; ++c) kKernel(planes[c]);
 }
 
 const TwoBitLockstep kImplementations[] = {
-    {"portable", Always, PlaneAfterPlane},
-    {"avx2", LanesSupported, Ht1Lines2BitMode0Ink8Lanes},
+    {"portable", Always, PlaneAfterPlane<Ht1Line2BitMode0Ink8>, PlaneAfterPlane<Ht1Line2BitMode1>},
+    {"avx2", LanesSupported, Ht1Lines2BitMode0Ink8Lanes, Ht1Lines2BitMode1Lanes},
 };
 constexpr int32_t kImplementationCount = sizeof(kImplementations) / sizeof(kImplementations[0]);
 

@@ -1,6 +1,6 @@
-// Every implementation of the eight-ink ratio-0 diffusion over several
-// planes (the ones this processor runs) against the one-plane kernel called
-// plane after plane, through the band driver over 10^4 random bands: page
+// Every implementation of the eight-ink ratio-0 and ratio-1 diffusion over
+// several planes (the ones this processor runs) against the one-plane
+// kernel called plane after plane, through the band driver over 10^4 random bands: page
 // windows with ramps, spans, bit offsets, interleave codes, one and two
 // lines, any set of diffused planes, dot values across every regime bound,
 // incoming error lines, matrices and offsets. Output planes, error lines
@@ -142,29 +142,40 @@ Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
   return inks;
 }
 
-std::vector<TwoBitLockstep> Supported() {
+struct Case {
+  TwoBitLockstep implementation;
+  uint32_t ratioCode;
+};
+
+std::vector<Case> Supported() {
   int32_t count = 0;
   const TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
-  std::vector<TwoBitLockstep> out;
-  for (int32_t k = 0; k < count; ++k) {
-    if (all[k].supported()) out.push_back(all[k]);
+  std::vector<Case> out;
+  for (uint32_t ratioCode = 0; ratioCode <= 1; ++ratioCode) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (all[k].supported()) out.push_back({all[k], ratioCode});
+    }
   }
   return out;
 }
 
-class TwoBitLockstepImplementation : public testing::TestWithParam<TwoBitLockstep> {};
+class TwoBitLockstepImplementation : public testing::TestWithParam<Case> {};
 
 TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
+  const Case& c = GetParam();
+  const auto band = c.ratioCode == 0 ? dithra::Ht1Band2BitMode0Ink8With : dithra::Ht1Band2BitMode1Ink8With;
+  const dithra::TwoBitPlanesKernel planes = c.ratioCode == 0 ? c.implementation.mode0Ink8 : c.implementation.mode1;
   KernelHarness mine(kMaxWidth, 8, 2), want(kMaxWidth, 8, 2);
   for (KernelHarness* h : {&mine, &want}) {
     h->SetInkTable([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 1); });
     h->SetInkTableA([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 2); });
+    h->work().ratioCode = c.ratioCode;
   }
   for (uint32_t seed = 1; seed <= 10000; ++seed) {
     LayBand(mine, seed);
     LayBand(want, seed);
-    ASSERT_EQ(dithra::Ht1Band2BitMode0Ink8With(mine.work(), GetParam().mode0Ink8), dithra::kOk);
-    ASSERT_EQ(dithra::Ht1Band2BitMode0Ink8With(want.work(), nullptr), dithra::kOk);
+    ASSERT_EQ(band(mine.work(), planes), dithra::kOk);
+    ASSERT_EQ(band(want.work(), nullptr), dithra::kOk);
     const dithra::HtEngine1Work& w = want.work();
     const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
     for (int32_t l = 0; l < 2; ++l) {
@@ -177,6 +188,9 @@ TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRando
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLockstepImplementation, testing::ValuesIn(Supported()),
-                         [](const testing::TestParamInfo<TwoBitLockstep>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.implementation.name) + "_ratio" +
+                                  std::to_string(i.param.ratioCode);
+                         });
 
 }  // namespace
