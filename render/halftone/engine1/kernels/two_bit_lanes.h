@@ -182,6 +182,62 @@ struct LanesState {
   }
 };
 
+// What a stage starts from in every lane: the noise stepped (blank lanes
+// keep theirs), the sum, the lanes that run and the empty ones (blank
+// blocks included), the error at x and x + 1, their total with the
+// carries, the idle split of the empty lanes and the sum's threshold.
+struct StageStart {
+  V s, n, run, empty, d0, d1, v0, idleLeft, drop, threshold;
+};
+
+LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorRing& ring, int32_t x, const V a[4],
+                                      V live, uint32_t multiplier) {
+  StageStart b;
+  b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
+  k.StepNoise(live, multiplier);
+  b.n = k.noiseN;
+  b.run = AndNot(And(live, Gt(Set(1), b.s)), live);
+  b.empty = AndNot(b.run, Set(-1));
+  b.d0 = Load(ring.At(x));
+  b.d1 = Load(ring.At(x + 1));
+  b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
+  b.idleLeft = And(b.empty, Gt(st.idle, _mm256_setzero_si256()));
+  b.drop = AndNot(b.idleLeft, b.empty);
+  b.threshold = k.Threshold(b.s);
+  return b;
+}
+
+// What a stage hands on in every lane: its stores at x - 2 and x - 1 and
+// the stage's next state.
+struct StageEnd {
+  V left, right, pendLeft, pendNext, pendRight, carry, carryLow, history;
+
+  // From the sixth (ratio 0) or fifth (ratio 1) empty block in a row on,
+  // the handed-down error is dropped.
+  LANES_FN void Drop(V drop, const LaneStage& st) {
+    left = AndNot(drop, left);
+    right = AndNot(drop, right);
+    pendLeft = AndNot(drop, pendLeft);
+    pendNext = AndNot(drop, pendNext);
+    carry = AndNot(drop, carry);
+    pendRight = Pick(drop, pendRight, st.pendRight);
+    carryLow = Pick(drop, carryLow, st.carryLow);
+  }
+  // The stores, and the state with the idle count: reset where the stage
+  // ran, one less where an empty block handed its error on.
+  LANES_FN void Finish(LaneStage& st, ErrorRing& ring, int32_t x, const StageStart& b, int32_t idleBlocks) const {
+    Store(ring.At(x - 2), left);
+    Store(ring.At(x - 1), right);
+    st.pendLeft = pendLeft;
+    st.pendNext = pendNext;
+    st.pendRight = pendRight;
+    st.carry = carry;
+    st.carryLow = carryLow;
+    st.history = history;
+    st.idle = Pick(b.run, Sub(st.idle, And(b.idleLeft, Set(1))), Set(idleBlocks));
+  }
+};
+
 // The walk of a kernel's planes in lanes. Stages supplies, by template:
 //   static constexpr int32_t kIdleBlocks;
 //   template <DiffusionPass> static void Run(LanesState&, LaneStage&,

@@ -21,14 +21,10 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = _mm256_setzero_si256();
   const V ones = Set(-1);
-  const V s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
-  k.StepNoise(live, kMedium ? 17u : 9u);
-  const V n = k.noiseN;
+  const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
+  const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
 
   // The regime of each lane by its sum.
-  const V emptySum = And(live, Gt(Set(1), s));
-  const V run = AndNot(emptySum, live);
-  const V empty = AndNot(run, ones);
   const V single = AndNot(Gt(s, Set(384)), run);
   const V near = And(run, AndNot(Gt(s, Set(768)), Gt(s, Set(384))));
   const V light = And(run, AndNot(Gt(s, Set(1536)), Gt(s, Set(768))));
@@ -38,20 +34,10 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V dark = AndNot(full, And(run, Gt(s, Set(3392))));  // mid lanes included
   const V pixel = Or(Or(light, perPixel), dark);
 
-  int32_t* e0 = ring.At(x);
-  int32_t* e1 = ring.At(x + 1);
-  const V d0 = Load(e0), d1 = Load(e1);
-  const V v0 = Add(Add(d0, d1), Add(st.carry, st.carryLow));
-
-  // Empty: the idle count decides between handing on a quarter and dropping.
-  const V idleLeft = And(empty, Gt(st.idle, zero));
-  const V drop = AndNot(idleLeft, empty);
-
   // Single and SingleNear: one dot at the noise's pixel when v passes.
   const V anyMedium = AnyOf(k.codes, Set(0xAA));
   const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
   const V v = Sub(Add(v0, s), And(lessDot, Set(kDot)));
-  const V t = k.Threshold(s);
   const V passes = Gt(v, Add(t, _mm256_slli_epi32(And(n, Set(15)), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
@@ -73,41 +59,27 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   }
 
   const V h = st.history;
-  V history = h;
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
   // Quarter (idle empty, Full, Single/SingleNear without a dot).
   const V q = Sra<2>(Pick(noDot, v0, v));
-  V left = st.pendLeft;
-  V right = Add(st.pendRight, q);
-  V pendLeft = Add(st.pendNext, q);
-  V pendNext = q;
-  V pendRight = zero;
-  V carry = q;
-  V carryLow = zero;
-  // Dropped.
-  left = AndNot(drop, left);
-  right = AndNot(drop, right);
-  pendLeft = AndNot(drop, pendLeft);
-  pendNext = AndNot(drop, pendNext);
-  carry = AndNot(drop, carry);
-  pendRight = Pick(drop, pendRight, st.pendRight);
-  carryLow = Pick(drop, carryLow, st.carryLow);
+  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, zero, q, zero, h};
+  out.Drop(b.drop, st);
   // Single with its dot: the spread by the sum.
   const V widest = AndNot(Gt(s, Set(64)), singleDot);
   const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
   const V normal = And(singleDot, Gt(s, Set(128)));
-  right = Pick(oneDot, right, Add(st.pendRight, d3));
-  pendLeft = Pick(singleDot, pendLeft, Add(st.pendNext, d3));
-  pendNext = Pick(oneDot, pendNext, d3);
-  carry = Pick(singleDot, carry, d3);
-  pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, pendRight, zero), d4), d3);
-  carryLow = Pick(normal, Pick(singleDot, carryLow, zero), d4);
+  out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
+  out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
+  out.pendNext = Pick(oneDot, out.pendNext, d3);
+  out.carry = Pick(singleDot, out.carry, d3);
+  out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
+  out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
   // SingleNear with its dot.
   const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
-  pendLeft = Pick(nearDot, pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
-  pendRight = AndNot(nearDot, pendRight);
-  carry = Pick(nearDot, carry, d2);
-  carryLow = AndNot(nearDot, carryLow);
+  out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
+  out.pendRight = AndNot(nearDot, out.pendRight);
+  out.carry = Pick(nearDot, out.carry, d2);
+  out.carryLow = AndNot(nearDot, out.carryLow);
   // Pixel by pixel, in the lanes of such a regime (if any).
   if (!_mm256_testz_si256(pixel, pixel)) {
     // One chain, its terms and gates picked by regime.
@@ -140,34 +112,32 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
 
     const V lightLeft = Add(st.pendLeft, u2_3);
-    left = Pick(light, left, lightLeft);
+    out.left = Pick(light, out.left, lightLeft);
     const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
     const V rightLight = Add(st.pendRight, u3_3);
     const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
-    right = Pick(pixel, right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
+    out.right = Pick(pixel, out.right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
     const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
     const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
     const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
-    pendLeft = Pick(pixel, pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
-    pendNext = Pick(pixel, pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
+    out.pendLeft = Pick(pixel, out.pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
     const V prPerPixel = Add(u2_3, u3_3);
     const V prLight = Add(u2_2, u3_3);
     const V prDark = Add(Sub(u2_2, u2_5), u3_2);
-    pendRight = Pick(pixel, pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
+    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
     const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
     const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
     const V cDark = Add(u1_2, u3_3);
-    carry = Pick(pixel, carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
+    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
     const V clPerPixel = Add(u1_2, u3_2);
     const V clLight = Add(Add(u1_2, u3_3), u3_4);
-    carryLow = Pick(pixel, carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+    out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
 
     ring.AddTo(x + 3, And(light, u3_3));
-    history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
+    out.history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
   }
 
-  Store(ring.At(x - 2), left);
-  Store(ring.At(x - 1), right);
   // The wider spreads of a single dot.
   if (!_mm256_testz_si256(oneDot, oneDot)) {
     ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
@@ -181,13 +151,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     ring.AddTo(x + 10, And(widest, d5));
   }
 
-  st.pendLeft = pendLeft;
-  st.pendNext = pendNext;
-  st.pendRight = pendRight;
-  st.carry = carry;
-  st.carryLow = carryLow;
-  st.history = history;
-  st.idle = Pick(run, Sub(st.idle, And(idleLeft, Set(1))), Set(kIdleBlocks));
+  out.Finish(st, ring, x, b, kIdleBlocks);
 }
 
 }  // namespace

@@ -40,14 +40,10 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V zero = _mm256_setzero_si256();
   const V ones = Set(-1);
   const V code = Set(kMedium ? 2 : 1);
-  const V s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
-  k.StepNoise(live, kMedium ? 17u : 9u);
-  const V n = k.noiseN;
+  const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
+  const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
 
   // The regime of each lane by its sum.
-  const V emptySum = And(live, Gt(Set(1), s));
-  const V run = AndNot(emptySum, live);
-  const V empty = AndNot(run, ones);
   const V single = AndNot(Gt(s, Set(384)), run);
   const V near = And(run, AndNot(Gt(s, Set(832)), Gt(s, Set(384))));
   const V gated = And(run, AndNot(Gt(s, Set(1280)), Gt(s, Set(832))));
@@ -57,11 +53,6 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V dark = AndNot(Or(full, mid), And(run, Gt(s, Set(2048))));
   const V pixel = Or(Or(perPixel, dark), mid);
 
-  const V d0 = Load(ring.At(x)), d1 = Load(ring.At(x + 1));
-  const V v0 = Add(Add(d0, d1), Add(st.carry, st.carryLow));
-  const V idleLeft = And(empty, Gt(st.idle, zero));
-  const V drop = AndNot(idleLeft, empty);
-  const V t = k.Threshold(s);
   const V h = st.history;
 
   // Single and SingleNear: one dot at the noise's pixel when v passes. The
@@ -84,39 +75,26 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
 
   // NoDot (idle empty, Full, Single/SingleNear without a dot).
   const V w = Pick(noDot, v0, v);
-  V left = st.pendLeft;
-  V right = Add(st.pendRight, Sra<2>(w));
-  V pendLeft = Add(st.pendNext, Sra<1>(w));
-  V pendNext = Sra<3>(w);
-  V pendRight = zero;
-  V carry = Sra<3>(w);
-  V carryLow = zero;
-  V history = h;
-  // Dropped.
-  left = AndNot(drop, left);
-  right = AndNot(drop, right);
-  pendLeft = AndNot(drop, pendLeft);
-  pendNext = AndNot(drop, pendNext);
-  carry = AndNot(drop, carry);
-  pendRight = Pick(drop, pendRight, st.pendRight);
-  carryLow = Pick(drop, carryLow, st.carryLow);
+  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), zero, Sra<3>(w),
+               zero, h};
+  out.Drop(b.drop, st);
   // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
   const V nearAtP0 = And(nearDot, atP0);
   const V eighths = Or(singleDot, nearAtP0);
-  right = Pick(eighths, right, Add(st.pendRight, d3));
-  pendLeft = Pick(eighths, pendLeft, Add(st.pendNext, d3));
-  pendNext = Pick(eighths, pendNext, d3);
-  pendRight = Pick(eighths, pendRight, d3);
-  carry = Pick(eighths, carry, d3);
-  carryLow = Pick(eighths, carryLow, d3);
+  out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
+  out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
+  out.pendNext = Pick(eighths, out.pendNext, d3);
+  out.pendRight = Pick(eighths, out.pendRight, d3);
+  out.carry = Pick(eighths, out.carry, d3);
+  out.carryLow = Pick(eighths, out.carryLow, d3);
   // SingleNear with its dot elsewhere.
   const V nearElsewhere = AndNot(atP0, nearDot);
-  right = Pick(nearElsewhere, right, Add(st.pendRight, d2));
-  pendLeft = Pick(nearElsewhere, pendLeft, Add(Add(st.pendNext, d2), d3));
-  pendNext = Pick(nearElsewhere, pendNext, d3);
-  pendRight = AndNot(nearElsewhere, pendRight);
-  carry = Pick(nearElsewhere, carry, d2);
-  carryLow = AndNot(nearElsewhere, carryLow);
+  out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
+  out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
+  out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
+  out.pendRight = AndNot(nearElsewhere, out.pendRight);
+  out.carry = Pick(nearElsewhere, out.carry, d2);
+  out.carryLow = AndNot(nearElsewhere, out.carryLow);
 
   // Gated: the whole sum first, then pixel by pixel.
   const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
@@ -125,13 +103,13 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const V open = And(gated, Gt(gv, t));
     const V shut = AndNot(open, gated);
     const V gv2 = Sra<2>(gv), gv3 = Sra<3>(gv);
-    right = Pick(shut, right, Add(st.pendRight, gv2));
-    pendLeft = Pick(shut, pendLeft, Add(st.pendNext, gv2));
-    pendRight = Pick(shut, pendRight, gv3);
-    pendNext = Pick(shut, pendNext, gv3);
-    carry = Pick(shut, carry, gv2);
-    carryLow = AndNot(shut, carryLow);
-    history = Pick(shut, history, _mm256_slli_epi32(h, 4));
+    out.right = Pick(shut, out.right, Add(st.pendRight, gv2));
+    out.pendLeft = Pick(shut, out.pendLeft, Add(st.pendNext, gv2));
+    out.pendRight = Pick(shut, out.pendRight, gv3);
+    out.pendNext = Pick(shut, out.pendNext, gv3);
+    out.carry = Pick(shut, out.carry, gv2);
+    out.carryLow = AndNot(shut, out.carryLow);
+    out.history = Pick(shut, out.history, _mm256_slli_epi32(h, 4));
     if (!_mm256_testz_si256(open, open)) {
       const V noiseBonus = And(bonus, AnyOf(n, Set(6)));
       V bits = zero;
@@ -146,13 +124,13 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
       const V u2_2 = Sra<2>(u2);
       const V u3 = decision.Decide(3, &k.codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), 0x888, zero);
       const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
-      history = Pick(open, history, Or(_mm256_slli_epi32(h, 4), bits));
-      right = Pick(open, right, Add(st.pendRight, u2_2));
-      pendLeft = Pick(open, pendLeft, Add(Add(st.pendNext, u2_2), u3_3));
-      pendRight = Pick(open, pendRight, Add(u3_2, u2_2));
-      pendNext = Pick(open, pendNext, u3_2);
-      carry = Pick(open, carry, Add(u3_3, u1_2));
-      carryLow = Pick(open, carryLow, Add(u3_2, u1_2));
+      out.history = Pick(open, out.history, Or(_mm256_slli_epi32(h, 4), bits));
+      out.right = Pick(open, out.right, Add(st.pendRight, u2_2));
+      out.pendLeft = Pick(open, out.pendLeft, Add(Add(st.pendNext, u2_2), u3_3));
+      out.pendRight = Pick(open, out.pendRight, Add(u3_2, u2_2));
+      out.pendNext = Pick(open, out.pendNext, u3_2);
+      out.carry = Pick(open, out.carry, Add(u3_3, u1_2));
+      out.carryLow = Pick(open, out.carryLow, Add(u3_2, u1_2));
     }
   }
 
@@ -178,36 +156,34 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
     const V u3 = decision.Decide(3, _mm256_slli_epi32(gate0, 3), &k.codes, &bits, Pick(mid, in3, in3Mid));
     const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
-    history = Pick(pixel, history, Or(_mm256_slli_epi32(h, 4), bits));
-    right = Pick(pixel, right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
+    out.history = Pick(pixel, out.history, Or(_mm256_slli_epi32(h, 4), bits));
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
     // PerPixelMid.
-    pendLeft = Pick(mid, pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
-    pendRight = Pick(mid, pendRight, Add(Sub(u2_2, u2_5), u3_2));
-    pendNext = Pick(mid, pendNext, u3_2);
-    carry = Pick(mid, carry, Add(u1_2, u3_3));
-    carryLow = Pick(mid, carryLow, Add(u3_2, u1_2));
+    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
+    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
+    out.pendNext = Pick(mid, out.pendNext, u3_2);
+    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
     // PerPixel.
-    pendLeft = Pick(perPixel, pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
-    pendRight = Pick(perPixel, pendRight, Add(u3_1, u2_3));
-    pendNext = Pick(perPixel, pendNext, u3_3);
-    carry = Pick(perPixel, carry, Add(u1_2, u3_3));
-    carryLow = Pick(perPixel, carryLow, Add(u1_3, u3_3));
+    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
+    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
+    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
+    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
     // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
     const V p3 = AnyOf(bits, Set(8));
     const V p3Noise = And(p3, AnyOf(n, Set(3)));
     const V p3Quiet = AndNot(p3Noise, p3);
-    pendLeft = Pick(dark, pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
-    pendNext = Pick(dark, pendNext, u3_3);
+    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
+    out.pendNext = Pick(dark, out.pendNext, u3_3);
     const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
     const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
     const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
-    carry = Pick(dark, carry, darkCarry);
-    carryLow = Pick(dark, carryLow, darkLow);
-    pendRight = Pick(dark, pendRight, darkRight);
+    out.carry = Pick(dark, out.carry, darkCarry);
+    out.carryLow = Pick(dark, out.carryLow, darkLow);
+    out.pendRight = Pick(dark, out.pendRight, darkRight);
   }
 
-  Store(ring.At(x - 2), left);
-  Store(ring.At(x - 1), right);
   // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
   if (!_mm256_testz_si256(eighths, eighths)) {
     const V wide = And(singleDot, Or(AndNot(Gt(s, Set(128)), ones), atP0));
@@ -219,13 +195,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     ring.AddTo(x + 6, And(wide, d4));
   }
 
-  st.pendLeft = pendLeft;
-  st.pendNext = pendNext;
-  st.pendRight = pendRight;
-  st.carry = carry;
-  st.carryLow = carryLow;
-  st.history = history;
-  st.idle = Pick(run, Sub(st.idle, And(idleLeft, Set(1))), Set(kIdleBlocks));
+  out.Finish(st, ring, x, b, kIdleBlocks);
 }
 
 }  // namespace

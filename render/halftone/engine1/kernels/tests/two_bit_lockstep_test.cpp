@@ -15,25 +15,15 @@
 #include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/support/result_codes.h"
+#include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace {
 
 using dithra::TwoBitLockstep;
+using dithra_test::Draw;
 using dithra_test::Inks;
 using dithra_test::KernelHarness;
-
-struct Draw {
-  uint64_t x;
-  explicit Draw(uint64_t seed) : x(0x9E3779B97F4A7C15ull * (seed + 1)) {}
-  uint32_t Word() {
-    x ^= x >> 12;
-    x ^= x << 25;
-    x ^= x >> 27;
-    return static_cast<uint32_t>((x * 0x2545F4914F6CDD1Dull) >> 32);
-  }
-  int32_t Int(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Word() % static_cast<uint32_t>(hi - lo + 1)); }
-};
 
 constexpr uint32_t kMaxWidth = 400;
 
@@ -129,12 +119,7 @@ void LayBand(KernelHarness& h, uint32_t seed) {
 Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
   Inks inks{};
   for (int32_t k = 0; k < 8; ++k) {
-    uint32_t h = (static_cast<uint32_t>(l0) * 73856093u ^ static_cast<uint32_t>(l1) * 19349663u ^
-                  static_cast<uint32_t>(l2) * 83492791u) +
-                 salt * 2654435761u + static_cast<uint32_t>(k) * 97u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
+    const uint32_t h = dithra_test::NodeHash(l0, l1, l2, salt, k);
     // Light ink near white, so that blank and empty blocks occur.
     const int32_t ink = (255 - (l0 + l1 + l2) / 3) * (k + 3) / 10 - 20 + static_cast<int32_t>(h & 31);
     inks[k] = static_cast<uint8_t>(std::clamp(ink, 0, 255));
