@@ -70,25 +70,9 @@ void LayBand(KernelHarness& h, uint32_t seed) {
   }
   dithra::ResetLineWindow(w);
 
-  static constexpr int32_t kCodes[] = {-1, 0, 1, 3, 7, 15};
-  const int32_t code = kCodes[r.Int(0, 5)];
-  uint32_t x = 0, bitOffset = 0;
-  if (code == 1) {
-    x = 2 * static_cast<uint32_t>(r.Int(0, kMaxWidth / 2 - 1));
-    bitOffset = 2 * static_cast<uint32_t>(r.Int(0, 1));
-  } else if (code >= 3) {
-    x = static_cast<uint32_t>((code + 1) * r.Int(0, (kMaxWidth - 1) / (code + 1)));
-  } else {
-    x = static_cast<uint32_t>(r.Int(0, kMaxWidth - 1));
-    bitOffset = static_cast<uint32_t>(r.Int(0, 3));
-  }
-  const uint32_t width = static_cast<uint32_t>(r.Int(1, static_cast<int32_t>(kMaxWidth - x)));
-  const uint32_t lineCount = static_cast<uint32_t>(r.Int(1, 2));
-  const int32_t y = r.Int(0, 200);
-  static constexpr int32_t kSteps[] = {-1000, 1, 2, 0, 3, 1};
-  const int32_t step = kSteps[r.Int(0, 5)];
-  w.lastLine = step == -1000 ? -4 : y - step;
-  w.interleaveCode = code;
+  const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kMaxWidth);
+  w.lastLine = span.lastLine;
+  w.interleaveCode = span.code;
   w.mode = 1;
   // Any set of diffused planes, all eight often.
   const uint32_t flags = r.Int(0, 2) == 0 ? 0xFFu : r.Word();
@@ -96,17 +80,8 @@ void LayBand(KernelHarness& h, uint32_t seed) {
 
   const uint32_t salt = r.Word();
   const uint32_t jitter = r.Int(0, 1) ? 0x3F : 0x07;
-  h.SetBand(x, width, lineCount, y, bitOffset, [salt, jitter](int32_t line, int32_t column) {
-    uint32_t s = salt ^ static_cast<uint32_t>(column / 7) * 0x9E3779B9u ^ static_cast<uint32_t>(line) * 0x85EBCA6Bu;
-    s ^= s >> 15;
-    s *= 0x2C1B3C6Du;
-    s ^= s >> 12;
-    uint32_t j = static_cast<uint32_t>(column) * 2246822519u ^ salt;
-    j ^= j >> 13;
-    const auto channel = [&](int32_t k) {
-      return static_cast<uint8_t>(((s >> (8 * k)) & 0xF0) + ((j >> (4 * k)) & (s & 0x100 ? jitter : 0)));
-    };
-    return std::array<uint8_t, 4>{channel(0), channel(1), channel(2), static_cast<uint8_t>((s >> 24) & 1 ? 3 : 0)};
+  h.SetBand(span.x, span.width, span.lineCount, span.y, span.bitOffset, [salt, jitter](int32_t line, int32_t column) {
+    return dithra_test::RunPixel(salt, 7, 0, jitter, line, column);
   });
   for (int32_t l = 0; l < 2; ++l) {
     uint8_t* o = h.OutputLine(l);
