@@ -13,6 +13,7 @@
 #include "render/halftone/engine1/kernels/matrix_indices.h"
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -53,6 +54,18 @@ bool UsesDiffusion(const HtEngine1Work& w, const InkSet& inks, int32_t plane) {
   return w.inkFlags[kPlaneLevelTable[plane]] == 1;
 }
 
+// Whether a kernel's words, from the start position over every column of
+// the window, end inside the plane's line (its stride): only then are the
+// planes' bytes apart, so that the order of the kernel calls cannot matter.
+bool WalkStaysInPlane(const HtEngine1Work& w, const LineWindow& window, int32_t startPosition) {
+  int64_t columns = 0;
+  for (const ZoneRecord& z : window.zone) {
+    if (z.start < z.end) columns += z.end - z.start;
+  }
+  const int64_t bytes = 4 * ((startPosition + columns) / kTwoBitPositions + 1);
+  return bytes <= static_cast<int64_t>(w.band.planeStride);
+}
+
 // The lead-in pixel: one input pixel per line stands for both pixels of
 // that line; its codes go to the two positions from `position` on.
 void LeadInPixel(HtEngine1Work& w, const InkSet& inks, uint8_t* in[2], const int32_t pattern[kPatternLength],
@@ -84,7 +97,11 @@ void LeadInPixel(HtEngine1Work& w, const InkSet& inks, uint8_t* in[2], const int
   inks.pick(w.matrix.cells, index, words, t.code1 + position, t.code2 + position, t.code3 + position, levels);
 }
 
-uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffusion) {
+// `planes`, when given, takes the diffusion planes of the band in one call
+// (in the order of their kernel calls: each draws its noise seed in turn);
+// the matrix planes draw none, so they may go first.
+uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffusion,
+                    TwoBitPlanesKernel planesKernel = nullptr) {
   const TwoBitTables& tables = GetTwoBitTables();
   BandFrame f{};
   uint32_t code = BeginBandFrame(w, inks.resetErrorLines, BlendDotTablesByLine, &f);
@@ -119,6 +136,9 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
   if (code != kOk) return code;
   inks.convert(w, patternIndex, first, in, tables.bitTable);
 
+  TwoBitLineArgs diffused[kPlaneCount];
+  int32_t diffusedCount = 0;
+  const bool together = planesKernel != nullptr && WalkStaysInPlane(w, window, startPosition);
   for (int32_t c = 0; c < inks.planes; ++c) {
     const int32_t s = inks.order[c];
     TwoBitLineArgs a;
@@ -140,17 +160,32 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
     a.code1 = tables.code1;
     a.code2 = tables.code2;
     a.code3 = tables.code3;
-    (UsesDiffusion(w, inks, s) ? diffusion : Ht1Line2BitMatrix)(a);
+    if (!UsesDiffusion(w, inks, s)) {
+      Ht1Line2BitMatrix(a);
+    } else if (together) {
+      diffused[diffusedCount++] = a;
+    } else {
+      diffusion(a);
+    }
   }
+  if (diffusedCount > 0) planesKernel(diffused, diffusedCount);
   return kOk;
 }
 
 }  // namespace
 
 uint32_t Ht1Band2BitMode0Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode0Ink4); }
-uint32_t Ht1Band2BitMode0Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8); }
+uint32_t Ht1Band2BitMode0Ink8(HtEngine1Work& w) {
+  return Ht1Band2BitMode0Ink8With(w, ChosenTwoBitLockstep().mode0Ink8);
+}
+uint32_t Ht1Band2BitMode0Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
+  return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8, planes);
+}
 uint32_t Ht1Band2BitMode1Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode1); }
-uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode1); }
+uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return Ht1Band2BitMode1Ink8With(w, ChosenTwoBitLockstep().mode1); }
+uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
+  return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, planes);
+}
 uint32_t Ht1Band2BitMode2Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode2Ink4); }
 uint32_t Ht1Band2BitMode2Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8); }
 uint32_t Ht1Band2BitMode3Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode3); }

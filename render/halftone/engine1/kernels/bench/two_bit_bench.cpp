@@ -14,6 +14,7 @@
 #include "render/halftone/engine1/kernels/bench/bench_pictures.h"
 #include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/levels/level_curve.h"
 #include "testing/harness/dithra/kernel_harness.h"
 #include "testing/harness/dithra/two_bit_line_rig.h"
@@ -90,6 +91,42 @@ void BM_TwoBitEightInks(benchmark::State& state) {
 BENCHMARK(BM_TwoBitEightInks)
     ->ArgsProduct({{0}, {3}, {kFlat, kRamp, kPhoto, kNoise}, {0}})
     ->ArgsProduct({{0, 1, 2, 3}, {1}, {kFlat, kRamp, kPhoto, kNoise}, {0, 1}});
+
+// The ratio-0 and ratio-1 bands with every plane diffused, by each
+// planes-kernel implementation this processor runs (0: plane after plane,
+// the one-plane kernel; then the implementations' list). args: ratio code,
+// implementation, input.
+void BM_TwoBitEightInksLockstep(benchmark::State& state) {
+  int32_t count = 0;
+  const dithra::TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  const uint32_t ratioCode = static_cast<uint32_t>(state.range(0));
+  const int32_t k = static_cast<int32_t>(state.range(1));
+  if (k > 0 && (k > count || !all[k - 1].supported())) {
+    state.SkipWithError("not supported here");
+    return;
+  }
+  const dithra::TwoBitPlanesKernel planes =
+      k == 0 ? nullptr : (ratioCode == 0 ? all[k - 1].mode0Ink8 : all[k - 1].mode1);
+  const auto band = ratioCode == 0 ? dithra::Ht1Band2BitMode0Ink8With : dithra::Ht1Band2BitMode1Ink8With;
+  const Input input = static_cast<Input>(state.range(2));
+  KernelHarness h(kWidth, 8, 2);
+  PrepareEightInks(h, ratioCode, 1, true);
+  h.SetBand(0, kWidth, 2, 0, 0, [input](int32_t l, int32_t x) { return InputPixel(input, l, x); });
+  dithra::HtEngine1Work& w = h.work();
+  dithra_bench::PeerRatios peers;
+  peers.Start();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(band(w, planes));
+    benchmark::ClobberMemory();
+  }
+  peers.Stop();
+  const double pixels = static_cast<double>(state.iterations()) * 2 * kWidth;
+  peers.Report(state, pixels);
+  state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+  state.SetLabel(std::string("ratio ") + std::to_string(ratioCode) + ", " +
+                 (k == 0 ? "one plane at a time" : all[k - 1].name) + ", " + kInputNames[input]);
+}
+BENCHMARK(BM_TwoBitEightInksLockstep)->ArgsProduct({{0, 1}, {0, 1, 2}, {kFlat, kRamp, kPhoto, kNoise}});
 
 // One kernel on one plane of a ramp band (flat pairs of rising ink).
 void BM_TwoBitKernelAlone(benchmark::State& state) {

@@ -13,24 +13,14 @@
 #include "render/halftone/engine1/kernels/interleave_pattern.h"
 #include "render/halftone/engine1/kernels/tests/two_bit_band_oracle.h"
 #include "render/halftone/support/result_codes.h"
+#include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace {
 
+using dithra_test::Draw;
 using dithra_test::Inks;
 using dithra_test::KernelHarness;
-
-struct Draw {
-  uint64_t x;
-  explicit Draw(uint64_t seed) : x(0x9E3779B97F4A7C15ull * (seed + 1)) {}
-  uint32_t Word() {
-    x ^= x >> 12;
-    x ^= x << 25;
-    x ^= x >> 27;
-    return static_cast<uint32_t>((x * 0x2545F4914F6CDD1Dull) >> 32);
-  }
-  int32_t Int(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Word() % static_cast<uint32_t>(hi - lo + 1)); }
-};
 
 struct DriverCase {
   const char* name;
@@ -51,12 +41,7 @@ constexpr uint32_t kMaxWidth = 96;
 Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
   Inks inks{};
   for (int32_t k = 0; k < 8; ++k) {
-    uint32_t h = (static_cast<uint32_t>(l0) * 73856093u ^ static_cast<uint32_t>(l1) * 19349663u ^
-                  static_cast<uint32_t>(l2) * 83492791u) +
-                 salt * 2654435761u + static_cast<uint32_t>(k) * 97u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
+    const uint32_t h = dithra_test::NodeHash(l0, l1, l2, salt, k);
     // Smooth in the channels, with a little hash: neighbouring nodes differ a little.
     inks[k] = static_cast<uint8_t>(((255 - (l0 + l1 + l2) / 3) * (k + 3) / 10 + (h & 15)) & 255);
   }
@@ -87,31 +72,11 @@ void CheckBand(KernelHarness& h, const DriverCase& dc, uint32_t seed, std::vecto
   h.SetMatrix(mw, mh, [&](int32_t, int32_t) { return static_cast<int16_t>(r.Int(0, 4095)); });
   for (int16_t& o : w.matrix.offsets) o = static_cast<int16_t>(r.Int(-40, 40));
 
-  static constexpr int32_t kCodes[] = {-1, 0, 1, 3, 7, 15};
-  const int32_t code = kCodes[r.Int(0, 5)];
-  uint32_t x = 0, bitOffset = 0;
-  switch (code) {
-    case 1:
-      x = 2 * static_cast<uint32_t>(r.Int(0, kMaxWidth / 2 - 1));
-      bitOffset = 2 * static_cast<uint32_t>(r.Int(0, 1));
-      break;
-    case 3:
-    case 7:
-    case 15: {
-      const int32_t step = code + 1;
-      x = static_cast<uint32_t>(step * r.Int(0, (kMaxWidth - 1) / step));
-      break;
-    }
-    default:
-      x = static_cast<uint32_t>(r.Int(0, kMaxWidth - 1));
-      bitOffset = static_cast<uint32_t>(r.Int(0, 3));
-  }
-  const uint32_t width = static_cast<uint32_t>(r.Int(1, static_cast<int32_t>(kMaxWidth - x)));
-  const uint32_t lineCount = static_cast<uint32_t>(r.Int(1, 2));
-  const int32_t y = r.Int(0, 200);
-  static constexpr int32_t kSteps[] = {-1000, 1, 2, 0, 3, 1};
-  const int32_t step = kSteps[r.Int(0, 5)];
-  w.lastLine = step == -1000 ? -4 : y - step;
+  const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kMaxWidth);
+  const int32_t code = span.code;
+  const uint32_t x = span.x, bitOffset = span.bitOffset, width = span.width, lineCount = span.lineCount;
+  const int32_t y = span.y;
+  w.lastLine = span.lastLine;
   w.interleaveCode = code;
   w.mode = r.Int(0, 1) ? 1 : 3;
   static constexpr uint32_t kRows[2][8] = {{0, 1, 0, 0, 1, 1, 1, 0}, {1, 1, 1, 0, 0, 0, 1, 0}};
@@ -122,16 +87,7 @@ void CheckBand(KernelHarness& h, const DriverCase& dc, uint32_t seed, std::vecto
   // uniform, smoothed or mixed; tags 3 and 0.
   const uint32_t salt = r.Word();
   h.SetBand(x, width, lineCount, y, bitOffset, [salt](int32_t line, int32_t column) {
-    uint32_t s = salt ^ static_cast<uint32_t>(column / 5) * 0x9E3779B9u ^ static_cast<uint32_t>(line) * 0x85EBCA6Bu;
-    s ^= s >> 15;
-    s *= 0x2C1B3C6Du;
-    s ^= s >> 12;
-    uint32_t j = static_cast<uint32_t>(column) * 2246822519u ^ salt;
-    j ^= j >> 13;
-    const auto channel = [&](int32_t k) {
-      return static_cast<uint8_t>(((s >> (8 * k)) & 0xF0) + ((j >> (4 * k)) & (s & 0x100 ? 0x3F : 0x07)));
-    };
-    return std::array<uint8_t, 4>{channel(0), channel(1), channel(2), static_cast<uint8_t>((s >> 24) & 1 ? 3 : 0)};
+    return dithra_test::RunPixel(salt, 5, 0x07, 0x3F, line, column);
   });
   for (int32_t l = 0; l < 2; ++l) {
     uint8_t* o = h.OutputLine(l);

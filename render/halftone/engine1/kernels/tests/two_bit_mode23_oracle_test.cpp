@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/halftone/engine1/kernels/line_window.h"
+#include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "render/halftone/engine1/kernels/tests/two_bit_mode23_oracle.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "testing/harness/dithra/kernel_harness.h"
@@ -20,19 +21,9 @@ using dithra::TwoBitLineKernel;
 
 enum class Kernel { kMode2Ink4, kMode2Ink8, kMode3 };
 
-// A cheap generator (xorshift64*): the bands need many draws, not quality.
-struct RandomBand {
-  uint64_t x;
-  explicit RandomBand(uint32_t seed) : x(0x9E3779B97F4A7C15ull * (seed + 1)) {}
-  uint32_t Word() {
-    x ^= x >> 12;
-    x ^= x << 25;
-    x ^= x >> 27;
-    return static_cast<uint32_t>((x * 0x2545F4914F6CDD1Dull) >> 32);
-  }
-  int32_t Int(int32_t lo, int32_t hi) {
-    return lo + static_cast<int32_t>(Word() % static_cast<uint32_t>(hi - lo + 1));
-  }
+// The shared generator with the draws these bands need.
+struct RandomBand : dithra_test::Draw {
+  explicit RandomBand(uint32_t seed) : Draw(seed) {}
 
   // A per-pixel demand that lands often on and around the case bounds.
   uint32_t Demand() {

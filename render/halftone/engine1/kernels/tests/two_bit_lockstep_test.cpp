@@ -1,0 +1,156 @@
+// Every implementation of the eight-ink ratio-0 and ratio-1 diffusion over
+// several planes (the ones this processor runs) against the one-plane
+// kernel called plane after plane, through the band driver over 10^4 random bands: page
+// windows with ramps, spans, bit offsets, interleave codes, one and two
+// lines, any set of diffused planes, dot values across every regime bound,
+// incoming error lines, matrices and offsets. Output planes, error lines
+// and the generator's state must agree exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/halftone/engine1/kernels/line_window.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/support/result_codes.h"
+#include "render/halftone/engine1/kernels/tests/random_band.h"
+#include "testing/harness/dithra/kernel_harness.h"
+
+namespace {
+
+using dithra::TwoBitLockstep;
+using dithra_test::Draw;
+using dithra_test::Inks;
+using dithra_test::KernelHarness;
+
+constexpr uint32_t kMaxWidth = 400;
+
+// Sums of four values land in every regime: many small and medium amounts
+// near the bounds, some large, some zero.
+uint32_t Amount(Draw& r) {
+  switch (r.Int(0, 5)) {
+    case 0:
+      return 0;
+    case 1:
+      return static_cast<uint32_t>(r.Int(0, 200));
+    case 2:
+      return static_cast<uint32_t>(r.Int(0, 900));
+    case 3:
+      return static_cast<uint32_t>(r.Int(3900, 4080));
+    default:
+      return static_cast<uint32_t>(r.Int(0, 4080));
+  }
+}
+
+// The whole band from the seed, the same on every harness it is laid on.
+void LayBand(KernelHarness& h, uint32_t seed) {
+  Draw r(seed);
+  dithra::HtEngine1Work& w = h.work();
+  for (int32_t t = 0; t < dithra::kPlaneCount; ++t) {
+    for (auto& set : w.dotLevels[t].set) {
+      for (int32_t e = 0; e < dithra::kDotLevelEntries; ++e) {
+        set[e] = {{Amount(r), Amount(r), static_cast<uint32_t>(r.Int(-50, 4200))}};
+      }
+    }
+  }
+  for (uint32_t& t : w.thresholds) t = static_cast<uint32_t>(r.Int(250, 2600));
+  const int32_t mw = 1 << r.Int(1, 4), mh = 2 << r.Int(0, 3);
+  h.SetMatrix(mw, mh, [&](int32_t, int32_t) { return static_cast<int16_t>(r.Int(0, 4095)); });
+  for (int16_t& o : w.matrix.offsets) o = static_cast<int16_t>(r.Int(-40, 40));
+  // Margins with ramps on both sides, or none.
+  if (r.Int(0, 2) != 0) {
+    w.margins[0] = r.Int(0, 40);
+    w.margins[1] = w.margins[0] + r.Int(0, 60);
+    w.margins[2] = r.Int(0, 40);
+    w.margins[3] = w.margins[2] + r.Int(0, 60);
+  } else {
+    std::fill(std::begin(w.margins), std::end(w.margins), 0);
+  }
+  dithra::ResetLineWindow(w);
+
+  const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kMaxWidth);
+  w.lastLine = span.lastLine;
+  w.interleaveCode = span.code;
+  w.mode = 1;
+  // Any set of diffused planes, all eight often.
+  const uint32_t flags = r.Int(0, 2) == 0 ? 0xFFu : r.Word();
+  for (int32_t k = 0; k < 8; ++k) w.inkFlags[k] = (flags >> k) & 1u;
+
+  const uint32_t salt = r.Word();
+  const uint32_t jitter = r.Int(0, 1) ? 0x3F : 0x07;
+  h.SetBand(span.x, span.width, span.lineCount, span.y, span.bitOffset, [salt, jitter](int32_t line, int32_t column) {
+    return dithra_test::RunPixel(salt, 7, 0, jitter, line, column);
+  });
+  for (int32_t l = 0; l < 2; ++l) {
+    uint8_t* o = h.OutputLine(l);
+    for (size_t i = 0; i < static_cast<size_t>(w.band.planeStride) * 8; ++i) o[i] = static_cast<uint8_t>(r.Word());
+  }
+  for (int32_t& e : h.errorLineBuffer()) e = r.Int(-2000, 2000);
+  w.randomState = {r.Word(), r.Word(), r.Word(), r.Word()};
+}
+
+Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
+  Inks inks{};
+  for (int32_t k = 0; k < 8; ++k) {
+    const uint32_t h = dithra_test::NodeHash(l0, l1, l2, salt, k);
+    // Light ink near white, so that blank and empty blocks occur.
+    const int32_t ink = (255 - (l0 + l1 + l2) / 3) * (k + 3) / 10 - 20 + static_cast<int32_t>(h & 31);
+    inks[k] = static_cast<uint8_t>(std::clamp(ink, 0, 255));
+  }
+  return inks;
+}
+
+struct Case {
+  TwoBitLockstep implementation;
+  uint32_t ratioCode;
+};
+
+std::vector<Case> Supported() {
+  int32_t count = 0;
+  const TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  std::vector<Case> out;
+  for (uint32_t ratioCode = 0; ratioCode <= 1; ++ratioCode) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (all[k].supported()) out.push_back({all[k], ratioCode});
+    }
+  }
+  return out;
+}
+
+class TwoBitLockstepImplementation : public testing::TestWithParam<Case> {};
+
+TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
+  const Case& c = GetParam();
+  const auto band = c.ratioCode == 0 ? dithra::Ht1Band2BitMode0Ink8With : dithra::Ht1Band2BitMode1Ink8With;
+  const dithra::TwoBitPlanesKernel planes = c.ratioCode == 0 ? c.implementation.mode0Ink8 : c.implementation.mode1;
+  KernelHarness mine(kMaxWidth, 8, 2), want(kMaxWidth, 8, 2);
+  for (KernelHarness* h : {&mine, &want}) {
+    h->SetInkTable([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 1); });
+    h->SetInkTableA([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 2); });
+    h->work().ratioCode = c.ratioCode;
+  }
+  for (uint32_t seed = 1; seed <= 10000; ++seed) {
+    LayBand(mine, seed);
+    LayBand(want, seed);
+    ASSERT_EQ(band(mine.work(), planes), dithra::kOk);
+    ASSERT_EQ(band(want.work(), nullptr), dithra::kOk);
+    const dithra::HtEngine1Work& w = want.work();
+    const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
+    for (int32_t l = 0; l < 2; ++l) {
+      ASSERT_EQ(0, std::memcmp(mine.OutputLine(l), want.OutputLine(l), bytes))
+          << "line " << l << ", seed " << seed << ", x " << w.band.xStart << ", width " << w.band.width;
+    }
+    ASSERT_EQ(mine.errorLineBuffer(), want.errorLineBuffer()) << "error lines, seed " << seed;
+    ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLockstepImplementation, testing::ValuesIn(Supported()),
+                         [](const testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.implementation.name) + "_ratio" +
+                                  std::to_string(i.param.ratioCode);
+                         });
+
+}  // namespace

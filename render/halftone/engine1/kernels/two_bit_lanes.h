@@ -1,0 +1,483 @@
+// What the two-bit diffusion kernels in lanes share (two_bit_mode0_lanes.cpp,
+// two_bit_mode1_lanes.cpp): up to eight planes side by side, one plane in
+// each 32-bit lane of an AVX2 register. Each lane follows its own plane's
+// regime: every regime's result is worked out for the lanes (a regime no
+// lane is in is skipped) and each lane keeps the one its block sum picks,
+// so the lanes never branch apart.
+//
+// The error lines are read and written through a small ring of columns in
+// lane order (one register a column): a column comes in eight at a time
+// just before the first block that reaches it and goes back once no later
+// block can reach it. Cells, level arrays and dot values are gathered lane
+// by lane from each plane's own.
+//
+// Only the files that include this are built for AVX2 (per function), so
+// the rest of the library keeps the build's flags; callers check
+// LanesSupported() first.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "render/halftone/engine1/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine1/kernels/two_bit_line.h"
+
+#define LANES_FN __attribute__((target("avx2")))
+
+namespace dithra {
+namespace lanes {
+
+constexpr int32_t kLanes = kPlaneCount;
+constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
+constexpr int32_t kRingColumns = 64;  // a power of two above the 40 columns in use at once
+// The columns a block at x reaches: x - 9 .. x + 10.
+constexpr int32_t kReachBack = 9;
+constexpr int32_t kReachAhead = 10;
+
+using V = __m256i;
+
+LANES_FN inline V Set(int32_t v) { return _mm256_set1_epi32(v); }
+LANES_FN inline V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+LANES_FN inline V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+LANES_FN inline V And(V a, V b) { return _mm256_and_si256(a, b); }
+LANES_FN inline V AndNot(V notA, V b) { return _mm256_andnot_si256(notA, b); }
+LANES_FN inline V Or(V a, V b) { return _mm256_or_si256(a, b); }
+LANES_FN inline V Gt(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+LANES_FN inline V Eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+// b where m is set, else a.
+LANES_FN inline V Pick(V m, V a, V b) { return _mm256_blendv_epi8(a, b, m); }
+template <int N>
+LANES_FN inline V Sra(V a) {
+  return _mm256_srai_epi32(a, N);
+}
+LANES_FN inline V Load(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+LANES_FN inline void Store(int32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+// Lanes where (a & bits) != 0.
+LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), _mm256_setzero_si256()), Set(-1)); }
+
+// Eight rows of eight values become eight columns (and back).
+LANES_FN inline void Transpose8(V r[8]) {
+  V t[8], u[8];
+  for (int32_t k = 0; k < 4; ++k) {
+    t[2 * k] = _mm256_unpacklo_epi32(r[2 * k], r[2 * k + 1]);
+    t[2 * k + 1] = _mm256_unpackhi_epi32(r[2 * k], r[2 * k + 1]);
+  }
+  for (int32_t k = 0; k < 2; ++k) {
+    u[4 * k + 0] = _mm256_unpacklo_epi64(t[4 * k + 0], t[4 * k + 2]);
+    u[4 * k + 1] = _mm256_unpackhi_epi64(t[4 * k + 0], t[4 * k + 2]);
+    u[4 * k + 2] = _mm256_unpacklo_epi64(t[4 * k + 1], t[4 * k + 3]);
+    u[4 * k + 3] = _mm256_unpackhi_epi64(t[4 * k + 1], t[4 * k + 3]);
+  }
+  for (int32_t k = 0; k < 4; ++k) {
+    r[k] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x20);
+    r[k + 4] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x31);
+  }
+}
+
+// One stage's error line of every lane, as a ring of columns in lane order.
+class ErrorRing {
+ public:
+  ErrorRing(int32_t* const lines[kLanes], int32_t count, int32_t first)
+      : count_(count), first_(first), loaded_(first), stored_(first) {
+    for (int32_t l = 0; l < kLanes; ++l) lines_[l] = lines[l];
+  }
+  int32_t* At(int32_t x) { return ring_[(x - first_) & (kRingColumns - 1)]; }
+  LANES_FN void AddTo(int32_t x, V amount) {
+    int32_t* c = At(x);
+    Store(c, Add(Load(c), amount));
+  }
+  // Before the block at x: what it reaches is in the ring.
+  LANES_FN void Reach(int32_t x) {
+    while (stored_ + 8 <= x - kReachBack && stored_ < loaded_) StoreBatch();
+    while (loaded_ <= x + kReachAhead) {
+      if (loaded_ - stored_ + 8 > kRingColumns) StoreBatch();
+      LoadBatch();
+    }
+  }
+  LANES_FN void StoreAll() {
+    while (stored_ < loaded_) StoreBatch();
+  }
+
+ private:
+  LANES_FN void LoadBatch() {
+    V r[8];
+    for (int32_t l = 0; l < kLanes; ++l) r[l] = l < count_ ? Load(lines_[l] + loaded_) : _mm256_setzero_si256();
+    Transpose8(r);
+    for (int32_t j = 0; j < 8; ++j) Store(At(loaded_ + j), r[j]);
+    loaded_ += 8;
+  }
+  LANES_FN void StoreBatch() {
+    V r[8];
+    for (int32_t j = 0; j < 8; ++j) r[j] = Load(At(stored_ + j));
+    Transpose8(r);
+    for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
+    stored_ += 8;
+  }
+
+  int32_t* lines_[kLanes];
+  int32_t count_;
+  int32_t first_;
+  int32_t loaded_;  // columns before it are in the ring (or stored back)
+  int32_t stored_;  // columns before it are back in the lines
+  alignas(32) int32_t ring_[kRingColumns][kLanes] = {};
+};
+
+// One stage of every lane (DiffusionStage in lanes).
+struct LaneStage {
+  V carry, carryLow, pendLeft, pendNext, pendRight, idle, history;
+};
+
+// A block's inputs, lane by lane.
+struct LaneBlock {
+  alignas(32) int32_t value[3][4][kLanes];  // slot, pixel, lane
+  alignas(32) int32_t cell[4][kLanes];
+  alignas(32) int32_t blank[kLanes];        // -1 for a blank block (and for lanes without a plane)
+};
+
+// Bit of pixel k's code in a block's code value (BlockCodeShift, per lane).
+LANES_FN inline V CodeShift(V k) {
+  return Add(_mm256_slli_epi32(_mm256_srli_epi32(k, 1), 2), _mm256_slli_epi32(AndNot(k, Set(1)), 1));
+}
+
+// The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
+// lanes of a pixel-by-pixel regime: a pixel with the medium bit counts as
+// dotted; any other is dotted (the stage's code set) when its input is
+// above the threshold, raised by the bonus where the gate finds a recent dot.
+struct Decision {
+  V pixel, threshold, bonus, history, code;
+  LANES_FN V Decide(int32_t k, V gate, V* codes, V* bits, V in) const {
+    const int32_t shift = BlockCodeShift(k);
+    const V has = Sub(_mm256_setzero_si256(), And(_mm256_srli_epi32(*codes, shift + 1), Set(1)));
+    const V limit = Add(threshold, And(bonus, AnyOf(history, gate)));
+    const V above = Gt(in, limit);
+    const V fire = And(pixel, AndNot(has, above));
+    *codes = Or(*codes, And(fire, _mm256_slli_epi32(code, shift)));
+    const V dotted = Or(has, above);
+    *bits = Or(*bits, And(dotted, Set(1 << k)));
+    return Sub(in, And(dotted, Set(kDot)));
+  }
+};
+
+// The running state of a block walk that a stage reads and changes: the
+// noise of every lane and the codes of the current block.
+struct LanesState {
+  const HtEngine1Work* w = nullptr;
+  V noiseN, noiseX;
+  V codes;  // the block's codes (BlockCodeShift layout) per lane
+
+  LANES_FN void StepNoise(V live, uint32_t multiplier) {
+    const V n = _mm256_srli_epi32(noiseN, 4);
+    const V refill = And(live, Eq(n, _mm256_setzero_si256()));
+    const V x = Sub(_mm256_mullo_epi32(noiseX, Set(static_cast<int32_t>(multiplier))), Set(1));
+    noiseX = Pick(refill, noiseX, x);
+    noiseN = Pick(live, noiseN, Pick(refill, n, _mm256_srli_epi32(x, 16)));
+  }
+  // Entry of the threshold table for each lane's sum (sums past 16383 read the last entry).
+  LANES_FN V Threshold(V s) const {
+    const V index = _mm256_min_epu32(_mm256_srli_epi32(s, 6), Set(255));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(w->thresholds), index, 4);
+  }
+};
+
+// What a stage starts from in every lane: the noise stepped (blank lanes
+// keep theirs), the sum, the lanes that run and the empty ones (blank
+// blocks included), the error at x and x + 1, their total with the
+// carries, the idle split of the empty lanes and the sum's threshold.
+struct StageStart {
+  V s, n, run, empty, d0, d1, v0, idleLeft, drop, threshold;
+};
+
+LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorRing& ring, int32_t x, const V a[4],
+                                      V live, uint32_t multiplier) {
+  StageStart b;
+  b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
+  k.StepNoise(live, multiplier);
+  b.n = k.noiseN;
+  b.run = AndNot(And(live, Gt(Set(1), b.s)), live);
+  b.empty = AndNot(b.run, Set(-1));
+  b.d0 = Load(ring.At(x));
+  b.d1 = Load(ring.At(x + 1));
+  b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
+  b.idleLeft = And(b.empty, Gt(st.idle, _mm256_setzero_si256()));
+  b.drop = AndNot(b.idleLeft, b.empty);
+  b.threshold = k.Threshold(b.s);
+  return b;
+}
+
+// What a stage hands on in every lane: its stores at x - 2 and x - 1 and
+// the stage's next state.
+struct StageEnd {
+  V left, right, pendLeft, pendNext, pendRight, carry, carryLow, history;
+
+  // From the sixth (ratio 0) or fifth (ratio 1) empty block in a row on,
+  // the handed-down error is dropped.
+  LANES_FN void Drop(V drop, const LaneStage& st) {
+    left = AndNot(drop, left);
+    right = AndNot(drop, right);
+    pendLeft = AndNot(drop, pendLeft);
+    pendNext = AndNot(drop, pendNext);
+    carry = AndNot(drop, carry);
+    pendRight = Pick(drop, pendRight, st.pendRight);
+    carryLow = Pick(drop, carryLow, st.carryLow);
+  }
+  // The stores, and the state with the idle count: reset where the stage
+  // ran, one less where an empty block handed its error on.
+  LANES_FN void Finish(LaneStage& st, ErrorRing& ring, int32_t x, const StageStart& b, int32_t idleBlocks) const {
+    Store(ring.At(x - 2), left);
+    Store(ring.At(x - 1), right);
+    st.pendLeft = pendLeft;
+    st.pendNext = pendNext;
+    st.pendRight = pendRight;
+    st.carry = carry;
+    st.carryLow = carryLow;
+    st.history = history;
+    st.idle = Pick(b.run, Sub(st.idle, And(b.idleLeft, Set(1))), Set(idleBlocks));
+  }
+};
+
+// The walk of a kernel's planes in lanes. Stages supplies, by template:
+//   static constexpr int32_t kIdleBlocks;
+//   template <DiffusionPass> static void Run(LanesState&, LaneStage&,
+//       ErrorRing&, int32_t x, const V a[4], V live);
+// (live: the lanes whose block is not blank; a blank block empties both
+// stages, as the one-plane frame's Empty does).
+template <typename Stages>
+class LanesKernel : LanesState {
+ public:
+  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count) : p_(planes), count_(count) {}
+
+  LANES_FN void Run();
+
+ private:
+  LANES_FN void Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small);
+  LANES_FN void Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from, int32_t to);
+
+  const TwoBitLineArgs* p_;
+  int32_t count_;
+  LaneStage stage_[2];
+};
+
+// The three values of ink byte `entry` (entry 2v of the set) for pixels
+// from .. to - 1: set B in a flag-1 zone, else the blend of A and B at the
+// column's step (BlendZoneValue: truncated toward zero).
+template <typename Stages>
+LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from,
+                                  int32_t to) {
+  const int* const base = reinterpret_cast<const int*>(&w->dotLevels[0]);
+  const V offset = _mm256_mullo_epi32(entry, Set(2 * static_cast<int32_t>(sizeof(DotLevelEntry))));
+  const V atB = Add(setB, offset);
+  const V atA = Add(setA, offset);
+  for (int32_t s = 0; s < 3; ++s) {
+    V value = _mm256_i32gather_epi32(base, Add(atB, Set(4 * s)), 1);
+    if (!flat) {
+      const V a = _mm256_i32gather_epi32(base, Add(atA, Set(4 * s)), 1);
+      const V m = Add(_mm256_mullo_epi32(value, Set(32 - step)), _mm256_mullo_epi32(a, Set(step)));
+      value = Sra<5>(Add(m, _mm256_srli_epi32(Sra<31>(m), 27)));
+    }
+    for (int32_t k = from; k < to; ++k) Store(b.value[s][k], value);
+  }
+}
+
+template <typename Stages>
+LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small) {
+  const V live = AndNot(Load(b.blank), Set(-1));
+  V large = _mm256_setzero_si256();
+  for (int32_t k = 0; k < 4; ++k) {
+    const V above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
+    large = Or(large, And(above, Set(3 << BlockCodeShift(k))));
+  }
+  codes = And(live, large);
+  V a[4];
+  for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[1][k]);
+  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, x, a, live);
+  for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[0][k]);
+  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, x, a, live);
+}
+
+template <typename Stages>
+LANES_FN void LanesKernel<Stages>::Run() {
+  const TwoBitLineArgs& a0 = p_[0];
+  const HtEngine1Work& w = *a0.work;
+  this->w = &w;
+  alignas(32) int32_t seeds[kLanes] = {};
+  for (int32_t l = 0; l < count_; ++l) seeds[l] = static_cast<int32_t>(NextRandom(&a0.work->randomState));
+  noiseX = Load(seeds);
+  noiseN = _mm256_setzero_si256();
+  for (LaneStage& st : stage_) {
+    st.carry = st.carryLow = st.pendLeft = st.pendNext = st.pendRight = st.history = _mm256_setzero_si256();
+    st.idle = Set(Stages::kIdleBlocks);
+  }
+  const LineWindow& window = *a0.window;
+  std::optional<TwoBitWords> words[kLanes];
+  int32_t* mediumLines[kLanes] = {};
+  int32_t* smallLines[kLanes] = {};
+  for (int32_t l = 0; l < count_; ++l) {
+    words[l].emplace(p_[l]);
+    mediumLines[l] = p_[l].mediumErrors;
+    smallLines[l] = p_[l].smallErrors;
+  }
+  int32_t first = 0;
+  for (int32_t z = 0; z < kZoneCount; ++z) {
+    if (window.zone[z].start < window.zone[z].end) {
+      first = window.zone[z].start;
+      break;
+    }
+  }
+  // The ring starts a batch back from the first reach (inside the line's margin).
+  const int32_t from = std::max(first - kReachBack - 7, -kErrorLineMargin);
+  ErrorRing medium(mediumLines, count_, from);
+  ErrorRing small(smallLines, count_, from);
+
+  // The two output words of each lane (the lead-in's codes to begin with).
+  alignas(32) int32_t leadIn[2][kLanes] = {};
+  for (int32_t l = 0; l < count_; ++l) {
+    leadIn[0][l] = static_cast<int32_t>(words[l]->word(0));
+    leadIn[1][l] = static_cast<int32_t>(words[l]->word(1));
+  }
+  V lineWords[2] = {Load(leadIn[0]), Load(leadIn[1])};
+  int32_t position = count_ > 0 ? words[0]->position() : 0;
+  const uint32_t wrap = MatrixWrapMask(w.matrix);
+  PairWalk walk(a0.levels, a0.detail, a0.bitTable);  // the detail bitmap is the band's
+  // Lanes without a plane read lane 0's tables and levels and stay blank.
+  alignas(32) int32_t activeLanes[kLanes] = {};
+  alignas(32) int64_t levelOffsets[kLanes] = {};
+  alignas(32) int32_t matrixIndex[kLanes] = {};
+  const char* const tableBase = reinterpret_cast<const char*>(&w.dotLevels[0]);
+  for (int32_t l = 0; l < kLanes; ++l) {
+    const int32_t from = l < count_ ? l : 0;
+    activeLanes[l] = l < count_ ? -1 : 0;
+    levelOffsets[l] = reinterpret_cast<const char*>(p_[from].levels) - reinterpret_cast<const char*>(a0.levels);
+    matrixIndex[l] = static_cast<int32_t>(p_[from].matrixIndex);
+  }
+  const V active = Load(activeLanes);
+  const __m256i levelLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(levelOffsets));
+  const __m256i levelHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(levelOffsets + 4));
+  const int* const levelBase = reinterpret_cast<const int*>(a0.levels);
+  const int* const cellBase = reinterpret_cast<const int*>(w.matrix.cells);
+  const int* const cellBase2 = reinterpret_cast<const int*>(w.matrix.cells + 2);
+  V cellIndex = Load(matrixIndex);
+  const V wrapMask = Set(static_cast<int32_t>(wrap));
+  uint32_t pair = 0;
+  LaneBlock b = {};
+  for (int32_t z = 0; z < kZoneCount; ++z) {
+    const ZoneRecord& zone = window.zone[z];
+    if (zone.start >= zone.end) continue;
+    // Byte offsets of each lane's sets A and B from the first level table.
+    const ZoneSets sets = ZoneSetsOf(z, a0.bandSet);
+    alignas(32) int32_t offsetA[kLanes], offsetB[kLanes];
+    for (int32_t l = 0; l < kLanes; ++l) {
+      const DotLevelTable& table = *p_[l < count_ ? l : 0].table;
+      offsetA[l] = static_cast<int32_t>(reinterpret_cast<const char*>(&table.set[sets.a][0]) - tableBase);
+      offsetB[l] = static_cast<int32_t>(reinterpret_cast<const char*>(&table.set[sets.b][0]) - tableBase);
+    }
+    const V setA = Load(offsetA), setB = Load(offsetB);
+    const bool flat = zone.flag != 0;
+    for (int32_t x = zone.start; x < zone.end; x += 2) {
+      cellIndex = And(Add(cellIndex, Set(4)), wrapMask);
+      // Cells p0, p2 at the index and p1, p3 two cells on.
+      const V near = _mm256_i32gather_epi32(cellBase, cellIndex, 2);
+      const V far = _mm256_i32gather_epi32(cellBase2, cellIndex, 2);
+      Store(b.cell[0], Sra<16>(_mm256_slli_epi32(near, 16)));
+      Store(b.cell[2], Sra<16>(near));
+      Store(b.cell[1], Sra<16>(_mm256_slli_epi32(far, 16)));
+      Store(b.cell[3], Sra<16>(far));
+      const __m256i at = _mm256_set1_epi64x(static_cast<int64_t>(pair) * 4);
+      const V level = _mm256_set_m128i(_mm256_i64gather_epi32(levelBase, _mm256_add_epi64(levelHigh, at), 1),
+                                       _mm256_i64gather_epi32(levelBase, _mm256_add_epi64(levelLow, at), 1));
+      const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
+      if (walk.detail()) {
+        Store(b.blank, AndNot(active, Set(-1)));
+        for (int32_t k = 0; k < 4; ++k) {
+          const V entry = And(_mm256_srli_epi32(level, 8 * (3 - k)), Set(255));
+          Values(entry, setA, setB, flat, step, b, k, k + 1);
+        }
+      } else {
+        const V entry = And(level, Set(255));
+        Store(b.blank, Or(Eq(entry, _mm256_setzero_si256()), AndNot(active, Set(-1))));
+        Values(entry, setA, setB, flat, step, b, 0, 4);
+      }
+      walk.Next();
+      ++pair;
+      medium.Reach(x);
+      small.Reach(x);
+      Block(x, b, medium, small);
+      const __m128i shift = _mm_cvtsi32_si128(TwoBitWords::PairShift(position));
+      lineWords[0] = Or(lineWords[0], _mm256_sll_epi32(And(codes, Set(15)), shift));
+      lineWords[1] = Or(lineWords[1], _mm256_sll_epi32(_mm256_srli_epi32(codes, 4), shift));
+      position += 2;
+      if (position == kTwoBitPositions) {
+        alignas(32) int32_t word0[kLanes], word1[kLanes];
+        Store(word0, lineWords[0]);
+        Store(word1, lineWords[1]);
+        for (int32_t l = 0; l < count_; ++l) {
+          words[l]->StoreWords(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]));
+        }
+        lineWords[0] = lineWords[1] = _mm256_setzero_si256();
+        position = 0;
+      }
+    }
+  }
+  medium.StoreAll();
+  small.StoreAll();
+
+  // The stages' pending values go to the error lines at the final column.
+  alignas(32) int32_t pend[2][3][kLanes], word0[kLanes], word1[kLanes];
+  Store(word0, lineWords[0]);
+  Store(word1, lineWords[1]);
+  for (int32_t s = 0; s < 2; ++s) {
+    Store(pend[s][0], stage_[s].pendLeft);
+    Store(pend[s][1], stage_[s].pendRight);
+  }
+  const int32_t end = FinalColumn(window);
+  for (int32_t l = 0; l < count_; ++l) {
+    words[l]->Resume(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]), position);
+    words[l]->Finish(w.band.bitOffset, w.band.width);
+    p_[l].mediumErrors[end - 2] = pend[0][0][l];
+    p_[l].mediumErrors[end - 1] = pend[0][1][l];
+    p_[l].smallErrors[end - 2] = pend[1][0][l];
+    p_[l].smallErrors[end - 1] = pend[1][1][l];
+  }
+}
+// What the lanes share: one band (work block, window, detail bitmap, band
+// set, start position) and level tables in the work block, read by offset.
+inline bool OneBand(const TwoBitLineArgs* planes, int32_t count) {
+  const HtEngine1Work& w = *planes[0].work;
+  for (int32_t c = 0; c < count; ++c) {
+    const TwoBitLineArgs& a = planes[c];
+    if (a.work != &w || a.window != planes[0].window || a.detail != planes[0].detail ||
+        a.bandSet != planes[0].bandSet || a.startPosition != planes[0].startPosition ||
+        a.table < &w.dotLevels[0] || a.table >= &w.dotLevels[kPlaneCount]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The ring follows the blocks forward only: zones must come in column order.
+inline bool ZonesInOrder(const LineWindow& window) {
+  int32_t last = INT32_MIN;
+  for (const ZoneRecord& z : window.zone) {
+    if (z.start >= z.end) continue;
+    if (z.start < last) return false;
+    last = z.end;
+  }
+  return true;
+}
+
+
+// The planes in lanes where they share one band, else plane after plane.
+template <typename Stages>
+void RunInLanes(const TwoBitLineArgs* planes, int32_t count, TwoBitLineKernel onePlane) {
+  if (count <= 0) return;
+  if (count > kLanes || !OneBand(planes, count) || !ZonesInOrder(*planes[0].window)) {
+    for (int32_t c = 0; c < count; ++c) onePlane(planes[c]);
+    return;
+  }
+  LanesKernel<Stages>(planes, count).Run();
+}
+
+}  // namespace lanes
+}  // namespace dithra

@@ -1,0 +1,45 @@
+// The eight-ink ratio-0 and ratio-1 diffusion kernels over several planes at once. The
+// planes' error chains are independent, so a processor with wide integer
+// lanes runs them side by side, one plane a lane; every implementation gives
+// the bytes, error lines and generator state of the one-plane kernel called
+// plane after plane. The implementation is chosen once per process by what
+// the processor offers.
+#pragma once
+
+#include <cstdint>
+
+#include "render/halftone/engine1/kernels/two_bit_line.h"
+
+namespace dithra {
+
+// `count` planes (at most kPlaneCount) of one band, in the order the
+// one-plane kernel would be called: each draws its noise seed in turn.
+using TwoBitPlanesKernel = void (*)(const TwoBitLineArgs* planes, int32_t count);
+
+struct TwoBitLockstep {
+  const char* name;
+  bool (*supported)();
+  TwoBitPlanesKernel mode0Ink8;  // ratio code 0
+  TwoBitPlanesKernel mode1;      // ratio code 1
+};
+
+// Every implementation, the portable one first; entries a processor lacks
+// are listed too (their `supported` says no).
+const TwoBitLockstep* TwoBitLockstepImplementations(int32_t* count);
+// The fastest implementation this processor runs (or the one the
+// environment variable DITHRA_KERNELS names, if it runs here), fixed at the
+// first call.
+const TwoBitLockstep& ChosenTwoBitLockstep();
+
+// The ratio-0 eight-ink band with the given planes kernel (the entry point
+// uses the chosen one); null calls the one-plane kernel plane after plane.
+uint32_t Ht1Band2BitMode0Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
+uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
+
+// The lanes implementations (two_bit_mode0_lanes.cpp, two_bit_mode1_lanes.cpp);
+// call only where LanesSupported() says yes.
+bool LanesSupported();
+void Ht1Lines2BitMode0Ink8Lanes(const TwoBitLineArgs* planes, int32_t count);
+void Ht1Lines2BitMode1Lanes(const TwoBitLineArgs* planes, int32_t count);
+
+}  // namespace dithra

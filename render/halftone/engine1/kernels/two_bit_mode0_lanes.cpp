@@ -1,0 +1,165 @@
+// The eight-ink ratio-0 diffusion kernel (two_bit_mode0.cpp) in lanes
+// (two_bit_lanes.h). Pixel-by-pixel regimes share one chain of four
+// decisions whose terms and gates are picked per lane.
+#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+
+namespace dithra {
+namespace {
+
+using namespace lanes;
+
+struct Mode0Stages {
+  static constexpr int32_t kIdleBlocks = 5;
+  template <DiffusionPass kStage>
+  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live);
+};
+
+template <DiffusionPass kStage>
+LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live) {
+  constexpr bool kMedium = kStage == DiffusionPass::kMedium;
+  const V zero = _mm256_setzero_si256();
+  const V ones = Set(-1);
+  const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
+  const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+
+  // The regime of each lane by its sum.
+  const V single = AndNot(Gt(s, Set(384)), run);
+  const V near = And(run, AndNot(Gt(s, Set(768)), Gt(s, Set(384))));
+  const V light = And(run, AndNot(Gt(s, Set(1536)), Gt(s, Set(768))));
+  const V perPixel = And(run, AndNot(Gt(s, Set(3392)), Gt(s, Set(1536))));
+  const V full = And(run, Gt(s, Set(16319)));
+  const V mid = And(run, AndNot(Gt(s, Set(10240)), Gt(s, Set(6528))));
+  const V dark = AndNot(full, And(run, Gt(s, Set(3392))));  // mid lanes included
+  const V pixel = Or(Or(light, perPixel), dark);
+
+  // Single and SingleNear: one dot at the noise's pixel when v passes.
+  const V anyMedium = AnyOf(k.codes, Set(0xAA));
+  const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
+  const V v = Sub(Add(v0, s), And(lessDot, Set(kDot)));
+  const V passes = Gt(v, Add(t, _mm256_slli_epi32(And(n, Set(15)), 2)));
+  const V singleDot = And(single, passes);
+  const V nearDot = And(near, passes);
+  const V noDot = AndNot(passes, Or(single, near));
+  const V dotAt = And(n, Set(3));
+  const V d = Sub(v, Set(kDot));
+  const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
+
+  // The dot of Single and SingleNear, and Full's four.
+  const V dotShift = CodeShift(dotAt);
+  const V oneDot = Or(singleDot, nearDot);
+  if (kMedium) {
+    k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(Set(2), dotShift)));
+    k.codes = Or(k.codes, And(full, Set(0xAA)));
+  } else {
+    const V hasMedium = And(_mm256_srlv_epi32(k.codes, Add(dotShift, Set(1))), Set(1));
+    k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(AndNot(hasMedium, Set(1)), dotShift)));
+    k.codes = Or(k.codes, And(full, AndNot(_mm256_srli_epi32(k.codes, 1), Set(0x55))));
+  }
+
+  const V h = st.history;
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
+  // Quarter (idle empty, Full, Single/SingleNear without a dot).
+  const V q = Sra<2>(Pick(noDot, v0, v));
+  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, zero, q, zero, h};
+  out.Drop(b.drop, st);
+  // Single with its dot: the spread by the sum.
+  const V widest = AndNot(Gt(s, Set(64)), singleDot);
+  const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
+  const V normal = And(singleDot, Gt(s, Set(128)));
+  out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
+  out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
+  out.pendNext = Pick(oneDot, out.pendNext, d3);
+  out.carry = Pick(singleDot, out.carry, d3);
+  out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
+  out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
+  // SingleNear with its dot.
+  const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
+  out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
+  out.pendRight = AndNot(nearDot, out.pendRight);
+  out.carry = Pick(nearDot, out.carry, d2);
+  out.carryLow = AndNot(nearDot, out.carryLow);
+  // Pixel by pixel, in the lanes of such a regime (if any).
+  if (!_mm256_testz_si256(pixel, pixel)) {
+    // One chain, its terms and gates picked by regime.
+    const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
+    const V wide = Or(light, perPixel);
+    const V gate0 = Pick(light, Pick(mid, Set(0x111), Set(0x11)), Set(0x333));
+    const V gate1 = Pick(wide, Set(0x22), Set(0x222));
+    const V gate2 = Pick(wide, Set(0x44), Set(0x444));
+    const V gate3 = Pick(wide, Set(0x88), Set(0x888));
+    const V code = Set(kMedium ? 2 : 1);
+    V bits = zero;
+    V u[4];
+    const V in0 = Add(Add(d0, a[0]), st.carry);
+    const V gates[4] = {gate0, gate1, gate2, gate3};
+    const Decision decision{pixel, t, bonus, h, code};
+    u[0] = decision.Decide(0, gates[0], &k.codes, &bits, in0);
+    const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
+    u[1] = decision.Decide(1, gates[1], &k.codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
+    u[2] = decision.Decide(2, gates[2], &k.codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
+    // PerPixel: f and g by p2's dot and noise bit 1.
+    const V split = And(AnyOf(bits, Set(4)), AnyOf(n, Set(2)));
+    const V f = Pick(split, u2_1, Add(u2_2, u2_3));
+    const V g = Pick(split, u2_2, Add(u2_2, u2_3));
+    const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
+    const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
+    const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
+    u[3] = decision.Decide(3, gates[3], &k.codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
+
+    const V lightLeft = Add(st.pendLeft, u2_3);
+    out.left = Pick(light, out.left, lightLeft);
+    const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
+    const V rightLight = Add(st.pendRight, u3_3);
+    const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
+    out.right = Pick(pixel, out.right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
+    const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
+    const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
+    const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
+    out.pendLeft = Pick(pixel, out.pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
+    const V prPerPixel = Add(u2_3, u3_3);
+    const V prLight = Add(u2_2, u3_3);
+    const V prDark = Add(Sub(u2_2, u2_5), u3_2);
+    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
+    const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
+    const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
+    const V cDark = Add(u1_2, u3_3);
+    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
+    const V clPerPixel = Add(u1_2, u3_2);
+    const V clLight = Add(Add(u1_2, u3_3), u3_4);
+    out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+
+    ring.AddTo(x + 3, And(light, u3_3));
+    out.history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
+  }
+
+  // The wider spreads of a single dot.
+  if (!_mm256_testz_si256(oneDot, oneDot)) {
+    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
+    ring.AddTo(x - 5, And(singleDot, d4));
+    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
+    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
+    const V wider = Or(widest, wideOnly);
+    ring.AddTo(x - 7, And(wider, d4));
+    ring.AddTo(x + 8, And(wider, d4));
+    ring.AddTo(x - 9, And(widest, d5));
+    ring.AddTo(x + 10, And(widest, d5));
+  }
+
+  out.Finish(st, ring, x, b, kIdleBlocks);
+}
+
+}  // namespace
+
+bool LanesSupported() { return __builtin_cpu_supports("avx2"); }
+
+void Ht1Lines2BitMode0Ink8Lanes(const TwoBitLineArgs* planes, int32_t count) {
+  RunInLanes<Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
+}
+
+}  // namespace dithra
