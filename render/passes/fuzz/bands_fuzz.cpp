@@ -1,8 +1,8 @@
 // States of the house print modes, on a small head (see SmallHeadTables),
-// fed bands a fuzzer chooses: line numbers,
-// counts, widths, left bytes, blank and drain flags, options, page ends and
-// the dots themselves. Nothing may read outside a band or write outside the
-// state's buffers, and nothing may hang.
+// fed bands a fuzzer chooses: line numbers, counts, widths, left bytes,
+// blank and drain flags, options, page ends and the dots themselves.
+// Nothing may read outside a band or write outside the state's buffers, and
+// nothing may hang.
 //
 // Input: byte 0 the mode, bytes 1..4 flags and sizes, then records of 8
 // bytes {first line delta, count, left, blank/drain/end, option, value x3}

@@ -6,7 +6,7 @@
 // means each allocation of a fuzz run lands on memory not touched for
 // thousands of inputs: page faults, cold caches and the allocator's refills
 // cost more than the code under test (half of the compressed stage's time).
-// 16 MB is still far more than any one input of these targets frees, so a
-// block used after its free within an input, or a few inputs later, is
-// still reported.
+// With 16 MB a block used after its free is still reported unless 16 MB
+// of other blocks were freed in between, far more than one input of most
+// targets frees.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
