@@ -248,7 +248,8 @@ function(project_add_fuzz)
   add_executable(${F_NAME} ${F_SOURCES})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  # The sanitizer settings every fuzz run shares (testing/harness/fuzz).
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} fuzz_sanitizer_options)
   set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZ_TARGETS ${F_NAME})
 
   # New inputs go to the build tree; the seeds in the repository are read only.

@@ -1,7 +1,8 @@
-// States of the house print modes fed bands a fuzzer chooses: line numbers,
-// counts, widths, left bytes, blank and drain flags, options, page ends and
-// the dots themselves. Nothing may read outside a band or write outside the
-// state's buffers, and nothing may hang.
+// States of the house print modes, on a small head (see SmallHeadTables),
+// fed bands a fuzzer chooses: line numbers, counts, widths, left bytes,
+// blank and drain flags, options, page ends and the dots themselves.
+// Nothing may read outside a band or write outside the state's buffers, and
+// nothing may hang.
 //
 // Input: byte 0 the mode, bytes 1..4 flags and sizes, then records of 8
 // bytes {first line delta, count, left, blank/drain/end, option, value x3}
@@ -10,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/platform/resources.h"
 #include "render/passes/library/entry_points.h"
 #include "render/passes/state/options.h"
-#include "testing/harness/fuzz/installed_house_set.h"
+#include "testing/fixtures/pass_tables/pass_table_bytes.h"
+#include "testing/harness/fuzz/house_tables_beneath.h"
 #include "testing/harness/fuzz/recycling_memory.h"
 #include "testing/harness/fuzz/reused_buffer.h"
 
@@ -48,6 +51,43 @@ uint8_t* BandBytes(size_t size, const std::vector<uint8_t>& dots) {
   return band;
 }
 
+// The house print modes on a head of an eighth of the house rows: 8, 4,
+// 4 + 4 and 6 rows in place of 64, 32, 16 + 16 and 48, the weave's feeds
+// {7, 1} for {63, 1}, the split's feed 4 for 16 and its top override 4 + 2
+// for 16 + 2 (the lagging planes' two lines). Every pass goes through rows x
+// planes lines whether they hold dots or not, so a house-head pass costs as
+// much as a whole short input; and the few lines of one input fill the small
+// head's passes and wrap its line rings, which the house head's do only
+// after hundreds of lines (more of the planner is reached per second, not
+// less). The geometry and feed tables with these rows stand in front of the
+// house set; every other table is the house one.
+constexpr uint32_t kPassTablesType = 1001;
+constexpr uint32_t kGeometryTableId = 1;
+constexpr uint32_t kFeedPatternTableId = 101;
+constexpr int16_t kSmallHeadGeometry[] = {
+    20,
+    8, 0, 0, 0, -9, -1, -1, -1, -9, -1, 100, -1, -1, -1, 0, 0, -1, -1, -1, -1,  // plain band
+    4, 0, 0, 0, -9, -1, 0, -1,  -9, -1, 100, -1, -1, -1, 0, 0, -1, -1, -1, -1,  // interleave 2: feeds 0
+    4, 4, 0, 0, 1, -1, 1, 0,    -9, -1, 100, -1, -1, -1, 4, -1, -1, -1, 6, -1,  // split 2: feeds 1, masks 0
+    6, 0, 0, 0, -1, -1, -1, -1, -9, -1, 100, -1, -1, -1, 0, 0, -1, -1, 8, -1,   // plane offsets, top override
+    4, 4, 0, 0, 1, -1, 1, 1,    -9, -1, 100, -1, -1, -1, 4, -1, -1, -1, 6, -1,  // split 2, two-bit: masks 1
+};
+// Feed patterns: 0 = {7, 1} (interleave 2), 1 = {4} (split 2).
+constexpr int16_t kSmallHeadFeeds[] = {2, 0, 2, 7, 1, 1, 1, 4};
+
+common::ResourceSource& SmallHeadTables(const void* module) {
+  static fuzzing::HouseTablesBeneath tables(module);
+  static const bool replaced = [module] {
+    tables.Replace(module, kPassTablesType, kGeometryTableId,
+                   fixtures::PassTableBytes({std::begin(kSmallHeadGeometry), std::end(kSmallHeadGeometry)}));
+    tables.Replace(module, kPassTablesType, kFeedPatternTableId,
+                   fixtures::PassTableBytes({std::begin(kSmallHeadFeeds), std::end(kSmallHeadFeeds)}));
+    return true;
+  }();
+  (void)replaced;
+  return tables;
+}
+
 struct ModeArgs {
   int32_t format;
   uint16_t resX, resY;
@@ -62,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   fuzzing::UseRecyclingMemory();  // the state's buffers on every call
   static int module = 0;
-  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), fuzzing::InstalledHouseSet(&module));
+  common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), SmallHeadTables(&module));
   int calls = 0;
   weftrun::FvEnv env{&module, &calls, &Sink, 3000, 0};
   const ModeArgs& mode = kModes[data[0] % (sizeof kModes / sizeof kModes[0])];

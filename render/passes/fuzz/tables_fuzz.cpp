@@ -16,7 +16,7 @@
 #include "render/passes/build/mem_size.h"
 #include "render/passes/tables/mask_table_set.h"
 #include "render/passes/tables/patterns.h"
-#include "testing/harness/fuzz/installed_house_set.h"
+#include "testing/harness/fuzz/house_tables_beneath.h"
 #include "testing/harness/fuzz/recycling_memory.h"
 
 namespace {
@@ -28,31 +28,13 @@ constexpr size_t kArgumentBytes = 16;
 
 int32_t WEFTRUN_WINAPI NoOutput(const void*, int32_t, int32_t, void*) { return 1; }
 
-// The house tables (installed once, see installed_house_set.h) beneath the
-// tables an input brings: a table the input gives is found first, as if it
-// had replaced the house one.
-class HouseTablesBeneath : public common::ResourceSource {
- public:
-  explicit HouseTablesBeneath(const int* module) : house_(fuzzing::InstalledHouseSet(module)) {}
-  void Replace(const void* module, uint32_t type, uint32_t id, std::vector<uint8_t> bytes) {
-    given_.Add(module, type, id, std::move(bytes));
-  }
-  bool Find(const void* module, uint32_t type, uint32_t id, common::ResourceBytes& out) override {
-    return given_.Find(module, type, id, out) || house_.Find(module, type, id, out);
-  }
-
- private:
-  common::InMemoryResources& house_;
-  common::InMemoryResources given_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kArgumentBytes) return 0;
   fuzzing::UseRecyclingMemory();  // the state's buffers on every call
   static int module = 0;
-  HouseTablesBeneath resources(&module);
+  fuzzing::HouseTablesBeneath resources(&module);
   common::SeamSlot<common::ResourceSource>::Override use(common::ResourceSeam(), resources);
 
   const uint8_t* args = data;
