@@ -16,12 +16,18 @@ void* BlockRecycler::Take(size_t bytes) {
 }
 
 void BlockRecycler::Track(void* block, size_t bytes) {
-  if (!block || bytes < minBytes_ || bytes > maxBytes_) return;
+  if (!block) return;
+  Block* free = nullptr;
   for (Block& t : tracked_) {
-    if (t.data) continue;
-    t = {block, bytes};
-    return;
+    if (t.data == block) {
+      t = Block{};
+      if (!free) free = &t;
+      break;
+    }
+    if (!t.data && !free) free = &t;
   }
+  if (bytes < minBytes_ || bytes > maxBytes_) return;
+  if (free) *free = {block, bytes};
 }
 
 void BlockRecycler::DropOldest(Released& r) {
@@ -31,7 +37,7 @@ void BlockRecycler::DropOldest(Released& r) {
   --keptCount_;
 }
 
-BlockRecycler::Released BlockRecycler::Release(void* block) {
+BlockRecycler::Released BlockRecycler::Release(void* block, size_t usableBytes) {
   Released r;
   Block* entry = nullptr;
   if (block) {
@@ -48,6 +54,10 @@ BlockRecycler::Released BlockRecycler::Release(void* block) {
   }
   const Block b = *entry;
   *entry = Block{};
+  if (b.bytes > usableBytes) {
+    r.toFree[r.count++] = block;
+    return r;
+  }
   while (keptCount_ == kMaxKept || keptBytes_ + b.bytes > maxBytes_) DropOldest(r);
   kept_[keptCount_++] = b;
   keptBytes_ += b.bytes;

@@ -26,7 +26,9 @@ class BlockRecycler {
   // contents left as they are); null when none is kept.
   void* Take(size_t bytes);
   // Notes a block of `bytes` fresh from the platform as handed out, so that
-  // its release can keep it (too small, or the table full: not noted).
+  // its release can keep it (too small, or the table full: not noted). A
+  // note left for the same address (a block freed past this list) is
+  // replaced.
   void Track(void* block, size_t bytes);
 
   // What the release of one block leaves the caller to free for real.
@@ -36,8 +38,9 @@ class BlockRecycler {
     void* toFree[kMaxKept + 1] = {};
   };
   // Keeps a block handed out here (making room if need be); a block it did
-  // not hand out, or one larger than the limit, is returned to be freed.
-  Released Release(void* block);
+  // not hand out, or whose platform size (`usableBytes`, as far as the
+  // caller can tell) is below the size noted, is returned to be freed.
+  Released Release(void* block, size_t usableBytes);
 
   // Empties the list; the caller frees the blocks returned.
   size_t Drain(void* out[kMaxKept]);

@@ -2,12 +2,15 @@
 
 #include "common/platform/block_recycler.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace common {
@@ -52,7 +55,7 @@ class PlatformMemory : public GlobalMemory {
     BlockRecycler::Released r;
     {
       std::lock_guard<std::mutex> hold(lock_);
-      r = recycler_.Release(block);
+      r = recycler_.Release(block, UsableBytes(block));
     }
     bool freed = true;
     for (size_t i = 0; i < r.count; ++i) {
@@ -69,6 +72,19 @@ class PlatformMemory : public GlobalMemory {
     return ::GlobalAlloc(zeroFill ? GPTR : GMEM_FIXED, bytes);
 #else
     return zeroFill ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+#endif
+  }
+  // What the platform says the block holds, so that a block freed past
+  // this heap and handed out again elsewhere is never kept under an old
+  // size; SIZE_MAX where it cannot tell.
+  static size_t UsableBytes(void* block) {
+    if (!block) return 0;
+#ifdef _WIN32
+    return ::GlobalSize(block);
+#elif defined(__GLIBC__)
+    return ::malloc_usable_size(block);
+#else
+    return SIZE_MAX;
 #endif
   }
   static bool FreeBlock(void* block) {

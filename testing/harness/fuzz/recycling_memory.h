@@ -39,7 +39,7 @@ class RecyclingMemory : public common::GlobalMemory {
   bool Lock(void*) override { return true; }
   bool Unlock(void*) override { return true; }
   bool Free(void* block) override {
-    const common::BlockRecycler::Released r = recycler_.Release(block);
+    const common::BlockRecycler::Released r = recycler_.Release(block, SIZE_MAX);
     bool freed = true;
     for (size_t i = 0; i < r.count; ++i) freed = Platform().Free(r.toFree[i]) && freed;
     return freed;
