@@ -1,7 +1,5 @@
 #include "common/platform/global_memory.h"
 
-#include "common/platform/block_recycler.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,8 @@
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "common/platform/block_recycler.h"
 
 namespace common {
 namespace {
@@ -61,7 +61,7 @@ class PlatformMemory : public GlobalMemory {
     for (size_t i = 0; i < r.count; ++i) {
       // Only the block being freed reports; an older kept one that makes
       // room was released by its caller long ago.
-      if (!FreeBlock(r.toFree[i]) && !r.keptBlock && r.toFree[i] == block) freed = false;
+      if (!FreeBlock(r.toFree[i]) && r.toFree[i] == block) freed = false;
     }
     return freed;
   }
