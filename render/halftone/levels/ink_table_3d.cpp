@@ -69,11 +69,10 @@ uint64_t InkTableWorkBytes(uint32_t nodes, uint32_t groups) {
   return sizeof(InkTableWork) + uint64_t{nodes} * nodes * nodes * groups * kLanes * sizeof(int16_t);
 }
 
-// The ink bytes of eight inks at the point weighed by `t` from the corners'
-// linearised values, lane i in bits 8i..8i+7. Every 8.8 level lies below
-// 65536, so each 32-bit sum's low half is the level itself.
-inline uint64_t InksOfEight(const int16_t* c0, const int16_t* ca, const int16_t* cb, const int16_t* c3,
-                            const Tetrahedron& t, const uint8_t* fromLevel) {
+// The 8.8 levels of eight inks at the point weighed by `t` from the
+// corners' linearised values.
+inline void LevelsOfEight(const int16_t* c0, const int16_t* ca, const int16_t* cb, const int16_t* c3,
+                          const Tetrahedron& t, uint32_t level[kLanes]) {
 #if defined(__SSE2__)
   const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c0));
   const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ca));
@@ -86,41 +85,15 @@ inline uint64_t InksOfEight(const int16_t* c0, const int16_t* ca, const int16_t*
                                     _mm_madd_epi16(_mm_unpacklo_epi16(vb, v3), wb3));
   const __m128i high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(v0, va), w0a),
                                      _mm_madd_epi16(_mm_unpackhi_epi16(vb, v3), wb3));
-  const __m128i lo = _mm_srli_epi32(_mm_add_epi32(low, bias), 7);
-  const __m128i hi = _mm_srli_epi32(_mm_add_epi32(high, bias), 7);
-  return uint64_t{fromLevel[_mm_extract_epi16(lo, 0)]} | uint64_t{fromLevel[_mm_extract_epi16(lo, 2)]} << 8 |
-         uint64_t{fromLevel[_mm_extract_epi16(lo, 4)]} << 16 | uint64_t{fromLevel[_mm_extract_epi16(lo, 6)]} << 24 |
-         uint64_t{fromLevel[_mm_extract_epi16(hi, 0)]} << 32 | uint64_t{fromLevel[_mm_extract_epi16(hi, 2)]} << 40 |
-         uint64_t{fromLevel[_mm_extract_epi16(hi, 4)]} << 48 | uint64_t{fromLevel[_mm_extract_epi16(hi, 6)]} << 56;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(level), _mm_srli_epi32(_mm_add_epi32(low, bias), 7));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(level + 4), _mm_srli_epi32(_mm_add_epi32(high, bias), 7));
 #else
-  uint64_t bytes = 0;
   for (uint32_t lane = 0; lane < kLanes; ++lane) {
     const int32_t sum = c0[lane] * static_cast<int32_t>(t.w0) + ca[lane] * static_cast<int32_t>(t.wa) +
                         cb[lane] * static_cast<int32_t>(t.wb) + c3[lane] * static_cast<int32_t>(t.w3);
-    bytes |= uint64_t{fromLevel[static_cast<uint32_t>(sum + kLevelBias * 128) >> 7]} << (8 * lane);
-  }
-  return bytes;
-#endif
-}
-
-// With six inks or more a lone 1 of inks 0, 2 and 5 prints nothing: each
-// such byte that is 1 turns 0.
-inline uint64_t DropLoneOnes(uint64_t bytes) {
-  bytes ^= uint64_t{(bytes & 0xFF) == 1};
-  bytes ^= uint64_t{((bytes >> 16) & 0xFF) == 1} << 16;
-  bytes ^= uint64_t{((bytes >> 40) & 0xFF) == 1} << 40;
-  return bytes;
-}
-
-// The first `count` bytes of `bytes`, lane 0 first.
-inline void StoreLanes(uint8_t* out, uint64_t bytes, uint32_t count) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (count == kLanes) {
-    std::memcpy(out, &bytes, kLanes);
-    return;
+    level[lane] = static_cast<uint32_t>(sum + kLevelBias * 128) >> 7;
   }
 #endif
-  for (uint32_t lane = 0; lane < count; ++lane) out[lane] = static_cast<uint8_t>(bytes >> (8 * lane));
 }
 
 void SampleTable(uint8_t* out, const GridIndex& index, const uint8_t levels[kInkTableLevelCount], InkTableWork& work,
@@ -146,7 +119,6 @@ void SampleTable(uint8_t* out, const GridIndex& index, const uint8_t levels[kInk
     fraction[i] = index.fraction[levels[i]];
   }
   const uint32_t strides[3] = {n * n * stride, n * stride, stride};
-  const bool dropLoneOnes = k >= 6;
   for (uint32_t i1 = 0; i1 < kInkTableLevelCount; ++i1) {
     for (uint32_t i2 = 0; i2 < kInkTableLevelCount; ++i2) {
       const int16_t* row = linear + offset[0][i1] + offset[1][i2];
@@ -155,10 +127,21 @@ void SampleTable(uint8_t* out, const GridIndex& index, const uint8_t levels[kInk
         const Tetrahedron t = PickTetrahedron(f, strides);
         const int16_t* c0 = row + offset[2][i3];
         for (uint32_t first = 0; first < k; first += kLanes) {
-          const int16_t* c = c0 + first;
-          uint64_t bytes = InksOfEight(c, c + t.a, c + t.b, c + t.far, t, work.fromLevel);
-          if (first == 0 && dropLoneOnes) bytes = DropLoneOnes(bytes);
-          StoreLanes(out + first, bytes, k - first < kLanes ? k - first : kLanes);
+          uint32_t level[kLanes];
+          LevelsOfEight(c0 + first, c0 + first + t.a, c0 + first + t.b, c0 + first + t.far, t, level);
+          if (k - first >= kLanes) {
+            uint8_t bytes[kLanes];
+            for (uint32_t lane = 0; lane < kLanes; ++lane) bytes[lane] = work.fromLevel[level[lane]];
+            std::memcpy(out + first, bytes, kLanes);
+          } else {
+            for (uint32_t lane = 0; lane < k - first; ++lane) out[first + lane] = work.fromLevel[level[lane]];
+          }
+        }
+        // With six inks or more a lone 1 of inks 0, 2 and 5 prints nothing.
+        if (k >= 6) {
+          if (out[0] == 1) out[0] = 0;
+          if (out[2] == 1) out[2] = 0;
+          if (out[5] == 1) out[5] = 0;
         }
         out += k;
       }
