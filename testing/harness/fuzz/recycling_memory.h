@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <utility>
-#include <vector>
 
+#include "common/platform/block_recycler.h"
 #include "common/platform/global_memory.h"
 
 namespace fuzzing {
@@ -22,51 +22,33 @@ class RecyclingMemory : public common::GlobalMemory {
   RecyclingMemory(const RecyclingMemory&) = delete;
   RecyclingMemory& operator=(const RecyclingMemory&) = delete;
   ~RecyclingMemory() override {
-    for (const Block& b : kept_) Platform().Free(b.data);
+    void* kept[common::BlockRecycler::kMaxKept];
+    const size_t n = recycler_.Drain(kept);
+    for (size_t i = 0; i < n; ++i) Platform().Free(kept[i]);
   }
 
   void* Allocate(size_t bytes, bool zeroFill) override {
-    for (size_t i = 0; i < kept_.size(); ++i) {
-      if (kept_[i].size != bytes) continue;
-      void* data = kept_[i].data;
-      kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (void* data = recycler_.Take(bytes)) {
       if (zeroFill) std::memset(data, 0, bytes);
-      sizes_.emplace_back(data, bytes);
       return data;
     }
     void* data = Platform().Allocate(bytes, zeroFill);
-    if (data) sizes_.emplace_back(data, bytes);
+    recycler_.Track(data, bytes);
     return data;
   }
   bool Lock(void*) override { return true; }
   bool Unlock(void*) override { return true; }
   bool Free(void* block) override {
-    for (size_t i = 0; i < sizes_.size(); ++i) {
-      if (sizes_[i].first != block) continue;
-      const size_t bytes = sizes_[i].second;
-      sizes_.erase(sizes_.begin() + static_cast<std::ptrdiff_t>(i));
-      // The oldest kept block makes room: blocks of sizes no longer asked
-      // for must not fill the list and turn the recent ones away.
-      if (kept_.size() == kKept) {
-        Platform().Free(kept_.front().data);
-        kept_.erase(kept_.begin());
-      }
-      kept_.push_back({block, bytes});
-      return true;
-    }
-    return Platform().Free(block);
+    const common::BlockRecycler::Released r = recycler_.Release(block, SIZE_MAX);
+    bool freed = true;
+    for (size_t i = 0; i < r.count; ++i) freed = Platform().Free(r.toFree[i]) && freed;
+    return freed;
   }
 
  private:
-  static constexpr size_t kKept = 16;
-  struct Block {
-    void* data;
-    size_t size;
-  };
   static common::GlobalMemory& Platform() { return common::MemorySeam().Platform(); }
 
-  std::vector<Block> kept_;
-  std::vector<std::pair<void*, size_t>> sizes_;  // the blocks handed out, by address
+  common::BlockRecycler recycler_{1, SIZE_MAX};
 };
 
 // Installs a RecyclingMemory for the whole run of a fuzz target.
