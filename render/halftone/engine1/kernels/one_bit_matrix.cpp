@@ -229,32 +229,41 @@ void GroupedMatrixPairs(const OneBitLineArgs& a, const int16_t (&levels)[256], i
 }
 #endif
 
-void PlainMatrixZone(const OneBitLineArgs& a, int32_t zone, MatrixRun* run, PairWalk* walk) {
+void PlainMatrixZone(const OneBitLineArgs& a, int32_t zone, MatrixRun* run, PairWalk* walk, bool grouped) {
   const ZoneRecord& z = a.window->zone[zone];
   if (z.end <= z.start) return;
   const int32_t pairs = (z.end - z.start + 1) / 2;
   const DotLevelEntry* plain = a.table->set[ZoneSetsOf(zone, a.bandSet).b];
 #if defined(__SSE2__)
   int16_t levels[256];
-  if (pairs >= kGroupedZonePairs && SixteenBitLevels(plain, levels)) {
+  if (grouped && pairs >= kGroupedZonePairs && SixteenBitLevels(plain, levels)) {
     GroupedMatrixPairs(a, levels, pairs, run, walk, plain);
     return;
   }
+#else
+  (void)grouped;
 #endif
   PlainMatrixPairs(a, plain, pairs, run, walk);
 }
 
-}  // namespace
-
-void Ht1Line1BitMatrix(const OneBitLineArgs& a) {
+void MatrixLine(const OneBitLineArgs& a, bool grouped) {
   const HtEngine1Work& w = *a.work;
   MatrixRun run{a.matrixIndex, {a.words[0], a.words[1]}, a.startPosition, 0};
   PairWalk walk(a.levels, a.detail, a.tables->bitTable);
   for (int32_t k = 0; k < kZoneCount; ++k) {
-    (a.window->zone[k].flag != 0 ? PlainMatrixZone : RampMatrixZone)(a, k, &run, &walk);
+    if (a.window->zone[k].flag != 0) {
+      PlainMatrixZone(a, k, &run, &walk, grouped);
+    } else {
+      RampMatrixZone(a, k, &run, &walk);
+    }
   }
   OneBitPlaneOutput::StoreLastBytes(a.out, run.offset, run.words[0], run.words[1], run.position, w.band.bitOffset,
                                     w.band.width);
 }
+
+}  // namespace
+
+void Ht1Line1BitMatrix(const OneBitLineArgs& a) { MatrixLine(a, true); }
+void Ht1Line1BitMatrixPairByPair(const OneBitLineArgs& a) { MatrixLine(a, false); }
 
 }  // namespace dithra
