@@ -163,7 +163,9 @@ constexpr NoDotLevels kNoDot;
 // Line l's cells of four pairs from two loads of eight cells: each pair's
 // cells are (line 0, line 1) for its first column, then for its second.
 inline __m128i LineCells(__m128i a, __m128i b, int32_t line) {
-  if (line == 0) return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+  if (line == 0) {
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+  }
   return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
 }
 
