@@ -29,6 +29,38 @@ struct MatrixRun {
   uint32_t offset;
 };
 
+// The run's words while the pairs of a zone fill them, held in locals.
+class PairWords {
+ public:
+  explicit PairWords(const MatrixRun& run)
+      : w0_(run.words[0]), w1_(run.words[1]), p_(run.position), offset_(run.offset) {}
+  // The pair's dots at the current position (bit 1: its first pixel); a
+  // full pair of words is stored line 1 first.
+  void Put(uint8_t* const out[2], uint32_t d0, uint32_t d1) {
+    const int32_t shift = PairShift(p_);
+    w0_ |= d0 << shift;
+    w1_ |= d1 << shift;
+    p_ += 2;
+    if (p_ == 32) {
+      OneBitPlaneOutput::StoreWordPair(out, offset_, w0_, w1_);
+      offset_ += 4;
+      w0_ = w1_ = 0;
+      p_ = 0;
+    }
+  }
+  void SaveTo(MatrixRun* run) const {
+    run->words[0] = w0_;
+    run->words[1] = w1_;
+    run->position = p_;
+    run->offset = offset_;
+  }
+
+ private:
+  uint32_t w0_, w1_;
+  int32_t p_;
+  uint32_t offset_;
+};
+
 // The pairs of a ramp zone: each column blends sets A and B.
 void RampMatrixZone(const OneBitLineArgs& a, int32_t zone, MatrixRun* run, PairWalk* walk) {
   const HtEngine1Work& w = *a.work;
@@ -38,8 +70,7 @@ void RampMatrixZone(const OneBitLineArgs& a, int32_t zone, MatrixRun* run, PairW
   ZoneLevels level(w, *a.table, z, zone, a.bandSet);
   auto levelOf = [&](uint32_t e) { return level.Entry(e).v[2]; };
   uint32_t i = run->index;
-  uint32_t w0 = run->words[0], w1 = run->words[1];
-  int32_t p = run->position;
+  PairWords words(*run);
   for (int32_t x = z.start; x < z.end; x += 2) {
     i = (i + 4) & wrap;
     level.AtColumn(x);
@@ -56,21 +87,11 @@ void RampMatrixZone(const OneBitLineArgs& a, int32_t zone, MatrixRun* run, PairW
       d0 = DotsOf(levelOf(DetailEntry(v, 0)), levelOf(DetailEntry(v, 1)), c[0], c[2]);
       d1 = DotsOf(levelOf(DetailEntry(v, 2)), levelOf(DetailEntry(v, 3)), c[1], c[3]);
     }
-    w0 |= d0 << PairShift(p);
-    w1 |= d1 << PairShift(p);
-    p += 2;
-    if (p == 32) {
-      OneBitPlaneOutput::StoreWordPair(a.out, run->offset, w0, w1);
-      run->offset += 4;
-      w0 = w1 = 0;
-      p = 0;
-    }
+    words.Put(a.out, d0, d1);
     walk->Next();
   }
+  words.SaveTo(run);
   run->index = i;
-  run->words[0] = w0;
-  run->words[1] = w1;
-  run->position = p;
 }
 
 // One pair of a zone that reads set B as it stands: every ink byte b has
@@ -96,8 +117,7 @@ void PlainMatrixPairs(const OneBitLineArgs& a, const DotLevelEntry* plain, int32
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   auto levelOf = [plain](uint32_t byte) { return static_cast<int32_t>(plain[2 * byte].value[2]); };
   uint32_t i = run->index;
-  uint32_t w0 = run->words[0], w1 = run->words[1];
-  int32_t p = run->position;
+  PairWords words(*run);
   for (int32_t k = 0; k < pairs; ++k) {
     i = (i + 4) & wrap;
     const int16_t* c = cells + i;
@@ -105,23 +125,12 @@ void PlainMatrixPairs(const OneBitLineArgs& a, const DotLevelEntry* plain, int32
     const uint32_t live = q.live ? ~0u : 0u;
     const uint32_t d0 = DotsOf(levelOf(q.bytes >> 24), levelOf((q.bytes >> 16) & 255u), c[0], c[2]) & live;
     const uint32_t d1 = DotsOf(levelOf((q.bytes >> 8) & 255u), levelOf(q.bytes & 255u), c[1], c[3]) & live;
-    const int32_t shift = PairShift(p);
-    w0 |= d0 << shift;
-    w1 |= d1 << shift;
-    p += 2;
-    if (p == 32) {
-      OneBitPlaneOutput::StoreWordPair(a.out, run->offset, w0, w1);
-      run->offset += 4;
-      w0 = w1 = 0;
-      p = 0;
-    }
+    words.Put(a.out, d0, d1);
     walk->Next();
   }
   *sharedWalk = walkCopy;
+  words.SaveTo(run);
   run->index = i;
-  run->words[0] = w0;
-  run->words[1] = w1;
-  run->position = p;
 }
 
 #if defined(__SSE2__)
