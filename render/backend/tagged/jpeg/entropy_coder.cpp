@@ -86,11 +86,15 @@ void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zig
     nonZero &= nonZero - 1;
     int run = k - last - 1;
     for (; run >= 16; run -= 16) PutSymbol(bits, ac, kZrl);
-    const int32_t value = zigzag[k];
-    const int size = MagnitudeSize(value);
+    // MagnitudeSize and MagnitudeBits of a value known not to be 0, without
+    // branches: `sign` is all ones for a negative value, which then codes
+    // value - 1.
+    const uint32_t value = static_cast<uint32_t>(zigzag[k]);
+    const uint32_t sign = 0u - (value >> 31);
+    const int size = 32 - __builtin_clz((value ^ sign) - sign);
     // A size of 16 or more does not fit the symbol's low nibble.
     if (size > 15) throw JpegError(COMP_ERR::kNoCode);
-    PutSymbolAndBits(bits, ac, (run << 4) | size, MagnitudeBits(value, size), size);
+    PutSymbolAndBits(bits, ac, (run << 4) | size, (value + sign) & ((1u << size) - 1), size);
     last = k;
   }
   if (last != 63) PutSymbol(bits, ac, kEob);
