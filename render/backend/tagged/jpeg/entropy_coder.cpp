@@ -26,20 +26,25 @@ void CheckCode(const HuffmanCode& table, int symbol) {
   if (symbol > 0xff || table.length[static_cast<size_t>(symbol)] == 0) throw JpegError(COMP_ERR::kNoCode);
 }
 
-void PutSymbol(JpegOutput::BlockBits& bits, const HuffmanCode& table, int symbol) {
+// The coding helpers put their bits into the output itself or into a
+// block's local accumulator (JpegOutput::BlockBits).
+template <typename Bits>
+void PutSymbol(Bits& bits, const HuffmanCode& table, int symbol) {
   CheckCode(table, symbol);
-  bits.Put(table.code[static_cast<size_t>(symbol)], table.length[static_cast<size_t>(symbol)]);
+  bits.PutBits(table.code[static_cast<size_t>(symbol)], table.length[static_cast<size_t>(symbol)]);
 }
 
 // A symbol's code followed by `size` magnitude bits, in one put (at most 16
 // + 15 bits).
-void PutSymbolAndBits(JpegOutput::BlockBits& out, const HuffmanCode& table, int symbol, uint32_t bits, int size) {
+template <typename Bits>
+void PutSymbolAndBits(Bits& out, const HuffmanCode& table, int symbol, uint32_t bits, int size) {
   CheckCode(table, symbol);
   const int length = table.length[static_cast<size_t>(symbol)];
-  out.Put((static_cast<uint32_t>(table.code[static_cast<size_t>(symbol)]) << size) | bits, length + size);
+  out.PutBits((static_cast<uint32_t>(table.code[static_cast<size_t>(symbol)]) << size) | bits, length + size);
 }
 
-void EncodeDc(JpegOutput::BlockBits& out, ComponentCoder& component, int32_t dc) {
+template <typename Bits>
+void EncodeDc(Bits& out, ComponentCoder& component, int32_t dc) {
   const int32_t diff = static_cast<int32_t>(static_cast<int64_t>(dc) - component.predictor);
   component.predictor = dc;
   const int size = MagnitudeSize(diff);
@@ -101,9 +106,9 @@ void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zig
 }
 
 void EncodeDcOnlyBlock(JpegOutput& out, ComponentCoder& component, int32_t dc) {
-  JpegOutput::BlockBits bits(out);
-  EncodeDc(bits, component, dc);
-  PutSymbol(bits, *component.ac, kEob);
+  // Two puts: not worth a local accumulator.
+  EncodeDc(out, component, dc);
+  PutSymbol(out, *component.ac, kEob);
 }
 
 }  // namespace chromel

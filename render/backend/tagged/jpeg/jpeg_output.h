@@ -58,8 +58,8 @@ class JpegOutput {
     }
     BlockBits(const BlockBits&) = delete;
     BlockBits& operator=(const BlockBits&) = delete;
-    // As PutBits.
-    void Put(uint32_t bits, int count) {
+    // As JpegOutput::PutBits.
+    void PutBits(uint32_t bits, int count) {
       accumulator_ = (accumulator_ << count) | (bits & LowMask(count));
       pending_ += count;
       if (pending_ >= 32) {
