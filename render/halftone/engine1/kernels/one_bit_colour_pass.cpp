@@ -28,6 +28,11 @@ inline bool Near(const InputPixel& a, const InputPixel& b) {
   return true;
 }
 
+// The four pixels' mean per channel, rounded down.
+inline void MeanOf(const InputPixel (&p)[4], int32_t (&mean)[3]) {
+  for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
+}
+
 #if defined(__SSE2__)
 // The pixels p0, p1 of line 0 and p2, p3 of line 1 as four 32-bit lanes
 // (bytes: the three channels, then the tag).
@@ -46,7 +51,7 @@ inline bool FlatPair(__m128i v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(channels, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// The four pixels' mean per channel, rounded down.
+// MeanOf the four pixels of PairPixels.
 inline void MeanOf(__m128i v, int32_t (&mean)[3]) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i lines = _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero));  // p0 + p2, p1 + p3
@@ -175,9 +180,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
       if (flat) MeanOf(v, mean);
 #else
       flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
-      if (flat) {
-        for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
-      }
+      if (flat) MeanOf(p, mean);
 #endif
       in0 += 2 * kInputPixelBytes;
       in1 += 2 * kInputPixelBytes;
@@ -189,9 +192,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
         in1 += kInputPixelBytes;
       }
       flat = Near(p[0], p[2]);
-      if (flat) {
-        for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
-      }
+      if (flat) MeanOf(p, mean);
     }
 
     if (flat) {
