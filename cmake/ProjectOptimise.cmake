@@ -1,11 +1,11 @@
-# What a user installs is built at -O2 in the win64 build: the deliverables
-# (DLLs and the tray program) and every library of their code (common,
-# render, monitor, ui). The win32 build, which only proves the 32-bit
-# deliverables compile and export what they must, stays at -O1.
+# What a user installs is built at -O2 in the PE builds (win64 and win32):
+# the deliverables (DLLs and the tray program) and every library of their
+# code (common, render, monitor, ui); the 32-bit files a user installs get
+# the same flags as the 64-bit ones.
 # Test programs, stand-ins and fixtures stay at the presets' -O1, which keeps
 # the test build quick. The bench preset builds the same libraries with the
 # same flags natively, so that the benchmarks measure what is shipped.
-set(PROJECT_SHIPPED_FLAGS -O2 CACHE STRING "Optimisation of the deliverables' code (win64 and bench)")
+set(PROJECT_SHIPPED_FLAGS -O2 CACHE STRING "Optimisation of the deliverables' code (win64, win32 and bench)")
 set(PROJECT_SHIPPED_ROOTS common render monitor ui)
 set(PROJECT_SHIPPED_PROGRAMS quillon)
 
@@ -31,7 +31,7 @@ endfunction()
 
 # Called once every target is defined.
 function(project_optimise_shipped)
-  if(NOT PROJECT_WIN64 AND NOT PROJECT_BENCHMARKS)
+  if(NOT PROJECT_WINDOWS AND NOT PROJECT_BENCHMARKS)
     return()
   endif()
   foreach(root IN LISTS PROJECT_SHIPPED_ROOTS)

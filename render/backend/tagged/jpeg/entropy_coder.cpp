@@ -1,5 +1,9 @@
 #include "render/backend/tagged/jpeg/entropy_coder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/backend/tagged/jpeg/jpeg_error.h"
 
 namespace chromel {
@@ -22,20 +26,25 @@ void CheckCode(const HuffmanCode& table, int symbol) {
   if (symbol > 0xff || table.length[static_cast<size_t>(symbol)] == 0) throw JpegError(COMP_ERR::kNoCode);
 }
 
-void PutSymbol(JpegOutput& out, const HuffmanCode& table, int symbol) {
+// The coding helpers put their bits into the output itself or into a
+// block's local accumulator (JpegOutput::BlockBits).
+template <typename Bits>
+void PutSymbol(Bits& bits, const HuffmanCode& table, int symbol) {
   CheckCode(table, symbol);
-  out.PutBits(table.code[static_cast<size_t>(symbol)], table.length[static_cast<size_t>(symbol)]);
+  bits.PutBits(table.code[static_cast<size_t>(symbol)], table.length[static_cast<size_t>(symbol)]);
 }
 
 // A symbol's code followed by `size` magnitude bits, in one put (at most 16
 // + 15 bits).
-void PutSymbolAndBits(JpegOutput& out, const HuffmanCode& table, int symbol, uint32_t bits, int size) {
+template <typename Bits>
+void PutSymbolAndBits(Bits& out, const HuffmanCode& table, int symbol, uint32_t bits, int size) {
   CheckCode(table, symbol);
   const int length = table.length[static_cast<size_t>(symbol)];
   out.PutBits((static_cast<uint32_t>(table.code[static_cast<size_t>(symbol)]) << size) | bits, length + size);
 }
 
-void EncodeDc(JpegOutput& out, ComponentCoder& component, int32_t dc) {
+template <typename Bits>
+void EncodeDc(Bits& out, ComponentCoder& component, int32_t dc) {
   const int32_t diff = static_cast<int32_t>(static_cast<int64_t>(dc) - component.predictor);
   component.predictor = dc;
   const int size = MagnitudeSize(diff);
@@ -47,31 +56,57 @@ void EncodeDc(JpegOutput& out, ComponentCoder& component, int32_t dc) {
 constexpr int kEob = 0x00;
 constexpr int kZrl = 0xf0;
 
+// One bit per non-zero AC coefficient (bit k for coefficient k; bit 0, the
+// DC, is clear): the zero runs are the gaps.
+uint64_t NonZeroAc(const int32_t (&zigzag)[64]) {
+#if defined(__SSE2__)
+  // Packing with saturation keeps every non-zero value non-zero.
+  uint64_t zeros = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (int k = 0; k < 64; k += 16) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(zigzag + k);
+    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+    const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+    zeros |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(equal))) << k;
+  }
+  return ~zeros & ~uint64_t{1};
+#else
+  uint64_t nonZero = 0;
+  for (int k = 1; k < 64; ++k) nonZero |= static_cast<uint64_t>(zigzag[k] != 0) << k;
+  return nonZero;
+#endif
+}
+
 }  // namespace
 
 void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64]) {
-  EncodeDc(out, component, zigzag[0]);
+  JpegOutput::BlockBits bits(out);
+  EncodeDc(bits, component, zigzag[0]);
   const HuffmanCode& ac = *component.ac;
-  // One bit per non-zero AC coefficient: the zero runs are the gaps.
-  uint64_t nonZero = 0;
-  for (int k = 1; k < 64; ++k) nonZero |= static_cast<uint64_t>(zigzag[k] != 0) << k;
+  uint64_t nonZero = NonZeroAc(zigzag);
   int last = 0;
   while (nonZero) {
     const int k = __builtin_ctzll(nonZero);
     nonZero &= nonZero - 1;
     int run = k - last - 1;
-    for (; run >= 16; run -= 16) PutSymbol(out, ac, kZrl);
-    const int32_t value = zigzag[k];
-    const int size = MagnitudeSize(value);
+    for (; run >= 16; run -= 16) PutSymbol(bits, ac, kZrl);
+    // MagnitudeSize and MagnitudeBits of a value known not to be 0, without
+    // branches: `sign` is all ones for a negative value, which then codes
+    // value - 1.
+    const uint32_t value = static_cast<uint32_t>(zigzag[k]);
+    const uint32_t sign = 0u - (value >> 31);
+    const int size = 32 - __builtin_clz((value ^ sign) - sign);
     // A size of 16 or more does not fit the symbol's low nibble.
     if (size > 15) throw JpegError(COMP_ERR::kNoCode);
-    PutSymbolAndBits(out, ac, (run << 4) | size, MagnitudeBits(value, size), size);
+    PutSymbolAndBits(bits, ac, (run << 4) | size, (value + sign) & ((1u << size) - 1), size);
     last = k;
   }
-  if (last != 63) PutSymbol(out, ac, kEob);
+  if (last != 63) PutSymbol(bits, ac, kEob);
 }
 
 void EncodeDcOnlyBlock(JpegOutput& out, ComponentCoder& component, int32_t dc) {
+  // Two puts: not worth a local accumulator.
   EncodeDc(out, component, dc);
   PutSymbol(out, *component.ac, kEob);
 }

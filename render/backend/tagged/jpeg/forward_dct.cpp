@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
 
 namespace chromel {
@@ -42,6 +46,14 @@ inline void Dct8(float* p, int step) {
   p[7 * step] = z11 - z4;
 }
 
+// Where each row-order position goes in zig-zag order.
+struct ZigZagPositions {
+  uint8_t of[64];
+  ZigZagPositions() : of() {
+    for (int i = 0; i < 64; ++i) of[kZigZag[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
+  }
+};
+
 }  // namespace
 
 void ForwardDct(float (&block)[64]) {
@@ -50,16 +62,35 @@ void ForwardDct(float (&block)[64]) {
 }
 
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  static const ZigZagPositions kZigZagPosition;
   // Half a step outward: added for positive outputs, subtracted otherwise
   // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
-  // gives 0 either way). Done in row order without branches, then reordered.
-  int32_t natural[64];
+  // gives 0 either way). Done in row order without branches, each value
+  // stored straight at its zig-zag position.
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  for (int k = 0; k < 64; k += 4) {
+    const __m128 x = _mm_loadu_ps(block + k);
+    const __m128 half = _mm_loadu_ps(divisors.half.data() + k);
+    const __m128 positive = _mm_cmpgt_ps(x, zero);
+    const __m128 h = _mm_or_ps(_mm_and_ps(positive, half), _mm_andnot_ps(positive, _mm_xor_ps(half, sign)));
+    const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(x, h), _mm_loadu_ps(divisors.recip.data() + k)));
+    alignas(16) int32_t four[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(four), q);
+    const uint8_t* position = kZigZagPosition.of + k;
+    zigzag[position[0]] = four[0];
+    zigzag[position[1]] = four[1];
+    zigzag[position[2]] = four[2];
+    zigzag[position[3]] = four[3];
+  }
+#else
   for (int k = 0; k < 64; ++k) {
     const float x = block[k];
     const float h = x > 0.0f ? divisors.half[static_cast<size_t>(k)] : -divisors.half[static_cast<size_t>(k)];
-    natural[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
+    zigzag[kZigZagPosition.of[k]] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
   }
-  for (int i = 0; i < 64; ++i) zigzag[i] = natural[kZigZag[static_cast<size_t>(i)]];
+#endif
 }
 
 }  // namespace chromel

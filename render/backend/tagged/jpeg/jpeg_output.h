@@ -46,6 +46,34 @@ class JpegOutput {
     }
   }
 
+  // The bit accumulator held in locals while one block is coded, so that the
+  // byte stores into the chunk do not make every put reload it; it goes
+  // back into the output when the block ends, by a throw too.
+  class BlockBits {
+   public:
+    explicit BlockBits(JpegOutput& out) : out_(out), accumulator_(out.accumulator_), pending_(out.pending_) {}
+    ~BlockBits() {
+      out_.accumulator_ = accumulator_;
+      out_.pending_ = pending_;
+    }
+    BlockBits(const BlockBits&) = delete;
+    BlockBits& operator=(const BlockBits&) = delete;
+    // As JpegOutput::PutBits.
+    void PutBits(uint32_t bits, int count) {
+      accumulator_ = (accumulator_ << count) | (bits & LowMask(count));
+      pending_ += count;
+      if (pending_ >= 32) {
+        pending_ -= 32;
+        out_.PutWord(static_cast<uint32_t>(accumulator_ >> pending_));
+      }
+    }
+
+   private:
+    JpegOutput& out_;
+    uint64_t accumulator_;
+    int pending_;
+  };
+
   // Sends every complete byte of the accumulator; fewer than 8 bits stay.
   void FlushWholeBytes() {
     while (pending_ >= 8) {

@@ -65,14 +65,17 @@ void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
   }
 
   const ColourProducts& t = *tables_->products;
+  // ReadRgb's look-ups, with the channel order and pixel size held in locals.
+  const LevelMap& map = tables_->levels;
+  const int32_t red = bgr_ ? 2 : 0, blue = 2 - red, pixelSize = pixelSize_;
   float yBlock[64];
   float cbBlock[64];
   float crBlock[64];
   for (int y = 0; y < kMcuSize; ++y) {
     const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
     for (int x = 0; x < kMcuSize; ++x) {
-      int r, g, b;
-      ReadRgb(line + x * pixelSize_, r, g, b);
+      const uint8_t* px = line + x * pixelSize;
+      const int r = map[px[red]], g = map[px[1]], b = map[px[blue]];
       const int k = 8 * y + x;
       yBlock[k] = t.yr[r] + t.yg[g] + t.yb[b] - 128.0f;
       cbBlock[k] = t.cbr[r] + t.cbg[g] + t.cbb[b];

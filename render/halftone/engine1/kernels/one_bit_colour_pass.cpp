@@ -1,5 +1,9 @@
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/halftone/engine1/kernels/band_frame.h"
 #include "render/halftone/engine1/kernels/ink_grid.h"
 #include "render/halftone/engine1/kernels/input_pixel.h"
@@ -23,6 +27,40 @@ inline bool Near(const InputPixel& a, const InputPixel& b) {
   }
   return true;
 }
+
+// The four pixels' mean per channel, rounded down.
+inline void MeanOf(const InputPixel (&p)[4], int32_t (&mean)[3]) {
+  for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
+}
+
+#if defined(__SSE2__)
+// The pixels p0, p1 of line 0 and p2, p3 of line 1 as four 32-bit lanes
+// (bytes: the three channels, then the tag).
+inline __m128i PairPixels(const uint8_t* in0, const uint8_t* in1) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in0)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in1)));
+}
+
+// Near(p0, p3) && Near(p1, p0) && Near(p1, p2), every channel at once.
+inline bool FlatPair(__m128i v) {
+  const __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 0));  // p0, p1, p1, p1
+  const __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 0, 3));  // p3, p0, p2, p2
+  const __m128i distance = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+  const __m128i over = _mm_subs_epu8(distance, _mm_set1_epi8(static_cast<char>(kFlatSpread)));
+  const __m128i channels = _mm_and_si128(over, _mm_set1_epi32(0x00FFFFFF));  // tags are not compared
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(channels, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// MeanOf the four pixels of PairPixels.
+inline void MeanOf(__m128i v, int32_t (&mean)[3]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lines = _mm_add_epi16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero));  // p0 + p2, p1 + p3
+  const __m128i sum = _mm_srli_epi16(_mm_add_epi16(lines, _mm_srli_si128(lines, 8)), 2);
+  mean[0] = _mm_extract_epi16(sum, 0);
+  mean[1] = _mm_extract_epi16(sum, 1);
+  mean[2] = _mm_extract_epi16(sum, 2);
+}
+#endif
 
 // The ink words of a node: one for four inks, two for eight.
 template <int32_t Inks>
@@ -130,14 +168,22 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
     }
     InputPixel p[4];
     bool flat;
+    int32_t mean[3];
     if (mode == 0) {
       p[0] = ReadInputPixel(in0);
       p[1] = ReadInputPixel(in0 + kInputPixelBytes);
       p[2] = ReadInputPixel(in1);
       p[3] = ReadInputPixel(in1 + kInputPixelBytes);
+#if defined(__SSE2__)
+      const __m128i v = PairPixels(in0, in1);
+      flat = FlatPair(v);
+      if (flat) MeanOf(v, mean);
+#else
+      flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
+      if (flat) MeanOf(p, mean);
+#endif
       in0 += 2 * kInputPixelBytes;
       in1 += 2 * kInputPixelBytes;
-      flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
     } else {
       p[0] = p[1] = ReadInputPixel(in0);
       p[2] = p[3] = ReadInputPixel(in1);
@@ -146,11 +192,10 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
         in1 += kInputPixelBytes;
       }
       flat = Near(p[0], p[2]);
+      if (flat) MeanOf(p, mean);
     }
 
     if (flat) {
-      int32_t mean[3];
-      for (int32_t k = 0; k < 3; ++k) mean[k] = (p[0].c[k] + p[1].c[k] + p[2].c[k] + p[3].c[k]) >> 2;
       InkEntry<Inks> e = EntryAt<Inks>(tables, p[0], mean[0], mean[1], mean[2], noise);
       if (previousFlat) {
         bool close = true;

@@ -36,6 +36,10 @@ OneBitRegime OneBitRegimeOf(int32_t sum);
 
 // The threshold-matrix kernel: one plane's dots from its level array.
 void Ht1Line1BitMatrix(const OneBitLineArgs& a);
+// The same dots, every pair decided alone (Ht1Line1BitMatrix decides long
+// runs of a zone eight pairs at a time where the processor allows): the
+// form the faster one is checked against.
+void Ht1Line1BitMatrixPairByPair(const OneBitLineArgs& a);
 // The error-diffusion kernel: one plane's dots by blocks of 2 x 2 pixels.
 void Ht1Line1BitDiffusion(const OneBitLineArgs& a);
 

@@ -1,9 +1,10 @@
 // Encoding speed and size of the tagged path's JPEG encoder, per image kind,
 // in Mpx/s and output bytes per pixel, with two references in the same run:
 // memcpy of the same pixels, and libjpeg-turbo (Debian's libjpeg62-turbo,
-// 8-bit baseline, quality 100) encoding the same pixels through its library
-// interface in this process, into memory, as our encoder does: no process
-// start and no file is counted against either.
+// 8-bit baseline, quality 100, every component sampled 1 x 1 as ours)
+// encoding the same pixels through its library interface in this process,
+// into memory, as our encoder does: no process start and no file is counted
+// against either.
 //
 // Both are timed on the thread's CPU clock, encoding only, per image (the
 // peer as the best of five runs), so that a busy shared machine does not
@@ -99,13 +100,19 @@ struct PeerResult {
 
 // libjpeg-turbo on the same pixels: 4-byte pixels read as RGBX (the fourth
 // byte skipped by the library), grey as grey. Returns the stream length.
+// The stream goes into one buffer kept from run to run, as our encoder's
+// sink is: a buffer the library grew and freed itself each run would have
+// it pay for fresh pages (the first runs of a process then took five times
+// as long, and the ratio flattered our encoder).
 size_t LibjpegOnce(const Image& image) {
+  static std::vector<unsigned char> buffer;
+  buffer.resize(std::max<size_t>(buffer.size(), image.bytes.size() * 2 + 65536));
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
   jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
+  unsigned char* out = buffer.data();
+  unsigned long size = static_cast<unsigned long>(buffer.size());
   jpeg_mem_dest(&info, &out, &size);
   info.image_width = static_cast<JDIMENSION>(image.width);
   info.image_height = static_cast<JDIMENSION>(image.height);
@@ -114,6 +121,12 @@ size_t LibjpegOnce(const Image& image) {
   info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBX;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  // Our encoder keeps every component at full resolution (1 x 1); the
+  // library's default halves the chroma both ways, a quarter of its work.
+  for (int c = 0; c < info.num_components; ++c) {
+    info.comp_info[c].h_samp_factor = 1;
+    info.comp_info[c].v_samp_factor = 1;
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(image.Pixel(0, static_cast<int32_t>(info.next_scanline)));
@@ -121,7 +134,7 @@ size_t LibjpegOnce(const Image& image) {
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  std::free(out);
+  if (out != buffer.data()) std::free(out);  // the library outgrew the buffer
   return static_cast<size_t>(size);
 }
 
