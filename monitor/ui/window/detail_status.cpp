@@ -13,6 +13,7 @@
 #include "monitor/core/monitoring/printing_status.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/trace/trace_log.h"
+#include "monitor/ui/dialogs/ink_monitor/ink_monitor.h"
 #include "monitor/ui/window/detail.h"
 
 namespace pellark {
@@ -514,7 +515,25 @@ void CDetail::ProgressTimer() {
     trace.Printf(L"InkMonitor Disable Clear\n");
     CInkOrder(GetMonitorContext().BaseInfo()).SetDisableState(printerKey_, 0);
   }
-  // The ink-monitor popup rule of the printer's inks follows here.
+  PopupInkMonitor();
+}
+
+void CDetail::PopupInkMonitor() {
+  InkMonitorTarget target;
+  const CBaseInfo info = GetMonitorContext().BaseInfo();
+  target.names.printer = printer_;
+  target.names.driver = info.DriverName;
+  target.names.port = port_;
+  target.names.model = model_;
+  target.printerKey = printerKey_;
+  target.inkCount = platform_.InkColorNum();
+  StatusBuff buff{};
+  bool haveBuff = false;
+  {
+    common::ScopedLock lock(lock_);
+    haveBuff = status_ && status_->GetStatusBuff(&buff) != 0;
+  }
+  pellark::PopupInkMonitor(target, haveBuff ? &buff : nullptr);
 }
 
 }  // namespace pellark
