@@ -157,7 +157,9 @@ class CDetail : public CBaseLoopDlg {
   void OnSupport();
   void OnInkInfoButton();
   void OnTroubleAid();
-  void RunUtility(int type, uint16_t inkIndex);
+  // The trouble-shooting aid's `type` with the utility `library`: an ".EXE"
+  // through the launch-wait dialog, else the library's entry.
+  void RunUtility(const std::wstring& library, int type, uint16_t inkIndex);
   // Wait dialogs (detail_waits.cpp): false when the prompt is not shown and
   // the handler ends.
   bool RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result);

@@ -338,7 +338,7 @@ void CDetail::OnTroubleAid() {
       if (info.hResInfo) ShowGuide(hWnd, resources_, static_cast<UINT>(IDR_TROUBLE_PAGE_BASE + page));
       break;
     default:
-      RunUtility(info.nType, info.wInkIndex);
+      RunUtility(GetMonitorContext().BaseInfo().UtilityDllName, info.nType, info.wInkIndex);
       break;
   }
   dismissed_ = dismissed;
@@ -346,12 +346,11 @@ void CDetail::OnTroubleAid() {
   ::PostMessageW(hWnd, WM_RESULT_DUOSTATUS, 1, 0);
 }
 
-void CDetail::RunUtility(int type, uint16_t inkIndex) {
+void CDetail::RunUtility(const std::wstring& library, int type, uint16_t inkIndex) {
   CTraceScope trace(L"CDetail::RunUtility");
   const char* entry = TroubleAidEntry(type);
   if (!entry) return;
   const CBaseInfo info = GetMonitorContext().BaseInfo();
-  const std::wstring& library = info.UtilityDllName;
   trace.Printf(L"Utility = %ls, type = %d\n", library.c_str(), type);
   if (library.empty()) return;
   if (IsProgramFile(library)) {
