@@ -67,11 +67,14 @@ class DrivenDetail : public CDetail {
   }
   // A forced status of `number` shown in `type`, as the status update would.
   void Force(int32_t number, int type) {
-    ReplaceStatus(statusInfo_->CreateStatusObject(0, nullptr, 0, number, 0, 0));
+    FallbackStatus forced;
+    forced.number = number;
+    ReplaceStatus(MakeForcedStatus(forced));
     view_.ChangeDialogType(type);
     ShowToViews();
   }
   void Ok() { OnOK(); }
+  void End() { EndWindow(IDCANCEL); }
   void Extra(int32_t extra) { OnExtraButton(extra); }
   void Utility(const std::wstring& library, int type, uint16_t ink) { RunUtility(library, type, ink); }
 
@@ -146,8 +149,10 @@ class DetailCommandsTest : public testing::Test {
     RequestJob(detail);
     return window::WaitUntil([&] { return detail.Meter().GetCurrentJobId() == kWinJob; }, kJobMs);
   }
-  static void Close(CDetail& detail, window::ModalCall& call) {
-    if (detail.hWnd && ::IsWindow(detail.hWnd)) ::PostMessageW(detail.hWnd, WM_CLOSE, 0, 0);
+  // Hidden or with its close grayed the window ignores WM_CLOSE: it is ended
+  // as its owner would.
+  static void Close(DrivenDetail& detail, window::ModalCall& call) {
+    if (detail.hWnd && ::IsWindow(detail.hWnd)) detail.OnWindow([](DrivenDetail& d) { d.End(); });
     ASSERT_TRUE(call.Wait(kStartMs));
   }
   bool SentCommand(const char* hex) const { return printer_->Log().Text().find(std::string("data=") + hex) != std::string::npos; }
@@ -201,10 +206,13 @@ TEST_F(DetailCommandsTest, CloseButtonBySet) {
     if (row.job) {
       ASSERT_TRUE(FollowJob(detail));
     }
+    int32_t buttons = 0;
     detail.OnWindow([&](DrivenDetail& d) {
       d.Force(row.status, row.type);
+      buttons = d.View().Buttons().buttons;
       d.Ok();
     });
+    EXPECT_EQ(buttons, row.status == 14 ? IDS_STOP : IDS_CLOSE_ONLY);
     if (row.ends) {
       ASSERT_TRUE(call->Wait(kStartMs));
       EXPECT_EQ(call->result(), IDOK);
