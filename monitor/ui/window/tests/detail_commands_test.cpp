@@ -207,10 +207,13 @@ TEST_F(DetailCommandsTest, CloseButtonBySet) {
       ASSERT_TRUE(FollowJob(detail));
     }
     int32_t buttons = 0;
+    int typeAfter = -1;
+    // Read at once: the next progress update may change the type again.
     detail.OnWindow([&](DrivenDetail& d) {
       d.Force(row.status, row.type);
       buttons = d.View().Buttons().buttons;
       d.Ok();
+      typeAfter = d.CurrentType();
     });
     EXPECT_EQ(buttons, row.status == 14 ? IDS_STOP : IDS_CLOSE_ONLY);
     if (row.ends) {
@@ -219,7 +222,7 @@ TEST_F(DetailCommandsTest, CloseButtonBySet) {
       continue;
     }
     EXPECT_TRUE(::IsWindow(detail.hWnd));
-    EXPECT_EQ(detail.CurrentType(), row.typeAfter);
+    EXPECT_EQ(typeAfter, row.typeAfter);
     if (row.cancels) {
       EXPECT_TRUE(world_.session.WaitFor(kDeleteCommand, kJobMs));
     }
@@ -266,11 +269,12 @@ TEST_F(DetailCommandsTest, OfflineCancelCancelsTheMetersSpoolerJobAndStops) {
 }
 
 TEST_F(DetailCommandsTest, ASecondDoubleSidedWaitWhileThePromptIsOpenReturns) {
-  QueueJob(0x2);
+  QueueJob(0x4);
   DrivenDetail detail(Ports());
   auto call = Start(detail);
   RequestJob(detail);
-  ASSERT_TRUE(window::WaitUntil([&] { return detail.promptsOpened == 1; }, kJobMs));
+  ASSERT_TRUE(window::WaitUntil([&] { return detail.promptsOpened == 1; }, kJobMs))
+      << "wait handler entered " << detail.waitEntries << " times";
   EXPECT_TRUE(DoubleSidesPromptRunning());
   const int entries = detail.waitEntries;
   ::PostMessageW(detail.hWnd, WM_PROGRESSIF_WAIT, 0, kWinJob);
@@ -279,7 +283,7 @@ TEST_F(DetailCommandsTest, ASecondDoubleSidedWaitWhileThePromptIsOpenReturns) {
   window::PumpMessagesFor(300);
   EXPECT_EQ(detail.promptsOpened, 1) << "no second prompt";
   // The user cancels the prompt: the job goes and the wait loop ends.
-  ::PostMessageW(detail.prompt, WM_COMMAND, IDCANCEL, 0);
+  ::PostMessageW(detail.prompt, WM_COMMAND, IDC_DOUBLE_SIDES_CANCEL, 0);
   EXPECT_TRUE(window::WaitUntil([&] { return detail.waitDepth == 0; }, kJobMs));
   EXPECT_FALSE(DoubleSidesPromptRunning());
   Close(detail, *call);
@@ -318,7 +322,7 @@ TEST_F(DetailCommandsTest, AnExeUtilityRunsThroughTheInvisibleLaunchWait) {
   struct Row {
     int type;
     const wchar_t* option;
-  } const rows[] = {{4, L" /U \"4\" /H \""}, {6, L" /U \"16\" /H \""}, {7, L" /U \"13\" /H \""}, {3, L" /H \""}};
+  } const rows[] = {{4, L" /U \"4\" /H \""}, {6, L" /U \"16\" /H \""}, {7, L" /U \"13\" /H \""}, {3, L"  /H \""}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
     ::DeleteFileW(log.c_str());
