@@ -197,6 +197,9 @@ class CDetail : public CBaseLoopDlg {
   bool IsErrorStatus(const CPrinterStatus* status) const;
   bool PopupAsked(const CPrinterStatus& status, int32_t* sound) const;
   bool WaitReason(uint32_t* reason);
+  // The current status's record (through `buff`); true when its ink codes
+  // are to be shown (not for statuses 16, 21 and 22).
+  bool CurrentInkCodes(StatusBuff* buff, bool* haveBuff);
   void ClearPaperWait();
   bool EnableGetStatusErr();
   bool GraceRunning() const { return !graceOver_; }

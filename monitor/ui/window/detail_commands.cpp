@@ -300,19 +300,10 @@ void CDetail::OnInkInfoButton() {
   CTraceScope trace(L"CDetail::OnInkInfoButton");
   if (inkInfoDialog_.IsRunning()) return;
   StatusBuff buff{};
-  bool haveBuff = false;
-  int32_t number = 0;
-  {
-    common::ScopedLock lock(lock_);
-    if (status_) {
-      haveBuff = status_->GetStatusBuff(&buff) != 0;
-      number = status_->Row().nStatusNo;
-    }
-  }
-  const bool none = !haveBuff || number == 16 || number == 21 || number == 22;
+  const bool inkCodes = CurrentInkCodes(&buff, nullptr);
   inkInfoDialog_.hParent = hWnd;
-  inkInfoDialog_.DoModal(dataFile_, printer_, none ? nullptr : buff.wInkCode,
-                         none ? kNoInkFlagWord : buff.dwValue24);
+  inkInfoDialog_.DoModal(dataFile_, printer_, inkCodes ? buff.wInkCode : nullptr,
+                         inkCodes ? buff.dwValue24 : kNoInkFlagWord);
 }
 
 void CDetail::OnTroubleAid() {

@@ -182,24 +182,31 @@ int CDetail::GetStatus(int32_t result) {
 
   StatusBuff buff{};
   bool haveBuff = false;
-  int32_t number = 0;
-  {
-    common::ScopedLock lock(lock_);
-    if (status_) {
-      haveBuff = status_->GetStatusBuff(&buff) != 0;
-      number = status_->Row().nStatusNo;
-    }
-  }
+  const bool inkCodes = CurrentInkCodes(&buff, &haveBuff);
   if (haveBuff && buff.bCancelRequest) {
     trace.Printf(L"Request DataCancel\n");
     CancelPrintingData(view_.GetDialogType());
   }
   if (!parseFailed) PopupInkOrder();
   if (inkInfoPort_.IsOpen()) {
-    const bool none = !haveBuff || number == 16 || number == 21 || number == 22;
-    inkInfoPort_.SetInkCodes(none ? nullptr : buff.wInkCode, none ? 0 : kCsicSlots);
+    inkInfoPort_.SetInkCodes(inkCodes ? buff.wInkCode : nullptr, inkCodes ? kCsicSlots : 0);
   }
   return 1;
+}
+
+bool CDetail::CurrentInkCodes(StatusBuff* buff, bool* haveBuff) {
+  int32_t number = 0;
+  bool have = false;
+  {
+    common::ScopedLock lock(lock_);
+    if (status_) {
+      have = status_->GetStatusBuff(buff) != 0;
+      number = status_->Row().nStatusNo;
+    }
+  }
+  if (haveBuff) *haveBuff = have;
+  // No printer, another model or no communication: no cartridge to show.
+  return have && number != 16 && number != 21 && number != 22;
 }
 
 bool CDetail::SetDefStatus() {
