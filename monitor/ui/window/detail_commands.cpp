@@ -155,12 +155,12 @@ void CDetail::OnCommand(int id) {
         common::ScopedLock lock(lock_);
         progress_.GetProgressData(&job, 1);
       }
-      const uint32_t id = job.dwJobId != 0 ? job.dwJobId : meter_.GetCurrentJobId();
-      if (id == 0) return;
+      const uint32_t jobId = job.dwJobId != 0 ? job.dwJobId : meter_.GetCurrentJobId();
+      if (jobId == 0) return;
       if (job.dwJobStatus & kJobPausedBit) {
-        meter_.ResumeJob(id);
+        meter_.ResumeJob(jobId);
       } else {
-        meter_.PauseJob(id);
+        meter_.PauseJob(jobId);
       }
       return;
     }
