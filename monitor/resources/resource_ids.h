@@ -680,4 +680,13 @@
 #define IDC_ENTRY_ICON_TEXT 246
 #define IDS_ENTRY_ICON_TEXT 247
 
+/* The status window's commands without a control of their own (the service
+   call message, the progress view's cancel without reset) and the texts of
+   a support page that does not open: message (" 3" file, " 4" address
+   follows it) and caption. */
+#define IDC_SERVICE_CALL 91
+#define IDC_JOB_DROP 310
+#define IDS_SUPPORT_FAILED 1225
+#define IDS_SUPPORT_FAILED_CAPTION 1609
+
 #endif

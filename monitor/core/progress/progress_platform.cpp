@@ -90,6 +90,28 @@ class Win32SpoolerJobs : public SpoolerJobs {
     const auto* job = reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
     return job->pDatatype ? std::wstring(job->pDatatype) : std::wstring();
   }
+
+  std::vector<uint32_t> FirstJobIds(const std::wstring& printer, uint32_t count) override {
+    std::vector<uint32_t> ids;
+    UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kAdminister);
+    if (!handle || count == 0) return ids;
+    DWORD needed = 0;
+    DWORD returned = 0;
+    ::EnumJobsW(handle.get(), 0, count, 1, nullptr, 0, &needed, &returned);
+    if (needed < sizeof(JOB_INFO_1W)) return ids;
+    std::vector<uint8_t> buffer(needed);
+    if (!::EnumJobsW(handle.get(), 0, count, 1, buffer.data(), needed, &needed, &returned)) return ids;
+    // The spooler's count, bounded by what the buffer holds.
+    const size_t fits = buffer.size() / sizeof(JOB_INFO_1W);
+    const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+    for (size_t i = 0; i < returned && i < fits && i < count; ++i) ids.push_back(jobs[i].JobId);
+    return ids;
+  }
+
+  bool CancelJob(const std::wstring& printer, uint32_t jobId) override {
+    UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kAdminister);
+    return handle && ::SetJobW(handle.get(), jobId, 0, nullptr, JOB_CONTROL_CANCEL) != FALSE;
+  }
 };
 
 }  // namespace

@@ -40,6 +40,11 @@ class SpoolerJobs {
   virtual std::vector<SpoolerJobSize> JobSizes(const std::wstring& printer, const std::vector<uint32_t>& jobIds) = 0;
   // pDatatype of GetJobW level 2; empty when the job or printer is unknown.
   virtual std::wstring JobDatatype(const std::wstring& printer, uint32_t jobId) = 0;
+  // The ids of the printer's first `count` jobs (EnumJobsW level 1 from job
+  // 0), opened for use and administration; none when it does not open.
+  virtual std::vector<uint32_t> FirstJobIds(const std::wstring& printer, uint32_t count) = 0;
+  // SetJobW JOB_CONTROL_CANCEL on the job; true when the spooler took it.
+  virtual bool CancelJob(const std::wstring& printer, uint32_t jobId) = 0;
 };
 common::SeamSlot<SpoolerJobs>& SpoolerJobsSeam();
 

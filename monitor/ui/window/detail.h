@@ -11,8 +11,9 @@
 // current status and the progress copy are read and replaced under one
 // critical section.
 //
-// The buttons, requests of other instances, wait dialogs and command
-// replies are handled by the On* handlers of detail_actions.cpp.
+// The buttons (detail_commands.cpp), the requests of other instances and
+// the wait dialogs (detail_waits.cpp) and the command replies
+// (detail_replies.cpp) follow the rules of detail_actions_model.
 #pragma once
 
 #include <windows.h>
@@ -38,6 +39,7 @@
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/core/watchdog/watch_dog.h"
 #include "monitor/ui/base/base_dialogs.h"
+#include "monitor/ui/dialogs/double_sides/double_sides_dialog.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
 #include "monitor/ui/sound/sound_player.h"
 #include "monitor/ui/window/dialog_view.h"
@@ -48,8 +50,6 @@ namespace pellark {
 constexpr UINT WM_USERADDJOB = WM_USER + 5;
 constexpr UINT WM_USERDETAIL = WM_USER + 6;
 constexpr UINT WM_USERPOPUP = WM_USER + 7;
-constexpr UINT WM_WAITDLG_OPEN = WM_USER + 70;
-constexpr UINT WM_WAITDLG_ERROR = WM_USER + 71;
 
 constexpr UINT_PTR kProgressTimerId = 9;
 constexpr UINT_PTR kWaitTimerId = 10;
@@ -60,6 +60,9 @@ constexpr COLORREF kInkOrderYellow = RGB(255, 204, 0);
 
 // The private message a status window's watchdog posts to that window.
 UINT EmergencyMessage();
+
+// A status window of this process shows the double-sided prompt.
+bool DoubleSidesPromptRunning();
 
 // The message boxes of the window (texts by resource id, caption 1100).
 class DetailMessageBox {
@@ -136,13 +139,33 @@ class CDetail : public CBaseLoopDlg {
   int Emergencies() const { return emergencies_.load(); }
 
  protected:
-  // The handlers of buttons, requests and job actions (detail_actions.cpp).
+  // The handlers of buttons, requests and job actions.
   virtual void OnCommand(int id);
   virtual void OnCopyData(const COPYDATASTRUCT* data);
   virtual void OnUserDetail();
   virtual void OnProgressIFWait(WPARAM source, LPARAM job);
   virtual void OnDuoSendRev(WPARAM channel, LPARAM length);
   virtual void OnSysCommand(WPARAM id);
+
+  // Commands (detail_commands.cpp).
+  uint32_t ShownJobId();
+  void CancelShownJob(uint32_t reason);
+  void OnServiceCall();
+  void OnExtraButton(int32_t extra);
+  void OnTipsSwitch();
+  void OnTipHelp();
+  void OnSupport();
+  void OnInkInfoButton();
+  void OnTroubleAid();
+  // The trouble-shooting aid's `type` with the utility `library`: an ".EXE"
+  // through the launch-wait dialog, else the library's entry.
+  void RunUtility(const std::wstring& library, int type, uint16_t inkIndex);
+  // Wait dialogs (detail_waits.cpp): false when the prompt is not shown and
+  // the handler ends.
+  bool RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result);
+  // Replies (detail_replies.cpp).
+  void OnInkRemainReply(const DuoCommandRecord& reply);
+  void OnResetReply(const DuoCommandRecord& reply, LPARAM length);
 
   // Start steps (detail_start.cpp).
   bool RegisterSingleWindow();
@@ -165,12 +188,18 @@ class CDetail : public CBaseLoopDlg {
   bool SetDefStatus();
   void CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size_t length);
   void PopupInkOrder();
+  // The ink-monitor popup of the current status, at the end of every
+  // progress update.
+  void PopupInkMonitor();
   void ReplaceStatus(CPrinterStatus* status);
   CPrinterStatus* MakeForcedStatus(const FallbackStatus& fallback);
   CPrinterStatus* MakeSearchingStatus();
   bool IsErrorStatus(const CPrinterStatus* status) const;
   bool PopupAsked(const CPrinterStatus& status, int32_t* sound) const;
   bool WaitReason(uint32_t* reason);
+  // The current status's record (through `buff`); true when its ink codes
+  // are to be shown (not for statuses 16, 21 and 22).
+  bool CurrentInkCodes(StatusBuff* buff, bool* haveBuff);
   void ClearPaperWait();
   bool EnableGetStatusErr();
   bool GraceRunning() const { return !graceOver_; }

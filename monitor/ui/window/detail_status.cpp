@@ -13,6 +13,7 @@
 #include "monitor/core/monitoring/printing_status.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/trace/trace_log.h"
+#include "monitor/ui/dialogs/ink_monitor/ink_monitor.h"
 #include "monitor/ui/window/detail.h"
 
 namespace pellark {
@@ -181,24 +182,31 @@ int CDetail::GetStatus(int32_t result) {
 
   StatusBuff buff{};
   bool haveBuff = false;
-  int32_t number = 0;
-  {
-    common::ScopedLock lock(lock_);
-    if (status_) {
-      haveBuff = status_->GetStatusBuff(&buff) != 0;
-      number = status_->Row().nStatusNo;
-    }
-  }
+  const bool inkCodes = CurrentInkCodes(&buff, &haveBuff);
   if (haveBuff && buff.bCancelRequest) {
     trace.Printf(L"Request DataCancel\n");
     CancelPrintingData(view_.GetDialogType());
   }
   if (!parseFailed) PopupInkOrder();
   if (inkInfoPort_.IsOpen()) {
-    const bool none = !haveBuff || number == 16 || number == 21 || number == 22;
-    inkInfoPort_.SetInkCodes(none ? nullptr : buff.wInkCode, none ? 0 : kCsicSlots);
+    inkInfoPort_.SetInkCodes(inkCodes ? buff.wInkCode : nullptr, inkCodes ? kCsicSlots : 0);
   }
   return 1;
+}
+
+bool CDetail::CurrentInkCodes(StatusBuff* buff, bool* haveBuff) {
+  int32_t number = 0;
+  bool have = false;
+  {
+    common::ScopedLock lock(lock_);
+    if (status_) {
+      have = status_->GetStatusBuff(buff) != 0;
+      number = status_->Row().nStatusNo;
+    }
+  }
+  if (haveBuff) *haveBuff = have;
+  // No printer, another model or no communication: no cartridge to show.
+  return have && number != 16 && number != 21 && number != 22;
 }
 
 bool CDetail::SetDefStatus() {
@@ -514,7 +522,25 @@ void CDetail::ProgressTimer() {
     trace.Printf(L"InkMonitor Disable Clear\n");
     CInkOrder(GetMonitorContext().BaseInfo()).SetDisableState(printerKey_, 0);
   }
-  // The ink-monitor popup rule of the printer's inks follows here.
+  PopupInkMonitor();
+}
+
+void CDetail::PopupInkMonitor() {
+  InkMonitorTarget target;
+  const CBaseInfo info = GetMonitorContext().BaseInfo();
+  target.names.printer = printer_;
+  target.names.driver = info.DriverName;
+  target.names.port = port_;
+  target.names.model = model_;
+  target.printerKey = printerKey_;
+  target.inkCount = platform_.InkColorNum();
+  StatusBuff buff{};
+  bool haveBuff = false;
+  {
+    common::ScopedLock lock(lock_);
+    haveBuff = status_ && status_->GetStatusBuff(&buff) != 0;
+  }
+  pellark::PopupInkMonitor(target, haveBuff ? &buff : nullptr);
 }
 
 }  // namespace pellark

@@ -46,9 +46,28 @@ class FakeSpoolerJobs : public pellark::SpoolerJobs {
     std::lock_guard<std::mutex> guard(lock);
     return datatype;
   }
+  // The queue in the order the spooler lists it: the jobs known, by id.
+  std::vector<uint32_t> FirstJobIds(const std::wstring&, uint32_t count) override {
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<uint32_t> ids;
+    for (const auto& job : jobs) {
+      if (ids.size() == count) break;
+      ids.push_back(job.first);
+    }
+    return ids;
+  }
+  bool CancelJob(const std::wstring&, uint32_t id) override {
+    std::lock_guard<std::mutex> guard(lock);
+    cancelled.push_back(id);
+    return jobs.erase(id) != 0;
+  }
   void Know(uint32_t id, pellark::SpoolerJobSize size = {400, 0}) {
     std::lock_guard<std::mutex> guard(lock);
     jobs[id] = size;
+  }
+  std::vector<uint32_t> Cancelled() {
+    std::lock_guard<std::mutex> guard(lock);
+    return cancelled;
   }
   void Forget(uint32_t id) {
     std::lock_guard<std::mutex> guard(lock);
@@ -57,6 +76,7 @@ class FakeSpoolerJobs : public pellark::SpoolerJobs {
 
   std::mutex lock;
   std::map<uint32_t, pellark::SpoolerJobSize> jobs;
+  std::vector<uint32_t> cancelled;
   std::wstring datatype = L"RAW";
 };
 

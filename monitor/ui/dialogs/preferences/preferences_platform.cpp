@@ -75,12 +75,10 @@ class SystemNoticeBox : public NoticeBox {
 // found on the search path.
 class SystemHelp : public HelpViewer {
  public:
-  void ShowTopic(HWND owner, const std::wstring& file, bool html, uint32_t topic) override {
-    if (html) {
-      HtmlHelp(owner, file, HH_HELP_CONTEXT, topic);
-    } else {
-      ::WinHelpW(owner, file.c_str(), HELP_CONTEXT, topic);
-    }
+  HWND ShowTopic(HWND owner, const std::wstring& file, bool html, uint32_t topic) override {
+    if (html) return HtmlHelp(owner, file, HH_HELP_CONTEXT, topic);
+    ::WinHelpW(owner, file.c_str(), HELP_CONTEXT, topic);
+    return nullptr;
   }
   void ShowContextTopic(HWND owner, const std::wstring& file, uint32_t topic, POINT) override {
     HtmlHelp(owner, HelpTopicPath(file, topic, kHelpWindowType), HH_DISPLAY_TOPIC, 0);
@@ -97,16 +95,16 @@ class SystemHelp : public HelpViewer {
 
  private:
   using HtmlHelpProc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-  void HtmlHelp(HWND owner, const std::wstring& file, UINT command, DWORD_PTR data) {
+  HWND HtmlHelp(HWND owner, const std::wstring& file, UINT command, DWORD_PTR data) {
     std::lock_guard<std::mutex> hold(lock_);
     if (!library_) {
       wchar_t system[MAX_PATH] = {};
       const UINT n = ::GetSystemDirectoryW(system, MAX_PATH);
-      if (n == 0 || n >= MAX_PATH) return;
+      if (n == 0 || n >= MAX_PATH) return nullptr;
       library_.reset(::LoadLibraryW((std::wstring(system, n) + L"\\hhctrl.ocx").c_str()));
     }
     auto proc = library_ ? reinterpret_cast<HtmlHelpProc>(::GetProcAddress(library_.get(), "HtmlHelpW")) : nullptr;
-    if (proc) proc(owner, file.c_str(), command, data);
+    return proc ? proc(owner, file.c_str(), command, data) : nullptr;
   }
   std::mutex lock_;
   common::UniqueModule library_;

@@ -41,8 +41,9 @@ common::SeamSlot<NoticeBox>& NoticeBoxSeam();
 class HelpViewer {
  public:
   virtual ~HelpViewer() = default;
-  // A topic of the dialog's help file.
-  virtual void ShowTopic(HWND owner, const std::wstring& helpFile, bool html, uint32_t topic) = 0;
+  // A topic of the dialog's help file; the HTML Help window (null for the
+  // older engine, or when none opened).
+  virtual HWND ShowTopic(HWND owner, const std::wstring& helpFile, bool html, uint32_t topic) = 0;
   // HTML Help's topic in the help window type "RkvHH_Context", asked for at
   // `at` (screen coordinates).
   virtual void ShowContextTopic(HWND owner, const std::wstring& helpFile, uint32_t topic, POINT at) = 0;

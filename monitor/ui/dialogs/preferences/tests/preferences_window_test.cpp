@@ -51,7 +51,10 @@ class QuietNotices : public NoticeBox {
 
 class RecordingHelp : public HelpViewer {
  public:
-  void ShowTopic(HWND, const std::wstring&, bool, uint32_t topic) override { topics.push_back(topic); }
+  HWND ShowTopic(HWND, const std::wstring&, bool, uint32_t topic) override {
+    topics.push_back(topic);
+    return nullptr;
+  }
   void ShowContextTopic(HWND, const std::wstring&, uint32_t topic, POINT) override { topics.push_back(topic); }
   void ShowPopup(HWND control, const std::wstring&, bool, const DWORD* table, bool) override {
     for (const DWORD* p = table; p[0] != 0; p += 2) {

@@ -1,0 +1,345 @@
+// The status window's commands, requests and wait dialogs under wine, on
+// the fixture printers, the house libraries, the simulated printer and the
+// progress stand-in's job queue: another instance's job request, the job
+// buttons reaching the meter, the close button by button set, the extra
+// button's printer commands and spooler cancel, a second double-sided wait
+// while the prompt is open, and the trouble-shooting aid's utilities.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor/core/context/monitor_context.h"
+#include "monitor/core/progress/tests/progress_world.h"
+#include "monitor/core/registry/registry_key.h"
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/window/detail.h"
+#include "testing/fixtures/launch/job_data_block.h"
+#include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/status_template.h"
+#include "testing/harness/window/window_driver.h"
+
+namespace pellark {
+namespace {
+
+constexpr DWORD kStartMs = 10000;
+constexpr DWORD kJobMs = 20000;
+constexpr uint32_t kWinJob = 4711;
+constexpr UINT kRunOnWindow = WM_APP + 42;
+constexpr char kPauseCommand[] = "id=201 size=4 value=1 ";
+constexpr char kDeleteCommand[] = "id=201 size=4 value=3 ";
+
+class RecordingBox : public DetailMessageBox {
+ public:
+  int Show(HWND, const std::wstring&, const std::wstring&, UINT) override { return IDOK; }
+};
+
+// A status window whose steps a test runs on the window's own thread, and
+// which notes its wait handler's nesting and the wait prompts it is told of.
+class DrivenDetail : public CDetail {
+ public:
+  using CDetail::CDetail;
+  std::atomic<int> waitEntries{0};
+  std::atomic<int> waitDepth{0};
+  std::atomic<int> maxWaitDepth{0};
+  std::atomic<int> promptsOpened{0};
+  std::atomic<HWND> prompt{nullptr};
+
+  void OnWindow(const std::function<void(DrivenDetail&)>& step) {
+    ::SendMessageW(hWnd, kRunOnWindow, 0, reinterpret_cast<LPARAM>(&step));
+  }
+  INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kRunOnWindow) {
+      (*reinterpret_cast<const std::function<void(DrivenDetail&)>*>(lParam))(*this);
+      return 1;
+    }
+    if (message == WM_WAITDLG_OPEN && lParam != 0) {
+      ++promptsOpened;
+      prompt = reinterpret_cast<HWND>(lParam);
+    }
+    return CDetail::DlgProc(hwnd, message, wParam, lParam);
+  }
+  // A forced status of `number` shown in `type`, as the status update would.
+  void Force(int32_t number, int type) {
+    FallbackStatus forced;
+    forced.number = number;
+    ReplaceStatus(MakeForcedStatus(forced));
+    view_.ChangeDialogType(type);
+    ShowToViews();
+  }
+  void Ok() { OnOK(); }
+  void End() { EndWindow(IDCANCEL); }
+  void Extra(int32_t extra) { OnExtraButton(extra); }
+  void Utility(const std::wstring& library, int type, uint16_t ink) { RunUtility(library, type, ink); }
+
+ protected:
+  void OnProgressIFWait(WPARAM source, LPARAM job) override {
+    ++waitEntries;
+    const int depth = ++waitDepth;
+    if (depth > maxWaitDepth) maxWaitDepth = depth;
+    CDetail::OnProgressIFWait(source, job);
+    --waitDepth;
+  }
+};
+
+class DetailCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
+                                                        fixtures::kTestModelW, L"", L"", nullptr),
+              0);
+    libraries_ = std::make_unique<window::HouseLibrariesInContext>();
+    texts_ = GetMonitorContext().GetResourceModule();
+    ASSERT_NE(texts_, nullptr);
+    controls::RegisterControlClasses(texts_, 12);
+    sim::Scenario printer = test_duo::Printer();
+    printer.deviceId = "MFG:NAVIR;CMD:KOLT,D4;MDL:RKV-T100;";
+    printer_ = std::make_unique<test_duo::SimulatedPrinter>(printer);
+    duo_ = printer_->MakeBase();
+  }
+  void TearDown() override {
+    duo_.reset();
+    printer_.reset();
+    controls::UnregisterControlClasses(texts_);
+    libraries_.reset();
+    GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+  }
+
+  DetailPorts Ports() {
+    DetailPorts ports;
+    ports.duo = duo_.get();
+    ports.messages = &box_;
+    ports.pauses = ProgressPauses{20, 2};
+    return ports;
+  }
+  // The stand-in queue holds job 1 as Windows job kWinJob, waiting with
+  // `reason` from its first step when it is not 0.
+  void QueueJob(uint32_t reason = 0) {
+    world_.spooler.Know(kWinJob);
+    sim::Scenario queue;
+    queue.Set("jobs", "1:" + std::to_string(kWinJob)).Set("steps", 100000).Set("doc.1", "Poster");
+    if (reason != 0) queue.Set("wait.1.1", reason);
+    world_.session.Use(queue);
+  }
+  std::unique_ptr<window::ModalCall> Start(CDetail& detail, int type = RKV_DLGTYPE_DETAIL) {
+    auto call = std::make_unique<window::ModalCall>([&detail, type] {
+      return detail.DoModal(fixtures::kTestPrinterA, L"LPT1:", fixtures::kTestModelW, fixtures::kStatusDataFile,
+                            nullptr, type, nullptr, 0);
+    });
+    EXPECT_TRUE(window::WaitUntil([&] { return detail.IsStarted(); }, kStartMs));
+    return call;
+  }
+  // Another instance's request for the queued job, as WM_COPYDATA.
+  static void RequestJob(CDetail& detail, size_t cut = 0) {
+    std::vector<uint8_t> block =
+        fixtures::JobDataBlock({{10, std::u16string(u"4711")}, {11, std::u16string(u"1")}});
+    COPYDATASTRUCT copy{};
+    copy.cbData = static_cast<DWORD>(block.size() - cut);
+    copy.lpData = block.data();
+    ::SendMessageW(detail.hWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+  }
+  // The queued job added and followed by the window's meter.
+  bool FollowJob(DrivenDetail& detail) {
+    RequestJob(detail);
+    return window::WaitUntil([&] { return detail.Meter().GetCurrentJobId() == kWinJob; }, kJobMs);
+  }
+  // Hidden or with its close grayed the window ignores WM_CLOSE: it is ended
+  // as its owner would.
+  static void Close(DrivenDetail& detail, window::ModalCall& call) {
+    if (detail.hWnd && ::IsWindow(detail.hWnd)) detail.OnWindow([](DrivenDetail& d) { d.End(); });
+    ASSERT_TRUE(call.Wait(kStartMs));
+  }
+  bool SentCommand(const char* hex) const { return printer_->Log().Text().find(std::string("data=") + hex) != std::string::npos; }
+
+  pellark_test::JobWorld world_;
+  RecordingBox box_;
+  std::unique_ptr<test_duo::SimulatedPrinter> printer_;
+  std::unique_ptr<CDuoApiBase> duo_;
+  std::unique_ptr<window::HouseLibrariesInContext> libraries_;
+  HMODULE texts_ = nullptr;
+};
+
+TEST_F(DetailCommandsTest, AJobRequestWithinItsSizeAndTheJobButtonsReachTheMeter) {
+  QueueJob();
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  // A block cut short by its sender asks for nothing more than the window.
+  RequestJob(detail, 2);
+  EXPECT_EQ(detail.Meter().GetJobCount(), 0);
+  EXPECT_EQ(detail.CurrentType(), RKV_DLGTYPE_DETAIL);
+  ASSERT_TRUE(FollowJob(detail));
+  EXPECT_EQ(detail.Meter().FindJob(kWinJob), 0);
+
+  ::SendMessageW(detail.hWnd, WM_COMMAND, IDC_JOB_PAUSE, 0);
+  EXPECT_TRUE(world_.session.WaitFor(kPauseCommand, kJobMs)) << "pause";
+  ::SendMessageW(detail.hWnd, WM_COMMAND, IDC_JOB_DROP, 0);
+  EXPECT_TRUE(world_.session.WaitFor(kDeleteCommand, kJobMs)) << "cancel";
+  Close(detail, *call);
+}
+
+TEST_F(DetailCommandsTest, CloseButtonBySet) {
+  struct Row {
+    const char* name;
+    bool job;
+    int32_t status;  // 14: stop (1601); 72: close only (1600)
+    int type;
+    bool ends;
+    int typeAfter;
+    bool cancels;
+  } const rows[] = {
+      {"stop in a popup cancels the job and keeps the window", true, 14, RKV_DLGTYPE_POPUP, false,
+       RKV_DLGTYPE_POPUP, true},
+      {"close with a job hides the window", true, 72, RKV_DLGTYPE_DETAIL, false, RKV_DLGTYPE_HIDEPROGRESS, false},
+      {"close without a job ends the window", false, 72, RKV_DLGTYPE_DETAIL, true, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QueueJob();
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    if (row.job) {
+      ASSERT_TRUE(FollowJob(detail));
+    }
+    int32_t buttons = 0;
+    int typeAfter = -1;
+    // Read at once: the next progress update may change the type again.
+    detail.OnWindow([&](DrivenDetail& d) {
+      d.Force(row.status, row.type);
+      buttons = d.View().Buttons().buttons;
+      d.Ok();
+      typeAfter = d.CurrentType();
+    });
+    EXPECT_EQ(buttons, row.status == 14 ? IDS_STOP : IDS_CLOSE_ONLY);
+    if (row.ends) {
+      ASSERT_TRUE(call->Wait(kStartMs));
+      EXPECT_EQ(call->result(), IDOK);
+      continue;
+    }
+    EXPECT_TRUE(::IsWindow(detail.hWnd));
+    EXPECT_EQ(typeAfter, row.typeAfter);
+    if (row.cancels) {
+      EXPECT_TRUE(world_.session.WaitFor(kDeleteCommand, kJobMs));
+    }
+    Close(detail, *call);
+  }
+}
+
+TEST_F(DetailCommandsTest, ExtraButtonSendsPaperAndInkCommands) {
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  detail.OnWindow([](DrivenDetail& d) { d.Extra(IDS_DISCHARGE_PAPER); });
+  EXPECT_TRUE(window::WaitUntil([&] { return SentCommand("706A"); }, kJobMs)) << printer_->Log().Text();
+  detail.OnWindow([](DrivenDetail& d) { d.Extra(IDS_INK_RETURN); });
+  EXPECT_TRUE(window::WaitUntil([&] { return SentCommand("7065"); }, kJobMs)) << printer_->Log().Text();
+  Close(detail, *call);
+}
+
+// The spooler lists its jobs by id; the meter's job is the spooler's first
+// or, behind two others, not among the first two.
+TEST_F(DetailCommandsTest, OfflineCancelCancelsTheMetersSpoolerJobAndStops) {
+  struct Row {
+    const char* name;
+    std::vector<uint32_t> others;
+    std::vector<uint32_t> cancelled;
+    int left;
+  } const rows[] = {
+      {"the meter's job among the first two", {5}, {kWinJob}, 0},
+      {"none of the meter's jobs among the first two", {1, 2}, {}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    world_.spooler.cancelled.clear();
+    QueueJob();
+    for (uint32_t id : row.others) world_.spooler.Know(id);
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    ASSERT_TRUE(FollowJob(detail));
+    detail.OnWindow([](DrivenDetail& d) { d.Extra(IDS_INK_OFFLINE_CANCEL); });
+    EXPECT_EQ(world_.spooler.Cancelled(), row.cancelled);
+    EXPECT_EQ(detail.Meter().FindJob(kWinJob) >= 0 ? 1 : 0, row.left);
+    Close(detail, *call);
+    for (uint32_t id : row.others) world_.spooler.Forget(id);
+  }
+}
+
+TEST_F(DetailCommandsTest, ASecondDoubleSidedWaitWhileThePromptIsOpenReturns) {
+  QueueJob(0x4);
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  RequestJob(detail);
+  ASSERT_TRUE(window::WaitUntil([&] { return detail.promptsOpened == 1; }, kJobMs))
+      << "wait handler entered " << detail.waitEntries << " times";
+  EXPECT_TRUE(DoubleSidesPromptRunning());
+  const int entries = detail.waitEntries;
+  ::PostMessageW(detail.hWnd, WM_PROGRESSIF_WAIT, 0, kWinJob);
+  ASSERT_TRUE(window::WaitUntil([&] { return detail.waitEntries == entries + 1 && detail.waitDepth == 1; }, kJobMs));
+  EXPECT_EQ(detail.maxWaitDepth, 2) << "the second wait ran inside the first";
+  window::PumpMessagesFor(300);
+  EXPECT_EQ(detail.promptsOpened, 1) << "no second prompt";
+  // The user cancels the prompt: the job goes and the wait loop ends.
+  ::PostMessageW(detail.prompt, WM_COMMAND, IDC_DOUBLE_SIDES_CANCEL, 0);
+  EXPECT_TRUE(window::WaitUntil([&] { return detail.waitDepth == 0; }, kJobMs));
+  EXPECT_FALSE(DoubleSidesPromptRunning());
+  Close(detail, *call);
+}
+
+TEST_F(DetailCommandsTest, TroubleAidRunsTheUtilityEntries) {
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  const std::wstring library = pellark_test::ProgramFolder() + L"standin_utility.dll";
+  const std::string names = "printer=Test Printer A t1=RKV Test Driver t2=LPT1: t3=RKV-T100";
+  struct Row {
+    int type;
+    std::string line;
+  } const rows[] = {
+      {3, "UtInkReplacementW " + names + " enter"},
+      {4, "WndInkReplacementW " + names + " ink=5 enter"},
+      {5, "UtSetupfromRkvW " + names + " enter"},
+      {6, "WndMethodPaperJamW " + names + " enter"},
+      {7, "WndMaintenanceTankReplacementW " + names + " enter"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    detail.OnWindow([&](DrivenDetail& d) { d.Utility(library, row.type, 5); });
+    EXPECT_TRUE(world_.session.Has(row.line)) << row.line;
+  }
+  Close(detail, *call);
+}
+
+TEST_F(DetailCommandsTest, AnExeUtilityRunsThroughTheInvisibleLaunchWait) {
+  const std::wstring log = pellark_test::ProgramFolder() + pellark_test::UniqueName(L"utility_launch") + L".log";
+  ::DeleteFileW(log.c_str());
+  ::SetEnvironmentVariableW(L"LAUNCH_LOG", log.c_str());
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  const std::wstring program = pellark_test::ProgramFolder() + L"standin_launch_logger.exe";
+  struct Row {
+    int type;
+    const wchar_t* option;
+  } const rows[] = {{4, L" /U \"4\" /H \""}, {6, L" /U \"16\" /H \""}, {7, L" /U \"13\" /H \""}, {3, L"  /H \""}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    ::DeleteFileW(log.c_str());
+    // The launch-wait dialog keeps the window until the program has ended,
+    // so the log is complete when the step returns.
+    detail.OnWindow([&](DrivenDetail& d) { d.Utility(program, row.type, 0); });
+    const std::vector<uint8_t> bytes = pellark_test::ReadFileBytes(log);
+    const std::wstring line(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    const std::wstring expected = L"\"" + program +
+                                  L"\" /P \"Test Printer A\" /D \"RKV Test Driver\" /O \"LPT1:\" /M \"RKV-T100\"" +
+                                  row.option;
+    EXPECT_EQ(line.rfind(expected, 0), 0u) << std::string(line.begin(), line.end());
+  }
+  ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
+  ::DeleteFileW(log.c_str());
+  Close(detail, *call);
+}
+
+}  // namespace
+}  // namespace pellark
