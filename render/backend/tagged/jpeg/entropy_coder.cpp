@@ -106,6 +106,17 @@ void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zig
 }
 
 void EncodeDcOnlyBlock(JpegOutput& out, ComponentCoder& component, int32_t dc) {
+  if (dc == component.predictor) {
+    // The same value again (a run of white padding blocks): the difference
+    // 0 has no magnitude bits, so its code and the end of block go in one
+    // put (at most 16 + 16 bits).
+    CheckCode(*component.dc, 0);
+    CheckCode(*component.ac, kEob);
+    const int eobLength = component.ac->length[kEob];
+    out.PutBits((static_cast<uint32_t>(component.dc->code[0]) << eobLength) | component.ac->code[kEob],
+                component.dc->length[0] + eobLength);
+    return;
+  }
   // Two puts: not worth a local accumulator.
   EncodeDc(out, component, dc);
   PutSymbol(out, *component.ac, kEob);
