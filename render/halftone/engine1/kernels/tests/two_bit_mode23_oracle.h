@@ -1,6 +1,6 @@
 // A second, plain transcription of the mode-2 and mode-3 two-bit line
 // kernels, written step by step from their description and sharing no code
-// with them: its own noise generator, block walk, zone blend, output words
+// with them: the oracles' noise generator, block walk, zone blend, output words
 // and error arithmetic. The tests run both on the same random bands and ask
 // for identical bytes, error lines and generator state.
 #pragma once
@@ -8,19 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "testing/harness/dithra/oracle_rng.h"
+
 namespace mode23_oracle {
 
-struct Rng {
-  uint32_t s[4];
-  uint32_t Next() {
-    const uint32_t n = ((s[0] >> 29) + (s[1] << 3)) ^ ((s[2] >> 31) + (s[3] << 1));
-    s[3] = s[2];
-    s[2] = s[1];
-    s[1] = s[0];
-    s[0] = n;
-    return n;
-  }
-};
+using dithra_oracle::Rng;  // the engine's generator, as its description gives it
 
 struct Zone {
   int32_t start, end, width, kind;

@@ -1,27 +1,18 @@
 // A second, plain transcription of the second engine's two-bit line
 // routines (threshold matrix; error diffusion at 1:1, 2:1 and 4:1), written
 // step by step from their description and sharing no code with them: its
-// own noise generator, zone walk, code masks, output words and error
+// oracles' noise generator, zone walk, code masks, output words and error
 // arithmetic. The tests run both on the same random lines and ask for
 // identical bytes, error rows and generator state.
 #pragma once
 
 #include <cstdint>
 
+#include "testing/harness/dithra/oracle_rng.h"
+
 namespace ht2_oracle {
 
-// The engine's generator, as its description gives it.
-struct Rng {
-  uint32_t s[4];
-  uint32_t Next() {
-    const uint32_t n = ((s[0] >> 29) + (s[1] << 3)) ^ ((s[2] >> 31) + (s[3] << 1));
-    s[3] = s[2];
-    s[2] = s[1];
-    s[1] = s[0];
-    s[0] = n;
-    return n;
-  }
-};
+using dithra_oracle::Rng;  // the engine's generator, as its description gives it
 
 struct Zone {
   int32_t start, end, length, plain;
