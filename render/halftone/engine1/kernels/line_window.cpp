@@ -62,6 +62,15 @@ uint32_t ClipZones(const LineWindow& zones, int32_t k, int32_t x, int32_t endX, 
   } else {
     return kBadData;
   }
+  // No column from x on (a lead-in pixel took the band's only one): x's zone
+  // is left empty at x, every other zone empty. Where x starts the zone
+  // after endX's, the cuts above would leave endX's zone whole from its
+  // start, and a kernel would walk it past the band's bytes.
+  if (first >= 0 && x >= endX) {
+    for (int32_t i = 0; i < kZoneCount; ++i) z[i].start = z[i].end = 0;
+    z[first].start = z[first].end = x;
+    return kOk;
+  }
 
   // Kernels work in pixel pairs: an odd zone gains a column and pushes the
   // zones after it along.

@@ -16,7 +16,8 @@ void ResetLineWindow(HtEngine1Work& w);
 // (outer and inner left) and r1, r2 (outer and inner right).
 void BuildZones(int32_t k, int32_t l1, int32_t l2, int32_t r1, int32_t r2, LineWindow* out);
 // `zones` (of a line of k columns) clipped to the columns x .. endX, every
-// zone of even length: 0, or 768 when x or endX lies in no zone.
+// zone of even length: 0, or 768 when x or endX lies in no zone. With no
+// column left (x = endX inside the line) every zone is empty, x's at x.
 uint32_t ClipZones(const LineWindow& zones, int32_t k, int32_t x, int32_t endX, LineWindow* out);
 // The blend step t (0..31) of a column in an uncut zone; 0 for an empty zone.
 int32_t ZoneStep(const ZoneRecord& uncut, int32_t column);

@@ -3,8 +3,11 @@
 // refuses, and the vertical blend of set 2.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "render/halftone/engine1/kernels/band_drivers.h"
 #include "render/halftone/engine1/kernels/blend_levels.h"
+#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/one_bit_output.h"
 #include "render/halftone/support/result_codes.h"
@@ -112,6 +115,34 @@ TEST(OneBitBands, BitOffsetOneKeepsBitSevenAndDecidesBitSixByTheLeadIn) {
       for (int32_t l = 0; l < 2; ++l) {
         EXPECT_EQ(h.Plane(s, l), (std::vector<uint8_t>{static_cast<uint8_t>((kCanary & 0x80) | 0x40), 0}))
             << "plane " << s << " line " << l;
+      }
+    }
+  }
+}
+
+// A band of one pixel at an odd bit offset is all lead-in; where its end
+// starts a page zone (388 + 1 starts the right margin here), a window cut
+// there once walked the whole zone before it past the band's byte.
+TEST(OneBitBands, ABandThatIsAllLeadInWritesOnlyItsOwnByte) {
+  const BandDriver drivers[] = {Ht1Band1BitMode0Ink4, Ht1Band1BitMode0Ink8, Ht1Band1BitMode2Ink4,
+                                Ht1Band1BitMode2Ink8};
+  for (size_t d = 0; d < std::size(drivers); ++d) {
+    for (uint32_t mode : {1u, 3u}) {
+      for (uint32_t bitOffset : {1u, 3u, 5u, 7u}) {
+        SCOPED_TRACE(testing::Message() << "driver " << d << " mode " << mode << " bitOffset " << bitOffset);
+        const int32_t inks = d % 2 == 0 ? 4 : 8;
+        KernelHarness h(400, inks, 1);
+        HtEngine1Work& w = h.work();
+        w.ratioCode = d < 2 ? 0 : 2;
+        w.mode = mode;
+        for (uint32_t& f : w.inkFlags) f = 1;
+        h.SetInkTable(KernelHarness::GreyInks);
+        const int32_t margins[4] = {0, 1, 11, 44};
+        for (int32_t k = 0; k < 4; ++k) w.margins[k] = margins[k];
+        ResetLineWindow(w);
+        h.SetBand(388, 1, 2, 0, bitOffset, [](int32_t, int32_t column) { return Grey(column & 1 ? 0 : 128); });
+        ASSERT_EQ(drivers[d](w), kOk);
+        EXPECT_TRUE(h.GuardsIntact());
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
+#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/plane_pointers.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/result_codes.h"
@@ -199,6 +200,55 @@ TEST_P(TwoBitDrivers, ALinePastTheLastBoundIsRefused) {
   h.SetBand(0, 16, 2, 0x7FFFFFFE, 0, [](int32_t, int32_t) { return kBlack; });
   EXPECT_EQ(c.driver(h.work()), kBadArgument);
   EXPECT_EQ(h.Plane(0, 0), std::vector<uint8_t>(h.Plane(0, 0).size(), dithra_test::kCanary));
+}
+
+// A band of one pixel at an odd bit offset is all lead-in: no pair is left
+// to walk. Where the band's end is the start of a page zone, a window cut
+// there once kept the zone before it whole, and the kernels walked it from
+// column 0, writing past the band's byte into the next plane's line.
+TEST_P(TwoBitDrivers, ABandThatIsAllLeadInWritesOnlyItsOwnByte) {
+  const DriverCase& c = GetParam();
+  struct Row {
+    uint32_t x;
+    uint32_t bitOffset;
+    int32_t interleaveCode;
+    std::array<int32_t, 4> margins;
+  } rows[] = {
+      {388, 1, -1, {0, 1, 11, 44}},   // ends where the right margin starts
+      {388, 3, -1, {0, 1, 11, 44}},
+      {388, 1, 0, {0, 1, 11, 44}},
+      {388, 3, 0, {0, 1, 11, 44}},
+      {344, 1, -1, {0, 1, 11, 44}},   // ends where the right ramp starts
+      {29, 1, 0, {10, 20, 11, 44}},   // ends where the middle starts
+      {200, 1, -1, {0, 1, 11, 44}},   // inside the middle
+  };
+  for (uint32_t mode : {1u, 3u}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " x " << r.x << " bitOffset " << r.bitOffset << " code "
+                                      << r.interleaveCode);
+      KernelHarness h(400, c.inks, 2);
+      Prepare(h, c, mode);
+      HtEngine1Work& w = h.work();
+      w.interleaveCode = r.interleaveCode;
+      for (int32_t k = 0; k < 4; ++k) w.margins[k] = r.margins[k];
+      ResetLineWindow(w);
+      // The line after the last band's, so that no error line is cleared.
+      w.lastLine = 4;
+      h.SetBand(r.x, 1, 2, 5, r.bitOffset, [](int32_t, int32_t column) { return column & 1 ? kBlack : kWhite; });
+      std::vector<int32_t>& errors = h.errorLineBuffer();
+      for (size_t i = 0; i < errors.size(); ++i) errors[i] = static_cast<int32_t>(i % 997) - 500;
+      const std::vector<int32_t> before = errors;
+      ASSERT_EQ(c.driver(w), kOk);
+      EXPECT_TRUE(h.GuardsIntact());
+      // The error lines far from the band stay as they were.
+      for (int32_t k = 0; k < kErrorLineCount; ++k) {
+        const size_t base = static_cast<size_t>(w.errorLine[k] - errors.data());
+        for (int32_t col = 0; col + 2 < static_cast<int32_t>(r.x); ++col) {
+          ASSERT_EQ(errors[base + col], before[base + col]) << "error line " << k << " column " << col;
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TwoBitDrivers, testing::ValuesIn(kDrivers),
