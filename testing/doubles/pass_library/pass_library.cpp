@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/byte_reader.h"
 #include "render/backend/bindings/pass_library_api.h"
 #include "testing/doubles/support/log_hash.h"
 #include "testing/doubles/support/standin_log.h"
@@ -66,10 +67,6 @@ struct State {
 int32_t Emit(const State* state, const void* bytes, int32_t length, int32_t flush) {
   if (!state->env || !state->env->outputProc) return 0;
   return state->env->outputProc(bytes, length, flush, state->env->context) ? 1 : 0;
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // The lines an FvWrite2 took, so a test can see every page line once:
@@ -154,8 +151,8 @@ int32_t CHROMEL_WINAPI FvWrite2(chromel::FvState* handle, const FvBand* band, in
   if (!lines) return 0;
   LogLines(*lines);
   uint8_t record[13] = {'F', 'V', 'W', '2'};
-  PutU32(record + 4, static_cast<uint32_t>(lines->firstLine));
-  PutU32(record + 8, static_cast<uint32_t>(lines->lineCount));
+  common::StoreU32LE(record + 4, static_cast<uint32_t>(lines->firstLine));
+  common::StoreU32LE(record + 8, static_cast<uint32_t>(lines->lineCount));
   record[12] = static_cast<uint8_t>(blank);
   return Emit(state, record, sizeof record, 0);
 }

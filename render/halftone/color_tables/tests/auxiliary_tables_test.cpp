@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/color_tables/auxiliary_tables.h"
 #include "render/halftone/color_tables/tests/separation_under_test.h"
@@ -70,7 +71,7 @@ TEST(AuxiliaryTables, ClutBlockRefusals) {
 
 TEST(AuxiliaryTables, GammaClut) {
   std::vector<uint8_t> matrix;
-  for (int16_t v : {16384, 0, 0, 0, 8192, 0, 0, 0, -16384}) fixtures::PutU16(matrix, static_cast<uint16_t>(v));
+  for (int16_t v : {16384, 0, 0, 0, 8192, 0, 0, 0, -16384}) common::AppendU16LE(matrix, static_cast<uint16_t>(v));
   auto read = [](SeparationUnderTest& sep, const std::vector<fixtures::TaggedSection>& sections) {
     std::vector<uint8_t> bytes = fixtures::TaggedTableBytes(sections);
     return ReadGammaClut(sep.s.get(), bytes.data(), bytes.size());

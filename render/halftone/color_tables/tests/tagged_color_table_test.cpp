@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/color_tables/tagged_color_table.h"
 #include "render/halftone/color_tables/tests/separation_under_test.h"
@@ -30,7 +31,7 @@ fixtures::ClutSpec SmallClut(uint8_t kind = 9) {
 
 std::vector<uint8_t> I16s(std::initializer_list<int16_t> values) {
   std::vector<uint8_t> out;
-  for (int16_t v : values) fixtures::PutU16(out, static_cast<uint16_t>(v));
+  for (int16_t v : values) common::AppendU16LE(out, static_cast<uint16_t>(v));
   return out;
 }
 
@@ -47,10 +48,10 @@ TaggedSection Cgry(std::vector<uint8_t> values) {
 }
 TaggedSection Egry() {
   std::vector<uint8_t> body = {0, 2, 0, 3};  // 2 channels, 3 positions
-  fixtures::PutU16(body, 220);
+  common::AppendU16LE(body, 220);
   body.insert(body.end(), {8, 0, 0, 0, 0, 5});  // bits 8, then the channel codes
   body.insert(body.end(), {0, 128, 255});
-  for (uint16_t v : {1, 2, 300, 400, 4079, 6}) fixtures::PutU16(body, v);
+  for (uint16_t v : {1, 2, 300, 400, 4079, 6}) common::AppendU16LE(body, v);
   return {"egry", body};
 }
 

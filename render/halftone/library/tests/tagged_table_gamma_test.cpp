@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/platform/resources.h"
 #include "render/halftone/library/entry_points.h"
 #include "render/halftone/support/result_codes.h"
@@ -39,12 +40,12 @@ std::vector<uint8_t> SmallTaggedTable(std::optional<int16_t> gamma) {
     }
   }
   std::vector<uint8_t> black;
-  fixtures::PutU16(black, 100);
-  fixtures::PutU16(black, 100);
+  common::AppendU16LE(black, 100);
+  common::AppendU16LE(black, 100);
   std::vector<fixtures::TaggedSection> sections = {fixtures::ClutSection(clut, true), {"cdbg", black}};
   if (gamma) {
     std::vector<uint8_t> value;
-    fixtures::PutU16(value, static_cast<uint16_t>(*gamma));
+    common::AppendU16LE(value, static_cast<uint16_t>(*gamma));
     sections.push_back({"gama", value});
   }
   return fixtures::TaggedTableBytes(sections);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "render/halftone/mode7/abwp_block.h"
 #include "render/halftone/mode7/mode7_separation.h"
 #include "render/halftone/support/result_codes.h"
@@ -16,18 +17,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put16(Bytes& b, int32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 // n keys and columns of n values; column c maps key i to values(c, i).
 struct Block {
   Bytes keys, columns;
   Block(const std::vector<int32_t>& k, int32_t columnCount, const std::function<int32_t(int32_t, int32_t)>& values) {
-    for (int32_t key : k) Put16(keys, key);
+    for (int32_t key : k) common::AppendU16LE(keys, key);
     for (int32_t c = 0; c < columnCount; ++c) {
-      for (size_t i = 0; i < k.size(); ++i) Put16(columns, values(c, static_cast<int32_t>(i)));
+      for (size_t i = 0; i < k.size(); ++i) common::AppendU16LE(columns, values(c, static_cast<int32_t>(i)));
     }
   }
   AbwpBlock View() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/mode7/mode7_stage.h"
 #include "render/halftone/mode7/tests/tagged_block_builder.h"
@@ -75,7 +76,7 @@ Bytes DotTables(uint32_t version) {
 
 Bytes AbwpBlock(int32_t count, size_t columns) {
   Bytes b = dithra_test::Tag("abwp");
-  dithra_test::Put16(b, count);
+  common::AppendU16LE(b, count);
   b.resize(b.size() + 2 * static_cast<size_t>(count > 0 ? count : 0) + columns, 0);
   return b;
 }
@@ -266,7 +267,7 @@ TEST_F(Mode7Test, FailuresKeepTheStage) {
     for (int st = 1; st < c.stage; ++st) ASSERT_EQ(Stage(chain[st - 1]), kOk);
     if (c.edit) c.edit(workers);
     Bytes data = c.data;
-    if (std::string(c.name) == "abwp keys beyond the data") dithra_test::Put16(data, 4);
+    if (std::string(c.name) == "abwp keys beyond the data") common::AppendU16LE(data, 4);
     EXPECT_EQ(Stage(data), c.code);
     EXPECT_EQ(object->stage, c.stage);
   }

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
+
 namespace dithra_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Put16(Bytes& b, int32_t v) {
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-inline void Put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 inline Bytes Tag(const char* t) { return Bytes(t, t + 4); }
 
 struct Entry {
@@ -28,11 +23,11 @@ struct Entry {
 // A block: 20 unread bytes, the directory, then the sections in order.
 inline Bytes Block(const std::vector<Entry>& entries) {
   Bytes b(20, 0xAB);
-  Put32(b, static_cast<uint32_t>(entries.size()));
+  common::AppendU32LE(b, static_cast<uint32_t>(entries.size()));
   uint32_t offset = static_cast<uint32_t>(24 + 8 * entries.size());
   for (const Entry& e : entries) {
     b.insert(b.end(), e.tag.begin(), e.tag.end());
-    Put32(b, offset);
+    common::AppendU32LE(b, offset);
     offset += static_cast<uint32_t>(e.section.size());
   }
   for (const Entry& e : entries) b.insert(b.end(), e.section.begin(), e.section.end());
@@ -53,15 +48,15 @@ inline Bytes Abwp(int32_t levels = 4, uint8_t scale = 3, std::vector<uint8_t> co
   b.push_back(9);                                  // byte 4
   b.push_back(static_cast<uint8_t>(codes.size()));  // inkCount
   b.push_back(1);                                  // byte 6
-  Put16(b, levels);
-  Put16(b, 10);  // gammaBase
+  common::AppendU16LE(b, levels);
+  common::AppendU16LE(b, 10);  // gammaBase
   b.push_back(11);
   b.push_back(scale);
-  Put16(b, 0);
+  common::AppendU16LE(b, 0);
   b.insert(b.end(), codes.begin(), codes.end());
   for (int32_t j = 0; j < levels; ++j) b.push_back(static_cast<uint8_t>(j));
   for (int32_t j = 0; j < levels; ++j) {
-    for (size_t k = 0; k < codes.size(); ++k) Put16(b, j * step + static_cast<int32_t>(k));
+    for (size_t k = 0; k < codes.size(); ++k) common::AppendU16LE(b, j * step + static_cast<int32_t>(k));
   }
   return b;
 }
@@ -75,22 +70,19 @@ inline Bytes Ctcn(uint8_t abscissae = 4, uint8_t unit = 1, std::vector<uint8_t> 
   b.push_back(unit);
   b.insert(b.end(), codes.begin(), codes.end());
   for (int c = 0; c < 3; ++c) {
-    Put16(b, 75);
-    Put16(b, -75);
+    common::AppendU16LE(b, 75);
+    common::AppendU16LE(b, -75);
   }
   for (int row = 0; row < 8; ++row) {
-    for (int i = 0; i < 4; ++i) Put16(b, -60 + 40 * i);  // -60, -20, 20, 60
+    for (int i = 0; i < 4; ++i) common::AppendU16LE(b, -60 + 40 * i);  // -60, -20, 20, 60
   }
   for (int row = 0; row < 8; ++row) {
-    for (int i = 0; i < 6; ++i) Put16(b, i == 2 ? 0 : 10 * row + i);
+    for (int i = 0; i < 6; ++i) common::AppendU16LE(b, i == 2 ? 0 : 10 * row + i);
   }
   if (edit) edit(b);
   return b;
 }
 
-inline void Set16(Bytes& b, size_t at, int32_t v) {
-  b[at] = static_cast<uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
+inline void Set16(Bytes& b, size_t at, int32_t v) { common::StoreU16LE(b.data() + at, static_cast<uint16_t>(v)); }
 
 }  // namespace dithra_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "render/halftone/mode7/tagged_param_block.h"
 #include "render/halftone/mode7/tests/tagged_block_builder.h"
 #include "render/halftone/support/result_codes.h"
@@ -40,7 +41,7 @@ TEST(TaggedParamBlock, SectionCases) {
   Bytes badEncd = encd;
   badEncd[8] = 4;
   Bytes inkd = Tag("inkd");
-  for (int i = 1; i <= 18; ++i) Put16(inkd, i * 10);
+  for (int i = 1; i <= 18; ++i) common::AppendU16LE(inkd, i * 10);
   const Case cases[] = {
       {"no entries", Block({}), kOk},
       {"an unknown tag between two known ones is skipped",
@@ -130,9 +131,9 @@ TEST(TaggedParamBlock, AbwpFillsTheShapeCodesMapAndCurves) {
 
 TEST(TaggedParamBlock, InkdRepeatsValueSevenAndTheLaterSectionWins) {
   Bytes a = Tag("inkd");
-  for (int i = 1; i <= 18; ++i) Put16(a, i);
+  for (int i = 1; i <= 18; ++i) common::AppendU16LE(a, i);
   Bytes b = Tag("inkd");
-  for (int i = 1; i <= 18; ++i) Put16(b, 100 + i);
+  for (int i = 1; i <= 18; ++i) common::AppendU16LE(b, 100 + i);
   Read r = ReadBlock(Block({{"inkd", a}, {"inkd", b}}));
   ASSERT_EQ(r.code, kOk);
   const int32_t expected[19] = {101, 102, 103, 104, 105, 106, 107, 107, 108, 109,

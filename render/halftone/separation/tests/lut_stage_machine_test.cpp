@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_reader.h"
 #include "common/platform/global_memory.h"
 #include "render/halftone/separation/lut_separation_object.h"
 #include "render/halftone/separation/tests/recording_readers.h"
@@ -87,7 +88,7 @@ TEST_F(StageMachineTest, OptionalTablesInTheirOrder) {
   rgb.positions = {{0, 255}, {0, 255}, {0, 255}};
   rgb.nodes.assign(24, 9);
   std::vector<uint8_t> matrix;
-  for (int i = 0; i < 9; ++i) fixtures::PutU16(matrix, i % 4 == 0 ? 16384 : 0);
+  for (int i = 0; i < 9; ++i) common::AppendU16LE(matrix, i % 4 == 0 ? 16384 : 0);
   ChainRun run = Run(ids, {{220, fixtures::TaggedTableBytes({fixtures::ClutSection(rgb)})},
                            {230, fixtures::TaggedTableBytes({{"gama", {150}}, {"clut", matrix}})},
                            {250, {7, 7}}});
