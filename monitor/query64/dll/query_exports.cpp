@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/export_guard.h"
-#include "common/win32/unique_handle.h"
+#include "common/win32/named_mutex_lock.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/dll/export_frame.h"
 #include "monitor/core/names/kernel_object_name.h"
@@ -49,26 +49,6 @@ ClientState& Client() {
 // never lets go makes the call give no answer instead of hanging.
 DWORD PrinterLockWait() { return 2 * QueryWait() + 5000; }
 
-class PrinterLock {
- public:
-  explicit PrinterLock(const std::wstring& printer)
-      : mutex_(::CreateMutexW(nullptr, FALSE, pellark::KernelObjectName(kPrinterQueryMutexPrefix, printer).c_str())) {
-    if (!mutex_) return;
-    DWORD wait = ::WaitForSingleObject(mutex_.get(), PrinterLockWait());
-    held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-  }
-  ~PrinterLock() {
-    if (held_) ::ReleaseMutex(mutex_.get());
-  }
-  PrinterLock(const PrinterLock&) = delete;
-  PrinterLock& operator=(const PrinterLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  common::UniqueHandle mutex_;
-  bool held_ = false;
-};
-
 // Binds the redirection for the printer, runs `work` with the client, and
 // unbinds; `onRedirectionFailure` when binding failed, `onBusy` when another
 // process's query of the printer did not end within the bounded wait.
@@ -79,7 +59,7 @@ int32_t WithClient(const wchar_t* printer, int32_t onRedirectionFailure, int32_t
   if (LoadRedirectionForPrinter(printer) < 0) return onRedirectionFailure;
   int32_t result = onBusy;
   {
-    PrinterLock printerLock(printer);
+    common::NamedMutexLock printerLock(pellark::KernelObjectName(kPrinterQueryMutexPrefix, printer), PrinterLockWait());
     if (printerLock.held()) result = work(client.client, std::u16string(reinterpret_cast<const char16_t*>(printer)));
   }
   UnloadRedirection();

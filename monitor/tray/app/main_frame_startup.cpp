@@ -2,6 +2,7 @@
 // whether the printer gets an icon, and the icon itself.
 #include <windows.h>
 
+#include "common/win32/named_mutex_lock.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/launch/process_start.h"
@@ -20,26 +21,6 @@ namespace {
 // find the entry free. A wedged holder costs a later agent this long.
 constexpr wchar_t kStartMutexPrefix[] = L"RKV3 TrayIcon Start /";
 constexpr DWORD kStartMutexWaitMs = 10000;
-
-class ScopedStartLock {
- public:
-  explicit ScopedStartLock(const std::wstring& name)
-      : mutex_(::CreateMutexW(nullptr, FALSE, pellark::KernelObjectName(kStartMutexPrefix, name).c_str())) {
-    if (!mutex_) return;
-    const DWORD wait = ::WaitForSingleObject(mutex_.get(), kStartMutexWaitMs);
-    owned_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-    if (!owned_) TrayLog(L"Start lock not taken");
-  }
-  ~ScopedStartLock() {
-    if (owned_) ::ReleaseMutex(mutex_.get());
-  }
-  ScopedStartLock(const ScopedStartLock&) = delete;
-  ScopedStartLock& operator=(const ScopedStartLock&) = delete;
-
- private:
-  common::UniqueHandle mutex_;
-  bool owned_ = false;
-};
 
 // Stores `window` as the name's window of the kind in the named table.
 int SethWindowSub(const std::wstring& tableName, const std::wstring& printer, const std::wstring& port, HWND window,
@@ -67,7 +48,8 @@ int CMainFrame::SethWindow() {
 
 int CMainFrame::DuplicationChk() {
   TrayLog(L"CMainFrame::DuplicationChk : start");
-  ScopedStartLock lock(TableName());
+  const common::NamedMutexLock lock(pellark::KernelObjectName(kStartMutexPrefix, TableName()), kStartMutexWaitMs);
+  if (!lock.held()) TrayLog(L"Start lock not taken");
   HWND first = nullptr;
   TrayLog(L"enter : CheckMapPrinter");
   const int result =
