@@ -19,7 +19,7 @@
 
 namespace {
 
-std::wstring Text(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+constexpr auto& Text = pellark::ArgumentText;  // null reads as empty
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::wstring Text(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+constexpr auto& Text = pellark::ArgumentText;  // null reads as empty
 
 // The 0/1 exports answer 1 (not done) when their work throws.
 constexpr common::ExportFailureCodes<int> kNotDone = common::SameFailureCode(1);

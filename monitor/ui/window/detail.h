@@ -203,6 +203,9 @@ class CDetail : public CBaseLoopDlg {
   void ClearPaperWait();
   bool EnableGetStatusErr();
   bool GraceRunning() const { return !graceOver_; }
+  // The job reset goes over the network to an SNMP print server: its buttons
+  // may act, and a busy answer is worth sending again.
+  bool ResetGoesToPrintServer() const;
   void StopGrace();
   void ShowToViews();
 

@@ -4,7 +4,6 @@
 // most three times in a row. Every reply leaves its queue once handled.
 #include <windows.h>
 
-#include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/cartridge/csic_record.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/ui/window/detail.h"
@@ -46,10 +45,8 @@ void CDetail::OnInkRemainReply(const DuoCommandRecord& reply) {
 
 void CDetail::OnResetReply(const DuoCommandRecord& reply, LPARAM length) {
   CTraceScope trace(L"CDetail::OnResetReply");
-  const bool networkServer =
-      resetChannel_->GetSelChannel() == kChannelNetwork && resetChannel_->GetPrintServerType() == kPrintServerSnmp;
-  const ResetReplyDecision decision =
-      DecideResetReply(networkServer, static_cast<int64_t>(length), reply.Reply(), reply.ReplyLength(), resetCount_);
+  const ResetReplyDecision decision = DecideResetReply(ResetGoesToPrintServer(), static_cast<int64_t>(length),
+                                                       reply.Reply(), reply.ReplyLength(), resetCount_);
   trace.Printf(L"reply = %ls, count = %d\n", CsicReplyTraceText(reply.Reply(), reply.ReplyLength()).c_str(),
                resetCount_);
   if (decision.clearCount) resetCount_ = 0;

@@ -61,6 +61,11 @@ void CDetail::ClearPaperWait() {
   dispPaperRemain_ = false;
 }
 
+bool CDetail::ResetGoesToPrintServer() const {
+  return resetChannel_ && resetChannel_->GetSelChannel() == kChannelNetwork &&
+         resetChannel_->GetPrintServerType() == kPrintServerSnmp;
+}
+
 bool CDetail::EnableGetStatusErr() {
   if (enableGetStatusErr_ < 0) {
     enableGetStatusErr_ =
@@ -165,10 +170,7 @@ int CDetail::GetStatus(int32_t result) {
     return error;
   }
   EnableGetStatusErr();
-  const int allowButtons = resetChannel_ && resetChannel_->GetSelChannel() == kChannelNetwork &&
-                                   resetChannel_->GetPrintServerType() == kPrintServerSnmp
-                               ? 1
-                               : 0;
+  const int allowButtons = ResetGoesToPrintServer() ? 1 : 0;
   const int network = statusChannel_ && (statusChannel_->GetSelMode() & kModeNetwork) != 0 ? 1 : 0;
   CPrinterStatus* status = statusInfo_->CreateStatusObject(channel, reply.data(), reply.size(), 0, network, allowButtons);
   const bool parseFailed = status == nullptr;
