@@ -2,15 +2,11 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/resource_modules.h"
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/install/install_paths.h"
-#include "monitor/core/launch/launch_params.h"
 #include "monitor/core/launch/process_start.h"
-#include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/monitoring_target.h"
 #include "monitor/core/trace/trace_log.h"
@@ -43,17 +39,10 @@ void OfferTrayIconStartup(const std::wstring& printer, const std::wstring& drive
 
   std::wstring text = EntryIconCommandText(printer);
   text.push_back(L'\0');  // the file holds the terminating zero too
-  const std::vector<uint8_t> bytes = LaunchFileBytes(text);
-  TempFile file;
-  DWORD written = 0;
-  if (!file.Write(bytes.data(), static_cast<DWORD>(bytes.size()), &written)) return;
   std::wstring commandLine;
-  const bool built = BuildLaunchCommandLine(program, file.FileName(), commandLine);
+  const bool started = StartWithLaunchFile(program, text, commandLine);
   trace.Printf(L"Entry icon param : %ls\n", commandLine.c_str());
-  if (!built || RunCommandLine(commandLine) != 1) {
-    file.Delete();
-    trace.Printf(L"Kick Error Entry icon dialog\n");
-  }
+  if (!started) trace.Printf(L"Kick Error Entry icon dialog\n");
 }
 
 int32_t StartView(const StartViewCall& call, const DetailFactory& makeWindow) {

@@ -9,6 +9,7 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/ansi_text.h"
 #include "monitor/core/launch/launch_params.h"
+#include "monitor/core/launch/temp_file.h"
 #include "monitor/core/datafile/os_version.h"
 
 namespace pellark {
@@ -53,6 +54,19 @@ bool BuildLaunchCommandLine(const std::wstring& program, const std::wstring& par
     return false;
   }
   commandLine = quotedProgram + L" /FU " + quotedFile;
+  return true;
+}
+
+bool StartWithLaunchFile(const std::wstring& program, const std::wstring& text, std::wstring& commandLine) {
+  commandLine.clear();
+  const std::vector<uint8_t> bytes = LaunchFileBytes(text);
+  TempFile file;
+  DWORD written = 0;
+  if (!file.Write(bytes.data(), static_cast<DWORD>(bytes.size()), &written)) return false;
+  if (!BuildLaunchCommandLine(program, file.FileName(), commandLine) || RunCommandLine(commandLine) != 1) {
+    file.Delete();
+    return false;
+  }
   return true;
 }
 

@@ -28,6 +28,11 @@ int RunCommandLine(const std::wstring& commandLine);
 // a program or file name with a double quote inside.
 bool BuildLaunchCommandLine(const std::wstring& program, const std::wstring& paramFile, std::wstring& commandLine);
 
+// Writes `text` as a launch file to a new temporary file and starts
+// `program` with it (the line above, left in `commandLine`, empty when it
+// cannot be built). False, with the file deleted, when a step fails.
+bool StartWithLaunchFile(const std::wstring& program, const std::wstring& text, std::wstring& commandLine);
+
 // 1 on the NT platform.
 int IsNtPlatform();
 // 1 when the text from the name's last "." begins with ".chm" (any case).

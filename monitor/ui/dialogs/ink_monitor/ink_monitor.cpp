@@ -7,9 +7,7 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/install/driver_values.h"
-#include "monitor/core/launch/launch_params.h"
 #include "monitor/core/launch/process_start.h"
-#include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -133,15 +131,8 @@ bool CInkMonitor::InkMonitorExec(const InkMonitorNames& names, const std::wstrin
     return false;
   }
   text.push_back(L'\0');  // the file holds the terminating zero too
-  const std::vector<uint8_t> bytes = LaunchFileBytes(text);
-  TempFile file;
-  DWORD written = 0;
-  if (!file.Write(bytes.data(), static_cast<DWORD>(bytes.size()), &written)) return false;
   std::wstring commandLine;
-  if (!BuildLaunchCommandLine(program, file.FileName(), commandLine) || RunCommandLine(commandLine) != 1) {
-    file.Delete();
-    return false;
-  }
+  if (!StartWithLaunchFile(program, text, commandLine)) return false;
   CRegistryKey slotKey(HKEY_CURRENT_USER, slotPath.c_str(), false, KEY_READ | KEY_SET_VALUE);
   slotKey.SetDword(L"Popup", InkPopupAfter(kind));
   return true;
