@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/win32/gdi.h"
+#include "testing/harness/window/window_driver.h"
 
 namespace window {
 namespace {
@@ -77,9 +78,23 @@ void PrintTree(HWND root, HWND hwnd, HDC rootDc) {
   }
 }
 
+// A dialog draws its focus rectangle only while it is the active window, and
+// another program on the test screen may take activation at any moment: the
+// window is made active again, as its user would see it, before it prints.
+void Activate(HWND hwnd) {
+  const HWND root = ::GetAncestor(hwnd, GA_ROOT);
+  if (!root || !::IsWindowVisible(root) || ::GetForegroundWindow() == root) return;
+  ::SetForegroundWindow(root);
+  WaitUntil([root] { return ::GetForegroundWindow() == root; }, 2000);
+  // Its thread takes the activation (focus back, repaint) before it is asked to print.
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
+}
+
 }  // namespace
 
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
+  Activate(hwnd);
   RECT client = {};
   if (!::GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) return {};
   MemoryCanvas canvas(client.right, client.bottom);

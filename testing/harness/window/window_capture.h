@@ -14,7 +14,8 @@
 namespace window {
 
 // The client area of `hwnd` with its children. The bitmap starts filled with
-// `underlay`, which shows wherever nothing paints.
+// `underlay`, which shows wherever nothing paints. A visible window is made
+// active first, so that its focus cues show as they do for its user.
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay = RGB(255, 0, 255));
 
 // The screen's pixels inside `rect` (screen coordinates), as the user sees

@@ -42,7 +42,7 @@ TEST(WindowRig, KeyParametersCarryTheRepeatBit) {
 }
 
 // A dialog template in memory: one push button with id 42.
-std::vector<WORD> ButtonDialogTemplate() {
+std::vector<WORD> ButtonDialogTemplate(DWORD buttonStyle = BS_PUSHBUTTON) {
   std::vector<WORD> t(64, 0);
   auto* dialog = reinterpret_cast<DLGTEMPLATE*>(t.data());
   dialog->style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
@@ -52,7 +52,7 @@ std::vector<WORD> ButtonDialogTemplate() {
   size_t at = sizeof(DLGTEMPLATE) / sizeof(WORD) + 3;  // no menu, default class, empty title
   at = (at + 1) & ~size_t{1};                           // DWORD alignment
   auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(&t[at]);
-  item->style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
+  item->style = WS_CHILD | WS_VISIBLE | buttonStyle;
   item->x = 10;
   item->y = 10;
   item->cx = 40;
@@ -106,6 +106,27 @@ TEST(WindowRig, CaptureHoldsTheWindowAndItsChildren) {
   std::string path = window::SaveCapture(image, "rig_self_test");
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(std::remove(path.c_str()), 0);
+}
+
+// The button's focus rectangle shows only while the dialog is active; a
+// capture taken after another window took activation shows it all the same.
+TEST(WindowRig, CaptureShowsTheFocusWhicheverWindowIsActive) {
+  std::vector<WORD> dialogTemplate = ButtonDialogTemplate(WS_TABSTOP | BS_DEFPUSHBUTTON);
+  window::ModalCall call([&] {
+    return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
+                                     nullptr, EndOnCommand, 0);
+  });
+  HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(window::WaitUntil([dialog] { return ::GetForegroundWindow() == dialog; }));
+  const window::RgbImage active = window::CaptureClient(dialog);
+
+  window::TestHost other(80, 60);
+  ::SetForegroundWindow(other.hwnd());
+  ASSERT_TRUE(window::WaitUntil([&other] { return ::GetForegroundWindow() == other.hwnd(); }));
+  EXPECT_TRUE(active.rgb == window::CaptureClient(dialog).rgb) << "the inactive dialog was captured as it is";
+  ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(call.Wait(5000));
 }
 
 }  // namespace
