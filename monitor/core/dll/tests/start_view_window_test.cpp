@@ -27,6 +27,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/status_reply_builders.h"
+#include "testing/harness/pellark/status_window_fixture.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_driver.h"
 
@@ -50,12 +51,6 @@ class TestDetail : public CDetail {
     if (id == kTestEnd) return EndWindow(IDCANCEL);
     CDetail::OnCommand(id);
   }
-};
-
-// Message boxes answered at once (the test runs unattended).
-class AnsweringBox : public DetailMessageBox {
- public:
-  int Show(HWND, const std::wstring&, const std::wstring&, UINT) override { return IDOK; }
 };
 
 class RecordingSound : public SoundOutput {
@@ -105,8 +100,7 @@ class SetDword {
 std::vector<uint8_t> Reply(const std::string& fields) { return test_replies::TextReply(fields + "\x0c"); }
 
 sim::Scenario PrinterSaying(const std::string& fields) {
-  sim::Scenario s = test_duo::Printer();
-  s.deviceId = "MFG:NAVIR;CMD:KOLT,D4;MDL:RKV-T100;";
+  sim::Scenario s = pellark_test::FixtureModelPrinter();
   // Local channels only: a network status channel is polled every 30 s.
   s.channels = {{0x10000005, 0x0007}, {0x10000003, 0x0003}};
   s.status = Reply(fields);
@@ -117,12 +111,11 @@ const char kPaperOut[] = "ST:00;ER:06;";  // status 5: simple 3, sound 16001, bu
 const char kPaperJam[] = "ST:00;ER:0E;";  // status 36: simple 3, sound 16001
 const char kCoverOpen[] = "ST:00;ER:04;";  // status 6: simple 5, sound 16003
 
-class StartedWindow : public ::testing::Test {
+class StartedWindow : public pellark_test::StatusWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, kPort,
-                                                        fixtures::kTestModelW, L"", L"", nullptr),
-              0);
+    StatusWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(FindHandoverKey(fixtures::kTestPrinterA, kPort, record_));
     // Errors (item 12) pop up and sound; the printer's normal states
     // (item 1) do neither.
@@ -136,21 +129,13 @@ class StartedWindow : public ::testing::Test {
     if (window_ && call_) End();
     call_.reset();
     settings_.clear();
-    GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+    StatusWindowFixture::TearDown();
   }
 
-  void UsePrinter(const sim::Scenario& scenario) {
-    duo_.reset();
-    printer_ = std::make_unique<test_duo::SimulatedPrinter>(scenario);
-    duo_ = printer_->MakeBase();
-  }
   // Starts the window as the export does; the window exists until the
   // call ends.
   void Start(int type) {
-    DetailPorts ports;
-    ports.duo = duo_.get();
-    ports.messages = &box_;
-    ports.pauses = ProgressPauses{20, 2};
+    const DetailPorts ports = Ports();
     StartViewCall call;
     call.viewType = type;
     call.printer = fixtures::kTestPrinterA;
@@ -198,11 +183,8 @@ class StartedWindow : public ::testing::Test {
   }
 
   std::wstring record_;
-  AnsweringBox box_;
   std::vector<std::unique_ptr<SetDword>> settings_;
   pellark_test::JobWorld world_;
-  std::unique_ptr<test_duo::SimulatedPrinter> printer_;
-  std::unique_ptr<CDuoApiBase> duo_;
   std::atomic<CDetail*> window_{nullptr};
   std::unique_ptr<window::ModalCall> call_;
 };

@@ -21,6 +21,7 @@
 #include "testing/fixtures/launch/job_data_block.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/status_window_fixture.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_driver.h"
@@ -34,11 +35,6 @@ constexpr uint32_t kWinJob = 4711;
 constexpr UINT kRunOnWindow = WM_APP + 42;
 constexpr char kPauseCommand[] = "id=201 size=4 value=1 ";
 constexpr char kDeleteCommand[] = "id=201 size=4 value=3 ";
-
-class RecordingBox : public DetailMessageBox {
- public:
-  int Show(HWND, const std::wstring&, const std::wstring&, UINT) override { return IDOK; }
-};
 
 // A status window whose steps a test runs on the window's own thread, and
 // which notes its wait handler's nesting and the wait prompts it is told of.
@@ -88,36 +84,25 @@ class DrivenDetail : public CDetail {
   }
 };
 
-class DetailCommandsTest : public testing::Test {
+class DetailCommandsTest : public pellark_test::StatusWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
-                                                        fixtures::kTestModelW, L"", L"", nullptr),
-              0);
+    StatusWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     libraries_ = std::make_unique<window::HouseLibrariesInContext>();
     texts_ = GetMonitorContext().GetResourceModule();
     ASSERT_NE(texts_, nullptr);
     controls::RegisterControlClasses(texts_, 12);
-    sim::Scenario printer = test_duo::Printer();
-    printer.deviceId = "MFG:NAVIR;CMD:KOLT,D4;MDL:RKV-T100;";
-    printer_ = std::make_unique<test_duo::SimulatedPrinter>(printer);
-    duo_ = printer_->MakeBase();
+    UsePrinter(pellark_test::FixtureModelPrinter());
   }
   void TearDown() override {
     duo_.reset();
     printer_.reset();
     controls::UnregisterControlClasses(texts_);
     libraries_.reset();
-    GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+    StatusWindowFixture::TearDown();
   }
 
-  DetailPorts Ports() {
-    DetailPorts ports;
-    ports.duo = duo_.get();
-    ports.messages = &box_;
-    ports.pauses = ProgressPauses{20, 2};
-    return ports;
-  }
   // The stand-in queue holds job 1 as Windows job kWinJob, waiting with
   // `reason` from its first step when it is not 0.
   void QueueJob(uint32_t reason = 0) {
@@ -158,9 +143,6 @@ class DetailCommandsTest : public testing::Test {
   bool SentCommand(const char* hex) const { return printer_->Log().Text().find(std::string("data=") + hex) != std::string::npos; }
 
   pellark_test::JobWorld world_;
-  RecordingBox box_;
-  std::unique_ptr<test_duo::SimulatedPrinter> printer_;
-  std::unique_ptr<CDuoApiBase> duo_;
   std::unique_ptr<window::HouseLibrariesInContext> libraries_;
   HMODULE texts_ = nullptr;
 };

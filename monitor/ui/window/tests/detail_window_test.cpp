@@ -19,6 +19,7 @@
 #include "monitor/ui/window/detail.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/status_window_fixture.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_driver.h"
@@ -29,15 +30,6 @@ namespace {
 constexpr DWORD kStartMs = 10000;
 constexpr DWORD kPollMs = 20000;
 constexpr wchar_t kCommonKey[] = L"Software\\NAVIR\\RKV3\\RKVCommon";
-
-class RecordingBox : public DetailMessageBox {
- public:
-  int Show(HWND, const std::wstring& text, const std::wstring&, UINT) override {
-    texts.push_back(text);
-    return IDOK;
-  }
-  std::vector<std::wstring> texts;
-};
 
 // A status window that notes the requests of a second window.
 class RecordingDetail : public CDetail {
@@ -66,11 +58,7 @@ class RecordingDetail : public CDetail {
   }
 };
 
-sim::Scenario ReadyPrinter() {
-  sim::Scenario s = test_duo::Printer();
-  s.deviceId = "MFG:NAVIR;CMD:KOLT,D4;MDL:RKV-T100;";
-  return s;
-}
+sim::Scenario ReadyPrinter() { return pellark_test::FixtureModelPrinter(); }
 
 // Another model: every poll ends in the model check, which never counts
 // the watchdog up.
@@ -86,12 +74,11 @@ sim::Scenario NoChannel() {
   return s;
 }
 
-class DetailTest : public testing::Test {
+class DetailTest : public pellark_test::StatusWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
-                                                        fixtures::kTestModelW, L"", L"", nullptr),
-              0);
+    StatusWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     printerKey_ = GetMonitorContext().BaseInfo().CurrentUserKey;
     ASSERT_FALSE(printerKey_.empty());
     libraries_ = std::make_unique<window::HouseLibrariesInContext>();
@@ -105,23 +92,9 @@ class DetailTest : public testing::Test {
   void TearDown() override {
     controls::UnregisterControlClasses(texts_);
     libraries_.reset();
-    GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+    StatusWindowFixture::TearDown();
   }
 
-  // The simulated printer for the rest of the test.
-  void UsePrinter(const sim::Scenario& scenario) {
-    duo_.reset();
-    printer_ = std::make_unique<test_duo::SimulatedPrinter>(scenario);
-    duo_ = printer_->MakeBase();
-  }
-  DetailPorts Ports(int32_t watchdogSeconds = kWatchdogPeriodSeconds) {
-    DetailPorts ports;
-    ports.duo = duo_.get();
-    ports.messages = &box_;
-    ports.pauses = ProgressPauses{20, 2};
-    ports.watchdogSeconds = watchdogSeconds;
-    return ports;
-  }
   static std::unique_ptr<window::ModalCall> Start(CDetail& detail, const wchar_t* printer, int type,
                                                  const std::vector<uint8_t>& job = {}) {
     const std::wstring name = printer;
@@ -139,9 +112,6 @@ class DetailTest : public testing::Test {
     ASSERT_TRUE(call.Wait(kStartMs));
   }
 
-  RecordingBox box_;
-  std::unique_ptr<test_duo::SimulatedPrinter> printer_;
-  std::unique_ptr<CDuoApiBase> duo_;
   std::wstring printerKey_;
   std::unique_ptr<window::HouseLibrariesInContext> libraries_;
   HMODULE texts_ = nullptr;

@@ -21,8 +21,9 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
   Ht2Frame f;
   uint32_t code = BeginHt2Band(e, RewriteDotTables, &f);
   if (code != kOk) return code;
-  // An empty band whose x lies on a zone's end would be cut to the whole
-  // zone before it, and its walk would write pairs past the band.
+  // An empty band leaves everything as it was: past here its first byte
+  // would be stored back from the leading bits, and the diffused inks would
+  // draw their noise.
   if (e.band.width == 0) return kOk;
   const DotCodeMasks masks = GetDotCodeMasks();
   const Ht2BandFields& b = e.band;
@@ -44,13 +45,10 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
   f.x = head.x;
   f.position = head.position;
   f.pairPhase = head.pairPhase;
+  // A head that took the band's only pixel leaves the walk no zone: the cut
+  // from x = xEnd is empty wherever that falls.
   code = ClipEdgeZones(e, f.x, &f.zones);
   if (code != kOk) return code;
-  // A head that took the band's only pixel leaves no pair: the cut of x =
-  // xEnd on a zone's end would be that whole zone, walked from its start.
-  if (f.x >= static_cast<int32_t>(b.xEnd)) {
-    for (ZoneRecord& z : f.zones.zone) z.start = z.end = 0;
-  }
   code = ConvertLinesToGrey(e, f.pairPhase, f.x, f.input);
   if (code != kOk) return code;
 

@@ -1,9 +1,9 @@
 // The two-bit band drivers against their plain transcription over random
 // bands (spans, bitOffset 0..3, interleave 0, 1, 3, 7, 15, one or two lines,
 // runs of lines with skips and sixteenth lines, modes 1 and 3, edges and
-// vertical ramps, monotone tables within 0..4080, random matrices), and the
-// drivers' own cases: the head, the leading bits, a one-line band, widths
-// 15 and 20, mode 3 alike at every ratio.
+// vertical ramps, monotone tables within 0..4080, random matrices), and
+// bands whose only pixel the head takes, ending on each zone's start and at
+// the line's end, in modes 1 and 3 at every ratio.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +73,44 @@ ht2_oracle::Engine CopyEngine(const Ht2KernelHarness& h, const dithra::HtEngine2
   return o;
 }
 
+// The band the harness holds, through the drivers and through the
+// transcription on `o`: the result, every plane line's bytes, the error
+// rows and the noise agree, and no guard was touched.
+void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) {
+  const dithra::HtEngine2& e = h.engine();
+  const dithra::Ht2BandArgs& args = h.args();
+  // The harness fences the rows' far margins anew: the transcription's rows take the same fence.
+  const std::vector<int32_t> fenced = h.ErrorBlock();
+  for (uint32_t r = 0; r < 16; ++r) {
+    for (uint32_t i = 0; i < h.rowEntries(); ++i) {
+      if (i < Ht2KernelHarness::kFenceLow || i >= e.lineWidth + Ht2KernelHarness::kFenceHigh) {
+        o.errors[r * h.rowEntries() + i] = fenced[r * h.rowEntries() + i];
+      }
+    }
+  }
+  // The transcription's planes start as the harness's do.
+  std::vector<uint8_t> out[2];
+  for (int32_t l = 0; l < 2; ++l) {
+    out[l].assign(args.planeStride * 8, Ht2KernelHarness::kCanary);
+    for (int32_t k = 0; k < 8; ++k) std::fill_n(out[l].begin() + k * args.planeStride, h.planeBytes(), fill);
+  }
+  ht2_oracle::BandIn in{{args.inLines[0], args.inLines[1]}, args.xStart, args.width, args.lineCount,
+                        args.bitOffset, args.y, {&out[0], &out[1]}, args.planeStride};
+  const uint32_t expected = ht2_oracle::RunTwoBitBand(o, in);
+  ASSERT_EQ(h.Run(), expected);
+  for (int32_t k = 0; k < 8; ++k) {
+    for (uint32_t l = 0; l < args.lineCount; ++l) {
+      const std::vector<uint8_t> want(out[l].begin() + k * args.planeStride,
+                                      out[l].begin() + k * args.planeStride + h.planeBytes());
+      ASSERT_EQ(h.Plane(k, static_cast<int32_t>(l)), want) << "ink " << k << " line " << l;
+    }
+  }
+  ASSERT_EQ(h.ErrorBlock(), o.errors);
+  ASSERT_EQ(e.random.s0, o.rng.s[0]);
+  ASSERT_EQ(e.random.s3, o.rng.s[3]);
+  ASSERT_TRUE(h.GuardsIntact());
+}
+
 struct Ratio {
   const char* name;
   uint32_t ratioClass;
@@ -140,37 +178,43 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
       h.SetBand(xStart, width, lineCount, y, bitOffset,
                 [&](int32_t l, int64_t col) { return pixels[static_cast<size_t>(l) * (lineWidth + 8) + (col - xStart)]; },
                 fill);
-      // The harness fences the rows' far margins anew: the transcription's rows take the same fence.
-      const std::vector<int32_t> fenced = h.ErrorBlock();
-      for (uint32_t r = 0; r < 16; ++r) {
-        for (uint32_t i = 0; i < h.rowEntries(); ++i) {
-          if (i < Ht2KernelHarness::kFenceLow || i >= lineWidth + Ht2KernelHarness::kFenceHigh) {
-            o.errors[r * h.rowEntries() + i] = fenced[r * h.rowEntries() + i];
-          }
-        }
-      }
-      // The transcription's planes start as the harness's do.
-      const dithra::Ht2BandArgs& args = h.args();
-      std::vector<uint8_t> out[2];
-      for (int32_t l = 0; l < 2; ++l) {
-        out[l].assign(args.planeStride * 8, Ht2KernelHarness::kCanary);
-        for (int32_t k = 0; k < 8; ++k) std::fill_n(out[l].begin() + k * args.planeStride, h.planeBytes(), fill);
-      }
-      ht2_oracle::BandIn in{{args.inLines[0], args.inLines[1]}, xStart, width, lineCount, bitOffset, y,
-                            {&out[0], &out[1]}, args.planeStride};
-      const uint32_t expected = ht2_oracle::RunTwoBitBand(o, in);
-      ASSERT_EQ(h.Run(), expected);
-      for (int32_t k = 0; k < 8; ++k) {
-        for (uint32_t l = 0; l < lineCount; ++l) {
-          const std::vector<uint8_t> want(out[l].begin() + k * args.planeStride,
-                                          out[l].begin() + k * args.planeStride + h.planeBytes());
-          ASSERT_EQ(h.Plane(k, static_cast<int32_t>(l)), want) << "ink " << k << " line " << l;
-        }
-      }
-      ASSERT_EQ(h.ErrorBlock(), o.errors);
-      ASSERT_EQ(e.random.s0, o.rng.s[0]);
-      ASSERT_EQ(e.random.s3, o.rng.s[3]);
-      ASSERT_TRUE(h.GuardsIntact());
+      ASSERT_NO_FATAL_FAILURE(RunBoth(h, o, fill));
+    }
+  }
+}
+
+// A head that takes the band's only pixel leaves the walk no pair, wherever
+// x = xEnd falls: on each zone's start (the zone before it must not be
+// walked whole), inside a zone, or at the line's end.
+TEST_P(Ht2TwoBitBandOracle, ALeadInPixelAloneWalksNoZone) {
+  struct Row {
+    const char* name;
+    uint32_t xStart;
+    uint32_t bitOffset;
+  };
+  // Zones of the 100-pixel line: [0, 10) [10, 30) [30, 70) [70, 90) [90, 100).
+  const Row rows[] = {
+      {"ends where the left ramp starts", 9, 1},   {"ends where the body starts", 29, 1},
+      {"ends where the right ramp starts", 69, 3}, {"ends where the right edge starts", 89, 1},
+      {"ends at the line's end", 99, 3},           {"ends inside the body", 50, 1},
+  };
+  for (const Row& r : rows) {
+    for (const uint32_t mode : {1u, 3u}) {
+      SCOPED_TRACE(std::string(r.name) + ", mode " + std::to_string(mode));
+      Ht2KernelHarness h(100, mode, GetParam().ratioClass, 2, 0);
+      dithra::HtEngine2& e = h.engine();
+      const int32_t edges[4] = {10, 20, 10, 20};
+      std::copy(edges, edges + 4, e.tables.edgeWidths);
+      h.SetDotTables([](int32_t s, int32_t set, int32_t grey) { return MonotoneEntry(0x5EED, s, set, grey); });
+      ht2_oracle::Engine o = CopyEngine(h, e);
+      const uint8_t fill = 0x5C;
+      h.SetBand(r.xStart, 1, 2, 7, r.bitOffset,
+                [](int32_t l, int64_t col) {
+                  const uint8_t v = static_cast<uint8_t>(40 * l + 3 * col);
+                  return Rgb4{v, uint8_t(255 - v), uint8_t(v / 2), 0};
+                },
+                fill);
+      ASSERT_NO_FATAL_FAILURE(RunBoth(h, o, fill));
     }
   }
 }
