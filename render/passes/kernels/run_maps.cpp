@@ -29,11 +29,7 @@ uint64_t GatherMarks(uint64_t marks) { return ((marks >> 7) * 0x0102040810204080
 // byte then looks at most into the next word's last bit but one.
 constexpr size_t kShiftedSpan = 65;
 
-}  // namespace
-
-namespace run_maps_detail {
-
-uint64_t RepeatsPortable(const uint8_t* bytes) {
+inline uint64_t RepeatsOfWords(const uint8_t* bytes) {
   uint64_t repeats = 0;
   for (size_t group = 0; group < 64; group += 8) {
     repeats |= GatherMarks(ZeroMarks(Load8(bytes + group) ^ Load8(bytes + group + 1))) << group;
@@ -41,7 +37,9 @@ uint64_t RepeatsPortable(const uint8_t* bytes) {
   return repeats;
 }
 
-uint64_t Repeats(const uint8_t* bytes) {
+// Declared inline so that even a lightly optimising build makes it part of
+// the map's making, which runs once per 64 bytes of every row.
+inline uint64_t RepeatsOfVectors(const uint8_t* bytes) {
 #if defined(__SSE2__)
   uint64_t repeats = 0;
   for (size_t group = 0; group < 64; group += 16) {
@@ -52,19 +50,24 @@ uint64_t Repeats(const uint8_t* bytes) {
   }
   return repeats;
 #else
-  return RepeatsPortable(bytes);
+  return RepeatsOfWords(bytes);
 #endif
 }
 
+}  // namespace
+
+namespace run_maps_detail {
+
+uint64_t RepeatsPortable(const uint8_t* bytes) { return RepeatsOfWords(bytes); }
+uint64_t Repeats(const uint8_t* bytes) { return RepeatsOfVectors(bytes); }
+
 }  // namespace run_maps_detail
 
-uint64_t RunMaps::RepeatsOf(size_t word) {
-  if (word == nextWord_) return nextRepeats_;
-  const size_t base = word * 64;
+inline uint64_t RunMaps::RepeatsAt(size_t base) const {
   if (base >= length_) return 0;
   // The last byte of the row equals no successor; a word that reaches it is
   // read byte by byte.
-  if (length_ - base >= 65) return run_maps_detail::Repeats(source_ + base);
+  if (length_ - base >= 65) return RepeatsOfVectors(source_ + base);
   uint64_t repeats = 0;
   for (size_t k = 0; base + k + 1 < length_; ++k) {
     repeats |= static_cast<uint64_t>(source_[base + k] == source_[base + k + 1]) << k;
@@ -72,18 +75,10 @@ uint64_t RunMaps::RepeatsOf(size_t word) {
   return repeats;
 }
 
-uint64_t RunMaps::RepeatsAfter(size_t word) {
-  if (nextWord_ != word + 1) {
-    nextRepeats_ = RepeatsOf(word + 1);
-    nextWord_ = word + 1;
-  }
-  return nextRepeats_;
-}
-
 void RunMaps::Make(size_t word) {
   const size_t base = word * 64;
   Bits bits;
-  bits.repeats = RepeatsOf(word);
+  bits.repeats = word == nextWord_ ? nextRepeats_ : RepeatsAt(base);
   if (span_ <= 1) {
     const size_t inRow = length_ > base ? length_ - base : 0;
     bits.starts = inRow >= 64 ? ~uint64_t{0} : (uint64_t{1} << inRow) - 1;
@@ -92,9 +87,14 @@ void RunMaps::Make(size_t word) {
     // equal their successor; the repeat bits end at the row's last byte, so
     // no start lies where the rest of the row is too short. The two words'
     // bits are ANDed with themselves shifted, doubling the covered stretch
-    // each step.
+    // each step. The next word's bits are kept for when the scan gets there.
     uint64_t low = bits.repeats;
-    uint64_t high = span_ > 2 ? RepeatsAfter(word) : 0;
+    uint64_t high = 0;
+    if (span_ > 2) {
+      high = RepeatsAt(base + 64);
+      nextWord_ = word + 1;
+      nextRepeats_ = high;
+    }
     size_t covered = 1;
     while (covered < span_ - 1) {
       const size_t shift = std::min(covered, span_ - 1 - covered);

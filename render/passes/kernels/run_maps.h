@@ -66,10 +66,10 @@ class RunMaps {
     return bits_;
   }
   void Make(size_t word);
-  // The repeat bits of a word; those of the word after are kept, as a run
-  // start near a word's end looks into them and the scan goes on there.
-  uint64_t RepeatsOf(size_t word);
-  uint64_t RepeatsAfter(size_t word);
+  // The repeat bits of the 64 bytes from `base`. A run start near a word's
+  // end looks into the next word's bits, which are kept for when the scan
+  // gets there.
+  uint64_t RepeatsAt(size_t base) const;
   bool StartsRunSlowly(size_t pos);
 
   const uint8_t* source_;
