@@ -118,9 +118,19 @@ int32_t WidenLine(int32_t wideningCode, const uint8_t* source, const uint8_t* ex
 }
 
 void FourBytePixels(const uint8_t* source, int32_t bytesPerPixel, uint8_t* target, int32_t pixels) {
+  static_assert(kInputPixelBytes == 4 && kInputTagByte == 3, "the tag is the byte after three channels");
+  int32_t i = 0;
+  if (bytesPerPixel == 3) {
+    // Each pixel but the last moves as one 4-byte copy, which takes the next
+    // pixel's first byte along; the tag byte then goes over it.
+    for (; i + 1 < pixels; ++i, source += 3, target += kInputPixelBytes) {
+      std::memcpy(target, source, kInputPixelBytes);
+      target[kInputTagByte] = kUntaggedPixel;
+    }
+  }
   const int32_t second = bytesPerPixel == 3 ? 1 : 0;
   const int32_t third = bytesPerPixel == 3 ? 2 : 0;
-  for (int32_t i = 0; i < pixels; ++i, source += bytesPerPixel, target += kInputPixelBytes) {
+  for (; i < pixels; ++i, source += bytesPerPixel, target += kInputPixelBytes) {
     target[0] = source[0];
     target[1] = source[second];
     target[2] = source[third];

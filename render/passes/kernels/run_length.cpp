@@ -27,7 +27,18 @@ class Packer {
     }
     Put(static_cast<uint8_t>(count - 1), bytes, count);
   }
-  void Repeat(uint8_t byte, size_t count) { Put(static_cast<uint8_t>(1 - static_cast<int>(count)), &byte, 1); }
+  // Two bytes stored as they are, with no copy of a length known only here.
+  void Repeat(uint8_t byte, size_t count) {
+    if (out_ && !overflow_) {
+      if (capacity_ - size_ < 2) {
+        overflow_ = true;
+        return;
+      }
+      out_[size_] = static_cast<uint8_t>(1 - static_cast<int>(count));
+      out_[size_ + 1] = byte;
+    }
+    size_ += 2;
+  }
   size_t size() const { return overflow_ ? kPackFailed : size_; }
 
  private:

@@ -1,8 +1,9 @@
 // Bit maps of a row for the run-length packer: which bytes begin a run long
 // enough for a repeat block, and which bytes equal the byte after them. Made
-// 64 bytes at a time as the packer reaches them, eight bytes a step where
-// the row allows, so a block costs a few bit operations instead of a loop
-// with a hard-to-predict exit per byte.
+// 64 bytes at a time as the packer reaches them, the equal neighbours a
+// vector compare at a time where the row allows and the run starts from
+// those bits by shifts, so a block costs a few bit operations instead of a
+// loop with a hard-to-predict exit per byte.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +35,12 @@ inline size_t LowestBit(uint64_t bits) {
 #endif
 }
 
+// Bit k set when byte k of the 65 bytes at `bytes` equals byte k + 1: eight
+// bytes a step, and sixteen through SSE2 where the target has it. Both read
+// exactly bytes 0 .. 64.
+uint64_t RepeatsPortable(const uint8_t* bytes);
+uint64_t Repeats(const uint8_t* bytes);
+
 }  // namespace run_maps_detail
 
 class RunMaps {
@@ -59,6 +66,10 @@ class RunMaps {
     return bits_;
   }
   void Make(size_t word);
+  // The repeat bits of the 64 bytes from `base`. A run start near a word's
+  // end looks into the next word's bits, which are kept for when the scan
+  // gets there.
+  uint64_t RepeatsAt(size_t base) const;
   bool StartsRunSlowly(size_t pos);
 
   const uint8_t* source_;
@@ -66,6 +77,8 @@ class RunMaps {
   size_t span_;
   size_t word_ = static_cast<size_t>(-1);
   Bits bits_;
+  size_t nextWord_ = static_cast<size_t>(-1);
+  uint64_t nextRepeats_ = 0;
   // [sameFrom_, sameTo_) holds equal bytes: the byte-wise test's memory.
   size_t sameFrom_ = 0;
   size_t sameTo_ = 0;

@@ -58,10 +58,33 @@ bool PickTables(const MaskChoice (&choices)[N], uint16_t mask, int32_t bitsPerDo
 }
 
 // Output byte k from `per` consecutive source bytes through tables 0..per-1;
-// the last byte from those source bytes that remain.
+// the last byte from those source bytes that remain. Whole groups take the
+// tables from locals with no bound test per byte, as every row of a split
+// pass comes through here.
 void Pack(const uint8_t* source, uint8_t* out, size_t& length, const uint8_t* const (&tables)[4], size_t per) {
+  const uint8_t* t0 = tables[0];
+  const uint8_t* t1 = tables[1];
+  const uint8_t* t2 = tables[2];
+  const uint8_t* t3 = tables[3];
+  const size_t whole = length / per * per;
   size_t produced = 0;
-  for (size_t at = 0; at < length; at += per, ++produced) {
+  size_t at = 0;
+  switch (per) {
+    case 1:
+      for (; at < whole; at += 1, ++produced) out[produced] = t0[source[at]];
+      break;
+    case 2:
+      for (; at < whole; at += 2, ++produced) out[produced] = static_cast<uint8_t>(t0[source[at]] | t1[source[at + 1]]);
+      break;
+    case 4:
+      for (; at < whole; at += 4, ++produced) {
+        out[produced] = static_cast<uint8_t>(t0[source[at]] | t1[source[at + 1]] | t2[source[at + 2]] |
+                                             t3[source[at + 3]]);
+      }
+      break;
+    default: break;
+  }
+  for (; at < length; at += per, ++produced) {
     uint8_t value = 0;
     for (size_t j = 0; j < per && at + j < length; ++j) value |= tables[j][source[at + j]];
     out[produced] = value;
@@ -118,8 +141,15 @@ int32_t SplitDots8(const uint8_t* source, uint8_t* out, uint16_t mask, size_t& l
     tables[i] = g.maskTables[first + i];
     if (!tables[i]) return 0;
   }
+  // Whole groups of eight with no bound test, then the rest of the row.
   size_t produced = 0;
-  for (size_t at = 0; at < length; at += 8, ++produced) {
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8, ++produced) {
+    const size_t k = at + offset;
+    out[produced] = static_cast<uint8_t>(tables[0][source[k]] | tables[1][source[k + 2]] | tables[2][source[k + 4]] |
+                                         tables[3][source[k + 6]]);
+  }
+  for (; at < length; at += 8, ++produced) {
     uint8_t value = 0;
     for (size_t j = 0; j < 4; ++j) {
       size_t index = at + 2 * j + offset;

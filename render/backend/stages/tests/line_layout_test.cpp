@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace chromel {
@@ -83,6 +84,35 @@ TEST(LineLayout, WideningByCode) {
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::vector<uint8_t>(target.begin(), target.begin() + row.expected.size()), row.expected);
+  }
+}
+
+// Three-byte and grey pixels, none to several, from a source holding
+// exactly their bytes; nothing is written past the last 4-byte pixel.
+TEST(LineLayout, FourBytePixelsByLayout) {
+  struct Row {
+    int32_t bytesPerPixel;
+    std::vector<uint8_t> source;
+    std::vector<uint8_t> expected;
+  } rows[] = {
+      {3, {}, {}},
+      {3, {1, 2, 3}, {1, 2, 3, 0}},
+      {3, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 0, 4, 5, 6, 0}},
+      {3, {9, 8, 7, 0xFF, 0xFE, 0xFD, 0, 0, 0, 1, 0, 2, 0x80, 0x81, 0x82},
+       {9, 8, 7, 0, 0xFF, 0xFE, 0xFD, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0x80, 0x81, 0x82, 0}},
+      {1, {}, {}},
+      {1, {5}, {5, 5, 5, 0}},
+      {1, {5, 0xFF, 0}, {5, 5, 5, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    const int32_t pixels = static_cast<int32_t>(row.source.size()) / row.bytesPerPixel;
+    SCOPED_TRACE(testing::Message() << row.bytesPerPixel << "-byte pixels, " << pixels);
+    std::vector<uint8_t> target(row.expected.size() + 8, 0x77);
+    FourBytePixels(row.source.data(), row.bytesPerPixel, target.data(), pixels);
+    EXPECT_EQ(std::vector<uint8_t>(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(row.expected.size())),
+              row.expected);
+    EXPECT_EQ(std::vector<uint8_t>(target.begin() + static_cast<std::ptrdiff_t>(row.expected.size()), target.end()),
+              std::vector<uint8_t>(8, 0x77));
   }
 }
 

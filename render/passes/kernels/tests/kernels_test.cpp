@@ -3,6 +3,8 @@
 // decoder here and against libtiff's tiffcp), and the dot split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -356,6 +358,60 @@ TEST_F(SplitTest, OutputBytesOrTheirTables) {
   ASSERT_EQ(SplitDots8(eight.data(), out.data(), 0x0003, length, geometry_, 1), 1);
   EXPECT_EQ(out[0], 0x20 | 0x41 | 0x62 | 0x83);
   EXPECT_EQ(out[1], 0xA0);
+}
+
+// Every way of splitting, over row lengths from none to several whole
+// groups with each possible rest: the bytes are those of the tables looked
+// up one source byte at a time, with bytes past the row left out.
+TEST_F(SplitTest, EveryLengthMatchesTheLookupsByteByByte) {
+  std::mt19937 random(59);
+  for (auto& table : tables_) {
+    for (uint8_t& entry : table) entry = static_cast<uint8_t>(random());
+  }
+  struct Row {
+    const char* name;
+    int32_t split, passes, bits;
+    uint16_t mask;
+    int first;    // the first table used
+    size_t per;   // source bytes an output byte is made of
+    size_t step;  // distance between them
+    size_t offset;
+  } rows[] = {
+      {"split 2, one table", 2, 1, 1, 0x5555, 0, 1, 1, 0},
+      {"split 2, two tables", 2, 2, 1, 0x5555, 0, 2, 1, 0},
+      {"split 2, two tables, second mask", 2, 2, 2, 0xCCCC, 4, 2, 1, 0},
+      {"split 4, one table", 4, 1, 1, 0x2222, 4, 1, 1, 0},
+      {"split 4, two tables", 4, 2, 2, 0x3030, 8, 2, 1, 0},
+      {"split 4, four tables", 4, 4, 1, 0x8888, 12, 4, 1, 0},
+      {"split 8, even bytes", 8, 8, 2, 0x0C00, 4, 4, 2, 0},
+      {"split 8, odd bytes", 8, 8, 2, 0x000C, 4, 4, 2, 1},
+  };
+  for (const Row& row : rows) {
+    geometry_.split = row.split;
+    geometry_.passesPerPosition = row.passes;
+    const size_t group = row.per * row.step;
+    for (size_t size = 0; size <= 3 * group + 9; ++size) {
+      SCOPED_TRACE(testing::Message() << row.name << ", " << size << " bytes");
+      std::vector<uint8_t> source(size);
+      for (uint8_t& b : source) b = static_cast<uint8_t>(random());
+      std::vector<uint8_t> expected;
+      for (size_t at = 0; at < size; at += group) {
+        uint8_t value = 0;
+        for (size_t j = 0; j < row.per; ++j) {
+          const size_t index = at + j * row.step + row.offset;
+          if (index < size) value = static_cast<uint8_t>(value | tables_[row.first + static_cast<int>(j)][source[index]]);
+        }
+        expected.push_back(value);
+      }
+      std::vector<uint8_t> out(size + 4, 0xEE);
+      size_t length = size;
+      ASSERT_EQ(SplitDots(source.data(), out.data(), row.mask, length, geometry_, row.bits), 1);
+      ASSERT_EQ(length, expected.size());
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+      EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(length), out.end(),
+                              [](uint8_t b) { return b == 0xEE; }));
+    }
+  }
 }
 
 }  // namespace

@@ -168,4 +168,40 @@ INSTANTIATE_TEST_SUITE_P(Finders, LowestBitTest,
                          testing::Values(&weftrun::run_maps_detail::LowestBit,
                                          &weftrun::run_maps_detail::LowestBitPortable));
 
+// The equal-neighbour bits of 65 bytes, by the vector compare where the
+// target has one and by the portable word trick: each against the byte-wise
+// comparison, over rows where the equal pairs sit at every bit and at the
+// edges of each compare's piece, and where bytes differ only in their high
+// or low bit.
+class RepeatsTest : public testing::TestWithParam<uint64_t (*)(const uint8_t*)> {};
+
+TEST_P(RepeatsTest, MatchesTheByteWiseComparison) {
+  std::mt19937 random(53);
+  auto check = [&](const std::vector<uint8_t>& bytes) {
+    uint64_t expected = 0;
+    for (unsigned k = 0; k < 64; ++k) expected |= static_cast<uint64_t>(bytes[k] == bytes[k + 1]) << k;
+    ASSERT_EQ(GetParam()(bytes.data()), expected);
+  };
+  std::vector<uint8_t> bytes(65);
+  for (unsigned k = 0; k < 64; ++k) {
+    SCOPED_TRACE(testing::Message() << "pair at byte " << k);
+    for (unsigned i = 0; i < 65; ++i) bytes[i] = static_cast<uint8_t>(i * 2 + 1);
+    bytes[k + 1] = bytes[k];
+    check(bytes);
+    for (uint8_t flip : {0x01, 0x80}) {
+      for (unsigned i = 0; i < 65; ++i) bytes[i] = static_cast<uint8_t>(0x5A ^ (i == k + 1 ? flip : 0));
+      check(bytes);
+    }
+  }
+  for (int n = 0; n < 2000; ++n) {
+    const uint32_t values = 1 + random() % 4;
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % values * 0x81);
+    check(bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finders, RepeatsTest,
+                         testing::Values(&weftrun::run_maps_detail::Repeats,
+                                         &weftrun::run_maps_detail::RepeatsPortable));
+
 }  // namespace
