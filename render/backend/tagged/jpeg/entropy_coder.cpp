@@ -9,6 +9,12 @@
 namespace chromel {
 namespace {
 
+// The most bytes one block codes to: a DC code of at most 16 bits and 15
+// magnitude bits, then 63 AC coefficients of at most a 16-bit code and 15
+// magnitude bits each, every byte possibly followed by a stuffed zero, and
+// the whole bytes of the at most 31 bits carried in from the previous block.
+constexpr uint32_t kWorstBlockBytes = 2 * (((16 + 15) * 64 + 31 + 7) / 8);
+
 // Number of bits of the magnitude of `value` (0 for 0).
 int MagnitudeSize(int32_t value) {
   const uint32_t magnitude =
@@ -27,7 +33,7 @@ void CheckCode(const HuffmanCode& table, int symbol) {
 }
 
 // The coding helpers put their bits into the output itself or into a
-// block's local accumulator (JpegOutput::BlockBits).
+// block's local accumulator (JpegOutput::BlockBits or DirectBits).
 template <typename Bits>
 void PutSymbol(Bits& bits, const HuffmanCode& table, int symbol) {
   CheckCode(table, symbol);
@@ -78,10 +84,8 @@ uint64_t NonZeroAc(const int32_t (&zigzag)[64]) {
 #endif
 }
 
-}  // namespace
-
-void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64]) {
-  JpegOutput::BlockBits bits(out);
+template <typename Bits>
+void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64]) {
   EncodeDc(bits, component, zigzag[0]);
   const HuffmanCode& ac = *component.ac;
   uint64_t nonZero = NonZeroAc(zigzag);
@@ -90,7 +94,16 @@ void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zig
     const int k = __builtin_ctzll(nonZero);
     nonZero &= nonZero - 1;
     int run = k - last - 1;
-    for (; run >= 16; run -= 16) PutSymbol(bits, ac, kZrl);
+    last = k;
+    if (run >= 16) {
+      CheckCode(ac, kZrl);
+      const uint32_t zrl = ac.code[kZrl];
+      const int zrlLength = ac.length[kZrl];
+      do {
+        bits.PutBits(zrl, zrlLength);
+        run -= 16;
+      } while (run >= 16);
+    }
     // MagnitudeSize and MagnitudeBits of a value known not to be 0, without
     // branches: `sign` is all ones for a negative value, which then codes
     // value - 1.
@@ -99,10 +112,27 @@ void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zig
     const int size = 32 - __builtin_clz((value ^ sign) - sign);
     // A size of 16 or more does not fit the symbol's low nibble.
     if (size > 15) throw JpegError(COMP_ERR::kNoCode);
-    PutSymbolAndBits(bits, ac, (run << 4) | size, (value + sign) & ((1u << size) - 1), size);
-    last = k;
+    const size_t symbol = static_cast<size_t>((run << 4) | size);
+    const int length = ac.length[symbol];
+    if (length == 0) throw JpegError(COMP_ERR::kNoCode);
+    bits.PutBits((static_cast<uint32_t>(ac.code[symbol]) << size) | ((value + sign) & ((1u << size) - 1)),
+                 length + size);
   }
   if (last != 63) PutSymbol(bits, ac, kEob);
+}
+
+}  // namespace
+
+void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64]) {
+  // Nearly always the block fits the chunk whatever it codes to; near the
+  // chunk's end the bytes go through the checked path into the overflow area.
+  if (out.RoomFor(kWorstBlockBytes)) {
+    JpegOutput::DirectBits bits(out);
+    CodeBlock(bits, component, zigzag);
+  } else {
+    JpegOutput::BlockBits bits(out);
+    CodeBlock(bits, component, zigzag);
+  }
 }
 
 void EncodeDcOnlyBlock(JpegOutput& out, ComponentCoder& component, int32_t dc) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_reader.h"
+
 namespace chromel {
 
 class JpegOutput {
@@ -74,6 +76,54 @@ class JpegOutput {
     int pending_;
   };
 
+  // Whether `bytes` more fit the chunk itself.
+  bool RoomFor(uint32_t bytes) const { return capacity_ - fill_ >= bytes; }
+
+  // As BlockBits, for a block known to fit the chunk (RoomFor its worst
+  // case): the bytes go straight to the chunk through a local pointer, with
+  // no room check per byte, and the fill goes back with the accumulator.
+  class DirectBits {
+   public:
+    explicit DirectBits(JpegOutput& out)
+        : out_(out), next_(out.chunk_ + out.fill_), accumulator_(out.accumulator_), pending_(out.pending_) {}
+    ~DirectBits() {
+      out_.fill_ = static_cast<uint32_t>(next_ - out_.chunk_);
+      out_.accumulator_ = accumulator_;
+      out_.pending_ = pending_;
+    }
+    DirectBits(const DirectBits&) = delete;
+    DirectBits& operator=(const DirectBits&) = delete;
+    // As JpegOutput::PutBits, but `bits` must have nothing above its low
+    // `count` bits (count 0..31).
+    void PutBits(uint32_t bits, int count) {
+      accumulator_ = (accumulator_ << count) | bits;
+      pending_ += count;
+      if (pending_ >= 32) {
+        pending_ -= 32;
+        PutWord(static_cast<uint32_t>(accumulator_ >> pending_));
+      }
+    }
+
+   private:
+    void PutWord(uint32_t word) {
+      if (!HasFFByte(word)) {
+        common::StoreU32BE(next_, word);
+        next_ += 4;
+        return;
+      }
+      for (int shift = 24; shift >= 0; shift -= 8) {
+        const uint8_t byte = static_cast<uint8_t>(word >> shift);
+        *next_++ = byte;
+        if (byte == 0xFF) *next_++ = 0x00;
+      }
+    }
+
+    JpegOutput& out_;
+    uint8_t* next_;
+    uint64_t accumulator_;
+    int pending_;
+  };
+
   // Sends every complete byte of the accumulator; fewer than 8 bits stay.
   void FlushWholeBytes() {
     while (pending_ >= 8) {
@@ -98,14 +148,13 @@ class JpegOutput {
   }
   // Four bytes, most significant first: stored at once when none of them is
   // FF and the chunk has room, else one by one.
-  void PutWord(uint32_t word) {
+  static bool HasFFByte(uint32_t word) {
     const uint32_t inverted = ~word;  // an FF byte is a zero byte here
-    const bool hasFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
-    if (!hasFF && capacity_ - fill_ >= 4) {
-      chunk_[fill_] = static_cast<uint8_t>(word >> 24);
-      chunk_[fill_ + 1] = static_cast<uint8_t>(word >> 16);
-      chunk_[fill_ + 2] = static_cast<uint8_t>(word >> 8);
-      chunk_[fill_ + 3] = static_cast<uint8_t>(word);
+    return ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
+  }
+  void PutWord(uint32_t word) {
+    if (!HasFFByte(word) && capacity_ - fill_ >= 4) {
+      common::StoreU32BE(chunk_ + fill_, word);
       fill_ += 4;
       return;
     }
