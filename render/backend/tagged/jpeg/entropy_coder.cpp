@@ -84,6 +84,24 @@ uint64_t NonZeroAc(const int32_t (&zigzag)[64]) {
 #endif
 }
 
+// For every value of -2048..2047: its magnitude bits above its size
+// (MagnitudeBits << 4 | MagnitudeSize), so that a coefficient in that range
+// needs no arithmetic to find them. Larger values work them out.
+constexpr int kTableReach = 2048;
+struct MagnitudeTable {
+  uint16_t entry[2 * kTableReach];
+  constexpr MagnitudeTable() : entry() {
+    for (int v = -kTableReach; v < kTableReach; ++v) {
+      const int magnitude = v < 0 ? -v : v;
+      int size = 0;
+      while ((magnitude >> size) != 0) ++size;
+      const int bits = (v < 0 ? v - 1 : v) & ((1 << size) - 1);
+      entry[v + kTableReach] = static_cast<uint16_t>(bits << 4 | size);
+    }
+  }
+};
+constexpr MagnitudeTable kMagnitudes;
+
 template <typename Bits>
 void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64]) {
   EncodeDc(bits, component, zigzag[0]);
@@ -104,19 +122,28 @@ void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64
         run -= 16;
       } while (run >= 16);
     }
-    // MagnitudeSize and MagnitudeBits of a value known not to be 0, without
-    // branches: `sign` is all ones for a negative value, which then codes
-    // value - 1.
-    const uint32_t value = static_cast<uint32_t>(zigzag[k]);
-    const uint32_t sign = 0u - (value >> 31);
-    const int size = 32 - __builtin_clz((value ^ sign) - sign);
-    // A size of 16 or more does not fit the symbol's low nibble.
-    if (size > 15) throw JpegError(COMP_ERR::kNoCode);
+    const int32_t value = zigzag[k];
+    uint32_t magnitude;
+    int size;
+    const uint32_t index = static_cast<uint32_t>(value + kTableReach);
+    if (index < 2 * kTableReach) {
+      const uint32_t entry = kMagnitudes.entry[index];
+      size = static_cast<int>(entry & 15);
+      magnitude = entry >> 4;
+    } else {
+      // MagnitudeSize and MagnitudeBits of a value known not to be 0:
+      // `sign` is all ones for a negative value, which then codes value - 1.
+      const uint32_t v = static_cast<uint32_t>(value);
+      const uint32_t sign = 0u - (v >> 31);
+      size = 32 - __builtin_clz((v ^ sign) - sign);
+      // A size of 16 or more does not fit the symbol's low nibble.
+      if (size > 15) throw JpegError(COMP_ERR::kNoCode);
+      magnitude = (v + sign) & ((1u << size) - 1);
+    }
     const size_t symbol = static_cast<size_t>((run << 4) | size);
-    const int length = ac.length[symbol];
+    const int length = ac.lengthWithBits[symbol];
     if (length == 0) throw JpegError(COMP_ERR::kNoCode);
-    bits.PutBits((static_cast<uint32_t>(ac.code[symbol]) << size) | ((value + sign) & ((1u << size) - 1)),
-                 length + size);
+    bits.PutBits(ac.codeBeforeBits[symbol] | magnitude, length);
   }
   if (last != 63) PutSymbol(bits, ac, kEob);
 }

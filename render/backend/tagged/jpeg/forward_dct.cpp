@@ -11,62 +11,114 @@
 namespace chromel {
 namespace {
 
-// One 8-point pass over the values p[0], p[step], ..., p[7 step].
-inline void Dct8(float* p, int step) {
-  const float d0 = p[0 * step], d1 = p[1 * step], d2 = p[2 * step], d3 = p[3 * step];
-  const float d4 = p[4 * step], d5 = p[5 * step], d6 = p[6 * step], d7 = p[7 * step];
-
-  const float s07 = d0 + d7, a07 = d0 - d7;
-  const float s16 = d1 + d6, a16 = d1 - d6;
-  const float s25 = d2 + d5, a25 = d2 - d5;
-  const float s34 = d3 + d4, a34 = d3 - d4;
+// One 8-point pass over d[0..7], in place. `T` is float, or a vector of
+// four floats that runs four passes side by side: the same operations in
+// the same order, so both give the same bits.
+template <typename T>
+inline void Dct8(T (&d)[8]) {
+  const T s07 = d[0] + d[7], a07 = d[0] - d[7];
+  const T s16 = d[1] + d[6], a16 = d[1] - d[6];
+  const T s25 = d[2] + d[5], a25 = d[2] - d[5];
+  const T s34 = d[3] + d[4], a34 = d[3] - d[4];
 
   // Even part: a 4-point transform of the sums.
-  const float e0 = s07 + s34, e3 = s07 - s34;
-  const float e1 = s16 + s25, e2 = s16 - s25;
-  p[0 * step] = e0 + e1;
-  p[4 * step] = e0 - e1;
-  const float r = (e2 + e3) * 0.70710677f;  // cos(pi/4)
-  p[2 * step] = e3 + r;
-  p[6 * step] = e3 - r;
+  const T e0 = s07 + s34, e3 = s07 - s34;
+  const T e1 = s16 + s25, e2 = s16 - s25;
+  d[0] = e0 + e1;
+  d[4] = e0 - e1;
+  const T r = (e2 + e3) * 0.70710677f;  // cos(pi/4)
+  d[2] = e3 + r;
+  d[6] = e3 - r;
 
   // Odd part: the rotation of the differences, with the shared product z5.
-  const float o0 = a34 + a25;
-  const float o1 = a25 + a16;
-  const float o2 = a16 + a07;
-  const float z5 = (o0 - o2) * 0.38268343f;  // cos(3 pi/8)
-  const float z2 = 0.5411961f * o0 + z5;     // cos(pi/8) - cos(3 pi/8)
-  const float z4 = 1.306563f * o2 + z5;      // cos(pi/8) + cos(3 pi/8)
-  const float z3 = o1 * 0.70710677f;
-  const float z11 = a07 + z3;
-  const float z13 = a07 - z3;
-  p[5 * step] = z13 + z2;
-  p[3 * step] = z13 - z2;
-  p[1 * step] = z11 + z4;
-  p[7 * step] = z11 - z4;
+  const T o0 = a34 + a25;
+  const T o1 = a25 + a16;
+  const T o2 = a16 + a07;
+  const T z5 = (o0 - o2) * 0.38268343f;  // cos(3 pi/8)
+  const T z2 = 0.5411961f * o0 + z5;     // cos(pi/8) - cos(3 pi/8)
+  const T z4 = 1.306563f * o2 + z5;      // cos(pi/8) + cos(3 pi/8)
+  const T z3 = o1 * 0.70710677f;
+  const T z11 = a07 + z3;
+  const T z13 = a07 - z3;
+  d[5] = z13 + z2;
+  d[3] = z13 - z2;
+  d[1] = z11 + z4;
+  d[7] = z11 - z4;
 }
 
-// Where each row-order position goes in zig-zag order.
-struct ZigZagPositions {
-  uint8_t of[64];
-  ZigZagPositions() : of() {
-    for (int i = 0; i < 64; ++i) of[kZigZag[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
+#if defined(__SSE2__)
+// Four floats with the arithmetic operators of the language (a GCC and
+// Clang vector type; the same type as __m128).
+typedef float Float4 __attribute__((vector_size(16)));
+
+// Swaps rows and columns of the 4 x 4 block held by a[0..3] (one row each).
+inline void Transpose4(Float4& a0, Float4& a1, Float4& a2, Float4& a3) {
+  const __m128 t0 = _mm_unpacklo_ps(a0, a1), t1 = _mm_unpackhi_ps(a0, a1);
+  const __m128 t2 = _mm_unpacklo_ps(a2, a3), t3 = _mm_unpackhi_ps(a2, a3);
+  a0 = _mm_movelh_ps(t0, t2);
+  a1 = _mm_movehl_ps(t2, t0);
+  a2 = _mm_movelh_ps(t1, t3);
+  a3 = _mm_movehl_ps(t3, t1);
+}
+
+// Swaps rows and columns of the 8 x 8 block held as left[i] (row i, columns
+// 0..3) and right[i] (row i, columns 4..7).
+inline void Transpose8(Float4 (&left)[8], Float4 (&right)[8]) {
+  Transpose4(left[0], left[1], left[2], left[3]);
+  Transpose4(left[4], left[5], left[6], left[7]);
+  Transpose4(right[0], right[1], right[2], right[3]);
+  Transpose4(right[4], right[5], right[6], right[7]);
+  // The off-diagonal quarters change places.
+  for (int i = 0; i < 4; ++i) {
+    const Float4 t = left[4 + i];
+    left[4 + i] = right[i];
+    right[i] = t;
   }
-};
+}
+#endif
 
 }  // namespace
 
 void ForwardDct(float (&block)[64]) {
-  for (int row = 0; row < 8; ++row) Dct8(block + 8 * row, 1);
-  for (int col = 0; col < 8; ++col) Dct8(block + col, 8);
+#if defined(__SSE2__)
+  Float4 left[8], right[8];
+  for (int i = 0; i < 8; ++i) {
+    left[i] = _mm_loadu_ps(block + 8 * i);
+    right[i] = _mm_loadu_ps(block + 8 * i + 4);
+  }
+  // Rows first: transposed, each vector holds one column of four rows.
+  Transpose8(left, right);
+  Dct8(left);
+  Dct8(right);
+  Transpose8(left, right);
+  // Then columns: each vector holds one row of four columns.
+  Dct8(left);
+  Dct8(right);
+  for (int i = 0; i < 8; ++i) {
+    _mm_storeu_ps(block + 8 * i, left[i]);
+    _mm_storeu_ps(block + 8 * i + 4, right[i]);
+  }
+#else
+  float d[8];
+  for (int row = 0; row < 8; ++row) {
+    for (int k = 0; k < 8; ++k) d[k] = block[8 * row + k];
+    Dct8(d);
+    for (int k = 0; k < 8; ++k) block[8 * row + k] = d[k];
+  }
+  for (int col = 0; col < 8; ++col) {
+    for (int k = 0; k < 8; ++k) d[k] = block[8 * k + col];
+    Dct8(d);
+    for (int k = 0; k < 8; ++k) block[8 * k + col] = d[k];
+  }
+#endif
 }
 
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
-  static const ZigZagPositions kZigZagPosition;
   // Half a step outward: added for positive outputs, subtracted otherwise
   // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
-  // gives 0 either way). Done in row order without branches, each value
-  // stored straight at its zig-zag position.
+  // gives 0 either way). Done in row order without branches, then moved
+  // into zig-zag order.
+  alignas(16) int32_t natural[64];
 #if defined(__SSE2__)
   const __m128 zero = _mm_setzero_ps();
   const __m128 sign = _mm_set1_ps(-0.0f);
@@ -76,21 +128,17 @@ void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&
     const __m128 positive = _mm_cmpgt_ps(x, zero);
     const __m128 h = _mm_or_ps(_mm_and_ps(positive, half), _mm_andnot_ps(positive, _mm_xor_ps(half, sign)));
     const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(x, h), _mm_loadu_ps(divisors.recip.data() + k)));
-    alignas(16) int32_t four[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(four), q);
-    const uint8_t* position = kZigZagPosition.of + k;
-    zigzag[position[0]] = four[0];
-    zigzag[position[1]] = four[1];
-    zigzag[position[2]] = four[2];
-    zigzag[position[3]] = four[3];
+    _mm_store_si128(reinterpret_cast<__m128i*>(natural + k), q);
   }
 #else
   for (int k = 0; k < 64; ++k) {
     const float x = block[k];
     const float h = x > 0.0f ? divisors.half[static_cast<size_t>(k)] : -divisors.half[static_cast<size_t>(k)];
-    zigzag[kZigZagPosition.of[k]] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
+    natural[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
   }
 #endif
+#pragma GCC unroll 64
+  for (int i = 0; i < 64; ++i) zigzag[i] = natural[kZigZag[static_cast<size_t>(i)]];
 }
 
 }  // namespace chromel

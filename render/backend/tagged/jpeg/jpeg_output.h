@@ -81,12 +81,19 @@ class JpegOutput {
 
   // As BlockBits, for a block known to fit the chunk (RoomFor its worst
   // case): the bytes go straight to the chunk through a local pointer, with
-  // no room check per byte, and the fill goes back with the accumulator.
+  // no room check per byte, eight at a time from a full 64-bit accumulator,
+  // so that the test for a full word comes once per 64 bits. The whole bytes
+  // left at the block's end follow, and the fill and the fewer than 8 bits
+  // that stay go back to the output.
   class DirectBits {
    public:
     explicit DirectBits(JpegOutput& out)
         : out_(out), next_(out.chunk_ + out.fill_), accumulator_(out.accumulator_), pending_(out.pending_) {}
     ~DirectBits() {
+      while (pending_ >= 8) {
+        pending_ -= 8;
+        PutByte(static_cast<uint8_t>(accumulator_ >> pending_));
+      }
       out_.fill_ = static_cast<uint32_t>(next_ - out_.chunk_);
       out_.accumulator_ = accumulator_;
       out_.pending_ = pending_;
@@ -96,26 +103,34 @@ class JpegOutput {
     // As JpegOutput::PutBits, but `bits` must have nothing above its low
     // `count` bits (count 0..31).
     void PutBits(uint32_t bits, int count) {
-      accumulator_ = (accumulator_ << count) | bits;
-      pending_ += count;
-      if (pending_ >= 32) {
-        pending_ -= 32;
-        PutWord(static_cast<uint32_t>(accumulator_ >> pending_));
+      const int free = 64 - pending_;
+      if (count < free) {
+        accumulator_ = (accumulator_ << count) | bits;
+        pending_ += count;
+        return;
       }
+      // The word fills up: its free low bits take the top of `bits`, the
+      // rest of `bits` starts the next word. `free` is at most `count`.
+      const int rest = count - free;
+      PutWord((accumulator_ << (free - 1) << 1) | (static_cast<uint64_t>(bits) >> rest));
+      accumulator_ = bits;
+      pending_ = rest;
     }
 
    private:
-    void PutWord(uint32_t word) {
-      if (!HasFFByte(word)) {
-        common::StoreU32BE(next_, word);
-        next_ += 4;
+    void PutByte(uint8_t byte) {
+      *next_++ = byte;
+      if (byte == 0xFF) *next_++ = 0x00;
+    }
+    void PutWord(uint64_t word) {
+      const uint64_t inverted = ~word;  // an FF byte is a zero byte here
+      if (((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u) == 0) {
+        common::StoreU32BE(next_, static_cast<uint32_t>(word >> 32));
+        common::StoreU32BE(next_ + 4, static_cast<uint32_t>(word));
+        next_ += 8;
         return;
       }
-      for (int shift = 24; shift >= 0; shift -= 8) {
-        const uint8_t byte = static_cast<uint8_t>(word >> shift);
-        *next_++ = byte;
-        if (byte == 0xFF) *next_++ = 0x00;
-      }
+      for (int shift = 56; shift >= 0; shift -= 8) PutByte(static_cast<uint8_t>(word >> shift));
     }
 
     JpegOutput& out_;
