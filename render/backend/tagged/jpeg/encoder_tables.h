@@ -14,6 +14,7 @@ namespace chromel {
 
 struct EncoderTables {
   LevelMap levels;
+  bool levelsUnchanged = true;  // the level map is the identity
   DivisorTable lumaDivisors;
   DivisorTable chromaDivisors;
   HuffmanCode dc[2];  // luma, chroma

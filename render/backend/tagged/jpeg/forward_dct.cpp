@@ -61,42 +61,40 @@ inline void Transpose4(Float4& a0, Float4& a1, Float4& a2, Float4& a3) {
   a3 = _mm_movehl_ps(t3, t1);
 }
 
-// Swaps rows and columns of the 8 x 8 block held as left[i] (row i, columns
-// 0..3) and right[i] (row i, columns 4..7).
-inline void Transpose8(Float4 (&left)[8], Float4 (&right)[8]) {
-  Transpose4(left[0], left[1], left[2], left[3]);
-  Transpose4(left[4], left[5], left[6], left[7]);
-  Transpose4(right[0], right[1], right[2], right[3]);
-  Transpose4(right[4], right[5], right[6], right[7]);
-  // The off-diagonal quarters change places.
-  for (int i = 0; i < 4; ++i) {
-    const Float4 t = left[4 + i];
-    left[4 + i] = right[i];
-    right[i] = t;
-  }
-}
 #endif
 
 }  // namespace
 
 void ForwardDct(float (&block)[64]) {
 #if defined(__SSE2__)
-  Float4 left[8], right[8];
-  for (int i = 0; i < 8; ++i) {
-    left[i] = _mm_loadu_ps(block + 8 * i);
-    right[i] = _mm_loadu_ps(block + 8 * i + 4);
+  // Rows first, four at a time: with each 4 x 4 quarter transposed, each
+  // vector holds one column of the four rows.
+  for (int top = 0; top < 64; top += 32) {
+    Float4 d[8];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      d[i] = _mm_loadu_ps(block + top + 8 * i);
+      d[4 + i] = _mm_loadu_ps(block + top + 8 * i + 4);
+    }
+    Transpose4(d[0], d[1], d[2], d[3]);
+    Transpose4(d[4], d[5], d[6], d[7]);
+    Dct8(d);
+    Transpose4(d[0], d[1], d[2], d[3]);
+    Transpose4(d[4], d[5], d[6], d[7]);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      _mm_storeu_ps(block + top + 8 * i, d[i]);
+      _mm_storeu_ps(block + top + 8 * i + 4, d[4 + i]);
+    }
   }
-  // Rows first: transposed, each vector holds one column of four rows.
-  Transpose8(left, right);
-  Dct8(left);
-  Dct8(right);
-  Transpose8(left, right);
-  // Then columns: each vector holds one row of four columns.
-  Dct8(left);
-  Dct8(right);
-  for (int i = 0; i < 8; ++i) {
-    _mm_storeu_ps(block + 8 * i, left[i]);
-    _mm_storeu_ps(block + 8 * i + 4, right[i]);
+  // Then columns, four at a time: each vector holds four columns of a row.
+  for (int left = 0; left < 8; left += 4) {
+    Float4 d[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) d[i] = _mm_loadu_ps(block + 8 * i + left);
+    Dct8(d);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) _mm_storeu_ps(block + 8 * i + left, d[i]);
   }
 #else
   float d[8];
@@ -116,17 +114,15 @@ void ForwardDct(float (&block)[64]) {
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
   // Half a step outward: added for positive outputs, subtracted otherwise
   // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
-  // gives 0 either way). Done in row order without branches, then moved
-  // into zig-zag order.
+  // gives 0 either way, as half a step is less than one after the
+  // multiplication, so the vectors take the sign of a zero as it comes).
+  // Done in row order without branches, then moved into zig-zag order.
   alignas(16) int32_t natural[64];
 #if defined(__SSE2__)
-  const __m128 zero = _mm_setzero_ps();
   const __m128 sign = _mm_set1_ps(-0.0f);
   for (int k = 0; k < 64; k += 4) {
     const __m128 x = _mm_loadu_ps(block + k);
-    const __m128 half = _mm_loadu_ps(divisors.half.data() + k);
-    const __m128 positive = _mm_cmpgt_ps(x, zero);
-    const __m128 h = _mm_or_ps(_mm_and_ps(positive, half), _mm_andnot_ps(positive, _mm_xor_ps(half, sign)));
+    const __m128 h = _mm_or_ps(_mm_loadu_ps(divisors.half.data() + k), _mm_and_ps(x, sign));
     const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(x, h), _mm_loadu_ps(divisors.recip.data() + k)));
     _mm_store_si128(reinterpret_cast<__m128i*>(natural + k), q);
   }

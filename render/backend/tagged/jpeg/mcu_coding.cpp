@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/backend/tagged/jpeg/colour_convert.h"
 #include "render/backend/tagged/jpeg/encoder_tables.h"
 #include "render/backend/tagged/jpeg/forward_dct.h"
 #include "render/backend/tagged/jpeg/jpeg_encoder.h"
@@ -48,40 +49,15 @@ void JpegEncoder::ReadRgb(const uint8_t* pixel, int& r, int& g, int& b) const {
 }
 
 void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
-  bool uniform = true;
-  for (int y = 0; y < kMcuSize && uniform; ++y) {
-    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
-    for (int x = 0; x < kMcuSize; ++x) {
-      const uint8_t* px = line + x * pixelSize_;
-      if (px[0] != pixels[0] || px[1] != pixels[1] || px[2] != pixels[2]) {
-        uniform = false;
-        break;
-      }
-    }
-  }
-  if (uniform) {
+  if (McuIsUniform(pixels, lineLength, pixelSize_)) {
     CodeUniformColourMcu(pixels);
     return;
   }
-
-  const ColourProducts& t = *tables_->products;
-  // ReadRgb's look-ups, with the channel order and pixel size held in locals.
-  const LevelMap& map = tables_->levels;
-  const int32_t red = bgr_ ? 2 : 0, blue = 2 - red, pixelSize = pixelSize_;
+  const PixelFormat format{pixelSize_, bgr_, &tables_->levels, tables_->levelsUnchanged};
   float yBlock[64];
   float cbBlock[64];
   float crBlock[64];
-  for (int y = 0; y < kMcuSize; ++y) {
-    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
-    for (int x = 0; x < kMcuSize; ++x) {
-      const uint8_t* px = line + x * pixelSize;
-      const int r = map[px[red]], g = map[px[1]], b = map[px[blue]];
-      const int k = 8 * y + x;
-      yBlock[k] = t.yr[r] + t.yg[g] + t.yb[b] - 128.0f;
-      cbBlock[k] = t.cbr[r] + t.cbg[g] + t.cbb[b];
-      crBlock[k] = t.crr[r] + t.crg[g] + t.crb[b];
-    }
-  }
+  ConvertColourMcu(pixels, lineLength, format, *tables_->products, yBlock, cbBlock, crBlock);
   int32_t coefficients[64];
   ForwardDct(yBlock);
   Quantise(yBlock, tables_->lumaDivisors, coefficients);
