@@ -106,13 +106,15 @@ template <typename Bits>
 void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64]) {
   EncodeDc(bits, component, zigzag[0]);
   const HuffmanCode& ac = *component.ac;
-  uint64_t nonZero = NonZeroAc(zigzag);
-  int last = 0;
-  while (nonZero) {
-    const int k = __builtin_ctzll(nonZero);
-    nonZero &= nonZero - 1;
-    int run = k - last - 1;
-    last = k;
+  const uint16_t* magnitudes = kMagnitudes.entry + kTableReach;
+  // Bit j of `rest` stands for the coefficient j + 1 places after `at`, the
+  // last one coded.
+  uint64_t rest = NonZeroAc(zigzag) >> 1;
+  const int32_t* at = zigzag;
+  while (rest) {
+    unsigned run = static_cast<unsigned>(__builtin_ctzll(rest));
+    rest = (rest >> run) >> 1;
+    at += run + 1;
     if (run >= 16) {
       CheckCode(ac, kZrl);
       const uint32_t zrl = ac.code[kZrl];
@@ -122,30 +124,29 @@ void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64
         run -= 16;
       } while (run >= 16);
     }
-    const int32_t value = zigzag[k];
+    const int32_t value = *at;
     uint32_t magnitude;
-    int size;
-    const uint32_t index = static_cast<uint32_t>(value + kTableReach);
-    if (index < 2 * kTableReach) {
-      const uint32_t entry = kMagnitudes.entry[index];
-      size = static_cast<int>(entry & 15);
+    unsigned size;
+    if (static_cast<uint32_t>(value + kTableReach) < 2 * kTableReach) {
+      const uint32_t entry = magnitudes[value];
+      size = entry & 15;
       magnitude = entry >> 4;
     } else {
       // MagnitudeSize and MagnitudeBits of a value known not to be 0:
       // `sign` is all ones for a negative value, which then codes value - 1.
       const uint32_t v = static_cast<uint32_t>(value);
       const uint32_t sign = 0u - (v >> 31);
-      size = 32 - __builtin_clz((v ^ sign) - sign);
+      size = static_cast<unsigned>(32 - __builtin_clz((v ^ sign) - sign));
       // A size of 16 or more does not fit the symbol's low nibble.
       if (size > 15) throw JpegError(COMP_ERR::kNoCode);
       magnitude = (v + sign) & ((1u << size) - 1);
     }
-    const size_t symbol = static_cast<size_t>((run << 4) | size);
+    const size_t symbol = (run << 4) | size;
     const int length = ac.lengthWithBits[symbol];
     if (length == 0) throw JpegError(COMP_ERR::kNoCode);
     bits.PutBits(ac.codeBeforeBits[symbol] | magnitude, length);
   }
-  if (last != 63) PutSymbol(bits, ac, kEob);
+  if (at != zigzag + 63) PutSymbol(bits, ac, kEob);
 }
 
 }  // namespace

@@ -88,33 +88,33 @@ class JpegOutput {
   class DirectBits {
    public:
     explicit DirectBits(JpegOutput& out)
-        : out_(out), next_(out.chunk_ + out.fill_), accumulator_(out.accumulator_), pending_(out.pending_) {}
+        : out_(out), next_(out.chunk_ + out.fill_), accumulator_(out.accumulator_), free_(64 - out.pending_) {}
     ~DirectBits() {
-      while (pending_ >= 8) {
-        pending_ -= 8;
-        PutByte(static_cast<uint8_t>(accumulator_ >> pending_));
+      int pending = 64 - free_;
+      while (pending >= 8) {
+        pending -= 8;
+        PutByte(static_cast<uint8_t>(accumulator_ >> pending));
       }
       out_.fill_ = static_cast<uint32_t>(next_ - out_.chunk_);
       out_.accumulator_ = accumulator_;
-      out_.pending_ = pending_;
+      out_.pending_ = pending;
     }
     DirectBits(const DirectBits&) = delete;
     DirectBits& operator=(const DirectBits&) = delete;
     // As JpegOutput::PutBits, but `bits` must have nothing above its low
     // `count` bits (count 0..31).
     void PutBits(uint32_t bits, int count) {
-      const int free = 64 - pending_;
-      if (count < free) {
+      if (count < free_) {
         accumulator_ = (accumulator_ << count) | bits;
-        pending_ += count;
+        free_ -= count;
         return;
       }
       // The word fills up: its free low bits take the top of `bits`, the
-      // rest of `bits` starts the next word. `free` is at most `count`.
-      const int rest = count - free;
-      PutWord((accumulator_ << (free - 1) << 1) | (static_cast<uint64_t>(bits) >> rest));
+      // rest of `bits` starts the next word. `free_` is 1..count here.
+      const int rest = count - free_;
+      PutWord((accumulator_ << (free_ - 1) << 1) | (static_cast<uint64_t>(bits) >> rest));
       accumulator_ = bits;
-      pending_ = rest;
+      free_ = 64 - rest;
     }
 
    private:
@@ -136,7 +136,7 @@ class JpegOutput {
     JpegOutput& out_;
     uint8_t* next_;
     uint64_t accumulator_;
-    int pending_;
+    int free_;  // bits not yet taken in the accumulator, 1..64
   };
 
   // Sends every complete byte of the accumulator; fewer than 8 bits stay.
