@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/backend/tagged/jpeg/colour_products.h"
+#include "render/backend/tagged/jpeg/forward_dct.h"
 #include "render/backend/tagged/jpeg/huffman_code.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
 #include "render/backend/tagged/jpeg/pixel_tables.h"
@@ -20,6 +21,7 @@ struct EncoderTables {
   HuffmanCode dc[2];  // luma, chroma
   HuffmanCode ac[2];
   const ColourProducts* products = nullptr;  // colour images only
+  ForwardDctFunction forwardDct = ForwardDct;  // the fastest form this processor runs
   int32_t lumaQ0 = 1;                        // the luma table's DC value
   int32_t dcFactor = 1;                      // 16 with the precision flag
   int32_t paddingDc[3] = {};                 // component 0 (grey or Y), Cb, Cr

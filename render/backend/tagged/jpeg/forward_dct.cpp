@@ -6,45 +6,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/backend/tagged/jpeg/dct8.h"
+#include "render/backend/tagged/jpeg/forward_dct_avx.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
 
 namespace chromel {
 namespace {
-
-// One 8-point pass over d[0..7], in place. `T` is float, or a vector of
-// four floats that runs four passes side by side: the same operations in
-// the same order, so both give the same bits.
-template <typename T>
-inline void Dct8(T (&d)[8]) {
-  const T s07 = d[0] + d[7], a07 = d[0] - d[7];
-  const T s16 = d[1] + d[6], a16 = d[1] - d[6];
-  const T s25 = d[2] + d[5], a25 = d[2] - d[5];
-  const T s34 = d[3] + d[4], a34 = d[3] - d[4];
-
-  // Even part: a 4-point transform of the sums.
-  const T e0 = s07 + s34, e3 = s07 - s34;
-  const T e1 = s16 + s25, e2 = s16 - s25;
-  d[0] = e0 + e1;
-  d[4] = e0 - e1;
-  const T r = (e2 + e3) * 0.70710677f;  // cos(pi/4)
-  d[2] = e3 + r;
-  d[6] = e3 - r;
-
-  // Odd part: the rotation of the differences, with the shared product z5.
-  const T o0 = a34 + a25;
-  const T o1 = a25 + a16;
-  const T o2 = a16 + a07;
-  const T z5 = (o0 - o2) * 0.38268343f;  // cos(3 pi/8)
-  const T z2 = 0.5411961f * o0 + z5;     // cos(pi/8) - cos(3 pi/8)
-  const T z4 = 1.306563f * o2 + z5;      // cos(pi/8) + cos(3 pi/8)
-  const T z3 = o1 * 0.70710677f;
-  const T z11 = a07 + z3;
-  const T z13 = a07 - z3;
-  d[5] = z13 + z2;
-  d[3] = z13 - z2;
-  d[1] = z11 + z4;
-  d[7] = z11 - z4;
-}
 
 #if defined(__SSE2__)
 // Four floats with the arithmetic operators of the language (a GCC and
@@ -64,6 +31,20 @@ inline void Transpose4(Float4& a0, Float4& a1, Float4& a2, Float4& a3) {
 #endif
 
 }  // namespace
+
+void ForwardDctPortable(float (&block)[64]) {
+  float d[8];
+  for (int row = 0; row < 8; ++row) {
+    for (int k = 0; k < 8; ++k) d[k] = block[8 * row + k];
+    Dct8(d);
+    for (int k = 0; k < 8; ++k) block[8 * row + k] = d[k];
+  }
+  for (int col = 0; col < 8; ++col) {
+    for (int k = 0; k < 8; ++k) d[k] = block[8 * k + col];
+    Dct8(d);
+    for (int k = 0; k < 8; ++k) block[8 * k + col] = d[k];
+  }
+}
 
 void ForwardDct(float (&block)[64]) {
 #if defined(__SSE2__)
@@ -97,18 +78,13 @@ void ForwardDct(float (&block)[64]) {
     for (int i = 0; i < 8; ++i) _mm_storeu_ps(block + 8 * i + left, d[i]);
   }
 #else
-  float d[8];
-  for (int row = 0; row < 8; ++row) {
-    for (int k = 0; k < 8; ++k) d[k] = block[8 * row + k];
-    Dct8(d);
-    for (int k = 0; k < 8; ++k) block[8 * row + k] = d[k];
-  }
-  for (int col = 0; col < 8; ++col) {
-    for (int k = 0; k < 8; ++k) d[k] = block[8 * k + col];
-    Dct8(d);
-    for (int k = 0; k < 8; ++k) block[8 * k + col] = d[k];
-  }
+  ForwardDctPortable(block);
 #endif
+}
+
+ForwardDctFunction FastestForwardDct() {
+  if (ForwardDctAvxRuns()) return ForwardDctAvx;
+  return ForwardDct;
 }
 
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {

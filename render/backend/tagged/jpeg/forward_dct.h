@@ -12,6 +12,15 @@ namespace chromel {
 // outputs are the DCT coefficients scaled by 8 x s(u) x s(v).
 void ForwardDct(float (&block)[64]);
 
+// The same transform one value at a time, for processors without vectors
+// and as the reference the vector forms are checked against.
+void ForwardDctPortable(float (&block)[64]);
+
+// The fastest form of ForwardDct this processor runs (all give the same
+// bits); an image asks once and keeps it.
+using ForwardDctFunction = void (*)(float (&block)[64]);
+ForwardDctFunction FastestForwardDct();
+
 // Rounds each output half away from zero to a quantised coefficient and
 // stores it at its zig-zag position.
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);

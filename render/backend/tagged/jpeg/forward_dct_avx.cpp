@@ -1,0 +1,62 @@
+#include "render/backend/tagged/jpeg/forward_dct_avx.h"
+
+#include "render/backend/tagged/jpeg/dct8.h"
+#include "render/backend/tagged/jpeg/forward_dct.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CHROMEL_JPEG_AVX 1
+#include <immintrin.h>
+#endif
+
+namespace chromel {
+
+#if defined(CHROMEL_JPEG_AVX)
+namespace {
+
+typedef float Float8 __attribute__((vector_size(32)));
+
+// Swaps rows and columns of the 8 x 8 block held by r[0..7] (one row each).
+__attribute__((target("avx"), always_inline)) inline void Transpose8(Float8 (&r)[8]) {
+  __m256 t[8], u[8];
+#pragma GCC unroll 4
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+    t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+  }
+#pragma GCC unroll 2
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+    u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+    u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+    u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+    r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+  }
+}
+
+}  // namespace
+
+bool ForwardDctAvxRuns() { return __builtin_cpu_supports("avx"); }
+
+__attribute__((target("avx"))) void ForwardDctAvx(float (&block)[64]) {
+  Float8 r[8];
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(block + 8 * i);
+  // Rows first: transposed, each vector holds one column of all rows.
+  Transpose8(r);
+  Dct8(r);
+  Transpose8(r);
+  // Then columns: each vector holds one row.
+  Dct8(r);
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) _mm256_storeu_ps(block + 8 * i, r[i]);
+}
+#else
+bool ForwardDctAvxRuns() { return false; }
+void ForwardDctAvx(float (&block)[64]) { ForwardDct(block); }
+#endif
+
+}  // namespace chromel
