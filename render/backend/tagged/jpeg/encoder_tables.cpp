@@ -21,7 +21,7 @@ int32_t PaddingDc(int32_t level, int32_t q0, bool zeroStaysZero) {
 }  // namespace
 
 void BuildEncoderTables(const TableChoice& choice, EncoderTables& t) {
-  t.forwardDct = FastestForwardDct();
+  t.transform = FastestBlockTransform();
   t.levels = BuildLevelMap(choice.quality);
   t.levelsUnchanged = true;
   for (size_t k = 0; k < t.levels.size(); ++k) t.levelsUnchanged = t.levelsUnchanged && t.levels[k] == k;

@@ -21,7 +21,7 @@ struct EncoderTables {
   HuffmanCode dc[2];  // luma, chroma
   HuffmanCode ac[2];
   const ColourProducts* products = nullptr;  // colour images only
-  ForwardDctFunction forwardDct = ForwardDct;  // the fastest form this processor runs
+  BlockTransform transform = TransformAndQuantise;  // the fastest form this processor runs
   int32_t lumaQ0 = 1;                        // the luma table's DC value
   int32_t dcFactor = 1;                      // 16 with the precision flag
   int32_t paddingDc[3] = {};                 // component 0 (grey or Y), Cb, Cr

@@ -82,35 +82,54 @@ void ForwardDct(float (&block)[64]) {
 #endif
 }
 
-ForwardDctFunction FastestForwardDct() {
-  if (ForwardDctAvxRuns()) return ForwardDctAvx;
-  return ForwardDct;
-}
-
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
   // Half a step outward: added for positive outputs, subtracted otherwise
   // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
   // gives 0 either way, as half a step is less than one after the
   // multiplication, so the vectors take the sign of a zero as it comes).
   // Done in row order without branches, then moved into zig-zag order.
-  alignas(16) int32_t natural[64];
+  alignas(16) int32_t rows[64];
 #if defined(__SSE2__)
   const __m128 sign = _mm_set1_ps(-0.0f);
   for (int k = 0; k < 64; k += 4) {
     const __m128 x = _mm_loadu_ps(block + k);
     const __m128 h = _mm_or_ps(_mm_loadu_ps(divisors.half.data() + k), _mm_and_ps(x, sign));
     const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(x, h), _mm_loadu_ps(divisors.recip.data() + k)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(natural + k), q);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows + k), q);
   }
 #else
   for (int k = 0; k < 64; ++k) {
     const float x = block[k];
     const float h = x > 0.0f ? divisors.half[static_cast<size_t>(k)] : -divisors.half[static_cast<size_t>(k)];
-    natural[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
+    rows[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
   }
 #endif
-#pragma GCC unroll 64
-  for (int i = 0; i < 64; ++i) zigzag[i] = natural[kZigZag[static_cast<size_t>(i)]];
+  ZigZagFromRows(rows, zigzag);
+}
+
+void ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]) {
+#if defined(__SSE2__)
+  // Four zig-zag positions gathered per vector store: the coder's vector
+  // loads then find whole stores to take their values from.
+#pragma GCC unroll 16
+  for (size_t i = 0; i < 64; i += 4) {
+    const __m128i four =
+        _mm_setr_epi32(rows[kZigZag[i]], rows[kZigZag[i + 1]], rows[kZigZag[i + 2]], rows[kZigZag[i + 3]]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(zigzag + i), four);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) zigzag[i] = rows[kZigZag[i]];
+#endif
+}
+
+void TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  ForwardDct(block);
+  Quantise(block, divisors, zigzag);
+}
+
+BlockTransform FastestBlockTransform() {
+  if (TransformAndQuantiseAvxRuns()) return TransformAndQuantiseAvx;
+  return TransformAndQuantise;
 }
 
 }  // namespace chromel

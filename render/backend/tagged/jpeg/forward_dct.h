@@ -16,13 +16,20 @@ void ForwardDct(float (&block)[64]);
 // and as the reference the vector forms are checked against.
 void ForwardDctPortable(float (&block)[64]);
 
-// The fastest form of ForwardDct this processor runs (all give the same
-// bits); an image asks once and keeps it.
-using ForwardDctFunction = void (*)(float (&block)[64]);
-ForwardDctFunction FastestForwardDct();
-
 // Rounds each output half away from zero to a quantised coefficient and
 // stores it at its zig-zag position.
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+
+// Moves row-order coefficients to their zig-zag positions.
+void ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]);
+
+// One block through the transform and the quantisation, as ForwardDct then
+// Quantise; the block is left transformed or not.
+using BlockTransform = void (*)(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+void TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+
+// The fastest form of TransformAndQuantise this processor runs (all give
+// the same bits); an image asks once and keeps it.
+BlockTransform FastestBlockTransform();
 
 }  // namespace chromel

@@ -39,9 +39,10 @@ __attribute__((target("avx"), always_inline)) inline void Transpose8(Float8 (&r)
 
 }  // namespace
 
-bool ForwardDctAvxRuns() { return __builtin_cpu_supports("avx"); }
+bool TransformAndQuantiseAvxRuns() { return __builtin_cpu_supports("avx"); }
 
-__attribute__((target("avx"))) void ForwardDctAvx(float (&block)[64]) {
+__attribute__((target("avx"))) void TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors,
+                                                            int32_t (&zigzag)[64]) {
   Float8 r[8];
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(block + 8 * i);
@@ -51,12 +52,23 @@ __attribute__((target("avx"))) void ForwardDctAvx(float (&block)[64]) {
   Transpose8(r);
   // Then columns: each vector holds one row.
   Dct8(r);
+  // Quantised as Quantise does, a row at a time.
+  alignas(32) int32_t rows[64];
+  const __m256 sign = _mm256_set1_ps(-0.0f);
 #pragma GCC unroll 8
-  for (int i = 0; i < 8; ++i) _mm256_storeu_ps(block + 8 * i, r[i]);
+  for (int i = 0; i < 8; ++i) {
+    const __m256 x = r[i];
+    const __m256 h = _mm256_or_ps(_mm256_loadu_ps(divisors.half.data() + 8 * i), _mm256_and_ps(x, sign));
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(x, h), _mm256_loadu_ps(divisors.recip.data() + 8 * i)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rows + 8 * i), q);
+  }
+  ZigZagFromRows(rows, zigzag);
 }
 #else
-bool ForwardDctAvxRuns() { return false; }
-void ForwardDctAvx(float (&block)[64]) { ForwardDct(block); }
+bool TransformAndQuantiseAvxRuns() { return false; }
+void TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  TransformAndQuantise(block, divisors, zigzag);
+}
 #endif
 
 }  // namespace chromel

@@ -63,14 +63,11 @@ void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
   float crBlock[64];
   ConvertColourMcu(pixels, lineLength, format, *tables_->products, yBlock, cbBlock, crBlock);
   int32_t coefficients[64];
-  tables_->forwardDct(yBlock);
-  Quantise(yBlock, tables_->lumaDivisors, coefficients);
+  tables_->transform(yBlock, tables_->lumaDivisors, coefficients);
   EncodeBlock(out_, coders_[0], coefficients);
-  tables_->forwardDct(cbBlock);
-  Quantise(cbBlock, tables_->chromaDivisors, coefficients);
+  tables_->transform(cbBlock, tables_->chromaDivisors, coefficients);
   EncodeBlock(out_, coders_[1], coefficients);
-  tables_->forwardDct(crBlock);
-  Quantise(crBlock, tables_->chromaDivisors, coefficients);
+  tables_->transform(crBlock, tables_->chromaDivisors, coefficients);
   EncodeBlock(out_, coders_[2], coefficients);
 }
 
@@ -151,8 +148,7 @@ void JpegEncoder::CodeUniformGreyBlock(int32_t sample) {
 
 void JpegEncoder::CodeGreySamples(float (&block)[64]) {
   int32_t coefficients[64];
-  tables_->forwardDct(block);
-  Quantise(block, tables_->lumaDivisors, coefficients);
+  tables_->transform(block, tables_->lumaDivisors, coefficients);
   EncodeBlock(out_, coders_[0], coefficients);
 }
 
