@@ -1,10 +1,7 @@
 #include "render/backend/tagged/jpeg/entropy_coder.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "render/backend/tagged/jpeg/jpeg_error.h"
+#include "render/backend/tagged/jpeg/nonzero_map.h"
 
 namespace chromel {
 namespace {
@@ -62,28 +59,6 @@ void EncodeDc(Bits& out, ComponentCoder& component, int32_t dc) {
 constexpr int kEob = 0x00;
 constexpr int kZrl = 0xf0;
 
-// One bit per non-zero AC coefficient (bit k for coefficient k; bit 0, the
-// DC, is clear): the zero runs are the gaps.
-uint64_t NonZeroAc(const int32_t (&zigzag)[64]) {
-#if defined(__SSE2__)
-  // Packing with saturation keeps every non-zero value non-zero.
-  uint64_t zeros = 0;
-  const __m128i zero = _mm_setzero_si128();
-  for (int k = 0; k < 64; k += 16) {
-    const __m128i* p = reinterpret_cast<const __m128i*>(zigzag + k);
-    const __m128i low = _mm_packs_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
-    const __m128i high = _mm_packs_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
-    const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
-    zeros |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(equal))) << k;
-  }
-  return ~zeros & ~uint64_t{1};
-#else
-  uint64_t nonZero = 0;
-  for (int k = 1; k < 64; ++k) nonZero |= static_cast<uint64_t>(zigzag[k] != 0) << k;
-  return nonZero;
-#endif
-}
-
 // For every value of -2048..2047: its magnitude bits above its size
 // (MagnitudeBits << 4 | MagnitudeSize), so that a coefficient in that range
 // needs no arithmetic to find them. Larger values work them out.
@@ -103,13 +78,13 @@ struct MagnitudeTable {
 constexpr MagnitudeTable kMagnitudes;
 
 template <typename Bits>
-void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64]) {
+void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64], uint64_t nonZeroAc) {
   EncodeDc(bits, component, zigzag[0]);
   const HuffmanCode& ac = *component.ac;
   const uint16_t* magnitudes = kMagnitudes.entry + kTableReach;
   // Bit j of `rest` stands for the coefficient j + 1 places after `at`, the
   // last one coded.
-  uint64_t rest = NonZeroAc(zigzag) >> 1;
+  uint64_t rest = nonZeroAc >> 1;
   const int32_t* at = zigzag;
   while (rest) {
     unsigned run = static_cast<unsigned>(__builtin_ctzll(rest));
@@ -152,14 +127,18 @@ void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64
 }  // namespace
 
 void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64]) {
+  EncodeBlock(out, component, zigzag, NonZeroAcMap(zigzag));
+}
+
+void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64], uint64_t nonZeroAc) {
   // Nearly always the block fits the chunk whatever it codes to; near the
   // chunk's end the bytes go through the checked path into the overflow area.
   if (out.RoomFor(kWorstBlockBytes)) {
     JpegOutput::DirectBits bits(out);
-    CodeBlock(bits, component, zigzag);
+    CodeBlock(bits, component, zigzag, nonZeroAc);
   } else {
     JpegOutput::BlockBits bits(out);
-    CodeBlock(bits, component, zigzag);
+    CodeBlock(bits, component, zigzag, nonZeroAc);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "render/backend/tagged/jpeg/dct8.h"
 #include "render/backend/tagged/jpeg/forward_dct_avx.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
+#include "render/backend/tagged/jpeg/nonzero_map.h"
 
 namespace chromel {
 namespace {
@@ -82,7 +83,9 @@ void ForwardDct(float (&block)[64]) {
 #endif
 }
 
-void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+namespace {
+
+uint64_t QuantiseAndMap(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
   // Half a step outward: added for positive outputs, subtracted otherwise
   // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
   // gives 0 either way, as half a step is less than one after the
@@ -104,27 +107,42 @@ void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&
     rows[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
   }
 #endif
-  ZigZagFromRows(rows, zigzag);
+  return ZigZagFromRows(rows, zigzag);
 }
 
-void ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]) {
+}  // namespace
+
+void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  QuantiseAndMap(block, divisors, zigzag);
+}
+
+uint64_t ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]) {
 #if defined(__SSE2__)
-  // Four zig-zag positions gathered per vector store: the coder's vector
-  // loads then find whole stores to take their values from.
-#pragma GCC unroll 16
-  for (size_t i = 0; i < 64; i += 4) {
-    const __m128i four =
-        _mm_setr_epi32(rows[kZigZag[i]], rows[kZigZag[i + 1]], rows[kZigZag[i + 2]], rows[kZigZag[i + 3]]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(zigzag + i), four);
+  // Four zig-zag positions gathered per vector store (the coder's loads then
+  // find whole stores to take their values from), and the map taken from
+  // the vectors as they are.
+  uint64_t zeros = 0;
+#pragma GCC unroll 4
+  for (size_t i = 0; i < 64; i += 16) {
+    __m128i four[4];
+#pragma GCC unroll 4
+    for (size_t j = 0; j < 4; ++j) {
+      const size_t k = i + 4 * j;
+      four[j] = _mm_setr_epi32(rows[kZigZag[k]], rows[kZigZag[k + 1]], rows[kZigZag[k + 2]], rows[kZigZag[k + 3]]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(zigzag + k), four[j]);
+    }
+    zeros |= static_cast<uint64_t>(ZeroBitsOf16(four[0], four[1], four[2], four[3])) << i;
   }
+  return ~zeros & ~uint64_t{1};
 #else
   for (size_t i = 0; i < 64; ++i) zigzag[i] = rows[kZigZag[i]];
+  return NonZeroAcMap(zigzag);
 #endif
 }
 
-void TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+uint64_t TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
   ForwardDct(block);
-  Quantise(block, divisors, zigzag);
+  return QuantiseAndMap(block, divisors, zigzag);
 }
 
 BlockTransform FastestBlockTransform() {

@@ -20,13 +20,15 @@ void ForwardDctPortable(float (&block)[64]);
 // stores it at its zig-zag position.
 void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
 
-// Moves row-order coefficients to their zig-zag positions.
-void ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]);
+// Moves row-order coefficients to their zig-zag positions; returns their
+// NonZeroAcMap.
+uint64_t ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]);
 
 // One block through the transform and the quantisation, as ForwardDct then
-// Quantise; the block is left transformed or not.
-using BlockTransform = void (*)(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
-void TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+// Quantise; the block is left transformed or not. Returns the NonZeroAcMap
+// of the coefficients.
+using BlockTransform = uint64_t (*)(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+uint64_t TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
 
 // The fastest form of TransformAndQuantise this processor runs (all give
 // the same bits); an image asks once and keeps it.

@@ -41,8 +41,8 @@ __attribute__((target("avx"), always_inline)) inline void Transpose8(Float8 (&r)
 
 bool TransformAndQuantiseAvxRuns() { return __builtin_cpu_supports("avx"); }
 
-__attribute__((target("avx"))) void TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors,
-                                                            int32_t (&zigzag)[64]) {
+__attribute__((target("avx"))) uint64_t TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors,
+                                                                int32_t (&zigzag)[64]) {
   Float8 r[8];
 #pragma GCC unroll 8
   for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(block + 8 * i);
@@ -62,12 +62,12 @@ __attribute__((target("avx"))) void TransformAndQuantiseAvx(float (&block)[64], 
     const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(x, h), _mm256_loadu_ps(divisors.recip.data() + 8 * i)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(rows + 8 * i), q);
   }
-  ZigZagFromRows(rows, zigzag);
+  return ZigZagFromRows(rows, zigzag);
 }
 #else
 bool TransformAndQuantiseAvxRuns() { return false; }
-void TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
-  TransformAndQuantise(block, divisors, zigzag);
+uint64_t TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  return TransformAndQuantise(block, divisors, zigzag);
 }
 #endif
 

@@ -11,6 +11,6 @@
 namespace chromel {
 
 bool TransformAndQuantiseAvxRuns();
-void TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
+uint64_t TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]);
 
 }  // namespace chromel

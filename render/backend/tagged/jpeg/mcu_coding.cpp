@@ -63,12 +63,12 @@ void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
   float crBlock[64];
   ConvertColourMcu(pixels, lineLength, format, *tables_->products, yBlock, cbBlock, crBlock);
   int32_t coefficients[64];
-  tables_->transform(yBlock, tables_->lumaDivisors, coefficients);
-  EncodeBlock(out_, coders_[0], coefficients);
-  tables_->transform(cbBlock, tables_->chromaDivisors, coefficients);
-  EncodeBlock(out_, coders_[1], coefficients);
-  tables_->transform(crBlock, tables_->chromaDivisors, coefficients);
-  EncodeBlock(out_, coders_[2], coefficients);
+  const uint64_t yNonZero = tables_->transform(yBlock, tables_->lumaDivisors, coefficients);
+  EncodeBlock(out_, coders_[0], coefficients, yNonZero);
+  const uint64_t cbNonZero = tables_->transform(cbBlock, tables_->chromaDivisors, coefficients);
+  EncodeBlock(out_, coders_[1], coefficients, cbNonZero);
+  const uint64_t crNonZero = tables_->transform(crBlock, tables_->chromaDivisors, coefficients);
+  EncodeBlock(out_, coders_[2], coefficients, crNonZero);
 }
 
 void JpegEncoder::CodeUniformColourMcu(const uint8_t* pixel) {
@@ -148,8 +148,8 @@ void JpegEncoder::CodeUniformGreyBlock(int32_t sample) {
 
 void JpegEncoder::CodeGreySamples(float (&block)[64]) {
   int32_t coefficients[64];
-  tables_->transform(block, tables_->lumaDivisors, coefficients);
-  EncodeBlock(out_, coders_[0], coefficients);
+  const uint64_t nonZero = tables_->transform(block, tables_->lumaDivisors, coefficients);
+  EncodeBlock(out_, coders_[0], coefficients, nonZero);
 }
 
 void JpegEncoder::CodePaddingMcu() {

@@ -10,6 +10,7 @@
 #include "render/backend/tagged/jpeg/forward_dct.h"
 #include "render/backend/tagged/jpeg/forward_dct_avx.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
+#include "render/backend/tagged/jpeg/nonzero_map.h"
 #include "render/backend/tagged/jpeg/tests/test_images.h"
 
 namespace chromel::jpeg_test {
@@ -47,7 +48,7 @@ bool Always() { return true; }
 
 class BlockTransformForms : public ::testing::TestWithParam<TransformForm> {};
 
-TEST_P(BlockTransformForms, GiveTheCoefficientsOfForwardDctThenQuantise) {
+TEST_P(BlockTransformForms, GiveTheCoefficientsOfForwardDctThenQuantiseAndTheirMap) {
   const TransformForm& form = GetParam();
   if (!form.runsHere()) GTEST_SKIP() << "this processor does not run " << form.name;
   // The divisors of every table the encoder builds: both pairs' tables, the
@@ -71,8 +72,9 @@ TEST_P(BlockTransformForms, GiveTheCoefficientsOfForwardDctThenQuantise) {
     ForwardDct(reference);
     int32_t expected[64], coefficients[64];
     Quantise(reference, d, expected);
-    form.transform(block, d, coefficients);
+    const uint64_t map = form.transform(block, d, coefficients);
     ASSERT_EQ(std::memcmp(coefficients, expected, sizeof expected), 0) << "trial " << trial;
+    ASSERT_EQ(map, NonZeroAcMap(expected)) << "trial " << trial;
   }
 }
 
