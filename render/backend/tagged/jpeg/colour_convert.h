@@ -25,4 +25,17 @@ bool McuIsUniform(const uint8_t* pixels, int32_t lineLength, int32_t pixelSize);
 void ConvertColourMcu(const uint8_t* pixels, int32_t lineLength, const PixelFormat& format,
                       const ColourProducts& products, float (&y)[64], float (&cb)[64], float (&cr)[64]);
 
+// The same, a line of R,G,B,x pixels at a time with 256-bit vectors, for
+// processors that offer them (ConvertColourMcuAvx2Runs); other layouts, and
+// every layout elsewhere, go to ConvertColourMcu.
+bool ConvertColourMcuAvx2Runs();
+void ConvertColourMcuAvx2(const uint8_t* pixels, int32_t lineLength, const PixelFormat& format,
+                          const ColourProducts& products, float (&y)[64], float (&cb)[64], float (&cr)[64]);
+
+// The fastest of the two this processor runs (both give the same bits); an
+// image asks once and keeps it.
+using ColourConversion = void (*)(const uint8_t* pixels, int32_t lineLength, const PixelFormat& format,
+                                  const ColourProducts& products, float (&y)[64], float (&cb)[64], float (&cr)[64]);
+ColourConversion FastestColourConversion();
+
 }  // namespace chromel

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/backend/tagged/jpeg/colour_convert.h"
 #include "render/backend/tagged/jpeg/colour_products.h"
 #include "render/backend/tagged/jpeg/forward_dct.h"
 #include "render/backend/tagged/jpeg/huffman_code.h"
@@ -21,7 +22,8 @@ struct EncoderTables {
   HuffmanCode dc[2];  // luma, chroma
   HuffmanCode ac[2];
   const ColourProducts* products = nullptr;  // colour images only
-  BlockTransform transform = TransformAndQuantise;  // the fastest form this processor runs
+  BlockTransform transform = TransformAndQuantise;        // the fastest forms this processor runs
+  ColourConversion convertColour = ConvertColourMcu;
   int32_t lumaQ0 = 1;                        // the luma table's DC value
   int32_t dcFactor = 1;                      // 16 with the precision flag
   int32_t paddingDc[3] = {};                 // component 0 (grey or Y), Cb, Cr

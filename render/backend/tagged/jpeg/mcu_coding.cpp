@@ -61,7 +61,7 @@ void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
   float yBlock[64];
   float cbBlock[64];
   float crBlock[64];
-  ConvertColourMcu(pixels, lineLength, format, *tables_->products, yBlock, cbBlock, crBlock);
+  tables_->convertColour(pixels, lineLength, format, *tables_->products, yBlock, cbBlock, crBlock);
   int32_t coefficients[64];
   const uint64_t yNonZero = tables_->transform(yBlock, tables_->lumaDivisors, coefficients);
   EncodeBlock(out_, coders_[0], coefficients, yNonZero);

@@ -1,9 +1,10 @@
-// The colour conversion of an MCU against the conversion tables it must
-// reproduce bit for bit, for every pixel layout and level map, and the test
-// for an MCU of one colour.
+// Every form of the colour conversion of an MCU against the conversion
+// tables it must reproduce bit for bit, for every pixel layout and level
+// map, and the test for an MCU of one colour.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render/backend/tagged/jpeg/colour_convert.h"
@@ -28,7 +29,19 @@ std::vector<uint8_t> RandomMcu(int32_t pixelSize, int32_t lineLength, uint32_t s
   return bytes;
 }
 
-TEST(ConvertColourMcu, GivesTheSumsOfTheTableProductsForEveryLayout) {
+struct ConversionForm {
+  const char* name;
+  ColourConversion convert;
+  bool (*runsHere)();
+};
+
+bool Always() { return true; }
+
+class ColourConversionForms : public ::testing::TestWithParam<ConversionForm> {};
+
+TEST_P(ColourConversionForms, GiveTheSumsOfTheTableProductsForEveryLayout) {
+  const ConversionForm& form = GetParam();
+  if (!form.runsHere()) GTEST_SKIP() << "this processor does not run " << form.name;
   struct Row {
     const char* name;
     int32_t pixelSize;
@@ -54,7 +67,7 @@ TEST(ConvertColourMcu, GivesTheSumsOfTheTableProductsForEveryLayout) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
       const std::vector<uint8_t> mcu = RandomMcu(row.pixelSize, lineLength, seed);
       float y[64], cb[64], cr[64];
-      ConvertColourMcu(mcu.data(), lineLength, format, t, y, cb, cr);
+      form.convert(mcu.data(), lineLength, format, t, y, cb, cr);
       for (int k = 0; k < 64; ++k) {
         const uint8_t* px = mcu.data() + (k / 8) * lineLength + (k % 8) * row.pixelSize;
         const size_t r = levels[px[row.bgr ? 2 : 0]], g = levels[px[1]], b = levels[px[row.bgr ? 0 : 2]];
@@ -65,6 +78,13 @@ TEST(ConvertColourMcu, GivesTheSumsOfTheTableProductsForEveryLayout) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryForm, ColourConversionForms,
+    ::testing::Values(ConversionForm{"ConvertColourMcu", ConvertColourMcu, Always},
+                      ConversionForm{"ConvertColourMcuAvx2", ConvertColourMcuAvx2, ConvertColourMcuAvx2Runs},
+                      ConversionForm{"FastestColourConversion", FastestColourConversion(), Always}),
+    [](const ::testing::TestParamInfo<ConversionForm>& info) { return std::string(info.param.name); });
 
 TEST(McuIsUniform, ComparesTheThreeColourBytesOfEveryPixel) {
   struct Row {
