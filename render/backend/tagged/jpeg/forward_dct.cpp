@@ -28,7 +28,6 @@ inline void Transpose4(Float4& a0, Float4& a1, Float4& a2, Float4& a3) {
   a2 = _mm_movelh_ps(t1, t3);
   a3 = _mm_movehl_ps(t3, t1);
 }
-
 #endif
 
 }  // namespace

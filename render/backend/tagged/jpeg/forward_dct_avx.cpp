@@ -39,7 +39,10 @@ __attribute__((target("avx"), always_inline)) inline void Transpose8(Float8 (&r)
 
 }  // namespace
 
-bool TransformAndQuantiseAvxRuns() { return __builtin_cpu_supports("avx"); }
+bool TransformAndQuantiseAvxRuns() {
+  __builtin_cpu_init();  // harmless when the start-up code has run it already
+  return __builtin_cpu_supports("avx");
+}
 
 __attribute__((target("avx"))) uint64_t TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors,
                                                                 int32_t (&zigzag)[64]) {

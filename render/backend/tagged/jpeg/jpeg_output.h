@@ -161,12 +161,12 @@ class JpegOutput {
     PutByte(byte);
     if (byte == 0xFF) PutByte(0x00);
   }
-  // Four bytes, most significant first: stored at once when none of them is
-  // FF and the chunk has room, else one by one.
   static bool HasFFByte(uint32_t word) {
     const uint32_t inverted = ~word;  // an FF byte is a zero byte here
     return ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
   }
+  // Four bytes, most significant first: stored at once when none of them is
+  // FF and the chunk has room, else one by one.
   void PutWord(uint32_t word) {
     if (!HasFFByte(word) && capacity_ - fill_ >= 4) {
       common::StoreU32BE(chunk_ + fill_, word);
