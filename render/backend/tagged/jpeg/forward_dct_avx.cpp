@@ -62,7 +62,8 @@ __attribute__((target("avx"))) uint64_t TransformAndQuantiseAvx(float (&block)[6
   for (int i = 0; i < 8; ++i) {
     const __m256 x = r[i];
     const __m256 h = _mm256_or_ps(_mm256_loadu_ps(divisors.half.data() + 8 * i), _mm256_and_ps(x, sign));
-    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(x, h), _mm256_loadu_ps(divisors.recip.data() + 8 * i)));
+    const __m256 recip = _mm256_loadu_ps(divisors.recip.data() + 8 * i);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(x, h), recip));
     _mm256_store_si256(reinterpret_cast<__m256i*>(rows + 8 * i), q);
   }
   return ZigZagFromRows(rows, zigzag);

@@ -28,9 +28,9 @@ inline uint64_t NonZeroAcMap(const int32_t (&zigzag)[64]) {
   uint64_t zeros = 0;
   for (int k = 0; k < 64; k += 16) {
     const __m128i* p = reinterpret_cast<const __m128i*>(zigzag + k);
-    zeros |= static_cast<uint64_t>(
-                 ZeroBitsOf16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1), _mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)))
-             << k;
+    const uint32_t zeros16 =
+        ZeroBitsOf16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1), _mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3));
+    zeros |= static_cast<uint64_t>(zeros16) << k;
   }
   return ~zeros & ~uint64_t{1};
 #else

@@ -175,7 +175,8 @@ TEST(BlockCodingPaths, StraightIntoTheChunkAndThroughTheCheckedPathGiveTheSameBy
     const uint32_t reach = 2u << (random.Next() % 14);  // sizes 1..15
     const uint32_t density = 1 + random.Next() % 4;     // from every coefficient to one in four
     for (int32_t& v : block) {
-      v = random.Next() % density == 0 ? static_cast<int32_t>(random.Next() % reach) - static_cast<int32_t>(reach / 2) : 0;
+      const int32_t value = static_cast<int32_t>(random.Next() % reach) - static_cast<int32_t>(reach / 2);
+      v = random.Next() % density == 0 ? value : 0;
     }
   }
   auto encode = [&](uint32_t firstCapacity) {
