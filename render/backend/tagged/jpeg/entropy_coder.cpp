@@ -77,49 +77,80 @@ struct MagnitudeTable {
 };
 constexpr MagnitudeTable kMagnitudes;
 
+// One non-zero AC coefficient after `run` zeros (16 or more zeros first go
+// as ZRL codes).
+template <typename Bits>
+__attribute__((always_inline)) inline void CodeAc(Bits& bits, const HuffmanCode& ac, unsigned run, int32_t value) {
+  if (run >= 16) {
+    CheckCode(ac, kZrl);
+    const uint32_t zrl = ac.code[kZrl];
+    const int zrlLength = ac.length[kZrl];
+    do {
+      bits.PutBits(zrl, zrlLength);
+      run -= 16;
+    } while (run >= 16);
+  }
+  uint32_t magnitude;
+  unsigned size;
+  if (static_cast<uint32_t>(value + kTableReach) < 2 * kTableReach) {
+    const uint16_t* magnitudes = kMagnitudes.entry + kTableReach;
+    const uint32_t entry = magnitudes[value];
+    size = entry & 15;
+    magnitude = entry >> 4;
+  } else {
+    // MagnitudeSize and MagnitudeBits of a value known not to be 0:
+    // `sign` is all ones for a negative value, which then codes value - 1.
+    const uint32_t v = static_cast<uint32_t>(value);
+    const uint32_t sign = 0u - (v >> 31);
+    size = static_cast<unsigned>(32 - __builtin_clz((v ^ sign) - sign));
+    // A size of 16 or more does not fit the symbol's low nibble.
+    if (size > 15) throw JpegError(COMP_ERR::kNoCode);
+    magnitude = (v + sign) & ((1u << size) - 1);
+  }
+  const size_t symbol = (run << 4) | size;
+  const int length = ac.lengthWithBits[symbol];
+  if (length == 0) throw JpegError(COMP_ERR::kNoCode);
+  bits.PutBits(ac.codeBeforeBits[symbol] | magnitude, length);
+}
+
+// Whether at most three AC coefficients are zero (fine detail, noise): the
+// non-zero ones then stand in at most four unbroken stretches.
+bool NearlyFull(uint64_t nonZeroAc) {
+  uint64_t zeros = ~nonZeroAc & ~uint64_t{1};
+  for (int k = 0; k < 3; ++k) zeros &= zeros - 1;
+  return zeros == 0;
+}
+
 template <typename Bits>
 void CodeBlock(Bits& bits, ComponentCoder& component, const int32_t (&zigzag)[64], uint64_t nonZeroAc) {
   EncodeDc(bits, component, zigzag[0]);
   const HuffmanCode& ac = *component.ac;
-  const uint16_t* magnitudes = kMagnitudes.entry + kTableReach;
   // Bit j of `rest` stands for the coefficient j + 1 places after `at`, the
   // last one coded.
   uint64_t rest = nonZeroAc >> 1;
   const int32_t* at = zigzag;
-  while (rest) {
-    unsigned run = static_cast<unsigned>(__builtin_ctzll(rest));
-    rest = (rest >> run) >> 1;
-    at += run + 1;
-    if (run >= 16) {
-      CheckCode(ac, kZrl);
-      const uint32_t zrl = ac.code[kZrl];
-      const int zrlLength = ac.length[kZrl];
-      do {
-        bits.PutBits(zrl, zrlLength);
-        run -= 16;
-      } while (run >= 16);
+  if (NearlyFull(nonZeroAc)) {
+    // The coefficients that follow a coded one straight away have no zeros
+    // before them and need no search for the next bit; the end of each
+    // stretch costs a mispredicted branch, which few stretches can afford.
+    while (rest) {
+      const unsigned run = static_cast<unsigned>(__builtin_ctzll(rest));
+      rest = (rest >> run) >> 1;
+      at += run + 1;
+      CodeAc(bits, ac, run, *at);
+      while (rest & 1) {
+        rest >>= 1;
+        ++at;
+        CodeAc(bits, ac, 0, *at);
+      }
     }
-    const int32_t value = *at;
-    uint32_t magnitude;
-    unsigned size;
-    if (static_cast<uint32_t>(value + kTableReach) < 2 * kTableReach) {
-      const uint32_t entry = magnitudes[value];
-      size = entry & 15;
-      magnitude = entry >> 4;
-    } else {
-      // MagnitudeSize and MagnitudeBits of a value known not to be 0:
-      // `sign` is all ones for a negative value, which then codes value - 1.
-      const uint32_t v = static_cast<uint32_t>(value);
-      const uint32_t sign = 0u - (v >> 31);
-      size = static_cast<unsigned>(32 - __builtin_clz((v ^ sign) - sign));
-      // A size of 16 or more does not fit the symbol's low nibble.
-      if (size > 15) throw JpegError(COMP_ERR::kNoCode);
-      magnitude = (v + sign) & ((1u << size) - 1);
+  } else {
+    while (rest) {
+      const unsigned run = static_cast<unsigned>(__builtin_ctzll(rest));
+      rest = (rest >> run) >> 1;
+      at += run + 1;
+      CodeAc(bits, ac, run, *at);
     }
-    const size_t symbol = (run << 4) | size;
-    const int length = ac.lengthWithBits[symbol];
-    if (length == 0) throw JpegError(COMP_ERR::kNoCode);
-    bits.PutBits(ac.codeBeforeBits[symbol] | magnitude, length);
   }
   if (at != zigzag + 63) PutSymbol(bits, ac, kEob);
 }

@@ -138,6 +138,42 @@ TEST_F(BlockCoding, ValuesWithoutACodeFail) {
   EXPECT_NO_THROW(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }, true, true));
 }
 
+// Blocks with hardly any zero coefficient (a walk of its own) and with a few
+// more: every 1 codes as 0/1 "00" + "1", or as 1/1 "1100" + "1" after one zero.
+TEST_F(BlockCoding, NearlyFullAndSparserBlocks) {
+  struct Row {
+    const char* name;
+    std::vector<int> zeros;  // AC positions left at 0
+  };
+  const Row rows[] = {
+      {"no zero", {}},
+      {"three zeros", {5, 20, 40}},
+      {"three zeros, the last position one of them", {2, 33, 63}},
+      {"four zeros", {5, 20, 40, 62}},
+      {"five zeros", {1, 3, 5, 7, 9}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    predictor_ = 0;
+    int32_t block[64] = {};
+    for (int k = 1; k < 64; ++k) block[k] = 1;
+    for (int k : row.zeros) block[k] = 0;
+    BitString expected;
+    expected.Code("00");
+    bool afterZero = false;
+    for (int k = 1; k < 64; ++k) {
+      if (block[k] == 0) {
+        afterZero = true;
+        continue;
+      }
+      expected.Code(afterZero ? "1100" : "00").Code("1");
+      afterZero = false;
+    }
+    if (block[63] == 0) expected.Code("1010");
+    EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }), expected.Bytes());
+  }
+}
+
 // Values inside the coder's table of magnitudes and beyond it code alike:
 // the code of 0/size, then the size low bits of the value (of value - 1 when
 // negative).
