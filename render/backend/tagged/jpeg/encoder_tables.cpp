@@ -21,7 +21,11 @@ int32_t PaddingDc(int32_t level, int32_t q0, bool zeroStaysZero) {
 }  // namespace
 
 void BuildEncoderTables(const TableChoice& choice, EncoderTables& t) {
+  t.transform = FastestBlockTransform();
+  t.convertColour = FastestColourConversion();
   t.levels = BuildLevelMap(choice.quality);
+  t.levelsUnchanged = true;
+  for (size_t k = 0; k < t.levels.size(); ++k) t.levelsUnchanged = t.levelsUnchanged && t.levels[k] == k;
   t.dcFactor = choice.precisionFlag ? 16 : 1;
   const int32_t acFactor = choice.alternative ? 16 : 1;
   t.lumaDivisors = BuildDivisorTable(choice.quant.luma, t.dcFactor, acFactor);

@@ -20,6 +20,10 @@ struct ComponentCoder {
 // JpegError COMP_ERR 2 when a DC size or an AC run/size has no code.
 void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64]);
 
+// The same with the block's NonZeroAcMap already known (the quantiser
+// gives it).
+void EncodeBlock(JpegOutput& out, ComponentCoder& component, const int32_t (&zigzag)[64], uint64_t nonZeroAc);
+
 // Codes a block whose only non-zero coefficient may be the DC value.
 void EncodeDcOnlyBlock(JpegOutput& out, ComponentCoder& component, int32_t dc);
 

@@ -6,91 +6,147 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/backend/tagged/jpeg/dct8.h"
+#include "render/backend/tagged/jpeg/forward_dct_avx.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
+#include "render/backend/tagged/jpeg/nonzero_map.h"
 
 namespace chromel {
 namespace {
 
-// One 8-point pass over the values p[0], p[step], ..., p[7 step].
-inline void Dct8(float* p, int step) {
-  const float d0 = p[0 * step], d1 = p[1 * step], d2 = p[2 * step], d3 = p[3 * step];
-  const float d4 = p[4 * step], d5 = p[5 * step], d6 = p[6 * step], d7 = p[7 * step];
+#if defined(__SSE2__)
+// Four floats with the arithmetic operators of the language (a GCC and
+// Clang vector type; the same type as __m128).
+typedef float Float4 __attribute__((vector_size(16)));
 
-  const float s07 = d0 + d7, a07 = d0 - d7;
-  const float s16 = d1 + d6, a16 = d1 - d6;
-  const float s25 = d2 + d5, a25 = d2 - d5;
-  const float s34 = d3 + d4, a34 = d3 - d4;
-
-  // Even part: a 4-point transform of the sums.
-  const float e0 = s07 + s34, e3 = s07 - s34;
-  const float e1 = s16 + s25, e2 = s16 - s25;
-  p[0 * step] = e0 + e1;
-  p[4 * step] = e0 - e1;
-  const float r = (e2 + e3) * 0.70710677f;  // cos(pi/4)
-  p[2 * step] = e3 + r;
-  p[6 * step] = e3 - r;
-
-  // Odd part: the rotation of the differences, with the shared product z5.
-  const float o0 = a34 + a25;
-  const float o1 = a25 + a16;
-  const float o2 = a16 + a07;
-  const float z5 = (o0 - o2) * 0.38268343f;  // cos(3 pi/8)
-  const float z2 = 0.5411961f * o0 + z5;     // cos(pi/8) - cos(3 pi/8)
-  const float z4 = 1.306563f * o2 + z5;      // cos(pi/8) + cos(3 pi/8)
-  const float z3 = o1 * 0.70710677f;
-  const float z11 = a07 + z3;
-  const float z13 = a07 - z3;
-  p[5 * step] = z13 + z2;
-  p[3 * step] = z13 - z2;
-  p[1 * step] = z11 + z4;
-  p[7 * step] = z11 - z4;
+// Swaps rows and columns of the 4 x 4 block held by a[0..3] (one row each).
+inline void Transpose4(Float4& a0, Float4& a1, Float4& a2, Float4& a3) {
+  const __m128 t0 = _mm_unpacklo_ps(a0, a1), t1 = _mm_unpackhi_ps(a0, a1);
+  const __m128 t2 = _mm_unpacklo_ps(a2, a3), t3 = _mm_unpackhi_ps(a2, a3);
+  a0 = _mm_movelh_ps(t0, t2);
+  a1 = _mm_movehl_ps(t2, t0);
+  a2 = _mm_movelh_ps(t1, t3);
+  a3 = _mm_movehl_ps(t3, t1);
 }
-
-// Where each row-order position goes in zig-zag order.
-struct ZigZagPositions {
-  uint8_t of[64];
-  ZigZagPositions() : of() {
-    for (int i = 0; i < 64; ++i) of[kZigZag[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
-  }
-};
+#endif
 
 }  // namespace
 
-void ForwardDct(float (&block)[64]) {
-  for (int row = 0; row < 8; ++row) Dct8(block + 8 * row, 1);
-  for (int col = 0; col < 8; ++col) Dct8(block + col, 8);
+void ForwardDctPortable(float (&block)[64]) {
+  float d[8];
+  for (int row = 0; row < 8; ++row) {
+    for (int k = 0; k < 8; ++k) d[k] = block[8 * row + k];
+    Dct8(d);
+    for (int k = 0; k < 8; ++k) block[8 * row + k] = d[k];
+  }
+  for (int col = 0; col < 8; ++col) {
+    for (int k = 0; k < 8; ++k) d[k] = block[8 * k + col];
+    Dct8(d);
+    for (int k = 0; k < 8; ++k) block[8 * k + col] = d[k];
+  }
 }
 
-void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
-  static const ZigZagPositions kZigZagPosition;
+void ForwardDct(float (&block)[64]) {
+#if defined(__SSE2__)
+  // Rows first, four at a time: with each 4 x 4 quarter transposed, each
+  // vector holds one column of the four rows.
+  for (int top = 0; top < 64; top += 32) {
+    Float4 d[8];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      d[i] = _mm_loadu_ps(block + top + 8 * i);
+      d[4 + i] = _mm_loadu_ps(block + top + 8 * i + 4);
+    }
+    Transpose4(d[0], d[1], d[2], d[3]);
+    Transpose4(d[4], d[5], d[6], d[7]);
+    Dct8(d);
+    Transpose4(d[0], d[1], d[2], d[3]);
+    Transpose4(d[4], d[5], d[6], d[7]);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      _mm_storeu_ps(block + top + 8 * i, d[i]);
+      _mm_storeu_ps(block + top + 8 * i + 4, d[4 + i]);
+    }
+  }
+  // Then columns, four at a time: each vector holds four columns of a row.
+  for (int left = 0; left < 8; left += 4) {
+    Float4 d[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) d[i] = _mm_loadu_ps(block + 8 * i + left);
+    Dct8(d);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) _mm_storeu_ps(block + 8 * i + left, d[i]);
+  }
+#else
+  ForwardDctPortable(block);
+#endif
+}
+
+namespace {
+
+uint64_t QuantiseAndMap(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
   // Half a step outward: added for positive outputs, subtracted otherwise
   // (x - h and x + (-h) are the same operation in IEEE arithmetic; a zero
-  // gives 0 either way). Done in row order without branches, each value
-  // stored straight at its zig-zag position.
+  // gives 0 either way, as half a step is less than one after the
+  // multiplication, so the vectors take the sign of a zero as it comes).
+  // Done in row order without branches, then moved into zig-zag order.
+  alignas(16) int32_t rows[64];
 #if defined(__SSE2__)
-  const __m128 zero = _mm_setzero_ps();
   const __m128 sign = _mm_set1_ps(-0.0f);
   for (int k = 0; k < 64; k += 4) {
     const __m128 x = _mm_loadu_ps(block + k);
-    const __m128 half = _mm_loadu_ps(divisors.half.data() + k);
-    const __m128 positive = _mm_cmpgt_ps(x, zero);
-    const __m128 h = _mm_or_ps(_mm_and_ps(positive, half), _mm_andnot_ps(positive, _mm_xor_ps(half, sign)));
+    const __m128 h = _mm_or_ps(_mm_loadu_ps(divisors.half.data() + k), _mm_and_ps(x, sign));
     const __m128i q = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(x, h), _mm_loadu_ps(divisors.recip.data() + k)));
-    alignas(16) int32_t four[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(four), q);
-    const uint8_t* position = kZigZagPosition.of + k;
-    zigzag[position[0]] = four[0];
-    zigzag[position[1]] = four[1];
-    zigzag[position[2]] = four[2];
-    zigzag[position[3]] = four[3];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows + k), q);
   }
 #else
   for (int k = 0; k < 64; ++k) {
     const float x = block[k];
     const float h = x > 0.0f ? divisors.half[static_cast<size_t>(k)] : -divisors.half[static_cast<size_t>(k)];
-    zigzag[kZigZagPosition.of[k]] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
+    rows[k] = static_cast<int32_t>((x + h) * divisors.recip[static_cast<size_t>(k)]);
   }
 #endif
+  return ZigZagFromRows(rows, zigzag);
+}
+
+}  // namespace
+
+void Quantise(const float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  QuantiseAndMap(block, divisors, zigzag);
+}
+
+uint64_t ZigZagFromRows(const int32_t (&rows)[64], int32_t (&zigzag)[64]) {
+#if defined(__SSE2__)
+  // Four zig-zag positions gathered per vector store (the coder's loads then
+  // find whole stores to take their values from), and the map taken from
+  // the vectors as they are.
+  uint64_t zeros = 0;
+#pragma GCC unroll 4
+  for (size_t i = 0; i < 64; i += 16) {
+    __m128i four[4];
+#pragma GCC unroll 4
+    for (size_t j = 0; j < 4; ++j) {
+      const size_t k = i + 4 * j;
+      four[j] = _mm_setr_epi32(rows[kZigZag[k]], rows[kZigZag[k + 1]], rows[kZigZag[k + 2]], rows[kZigZag[k + 3]]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(zigzag + k), four[j]);
+    }
+    zeros |= static_cast<uint64_t>(ZeroBitsOf16(four[0], four[1], four[2], four[3])) << i;
+  }
+  return ~zeros & ~uint64_t{1};
+#else
+  for (size_t i = 0; i < 64; ++i) zigzag[i] = rows[kZigZag[i]];
+  return NonZeroAcMap(zigzag);
+#endif
+}
+
+uint64_t TransformAndQuantise(float (&block)[64], const DivisorTable& divisors, int32_t (&zigzag)[64]) {
+  ForwardDct(block);
+  return QuantiseAndMap(block, divisors, zigzag);
+}
+
+BlockTransform FastestBlockTransform() {
+  if (TransformAndQuantiseAvxRuns()) return TransformAndQuantiseAvx;
+  return TransformAndQuantise;
 }
 
 }  // namespace chromel

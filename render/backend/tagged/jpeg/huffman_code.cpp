@@ -14,6 +14,12 @@ HuffmanCode HuffmanCode::From(const HuffmanSpec& spec) {
     }
     next <<= 1;
   }
+  for (size_t s = 0; s < 256; ++s) {
+    if (table.length[s] == 0) continue;
+    const int bits = static_cast<int>(s & 15);
+    table.codeBeforeBits[s] = static_cast<uint32_t>(table.code[s]) << bits;
+    table.lengthWithBits[s] = static_cast<uint8_t>(table.length[s] + bits);
+  }
   return table;
 }
 

@@ -14,6 +14,12 @@ namespace chromel {
 struct HuffmanCode {
   std::array<uint16_t, 256> code{};
   std::array<uint8_t, 256> length{};
+  // A symbol's low nibble is the count of magnitude bits that follow its
+  // code (DC symbols are that count alone): the code moved up by that count,
+  // ready for the bits, and the length of both, so that a coefficient costs
+  // one put. A symbol without a code has 0 here too.
+  std::array<uint32_t, 256> codeBeforeBits{};
+  std::array<uint8_t, 256> lengthWithBits{};
 
   static HuffmanCode From(const HuffmanSpec& spec);
 };

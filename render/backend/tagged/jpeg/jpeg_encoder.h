@@ -67,6 +67,8 @@ class JpegEncoder {
   void CodeColourMcu(const uint8_t* pixels, int32_t lineLength);
   void CodeUniformColourMcu(const uint8_t* pixel);
   void CodeGreyBlock(int32_t mcu);
+  void CodeUniformGreyBlock(int32_t sample);  // sample less 128
+  void CodeGreySamples(float (&block)[64]);
   void CodePaddingMcu();
   void ReadRgb(const uint8_t* pixel, int& r, int& g, int& b) const;
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_reader.h"
+
 namespace chromel {
 
 class JpegOutput {
@@ -74,6 +76,69 @@ class JpegOutput {
     int pending_;
   };
 
+  // Whether `bytes` more fit the chunk itself.
+  bool RoomFor(uint32_t bytes) const { return capacity_ - fill_ >= bytes; }
+
+  // As BlockBits, for a block known to fit the chunk (RoomFor its worst
+  // case): the bytes go straight to the chunk through a local pointer, with
+  // no room check per byte, eight at a time from a full 64-bit accumulator,
+  // so that the test for a full word comes once per 64 bits. The whole bytes
+  // left at the block's end follow, and the fill and the fewer than 8 bits
+  // that stay go back to the output.
+  class DirectBits {
+   public:
+    explicit DirectBits(JpegOutput& out)
+        : out_(out), next_(out.chunk_ + out.fill_), accumulator_(out.accumulator_), free_(64 - out.pending_) {}
+    ~DirectBits() {
+      int pending = 64 - free_;
+      while (pending >= 8) {
+        pending -= 8;
+        PutByte(static_cast<uint8_t>(accumulator_ >> pending));
+      }
+      out_.fill_ = static_cast<uint32_t>(next_ - out_.chunk_);
+      out_.accumulator_ = accumulator_;
+      out_.pending_ = pending;
+    }
+    DirectBits(const DirectBits&) = delete;
+    DirectBits& operator=(const DirectBits&) = delete;
+    // As JpegOutput::PutBits, but `bits` must have nothing above its low
+    // `count` bits (count 0..31).
+    void PutBits(uint32_t bits, int count) {
+      if (count < free_) {
+        accumulator_ = (accumulator_ << count) | bits;
+        free_ -= count;
+        return;
+      }
+      // The word fills up: its free low bits take the top of `bits`, the
+      // rest of `bits` starts the next word. `free_` is 1..count here.
+      const int rest = count - free_;
+      PutWord((accumulator_ << (free_ - 1) << 1) | (static_cast<uint64_t>(bits) >> rest));
+      accumulator_ = bits;
+      free_ = 64 - rest;
+    }
+
+   private:
+    void PutByte(uint8_t byte) {
+      *next_++ = byte;
+      if (byte == 0xFF) *next_++ = 0x00;
+    }
+    void PutWord(uint64_t word) {
+      const uint64_t inverted = ~word;  // an FF byte is a zero byte here
+      if (((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u) == 0) {
+        common::StoreU32BE(next_, static_cast<uint32_t>(word >> 32));
+        common::StoreU32BE(next_ + 4, static_cast<uint32_t>(word));
+        next_ += 8;
+        return;
+      }
+      for (int shift = 56; shift >= 0; shift -= 8) PutByte(static_cast<uint8_t>(word >> shift));
+    }
+
+    JpegOutput& out_;
+    uint8_t* next_;
+    uint64_t accumulator_;
+    int free_;  // bits not yet taken in the accumulator, 1..64
+  };
+
   // Sends every complete byte of the accumulator; fewer than 8 bits stay.
   void FlushWholeBytes() {
     while (pending_ >= 8) {
@@ -96,16 +161,15 @@ class JpegOutput {
     PutByte(byte);
     if (byte == 0xFF) PutByte(0x00);
   }
+  static bool HasFFByte(uint32_t word) {
+    const uint32_t inverted = ~word;  // an FF byte is a zero byte here
+    return ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
+  }
   // Four bytes, most significant first: stored at once when none of them is
   // FF and the chunk has room, else one by one.
   void PutWord(uint32_t word) {
-    const uint32_t inverted = ~word;  // an FF byte is a zero byte here
-    const bool hasFF = ((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0;
-    if (!hasFF && capacity_ - fill_ >= 4) {
-      chunk_[fill_] = static_cast<uint8_t>(word >> 24);
-      chunk_[fill_ + 1] = static_cast<uint8_t>(word >> 16);
-      chunk_[fill_ + 2] = static_cast<uint8_t>(word >> 8);
-      chunk_[fill_ + 3] = static_cast<uint8_t>(word);
+    if (!HasFFByte(word) && capacity_ - fill_ >= 4) {
+      common::StoreU32BE(chunk_ + fill_, word);
       fill_ += 4;
       return;
     }

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "render/backend/tagged/jpeg/colour_convert.h"
 #include "render/backend/tagged/jpeg/encoder_tables.h"
 #include "render/backend/tagged/jpeg/forward_dct.h"
 #include "render/backend/tagged/jpeg/jpeg_encoder.h"
@@ -48,50 +53,22 @@ void JpegEncoder::ReadRgb(const uint8_t* pixel, int& r, int& g, int& b) const {
 }
 
 void JpegEncoder::CodeColourMcu(const uint8_t* pixels, int32_t lineLength) {
-  bool uniform = true;
-  for (int y = 0; y < kMcuSize && uniform; ++y) {
-    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
-    for (int x = 0; x < kMcuSize; ++x) {
-      const uint8_t* px = line + x * pixelSize_;
-      if (px[0] != pixels[0] || px[1] != pixels[1] || px[2] != pixels[2]) {
-        uniform = false;
-        break;
-      }
-    }
-  }
-  if (uniform) {
+  if (McuIsUniform(pixels, lineLength, pixelSize_)) {
     CodeUniformColourMcu(pixels);
     return;
   }
-
-  const ColourProducts& t = *tables_->products;
-  // ReadRgb's look-ups, with the channel order and pixel size held in locals.
-  const LevelMap& map = tables_->levels;
-  const int32_t red = bgr_ ? 2 : 0, blue = 2 - red, pixelSize = pixelSize_;
+  const PixelFormat format{pixelSize_, bgr_, &tables_->levels, tables_->levelsUnchanged};
   float yBlock[64];
   float cbBlock[64];
   float crBlock[64];
-  for (int y = 0; y < kMcuSize; ++y) {
-    const uint8_t* line = pixels + static_cast<size_t>(y) * static_cast<size_t>(lineLength);
-    for (int x = 0; x < kMcuSize; ++x) {
-      const uint8_t* px = line + x * pixelSize;
-      const int r = map[px[red]], g = map[px[1]], b = map[px[blue]];
-      const int k = 8 * y + x;
-      yBlock[k] = t.yr[r] + t.yg[g] + t.yb[b] - 128.0f;
-      cbBlock[k] = t.cbr[r] + t.cbg[g] + t.cbb[b];
-      crBlock[k] = t.crr[r] + t.crg[g] + t.crb[b];
-    }
-  }
+  tables_->convertColour(pixels, lineLength, format, *tables_->products, yBlock, cbBlock, crBlock);
   int32_t coefficients[64];
-  ForwardDct(yBlock);
-  Quantise(yBlock, tables_->lumaDivisors, coefficients);
-  EncodeBlock(out_, coders_[0], coefficients);
-  ForwardDct(cbBlock);
-  Quantise(cbBlock, tables_->chromaDivisors, coefficients);
-  EncodeBlock(out_, coders_[1], coefficients);
-  ForwardDct(crBlock);
-  Quantise(crBlock, tables_->chromaDivisors, coefficients);
-  EncodeBlock(out_, coders_[2], coefficients);
+  const uint64_t yNonZero = tables_->transform(yBlock, tables_->lumaDivisors, coefficients);
+  EncodeBlock(out_, coders_[0], coefficients, yNonZero);
+  const uint64_t cbNonZero = tables_->transform(cbBlock, tables_->chromaDivisors, coefficients);
+  EncodeBlock(out_, coders_[1], coefficients, cbNonZero);
+  const uint64_t crNonZero = tables_->transform(crBlock, tables_->chromaDivisors, coefficients);
+  EncodeBlock(out_, coders_[2], coefficients, crNonZero);
 }
 
 void JpegEncoder::CodeUniformColourMcu(const uint8_t* pixel) {
@@ -115,6 +92,35 @@ void JpegEncoder::CodeGreyBlock(int32_t mcu) {
   const int32_t columns = wholeWidth ? kMcuSize : width_ % kMcuSize;
   const uint8_t* first = rowStart_ + static_cast<size_t>(mcu) * kMcuSize * static_cast<size_t>(pixelSize_);
 
+  float block[64];
+#if defined(__SSE2__)
+  if (whole && pixelSize_ == 1) {
+    // A line of the block per vector; the same samples and floats as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(128);
+    __m128i rows[kMcuSize];
+    for (int y = 0; y < kMcuSize; ++y) {
+      const uint8_t* line = first + static_cast<size_t>(y) * static_cast<size_t>(lineLength_);
+      rows[y] = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line)), zero), bias);
+    }
+    const __m128i firstSample = _mm_set1_epi16(static_cast<int16_t>(first[0] - 128));
+    __m128i same = _mm_cmpeq_epi16(rows[0], firstSample);
+    for (int y = 1; y < kMcuSize; ++y) same = _mm_and_si128(same, _mm_cmpeq_epi16(rows[y], firstSample));
+    if (_mm_movemask_epi8(same) == 0xFFFF) {
+      CodeUniformGreyBlock(first[0] - 128);
+      return;
+    }
+    for (int y = 0; y < kMcuSize; ++y) {
+      // Each sample widened with its sign to 32 bits, then to a float.
+      const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(rows[y], rows[y]), 16);
+      const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(rows[y], rows[y]), 16);
+      _mm_storeu_ps(block + 8 * y, _mm_cvtepi32_ps(low));
+      _mm_storeu_ps(block + 8 * y + 4, _mm_cvtepi32_ps(high));
+    }
+    CodeGreySamples(block);
+    return;
+  }
+#endif
   // Samples less 128; what lies outside the image stays 0 (mid-grey).
   int16_t samples[64] = {};
   for (int32_t y = 0; y < rowLines_; ++y) {
@@ -123,21 +129,27 @@ void JpegEncoder::CodeGreyBlock(int32_t mcu) {
   }
 
   if (whole && std::all_of(samples + 1, samples + 64, [&](int16_t s) { return s == samples[0]; })) {
-    const int32_t e = samples[0];
-    const int32_t q0 = tables_->lumaQ0;
-    int32_t dc = 0;
-    if (e > 0) dc = (8 * e + q0 / 2) / q0;
-    if (e < 0) dc = (8 * e - q0 / 2) / q0;
-    EncodeDcOnlyBlock(out_, coders_[0], dc * tables_->dcFactor);
+    CodeUniformGreyBlock(samples[0]);
     return;
   }
-
-  float block[64];
   for (int k = 0; k < 64; ++k) block[k] = samples[k];
+  CodeGreySamples(block);
+}
+
+void JpegEncoder::CodeUniformGreyBlock(int32_t sample) {
+  // Every sample equal: the DC is 8 times the sample in quantised units,
+  // rounded half away from zero, and no AC coefficient is non-zero.
+  const int32_t q0 = tables_->lumaQ0;
+  int32_t dc = 0;
+  if (sample > 0) dc = (8 * sample + q0 / 2) / q0;
+  if (sample < 0) dc = (8 * sample - q0 / 2) / q0;
+  EncodeDcOnlyBlock(out_, coders_[0], dc * tables_->dcFactor);
+}
+
+void JpegEncoder::CodeGreySamples(float (&block)[64]) {
   int32_t coefficients[64];
-  ForwardDct(block);
-  Quantise(block, tables_->lumaDivisors, coefficients);
-  EncodeBlock(out_, coders_[0], coefficients);
+  const uint64_t nonZero = tables_->transform(block, tables_->lumaDivisors, coefficients);
+  EncodeBlock(out_, coders_[0], coefficients, nonZero);
 }
 
 void JpegEncoder::CodePaddingMcu() {

@@ -1,10 +1,16 @@
 // Block coding against codes written out by hand from the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "render/backend/tagged/jpeg/entropy_coder.h"
 #include "render/backend/tagged/jpeg/jpeg_error.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
 #include "render/backend/tagged/jpeg/tests/bit_string.h"
+#include "render/backend/tagged/jpeg/tests/test_images.h"
 
 namespace chromel::jpeg_test {
 namespace {
@@ -130,6 +136,109 @@ TEST_F(BlockCoding, ValuesWithoutACodeFail) {
   block[2] = -32767;
   predictor_ = 0;
   EXPECT_NO_THROW(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }, true, true));
+}
+
+// Blocks with hardly any zero coefficient (a walk of its own) and with a few
+// more: every 1 codes as 0/1 "00" + "1", or as 1/1 "1100" + "1" after one zero.
+TEST_F(BlockCoding, NearlyFullAndSparserBlocks) {
+  struct Row {
+    const char* name;
+    std::vector<int> zeros;  // AC positions left at 0
+  };
+  const Row rows[] = {
+      {"no zero", {}},
+      {"three zeros", {5, 20, 40}},
+      {"three zeros, the last position one of them", {2, 33, 63}},
+      {"four zeros", {5, 20, 40, 62}},
+      {"five zeros", {1, 3, 5, 7, 9}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    predictor_ = 0;
+    int32_t block[64] = {};
+    for (int k = 1; k < 64; ++k) block[k] = 1;
+    for (int k : row.zeros) block[k] = 0;
+    BitString expected;
+    expected.Code("00");
+    bool afterZero = false;
+    for (int k = 1; k < 64; ++k) {
+      if (block[k] == 0) {
+        afterZero = true;
+        continue;
+      }
+      expected.Code(afterZero ? "1100" : "00").Code("1");
+      afterZero = false;
+    }
+    if (block[63] == 0) expected.Code("1010");
+    EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }), expected.Bytes());
+  }
+}
+
+// Values inside the coder's table of magnitudes and beyond it code alike:
+// the code of 0/size, then the size low bits of the value (of value - 1 when
+// negative).
+TEST_F(BlockCoding, MagnitudesInsideAndBeyondTheTableCodeAlike) {
+  const HuffmanCode dc = HuffmanCode::From(DcSpec(false, true));
+  const HuffmanCode ac = HuffmanCode::From(AcSpec(false, true));
+  for (int32_t value : {1, -1, 2, -3, 1023, -1024, 2047, -2047, -2048, 2048, 2049, -2049, 4095, -4096, 32767, -32767}) {
+    SCOPED_TRACE(value);
+    predictor_ = 0;
+    int32_t block[64] = {};
+    block[1] = value;
+    const uint32_t magnitude = static_cast<uint32_t>(value < 0 ? -value : value);
+    int size = 0;
+    while ((magnitude >> size) != 0) ++size;
+    const uint32_t bits = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << size) - 1);
+    const Bytes expected = BitString()
+                               .Value(dc.code[0], dc.length[0])
+                               .Value(ac.code[static_cast<size_t>(size)], ac.length[static_cast<size_t>(size)])
+                               .Value(bits, size)
+                               .Value(ac.code[0], ac.length[0])
+                               .Bytes();
+    EXPECT_EQ(Code([&](ComponentCoder& c) { EncodeBlock(out(), c, block); }, true, true), expected);
+  }
+}
+
+// A block goes straight into the chunk when its worst case fits there, and
+// through the checked path (on into the overflow area) when it may not: both
+// give the same bytes, stuffed zeros included.
+TEST(BlockCodingPaths, StraightIntoTheChunkAndThroughTheCheckedPathGiveTheSameBytes) {
+  const HuffmanCode dc = HuffmanCode::From(DcSpec(false, true));
+  const HuffmanCode ac = HuffmanCode::From(AcSpec(false, true));
+  Random random(7);
+  std::vector<std::array<int32_t, 64>> blocks(48);
+  for (std::array<int32_t, 64>& block : blocks) {
+    const uint32_t reach = 2u << (random.Next() % 14);  // sizes 1..15
+    const uint32_t density = 1 + random.Next() % 4;     // from every coefficient to one in four
+    for (int32_t& v : block) {
+      const int32_t value = static_cast<int32_t>(random.Next() % reach) - static_cast<int32_t>(reach / 2);
+      v = random.Next() % density == 0 ? value : 0;
+    }
+  }
+  auto encode = [&](uint32_t firstCapacity) {
+    Bytes first(firstCapacity), second(16384);
+    JpegOutput out;
+    out.BeginChunk(first.data(), firstCapacity);
+    ComponentCoder coder{&dc, &ac, 0};
+    for (const std::array<int32_t, 64>& block : blocks) {
+      int32_t zigzag[64];
+      std::copy(block.begin(), block.end(), zigzag);
+      EncodeBlock(out, coder, zigzag);
+    }
+    out.FlushBitsWithOnes();
+    Bytes all(first.begin(), first.begin() + out.fill());
+    out.BeginChunk(second.data(), 16384);  // the carried bytes come first
+    all.insert(all.end(), second.begin(), second.begin() + out.fill());
+    return all;
+  };
+  const Bytes roomy = encode(16384);
+  bool stuffed = false;
+  for (size_t i = 0; i + 1 < roomy.size(); ++i) stuffed = stuffed || (roomy[i] == 0xFF && roomy[i + 1] == 0x00);
+  EXPECT_TRUE(stuffed) << "the blocks should code to at least one FF byte";
+  for (uint32_t capacity : {1u, 100u, 700u, 2000u}) {
+    SCOPED_TRACE(capacity);
+    EXPECT_EQ(encode(capacity), roomy);
+  }
 }
 
 }  // namespace
