@@ -1,14 +1,14 @@
 // The eight-ink ratio-0 diffusion kernel (two_bit_mode0.cpp) in lanes
-// (two_bit_lanes.h). Pixel-by-pixel regimes share one chain of four
-// decisions whose terms and gates are picked per lane.
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+// (two_bit_lanes.h), built once per lane operations header that comes
+// before it. Pixel-by-pixel regimes share one chain of four decisions whose
+// terms and gates are picked per lane.
+#pragma once
+
 #include "render/halftone/engine1/kernels/two_bit_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 
 namespace dithra {
-namespace {
-
-using namespace lanes;
+namespace lanes {
+namespace DITHRA_LANES_ISA {
 
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
@@ -19,7 +19,7 @@ struct Mode0Stages {
 template <DiffusionPass kStage>
 LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
-  const V zero = _mm256_setzero_si256();
+  const V zero = Zero();
   const V ones = Set(-1);
   const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
   const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
@@ -38,7 +38,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V anyMedium = AnyOf(k.codes, Set(0xAA));
   const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
   const V v = Sub(Add(v0, s), And(lessDot, Set(kDot)));
-  const V passes = Gt(v, Add(t, _mm256_slli_epi32(And(n, Set(15)), 2)));
+  const V passes = Gt(v, Add(t, Sll(And(n, Set(15)), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
@@ -50,12 +50,12 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V dotShift = CodeShift(dotAt);
   const V oneDot = Or(singleDot, nearDot);
   if (kMedium) {
-    k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(Set(2), dotShift)));
+    k.codes = Or(k.codes, And(oneDot, SllBy(Set(2), dotShift)));
     k.codes = Or(k.codes, And(full, Set(0xAA)));
   } else {
-    const V hasMedium = And(_mm256_srlv_epi32(k.codes, Add(dotShift, Set(1))), Set(1));
-    k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(AndNot(hasMedium, Set(1)), dotShift)));
-    k.codes = Or(k.codes, And(full, AndNot(_mm256_srli_epi32(k.codes, 1), Set(0x55))));
+    const V hasMedium = And(SrlBy(k.codes, Add(dotShift, Set(1))), Set(1));
+    k.codes = Or(k.codes, And(oneDot, SllBy(AndNot(hasMedium, Set(1)), dotShift)));
+    k.codes = Or(k.codes, And(full, AndNot(Srl(k.codes, 1), Set(0x55))));
   }
 
   const V h = st.history;
@@ -81,9 +81,9 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   out.carry = Pick(nearDot, out.carry, d2);
   out.carryLow = AndNot(nearDot, out.carryLow);
   // Pixel by pixel, in the lanes of such a regime (if any).
-  if (!_mm256_testz_si256(pixel, pixel)) {
+  if (!None(pixel)) {
     // One chain, its terms and gates picked by regime.
-    const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
+    const V bonus = Add(Sll(And(n, Set(31)), 5), Set(192));
     const V wide = Or(light, perPixel);
     const V gate0 = Pick(light, Pick(mid, Set(0x111), Set(0x11)), Set(0x333));
     const V gate1 = Pick(wide, Set(0x22), Set(0x222));
@@ -135,11 +135,11 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
 
     ring.AddTo(x + 3, And(light, u3_3));
-    out.history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
+    out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
   }
 
   // The wider spreads of a single dot.
-  if (!_mm256_testz_si256(oneDot, oneDot)) {
+  if (!None(oneDot)) {
     ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
     ring.AddTo(x - 5, And(singleDot, d4));
     ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
@@ -154,12 +154,6 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   out.Finish(st, ring, x, b, kIdleBlocks);
 }
 
-}  // namespace
-
-bool LanesSupported() { return __builtin_cpu_supports("avx2"); }
-
-void Ht1Lines2BitMode0Ink8Lanes(const TwoBitLineArgs* planes, int32_t count) {
-  RunInLanes<Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
-}
-
+}  // namespace DITHRA_LANES_ISA
+}  // namespace lanes
 }  // namespace dithra
