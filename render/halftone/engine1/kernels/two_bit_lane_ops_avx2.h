@@ -52,14 +52,6 @@ template <int kScale>
 LANES_FN inline V Gather(const void* base, V index) {
   return _mm256_i32gather_epi32(static_cast<const int*>(base), index, kScale);
 }
-// The word at base + offset[l] + 4 x at bytes in lane l.
-LANES_FN inline V GatherWords(const void* base, const int64_t offset[kLanes], int64_t at) {
-  const int* const b = static_cast<const int*>(base);
-  const __m256i step = _mm256_set1_epi64x(4 * at);
-  const __m256i low = _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset)), step);
-  const __m256i high = _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + 4)), step);
-  return _mm256_set_m128i(_mm256_i64gather_epi32(b, high, 1), _mm256_i64gather_epi32(b, low, 1));
-}
 
 // Eight rows of eight values become eight columns (and back).
 LANES_FN inline void Transpose(V r[kLanes]) {

@@ -68,13 +68,6 @@ LANES_FN inline V Gather(const void* base, V index) {
   for (int32_t l = 0; l < kLanes; ++l) std::memcpy(&v[l], b + static_cast<int64_t>(at[l]) * kScale, sizeof(int32_t));
   return _mm_load_si128(reinterpret_cast<const V*>(v));
 }
-// The word at base + offset[l] + 4 x at bytes in lane l.
-LANES_FN inline V GatherWords(const void* base, const int64_t offset[kLanes], int64_t at) {
-  const char* const b = static_cast<const char*>(base);
-  alignas(16) int32_t v[kLanes];
-  for (int32_t l = 0; l < kLanes; ++l) std::memcpy(&v[l], b + offset[l] + 4 * at, sizeof(int32_t));
-  return _mm_load_si128(reinterpret_cast<const V*>(v));
-}
 
 // Four rows of four values become four columns (and back).
 LANES_FN inline void Transpose(V r[kLanes]) {

@@ -91,6 +91,45 @@ class ErrorRing {
   alignas(32) int32_t ring_[kRingColumns][kLanes] = {};
 };
 
+// The level words of every lane, read a batch of kLanes pairs at a time
+// (a run of each lane's words turned into one column a pair), so that a
+// block reads its levels with one load instead of a gather.
+class LevelColumns {
+ public:
+  // `pairs`: how many pairs the walk reads from each level array.
+  LevelColumns(const uint32_t* const levels[kLanes], int32_t pairs) : pairs_(pairs) {
+    for (int32_t l = 0; l < kLanes; ++l) levels_[l] = reinterpret_cast<const int32_t*>(levels[l]);
+  }
+  // The pairs come in order from 0.
+  LANES_FN V At(int32_t pair) {
+    const int32_t j = pair & (kLanes - 1);
+    if (j == 0) Fill(pair);
+    return Load(columns_[j]);
+  }
+
+ private:
+  LANES_FN void Fill(int32_t pair) {
+    V r[kLanes];
+    const int32_t n = std::min(kLanes, pairs_ - pair);
+    for (int32_t l = 0; l < kLanes; ++l) {
+      if (n == kLanes) {
+        r[l] = Load(levels_[l] + pair);
+      } else {
+        // The last batch reads no further than the walk does.
+        alignas(32) int32_t tail[kLanes] = {};
+        for (int32_t j = 0; j < n; ++j) tail[j] = levels_[l][pair + j];
+        r[l] = Load(tail);
+      }
+    }
+    Transpose(r);
+    for (int32_t j = 0; j < kLanes; ++j) Store(columns_[j], r[j]);
+  }
+
+  const int32_t* levels_[kLanes];
+  int32_t pairs_;
+  alignas(32) int32_t columns_[kLanes][kLanes];
+};
+
 // One stage of every lane (DiffusionStage in lanes).
 struct LaneStage {
   V carry, carryLow, pendLeft, pendNext, pendRight, idle, history;
@@ -312,13 +351,13 @@ LANES_FN void LanesKernel<Stages>::Run() {
   PairWalk walk(a0.levels, a0.detail, a0.bitTable);  // the detail bitmap is the band's
   // Lanes without a plane read lane 0's tables and levels and stay blank.
   alignas(32) int32_t activeLanes[kLanes] = {};
-  alignas(32) int64_t levelOffsets[kLanes] = {};
+  const uint32_t* levelArrays[kLanes] = {};
   alignas(32) int32_t matrixIndex[kLanes] = {};
   const char* const tableBase = reinterpret_cast<const char*>(&w.dotLevels[0]);
   for (int32_t l = 0; l < kLanes; ++l) {
     const int32_t from = l < count_ ? l : 0;
     activeLanes[l] = l < count_ ? -1 : 0;
-    levelOffsets[l] = reinterpret_cast<const char*>(p_[from].levels) - reinterpret_cast<const char*>(a0.levels);
+    levelArrays[l] = p_[from].levels;
     matrixIndex[l] = static_cast<int32_t>(p_[from].matrixIndex);
   }
   const V active = Load(activeLanes);
@@ -326,7 +365,12 @@ LANES_FN void LanesKernel<Stages>::Run() {
   const void* const cellBase2 = w.matrix.cells + 2;
   V cellIndex = Load(matrixIndex);
   const V wrapMask = Set(static_cast<int32_t>(wrap));
-  uint32_t pair = 0;
+  int32_t pairs = 0;
+  for (const ZoneRecord& zone : window.zone) {
+    if (zone.start < zone.end) pairs += (zone.end - zone.start + 1) / 2;
+  }
+  LevelColumns levels(levelArrays, pairs);
+  int32_t pair = 0;
   LaneBlock b = {};
   for (int32_t z = 0; z < kZoneCount; ++z) {
     const ZoneRecord& zone = window.zone[z];
@@ -350,7 +394,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
       Store(b.cell[2], Sra<16>(near));
       Store(b.cell[1], Sra<16>(Sll(far, 16)));
       Store(b.cell[3], Sra<16>(far));
-      const V level = GatherWords(a0.levels, levelOffsets, pair);
+      const V level = levels.At(pair);
       const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
       if (walk.detail()) {
         Store(b.blank, AndNot(active, Set(-1)));

@@ -42,21 +42,10 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
-  const V dotAt = And(n, Set(3));
-  const V d = Sub(v, Set(kDot));
-  const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
-
-  // The dot of Single and SingleNear, and Full's four.
-  const V dotShift = CodeShift(dotAt);
   const V oneDot = Or(singleDot, nearDot);
-  if (kMedium) {
-    k.codes = Or(k.codes, And(oneDot, SllBy(Set(2), dotShift)));
-    k.codes = Or(k.codes, And(full, Set(0xAA)));
-  } else {
-    const V hasMedium = And(SrlBy(k.codes, Add(dotShift, Set(1))), Set(1));
-    k.codes = Or(k.codes, And(oneDot, SllBy(AndNot(hasMedium, Set(1)), dotShift)));
-    k.codes = Or(k.codes, And(full, AndNot(Srl(k.codes, 1), Set(0x55))));
-  }
+
+  // Full's four dots.
+  k.codes = Or(k.codes, And(full, kMedium ? Set(0xAA) : AndNot(Srl(k.codes, 1), Set(0x55))));
 
   const V h = st.history;
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
@@ -64,22 +53,47 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V q = Sra<2>(Pick(noDot, v0, v));
   StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, zero, q, zero, h};
   out.Drop(b.drop, st);
-  // Single with its dot: the spread by the sum.
-  const V widest = AndNot(Gt(s, Set(64)), singleDot);
-  const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
-  const V normal = And(singleDot, Gt(s, Set(128)));
-  out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
-  out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
-  out.pendNext = Pick(oneDot, out.pendNext, d3);
-  out.carry = Pick(singleDot, out.carry, d3);
-  out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
-  out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
-  // SingleNear with its dot.
-  const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
-  out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
-  out.pendRight = AndNot(nearDot, out.pendRight);
-  out.carry = Pick(nearDot, out.carry, d2);
-  out.carryLow = AndNot(nearDot, out.carryLow);
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what the regimes before gave them, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, Set(3));
+    const V d = Sub(v, Set(kDot));
+    const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
+    const V dotShift = CodeShift(dotAt);
+    if (kMedium) {
+      k.codes = Or(k.codes, And(oneDot, SllBy(Set(2), dotShift)));
+    } else {
+      const V hasMedium = And(SrlBy(k.codes, Add(dotShift, Set(1))), Set(1));
+      k.codes = Or(k.codes, And(oneDot, SllBy(AndNot(hasMedium, Set(1)), dotShift)));
+    }
+    // Single: the spread by the sum.
+    const V widest = AndNot(Gt(s, Set(64)), singleDot);
+    const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
+    const V normal = And(singleDot, Gt(s, Set(128)));
+    out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(oneDot, out.pendNext, d3);
+    out.carry = Pick(singleDot, out.carry, d3);
+    out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
+    out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
+    // SingleNear with its dot.
+    const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
+    out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
+    out.pendRight = AndNot(nearDot, out.pendRight);
+    out.carry = Pick(nearDot, out.carry, d2);
+    out.carryLow = AndNot(nearDot, out.carryLow);
+    // The wider spreads of a single dot.
+    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
+    ring.AddTo(x - 5, And(singleDot, d4));
+    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
+    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
+    const V wider = Or(widest, wideOnly);
+    ring.AddTo(x - 7, And(wider, d4));
+    ring.AddTo(x + 8, And(wider, d4));
+    ring.AddTo(x - 9, And(widest, d5));
+    ring.AddTo(x + 10, And(widest, d5));
+  }
+
   // Pixel by pixel, in the lanes of such a regime (if any).
   if (!None(pixel)) {
     // One chain, its terms and gates picked by regime.
@@ -136,19 +150,6 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
 
     ring.AddTo(x + 3, And(light, u3_3));
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
-  }
-
-  // The wider spreads of a single dot.
-  if (!None(oneDot)) {
-    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
-    ring.AddTo(x - 5, And(singleDot, d4));
-    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
-    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-    const V wider = Or(widest, wideOnly);
-    ring.AddTo(x - 7, And(wider, d4));
-    ring.AddTo(x + 8, And(wider, d4));
-    ring.AddTo(x - 9, And(widest, d5));
-    ring.AddTo(x + 10, And(widest, d5));
   }
 
   out.Finish(st, ring, x, b, kIdleBlocks);

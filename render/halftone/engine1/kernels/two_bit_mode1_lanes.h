@@ -65,12 +65,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
-  const V dotAt = And(n, Set(3));
-  const V atP0 = Eq(dotAt, zero);
-  const V d = Sub(v, Set(kDot));
-  const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
   const V oneDot = Or(singleDot, nearDot);
-  k.codes = Or(k.codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
   k.codes = Or(k.codes, And(full, Set(kMedium ? 0xAA : 0x55)));
 
   // NoDot (idle empty, Full, Single/SingleNear without a dot).
@@ -78,23 +73,40 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), zero, Sra<3>(w),
                zero, h};
   out.Drop(b.drop, st);
-  // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
-  const V nearAtP0 = And(nearDot, atP0);
-  const V eighths = Or(singleDot, nearAtP0);
-  out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
-  out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
-  out.pendNext = Pick(eighths, out.pendNext, d3);
-  out.pendRight = Pick(eighths, out.pendRight, d3);
-  out.carry = Pick(eighths, out.carry, d3);
-  out.carryLow = Pick(eighths, out.carryLow, d3);
-  // SingleNear with its dot elsewhere.
-  const V nearElsewhere = AndNot(atP0, nearDot);
-  out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
-  out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
-  out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
-  out.pendRight = AndNot(nearElsewhere, out.pendRight);
-  out.carry = Pick(nearElsewhere, out.carry, d2);
-  out.carryLow = AndNot(nearElsewhere, out.carryLow);
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what the regimes before gave them, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, Set(3));
+    const V atP0 = Eq(dotAt, zero);
+    const V d = Sub(v, Set(kDot));
+    const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
+    k.codes = Or(k.codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
+    // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
+    const V nearAtP0 = And(nearDot, atP0);
+    const V eighths = Or(singleDot, nearAtP0);
+    out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(eighths, out.pendNext, d3);
+    out.pendRight = Pick(eighths, out.pendRight, d3);
+    out.carry = Pick(eighths, out.carry, d3);
+    out.carryLow = Pick(eighths, out.carryLow, d3);
+    // SingleNear with its dot elsewhere.
+    const V nearElsewhere = AndNot(atP0, nearDot);
+    out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
+    out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
+    out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
+    out.pendRight = AndNot(nearElsewhere, out.pendRight);
+    out.carry = Pick(nearElsewhere, out.carry, d2);
+    out.carryLow = AndNot(nearElsewhere, out.carryLow);
+    // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
+    const V wide = And(singleDot, Or(AndNot(Gt(s, Set(128)), ones), atP0));
+    const V narrow = AndNot(wide, eighths);
+    const V near3 = Or(And(wide, d4), And(narrow, d3));
+    ring.AddTo(x - 3, near3);
+    ring.AddTo(x + 4, near3);
+    ring.AddTo(x - 5, And(wide, d4));
+    ring.AddTo(x + 6, And(wide, d4));
+  }
 
   // Gated: the whole sum first, then pixel by pixel.
   const V bonus = Add(Sll(And(n, Set(31)), 5), Set(192));
@@ -182,17 +194,6 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carry = Pick(dark, out.carry, darkCarry);
     out.carryLow = Pick(dark, out.carryLow, darkLow);
     out.pendRight = Pick(dark, out.pendRight, darkRight);
-  }
-
-  // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
-  if (!None(eighths)) {
-    const V wide = And(singleDot, Or(AndNot(Gt(s, Set(128)), ones), atP0));
-    const V narrow = AndNot(wide, eighths);
-    const V near3 = Or(And(wide, d4), And(narrow, d3));
-    ring.AddTo(x - 3, near3);
-    ring.AddTo(x + 4, near3);
-    ring.AddTo(x - 5, And(wide, d4));
-    ring.AddTo(x + 6, And(wide, d4));
   }
 
   out.Finish(st, ring, x, b, kIdleBlocks);
