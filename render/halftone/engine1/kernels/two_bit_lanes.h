@@ -46,17 +46,21 @@ LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), Zero()), S
 // One stage's error line of every lane, as a ring of columns in lane order.
 class ErrorRing {
  public:
+  // Lanes from `count` on have no line: they read lane 0's (their columns
+  // are never stored back).
   ErrorRing(int32_t* const lines[kLanes], int32_t count, int32_t first)
       : count_(count), first_(first), loaded_(first), stored_(first) {
-    for (int32_t l = 0; l < kLanes; ++l) lines_[l] = lines[l];
+    for (int32_t l = 0; l < kLanes; ++l) lines_[l] = l < count ? lines[l] : lines[0];
   }
   int32_t* At(int32_t x) { return ring_[(x - first_) & (kRingColumns - 1)]; }
   LANES_FN void AddTo(int32_t x, V amount) {
     int32_t* c = At(x);
     Store(c, Add(Load(c), amount));
   }
-  // Before the block at x: what it reaches is in the ring.
+  // Before the block at x: what it reaches is in the ring. Columns go back
+  // when the next batch comes in (the ring has room for them till then).
   LANES_FN void Reach(int32_t x) {
+    if (loaded_ > x + kReachAhead) return;
     while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
     while (loaded_ <= x + kReachAhead) {
       if (loaded_ - stored_ + kLanes > kRingColumns) StoreBatch();
@@ -68,16 +72,23 @@ class ErrorRing {
   }
 
  private:
+  // A batch starts a whole number of batches from the first column, so its
+  // columns follow each other in the ring.
   LANES_FN void LoadBatch() {
     V r[kLanes];
-    for (int32_t l = 0; l < kLanes; ++l) r[l] = l < count_ ? Load(lines_[l] + loaded_) : Zero();
+#pragma GCC unroll 8
+    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(lines_[l] + loaded_);
     Transpose(r);
-    for (int32_t j = 0; j < kLanes; ++j) Store(At(loaded_ + j), r[j]);
+    int32_t* const columns = At(loaded_);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) Store(columns + j * kLanes, r[j]);
     loaded_ += kLanes;
   }
   LANES_FN void StoreBatch() {
     V r[kLanes];
-    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(At(stored_ + j));
+    const int32_t* const columns = At(stored_);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kLanes);
     Transpose(r);
     for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
     stored_ += kLanes;
@@ -278,6 +289,7 @@ LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, in
   const V offset = MulLo(entry, Set(2 * static_cast<int32_t>(sizeof(DotLevelEntry))));
   const V atB = Add(setB, offset);
   const V atA = Add(setA, offset);
+#pragma GCC unroll 3
   for (int32_t s = 0; s < 3; ++s) {
     V value = Gather<1>(base, Add(atB, Set(4 * s)));
     if (!flat) {
@@ -285,6 +297,7 @@ LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, in
       const V m = Add(MulLo(value, Set(32 - step)), MulLo(a, Set(step)));
       value = Sra<5>(Add(m, Srl(Sra<31>(m), 27)));
     }
+#pragma GCC unroll 4
     for (int32_t k = from; k < to; ++k) Store(b.value[s][k], value);
   }
 }
@@ -293,14 +306,17 @@ template <typename Stages>
 LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small) {
   const V live = AndNot(Load(b.blank), Set(-1));
   V large = Zero();
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) {
     const V above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
     large = Or(large, And(above, Set(3 << BlockCodeShift(k))));
   }
   codes = And(live, large);
   V a[4];
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[1][k]);
   Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, x, a, live);
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[0][k]);
   Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, x, a, live);
 }
@@ -398,6 +414,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
       const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
       if (walk.detail()) {
         Store(b.blank, AndNot(active, Set(-1)));
+#pragma GCC unroll 4
         for (int32_t k = 0; k < 4; ++k) {
           const V entry = And(Srl(level, 8 * (3 - k)), Set(255));
           Values(entry, setA, setB, flat, step, b, k, k + 1);
