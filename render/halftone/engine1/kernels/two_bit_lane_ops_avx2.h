@@ -56,16 +56,19 @@ LANES_FN inline V Gather(const void* base, V index) {
 // Eight rows of eight values become eight columns (and back).
 LANES_FN inline void Transpose(V r[kLanes]) {
   V t[8], u[8];
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) {
     t[2 * k] = _mm256_unpacklo_epi32(r[2 * k], r[2 * k + 1]);
     t[2 * k + 1] = _mm256_unpackhi_epi32(r[2 * k], r[2 * k + 1]);
   }
+#pragma GCC unroll 2
   for (int32_t k = 0; k < 2; ++k) {
     u[4 * k + 0] = _mm256_unpacklo_epi64(t[4 * k + 0], t[4 * k + 2]);
     u[4 * k + 1] = _mm256_unpackhi_epi64(t[4 * k + 0], t[4 * k + 2]);
     u[4 * k + 2] = _mm256_unpacklo_epi64(t[4 * k + 1], t[4 * k + 3]);
     u[4 * k + 3] = _mm256_unpackhi_epi64(t[4 * k + 1], t[4 * k + 3]);
   }
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) {
     r[k] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x20);
     r[k + 4] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x31);

@@ -90,7 +90,12 @@ class ErrorRing {
 #pragma GCC unroll 8
     for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kLanes);
     Transpose(r);
-    for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
+    if (count_ == kLanes) {
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) Store(lines_[l] + stored_, r[l]);
+    } else {
+      for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
+    }
     stored_ += kLanes;
   }
 
