@@ -8,8 +8,9 @@
 // The error lines are read and written through a small ring of columns in
 // lane order (one register a column): a column comes in a batch (as many
 // columns as lanes) just before the first block that reaches it and goes
-// back once no later block can reach it. Cells, level arrays and dot values
-// are gathered lane by lane from each plane's own.
+// back once no later block can reach it. Cells and dot values are gathered
+// lane by lane from each plane's own; the level words come in batches too
+// (LevelColumns).
 //
 // The walk is built once per instruction set: a lane operations header
 // (two_bit_lane_ops_avx2.h, two_bit_lane_ops_sse41.h) comes first and names
