@@ -47,12 +47,16 @@ uint32_t AverageBytes(uint32_t now, uint32_t before, uint32_t roundBit, uint32_t
   return (average & ~keep) | (now & keep);
 }
 
-bool Near(const InputPixel& a, const InputPixel& b) {
-  for (int32_t c = 0; c < 3; ++c) {
-    const int32_t d = a.c[c] - b.c[c];
-    if (d < -kFlatSpread || d > kFlatSpread) return false;
-  }
-  return true;
+// 1 when -limit <= d <= limit (one unsigned comparison), else 0.
+uint32_t Within(int32_t d, int32_t limit) {
+  return static_cast<uint32_t>(static_cast<uint32_t>(d + limit) <= static_cast<uint32_t>(2 * limit));
+}
+
+// Every channel within the flat spread; the three tests are combined
+// without branches, which the mixed pictures would mispredict.
+uint32_t Near(const InputPixel& a, const InputPixel& b) {
+  return Within(a.c[0] - b.c[0], kFlatSpread) & Within(a.c[1] - b.c[1], kFlatSpread) &
+         Within(a.c[2] - b.c[2], kFlatSpread);
 }
 
 template <int32_t kPlanes>
@@ -73,6 +77,9 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
   uint32_t bit = 0;
   uint32_t bitmapWord = 0;
   uint32_t* bitmap = w.detailBitmap;
+  // The planes' level arrays in locals: a store to one cannot move the others.
+  uint32_t* levels[kPlanes];
+  for (int32_t s = 0; s < kPlanes; ++s) levels[s] = w.levelArrays[s];
   for (; x < endX; x += 2) {
     const uint32_t n = NoiseOf(r);
     const uint32_t roundBit = RoundingBitOf(r);
@@ -104,23 +111,23 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
         if (moves) lines[l] += kInputPixelBytes;
       }
     }
-    const bool flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
+    const bool flat = (Near(p[0], p[3]) & Near(p[1], p[0]) & Near(p[1], p[2])) != 0;
     if (flat) {
       int32_t avg[3];
+#pragma GCC unroll 3
       for (int32_t c = 0; c < 3; ++c) avg[c] = (p[0].c[c] + p[1].c[c] + p[2].c[c] + p[3].c[c]) >> 2;
       const uint32_t* table = p[0].tag == kTagInkTableA ? tableA : tableB;
       Node node = I::Read(table, InkGridNode(w.levelScale, avg[0], avg[1], avg[2], n));
-      bool smooth = previousFlat;
-      for (int32_t c = 0; c < 3 && smooth; ++c) {
-        const int32_t d = p[0].c[c] - previousChannels[c];
-        smooth = d >= -kSmoothLimit[c] && d <= kSmoothLimit[c];
-      }
+      const bool smooth = (static_cast<uint32_t>(previousFlat) & Within(p[0].c[0] - previousChannels[0], kSmoothLimit[0]) &
+                          Within(p[0].c[1] - previousChannels[1], kSmoothLimit[1]) &
+                          Within(p[0].c[2] - previousChannels[2], kSmoothLimit[2])) != 0;
       if (smooth) {
         for (int32_t k = 0; k < 2; ++k) node.w[k] = AverageBytes(node.w[k], previous.w[k], roundBit, I::kKeep[k]);
       }
       previous = node;
       for (int32_t c = 0; c < 3; ++c) previousChannels[c] = p[0].c[c];
-      for (int32_t s = 0; s < kPlanes; ++s) w.levelArrays[s][pair] = I::Byte(node, s);
+#pragma GCC unroll 8
+      for (int32_t s = 0; s < kPlanes; ++s) levels[s][pair] = I::Byte(node, s);
       previousFlat = true;
     } else {
       bitmapWord |= bitTable[bit];
@@ -129,8 +136,9 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
         const uint32_t* table = p[i].tag == kTagInkTableA ? tableA : tableB;
         nodes[i] = I::Read(table, InkGridNode(w.levelScale, p[i].c[0], p[i].c[1], p[i].c[2], n));
       }
+#pragma GCC unroll 8
       for (int32_t s = 0; s < kPlanes; ++s) {
-        w.levelArrays[s][pair] = I::Byte(nodes[0], s) << 24 | I::Byte(nodes[1], s) << 16 |
+        levels[s][pair] = I::Byte(nodes[0], s) << 24 | I::Byte(nodes[1], s) << 16 |
                                  I::Byte(nodes[2], s) << 8 | I::Byte(nodes[3], s);
       }
       previousFlat = false;

@@ -1,22 +1,24 @@
-// What the two-bit diffusion kernels in lanes share (two_bit_mode0_lanes.cpp,
-// two_bit_mode1_lanes.cpp): up to eight planes side by side, one plane in
-// each 32-bit lane of an AVX2 register. Each lane follows its own plane's
-// regime: every regime's result is worked out for the lanes (a regime no
-// lane is in is skipped) and each lane keeps the one its block sum picks,
-// so the lanes never branch apart.
+// What the two-bit diffusion kernels in lanes share (two_bit_mode0_lanes.h,
+// two_bit_mode1_lanes.h): planes side by side, one plane in each 32-bit
+// lane of a register. Each lane follows its own plane's regime: every
+// regime's result is worked out for the lanes (a regime no lane is in is
+// skipped) and each lane keeps the one its block sum picks, so the lanes
+// never branch apart.
 //
 // The error lines are read and written through a small ring of columns in
-// lane order (one register a column): a column comes in eight at a time
-// just before the first block that reaches it and goes back once no later
-// block can reach it. Cells, level arrays and dot values are gathered lane
-// by lane from each plane's own.
+// lane order (one register a column): a column comes in a batch (as many
+// columns as lanes) just before the first block that reaches it and goes
+// back once no later block can reach it. Cells and dot values are gathered
+// lane by lane from each plane's own; the level words come in batches too
+// (LevelColumns).
 //
-// Only the files that include this are built for AVX2 (per function), so
-// the rest of the library keeps the build's flags; callers check
-// LanesSupported() first.
+// The walk is built once per instruction set: a lane operations header
+// (two_bit_lane_ops_avx2.h, two_bit_lane_ops_sse41.h) comes first and names
+// the namespace and the target of every function here, so that only the
+// files that include them are built for that set (per function) and the
+// rest of the library keeps the build's flags; callers check that the
+// processor runs it first.
 #pragma once
-
-#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -25,75 +27,44 @@
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
-#define LANES_FN __attribute__((target("avx2")))
+#ifndef DITHRA_LANES_ISA
+#error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lanes.h"
+#endif
 
 namespace dithra {
 namespace lanes {
+namespace DITHRA_LANES_ISA {
 
-constexpr int32_t kLanes = kPlaneCount;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 constexpr int32_t kRingColumns = 64;  // a power of two above the 40 columns in use at once
 // The columns a block at x reaches: x - 9 .. x + 10.
 constexpr int32_t kReachBack = 9;
 constexpr int32_t kReachAhead = 10;
 
-using V = __m256i;
-
-LANES_FN inline V Set(int32_t v) { return _mm256_set1_epi32(v); }
-LANES_FN inline V Add(V a, V b) { return _mm256_add_epi32(a, b); }
-LANES_FN inline V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
-LANES_FN inline V And(V a, V b) { return _mm256_and_si256(a, b); }
-LANES_FN inline V AndNot(V notA, V b) { return _mm256_andnot_si256(notA, b); }
-LANES_FN inline V Or(V a, V b) { return _mm256_or_si256(a, b); }
-LANES_FN inline V Gt(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
-LANES_FN inline V Eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
-// b where m is set, else a.
-LANES_FN inline V Pick(V m, V a, V b) { return _mm256_blendv_epi8(a, b, m); }
-template <int N>
-LANES_FN inline V Sra(V a) {
-  return _mm256_srai_epi32(a, N);
-}
-LANES_FN inline V Load(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
-LANES_FN inline void Store(int32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
 // Lanes where (a & bits) != 0.
-LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), _mm256_setzero_si256()), Set(-1)); }
-
-// Eight rows of eight values become eight columns (and back).
-LANES_FN inline void Transpose8(V r[8]) {
-  V t[8], u[8];
-  for (int32_t k = 0; k < 4; ++k) {
-    t[2 * k] = _mm256_unpacklo_epi32(r[2 * k], r[2 * k + 1]);
-    t[2 * k + 1] = _mm256_unpackhi_epi32(r[2 * k], r[2 * k + 1]);
-  }
-  for (int32_t k = 0; k < 2; ++k) {
-    u[4 * k + 0] = _mm256_unpacklo_epi64(t[4 * k + 0], t[4 * k + 2]);
-    u[4 * k + 1] = _mm256_unpackhi_epi64(t[4 * k + 0], t[4 * k + 2]);
-    u[4 * k + 2] = _mm256_unpacklo_epi64(t[4 * k + 1], t[4 * k + 3]);
-    u[4 * k + 3] = _mm256_unpackhi_epi64(t[4 * k + 1], t[4 * k + 3]);
-  }
-  for (int32_t k = 0; k < 4; ++k) {
-    r[k] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x20);
-    r[k + 4] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x31);
-  }
-}
+LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), Zero()), Set(-1)); }
 
 // One stage's error line of every lane, as a ring of columns in lane order.
 class ErrorRing {
  public:
+  // Lanes from `count` on have no line: they read lane 0's (their columns
+  // are never stored back).
   ErrorRing(int32_t* const lines[kLanes], int32_t count, int32_t first)
       : count_(count), first_(first), loaded_(first), stored_(first) {
-    for (int32_t l = 0; l < kLanes; ++l) lines_[l] = lines[l];
+    for (int32_t l = 0; l < kLanes; ++l) lines_[l] = l < count ? lines[l] : lines[0];
   }
   int32_t* At(int32_t x) { return ring_[(x - first_) & (kRingColumns - 1)]; }
   LANES_FN void AddTo(int32_t x, V amount) {
     int32_t* c = At(x);
     Store(c, Add(Load(c), amount));
   }
-  // Before the block at x: what it reaches is in the ring.
+  // Before the block at x: what it reaches is in the ring. Columns go back
+  // when the next batch comes in (the ring has room for them till then).
   LANES_FN void Reach(int32_t x) {
-    while (stored_ + 8 <= x - kReachBack && stored_ < loaded_) StoreBatch();
+    if (loaded_ > x + kReachAhead) return;
+    while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
     while (loaded_ <= x + kReachAhead) {
-      if (loaded_ - stored_ + 8 > kRingColumns) StoreBatch();
+      if (loaded_ - stored_ + kLanes > kRingColumns) StoreBatch();
       LoadBatch();
     }
   }
@@ -102,19 +73,31 @@ class ErrorRing {
   }
 
  private:
+  // A batch starts a whole number of batches from the first column, so its
+  // columns follow each other in the ring.
   LANES_FN void LoadBatch() {
-    V r[8];
-    for (int32_t l = 0; l < kLanes; ++l) r[l] = l < count_ ? Load(lines_[l] + loaded_) : _mm256_setzero_si256();
-    Transpose8(r);
-    for (int32_t j = 0; j < 8; ++j) Store(At(loaded_ + j), r[j]);
-    loaded_ += 8;
+    V r[kLanes];
+#pragma GCC unroll 8
+    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(lines_[l] + loaded_);
+    Transpose(r);
+    int32_t* const columns = At(loaded_);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) Store(columns + j * kLanes, r[j]);
+    loaded_ += kLanes;
   }
   LANES_FN void StoreBatch() {
-    V r[8];
-    for (int32_t j = 0; j < 8; ++j) r[j] = Load(At(stored_ + j));
-    Transpose8(r);
-    for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
-    stored_ += 8;
+    V r[kLanes];
+    const int32_t* const columns = At(stored_);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kLanes);
+    Transpose(r);
+    if (count_ == kLanes) {
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) Store(lines_[l] + stored_, r[l]);
+    } else {
+      for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
+    }
+    stored_ += kLanes;
   }
 
   int32_t* lines_[kLanes];
@@ -123,6 +106,45 @@ class ErrorRing {
   int32_t loaded_;  // columns before it are in the ring (or stored back)
   int32_t stored_;  // columns before it are back in the lines
   alignas(32) int32_t ring_[kRingColumns][kLanes] = {};
+};
+
+// The level words of every lane, read a batch of kLanes pairs at a time
+// (a run of each lane's words turned into one column a pair), so that a
+// block reads its levels with one load instead of a gather.
+class LevelColumns {
+ public:
+  // `pairs`: how many pairs the walk reads from each level array.
+  LevelColumns(const uint32_t* const levels[kLanes], int32_t pairs) : pairs_(pairs) {
+    for (int32_t l = 0; l < kLanes; ++l) levels_[l] = reinterpret_cast<const int32_t*>(levels[l]);
+  }
+  // The pairs come in order from 0.
+  LANES_FN V At(int32_t pair) {
+    const int32_t j = pair & (kLanes - 1);
+    if (j == 0) Fill(pair);
+    return Load(columns_[j]);
+  }
+
+ private:
+  LANES_FN void Fill(int32_t pair) {
+    V r[kLanes];
+    const int32_t n = std::min(kLanes, pairs_ - pair);
+    for (int32_t l = 0; l < kLanes; ++l) {
+      if (n == kLanes) {
+        r[l] = Load(levels_[l] + pair);
+      } else {
+        // The last batch reads no further than the walk does.
+        alignas(32) int32_t tail[kLanes] = {};
+        for (int32_t j = 0; j < n; ++j) tail[j] = levels_[l][pair + j];
+        r[l] = Load(tail);
+      }
+    }
+    Transpose(r);
+    for (int32_t j = 0; j < kLanes; ++j) Store(columns_[j], r[j]);
+  }
+
+  const int32_t* levels_[kLanes];
+  int32_t pairs_;
+  alignas(32) int32_t columns_[kLanes][kLanes];
 };
 
 // One stage of every lane (DiffusionStage in lanes).
@@ -139,7 +161,7 @@ struct LaneBlock {
 
 // Bit of pixel k's code in a block's code value (BlockCodeShift, per lane).
 LANES_FN inline V CodeShift(V k) {
-  return Add(_mm256_slli_epi32(_mm256_srli_epi32(k, 1), 2), _mm256_slli_epi32(AndNot(k, Set(1)), 1));
+  return Add(Sll(Srl(k, 1), 2), Sll(AndNot(k, Set(1)), 1));
 }
 
 // The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
@@ -150,11 +172,11 @@ struct Decision {
   V pixel, threshold, bonus, history, code;
   LANES_FN V Decide(int32_t k, V gate, V* codes, V* bits, V in) const {
     const int32_t shift = BlockCodeShift(k);
-    const V has = Sub(_mm256_setzero_si256(), And(_mm256_srli_epi32(*codes, shift + 1), Set(1)));
+    const V has = Sub(Zero(), And(Srl(*codes, shift + 1), Set(1)));
     const V limit = Add(threshold, And(bonus, AnyOf(history, gate)));
     const V above = Gt(in, limit);
     const V fire = And(pixel, AndNot(has, above));
-    *codes = Or(*codes, And(fire, _mm256_slli_epi32(code, shift)));
+    *codes = Or(*codes, And(fire, Sll(code, shift)));
     const V dotted = Or(has, above);
     *bits = Or(*bits, And(dotted, Set(1 << k)));
     return Sub(in, And(dotted, Set(kDot)));
@@ -169,16 +191,16 @@ struct LanesState {
   V codes;  // the block's codes (BlockCodeShift layout) per lane
 
   LANES_FN void StepNoise(V live, uint32_t multiplier) {
-    const V n = _mm256_srli_epi32(noiseN, 4);
-    const V refill = And(live, Eq(n, _mm256_setzero_si256()));
-    const V x = Sub(_mm256_mullo_epi32(noiseX, Set(static_cast<int32_t>(multiplier))), Set(1));
+    const V n = Srl(noiseN, 4);
+    const V refill = And(live, Eq(n, Zero()));
+    const V x = Sub(MulLo(noiseX, Set(static_cast<int32_t>(multiplier))), Set(1));
     noiseX = Pick(refill, noiseX, x);
-    noiseN = Pick(live, noiseN, Pick(refill, n, _mm256_srli_epi32(x, 16)));
+    noiseN = Pick(live, noiseN, Pick(refill, n, Srl(x, 16)));
   }
   // Entry of the threshold table for each lane's sum (sums past 16383 read the last entry).
   LANES_FN V Threshold(V s) const {
-    const V index = _mm256_min_epu32(_mm256_srli_epi32(s, 6), Set(255));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(w->thresholds), index, 4);
+    const V index = MinU(Srl(s, 6), Set(255));
+    return Gather<4>(w->thresholds, index);
   }
 };
 
@@ -201,7 +223,7 @@ LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorR
   b.d0 = Load(ring.At(x));
   b.d1 = Load(ring.At(x + 1));
   b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
-  b.idleLeft = And(b.empty, Gt(st.idle, _mm256_setzero_si256()));
+  b.idleLeft = And(b.empty, Gt(st.idle, Zero()));
   b.drop = AndNot(b.idleLeft, b.empty);
   b.threshold = k.Threshold(b.s);
   return b;
@@ -247,7 +269,9 @@ struct StageEnd {
 template <typename Stages>
 class LanesKernel : LanesState {
  public:
-  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count) : p_(planes), count_(count) {}
+  // `seeds`: the noise seed each plane drew, in plane order.
+  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds)
+      : p_(planes), count_(count), seeds_(seeds) {}
 
   LANES_FN void Run();
 
@@ -257,6 +281,7 @@ class LanesKernel : LanesState {
 
   const TwoBitLineArgs* p_;
   int32_t count_;
+  const uint32_t* seeds_;
   LaneStage stage_[2];
 };
 
@@ -266,17 +291,19 @@ class LanesKernel : LanesState {
 template <typename Stages>
 LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from,
                                   int32_t to) {
-  const int* const base = reinterpret_cast<const int*>(&w->dotLevels[0]);
-  const V offset = _mm256_mullo_epi32(entry, Set(2 * static_cast<int32_t>(sizeof(DotLevelEntry))));
+  const void* const base = &w->dotLevels[0];
+  const V offset = MulLo(entry, Set(2 * static_cast<int32_t>(sizeof(DotLevelEntry))));
   const V atB = Add(setB, offset);
   const V atA = Add(setA, offset);
+#pragma GCC unroll 3
   for (int32_t s = 0; s < 3; ++s) {
-    V value = _mm256_i32gather_epi32(base, Add(atB, Set(4 * s)), 1);
+    V value = Gather<1>(base, Add(atB, Set(4 * s)));
     if (!flat) {
-      const V a = _mm256_i32gather_epi32(base, Add(atA, Set(4 * s)), 1);
-      const V m = Add(_mm256_mullo_epi32(value, Set(32 - step)), _mm256_mullo_epi32(a, Set(step)));
-      value = Sra<5>(Add(m, _mm256_srli_epi32(Sra<31>(m), 27)));
+      const V a = Gather<1>(base, Add(atA, Set(4 * s)));
+      const V m = Add(MulLo(value, Set(32 - step)), MulLo(a, Set(step)));
+      value = Sra<5>(Add(m, Srl(Sra<31>(m), 27)));
     }
+#pragma GCC unroll 4
     for (int32_t k = from; k < to; ++k) Store(b.value[s][k], value);
   }
 }
@@ -284,15 +311,18 @@ LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, in
 template <typename Stages>
 LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small) {
   const V live = AndNot(Load(b.blank), Set(-1));
-  V large = _mm256_setzero_si256();
+  V large = Zero();
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) {
     const V above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
     large = Or(large, And(above, Set(3 << BlockCodeShift(k))));
   }
   codes = And(live, large);
   V a[4];
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[1][k]);
   Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, x, a, live);
+#pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[0][k]);
   Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, x, a, live);
 }
@@ -303,11 +333,11 @@ LANES_FN void LanesKernel<Stages>::Run() {
   const HtEngine1Work& w = *a0.work;
   this->w = &w;
   alignas(32) int32_t seeds[kLanes] = {};
-  for (int32_t l = 0; l < count_; ++l) seeds[l] = static_cast<int32_t>(NextRandom(&a0.work->randomState));
+  for (int32_t l = 0; l < count_; ++l) seeds[l] = static_cast<int32_t>(seeds_[l]);
   noiseX = Load(seeds);
-  noiseN = _mm256_setzero_si256();
+  noiseN = Zero();
   for (LaneStage& st : stage_) {
-    st.carry = st.carryLow = st.pendLeft = st.pendNext = st.pendRight = st.history = _mm256_setzero_si256();
+    st.carry = st.carryLow = st.pendLeft = st.pendNext = st.pendRight = st.history = Zero();
     st.idle = Set(Stages::kIdleBlocks);
   }
   const LineWindow& window = *a0.window;
@@ -327,7 +357,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
     }
   }
   // The ring starts a batch back from the first reach (inside the line's margin).
-  const int32_t from = std::max(first - kReachBack - 7, -kErrorLineMargin);
+  const int32_t from = std::max(first - kReachBack - (kLanes - 1), -kErrorLineMargin);
   ErrorRing medium(mediumLines, count_, from);
   ErrorRing small(smallLines, count_, from);
 
@@ -343,24 +373,26 @@ LANES_FN void LanesKernel<Stages>::Run() {
   PairWalk walk(a0.levels, a0.detail, a0.bitTable);  // the detail bitmap is the band's
   // Lanes without a plane read lane 0's tables and levels and stay blank.
   alignas(32) int32_t activeLanes[kLanes] = {};
-  alignas(32) int64_t levelOffsets[kLanes] = {};
+  const uint32_t* levelArrays[kLanes] = {};
   alignas(32) int32_t matrixIndex[kLanes] = {};
   const char* const tableBase = reinterpret_cast<const char*>(&w.dotLevels[0]);
   for (int32_t l = 0; l < kLanes; ++l) {
     const int32_t from = l < count_ ? l : 0;
     activeLanes[l] = l < count_ ? -1 : 0;
-    levelOffsets[l] = reinterpret_cast<const char*>(p_[from].levels) - reinterpret_cast<const char*>(a0.levels);
+    levelArrays[l] = p_[from].levels;
     matrixIndex[l] = static_cast<int32_t>(p_[from].matrixIndex);
   }
   const V active = Load(activeLanes);
-  const __m256i levelLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(levelOffsets));
-  const __m256i levelHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(levelOffsets + 4));
-  const int* const levelBase = reinterpret_cast<const int*>(a0.levels);
-  const int* const cellBase = reinterpret_cast<const int*>(w.matrix.cells);
-  const int* const cellBase2 = reinterpret_cast<const int*>(w.matrix.cells + 2);
+  const void* const cellBase = w.matrix.cells;
+  const void* const cellBase2 = w.matrix.cells + 2;
   V cellIndex = Load(matrixIndex);
   const V wrapMask = Set(static_cast<int32_t>(wrap));
-  uint32_t pair = 0;
+  int32_t pairs = 0;
+  for (const ZoneRecord& zone : window.zone) {
+    if (zone.start < zone.end) pairs += (zone.end - zone.start + 1) / 2;
+  }
+  LevelColumns levels(levelArrays, pairs);
+  int32_t pair = 0;
   LaneBlock b = {};
   for (int32_t z = 0; z < kZoneCount; ++z) {
     const ZoneRecord& zone = window.zone[z];
@@ -378,25 +410,24 @@ LANES_FN void LanesKernel<Stages>::Run() {
     for (int32_t x = zone.start; x < zone.end; x += 2) {
       cellIndex = And(Add(cellIndex, Set(4)), wrapMask);
       // Cells p0, p2 at the index and p1, p3 two cells on.
-      const V near = _mm256_i32gather_epi32(cellBase, cellIndex, 2);
-      const V far = _mm256_i32gather_epi32(cellBase2, cellIndex, 2);
-      Store(b.cell[0], Sra<16>(_mm256_slli_epi32(near, 16)));
+      const V near = Gather<2>(cellBase, cellIndex);
+      const V far = Gather<2>(cellBase2, cellIndex);
+      Store(b.cell[0], Sra<16>(Sll(near, 16)));
       Store(b.cell[2], Sra<16>(near));
-      Store(b.cell[1], Sra<16>(_mm256_slli_epi32(far, 16)));
+      Store(b.cell[1], Sra<16>(Sll(far, 16)));
       Store(b.cell[3], Sra<16>(far));
-      const __m256i at = _mm256_set1_epi64x(static_cast<int64_t>(pair) * 4);
-      const V level = _mm256_set_m128i(_mm256_i64gather_epi32(levelBase, _mm256_add_epi64(levelHigh, at), 1),
-                                       _mm256_i64gather_epi32(levelBase, _mm256_add_epi64(levelLow, at), 1));
+      const V level = levels.At(pair);
       const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
       if (walk.detail()) {
         Store(b.blank, AndNot(active, Set(-1)));
+#pragma GCC unroll 4
         for (int32_t k = 0; k < 4; ++k) {
-          const V entry = And(_mm256_srli_epi32(level, 8 * (3 - k)), Set(255));
+          const V entry = And(Srl(level, 8 * (3 - k)), Set(255));
           Values(entry, setA, setB, flat, step, b, k, k + 1);
         }
       } else {
         const V entry = And(level, Set(255));
-        Store(b.blank, Or(Eq(entry, _mm256_setzero_si256()), AndNot(active, Set(-1))));
+        Store(b.blank, Or(Eq(entry, Zero()), AndNot(active, Set(-1))));
         Values(entry, setA, setB, flat, step, b, 0, 4);
       }
       walk.Next();
@@ -404,9 +435,9 @@ LANES_FN void LanesKernel<Stages>::Run() {
       medium.Reach(x);
       small.Reach(x);
       Block(x, b, medium, small);
-      const __m128i shift = _mm_cvtsi32_si128(TwoBitWords::PairShift(position));
-      lineWords[0] = Or(lineWords[0], _mm256_sll_epi32(And(codes, Set(15)), shift));
-      lineWords[1] = Or(lineWords[1], _mm256_sll_epi32(_mm256_srli_epi32(codes, 4), shift));
+      const int32_t shift = TwoBitWords::PairShift(position);
+      lineWords[0] = Or(lineWords[0], Sll(And(codes, Set(15)), shift));
+      lineWords[1] = Or(lineWords[1], Sll(Srl(codes, 4), shift));
       position += 2;
       if (position == kTwoBitPositions) {
         alignas(32) int32_t word0[kLanes], word1[kLanes];
@@ -415,7 +446,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
         for (int32_t l = 0; l < count_; ++l) {
           words[l]->StoreWords(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]));
         }
-        lineWords[0] = lineWords[1] = _mm256_setzero_si256();
+        lineWords[0] = lineWords[1] = Zero();
         position = 0;
       }
     }
@@ -467,17 +498,23 @@ inline bool ZonesInOrder(const LineWindow& window) {
   return true;
 }
 
-
 // The planes in lanes where they share one band, else plane after plane.
+// Every plane draws its seed first, in order, so that planes walked in
+// groups of kLanes get the seeds the one-plane kernel would.
 template <typename Stages>
 void RunInLanes(const TwoBitLineArgs* planes, int32_t count, TwoBitLineKernel onePlane) {
   if (count <= 0) return;
-  if (count > kLanes || !OneBand(planes, count) || !ZonesInOrder(*planes[0].window)) {
+  if (count > kPlaneCount || !OneBand(planes, count) || !ZonesInOrder(*planes[0].window)) {
     for (int32_t c = 0; c < count; ++c) onePlane(planes[c]);
     return;
   }
-  LanesKernel<Stages>(planes, count).Run();
+  uint32_t seeds[kPlaneCount];
+  for (int32_t c = 0; c < count; ++c) seeds[c] = NextRandom(&planes[0].work->randomState);
+  for (int32_t c = 0; c < count; c += kLanes) {
+    LanesKernel<Stages>(planes + c, std::min(kLanes, count - c), seeds + c).Run();
+  }
 }
 
+}  // namespace DITHRA_LANES_ISA
 }  // namespace lanes
 }  // namespace dithra

@@ -18,7 +18,8 @@ void PlaneAfterPlane(const TwoBitLineArgs* planes, int32_t count) {
 
 const TwoBitLockstep kImplementations[] = {
     {"portable", Always, PlaneAfterPlane<Ht1Line2BitMode0Ink8>, PlaneAfterPlane<Ht1Line2BitMode1>},
-    {"avx2", LanesSupported, Ht1Lines2BitMode0Ink8Lanes, Ht1Lines2BitMode1Lanes},
+    {"sse41", LanesSse41Supported, Ht1Lines2BitMode0Ink8Sse41, Ht1Lines2BitMode1Sse41},
+    {"avx2", LanesAvx2Supported, Ht1Lines2BitMode0Ink8Avx2, Ht1Lines2BitMode1Avx2},
 };
 constexpr int32_t kImplementationCount = sizeof(kImplementations) / sizeof(kImplementations[0]);
 

@@ -36,10 +36,13 @@ const TwoBitLockstep& ChosenTwoBitLockstep();
 uint32_t Ht1Band2BitMode0Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
 uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
 
-// The lanes implementations (two_bit_mode0_lanes.cpp, two_bit_mode1_lanes.cpp);
-// call only where LanesSupported() says yes.
-bool LanesSupported();
-void Ht1Lines2BitMode0Ink8Lanes(const TwoBitLineArgs* planes, int32_t count);
-void Ht1Lines2BitMode1Lanes(const TwoBitLineArgs* planes, int32_t count);
+// The lanes implementations (two_bit_lanes_avx2.cpp, two_bit_lanes_sse41.cpp);
+// call each only where its Supported() says yes.
+bool LanesAvx2Supported();
+void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count);
+void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count);
+bool LanesSse41Supported();
+void Ht1Lines2BitMode0Ink8Sse41(const TwoBitLineArgs* planes, int32_t count);
+void Ht1Lines2BitMode1Sse41(const TwoBitLineArgs* planes, int32_t count);
 
 }  // namespace dithra

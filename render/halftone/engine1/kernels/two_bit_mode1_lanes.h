@@ -1,15 +1,15 @@
 // The ratio-1 diffusion kernel (two_bit_mode1.cpp) in lanes
-// (two_bit_lanes.h). The Gated regime has a chain of its own (no medium bit
-// counts, noise bonuses on p0 and p1); PerPixel, PerPixelDark and
-// PerPixelMid share one chain whose terms and gates are picked per lane.
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+// (two_bit_lanes.h), built once per lane operations header that comes
+// before it. The Gated regime has a chain of its own (no medium bit counts,
+// noise bonuses on p0 and p1); PerPixel, PerPixelDark and PerPixelMid share
+// one chain whose terms and gates are picked per lane.
+#pragma once
+
 #include "render/halftone/engine1/kernels/two_bit_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 
 namespace dithra {
-namespace {
-
-using namespace lanes;
+namespace lanes {
+namespace DITHRA_LANES_ISA {
 
 constexpr int32_t kGateNoiseBonus = 1920;
 
@@ -22,7 +22,7 @@ struct GatedDecision {
   LANES_FN V Decide(int32_t k, V* codes, V* bits, V in, int32_t gate, V extra) const {
     const V limit = Add(Add(threshold, And(bonus, AnyOf(history, Set(gate)))), extra);
     const V above = Gt(in, limit);
-    *codes = Or(*codes, And(And(open, above), _mm256_slli_epi32(code, BlockCodeShift(k))));
+    *codes = Or(*codes, And(And(open, above), Sll(code, BlockCodeShift(k))));
     *bits = Or(*bits, And(above, Set(1 << k)));
     return Sub(in, And(above, Set(kDot)));
   }
@@ -37,7 +37,7 @@ struct Mode1Stages {
 template <DiffusionPass kStage>
 LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
-  const V zero = _mm256_setzero_si256();
+  const V zero = Zero();
   const V ones = Set(-1);
   const V code = Set(kMedium ? 2 : 1);
   const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
@@ -61,16 +61,11 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V plain = Add(v0, s);
   const V lessLarge = kMedium ? Sub(plain, And(AnyOf(k.codes, Set(0xAA)), Set(kDot))) : plain;
   const V v = Pick(single, lessLarge, plain);
-  const V passes = Gt(v, Add(t, _mm256_slli_epi32(And(n, Set(15)), 2)));
+  const V passes = Gt(v, Add(t, Sll(And(n, Set(15)), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
-  const V dotAt = And(n, Set(3));
-  const V atP0 = Eq(dotAt, zero);
-  const V d = Sub(v, Set(kDot));
-  const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
   const V oneDot = Or(singleDot, nearDot);
-  k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(code, CodeShift(dotAt))));
   k.codes = Or(k.codes, And(full, Set(kMedium ? 0xAA : 0x55)));
 
   // NoDot (idle empty, Full, Single/SingleNear without a dot).
@@ -78,27 +73,44 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), zero, Sra<3>(w),
                zero, h};
   out.Drop(b.drop, st);
-  // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
-  const V nearAtP0 = And(nearDot, atP0);
-  const V eighths = Or(singleDot, nearAtP0);
-  out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
-  out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
-  out.pendNext = Pick(eighths, out.pendNext, d3);
-  out.pendRight = Pick(eighths, out.pendRight, d3);
-  out.carry = Pick(eighths, out.carry, d3);
-  out.carryLow = Pick(eighths, out.carryLow, d3);
-  // SingleNear with its dot elsewhere.
-  const V nearElsewhere = AndNot(atP0, nearDot);
-  out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
-  out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
-  out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
-  out.pendRight = AndNot(nearElsewhere, out.pendRight);
-  out.carry = Pick(nearElsewhere, out.carry, d2);
-  out.carryLow = AndNot(nearElsewhere, out.carryLow);
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what the regimes before gave them, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, Set(3));
+    const V atP0 = Eq(dotAt, zero);
+    const V d = Sub(v, Set(kDot));
+    const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
+    k.codes = Or(k.codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
+    // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
+    const V nearAtP0 = And(nearDot, atP0);
+    const V eighths = Or(singleDot, nearAtP0);
+    out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(eighths, out.pendNext, d3);
+    out.pendRight = Pick(eighths, out.pendRight, d3);
+    out.carry = Pick(eighths, out.carry, d3);
+    out.carryLow = Pick(eighths, out.carryLow, d3);
+    // SingleNear with its dot elsewhere.
+    const V nearElsewhere = AndNot(atP0, nearDot);
+    out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
+    out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
+    out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
+    out.pendRight = AndNot(nearElsewhere, out.pendRight);
+    out.carry = Pick(nearElsewhere, out.carry, d2);
+    out.carryLow = AndNot(nearElsewhere, out.carryLow);
+    // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
+    const V wide = And(singleDot, Or(AndNot(Gt(s, Set(128)), ones), atP0));
+    const V narrow = AndNot(wide, eighths);
+    const V near3 = Or(And(wide, d4), And(narrow, d3));
+    ring.AddTo(x - 3, near3);
+    ring.AddTo(x + 4, near3);
+    ring.AddTo(x - 5, And(wide, d4));
+    ring.AddTo(x + 6, And(wide, d4));
+  }
 
   // Gated: the whole sum first, then pixel by pixel.
-  const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
-  if (!_mm256_testz_si256(gated, gated)) {
+  const V bonus = Add(Sll(And(n, Set(31)), 5), Set(192));
+  if (!None(gated)) {
     const V gv = lessLarge;
     const V open = And(gated, Gt(gv, t));
     const V shut = AndNot(open, gated);
@@ -109,8 +121,8 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.pendNext = Pick(shut, out.pendNext, gv3);
     out.carry = Pick(shut, out.carry, gv2);
     out.carryLow = AndNot(shut, out.carryLow);
-    out.history = Pick(shut, out.history, _mm256_slli_epi32(h, 4));
-    if (!_mm256_testz_si256(open, open)) {
+    out.history = Pick(shut, out.history, Sll(h, 4));
+    if (!None(open)) {
       const V noiseBonus = And(bonus, AnyOf(n, Set(6)));
       V bits = zero;
       const GatedDecision decision{open, t, noiseBonus, h, code};
@@ -124,7 +136,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
       const V u2_2 = Sra<2>(u2);
       const V u3 = decision.Decide(3, &k.codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), 0x888, zero);
       const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
-      out.history = Pick(open, out.history, Or(_mm256_slli_epi32(h, 4), bits));
+      out.history = Pick(open, out.history, Or(Sll(h, 4), bits));
       out.right = Pick(open, out.right, Add(st.pendRight, u2_2));
       out.pendLeft = Pick(open, out.pendLeft, Add(Add(st.pendNext, u2_2), u3_3));
       out.pendRight = Pick(open, out.pendRight, Add(u3_2, u2_2));
@@ -136,7 +148,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
 
   // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
   // or two, in some regimes only when noise bits allow.
-  if (!_mm256_testz_si256(pixel, pixel)) {
+  if (!None(pixel)) {
     const V over2688 = Gt(s, Set(2688));
     const V twoBack = Or(mid, And(dark, over2688));
     const V noiseOpen = Pick(perPixel, Pick(AndNot(over2688, dark), ones, AnyOf(n, Set(12))), AnyOf(n, Set(6)));
@@ -145,18 +157,18 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     V bits = zero;
     const V u0 = decision.Decide(0, gate0, &k.codes, &bits, Add(Add(a[0], d0), st.carry));
     const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-    const V u1 = decision.Decide(1, _mm256_slli_epi32(gate0, 1), &k.codes, &bits,
+    const V u1 = decision.Decide(1, Sll(gate0, 1), &k.codes, &bits,
                                  Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
     const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
     const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
     const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
-    const V u2 = decision.Decide(2, _mm256_slli_epi32(gate0, 2), &k.codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2 = decision.Decide(2, Sll(gate0, 2), &k.codes, &bits, Pick(mid, in2, in2Mid));
     const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
     const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
     const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
-    const V u3 = decision.Decide(3, _mm256_slli_epi32(gate0, 3), &k.codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3 = decision.Decide(3, Sll(gate0, 3), &k.codes, &bits, Pick(mid, in3, in3Mid));
     const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
-    out.history = Pick(pixel, out.history, Or(_mm256_slli_epi32(h, 4), bits));
+    out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
     out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
     // PerPixelMid.
     out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
@@ -184,24 +196,9 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.pendRight = Pick(dark, out.pendRight, darkRight);
   }
 
-  // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
-  if (!_mm256_testz_si256(eighths, eighths)) {
-    const V wide = And(singleDot, Or(AndNot(Gt(s, Set(128)), ones), atP0));
-    const V narrow = AndNot(wide, eighths);
-    const V near3 = Or(And(wide, d4), And(narrow, d3));
-    ring.AddTo(x - 3, near3);
-    ring.AddTo(x + 4, near3);
-    ring.AddTo(x - 5, And(wide, d4));
-    ring.AddTo(x + 6, And(wide, d4));
-  }
-
   out.Finish(st, ring, x, b, kIdleBlocks);
 }
 
-}  // namespace
-
-void Ht1Lines2BitMode1Lanes(const TwoBitLineArgs* planes, int32_t count) {
-  RunInLanes<Mode1Stages>(planes, count, Ht1Line2BitMode1);
-}
-
+}  // namespace DITHRA_LANES_ISA
+}  // namespace lanes
 }  // namespace dithra

@@ -1,14 +1,14 @@
 // The eight-ink ratio-0 diffusion kernel (two_bit_mode0.cpp) in lanes
-// (two_bit_lanes.h). Pixel-by-pixel regimes share one chain of four
-// decisions whose terms and gates are picked per lane.
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+// (two_bit_lanes.h), built once per lane operations header that comes
+// before it. Pixel-by-pixel regimes share one chain of four decisions whose
+// terms and gates are picked per lane.
+#pragma once
+
 #include "render/halftone/engine1/kernels/two_bit_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 
 namespace dithra {
-namespace {
-
-using namespace lanes;
+namespace lanes {
+namespace DITHRA_LANES_ISA {
 
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
@@ -19,7 +19,7 @@ struct Mode0Stages {
 template <DiffusionPass kStage>
 LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
-  const V zero = _mm256_setzero_si256();
+  const V zero = Zero();
   const V ones = Set(-1);
   const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
   const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
@@ -38,25 +38,14 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V anyMedium = AnyOf(k.codes, Set(0xAA));
   const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
   const V v = Sub(Add(v0, s), And(lessDot, Set(kDot)));
-  const V passes = Gt(v, Add(t, _mm256_slli_epi32(And(n, Set(15)), 2)));
+  const V passes = Gt(v, Add(t, Sll(And(n, Set(15)), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
-  const V dotAt = And(n, Set(3));
-  const V d = Sub(v, Set(kDot));
-  const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
-
-  // The dot of Single and SingleNear, and Full's four.
-  const V dotShift = CodeShift(dotAt);
   const V oneDot = Or(singleDot, nearDot);
-  if (kMedium) {
-    k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(Set(2), dotShift)));
-    k.codes = Or(k.codes, And(full, Set(0xAA)));
-  } else {
-    const V hasMedium = And(_mm256_srlv_epi32(k.codes, Add(dotShift, Set(1))), Set(1));
-    k.codes = Or(k.codes, And(oneDot, _mm256_sllv_epi32(AndNot(hasMedium, Set(1)), dotShift)));
-    k.codes = Or(k.codes, And(full, AndNot(_mm256_srli_epi32(k.codes, 1), Set(0x55))));
-  }
+
+  // Full's four dots.
+  k.codes = Or(k.codes, And(full, kMedium ? Set(0xAA) : AndNot(Srl(k.codes, 1), Set(0x55))));
 
   const V h = st.history;
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
@@ -64,26 +53,51 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V q = Sra<2>(Pick(noDot, v0, v));
   StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, zero, q, zero, h};
   out.Drop(b.drop, st);
-  // Single with its dot: the spread by the sum.
-  const V widest = AndNot(Gt(s, Set(64)), singleDot);
-  const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
-  const V normal = And(singleDot, Gt(s, Set(128)));
-  out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
-  out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
-  out.pendNext = Pick(oneDot, out.pendNext, d3);
-  out.carry = Pick(singleDot, out.carry, d3);
-  out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
-  out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
-  // SingleNear with its dot.
-  const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
-  out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
-  out.pendRight = AndNot(nearDot, out.pendRight);
-  out.carry = Pick(nearDot, out.carry, d2);
-  out.carryLow = AndNot(nearDot, out.carryLow);
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what the regimes before gave them, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, Set(3));
+    const V d = Sub(v, Set(kDot));
+    const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
+    const V dotShift = CodeShift(dotAt);
+    if (kMedium) {
+      k.codes = Or(k.codes, And(oneDot, SllBy(Set(2), dotShift)));
+    } else {
+      const V hasMedium = And(SrlBy(k.codes, Add(dotShift, Set(1))), Set(1));
+      k.codes = Or(k.codes, And(oneDot, SllBy(AndNot(hasMedium, Set(1)), dotShift)));
+    }
+    // Single: the spread by the sum.
+    const V widest = AndNot(Gt(s, Set(64)), singleDot);
+    const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
+    const V normal = And(singleDot, Gt(s, Set(128)));
+    out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(oneDot, out.pendNext, d3);
+    out.carry = Pick(singleDot, out.carry, d3);
+    out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
+    out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
+    // SingleNear with its dot.
+    const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
+    out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
+    out.pendRight = AndNot(nearDot, out.pendRight);
+    out.carry = Pick(nearDot, out.carry, d2);
+    out.carryLow = AndNot(nearDot, out.carryLow);
+    // The wider spreads of a single dot.
+    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
+    ring.AddTo(x - 5, And(singleDot, d4));
+    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
+    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
+    const V wider = Or(widest, wideOnly);
+    ring.AddTo(x - 7, And(wider, d4));
+    ring.AddTo(x + 8, And(wider, d4));
+    ring.AddTo(x - 9, And(widest, d5));
+    ring.AddTo(x + 10, And(widest, d5));
+  }
+
   // Pixel by pixel, in the lanes of such a regime (if any).
-  if (!_mm256_testz_si256(pixel, pixel)) {
+  if (!None(pixel)) {
     // One chain, its terms and gates picked by regime.
-    const V bonus = Add(_mm256_slli_epi32(And(n, Set(31)), 5), Set(192));
+    const V bonus = Add(Sll(And(n, Set(31)), 5), Set(192));
     const V wide = Or(light, perPixel);
     const V gate0 = Pick(light, Pick(mid, Set(0x111), Set(0x11)), Set(0x333));
     const V gate1 = Pick(wide, Set(0x22), Set(0x222));
@@ -135,31 +149,12 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
 
     ring.AddTo(x + 3, And(light, u3_3));
-    out.history = Pick(pixel, h, Or(_mm256_slli_epi32(h, 4), bits));
-  }
-
-  // The wider spreads of a single dot.
-  if (!_mm256_testz_si256(oneDot, oneDot)) {
-    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
-    ring.AddTo(x - 5, And(singleDot, d4));
-    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
-    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-    const V wider = Or(widest, wideOnly);
-    ring.AddTo(x - 7, And(wider, d4));
-    ring.AddTo(x + 8, And(wider, d4));
-    ring.AddTo(x - 9, And(widest, d5));
-    ring.AddTo(x + 10, And(widest, d5));
+    out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
   }
 
   out.Finish(st, ring, x, b, kIdleBlocks);
 }
 
-}  // namespace
-
-bool LanesSupported() { return __builtin_cpu_supports("avx2"); }
-
-void Ht1Lines2BitMode0Ink8Lanes(const TwoBitLineArgs* planes, int32_t count) {
-  RunInLanes<Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
-}
-
+}  // namespace DITHRA_LANES_ISA
+}  // namespace lanes
 }  // namespace dithra

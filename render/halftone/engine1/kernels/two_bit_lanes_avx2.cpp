@@ -1,0 +1,22 @@
+// The ratio-0 and ratio-1 lanes kernels built for AVX2: the eight planes of
+// a band in one walk.
+#include "render/halftone/engine1/kernels/two_bit_lane_ops_avx2.h"
+// The lane operations come first: they say how the walk is built.
+#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+
+namespace dithra {
+
+bool LanesAvx2Supported() { return __builtin_cpu_supports("avx2"); }
+
+void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count) {
+  lanes::avx2::RunInLanes<lanes::avx2::Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
+}
+
+void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count) {
+  lanes::avx2::RunInLanes<lanes::avx2::Mode1Stages>(planes, count, Ht1Line2BitMode1);
+}
+
+}  // namespace dithra
