@@ -1,5 +1,6 @@
 #include <cstddef>
 
+#include "common/platform/cpu_features.h"
 #include "render/backend/tagged/jpeg/colour_convert.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -10,10 +11,7 @@
 namespace chromel {
 
 #if defined(CHROMEL_JPEG_AVX2)
-bool ConvertColourMcuAvx2Runs() {
-  __builtin_cpu_init();  // harmless when the start-up code has run it already
-  return __builtin_cpu_supports("avx2");
-}
+bool ConvertColourMcuAvx2Runs() { return common::Cpu().avx2; }
 
 __attribute__((target("avx2"))) void ConvertColourMcuAvx2(const uint8_t* pixels, int32_t lineLength,
                                                           const PixelFormat& format, const ColourProducts& products,

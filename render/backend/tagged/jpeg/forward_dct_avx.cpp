@@ -1,5 +1,6 @@
 #include "render/backend/tagged/jpeg/forward_dct_avx.h"
 
+#include "common/platform/cpu_features.h"
 #include "render/backend/tagged/jpeg/dct8.h"
 #include "render/backend/tagged/jpeg/forward_dct.h"
 
@@ -39,10 +40,7 @@ __attribute__((target("avx"), always_inline)) inline void Transpose8(Float8 (&r)
 
 }  // namespace
 
-bool TransformAndQuantiseAvxRuns() {
-  __builtin_cpu_init();  // harmless when the start-up code has run it already
-  return __builtin_cpu_supports("avx");
-}
+bool TransformAndQuantiseAvxRuns() { return common::Cpu().avx; }
 
 __attribute__((target("avx"))) uint64_t TransformAndQuantiseAvx(float (&block)[64], const DivisorTable& divisors,
                                                                 int32_t (&zigzag)[64]) {

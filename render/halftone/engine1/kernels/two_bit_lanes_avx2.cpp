@@ -7,9 +7,11 @@
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
 
+#include "common/platform/cpu_features.h"
+
 namespace dithra {
 
-bool LanesAvx2Supported() { return __builtin_cpu_supports("avx2"); }
+bool LanesAvx2Supported() { return common::Cpu().avx2; }
 
 void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count) {
   lanes::avx2::RunInLanes<lanes::avx2::Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);

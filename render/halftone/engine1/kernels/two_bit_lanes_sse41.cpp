@@ -7,9 +7,11 @@
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
 
+#include "common/platform/cpu_features.h"
+
 namespace dithra {
 
-bool LanesSse41Supported() { return __builtin_cpu_supports("sse4.1"); }
+bool LanesSse41Supported() { return common::Cpu().sse41; }
 
 void Ht1Lines2BitMode0Ink8Sse41(const TwoBitLineArgs* planes, int32_t count) {
   lanes::sse41::RunInLanes<lanes::sse41::Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
