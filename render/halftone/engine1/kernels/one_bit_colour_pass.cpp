@@ -1,5 +1,7 @@
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -86,10 +88,45 @@ inline uint32_t PlaneByte(const InkEntry<Inks>& e, int32_t s) {
   return (e.word[slot.word] >> slot.shift) & 255u;
 }
 
+#if defined(__SSE2__)
+// Byte k of the words x0..x3 gathered into word k, x0's byte high: word
+// k = x0 byte k << 24 | x1 byte k << 16 | x2 byte k << 8 | x3 byte k.
+inline __m128i TransposeBytes(uint32_t x0, uint32_t x1, uint32_t x2, uint32_t x3) {
+  const __m128i v = _mm_set_epi32(static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(x2),
+                                  static_cast<int32_t>(x3));
+  const __m128i a = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));  // x3, x1 byte by byte, then x2, x0
+  return _mm_unpacklo_epi8(a, _mm_srli_si128(a, 8));
+}
+#endif
+
 // Plane s's level word of a pair from its four pixels' entries: the ink
 // bytes of p0..p3, p0 high.
 template <int32_t Inks>
 inline void StorePixelLevels(const InkEntry<Inks> (&e)[4], uint32_t* const* levels, uint32_t pair) {
+#if defined(__SSE2__)
+  // Byte k of the entries' word j in bytes[4 j + k].
+  alignas(16) uint32_t bytes[Inks];
+  for (int32_t j = 0; j < Inks / 4; ++j) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 4 * j),
+                    TransposeBytes(e[0].word[j], e[1].word[j], e[2].word[j], e[3].word[j]));
+  }
+  if constexpr (Inks == 4) {
+    levels[0][pair] = bytes[3];
+    levels[1][pair] = bytes[2];
+    levels[2][pair] = bytes[1];
+    levels[3][pair] = bytes[0];
+  } else {
+    constexpr auto at = [](int32_t s) { return 4 * kEightInkSlots[s].word + kEightInkSlots[s].shift / 8; };
+    levels[0][pair] = bytes[at(0)];
+    levels[1][pair] = bytes[at(1)];
+    levels[2][pair] = bytes[at(2)];
+    levels[3][pair] = bytes[at(3)];
+    levels[4][pair] = bytes[at(4)];
+    levels[5][pair] = bytes[at(5)];
+    levels[6][pair] = bytes[at(6)];
+    levels[7][pair] = bytes[at(7)];
+  }
+#else
   if constexpr (Inks == 4) {
     // The four words' bytes transposed: plane s is byte 3 - s of each.
     const uint32_t x0 = e[0].word[0], x1 = e[1].word[0], x2 = e[2].word[0], x3 = e[3].word[0];
@@ -107,6 +144,7 @@ inline void StorePixelLevels(const InkEntry<Inks> (&e)[4], uint32_t* const* leve
                         PlaneByte<Inks>(e[2], s) << 8 | PlaneByte<Inks>(e[3], s);
     }
   }
+#endif
 }
 
 // Every byte but plane 2's becomes (byte + previous + b) >> 1: four inks
@@ -263,17 +301,20 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
   uint8_t* in1 = in[1];
   PairPlan plans[kBlockPairs];
 
+  // Pairs left of this column take two pixels a line; from it (a last single
+  // pixel, or any pair under interleaving) one pixel stands for both.
+  const int32_t pairedEnd = interleaveCode == 0 ? endX - 1 : INT32_MIN;
   while (x < endX) {
-    int32_t count = 0;
-    for (; x < endX && count < kBlockPairs; x += 2, ++count) {
-      PairPlan& q = plans[count];
+    const int32_t count = std::min(kBlockPairs, (endX - x + 1) / 2);
+    for (int32_t k = 0; k < count; ++k, x += 2) {
+      PairPlan& q = plans[k];
       const uint32_t noise = NoiseOf(r);
       const uint32_t b = RoundingBitOf(r);
       r = StepNoise(r);
       const uint32_t first = PixelWord(in0);
       bool flat;
       int32_t mean[3];
-      if (x != endX - 1 && interleaveCode == 0) {
+      if (x < pairedEnd) {
 #if defined(__SSE2__)
         const __m128i v = PairPixels(in0, in1);
         flat = FlatPair(v);
@@ -292,7 +333,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
         }
         in0 += 2 * kInputPixelBytes;
         in1 += 2 * kInputPixelBytes;
-      } else {  // a last single pixel, or interleaving: each line's pixel stands for both of its pair
+      } else {
         InputPixel p[4];
         p[0] = p[1] = ReadInputPixel(in0);
         p[2] = p[3] = ReadInputPixel(in1);
