@@ -201,7 +201,8 @@ inline bool CloseTo(uint32_t first, uint32_t previous) {
   return _mm_cvtsi128_si32(_mm_subs_epu8(distance, limits)) == 0;
 #else
   const auto near = [&](int32_t k) {
-    const int32_t d = static_cast<int32_t>((first >> (8 * k)) & 255u) - static_cast<int32_t>((previous >> (8 * k)) & 255u);
+    const int32_t d =
+        static_cast<int32_t>((first >> (8 * k)) & 255u) - static_cast<int32_t>((previous >> (8 * k)) & 255u);
     return static_cast<uint32_t>(d + kSmoothSpread[k]) <= static_cast<uint32_t>(2 * kSmoothSpread[k]);
   };
   return near(0) && near(1) && near(2);
