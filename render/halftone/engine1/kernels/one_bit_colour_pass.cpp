@@ -167,11 +167,12 @@ inline void Smooth(InkEntry<Inks>* e, const InkEntry<Inks>& previous, uint32_t b
 
 // The pass runs in blocks of pairs, in two halves. The first reads the
 // pixels and decides each pair: flat or not, smoothed or not, and which
-// nodes it reads. The second reads the nodes' entries and writes the
-// levels. On a detailed picture a pair's four entries lie far apart in
-// tables much larger than the first-level cache; in a short loop of their
-// own the reads of many pairs are under way at once, where with the whole
-// pair's work between them the processor would wait on nearly every one.
+// nodes it reads, whose entries it starts fetching. The second reads the
+// entries and writes the levels. On a detailed picture a pair's four
+// entries lie far apart in tables much larger than the first-level cache:
+// fetched a block ahead, or in a short loop of their own, the reads of many
+// pairs are under way at once, where with the whole pair's work between
+// them the processor would wait on nearly every one.
 constexpr int32_t kBlockPairs = 32;
 
 // A pair as the first half leaves it for the second.
@@ -209,10 +210,15 @@ inline bool CloseTo(uint32_t first, uint32_t previous) {
 #endif
 }
 
+// Where a node's entry lies; its line is fetched at once, for the second half.
 template <int32_t Inks>
 inline const uint32_t* EntryOf(const Tables& t, uint32_t tag, int32_t c0, int32_t c1, int32_t c2, uint32_t noise) {
   const uint32_t* table = tag == kTagInkTableA ? t.a : t.b;
-  return table + (Inks / 4) * InkGridNode(t.levelScale, c0, c1, c2, noise);
+  const uint32_t* e = table + (Inks / 4) * InkGridNode(t.levelScale, c0, c1, c2, noise);
+#if defined(__SSE2__)
+  _mm_prefetch(reinterpret_cast<const char*>(e), _MM_HINT_T0);
+#endif
+  return e;
 }
 template <int32_t Inks>
 inline const uint32_t* EntryOf(const Tables& t, const uint8_t* pixel, uint32_t noise) {
