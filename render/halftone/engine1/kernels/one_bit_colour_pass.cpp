@@ -1,5 +1,9 @@
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -76,16 +80,6 @@ struct Tables {
   const int32_t* levelScale;
 };
 
-template <int32_t Inks>
-inline InkEntry<Inks> EntryAt(const Tables& t, const InputPixel& p, int32_t c0, int32_t c1, int32_t c2,
-                              uint32_t noise) {
-  const uint32_t* table = p.tag == kTagInkTableA ? t.a : t.b;
-  const uint32_t* e = table + (Inks / 4) * InkGridNode(t.levelScale, c0, c1, c2, noise);
-  InkEntry<Inks> out;
-  for (int32_t k = 0; k < Inks / 4; ++k) out.word[k] = e[k];
-  return out;
-}
-
 // Plane s's ink byte of an entry.
 template <int32_t Inks>
 inline uint32_t PlaneByte(const InkEntry<Inks>& e, int32_t s) {
@@ -94,10 +88,45 @@ inline uint32_t PlaneByte(const InkEntry<Inks>& e, int32_t s) {
   return (e.word[slot.word] >> slot.shift) & 255u;
 }
 
+#if defined(__SSE2__)
+// Byte k of the words x0..x3 gathered into word k, x0's byte high: word
+// k = x0 byte k << 24 | x1 byte k << 16 | x2 byte k << 8 | x3 byte k.
+inline __m128i TransposeBytes(uint32_t x0, uint32_t x1, uint32_t x2, uint32_t x3) {
+  const __m128i v = _mm_set_epi32(static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(x2),
+                                  static_cast<int32_t>(x3));
+  const __m128i a = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));  // x3, x1 byte by byte, then x2, x0
+  return _mm_unpacklo_epi8(a, _mm_srli_si128(a, 8));
+}
+#endif
+
 // Plane s's level word of a pair from its four pixels' entries: the ink
 // bytes of p0..p3, p0 high.
 template <int32_t Inks>
 inline void StorePixelLevels(const InkEntry<Inks> (&e)[4], uint32_t* const* levels, uint32_t pair) {
+#if defined(__SSE2__)
+  // Byte k of the entries' word j in bytes[4 j + k].
+  alignas(16) uint32_t bytes[Inks];
+  for (int32_t j = 0; j < Inks / 4; ++j) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 4 * j),
+                    TransposeBytes(e[0].word[j], e[1].word[j], e[2].word[j], e[3].word[j]));
+  }
+  if constexpr (Inks == 4) {
+    levels[0][pair] = bytes[3];
+    levels[1][pair] = bytes[2];
+    levels[2][pair] = bytes[1];
+    levels[3][pair] = bytes[0];
+  } else {
+    constexpr auto at = [](int32_t s) { return 4 * kEightInkSlots[s].word + kEightInkSlots[s].shift / 8; };
+    levels[0][pair] = bytes[at(0)];
+    levels[1][pair] = bytes[at(1)];
+    levels[2][pair] = bytes[at(2)];
+    levels[3][pair] = bytes[at(3)];
+    levels[4][pair] = bytes[at(4)];
+    levels[5][pair] = bytes[at(5)];
+    levels[6][pair] = bytes[at(6)];
+    levels[7][pair] = bytes[at(7)];
+  }
+#else
   if constexpr (Inks == 4) {
     // The four words' bytes transposed: plane s is byte 3 - s of each.
     const uint32_t x0 = e[0].word[0], x1 = e[1].word[0], x2 = e[2].word[0], x3 = e[3].word[0];
@@ -115,6 +144,7 @@ inline void StorePixelLevels(const InkEntry<Inks> (&e)[4], uint32_t* const* leve
                         PlaneByte<Inks>(e[2], s) << 8 | PlaneByte<Inks>(e[3], s);
     }
   }
+#endif
 }
 
 // Every byte but plane 2's becomes (byte + previous + b) >> 1: four inks
@@ -135,6 +165,127 @@ inline void Smooth(InkEntry<Inks>* e, const InkEntry<Inks>& previous, uint32_t b
   }
 }
 
+// The pass runs in blocks of pairs, in two halves. The first reads the
+// pixels and decides each pair: flat or not, smoothed or not, and which
+// nodes it reads, whose entries it starts fetching. The second reads the
+// entries and writes the levels. On a detailed picture a pair's four
+// entries lie far apart in tables much larger than the first-level cache:
+// fetched a block ahead, or in a short loop of their own, the reads of many
+// pairs are under way at once, where with the whole pair's work between
+// them the processor would wait on nearly every one.
+constexpr int32_t kBlockPairs = 32;
+
+// A pair as the first half leaves it for the second.
+struct PairPlan {
+  const uint32_t* entry[4];  // the entries of p0..p3; a flat pair's one entry in entry[0]
+  uint32_t kind;             // kFlat, kFlat | kSmoothed | rounding bit << 2, or 0: a detail pair
+};
+constexpr uint32_t kFlat = 1;
+constexpr uint32_t kSmoothed = 2;
+
+// A pixel's bytes as one word: channels in bytes 0..2, the tag in byte 3.
+inline uint32_t PixelWord(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;  // little-endian, as every target of this library
+}
+
+// Whether a flat pair is smoothed against the flat pair before: its first
+// pixel moved by at most kSmoothSpread per channel (the tag is not compared).
+inline bool CloseTo(uint32_t first, uint32_t previous) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_cvtsi32_si128(static_cast<int32_t>(first));
+  const __m128i b = _mm_cvtsi32_si128(static_cast<int32_t>(previous));
+  const __m128i distance = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+  const __m128i limits = _mm_cvtsi32_si128(
+      static_cast<int32_t>(kSmoothSpread[0] | kSmoothSpread[1] << 8 | kSmoothSpread[2] << 16 | 0xFF << 24));
+  return _mm_cvtsi128_si32(_mm_subs_epu8(distance, limits)) == 0;
+#else
+  const auto near = [&](int32_t k) {
+    const int32_t d =
+        static_cast<int32_t>((first >> (8 * k)) & 255u) - static_cast<int32_t>((previous >> (8 * k)) & 255u);
+    return static_cast<uint32_t>(d + kSmoothSpread[k]) <= static_cast<uint32_t>(2 * kSmoothSpread[k]);
+  };
+  return near(0) && near(1) && near(2);
+#endif
+}
+
+// Where a node's entry lies; its line is fetched at once, for the second half.
+template <int32_t Inks>
+inline const uint32_t* EntryOf(const Tables& t, uint32_t tag, int32_t c0, int32_t c1, int32_t c2, uint32_t noise) {
+  const uint32_t* table = tag == kTagInkTableA ? t.a : t.b;
+  const uint32_t* e = table + (Inks / 4) * InkGridNode(t.levelScale, c0, c1, c2, noise);
+#if defined(__SSE2__)
+  _mm_prefetch(reinterpret_cast<const char*>(e), _MM_HINT_T0);
+#endif
+  return e;
+}
+template <int32_t Inks>
+inline const uint32_t* EntryOf(const Tables& t, const uint8_t* pixel, uint32_t noise) {
+  return EntryOf<Inks>(t, pixel[kInputTagByte], pixel[0], pixel[1], pixel[2], noise);
+}
+
+template <int32_t Inks>
+inline InkEntry<Inks> Read(const uint32_t* e) {
+  InkEntry<Inks> out;
+  out.word[0] = e[0];
+  if constexpr (Inks == 8) out.word[1] = e[1];
+  return out;
+}
+
+// A flat pair's level words: one ink byte per plane.
+template <int32_t Inks>
+inline void StoreFlatLevels(const InkEntry<Inks>& e, uint32_t* const* levels, uint32_t pair) {
+  levels[0][pair] = PlaneByte<Inks>(e, 0);
+  levels[1][pair] = PlaneByte<Inks>(e, 1);
+  levels[2][pair] = PlaneByte<Inks>(e, 2);
+  levels[3][pair] = PlaneByte<Inks>(e, 3);
+  if constexpr (Inks == 8) {
+    levels[4][pair] = PlaneByte<Inks>(e, 4);
+    levels[5][pair] = PlaneByte<Inks>(e, 5);
+    levels[6][pair] = PlaneByte<Inks>(e, 6);
+    levels[7][pair] = PlaneByte<Inks>(e, 7);
+  }
+}
+
+// What the second half carries from block to block.
+template <int32_t Inks>
+struct LevelWriter {
+  InkEntry<Inks> previousEntry;  // the last flat pair's entry, as smoothed
+  uint32_t bitmapWord;
+  uint32_t bit;
+  uint32_t pair;
+  uint32_t* bitmap;
+};
+
+template <int32_t Inks>
+void WriteLevels(const PairPlan* plans, int32_t count, uint32_t* const* levels, const uint32_t* bitTable,
+                 LevelWriter<Inks>* state) {
+  LevelWriter<Inks> s = *state;  // in registers while the block runs
+  for (int32_t k = 0; k < count; ++k) {
+    const PairPlan& q = plans[k];
+    if (q.kind & kFlat) {
+      InkEntry<Inks> e = Read<Inks>(q.entry[0]);
+      if (q.kind & kSmoothed) Smooth<Inks>(&e, s.previousEntry, q.kind >> 2);
+      s.previousEntry = e;
+      StoreFlatLevels<Inks>(e, levels, s.pair);
+    } else {
+      s.bitmapWord |= bitTable[s.bit];
+      const InkEntry<Inks> e[4] = {Read<Inks>(q.entry[0]), Read<Inks>(q.entry[1]), Read<Inks>(q.entry[2]),
+                                   Read<Inks>(q.entry[3])};
+      StorePixelLevels<Inks>(e, levels, s.pair);
+    }
+    ++s.pair;
+    ++s.bit;
+    if (bitTable[s.bit] == 0) {
+      *s.bitmap++ = s.bitmapWord;
+      s.bitmapWord = 0;
+      s.bit = 0;
+    }
+  }
+  *state = s;
+}
+
 template <int32_t Inks>
 uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* in[2],
                            const uint32_t* bitTable) {
@@ -142,91 +293,81 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
   GetInterleavePattern(w.interleaveCode, row);
   PatternWalk pattern(row, patternIndex);
   uint32_t r = DrawNoiseWord(&w.randomState);
-  bool previousFlat = false;
-  InputPixel previousPixel{{-9, -9, -9}, 0};
-  InkEntry<Inks> previousEntry{};
-  uint32_t bitmapWord = 0;
-  uint32_t bit = 0;
-  uint32_t* bitmap = w.detailBitmap;
-  uint32_t pair = 0;
   const int32_t endX = static_cast<int32_t>(w.endX);
   const int32_t interleaveCode = w.interleaveCode;
+  // Under code -1 only a last single pixel stands for its pair; a band with
+  // any other pair is refused before a level is written.
+  if (interleaveCode == -1 && x < endX - 1) return kBadData;
   const Tables tables{w.inkTables[0], w.inkTables[1], w.levelScale};
   uint32_t* levels[Inks];
   for (int32_t s = 0; s < Inks; ++s) levels[s] = w.levelArrays[s];
+  LevelWriter<Inks> writer{{}, 0, 0, 0, w.detailBitmap};
+  bool previousFlat = false;
+  uint32_t previousFirst = 0;
   uint8_t* in0 = in[0];
   uint8_t* in1 = in[1];
+  PairPlan plans[kBlockPairs];
 
-  for (; x < endX; x += 2) {
-    const uint32_t noise = NoiseOf(r);
-    const uint32_t b = RoundingBitOf(r);
-    const int32_t mode = x == endX - 1 ? 1 : interleaveCode;  // a last single pixel stands for its pair
-    if (mode == -1) {
-      in[0] = in0;
-      in[1] = in1;
-      return kBadData;
-    }
-    InputPixel p[4];
-    bool flat;
-    int32_t mean[3];
-    if (mode == 0) {
-      p[0] = ReadInputPixel(in0);
-      p[1] = ReadInputPixel(in0 + kInputPixelBytes);
-      p[2] = ReadInputPixel(in1);
-      p[3] = ReadInputPixel(in1 + kInputPixelBytes);
+  // Pairs left of this column take two pixels a line; from it (a last single
+  // pixel, or any pair under interleaving) one pixel stands for both.
+  const int32_t pairedEnd = interleaveCode == 0 ? endX - 1 : INT32_MIN;
+  while (x < endX) {
+    const int32_t count = std::min(kBlockPairs, (endX - x + 1) / 2);
+    for (int32_t k = 0; k < count; ++k, x += 2) {
+      PairPlan& q = plans[k];
+      const uint32_t noise = NoiseOf(r);
+      const uint32_t b = RoundingBitOf(r);
+      r = StepNoise(r);
+      const uint32_t first = PixelWord(in0);
+      bool flat;
+      int32_t mean[3];
+      if (x < pairedEnd) {
 #if defined(__SSE2__)
-      const __m128i v = PairPixels(in0, in1);
-      flat = FlatPair(v);
-      if (flat) MeanOf(v, mean);
+        const __m128i v = PairPixels(in0, in1);
+        flat = FlatPair(v);
+        if (flat) MeanOf(v, mean);
 #else
-      flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
-      if (flat) MeanOf(p, mean);
+        const InputPixel p[4] = {ReadInputPixel(in0), ReadInputPixel(in0 + kInputPixelBytes), ReadInputPixel(in1),
+                                 ReadInputPixel(in1 + kInputPixelBytes)};
+        flat = Near(p[0], p[3]) && Near(p[1], p[0]) && Near(p[1], p[2]);
+        if (flat) MeanOf(p, mean);
 #endif
-      in0 += 2 * kInputPixelBytes;
-      in1 += 2 * kInputPixelBytes;
-    } else {
-      p[0] = p[1] = ReadInputPixel(in0);
-      p[2] = p[3] = ReadInputPixel(in1);
-      if (pattern.Advance()) {
-        in0 += kInputPixelBytes;
-        in1 += kInputPixelBytes;
-      }
-      flat = Near(p[0], p[2]);
-      if (flat) MeanOf(p, mean);
-    }
-
-    if (flat) {
-      InkEntry<Inks> e = EntryAt<Inks>(tables, p[0], mean[0], mean[1], mean[2], noise);
-      if (previousFlat) {
-        bool close = true;
-        for (int32_t k = 0; k < 3; ++k) {
-          const int32_t d = p[0].c[k] - previousPixel.c[k];
-          if (d < -kSmoothSpread[k] || d > kSmoothSpread[k]) close = false;
+        if (!flat) {
+          q.entry[0] = EntryOf<Inks>(tables, in0, noise);
+          q.entry[1] = EntryOf<Inks>(tables, in0 + kInputPixelBytes, noise);
+          q.entry[2] = EntryOf<Inks>(tables, in1, noise);
+          q.entry[3] = EntryOf<Inks>(tables, in1 + kInputPixelBytes, noise);
         }
-        if (close) Smooth<Inks>(&e, previousEntry, b);
+        in0 += 2 * kInputPixelBytes;
+        in1 += 2 * kInputPixelBytes;
+      } else {
+        InputPixel p[4];
+        p[0] = p[1] = ReadInputPixel(in0);
+        p[2] = p[3] = ReadInputPixel(in1);
+        flat = Near(p[0], p[2]);
+        if (flat) {
+          MeanOf(p, mean);
+        } else {
+          q.entry[0] = q.entry[1] = EntryOf<Inks>(tables, in0, noise);
+          q.entry[2] = q.entry[3] = EntryOf<Inks>(tables, in1, noise);
+        }
+        if (pattern.Advance()) {
+          in0 += kInputPixelBytes;
+          in1 += kInputPixelBytes;
+        }
       }
-      previousEntry = e;
-      previousPixel = p[0];
-      previousFlat = true;
-      for (int32_t s = 0; s < Inks; ++s) levels[s][pair] = PlaneByte<Inks>(e, s);
-    } else {
-      bitmapWord |= bitTable[bit];
-      InkEntry<Inks> e[4];
-      for (int32_t i = 0; i < 4; ++i) e[i] = EntryAt<Inks>(tables, p[i], p[i].c[0], p[i].c[1], p[i].c[2], noise);
-      StorePixelLevels<Inks>(e, levels, pair);
-      previousFlat = false;
+      if (flat) {
+        q.entry[0] = EntryOf<Inks>(tables, first >> 24, mean[0], mean[1], mean[2], noise);
+        q.kind = previousFlat && CloseTo(first, previousFirst) ? kFlat | kSmoothed | b << 2 : kFlat;
+        previousFirst = first;
+      } else {
+        q.kind = 0;
+      }
+      previousFlat = flat;
     }
-
-    r = StepNoise(r);
-    ++pair;
-    ++bit;
-    if (bitTable[bit] == 0) {
-      *bitmap++ = bitmapWord;
-      bitmapWord = 0;
-      bit = 0;
-    }
+    WriteLevels<Inks>(plans, count, levels, bitTable, &writer);
   }
-  if (bit != 0) *bitmap = bitmapWord;
+  if (writer.bit != 0) *writer.bitmap = writer.bitmapWord;
   in[0] = in0;
   in[1] = in1;
   return kOk;

@@ -185,58 +185,82 @@ inline uint32_t Dots16(const int16_t* levels, __m128i cellsLow, __m128i cellsHig
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
 }
 
+// The detail bits of pairs n .. n + 7 of the band, bit k for pair n + k.
+inline uint32_t EightDetailBits(const uint32_t* detail, uint32_t n) {
+  const uint32_t shift = n % 32;
+  uint32_t bits = detail[n / 32] >> shift;
+  if (shift > 32 - kGroupPairs) bits |= detail[n / 32 + 1] << (32 - shift);
+  return bits;
+}
+
+// The levels of line 0 and line 1 of eight pairs from their level words
+// (PlainPairOf, eight at a time).
+inline void EightPairLevels(const int16_t (&levels)[256], const uint32_t* words, uint32_t detailBits,
+                            int16_t* line0, int16_t* line1) {
+  for (int32_t k = 0; k < kGroupPairs; ++k) {
+    const uint32_t v = words[k];
+    const bool detail = (detailBits >> k) & 1u;
+    const uint32_t bytes = detail ? v : (v & 255u) * 0x01010101u;
+    const int16_t* table = detail || v != 0 ? levels : kNoDot.v;
+    line0[2 * k] = table[bytes >> 24];
+    line0[2 * k + 1] = table[(bytes >> 16) & 255u];
+    line1[2 * k] = table[(bytes >> 8) & 255u];
+    line1[2 * k + 1] = table[bytes & 255u];
+  }
+}
+
 // As PlainMatrixPairs, eight pairs at a time while the matrix does not wrap
 // inside the eight; the last pairs and the wrapping groups one at a time.
+// While the groups run, the words are kept in position order (bit q:
+// position q), turned into the output's order only when they are stored.
 void GroupedMatrixPairs(const OneBitLineArgs& a, const int16_t (&levels)[256], int32_t pairs, MatrixRun* run,
-                        PairWalk* sharedWalk, const DotLevelEntry* plain) {
-  PairWalk walkCopy = *sharedWalk;  // in registers while the groups run
-  PairWalk* walk = &walkCopy;
+                        PairWalk* walk, const DotLevelEntry* plain) {
   const HtEngine1Work& w = *a.work;
   const int16_t* cells = w.matrix.cells;
   const uint32_t wrap = MatrixWrapMask(w.matrix);
+  uint32_t n = walk->index();
   while (pairs >= kGroupPairs) {
-    const uint32_t first = (run->index + 4) & wrap;
-    if (first + 4 * (kGroupPairs - 1) > wrap) {  // the matrix wraps inside the group
+    if (((run->index + 4) & wrap) + 4 * (kGroupPairs - 1) > wrap) {  // the matrix wraps inside the group
       PlainMatrixPairs(a, plain, 1, run, walk);
+      ++n;
       --pairs;
       continue;
     }
-    alignas(16) int16_t line0[2 * kGroupPairs], line1[2 * kGroupPairs];
-    for (int32_t k = 0; k < kGroupPairs; ++k) {
-      const PlainPair q = PlainPairOf(walk);
-      const int16_t* table = q.live ? levels : kNoDot.v;
-      line0[2 * k] = table[q.bytes >> 24];
-      line0[2 * k + 1] = table[(q.bytes >> 16) & 255u];
-      line1[2 * k] = table[(q.bytes >> 8) & 255u];
-      line1[2 * k + 1] = table[q.bytes & 255u];
-      walk->Next();
-    }
-    const __m128i* c = reinterpret_cast<const __m128i*>(cells + first);
-    const __m128i c0 = _mm_loadu_si128(c), c1 = _mm_loadu_si128(c + 1);
-    const __m128i c2 = _mm_loadu_si128(c + 2), c3 = _mm_loadu_si128(c + 3);
-    const uint64_t dots0 = Dots16(line0, LineCells(c0, c1, 0), LineCells(c2, c3, 0));
-    const uint64_t dots1 = Dots16(line1, LineCells(c0, c1, 1), LineCells(c2, c3, 1));
-    // The words in position order, the new positions after the old.
-    const int32_t p = run->position;
-    uint64_t n0 = ReverseBitsInBytes(run->words[0]) | dots0 << p;
-    uint64_t n1 = ReverseBitsInBytes(run->words[1]) | dots1 << p;
-    int32_t q = p + 2 * kGroupPairs;
-    if (q >= 32) {
-      OneBitPlaneOutput::StoreWordPair(a.out, run->offset, ReverseBitsInBytes(static_cast<uint32_t>(n0)),
-                                       ReverseBitsInBytes(static_cast<uint32_t>(n1)));
-      run->offset += 4;
-      n0 >>= 32;
-      n1 >>= 32;
-      q -= 32;
+    uint64_t n0 = ReverseBitsInBytes(run->words[0]);
+    uint64_t n1 = ReverseBitsInBytes(run->words[1]);
+    int32_t p = run->position;
+    uint32_t offset = run->offset;
+    uint32_t index = run->index;
+    for (; pairs >= kGroupPairs; pairs -= kGroupPairs, n += kGroupPairs) {
+      const uint32_t first = (index + 4) & wrap;
+      if (first + 4 * (kGroupPairs - 1) > wrap) break;
+      alignas(16) int16_t line0[2 * kGroupPairs], line1[2 * kGroupPairs];
+      EightPairLevels(levels, a.levels + n, EightDetailBits(a.detail, n), line0, line1);
+      const __m128i* c = reinterpret_cast<const __m128i*>(cells + first);
+      const __m128i c0 = _mm_loadu_si128(c), c1 = _mm_loadu_si128(c + 1);
+      const __m128i c2 = _mm_loadu_si128(c + 2), c3 = _mm_loadu_si128(c + 3);
+      n0 |= static_cast<uint64_t>(Dots16(line0, LineCells(c0, c1, 0), LineCells(c2, c3, 0))) << p;
+      n1 |= static_cast<uint64_t>(Dots16(line1, LineCells(c0, c1, 1), LineCells(c2, c3, 1))) << p;
+      p += 2 * kGroupPairs;
+      if (p >= 32) {
+        OneBitPlaneOutput::StoreWordPair(a.out, offset, ReverseBitsInBytes(static_cast<uint32_t>(n0)),
+                                         ReverseBitsInBytes(static_cast<uint32_t>(n1)));
+        offset += 4;
+        n0 >>= 32;
+        n1 >>= 32;
+        p -= 32;
+      }
+      index = first + 4 * (kGroupPairs - 1);
     }
     run->words[0] = ReverseBitsInBytes(static_cast<uint32_t>(n0));
     run->words[1] = ReverseBitsInBytes(static_cast<uint32_t>(n1));
-    run->position = q;
-    run->index = first + 4 * (kGroupPairs - 1);
-    pairs -= kGroupPairs;
+    run->position = p;
+    run->offset = offset;
+    run->index = index;
+    walk->MoveTo(n);
   }
-  *sharedWalk = walkCopy;
-  PlainMatrixPairs(a, plain, pairs, run, sharedWalk);
+  walk->MoveTo(n);
+  PlainMatrixPairs(a, plain, pairs, run, walk);
 }
 #endif
 

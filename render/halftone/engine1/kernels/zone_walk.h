@@ -69,6 +69,16 @@ class PairWalk {
       bit_ = 0;
     }
   }
+  // The current pair's index. The kernels' bit tables hold 1 << i for bits
+  // 0..31 of a detail word, one pair a bit, so a kernel that takes several
+  // pairs at once finds their detail bits from the index alone.
+  uint32_t index() const { return index_; }
+  // Moves on to pair `index`, as calls of Next() would.
+  void MoveTo(uint32_t index) {
+    index_ = index;
+    word_ = index / 32;
+    bit_ = index % 32;
+  }
 
  private:
   const uint32_t* levels_;
