@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <random>
 #include <vector>
 
 #include "render/halftone/engine1/kernels/band_frame.h"
@@ -18,6 +17,7 @@
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/one_bit_output.h"
 #include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/case_random.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace dithra {
@@ -26,15 +26,7 @@ namespace {
 constexpr uint32_t kMaxWidth = 512;
 constexpr uint32_t kUnwritten = 0xDEADBEEF;
 
-class Random {
- public:
-  explicit Random(uint32_t seed) : rng_(seed) {}
-  int32_t Below(int32_t n) { return static_cast<int32_t>(rng_() % static_cast<uint32_t>(n)); }
-  uint32_t Word() { return static_cast<uint32_t>(rng_()); }
-
- private:
-  std::mt19937 rng_;
-};
+using Random = dithra_test::CaseRandom;
 
 // What a pass leaves: the planes' level words, the detail bitmap, its
 // result and how far it moved each input line.

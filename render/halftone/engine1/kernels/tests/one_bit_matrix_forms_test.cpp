@@ -6,13 +6,13 @@
 // with the caller's leading bits, one-line and two-line bands.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/matrix_indices.h"
 #include "render/halftone/engine1/kernels/one_bit_line.h"
 #include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/case_random.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace dithra {
@@ -20,15 +20,7 @@ namespace {
 
 constexpr uint32_t kMaxWidth = 640;
 
-class Random {
- public:
-  explicit Random(uint32_t seed) : rng_(seed) {}
-  int32_t Below(int32_t n) { return static_cast<int32_t>(rng_() % static_cast<uint32_t>(n)); }
-  uint32_t Word() { return static_cast<uint32_t>(rng_()); }
-
- private:
-  std::mt19937 rng_;
-};
+using Random = dithra_test::CaseRandom;
 
 // A level value: inside 16 bits (its extremes among them), or, when
 // `wide`, sometimes above 32767; sometimes far below -32768.
