@@ -43,6 +43,8 @@ constexpr int32_t kReachAhead = 10;
 
 // Lanes where (a & bits) != 0.
 LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), Zero()), Set(-1)); }
+// `value` in the lanes where (a & bits) != 0, else 0.
+LANES_FN inline V IfAny(V a, V bits, V value) { return AndNot(Eq(And(a, bits), Zero()), value); }
 
 // One stage's error line of every lane, as a ring of columns in lane order.
 class ErrorRing {
@@ -224,8 +226,8 @@ struct Decision {
   template <int32_t k>
   LANES_FN V Decide(V gate, V* codes, V* bits, V in) const {
     const int32_t shift = BlockCodeShift(k);
-    const V has = Sub(Zero(), And(Srl(*codes, shift + 1), lanes.C<1>()));
-    const V limit = Add(threshold, And(bonus, AnyOf(history, gate)));
+    const V has = Sra<31>(Sll(*codes, 30 - shift));  // the medium bit, as a mask
+    const V limit = Add(threshold, IfAny(history, gate, bonus));
     const V above = Gt(in, limit);
     const V fire = And(pixel, AndNot(has, above));
     *codes = Or(*codes, And(fire, Sll(code, shift)));

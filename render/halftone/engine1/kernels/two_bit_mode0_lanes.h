@@ -10,6 +10,14 @@ namespace dithra {
 namespace lanes {
 namespace DITHRA_LANES_ISA {
 
+// A quarter of the total each way (q), the handed-down error dropped where
+// `drop` is set.
+LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, V drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, Zero(), q, Zero(), st.history};
+  out.Drop(drop, st);
+  return out;
+}
+
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
   template <DiffusionPass kStage>
@@ -22,6 +30,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V zero = Zero();
   const V ones = Set(-1);
   const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
+  V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
 
   // The regime of each lane by its sum.
@@ -35,7 +44,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V pixel = Or(Or(light, perPixel), dark);
 
   // Single and SingleNear: one dot at the noise's pixel when v passes.
-  const V anyMedium = AnyOf(k.codes, k.C<0xAA>());
+  const V anyMedium = AnyOf(codes, k.C<0xAA>());
   const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
   const V v = Sub(Add(v0, s), And(lessDot, k.C<kDot>()));
   const V passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
@@ -45,26 +54,87 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V oneDot = Or(singleDot, nearDot);
 
   // Full's four dots.
-  k.codes = Or(k.codes, And(full, kMedium ? k.C<0xAA>() : AndNot(Srl(k.codes, 1), k.C<0x55>())));
+  codes = Or(codes, And(full, kMedium ? k.C<0xAA>() : AndNot(Srl(codes, 1), k.C<0x55>())));
 
   const V h = st.history;
-  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
-  // Quarter (idle empty, Full, Single/SingleNear without a dot).
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
+  // a quarter each way in every lane to begin with (idle empty, Full,
+  // Single/SingleNear without a dot), then the lanes of the other regimes.
   const V q = Sra<2>(Pick(noDot, v0, v));
-  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, zero, q, zero, h};
-  out.Drop(b.drop, st);
+  StageEnd out;
+  // Pixel by pixel, in the lanes of such a regime (if any).
+  if (!None(pixel)) {
+    // One chain, its terms and gates picked by regime.
+    const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+    const V wide = Or(light, perPixel);
+    const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
+    const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
+    const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
+    const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
+    const V code = k.C<(kMedium ? 2 : 1)>();
+    V bits = zero;
+    V u[4];
+    const V in0 = Add(Add(d0, a[0]), st.carry);
+    const V gates[4] = {gate0, gate1, gate2, gate3};
+    const Decision decision{k, pixel, t, bonus, h, code};
+    u[0] = decision.Decide<0>(gates[0], &codes, &bits, in0);
+    const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
+    u[1] = decision.Decide<1>(gates[1], &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
+    u[2] = decision.Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
+    // PerPixel: f and g by p2's dot and noise bit 1.
+    const V split = IfAny(n, k.C<2>(), AnyOf(bits, k.C<4>()));
+    const V f = Pick(split, u2_1, Add(u2_2, u2_3));
+    const V g = Pick(split, u2_2, Add(u2_2, u2_3));
+    const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
+    const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
+    const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
+    u[3] = decision.Decide<3>(gates[3], &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
+
+    // The other regimes' results, built only now so that they are not held
+    // through the chain.
+    out = QuarterEnd(st, q, b.drop);
+    out.left = Pick(light, out.left, Add(st.pendLeft, u2_3));
+    const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
+    const V rightLight = Add(st.pendRight, u3_3);
+    const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
+    out.right = Pick(pixel, out.right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
+    const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
+    const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
+    const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
+    out.pendLeft = Pick(pixel, out.pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
+    const V prPerPixel = Add(u2_3, u3_3);
+    const V prLight = Add(u2_2, u3_3);
+    const V prDark = Add(Sub(u2_2, u2_5), u3_2);
+    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
+    const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
+    const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
+    const V cDark = Add(u1_2, u3_3);
+    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
+    const V clPerPixel = Add(u1_2, u3_2);
+    const V clLight = Add(Add(u1_2, u3_3), u3_4);
+    out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+
+    ring.AddTo(x + 3, And(light, u3_3));
+    out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
+  } else {
+    out = QuarterEnd(st, q, b.drop);
+  }
   // Single and SingleNear with their dot (lanes of the other regimes keep
-  // what the regimes before gave them, so a block without such a dot skips it).
+  // what they were given, so a block without such a dot skips it).
   if (!None(oneDot)) {
     const V dotAt = And(n, k.C<3>());
     const V d = Sub(v, k.C<kDot>());
     const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
     const V dotShift = CodeShift(dotAt);
     if (kMedium) {
-      k.codes = Or(k.codes, And(oneDot, SllBy(k.C<2>(), dotShift)));
+      codes = Or(codes, And(oneDot, SllBy(k.C<2>(), dotShift)));
     } else {
-      const V hasMedium = And(SrlBy(k.codes, Add(dotShift, k.C<1>())), k.C<1>());
-      k.codes = Or(k.codes, And(oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift)));
+      const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
+      codes = Or(codes, And(oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift)));
     }
     // Single: the spread by the sum.
     const V widest = AndNot(Gt(s, k.C<64>()), singleDot);
@@ -94,64 +164,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     ring.AddTo(x + 10, And(widest, d5));
   }
 
-  // Pixel by pixel, in the lanes of such a regime (if any).
-  if (!None(pixel)) {
-    // One chain, its terms and gates picked by regime.
-    const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
-    const V wide = Or(light, perPixel);
-    const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
-    const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
-    const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
-    const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
-    const V code = k.C<(kMedium ? 2 : 1)>();
-    V bits = zero;
-    V u[4];
-    const V in0 = Add(Add(d0, a[0]), st.carry);
-    const V gates[4] = {gate0, gate1, gate2, gate3};
-    const Decision decision{k, pixel, t, bonus, h, code};
-    u[0] = decision.Decide<0>(gates[0], &k.codes, &bits, in0);
-    const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
-    u[1] = decision.Decide<1>(gates[1], &k.codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
-    const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
-    u[2] = decision.Decide<2>(gates[2], &k.codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
-    const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
-    // PerPixel: f and g by p2's dot and noise bit 1.
-    const V split = And(AnyOf(bits, k.C<4>()), AnyOf(n, k.C<2>()));
-    const V f = Pick(split, u2_1, Add(u2_2, u2_3));
-    const V g = Pick(split, u2_2, Add(u2_2, u2_3));
-    const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
-    const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
-    const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
-    u[3] = decision.Decide<3>(gates[3], &k.codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
-    const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
-
-    const V lightLeft = Add(st.pendLeft, u2_3);
-    out.left = Pick(light, out.left, lightLeft);
-    const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
-    const V rightLight = Add(st.pendRight, u3_3);
-    const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
-    out.right = Pick(pixel, out.right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
-    const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
-    const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
-    const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
-    out.pendLeft = Pick(pixel, out.pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
-    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
-    const V prPerPixel = Add(u2_3, u3_3);
-    const V prLight = Add(u2_2, u3_3);
-    const V prDark = Add(Sub(u2_2, u2_5), u3_2);
-    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
-    const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
-    const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
-    const V cDark = Add(u1_2, u3_3);
-    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
-    const V clPerPixel = Add(u1_2, u3_2);
-    const V clLight = Add(Add(u1_2, u3_3), u3_4);
-    out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
-
-    ring.AddTo(x + 3, And(light, u3_3));
-    out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
-  }
-
+  k.codes = codes;
   out.Finish<kIdleBlocks>(k, st, ring, x, b);
 }
 

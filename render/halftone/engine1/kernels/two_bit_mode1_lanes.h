@@ -22,7 +22,7 @@ struct GatedDecision {
   V open, threshold, bonus, history, code;
   template <int32_t k, int32_t kGate>
   LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
-    const V limit = Add(Add(threshold, And(bonus, AnyOf(history, lanes.C<kGate>()))), extra);
+    const V limit = Add(Add(threshold, IfAny(history, lanes.C<kGate>(), bonus)), extra);
     const V above = Gt(in, limit);
     *codes = Or(*codes, And(And(open, above), Sll(code, BlockCodeShift(k))));
     *bits = Or(*bits, And(above, lanes.C<(1 << k)>()));
@@ -43,6 +43,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V ones = Set(-1);
   const V code = k.C<(kMedium ? 2 : 1)>();
   const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
+  V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
 
   // The regime of each lane by its sum.
@@ -61,14 +62,14 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   // medium stage counts a large dot already in the block as one of its own
   // (SingleNear and Gated).
   const V plain = Add(v0, s);
-  const V lessLarge = kMedium ? Sub(plain, And(AnyOf(k.codes, k.C<0xAA>()), k.C<kDot>())) : plain;
+  const V lessLarge = kMedium ? Sub(plain, IfAny(codes, k.C<0xAA>(), k.C<kDot>())) : plain;
   const V v = Pick(single, lessLarge, plain);
   const V passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
   const V oneDot = Or(singleDot, nearDot);
-  k.codes = Or(k.codes, And(full, k.C<(kMedium ? 0xAA : 0x55)>()));
+  codes = Or(codes, And(full, k.C<(kMedium ? 0xAA : 0x55)>()));
 
   // NoDot (idle empty, Full, Single/SingleNear without a dot).
   const V w = Pick(noDot, v0, v);
@@ -82,7 +83,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const V atP0 = Eq(dotAt, zero);
     const V d = Sub(v, k.C<kDot>());
     const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
-    k.codes = Or(k.codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
+    codes = Or(codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
     // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
     const V nearAtP0 = And(nearDot, atP0);
     const V eighths = Or(singleDot, nearAtP0);
@@ -125,18 +126,18 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carryLow = AndNot(shut, out.carryLow);
     out.history = Pick(shut, out.history, Sll(h, 4));
     if (!None(open)) {
-      const V noiseBonus = And(bonus, AnyOf(n, k.C<6>()));
+      const V noiseBonus = IfAny(n, k.C<6>(), bonus);
       V bits = zero;
       const GatedDecision decision{k, open, t, noiseBonus, h, code};
-      const V extra0 = And(AnyOf(n, k.C<1>()), k.C<kGateNoiseBonus>());
-      const V extra1 = And(AnyOf(n, k.C<2>()), k.C<kGateNoiseBonus>());
-      const V u0 = decision.Decide<0, 0x111>(&k.codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
+      const V extra0 = IfAny(n, k.C<1>(), k.C<kGateNoiseBonus>());
+      const V extra1 = IfAny(n, k.C<2>(), k.C<kGateNoiseBonus>());
+      const V u0 = decision.Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
       const V u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-      const V u1 = decision.Decide<1, 0x222>(&k.codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
+      const V u1 = decision.Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
       const V u1_2 = Sra<2>(u1);
-      const V u2 = decision.Decide<2, 0x444>(&k.codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
+      const V u2 = decision.Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
       const V u2_2 = Sra<2>(u2);
-      const V u3 = decision.Decide<3, 0x888>(&k.codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
+      const V u3 = decision.Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
       const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
       out.history = Pick(open, out.history, Or(Sll(h, 4), bits));
       out.right = Pick(open, out.right, Add(st.pendRight, u2_2));
@@ -157,18 +158,18 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
     const Decision decision{k, pixel, t, And(bonus, noiseOpen), h, code};
     V bits = zero;
-    const V u0 = decision.Decide<0>(gate0, &k.codes, &bits, Add(Add(a[0], d0), st.carry));
+    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
     const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-    const V u1 = decision.Decide<1>(Sll(gate0, 1), &k.codes, &bits,
+    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
                                  Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
     const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
     const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
     const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
-    const V u2 = decision.Decide<2>(Sll(gate0, 2), &k.codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
     const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
     const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
     const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
-    const V u3 = decision.Decide<3>(Sll(gate0, 3), &k.codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
     const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
     out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
     out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
@@ -186,7 +187,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
     // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
     const V p3 = AnyOf(bits, k.C<8>());
-    const V p3Noise = And(p3, AnyOf(n, k.C<3>()));
+    const V p3Noise = IfAny(n, k.C<3>(), p3);
     const V p3Quiet = AndNot(p3Noise, p3);
     out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
     out.pendNext = Pick(dark, out.pendNext, u3_3);
@@ -198,6 +199,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.pendRight = Pick(dark, out.pendRight, darkRight);
   }
 
+  k.codes = codes;
   out.Finish<kIdleBlocks>(k, st, ring, x, b);
 }
 
