@@ -30,6 +30,15 @@ struct GatedDecision {
   }
 };
 
+// NoDot's results from w: a quarter right, half on, an eighth below; the
+// handed-down error dropped where `drop` is set.
+LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, V drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), Zero(), Sra<3>(w),
+               Zero(), st.history};
+  out.Drop(drop, st);
+  return out;
+}
+
 struct Mode1Stages {
   static constexpr int32_t kIdleBlocks = 4;
   template <DiffusionPass kStage>
@@ -71,13 +80,68 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V oneDot = Or(singleDot, nearDot);
   codes = Or(codes, And(full, k.C<(kMedium ? 0xAA : 0x55)>()));
 
-  // NoDot (idle empty, Full, Single/SingleNear without a dot).
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
+  // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
+  // without a dot), then the lanes of the other regimes.
   const V w = Pick(noDot, v0, v);
-  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), zero, Sra<3>(w),
-               zero, h};
-  out.Drop(b.drop, st);
+  const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+  StageEnd out;
+  // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
+  // or two, in some regimes only when noise bits allow.
+  if (!None(pixel)) {
+    const V over2688 = Gt(s, k.C<2688>());
+    const V twoBack = Or(mid, And(dark, over2688));
+    const V noiseOpen = Pick(perPixel, Pick(AndNot(over2688, dark), ones, AnyOf(n, k.C<12>())), AnyOf(n, k.C<6>()));
+    const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
+    const Decision decision{k, pixel, t, And(bonus, noiseOpen), h, code};
+    V bits = zero;
+    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
+    const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
+    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
+                                 Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
+    const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
+    const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
+    const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
+    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
+    const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
+    const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
+    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
+    // The other regimes' results, built only now so that they are not held
+    // through the chain.
+    out = NoDotEnd(st, w, b.drop);
+    out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
+    // PerPixelMid.
+    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
+    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
+    out.pendNext = Pick(mid, out.pendNext, u3_2);
+    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
+    // PerPixel.
+    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
+    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
+    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
+    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
+    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
+    const V p3 = AnyOf(bits, k.C<8>());
+    const V p3Noise = IfAny(n, k.C<3>(), p3);
+    const V p3Quiet = AndNot(p3Noise, p3);
+    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
+    out.pendNext = Pick(dark, out.pendNext, u3_3);
+    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
+    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
+    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
+    out.carry = Pick(dark, out.carry, darkCarry);
+    out.carryLow = Pick(dark, out.carryLow, darkLow);
+    out.pendRight = Pick(dark, out.pendRight, darkRight);
+  } else {
+    out = NoDotEnd(st, w, b.drop);
+  }
   // Single and SingleNear with their dot (lanes of the other regimes keep
-  // what the regimes before gave them, so a block without such a dot skips it).
+  // what they were given, so a block without such a dot skips it).
   if (!None(oneDot)) {
     const V dotAt = And(n, k.C<3>());
     const V atP0 = Eq(dotAt, zero);
@@ -112,7 +176,6 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   }
 
   // Gated: the whole sum first, then pixel by pixel.
-  const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
   if (!None(gated)) {
     const V gv = lessLarge;
     const V open = And(gated, Gt(gv, t));
@@ -147,56 +210,6 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
       out.carry = Pick(open, out.carry, Add(u3_3, u1_2));
       out.carryLow = Pick(open, out.carryLow, Add(u3_2, u1_2));
     }
-  }
-
-  // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
-  // or two, in some regimes only when noise bits allow.
-  if (!None(pixel)) {
-    const V over2688 = Gt(s, k.C<2688>());
-    const V twoBack = Or(mid, And(dark, over2688));
-    const V noiseOpen = Pick(perPixel, Pick(AndNot(over2688, dark), ones, AnyOf(n, k.C<12>())), AnyOf(n, k.C<6>()));
-    const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
-    const Decision decision{k, pixel, t, And(bonus, noiseOpen), h, code};
-    V bits = zero;
-    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
-    const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
-                                 Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
-    const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
-    const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
-    const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
-    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
-    const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
-    const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
-    const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
-    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
-    const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
-    out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
-    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
-    // PerPixelMid.
-    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
-    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
-    out.pendNext = Pick(mid, out.pendNext, u3_2);
-    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
-    // PerPixel.
-    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
-    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
-    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
-    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
-    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
-    const V p3 = AnyOf(bits, k.C<8>());
-    const V p3Noise = IfAny(n, k.C<3>(), p3);
-    const V p3Quiet = AndNot(p3Noise, p3);
-    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
-    out.pendNext = Pick(dark, out.pendNext, u3_3);
-    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
-    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
-    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
-    out.carry = Pick(dark, out.carry, darkCarry);
-    out.carryLow = Pick(dark, out.carryLow, darkLow);
-    out.pendRight = Pick(dark, out.pendRight, darkRight);
   }
 
   k.codes = codes;
