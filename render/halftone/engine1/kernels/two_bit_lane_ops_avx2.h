@@ -17,6 +17,9 @@ namespace lanes {
 namespace avx2 {
 
 constexpr int32_t kLanes = 8;
+// The compiler builds a 256-bit constant from a general register (two or
+// three instructions at every use): the stages read theirs from memory.
+constexpr bool kConstantsFromMemory = true;
 using V = __m256i;
 
 LANES_FN inline V Zero() { return _mm256_setzero_si256(); }
@@ -32,8 +35,8 @@ LANES_FN inline V Eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm256_min_epu32(a, b); }
 // b where m is set, else a.
 LANES_FN inline V Pick(V m, V a, V b) {
-  // By 32-bit lane (the masks are whole lanes): the compiler takes the
-  // byte form's mask for bytes and adds a compare to widen it.
+  // By 32-bit lane (every mask here is whole lanes): with the byte form
+  // the compiler adds, in places, a compare to rebuild the mask bytes' signs.
   return _mm256_castps_si256(
       _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(m)));
 }

@@ -166,9 +166,10 @@ LANES_FN inline V CodeShift(V k) {
   return Add(Sll(Srl(k, 1), 2), Sll(AndNot(k, Set(1)), 1));
 }
 
-// The constants the stages compare, mask and add with. A stage reads them
-// from the walk's copy (C<value>()) as memory operands: a constant built in
-// place costs two or three instructions at every use.
+// The constants the stages compare, mask and add with (C<value>()). Where
+// the lane operations header asks for it (kConstantsFromMemory), a stage
+// reads them from the walk's copy as memory operands: there a constant
+// built in place costs two or three instructions at every use.
 constexpr int32_t kLaneConstants[] = {
     1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   64,   128,
     192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
@@ -192,13 +193,18 @@ struct LanesState {
   alignas(32) int32_t constants[kLaneConstantCount][kLanes];
 
   LANES_FN void FillConstants() {
+    if (!kConstantsFromMemory) return;
     for (int32_t i = 0; i < kLaneConstantCount; ++i) Store(constants[i], Set(kLaneConstants[i]));
   }
   template <int32_t kValue>
   LANES_FN V C() const {
     constexpr int32_t kIndex = LaneConstantIndex(kValue);
     static_assert(kIndex >= 0, "add the value to kLaneConstants");
-    return Load(constants[kIndex]);
+    if constexpr (kConstantsFromMemory) {
+      return Load(constants[kIndex]);
+    } else {
+      return Set(kValue);
+    }
   }
 
   template <int32_t kMultiplier>
