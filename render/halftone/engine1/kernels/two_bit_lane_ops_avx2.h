@@ -17,6 +17,9 @@ namespace lanes {
 namespace avx2 {
 
 constexpr int32_t kLanes = 8;
+// The compiler builds a 256-bit constant from a general register (two or
+// three instructions at every use): the stages read theirs from memory.
+constexpr bool kConstantsFromMemory = true;
 using V = __m256i;
 
 LANES_FN inline V Zero() { return _mm256_setzero_si256(); }
@@ -31,7 +34,12 @@ LANES_FN inline V Gt(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
 LANES_FN inline V Eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm256_min_epu32(a, b); }
 // b where m is set, else a.
-LANES_FN inline V Pick(V m, V a, V b) { return _mm256_blendv_epi8(a, b, m); }
+LANES_FN inline V Pick(V m, V a, V b) {
+  // By 32-bit lane (every mask here is whole lanes): with the byte form
+  // the compiler adds, in places, a compare to rebuild the mask bytes' signs.
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(m)));
+}
 // No lane of m set.
 LANES_FN inline bool None(V m) { return _mm256_testz_si256(m, m) != 0; }
 // Every lane of a equals b's.

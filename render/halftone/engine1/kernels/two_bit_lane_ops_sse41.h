@@ -19,6 +19,8 @@ namespace lanes {
 namespace sse41 {
 
 constexpr int32_t kLanes = 4;
+// A 128-bit constant is read from the program's data as an operand already.
+constexpr bool kConstantsFromMemory = false;
 using V = __m128i;
 
 LANES_FN inline V Zero() { return _mm_setzero_si128(); }

@@ -43,6 +43,8 @@ constexpr int32_t kReachAhead = 10;
 
 // Lanes where (a & bits) != 0.
 LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), Zero()), Set(-1)); }
+// `value` in the lanes where (a & bits) != 0, else 0.
+LANES_FN inline V IfAny(V a, V bits, V value) { return AndNot(Eq(And(a, bits), Zero()), value); }
 
 // One stage's error line of every lane, as a ring of columns in lane order.
 class ErrorRing {
@@ -164,24 +166,23 @@ LANES_FN inline V CodeShift(V k) {
   return Add(Sll(Srl(k, 1), 2), Sll(AndNot(k, Set(1)), 1));
 }
 
-// The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
-// lanes of a pixel-by-pixel regime: a pixel with the medium bit counts as
-// dotted; any other is dotted (the stage's code set) when its input is
-// above the threshold, raised by the bonus where the gate finds a recent dot.
-struct Decision {
-  V pixel, threshold, bonus, history, code;
-  LANES_FN V Decide(int32_t k, V gate, V* codes, V* bits, V in) const {
-    const int32_t shift = BlockCodeShift(k);
-    const V has = Sub(Zero(), And(Srl(*codes, shift + 1), Set(1)));
-    const V limit = Add(threshold, And(bonus, AnyOf(history, gate)));
-    const V above = Gt(in, limit);
-    const V fire = And(pixel, AndNot(has, above));
-    *codes = Or(*codes, And(fire, Sll(code, shift)));
-    const V dotted = Or(has, above);
-    *bits = Or(*bits, And(dotted, Set(1 << k)));
-    return Sub(in, And(dotted, Set(kDot)));
-  }
+// The constants the stages compare, mask and add with (C<value>()). Where
+// the lane operations header asks for it (kConstantsFromMemory), a stage
+// reads them from the walk's copy as memory operands: there a constant
+// built in place costs two or three instructions at every use.
+constexpr int32_t kLaneConstants[] = {
+    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   64,   128,
+    192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
+    11520, 16319, kDot, 0x11, 0x22, 0x44, 0x88, 0x111, 0x222, 0x333, 0x444, 0x888, 0x55, 0xAA,
 };
+constexpr int32_t kLaneConstantCount = sizeof(kLaneConstants) / sizeof(kLaneConstants[0]);
+
+constexpr int32_t LaneConstantIndex(int32_t value) {
+  for (int32_t i = 0; i < kLaneConstantCount; ++i) {
+    if (kLaneConstants[i] == value) return i;
+  }
+  return -1;
+}
 
 // The running state of a block walk that a stage reads and changes: the
 // noise of every lane and the codes of the current block.
@@ -189,18 +190,56 @@ struct LanesState {
   const HtEngine1Work* w = nullptr;
   V noiseN, noiseX;
   V codes;  // the block's codes (BlockCodeShift layout) per lane
+  alignas(32) int32_t constants[kLaneConstantCount][kLanes];
 
-  LANES_FN void StepNoise(V live, uint32_t multiplier) {
+  LANES_FN void FillConstants() {
+    if (!kConstantsFromMemory) return;
+    for (int32_t i = 0; i < kLaneConstantCount; ++i) Store(constants[i], Set(kLaneConstants[i]));
+  }
+  template <int32_t kValue>
+  LANES_FN V C() const {
+    constexpr int32_t kIndex = LaneConstantIndex(kValue);
+    static_assert(kIndex >= 0, "add the value to kLaneConstants");
+    if constexpr (kConstantsFromMemory) {
+      return Load(constants[kIndex]);
+    } else {
+      return Set(kValue);
+    }
+  }
+
+  template <int32_t kMultiplier>
+  LANES_FN void StepNoise(V live) {
     const V n = Srl(noiseN, 4);
     const V refill = And(live, Eq(n, Zero()));
-    const V x = Sub(MulLo(noiseX, Set(static_cast<int32_t>(multiplier))), Set(1));
+    const V x = Sub(MulLo(noiseX, C<kMultiplier>()), C<1>());
     noiseX = Pick(refill, noiseX, x);
     noiseN = Pick(live, noiseN, Pick(refill, n, Srl(x, 16)));
   }
   // Entry of the threshold table for each lane's sum (sums past 16383 read the last entry).
   LANES_FN V Threshold(V s) const {
-    const V index = MinU(Srl(s, 6), Set(255));
+    const V index = MinU(Srl(s, 6), C<255>());
     return Gather<4>(w->thresholds, index);
+  }
+};
+
+// The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
+// lanes of a pixel-by-pixel regime: a pixel with the medium bit counts as
+// dotted; any other is dotted (the stage's code set) when its input is
+// above the threshold, raised by the bonus where the gate finds a recent dot.
+struct Decision {
+  const LanesState& lanes;
+  V pixel, threshold, bonus, history, code;
+  template <int32_t k>
+  LANES_FN V Decide(V gate, V* codes, V* bits, V in) const {
+    const int32_t shift = BlockCodeShift(k);
+    const V has = Sra<31>(Sll(*codes, 30 - shift));  // the medium bit, as a mask
+    const V limit = Add(threshold, IfAny(history, gate, bonus));
+    const V above = Gt(in, limit);
+    const V fire = And(pixel, AndNot(has, above));
+    *codes = Or(*codes, And(fire, Sll(code, shift)));
+    const V dotted = Or(has, above);
+    *bits = Or(*bits, And(dotted, lanes.C<(1 << k)>()));
+    return Sub(in, And(dotted, lanes.C<kDot>()));
   }
 };
 
@@ -212,13 +251,14 @@ struct StageStart {
   V s, n, run, empty, d0, d1, v0, idleLeft, drop, threshold;
 };
 
+template <int32_t kMultiplier>
 LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorRing& ring, int32_t x, const V a[4],
-                                      V live, uint32_t multiplier) {
+                                      V live) {
   StageStart b;
   b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
-  k.StepNoise(live, multiplier);
+  k.StepNoise<kMultiplier>(live);
   b.n = k.noiseN;
-  b.run = AndNot(And(live, Gt(Set(1), b.s)), live);
+  b.run = AndNot(And(live, Gt(k.C<1>(), b.s)), live);
   b.empty = AndNot(b.run, Set(-1));
   b.d0 = Load(ring.At(x));
   b.d1 = Load(ring.At(x + 1));
@@ -247,7 +287,8 @@ struct StageEnd {
   }
   // The stores, and the state with the idle count: reset where the stage
   // ran, one less where an empty block handed its error on.
-  LANES_FN void Finish(LaneStage& st, ErrorRing& ring, int32_t x, const StageStart& b, int32_t idleBlocks) const {
+  template <int32_t kIdleBlocks>
+  LANES_FN void Finish(const LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const StageStart& b) const {
     Store(ring.At(x - 2), left);
     Store(ring.At(x - 1), right);
     st.pendLeft = pendLeft;
@@ -256,7 +297,7 @@ struct StageEnd {
     st.carry = carry;
     st.carryLow = carryLow;
     st.history = history;
-    st.idle = Pick(b.run, Sub(st.idle, And(b.idleLeft, Set(1))), Set(idleBlocks));
+    st.idle = Pick(b.run, Sub(st.idle, And(b.idleLeft, k.C<1>())), k.C<kIdleBlocks>());
   }
 };
 
@@ -332,6 +373,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
   const TwoBitLineArgs& a0 = p_[0];
   const HtEngine1Work& w = *a0.work;
   this->w = &w;
+  FillConstants();
   alignas(32) int32_t seeds[kLanes] = {};
   for (int32_t l = 0; l < count_; ++l) seeds[l] = static_cast<int32_t>(seeds_[l]);
   noiseX = Load(seeds);

@@ -10,6 +10,14 @@ namespace dithra {
 namespace lanes {
 namespace DITHRA_LANES_ISA {
 
+// A quarter of the total each way (q), the handed-down error dropped where
+// `drop` is set.
+LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, V drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, Zero(), q, Zero(), st.history};
+  out.Drop(drop, st);
+  return out;
+}
+
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
   template <DiffusionPass kStage>
@@ -21,112 +29,74 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
   const V ones = Set(-1);
-  const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
+  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
+  V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
 
   // The regime of each lane by its sum.
-  const V single = AndNot(Gt(s, Set(384)), run);
-  const V near = And(run, AndNot(Gt(s, Set(768)), Gt(s, Set(384))));
-  const V light = And(run, AndNot(Gt(s, Set(1536)), Gt(s, Set(768))));
-  const V perPixel = And(run, AndNot(Gt(s, Set(3392)), Gt(s, Set(1536))));
-  const V full = And(run, Gt(s, Set(16319)));
-  const V mid = And(run, AndNot(Gt(s, Set(10240)), Gt(s, Set(6528))));
-  const V dark = AndNot(full, And(run, Gt(s, Set(3392))));  // mid lanes included
+  const V single = AndNot(Gt(s, k.C<384>()), run);
+  const V near = And(run, AndNot(Gt(s, k.C<768>()), Gt(s, k.C<384>())));
+  const V light = And(run, AndNot(Gt(s, k.C<1536>()), Gt(s, k.C<768>())));
+  const V perPixel = And(run, AndNot(Gt(s, k.C<3392>()), Gt(s, k.C<1536>())));
+  const V full = And(run, Gt(s, k.C<16319>()));
+  const V mid = And(run, AndNot(Gt(s, k.C<10240>()), Gt(s, k.C<6528>())));
+  const V dark = AndNot(full, And(run, Gt(s, k.C<3392>())));  // mid lanes included
   const V pixel = Or(Or(light, perPixel), dark);
 
   // Single and SingleNear: one dot at the noise's pixel when v passes.
-  const V anyMedium = AnyOf(k.codes, Set(0xAA));
+  const V anyMedium = AnyOf(codes, k.C<0xAA>());
   const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
-  const V v = Sub(Add(v0, s), And(lessDot, Set(kDot)));
-  const V passes = Gt(v, Add(t, Sll(And(n, Set(15)), 2)));
+  const V v = Sub(Add(v0, s), And(lessDot, k.C<kDot>()));
+  const V passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
   const V oneDot = Or(singleDot, nearDot);
 
   // Full's four dots.
-  k.codes = Or(k.codes, And(full, kMedium ? Set(0xAA) : AndNot(Srl(k.codes, 1), Set(0x55))));
+  codes = Or(codes, And(full, kMedium ? k.C<0xAA>() : AndNot(Srl(codes, 1), k.C<0x55>())));
 
   const V h = st.history;
-  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime.
-  // Quarter (idle empty, Full, Single/SingleNear without a dot).
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
+  // a quarter each way in every lane to begin with (idle empty, Full,
+  // Single/SingleNear without a dot), then the lanes of the other regimes.
   const V q = Sra<2>(Pick(noDot, v0, v));
-  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, zero, q, zero, h};
-  out.Drop(b.drop, st);
-  // Single and SingleNear with their dot (lanes of the other regimes keep
-  // what the regimes before gave them, so a block without such a dot skips it).
-  if (!None(oneDot)) {
-    const V dotAt = And(n, Set(3));
-    const V d = Sub(v, Set(kDot));
-    const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
-    const V dotShift = CodeShift(dotAt);
-    if (kMedium) {
-      k.codes = Or(k.codes, And(oneDot, SllBy(Set(2), dotShift)));
-    } else {
-      const V hasMedium = And(SrlBy(k.codes, Add(dotShift, Set(1))), Set(1));
-      k.codes = Or(k.codes, And(oneDot, SllBy(AndNot(hasMedium, Set(1)), dotShift)));
-    }
-    // Single: the spread by the sum.
-    const V widest = AndNot(Gt(s, Set(64)), singleDot);
-    const V wideOnly = And(singleDot, AndNot(Gt(s, Set(128)), Gt(s, Set(64))));
-    const V normal = And(singleDot, Gt(s, Set(128)));
-    out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
-    out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
-    out.pendNext = Pick(oneDot, out.pendNext, d3);
-    out.carry = Pick(singleDot, out.carry, d3);
-    out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
-    out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
-    // SingleNear with its dot.
-    const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, Set(576)), ones), Eq(dotAt, zero)), ones));
-    out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
-    out.pendRight = AndNot(nearDot, out.pendRight);
-    out.carry = Pick(nearDot, out.carry, d2);
-    out.carryLow = AndNot(nearDot, out.carryLow);
-    // The wider spreads of a single dot.
-    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
-    ring.AddTo(x - 5, And(singleDot, d4));
-    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
-    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-    const V wider = Or(widest, wideOnly);
-    ring.AddTo(x - 7, And(wider, d4));
-    ring.AddTo(x + 8, And(wider, d4));
-    ring.AddTo(x - 9, And(widest, d5));
-    ring.AddTo(x + 10, And(widest, d5));
-  }
-
+  StageEnd out;
   // Pixel by pixel, in the lanes of such a regime (if any).
   if (!None(pixel)) {
     // One chain, its terms and gates picked by regime.
-    const V bonus = Add(Sll(And(n, Set(31)), 5), Set(192));
+    const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
     const V wide = Or(light, perPixel);
-    const V gate0 = Pick(light, Pick(mid, Set(0x111), Set(0x11)), Set(0x333));
-    const V gate1 = Pick(wide, Set(0x22), Set(0x222));
-    const V gate2 = Pick(wide, Set(0x44), Set(0x444));
-    const V gate3 = Pick(wide, Set(0x88), Set(0x888));
-    const V code = Set(kMedium ? 2 : 1);
+    const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
+    const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
+    const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
+    const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
+    const V code = k.C<(kMedium ? 2 : 1)>();
     V bits = zero;
     V u[4];
     const V in0 = Add(Add(d0, a[0]), st.carry);
     const V gates[4] = {gate0, gate1, gate2, gate3};
-    const Decision decision{pixel, t, bonus, h, code};
-    u[0] = decision.Decide(0, gates[0], &k.codes, &bits, in0);
+    const Decision decision{k, pixel, t, bonus, h, code};
+    u[0] = decision.Decide<0>(gates[0], &codes, &bits, in0);
     const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
-    u[1] = decision.Decide(1, gates[1], &k.codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    u[1] = decision.Decide<1>(gates[1], &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
     const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
-    u[2] = decision.Decide(2, gates[2], &k.codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    u[2] = decision.Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
     const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
     // PerPixel: f and g by p2's dot and noise bit 1.
-    const V split = And(AnyOf(bits, Set(4)), AnyOf(n, Set(2)));
+    const V split = IfAny(n, k.C<2>(), AnyOf(bits, k.C<4>()));
     const V f = Pick(split, u2_1, Add(u2_2, u2_3));
     const V g = Pick(split, u2_2, Add(u2_2, u2_3));
     const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
     const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
     const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
-    u[3] = decision.Decide(3, gates[3], &k.codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    u[3] = decision.Decide<3>(gates[3], &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
     const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
 
-    const V lightLeft = Add(st.pendLeft, u2_3);
-    out.left = Pick(light, out.left, lightLeft);
+    // The other regimes' results, built only now so that they are not held
+    // through the chain.
+    out = QuarterEnd(st, q, b.drop);
+    out.left = Pick(light, out.left, Add(st.pendLeft, u2_3));
     const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
     const V rightLight = Add(st.pendRight, u3_3);
     const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
@@ -150,9 +120,52 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
 
     ring.AddTo(x + 3, And(light, u3_3));
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
+  } else {
+    out = QuarterEnd(st, q, b.drop);
+  }
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what they were given, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, k.C<3>());
+    const V d = Sub(v, k.C<kDot>());
+    const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
+    const V dotShift = CodeShift(dotAt);
+    if (kMedium) {
+      codes = Or(codes, And(oneDot, SllBy(k.C<2>(), dotShift)));
+    } else {
+      const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
+      codes = Or(codes, And(oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift)));
+    }
+    // Single: the spread by the sum.
+    const V widest = AndNot(Gt(s, k.C<64>()), singleDot);
+    const V wideOnly = And(singleDot, AndNot(Gt(s, k.C<128>()), Gt(s, k.C<64>())));
+    const V normal = And(singleDot, Gt(s, k.C<128>()));
+    out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(oneDot, out.pendNext, d3);
+    out.carry = Pick(singleDot, out.carry, d3);
+    out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
+    out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
+    // SingleNear with its dot.
+    const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, k.C<576>()), ones), Eq(dotAt, zero)), ones));
+    out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
+    out.pendRight = AndNot(nearDot, out.pendRight);
+    out.carry = Pick(nearDot, out.carry, d2);
+    out.carryLow = AndNot(nearDot, out.carryLow);
+    // The wider spreads of a single dot.
+    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
+    ring.AddTo(x - 5, And(singleDot, d4));
+    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
+    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
+    const V wider = Or(widest, wideOnly);
+    ring.AddTo(x - 7, And(wider, d4));
+    ring.AddTo(x + 8, And(wider, d4));
+    ring.AddTo(x - 9, And(widest, d5));
+    ring.AddTo(x + 10, And(widest, d5));
   }
 
-  out.Finish(st, ring, x, b, kIdleBlocks);
+  k.codes = codes;
+  out.Finish<kIdleBlocks>(k, st, ring, x, b);
 }
 
 }  // namespace DITHRA_LANES_ISA

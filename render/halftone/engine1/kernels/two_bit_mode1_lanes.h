@@ -18,15 +18,26 @@ constexpr int32_t kGateNoiseBonus = 1920;
 // finds a recent dot and noise bits 1-2 allow, and by `extra`); the stage's
 // code is set whatever the pixel already holds.
 struct GatedDecision {
+  const LanesState& lanes;
   V open, threshold, bonus, history, code;
-  LANES_FN V Decide(int32_t k, V* codes, V* bits, V in, int32_t gate, V extra) const {
-    const V limit = Add(Add(threshold, And(bonus, AnyOf(history, Set(gate)))), extra);
+  template <int32_t k, int32_t kGate>
+  LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
+    const V limit = Add(Add(threshold, IfAny(history, lanes.C<kGate>(), bonus)), extra);
     const V above = Gt(in, limit);
     *codes = Or(*codes, And(And(open, above), Sll(code, BlockCodeShift(k))));
-    *bits = Or(*bits, And(above, Set(1 << k)));
-    return Sub(in, And(above, Set(kDot)));
+    *bits = Or(*bits, And(above, lanes.C<(1 << k)>()));
+    return Sub(in, And(above, lanes.C<kDot>()));
   }
 };
+
+// NoDot's results from w: a quarter right, half on, an eighth below; the
+// handed-down error dropped where `drop` is set.
+LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, V drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), Zero(), Sra<3>(w),
+               Zero(), st.history};
+  out.Drop(drop, st);
+  return out;
+}
 
 struct Mode1Stages {
   static constexpr int32_t kIdleBlocks = 4;
@@ -39,18 +50,19 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
   const V ones = Set(-1);
-  const V code = Set(kMedium ? 2 : 1);
-  const StageStart b = BeginStage(k, st, ring, x, a, live, kMedium ? 17u : 9u);
+  const V code = k.C<(kMedium ? 2 : 1)>();
+  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
+  V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
 
   // The regime of each lane by its sum.
-  const V single = AndNot(Gt(s, Set(384)), run);
-  const V near = And(run, AndNot(Gt(s, Set(832)), Gt(s, Set(384))));
-  const V gated = And(run, AndNot(Gt(s, Set(1280)), Gt(s, Set(832))));
-  const V perPixel = And(run, AndNot(Gt(s, Set(2048)), Gt(s, Set(1280))));
-  const V full = And(run, Gt(s, Set(16319)));
-  const V mid = And(run, AndNot(Gt(s, Set(11520)), Gt(s, Set(6528))));
-  const V dark = AndNot(Or(full, mid), And(run, Gt(s, Set(2048))));
+  const V single = AndNot(Gt(s, k.C<384>()), run);
+  const V near = And(run, AndNot(Gt(s, k.C<832>()), Gt(s, k.C<384>())));
+  const V gated = And(run, AndNot(Gt(s, k.C<1280>()), Gt(s, k.C<832>())));
+  const V perPixel = And(run, AndNot(Gt(s, k.C<2048>()), Gt(s, k.C<1280>())));
+  const V full = And(run, Gt(s, k.C<16319>()));
+  const V mid = And(run, AndNot(Gt(s, k.C<11520>()), Gt(s, k.C<6528>())));
+  const V dark = AndNot(Or(full, mid), And(run, Gt(s, k.C<2048>())));
   const V pixel = Or(Or(perPixel, dark), mid);
 
   const V h = st.history;
@@ -59,28 +71,83 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   // medium stage counts a large dot already in the block as one of its own
   // (SingleNear and Gated).
   const V plain = Add(v0, s);
-  const V lessLarge = kMedium ? Sub(plain, And(AnyOf(k.codes, Set(0xAA)), Set(kDot))) : plain;
+  const V lessLarge = kMedium ? Sub(plain, IfAny(codes, k.C<0xAA>(), k.C<kDot>())) : plain;
   const V v = Pick(single, lessLarge, plain);
-  const V passes = Gt(v, Add(t, Sll(And(n, Set(15)), 2)));
+  const V passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const V singleDot = And(single, passes);
   const V nearDot = And(near, passes);
   const V noDot = AndNot(passes, Or(single, near));
   const V oneDot = Or(singleDot, nearDot);
-  k.codes = Or(k.codes, And(full, Set(kMedium ? 0xAA : 0x55)));
+  codes = Or(codes, And(full, k.C<(kMedium ? 0xAA : 0x55)>()));
 
-  // NoDot (idle empty, Full, Single/SingleNear without a dot).
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
+  // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
+  // without a dot), then the lanes of the other regimes.
   const V w = Pick(noDot, v0, v);
-  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), zero, Sra<3>(w),
-               zero, h};
-  out.Drop(b.drop, st);
+  const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+  StageEnd out;
+  // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
+  // or two, in some regimes only when noise bits allow.
+  if (!None(pixel)) {
+    const V over2688 = Gt(s, k.C<2688>());
+    const V twoBack = Or(mid, And(dark, over2688));
+    const V noiseOpen = Pick(perPixel, Pick(AndNot(over2688, dark), ones, AnyOf(n, k.C<12>())), AnyOf(n, k.C<6>()));
+    const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
+    const Decision decision{k, pixel, t, And(bonus, noiseOpen), h, code};
+    V bits = zero;
+    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
+    const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
+    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
+                                 Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
+    const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
+    const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
+    const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
+    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
+    const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
+    const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
+    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
+    // The other regimes' results, built only now so that they are not held
+    // through the chain.
+    out = NoDotEnd(st, w, b.drop);
+    out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
+    // PerPixelMid.
+    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
+    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
+    out.pendNext = Pick(mid, out.pendNext, u3_2);
+    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
+    // PerPixel.
+    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
+    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
+    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
+    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
+    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
+    const V p3 = AnyOf(bits, k.C<8>());
+    const V p3Noise = IfAny(n, k.C<3>(), p3);
+    const V p3Quiet = AndNot(p3Noise, p3);
+    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
+    out.pendNext = Pick(dark, out.pendNext, u3_3);
+    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
+    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
+    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
+    out.carry = Pick(dark, out.carry, darkCarry);
+    out.carryLow = Pick(dark, out.carryLow, darkLow);
+    out.pendRight = Pick(dark, out.pendRight, darkRight);
+  } else {
+    out = NoDotEnd(st, w, b.drop);
+  }
   // Single and SingleNear with their dot (lanes of the other regimes keep
-  // what the regimes before gave them, so a block without such a dot skips it).
+  // what they were given, so a block without such a dot skips it).
   if (!None(oneDot)) {
-    const V dotAt = And(n, Set(3));
+    const V dotAt = And(n, k.C<3>());
     const V atP0 = Eq(dotAt, zero);
-    const V d = Sub(v, Set(kDot));
+    const V d = Sub(v, k.C<kDot>());
     const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
-    k.codes = Or(k.codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
+    codes = Or(codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
     // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
     const V nearAtP0 = And(nearDot, atP0);
     const V eighths = Or(singleDot, nearAtP0);
@@ -99,7 +166,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carry = Pick(nearElsewhere, out.carry, d2);
     out.carryLow = AndNot(nearElsewhere, out.carryLow);
     // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
-    const V wide = And(singleDot, Or(AndNot(Gt(s, Set(128)), ones), atP0));
+    const V wide = And(singleDot, Or(AndNot(Gt(s, k.C<128>()), ones), atP0));
     const V narrow = AndNot(wide, eighths);
     const V near3 = Or(And(wide, d4), And(narrow, d3));
     ring.AddTo(x - 3, near3);
@@ -109,7 +176,6 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   }
 
   // Gated: the whole sum first, then pixel by pixel.
-  const V bonus = Add(Sll(And(n, Set(31)), 5), Set(192));
   if (!None(gated)) {
     const V gv = lessLarge;
     const V open = And(gated, Gt(gv, t));
@@ -123,18 +189,18 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carryLow = AndNot(shut, out.carryLow);
     out.history = Pick(shut, out.history, Sll(h, 4));
     if (!None(open)) {
-      const V noiseBonus = And(bonus, AnyOf(n, Set(6)));
+      const V noiseBonus = IfAny(n, k.C<6>(), bonus);
       V bits = zero;
-      const GatedDecision decision{open, t, noiseBonus, h, code};
-      const V extra0 = And(AnyOf(n, Set(1)), Set(kGateNoiseBonus));
-      const V extra1 = And(AnyOf(n, Set(2)), Set(kGateNoiseBonus));
-      const V u0 = decision.Decide(0, &k.codes, &bits, Add(Add(a[0], d0), st.carry), 0x111, extra0);
+      const GatedDecision decision{k, open, t, noiseBonus, h, code};
+      const V extra0 = IfAny(n, k.C<1>(), k.C<kGateNoiseBonus>());
+      const V extra1 = IfAny(n, k.C<2>(), k.C<kGateNoiseBonus>());
+      const V u0 = decision.Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
       const V u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-      const V u1 = decision.Decide(1, &k.codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), 0x222, extra1);
+      const V u1 = decision.Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
       const V u1_2 = Sra<2>(u1);
-      const V u2 = decision.Decide(2, &k.codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), 0x444, zero);
+      const V u2 = decision.Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
       const V u2_2 = Sra<2>(u2);
-      const V u3 = decision.Decide(3, &k.codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), 0x888, zero);
+      const V u3 = decision.Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
       const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
       out.history = Pick(open, out.history, Or(Sll(h, 4), bits));
       out.right = Pick(open, out.right, Add(st.pendRight, u2_2));
@@ -146,57 +212,8 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     }
   }
 
-  // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
-  // or two, in some regimes only when noise bits allow.
-  if (!None(pixel)) {
-    const V over2688 = Gt(s, Set(2688));
-    const V twoBack = Or(mid, And(dark, over2688));
-    const V noiseOpen = Pick(perPixel, Pick(AndNot(over2688, dark), ones, AnyOf(n, Set(12))), AnyOf(n, Set(6)));
-    const V gate0 = Pick(twoBack, Set(0x111), Set(0x11));
-    const Decision decision{pixel, t, And(bonus, noiseOpen), h, code};
-    V bits = zero;
-    const V u0 = decision.Decide(0, gate0, &k.codes, &bits, Add(Add(a[0], d0), st.carry));
-    const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-    const V u1 = decision.Decide(1, Sll(gate0, 1), &k.codes, &bits,
-                                 Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
-    const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
-    const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
-    const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
-    const V u2 = decision.Decide(2, Sll(gate0, 2), &k.codes, &bits, Pick(mid, in2, in2Mid));
-    const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
-    const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
-    const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
-    const V u3 = decision.Decide(3, Sll(gate0, 3), &k.codes, &bits, Pick(mid, in3, in3Mid));
-    const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
-    out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
-    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
-    // PerPixelMid.
-    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
-    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
-    out.pendNext = Pick(mid, out.pendNext, u3_2);
-    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
-    // PerPixel.
-    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
-    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
-    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
-    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
-    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
-    const V p3 = AnyOf(bits, Set(8));
-    const V p3Noise = And(p3, AnyOf(n, Set(3)));
-    const V p3Quiet = AndNot(p3Noise, p3);
-    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
-    out.pendNext = Pick(dark, out.pendNext, u3_3);
-    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
-    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
-    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
-    out.carry = Pick(dark, out.carry, darkCarry);
-    out.carryLow = Pick(dark, out.carryLow, darkLow);
-    out.pendRight = Pick(dark, out.pendRight, darkRight);
-  }
-
-  out.Finish(st, ring, x, b, kIdleBlocks);
+  k.codes = codes;
+  out.Finish<kIdleBlocks>(k, st, ring, x, b);
 }
 
 }  // namespace DITHRA_LANES_ISA
