@@ -1,0 +1,135 @@
+// The threshold-matrix kernel with the four pixels of a pair in the lanes of
+// one register: their three values against their four cells in three
+// comparisons, the codes taken out by two movemasks and a table. A zone
+// read as it stands (flag 1) reads its set directly; a ramp blends as the
+// block walk does. SSE2 is all it needs, which every x86-64 processor has;
+// elsewhere the one-pixel-at-a-time kernel stands in.
+#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace dithra {
+
+#if defined(__SSE2__)
+namespace {
+
+// The lanes hold the pixels in the order of their cells: p0, p2, p1, p3.
+constexpr int32_t kLanePixel[4] = {0, 2, 1, 3};
+
+// Each set bit of a four-lane mask moved to its pixel's low code bit.
+struct SpreadTable {
+  uint8_t bits[16];
+};
+constexpr SpreadTable MakeSpread() {
+  SpreadTable t{};
+  for (uint32_t m = 0; m < 16; ++m) {
+    uint32_t s = 0;
+    for (int32_t j = 0; j < 4; ++j) {
+      if ((m >> j) & 1u) s |= 1u << BlockCodeShift(kLanePixel[j]);
+    }
+    t.bits[m] = static_cast<uint8_t>(s);
+  }
+  return t;
+}
+constexpr SpreadTable kSpread = MakeSpread();
+
+// CumulativeCode of the four lanes against the block's cells, laid out as
+// BlockCodeShift places them: the high code bit is "above value 2 or value
+// 1", the low one "above value 2, or above value 0 but not value 1".
+inline uint32_t BlockCodes(__m128i v0, __m128i v1, __m128i v2, const int16_t* cells) {
+  const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells));
+  const __m128i cell = _mm_srai_epi32(_mm_unpacklo_epi16(raw, raw), 16);
+  const __m128i above2 = _mm_cmpgt_epi32(v2, cell);
+  const __m128i above1 = _mm_cmpgt_epi32(v1, cell);
+  const __m128i above0 = _mm_cmpgt_epi32(v0, cell);
+  const __m128i high = _mm_or_si128(above2, above1);
+  const __m128i low = _mm_or_si128(above2, _mm_andnot_si128(above1, above0));
+  const uint32_t h = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high)));
+  const uint32_t l = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low)));
+  return kSpread.bits[l] | static_cast<uint32_t>(kSpread.bits[h]) << 1;
+}
+
+inline __m128i Broadcast(uint32_t v) { return _mm_set1_epi32(static_cast<int32_t>(v)); }
+
+inline uint32_t FlatCodes(const DotLevelEntry& e, const int16_t* cells) {
+  return BlockCodes(Broadcast(e.value[0]), Broadcast(e.value[1]), Broadcast(e.value[2]), cells);
+}
+
+// A detail pair of a flag-1 zone: each pixel its own entry of the set.
+inline uint32_t DetailCodes(const DotLevelEntry* set, uint32_t level, const int16_t* cells) {
+  const DotLevelEntry* e[4];
+  for (int32_t j = 0; j < 4; ++j) e[j] = &set[DetailEntry(level, kLanePixel[j]) & (kDotLevelEntries - 1)];
+  __m128i v[3];
+  for (int32_t k = 0; k < 3; ++k) {
+    v[k] = _mm_setr_epi32(static_cast<int32_t>(e[0]->value[k]), static_cast<int32_t>(e[1]->value[k]),
+                          static_cast<int32_t>(e[2]->value[k]), static_cast<int32_t>(e[3]->value[k]));
+  }
+  return BlockCodes(v[0], v[1], v[2], cells);
+}
+
+// Any pair of a ramp zone, its values blended at column x.
+inline uint32_t RampCodes(ZoneLevels& zone, int32_t x, bool detail, uint32_t level, const int16_t* cells) {
+  zone.AtColumn(x);
+  DotValues px[4];
+  for (int32_t j = 0; j < 4; ++j) {
+    px[j] = zone.Entry(detail ? DetailEntry(level, kLanePixel[j]) : 2 * (level & 255u));
+  }
+  __m128i v[3];
+  for (int32_t k = 0; k < 3; ++k) v[k] = _mm_setr_epi32(px[0].v[k], px[1].v[k], px[2].v[k], px[3].v[k]);
+  return BlockCodes(v[0], v[1], v[2], cells);
+}
+
+}  // namespace
+
+void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) {
+  TwoBitWords words(a);
+  uint32_t word0 = words.word(0), word1 = words.word(1);
+  int32_t position = words.position();
+  const HtEngine1Work& w = *a.work;
+  const uint32_t wrap = MatrixWrapMask(w.matrix);
+  uint32_t i = a.matrixIndex;
+  uint32_t pair = 0;  // into the level array and the detail bitmap
+  for (int32_t k = 0; k < kZoneCount; ++k) {
+    const ZoneRecord& z = a.window->zone[k];
+    if (z.start >= z.end) continue;
+    ZoneLevels zone(w, *a.table, z, k, a.bandSet);
+    const DotLevelEntry* set = z.flag != 0 ? a.table->set[ZoneSetsOf(k, a.bandSet).b] : nullptr;
+    for (int32_t x = z.start; x < z.end; x += 2, ++pair) {
+      i = (i + 4) & wrap;
+      const int16_t* cells = w.matrix.cells + i;
+      const uint32_t level = a.levels[pair];
+      const bool detail = ((a.detail[pair >> 5] >> (pair & 31u)) & 1u) != 0;
+      uint32_t codes = 0;
+      if (!detail && (level & 255u) == 0) {
+        codes = 0;  // a blank pair sets no dots
+      } else if (set == nullptr) {
+        codes = RampCodes(zone, x, detail, level, cells);
+      } else if (detail) {
+        codes = DetailCodes(set, level, cells);
+      } else {
+        codes = FlatCodes(set[2 * (level & 255u)], cells);
+      }
+      const int32_t shift = TwoBitWords::PairShift(position);
+      word0 |= (codes & 15u) << shift;
+      word1 |= (codes >> 4) << shift;
+      position += 2;
+      if (position == kTwoBitPositions) {
+        words.StoreWords(word0, word1);
+        word0 = word1 = 0;
+        position = 0;
+      }
+    }
+  }
+  words.Resume(word0, word1, position);
+  words.Finish(w.band.bitOffset, w.band.width);
+}
+
+#else
+
+void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) { Ht1Line2BitMatrix(a); }
+
+#endif
+
+}  // namespace dithra
