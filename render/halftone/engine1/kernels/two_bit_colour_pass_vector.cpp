@@ -46,6 +46,24 @@ inline uint32_t LoadPixel(const uint8_t* p) {
   return v;
 }
 
+// A pair's two pixels of one line by the interleave code: both (code 0),
+// the lighter of each two (-1), the lighter of two and white (-2).
+inline void ReadTwo(uint8_t*& line, uint32_t& first, uint32_t& second) {
+  first = LoadPixel(line);
+  second = LoadPixel(line + kInputPixelBytes);
+  line += 2 * kInputPixelBytes;
+}
+inline void ReadLighterTwo(uint8_t*& line, uint32_t& first, uint32_t& second) {
+  first = LoadPixel(LighterOfTwo(line));
+  second = LoadPixel(LighterOfTwo(line + 2 * kInputPixelBytes));
+  line += 4 * kInputPixelBytes;
+}
+inline void ReadLighterAndWhite(uint8_t*& line, uint32_t& first, uint32_t& second) {
+  first = LoadPixel(LighterOfTwo(line));
+  second = first | 0x00FFFFFFu;  // white, with the first pixel's tag
+  line += 2 * kInputPixelBytes;
+}
+
 inline uint64_t ReadNode(const uint32_t* table, uint32_t node) {
   return static_cast<uint64_t>(table[2 * node]) | static_cast<uint64_t>(table[2 * node + 1]) << 32;
 }
@@ -59,6 +77,17 @@ inline bool FlatPair(__m128i px) {
   const __m128i distance = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
   const __m128i over = _mm_and_si128(_mm_subs_epu8(distance, _mm_set1_epi8(static_cast<char>(kFlatSpread))),
                                      _mm_set1_epi32(0x00FFFFFF));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Every channel of pixel a within the smoothing limit of pixel b's.
+inline bool CloseTo(uint32_t a, uint32_t b) {
+  const __m128i x = _mm_cvtsi32_si128(static_cast<int32_t>(a));
+  const __m128i y = _mm_cvtsi32_si128(static_cast<int32_t>(b));
+  const __m128i distance = _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x));
+  const __m128i limit = _mm_setr_epi8(kSmoothLimit[0], kSmoothLimit[1], kSmoothLimit[2], -1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0);
+  const __m128i over = _mm_subs_epu8(distance, limit);
   return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
 }
 
@@ -144,6 +173,10 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
   uint32_t bitmapWord = 0;
   uint32_t* bitmap = w.detailBitmap;
   LevelStores stores(w);
+  // The line pointers in locals while the pass runs (the stores of the
+  // levels could otherwise reach them).
+  uint8_t* in0 = lines[0];
+  uint8_t* in1 = lines[1];
   for (; x < endX; x += 2) {
     const uint32_t n = NoiseOf(r);
     const uint32_t roundBit = RoundingBitOf(r);
@@ -151,28 +184,21 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
     if (x == endX - 1) code = code == -1 ? -2 : 1;
     uint32_t p[4];
     if (code == 0) {
-      for (int32_t l = 0; l < 2; ++l) {
-        p[2 * l] = LoadPixel(lines[l]);
-        p[2 * l + 1] = LoadPixel(lines[l] + kInputPixelBytes);
-        lines[l] += 2 * kInputPixelBytes;
-      }
+      ReadTwo(in0, p[0], p[1]);
+      ReadTwo(in1, p[2], p[3]);
     } else if (code == -1) {
-      for (int32_t l = 0; l < 2; ++l) {
-        p[2 * l] = LoadPixel(LighterOfTwo(lines[l]));
-        p[2 * l + 1] = LoadPixel(LighterOfTwo(lines[l] + 2 * kInputPixelBytes));
-        lines[l] += 16;
-      }
+      ReadLighterTwo(in0, p[0], p[1]);
+      ReadLighterTwo(in1, p[2], p[3]);
     } else if (code == -2) {
-      for (int32_t l = 0; l < 2; ++l) {
-        p[2 * l] = LoadPixel(LighterOfTwo(lines[l]));
-        p[2 * l + 1] = p[2 * l] | 0x00FFFFFFu;  // white, with the first pixel's tag
-        lines[l] += 2 * kInputPixelBytes;
-      }
+      ReadLighterAndWhite(in0, p[0], p[1]);
+      ReadLighterAndWhite(in1, p[2], p[3]);
     } else {
       const bool moves = pattern.Advance();
-      for (int32_t l = 0; l < 2; ++l) {
-        p[2 * l] = p[2 * l + 1] = LoadPixel(lines[l]);
-        if (moves) lines[l] += kInputPixelBytes;
+      p[0] = p[1] = LoadPixel(in0);
+      p[2] = p[3] = LoadPixel(in1);
+      if (moves) {
+        in0 += kInputPixelBytes;
+        in1 += kInputPixelBytes;
       }
     }
     const __m128i px = _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]),
@@ -185,14 +211,7 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
       const int32_t c0 = _mm_extract_epi16(sum, 0), c1 = _mm_extract_epi16(sum, 1), c2 = _mm_extract_epi16(sum, 2);
       const uint32_t* table = tables[(p[0] >> 24) == kTagInkTableA];
       uint64_t node = ReadNode(table, InkGridNode(scale, c0, c1, c2, n));
-      const bool smooth =
-          (static_cast<uint32_t>(previousFlat) &
-           Within(static_cast<int32_t>(Channel(p[0], 0)) - static_cast<int32_t>(Channel(previousPixel, 0)),
-                  kSmoothLimit[0]) &
-           Within(static_cast<int32_t>(Channel(p[0], 1)) - static_cast<int32_t>(Channel(previousPixel, 1)),
-                  kSmoothLimit[1]) &
-           Within(static_cast<int32_t>(Channel(p[0], 2)) - static_cast<int32_t>(Channel(previousPixel, 2)),
-                  kSmoothLimit[2])) != 0;
+      const bool smooth = previousFlat && CloseTo(p[0], previousPixel);
       if (smooth) node = AverageBytes<uint64_t>(node, previous, roundBit, kKeep);
       previous = node;
       previousPixel = p[0];
@@ -220,6 +239,8 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
     }
   }
   stores.Finish(pair);
+  lines[0] = in0;
+  lines[1] = in1;
   if (bit != 0) *bitmap = bitmapWord;
   return 0;
 }

@@ -51,26 +51,34 @@ inline uint32_t BlockCodes(__m128i v0, __m128i v1, __m128i v2, const int16_t* ce
   return kSpread.bits[l] | static_cast<uint32_t>(kSpread.bits[h]) << 1;
 }
 
-inline __m128i Broadcast(uint32_t v) { return _mm_set1_epi32(static_cast<int32_t>(v)); }
+// An entry's three values and the word after them (the entries of a set
+// run past every entry an ink byte selects, so the fourth word is there).
+inline __m128i LoadEntry(const DotLevelEntry& e) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e)); }
 
 inline uint32_t FlatCodes(const DotLevelEntry& e, const int16_t* cells) {
-  return BlockCodes(Broadcast(e.value[0]), Broadcast(e.value[1]), Broadcast(e.value[2]), cells);
+  const __m128i v = LoadEntry(e);
+  return BlockCodes(_mm_shuffle_epi32(v, 0x00), _mm_shuffle_epi32(v, 0x55), _mm_shuffle_epi32(v, 0xAA), cells);
 }
 
-// A detail pair of a flag-1 zone: each pixel its own entry of the set.
+// A detail pair of a flag-1 zone: each pixel its own entry of the set, the
+// four entries turned so that each value has the pixels in its lanes.
 inline uint32_t DetailCodes(const DotLevelEntry* set, uint32_t level, const int16_t* cells) {
-  const DotLevelEntry* e[4];
-  for (int32_t j = 0; j < 4; ++j) e[j] = &set[DetailEntry(level, kLanePixel[j]) & (kDotLevelEntries - 1)];
-  __m128i v[3];
-  for (int32_t k = 0; k < 3; ++k) {
-    v[k] = _mm_setr_epi32(static_cast<int32_t>(e[0]->value[k]), static_cast<int32_t>(e[1]->value[k]),
-                          static_cast<int32_t>(e[2]->value[k]), static_cast<int32_t>(e[3]->value[k]));
-  }
-  return BlockCodes(v[0], v[1], v[2], cells);
+  static_assert(kLanePixel[1] == 2 && kLanePixel[2] == 1, "lanes p0, p2, p1, p3");
+  const __m128i e[4] = {LoadEntry(set[DetailEntry(level, 0)]), LoadEntry(set[DetailEntry(level, 2)]),
+                        LoadEntry(set[DetailEntry(level, 1)]), LoadEntry(set[DetailEntry(level, 3)])};
+  const __m128i t0 = _mm_unpacklo_epi32(e[0], e[1]);
+  const __m128i t1 = _mm_unpacklo_epi32(e[2], e[3]);
+  const __m128i t2 = _mm_unpackhi_epi32(e[0], e[1]);
+  const __m128i t3 = _mm_unpackhi_epi32(e[2], e[3]);
+  return BlockCodes(_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3), cells);
 }
 
-// Any pair of a ramp zone, its values blended at column x.
-inline uint32_t RampCodes(ZoneLevels& zone, int32_t x, bool detail, uint32_t level, const int16_t* cells) {
+// Any pair of a ramp zone, its values blended at column x. Out of line:
+// ramps are short, and the walk keeps its words in registers without it.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+uint32_t RampCodes(ZoneLevels& zone, int32_t x, bool detail, uint32_t level, const int16_t* cells) {
   zone.AtColumn(x);
   DotValues px[4];
   for (int32_t j = 0; j < 4; ++j) {
@@ -91,16 +99,21 @@ void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) {
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   uint32_t i = a.matrixIndex;
   uint32_t pair = 0;  // into the level array and the detail bitmap
+  // In locals: the stores of the words could otherwise reach them.
+  const uint32_t* const levels = a.levels;
+  const uint32_t* const detailBits = a.detail;
+  const int16_t* const matrixCells = w.matrix.cells;
   for (int32_t k = 0; k < kZoneCount; ++k) {
     const ZoneRecord& z = a.window->zone[k];
     if (z.start >= z.end) continue;
     ZoneLevels zone(w, *a.table, z, k, a.bandSet);
     const DotLevelEntry* set = z.flag != 0 ? a.table->set[ZoneSetsOf(k, a.bandSet).b] : nullptr;
-    for (int32_t x = z.start; x < z.end; x += 2, ++pair) {
+    const int32_t end = z.end;
+    for (int32_t x = z.start; x < end; x += 2, ++pair) {
       i = (i + 4) & wrap;
-      const int16_t* cells = w.matrix.cells + i;
-      const uint32_t level = a.levels[pair];
-      const bool detail = ((a.detail[pair >> 5] >> (pair & 31u)) & 1u) != 0;
+      const int16_t* cells = matrixCells + i;
+      const uint32_t level = levels[pair];
+      const bool detail = ((detailBits[pair >> 5] >> (pair & 31u)) & 1u) != 0;
       uint32_t codes = 0;
       if (!detail && (level & 255u) == 0) {
         codes = 0;  // a blank pair sets no dots
