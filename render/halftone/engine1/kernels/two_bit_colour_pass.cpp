@@ -4,14 +4,10 @@
 #include "render/halftone/engine1/kernels/ink_grid.h"
 #include "render/halftone/engine1/kernels/input_pixel.h"
 #include "render/halftone/engine1/kernels/interleave_pattern.h"
+#include "render/halftone/engine1/kernels/two_bit_pair_rules.h"
 
 namespace dithra {
 namespace {
-
-constexpr int32_t kFlatSpread = 25;  // channel differences within a flat pair
-// How far a flat pair's first pixel may move from the last flat pair's for
-// the two to be averaged, per channel.
-constexpr int32_t kSmoothLimit[3] = {8, 8, 20};
 
 InputPixel White(uint32_t tag) { return {{255, 255, 255}, tag}; }
 
@@ -38,19 +34,6 @@ struct Inks<8> {
   // w1 byte 2 (the third plane's) is not averaged.
   static constexpr uint32_t kKeep[2] = {0, 0x00FF0000u};
 };
-
-// (a + b + roundBit) >> 1 in each byte, four bytes at once; the bytes of
-// `keep` stay as `now` has them.
-uint32_t AverageBytes(uint32_t now, uint32_t before, uint32_t roundBit, uint32_t keep) {
-  const uint32_t half = ((now ^ before) >> 1) & 0x7F7F7F7Fu;
-  const uint32_t average = roundBit ? (now | before) - half : (now & before) + half;
-  return (average & ~keep) | (now & keep);
-}
-
-// 1 when -limit <= d <= limit (one unsigned comparison), else 0.
-uint32_t Within(int32_t d, int32_t limit) {
-  return static_cast<uint32_t>(static_cast<uint32_t>(d + limit) <= static_cast<uint32_t>(2 * limit));
-}
 
 // Every channel within the flat spread; the three tests are combined
 // without branches, which the mixed pictures would mispredict.
@@ -122,7 +105,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
                           Within(p[0].c[1] - previousChannels[1], kSmoothLimit[1]) &
                           Within(p[0].c[2] - previousChannels[2], kSmoothLimit[2])) != 0;
       if (smooth) {
-        for (int32_t k = 0; k < 2; ++k) node.w[k] = AverageBytes(node.w[k], previous.w[k], roundBit, I::kKeep[k]);
+        for (int32_t k = 0; k < 2; ++k) node.w[k] = AverageBytes<uint32_t>(node.w[k], previous.w[k], roundBit, I::kKeep[k]);
       }
       previous = node;
       for (int32_t c = 0; c < 3; ++c) previousChannels[c] = p[0].c[c];

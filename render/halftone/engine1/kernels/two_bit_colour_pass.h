@@ -18,6 +18,12 @@ uint32_t ConvertBandLevels4(HtEngine1Work& w, int32_t patternIndex, int32_t x, u
                             const uint32_t* bitTable);
 uint32_t ConvertBandLevels8(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
                             const uint32_t* bitTable);
+// The eight-ink pass with a pair's pixels and levels in vector registers
+// (two_bit_colour_pass_vector.cpp); the same levels, bitmap and state.
+uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
+                                  const uint32_t* bitTable);
+using ConvertBandLevelsFn = uint32_t (*)(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
+                                         const uint32_t* bitTable);
 
 // The input pixel of smaller weight 4 c0 + 8 c1 + c2 of the two at p (the
 // second only when strictly smaller): interleave code -1's reading.

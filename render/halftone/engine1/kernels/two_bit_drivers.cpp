@@ -99,9 +99,10 @@ void LeadInPixel(HtEngine1Work& w, const InkSet& inks, uint8_t* in[2], const int
 
 // `planes`, when given, takes the diffusion planes of the band in one call
 // (in the order of their kernel calls: each draws its noise seed in turn);
-// the matrix planes draw none, so they may go first.
+// the matrix planes draw none, so they may go first. `forms` gives the
+// matrix kernel and the eight-ink colour pass.
 uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffusion,
-                    TwoBitPlanesKernel planesKernel = nullptr) {
+                    TwoBitPlanesKernel planesKernel = nullptr, const TwoBitLockstep& forms = ChosenTwoBitLockstep()) {
   const TwoBitTables& tables = GetTwoBitTables();
   BandFrame f{};
   uint32_t code = BeginBandFrame(w, inks.resetErrorLines, BlendDotTablesByLine, &f);
@@ -134,7 +135,7 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
 
   code = ClipLineWindow(w, first, &window);
   if (code != kOk) return code;
-  inks.convert(w, patternIndex, first, in, tables.bitTable);
+  (inks.planes == 8 ? forms.convert8 : inks.convert)(w, patternIndex, first, in, tables.bitTable);
 
   TwoBitLineArgs diffused[kPlaneCount];
   int32_t diffusedCount = 0;
@@ -161,7 +162,7 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
     a.code2 = tables.code2;
     a.code3 = tables.code3;
     if (!UsesDiffusion(w, inks, s)) {
-      Ht1Line2BitMatrix(a);
+      forms.matrix(a);
     } else if (together) {
       diffused[diffusedCount++] = a;
     } else {
@@ -185,6 +186,18 @@ uint32_t Ht1Band2BitMode1Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks
 uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return Ht1Band2BitMode1Ink8With(w, ChosenTwoBitLockstep().mode1); }
 uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
   return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, planes);
+}
+uint32_t Ht1Band2BitInk8With(HtEngine1Work& w, const TwoBitLockstep& forms) {
+  switch (w.ratioCode) {
+    case 0:
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8, forms.mode0Ink8, forms);
+    case 1:
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, forms.mode1, forms);
+    case 2:
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8, nullptr, forms);
+    default:
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode3, nullptr, forms);
+  }
 }
 uint32_t Ht1Band2BitMode2Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode2Ink4); }
 uint32_t Ht1Band2BitMode2Ink8(HtEngine1Work& w) { return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8); }

@@ -17,9 +17,12 @@ void PlaneAfterPlane(const TwoBitLineArgs* planes, int32_t count) {
 }
 
 const TwoBitLockstep kImplementations[] = {
-    {"portable", Always, PlaneAfterPlane<Ht1Line2BitMode0Ink8>, PlaneAfterPlane<Ht1Line2BitMode1>},
-    {"sse41", LanesSse41Supported, Ht1Lines2BitMode0Ink8Sse41, Ht1Lines2BitMode1Sse41},
-    {"avx2", LanesAvx2Supported, Ht1Lines2BitMode0Ink8Avx2, Ht1Lines2BitMode1Avx2},
+    {"portable", Always, PlaneAfterPlane<Ht1Line2BitMode0Ink8>, PlaneAfterPlane<Ht1Line2BitMode1>,
+     Ht1Line2BitMatrix, ConvertBandLevels8},
+    {"sse41", LanesSse41Supported, Ht1Lines2BitMode0Ink8Sse41, Ht1Lines2BitMode1Sse41, Ht1Line2BitMatrixVector,
+     ConvertBandLevels8Vector},
+    {"avx2", LanesAvx2Supported, Ht1Lines2BitMode0Ink8Avx2, Ht1Lines2BitMode1Avx2, Ht1Line2BitMatrixVector,
+     ConvertBandLevels8Vector},
 };
 constexpr int32_t kImplementationCount = sizeof(kImplementations) / sizeof(kImplementations[0]);
 

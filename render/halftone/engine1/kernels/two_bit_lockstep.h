@@ -2,12 +2,14 @@
 // planes' error chains are independent, so a processor with wide integer
 // lanes runs them side by side, one plane a lane; every implementation gives
 // the bytes, error lines and generator state of the one-plane kernel called
-// plane after plane. The implementation is chosen once per process by what
-// the processor offers.
+// plane after plane. Each implementation names the matrix kernel and the
+// eight-ink colour pass it goes with (the same bytes in every form). The
+// implementation is chosen once per process by what the processor offers.
 #pragma once
 
 #include <cstdint>
 
+#include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
 namespace dithra {
@@ -21,6 +23,8 @@ struct TwoBitLockstep {
   bool (*supported)();
   TwoBitPlanesKernel mode0Ink8;  // ratio code 0
   TwoBitPlanesKernel mode1;      // ratio code 1
+  TwoBitLineKernel matrix;       // the matrix planes of every ratio code
+  ConvertBandLevelsFn convert8;  // the eight-ink colour pass
 };
 
 // Every implementation, the portable one first; entries a processor lacks
@@ -35,6 +39,10 @@ const TwoBitLockstep& ChosenTwoBitLockstep();
 // uses the chosen one); null calls the one-plane kernel plane after plane.
 uint32_t Ht1Band2BitMode0Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
 uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
+// The eight-ink band of the work block's ratio code with every form of
+// `forms`: its colour pass, matrix kernel and (ratio codes 0 and 1) its
+// diffusion over several planes.
+uint32_t Ht1Band2BitInk8With(HtEngine1Work& w, const TwoBitLockstep& forms);
 
 // The lanes implementations (two_bit_lanes_avx2.cpp, two_bit_lanes_sse41.cpp);
 // call each only where its Supported() says yes.

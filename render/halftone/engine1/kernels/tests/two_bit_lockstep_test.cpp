@@ -15,92 +15,16 @@
 #include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/support/result_codes.h"
-#include "render/halftone/engine1/kernels/tests/random_band.h"
+#include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace {
 
 using dithra::TwoBitLockstep;
-using dithra_test::Draw;
-using dithra_test::Inks;
+using dithra_test::HashedInks;
 using dithra_test::KernelHarness;
-
-constexpr uint32_t kMaxWidth = 400;
-
-// Sums of four values land in every regime: many small and medium amounts
-// near the bounds, some large, some zero.
-uint32_t Amount(Draw& r) {
-  switch (r.Int(0, 5)) {
-    case 0:
-      return 0;
-    case 1:
-      return static_cast<uint32_t>(r.Int(0, 200));
-    case 2:
-      return static_cast<uint32_t>(r.Int(0, 900));
-    case 3:
-      return static_cast<uint32_t>(r.Int(3900, 4080));
-    default:
-      return static_cast<uint32_t>(r.Int(0, 4080));
-  }
-}
-
-// The whole band from the seed, the same on every harness it is laid on.
-void LayBand(KernelHarness& h, uint32_t seed) {
-  Draw r(seed);
-  dithra::HtEngine1Work& w = h.work();
-  for (int32_t t = 0; t < dithra::kPlaneCount; ++t) {
-    for (auto& set : w.dotLevels[t].set) {
-      for (int32_t e = 0; e < dithra::kDotLevelEntries; ++e) {
-        set[e] = {{Amount(r), Amount(r), static_cast<uint32_t>(r.Int(-50, 4200))}};
-      }
-    }
-  }
-  for (uint32_t& t : w.thresholds) t = static_cast<uint32_t>(r.Int(250, 2600));
-  const int32_t mw = 1 << r.Int(1, 4), mh = 2 << r.Int(0, 3);
-  h.SetMatrix(mw, mh, [&](int32_t, int32_t) { return static_cast<int16_t>(r.Int(0, 4095)); });
-  for (int16_t& o : w.matrix.offsets) o = static_cast<int16_t>(r.Int(-40, 40));
-  // Margins with ramps on both sides, or none.
-  if (r.Int(0, 2) != 0) {
-    w.margins[0] = r.Int(0, 40);
-    w.margins[1] = w.margins[0] + r.Int(0, 60);
-    w.margins[2] = r.Int(0, 40);
-    w.margins[3] = w.margins[2] + r.Int(0, 60);
-  } else {
-    std::fill(std::begin(w.margins), std::end(w.margins), 0);
-  }
-  dithra::ResetLineWindow(w);
-
-  const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kMaxWidth);
-  w.lastLine = span.lastLine;
-  w.interleaveCode = span.code;
-  w.mode = 1;
-  // Any set of diffused planes, all eight often.
-  const uint32_t flags = r.Int(0, 2) == 0 ? 0xFFu : r.Word();
-  for (int32_t k = 0; k < 8; ++k) w.inkFlags[k] = (flags >> k) & 1u;
-
-  const uint32_t salt = r.Word();
-  const uint32_t jitter = r.Int(0, 1) ? 0x3F : 0x07;
-  h.SetBand(span.x, span.width, span.lineCount, span.y, span.bitOffset, [salt, jitter](int32_t line, int32_t column) {
-    return dithra_test::RunPixel(salt, 7, 0, jitter, line, column);
-  });
-  for (int32_t l = 0; l < 2; ++l) {
-    uint8_t* o = h.OutputLine(l);
-    for (size_t i = 0; i < static_cast<size_t>(w.band.planeStride) * 8; ++i) o[i] = static_cast<uint8_t>(r.Word());
-  }
-  for (int32_t& e : h.errorLineBuffer()) e = r.Int(-2000, 2000);
-  w.randomState = {r.Word(), r.Word(), r.Word(), r.Word()};
-}
-
-Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
-  Inks inks{};
-  for (int32_t k = 0; k < 8; ++k) {
-    const uint32_t h = dithra_test::NodeHash(l0, l1, l2, salt, k);
-    // Light ink near white, so that blank and empty blocks occur.
-    const int32_t ink = (255 - (l0 + l1 + l2) / 3) * (k + 3) / 10 - 20 + static_cast<int32_t>(h & 31);
-    inks[k] = static_cast<uint8_t>(std::clamp(ink, 0, 255));
-  }
-  return inks;
-}
+using dithra_test::kMaxWidth;
+using dithra_test::LayBand;
 
 struct Case {
   TwoBitLockstep implementation;

@@ -1,0 +1,99 @@
+// Every implementation's matrix kernel and eight-ink colour pass (the ones
+// this processor runs) against the portable ones, through the band driver
+// of every ratio code over 10^4 random bands (eight_ink_band.h), some with
+// every plane on the matrix. Output planes, error lines, the generator's
+// state, the level arrays and the detail bitmap must agree exactly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/kernel_harness.h"
+
+namespace {
+
+using dithra::TwoBitLockstep;
+using dithra_test::KernelHarness;
+
+struct Case {
+  TwoBitLockstep implementation;
+  uint32_t ratioCode;
+};
+
+std::vector<Case> Supported() {
+  int32_t count = 0;
+  const TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  std::vector<Case> out;
+  for (uint32_t ratioCode = 0; ratioCode <= 3; ++ratioCode) {
+    for (int32_t k = 1; k < count; ++k) {
+      // Implementations that share their forms are checked once.
+      bool seen = false;
+      for (int32_t j = 1; j < k; ++j) {
+        seen = seen || (all[j].supported() && all[j].matrix == all[k].matrix && all[j].convert8 == all[k].convert8);
+      }
+      if (all[k].supported() && !seen) out.push_back({all[k], ratioCode});
+    }
+  }
+  return out;
+}
+
+// The portable forms throughout, diffusion plane after plane.
+TwoBitLockstep Reference() {
+  int32_t count = 0;
+  TwoBitLockstep portable = dithra::TwoBitLockstepImplementations(&count)[0];
+  return portable;
+}
+
+class TwoBitVectorForms : public testing::TestWithParam<Case> {};
+
+TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
+  const Case& c = GetParam();
+  // The diffusion over several planes is held against the portable one by
+  // its own suite; here both sides diffuse with the same kernel.
+  TwoBitLockstep mineForms = Reference();
+  mineForms.matrix = c.implementation.matrix;
+  mineForms.convert8 = c.implementation.convert8;
+  const TwoBitLockstep wantForms = Reference();
+  KernelHarness mine(dithra_test::kMaxWidth, 8, 2), want(dithra_test::kMaxWidth, 8, 2);
+  for (KernelHarness* h : {&mine, &want}) {
+    h->SetInkTable([](int l0, int l1, int l2) { return dithra_test::HashedInks(l0, l1, l2, 1); });
+    h->SetInkTableA([](int l0, int l1, int l2) { return dithra_test::HashedInks(l0, l1, l2, 2); });
+  }
+  for (uint32_t seed = 1; seed <= 10000; ++seed) {
+    for (KernelHarness* h : {&mine, &want}) {
+      dithra_test::LayBand(*h, seed);
+      h->work().ratioCode = c.ratioCode;
+      // Every third band puts every plane on the matrix.
+      if (seed % 3 == 0) std::fill(std::begin(h->work().inkFlags), std::end(h->work().inkFlags), 0u);
+    }
+    ASSERT_EQ(dithra::Ht1Band2BitInk8With(mine.work(), mineForms), dithra::kOk);
+    ASSERT_EQ(dithra::Ht1Band2BitInk8With(want.work(), wantForms), dithra::kOk);
+    const dithra::HtEngine1Work& w = want.work();
+    const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
+    for (int32_t l = 0; l < 2; ++l) {
+      ASSERT_EQ(0, std::memcmp(mine.OutputLine(l), want.OutputLine(l), bytes))
+          << "line " << l << ", seed " << seed << ", x " << w.band.xStart << ", width " << w.band.width;
+    }
+    const size_t pairs = (w.band.width + 3) / 2;
+    for (int32_t s = 0; s < dithra::kPlaneCount; ++s) {
+      ASSERT_EQ(0, std::memcmp(mine.work().levelArrays[s], w.levelArrays[s], pairs * sizeof(uint32_t)))
+          << "levels of plane " << s << ", seed " << seed;
+    }
+    ASSERT_EQ(0, std::memcmp(mine.work().detailBitmap, w.detailBitmap, (pairs + 31) / 32 * sizeof(uint32_t)))
+        << "detail bitmap, seed " << seed;
+    ASSERT_EQ(mine.errorLineBuffer(), want.errorLineBuffer()) << "error lines, seed " << seed;
+    ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitVectorForms, testing::ValuesIn(Supported()),
+                         [](const testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.implementation.name) + "_ratio" +
+                                  std::to_string(i.param.ratioCode);
+                         });
+
+}  // namespace

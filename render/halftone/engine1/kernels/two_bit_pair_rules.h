@@ -1,0 +1,30 @@
+// What the two-bit colour pass's forms share about a pixel pair: when it is
+// flat, when a flat pair is smoothed against the flat pair before it, and
+// the byte-wise average that smooths it.
+#pragma once
+
+#include <cstdint>
+
+namespace dithra {
+
+constexpr int32_t kFlatSpread = 25;  // channel differences within a flat pair
+// How far a flat pair's first pixel may move from the last flat pair's for
+// the two to be averaged, per channel.
+constexpr int32_t kSmoothLimit[3] = {8, 8, 20};
+
+// 1 when -limit <= d <= limit (one unsigned comparison), else 0.
+inline uint32_t Within(int32_t d, int32_t limit) {
+  return static_cast<uint32_t>(static_cast<uint32_t>(d + limit) <= static_cast<uint32_t>(2 * limit));
+}
+
+// (a + b + roundBit) >> 1 in each byte of a word (32 or 64 bits) at once;
+// the bytes of `keep` stay as `now` has them.
+template <typename Word>
+Word AverageBytes(Word now, Word before, uint32_t roundBit, Word keep) {
+  constexpr Word kLow7 = static_cast<Word>(0x7F7F7F7F7F7F7F7Full);
+  const Word half = ((now ^ before) >> 1) & kLow7;
+  const Word average = roundBit ? (now | before) - half : (now & before) + half;
+  return (average & ~keep) | (now & keep);
+}
+
+}  // namespace dithra
