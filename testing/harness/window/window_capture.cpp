@@ -94,15 +94,20 @@ void Activate(HWND hwnd) {
 }  // namespace
 
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
-  Activate(hwnd);
   RECT client = {};
   if (!::GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) return {};
   MemoryCanvas canvas(client.right, client.bottom);
   if (!canvas.ok()) return {};
-  HBRUSH brush = ::CreateSolidBrush(underlay);
-  ::FillRect(canvas.dc(), &client, brush);
-  ::DeleteObject(brush);
-  PrintTree(hwnd, hwnd, canvas.dc());
+  // Printed again when activation was taken away while it printed.
+  const HWND root = ::GetAncestor(hwnd, GA_ROOT);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Activate(hwnd);
+    HBRUSH brush = ::CreateSolidBrush(underlay);
+    ::FillRect(canvas.dc(), &client, brush);
+    ::DeleteObject(brush);
+    PrintTree(hwnd, hwnd, canvas.dc());
+    if (!::IsWindowVisible(root) || ::GetForegroundWindow() == root) break;
+  }
   return canvas.Pixels();
 }
 

@@ -115,6 +115,35 @@ class TwoBitWords {
   uint32_t offset_ = 0;
 };
 
+// For a walk whose blocks return their codes: the two words and the position
+// in plain locals for the length of the walk, taken from `words` at its start
+// and handed back by Return().
+class LocalTwoBitWords {
+ public:
+  explicit LocalTwoBitWords(TwoBitWords& words)
+      : words_(words), word0_(words.word(0)), word1_(words.word(1)), position_(words.position()) {}
+  // A pair's codes, line 0's in bits 0-3 and line 1's in bits 4-7; a full
+  // pair of words is stored.
+  void Put(uint32_t codes) {
+    const int32_t shift = TwoBitWords::PairShift(position_);
+    word0_ |= (codes & 15u) << shift;
+    word1_ |= (codes >> 4) << shift;
+    position_ += 2;
+    if (position_ == kTwoBitPositions) {
+      words_.StoreWords(word0_, word1_);
+      word0_ = word1_ = 0;
+      position_ = 0;
+    }
+  }
+  void Return() { words_.Resume(word0_, word1_, position_); }
+
+ private:
+  TwoBitWords& words_;
+  uint32_t word0_;
+  uint32_t word1_;
+  int32_t position_;
+};
+
 // Where pixel k of a block keeps its code while the block is decided: line
 // 0's pair in bits 3-0 (p0 high), line 1's in bits 7-4, each pair as the
 // output words take it. A kernel that builds its codes in such a value
@@ -135,9 +164,7 @@ template <typename Block>
 void ForEachBlock(const TwoBitLineArgs& a, TwoBitWords& words, Block&& block) {
   constexpr bool kReturnsCodes =
       !std::is_void_v<std::invoke_result_t<Block&, int32_t, bool, const DotValues*, const int16_t*>>;
-  // The codes path keeps the two words and the position in plain locals.
-  uint32_t word0 = words.word(0), word1 = words.word(1);
-  int32_t position = words.position();
+  LocalTwoBitWords local(words);
   const HtEngine1Work& w = *a.work;
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   uint32_t i = a.matrixIndex;
@@ -162,23 +189,14 @@ void ForEachBlock(const TwoBitLineArgs& a, TwoBitWords& words, Block&& block) {
       }
       walk.Next();
       if constexpr (kReturnsCodes) {
-        const uint32_t codes = block(x, blank, px, w.matrix.cells + i);
-        const int32_t shift = TwoBitWords::PairShift(position);
-        word0 |= (codes & 15u) << shift;
-        word1 |= (codes >> 4) << shift;
-        position += 2;
-        if (position == kTwoBitPositions) {
-          words.StoreWords(word0, word1);
-          word0 = word1 = 0;
-          position = 0;
-        }
+        local.Put(block(x, blank, px, w.matrix.cells + i));
       } else {
         block(x, blank, px, w.matrix.cells + i);
         words.NextPair();
       }
     }
   }
-  if constexpr (kReturnsCodes) words.Resume(word0, word1, position);
+  if constexpr (kReturnsCodes) local.Return();
 }
 
 // Cell of pixel k of a block (p0, p1, p2, p3 at offsets 0, 2, 1, 3).

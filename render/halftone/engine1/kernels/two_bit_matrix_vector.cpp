@@ -93,8 +93,7 @@ uint32_t RampCodes(ZoneLevels& zone, int32_t x, bool detail, uint32_t level, con
 
 void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) {
   TwoBitWords words(a);
-  uint32_t word0 = words.word(0), word1 = words.word(1);
-  int32_t position = words.position();
+  LocalTwoBitWords local(words);
   const HtEngine1Work& w = *a.work;
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   uint32_t i = a.matrixIndex;
@@ -124,18 +123,10 @@ void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) {
       } else {
         codes = FlatCodes(set[2 * (level & 255u)], cells);
       }
-      const int32_t shift = TwoBitWords::PairShift(position);
-      word0 |= (codes & 15u) << shift;
-      word1 |= (codes >> 4) << shift;
-      position += 2;
-      if (position == kTwoBitPositions) {
-        words.StoreWords(word0, word1);
-        word0 = word1 = 0;
-        position = 0;
-      }
+      local.Put(codes);
     }
   }
-  words.Resume(word0, word1, position);
+  local.Return();
   words.Finish(w.band.bitOffset, w.band.width);
 }
 
