@@ -57,9 +57,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
   int32_t previousChannels[3] = {-9, -9, -9};
   Node previous{{0, 0}};
   uint32_t pair = 0;
-  uint32_t bit = 0;
-  uint32_t bitmapWord = 0;
-  uint32_t* bitmap = w.detailBitmap;
+  DetailBitmapWriter detail(w.detailBitmap, bitTable);
   // The planes' level arrays in locals: a store to one cannot move the others.
   uint32_t* levels[kPlanes];
   for (int32_t s = 0; s < kPlanes; ++s) levels[s] = w.levelArrays[s];
@@ -113,7 +111,7 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
       for (int32_t s = 0; s < kPlanes; ++s) levels[s][pair] = I::Byte(node, s);
       previousFlat = true;
     } else {
-      bitmapWord |= bitTable[bit];
+      detail.MarkDetail();
       Node nodes[4];
       for (int32_t i = 0; i < 4; ++i) {
         const uint32_t* table = p[i].tag == kTagInkTableA ? tableA : tableB;
@@ -128,14 +126,9 @@ uint32_t ConvertBandLevels(HtEngine1Work& w, int32_t patternIndex, int32_t x, ui
     }
     r = StepNoise(r);
     ++pair;
-    ++bit;
-    if (bitTable[bit] == 0) {
-      *bitmap++ = bitmapWord;
-      bitmapWord = 0;
-      bit = 0;
-    }
+    detail.NextPair();
   }
-  if (bit != 0) *bitmap = bitmapWord;
+  detail.Finish();
   return 0;
 }
 

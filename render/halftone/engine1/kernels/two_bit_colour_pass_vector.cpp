@@ -169,9 +169,7 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
   uint32_t previousPixel = 0;  // p0 of the last flat pair
   uint64_t previous = 0;
   uint32_t pair = 0;
-  uint32_t bit = 0;
-  uint32_t bitmapWord = 0;
-  uint32_t* bitmap = w.detailBitmap;
+  DetailBitmapWriter detail(w.detailBitmap, bitTable);
   LevelStores stores(w);
   // The line pointers in locals while the pass runs (the stores of the
   // levels could otherwise reach them).
@@ -218,7 +216,7 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
       stores.Put(pair, FlatLevels(node));
       previousFlat = true;
     } else {
-      bitmapWord |= bitTable[bit];
+      detail.MarkDetail();
       uint64_t nodes[4];
       for (int32_t i = 0; i < 4; ++i) {
         const uint32_t* table = tables[(p[i] >> 24) == kTagInkTableA];
@@ -231,17 +229,12 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
     }
     r = StepNoise(r);
     ++pair;
-    ++bit;
-    if (bitTable[bit] == 0) {
-      *bitmap++ = bitmapWord;
-      bitmapWord = 0;
-      bit = 0;
-    }
+    detail.NextPair();
   }
   stores.Finish(pair);
   lines[0] = in0;
   lines[1] = in1;
-  if (bit != 0) *bitmap = bitmapWord;
+  detail.Finish();
   return 0;
 }
 

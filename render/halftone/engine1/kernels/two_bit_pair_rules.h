@@ -1,6 +1,6 @@
 // What the two-bit colour pass's forms share about a pixel pair: when it is
 // flat, when a flat pair is smoothed against the flat pair before it, and
-// the byte-wise average that smooths it.
+// the byte-wise average that smooths it; and how the detail bitmap is written.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,32 @@ Word AverageBytes(Word now, Word before, uint32_t roundBit, Word keep) {
   const Word average = roundBit ? (now | before) - half : (now & before) + half;
   return (average & ~keep) | (now & keep);
 }
+
+// The detail bitmap written a word at a time as the pairs go by, in locals
+// while the pass runs: the bit table gives each pair's bit, and a zero entry
+// ends the word.
+class DetailBitmapWriter {
+ public:
+  DetailBitmapWriter(uint32_t* bitmap, const uint32_t* bitTable) : bitmap_(bitmap), bitTable_(bitTable) {}
+  void MarkDetail() { word_ |= bitTable_[bit_]; }
+  void NextPair() {
+    ++bit_;
+    if (bitTable_[bit_] == 0) {
+      *bitmap_++ = word_;
+      word_ = 0;
+      bit_ = 0;
+    }
+  }
+  // The last word, when it holds any pair.
+  void Finish() {
+    if (bit_ != 0) *bitmap_ = word_;
+  }
+
+ private:
+  uint32_t* bitmap_;
+  const uint32_t* bitTable_;
+  uint32_t bit_ = 0;
+  uint32_t word_ = 0;
+};
 
 }  // namespace dithra
