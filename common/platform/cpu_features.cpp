@@ -10,6 +10,8 @@ CpuFeatures Ask() {
   features.sse41 = __builtin_cpu_supports("sse4.1");
   features.avx = __builtin_cpu_supports("avx");
   features.avx2 = __builtin_cpu_supports("avx2");
+  features.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                    __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
 #endif
   return features;
 }

@@ -9,6 +9,7 @@ struct CpuFeatures {
   bool sse41 = false;
   bool avx = false;
   bool avx2 = false;
+  bool avx512 = false;  // F, VL, BW and DQ: the 256-bit forms with 32 registers and mask registers
 };
 
 // False everywhere on builds that cannot ask (not x86-64, or not GCC/Clang).

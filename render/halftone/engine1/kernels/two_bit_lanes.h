@@ -41,10 +41,8 @@ constexpr int32_t kRingColumns = 64;  // a power of two above the 40 columns in 
 constexpr int32_t kReachBack = 9;
 constexpr int32_t kReachAhead = 10;
 
-// Lanes where (a & bits) != 0.
-LANES_FN inline V AnyOf(V a, V bits) { return AndNot(Eq(And(a, bits), Zero()), Set(-1)); }
 // `value` in the lanes where (a & bits) != 0, else 0.
-LANES_FN inline V IfAny(V a, V bits, V value) { return AndNot(Eq(And(a, bits), Zero()), value); }
+LANES_FN inline V IfAny(V a, V bits, V value) { return And(AnyOf(a, bits), value); }
 
 // One stage's error line of every lane, as a ring of columns in lane order.
 class ErrorRing {
@@ -158,7 +156,6 @@ struct LaneStage {
 struct LaneBlock {
   alignas(32) int32_t value[3][4][kLanes];  // slot, pixel, lane
   alignas(32) int32_t cell[4][kLanes];
-  alignas(32) int32_t blank[kLanes];        // -1 for a blank block (and for lanes without a plane)
 };
 
 // Bit of pixel k's code in a block's code value (BlockCodeShift, per lane).
@@ -171,7 +168,7 @@ LANES_FN inline V CodeShift(V k) {
 // reads them from the walk's copy as memory operands: there a constant
 // built in place costs two or three instructions at every use.
 constexpr int32_t kLaneConstants[] = {
-    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   64,   128,
+    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   32,   64,   128,
     192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
     11520, 16319, kDot, 0x11, 0x22, 0x44, 0x88, 0x111, 0x222, 0x333, 0x444, 0x888, 0x55, 0xAA,
 };
@@ -208,9 +205,9 @@ struct LanesState {
   }
 
   template <int32_t kMultiplier>
-  LANES_FN void StepNoise(V live) {
+  LANES_FN void StepNoise(M live) {
     const V n = Srl(noiseN, 4);
-    const V refill = And(live, Eq(n, Zero()));
+    const M refill = And(live, Eq(n, Zero()));
     const V x = Sub(MulLo(noiseX, C<kMultiplier>()), C<1>());
     noiseX = Pick(refill, noiseX, x);
     noiseN = Pick(live, noiseN, Pick(refill, n, Srl(x, 16)));
@@ -228,16 +225,17 @@ struct LanesState {
 // above the threshold, raised by the bonus where the gate finds a recent dot.
 struct Decision {
   const LanesState& lanes;
-  V pixel, threshold, bonus, history, code;
+  M pixel;
+  V threshold, bonus, history, code;
   template <int32_t k>
   LANES_FN V Decide(V gate, V* codes, V* bits, V in) const {
     const int32_t shift = BlockCodeShift(k);
-    const V has = Sra<31>(Sll(*codes, 30 - shift));  // the medium bit, as a mask
+    const M has = AnyOf(*codes, lanes.C<(2 << shift)>());  // the medium bit
     const V limit = Add(threshold, IfAny(history, gate, bonus));
-    const V above = Gt(in, limit);
-    const V fire = And(pixel, AndNot(has, above));
+    const M above = Gt(in, limit);
+    const M fire = And(pixel, AndNot(has, above));
     *codes = Or(*codes, And(fire, Sll(code, shift)));
-    const V dotted = Or(has, above);
+    const M dotted = Or(has, above);
     *bits = Or(*bits, And(dotted, lanes.C<(1 << k)>()));
     return Sub(in, And(dotted, lanes.C<kDot>()));
   }
@@ -248,18 +246,22 @@ struct Decision {
 // blocks included), the error at x and x + 1, their total with the
 // carries, the idle split of the empty lanes and the sum's threshold.
 struct StageStart {
-  V s, n, run, empty, d0, d1, v0, idleLeft, drop, threshold;
+  V s, n;
+  M run, empty;
+  V d0, d1, v0;
+  M idleLeft, drop;
+  V threshold;
 };
 
 template <int32_t kMultiplier>
 LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorRing& ring, int32_t x, const V a[4],
-                                      V live) {
+                                      M live) {
   StageStart b;
   b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
   k.StepNoise<kMultiplier>(live);
   b.n = k.noiseN;
   b.run = AndNot(And(live, Gt(k.C<1>(), b.s)), live);
-  b.empty = AndNot(b.run, Set(-1));
+  b.empty = Not(b.run);
   b.d0 = Load(ring.At(x));
   b.d1 = Load(ring.At(x + 1));
   b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
@@ -276,7 +278,7 @@ struct StageEnd {
 
   // From the sixth (ratio 0) or fifth (ratio 1) empty block in a row on,
   // the handed-down error is dropped.
-  LANES_FN void Drop(V drop, const LaneStage& st) {
+  LANES_FN void Drop(M drop, const LaneStage& st) {
     left = AndNot(drop, left);
     right = AndNot(drop, right);
     pendLeft = AndNot(drop, pendLeft);
@@ -304,7 +306,7 @@ struct StageEnd {
 // The walk of a kernel's planes in lanes. Stages supplies, by template:
 //   static constexpr int32_t kIdleBlocks;
 //   template <DiffusionPass> static void Run(LanesState&, LaneStage&,
-//       ErrorRing&, int32_t x, const V a[4], V live);
+//       ErrorRing&, int32_t x, const V a[4], M live);
 // (live: the lanes whose block is not blank; a blank block empties both
 // stages, as the one-plane frame's Empty does).
 template <typename Stages>
@@ -317,7 +319,7 @@ class LanesKernel : LanesState {
   LANES_FN void Run();
 
  private:
-  LANES_FN void Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small);
+  LANES_FN void Block(int32_t x, const LaneBlock& b, M live, ErrorRing& medium, ErrorRing& small);
   LANES_FN void Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from, int32_t to);
 
   const TwoBitLineArgs* p_;
@@ -350,12 +352,12 @@ LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, in
 }
 
 template <typename Stages>
-LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, ErrorRing& medium, ErrorRing& small) {
-  const V live = AndNot(Load(b.blank), Set(-1));
+LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, M live, ErrorRing& medium,
+                                         ErrorRing& small) {
   V large = Zero();
 #pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) {
-    const V above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
+    const M above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
     large = Or(large, And(above, Set(3 << BlockCodeShift(k))));
   }
   codes = And(live, large);
@@ -424,7 +426,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
     levelArrays[l] = p_[from].levels;
     matrixIndex[l] = static_cast<int32_t>(p_[from].matrixIndex);
   }
-  const V active = Load(activeLanes);
+  const M active = MaskOf(Load(activeLanes));
   const void* const cellBase = w.matrix.cells;
   const void* const cellBase2 = w.matrix.cells + 2;
   V cellIndex = Load(matrixIndex);
@@ -460,8 +462,8 @@ LANES_FN void LanesKernel<Stages>::Run() {
       Store(b.cell[3], Sra<16>(far));
       const V level = levels.At(pair);
       const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
+      M live = active;  // the lanes whose block is not blank
       if (walk.detail()) {
-        Store(b.blank, AndNot(active, Set(-1)));
 #pragma GCC unroll 4
         for (int32_t k = 0; k < 4; ++k) {
           const V entry = And(Srl(level, 8 * (3 - k)), Set(255));
@@ -469,14 +471,14 @@ LANES_FN void LanesKernel<Stages>::Run() {
         }
       } else {
         const V entry = And(level, Set(255));
-        Store(b.blank, Or(Eq(entry, Zero()), AndNot(active, Set(-1))));
+        live = AndNot(Eq(entry, Zero()), active);
         Values(entry, setA, setB, flat, step, b, 0, 4);
       }
       walk.Next();
       ++pair;
       medium.Reach(x);
       small.Reach(x);
-      Block(x, b, medium, small);
+      Block(x, b, live, medium, small);
       const int32_t shift = TwoBitWords::PairShift(position);
       lineWords[0] = Or(lineWords[0], Sll(And(codes, Set(15)), shift));
       lineWords[1] = Or(lineWords[1], Sll(Srl(codes, 4), shift));

@@ -23,6 +23,8 @@ const TwoBitLockstep kImplementations[] = {
      ConvertBandLevels8Vector},
     {"avx2", LanesAvx2Supported, Ht1Lines2BitMode0Ink8Avx2, Ht1Lines2BitMode1Avx2, Ht1Line2BitMatrixVector,
      ConvertBandLevels8Vector},
+    {"avx512", LanesAvx512Supported, Ht1Lines2BitMode0Ink8Avx512, Ht1Lines2BitMode1Avx512, Ht1Line2BitMatrixVector,
+     ConvertBandLevels8Vector},
 };
 constexpr int32_t kImplementationCount = sizeof(kImplementations) / sizeof(kImplementations[0]);
 

@@ -12,7 +12,7 @@ namespace DITHRA_LANES_ISA {
 
 // A quarter of the total each way (q), the handed-down error dropped where
 // `drop` is set.
-LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, V drop) {
+LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
   StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, Zero(), q, Zero(), st.history};
   out.Drop(drop, st);
   return out;
@@ -21,37 +21,37 @@ LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, V drop) {
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
   template <DiffusionPass kStage>
-  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live);
+  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live);
 };
 
 template <DiffusionPass kStage>
-LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live) {
+LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
-  const V ones = Set(-1);
   const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
-  const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+  const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+  const M run = b.run;
 
   // The regime of each lane by its sum.
-  const V single = AndNot(Gt(s, k.C<384>()), run);
-  const V near = And(run, AndNot(Gt(s, k.C<768>()), Gt(s, k.C<384>())));
-  const V light = And(run, AndNot(Gt(s, k.C<1536>()), Gt(s, k.C<768>())));
-  const V perPixel = And(run, AndNot(Gt(s, k.C<3392>()), Gt(s, k.C<1536>())));
-  const V full = And(run, Gt(s, k.C<16319>()));
-  const V mid = And(run, AndNot(Gt(s, k.C<10240>()), Gt(s, k.C<6528>())));
-  const V dark = AndNot(full, And(run, Gt(s, k.C<3392>())));  // mid lanes included
-  const V pixel = Or(Or(light, perPixel), dark);
+  const M single = AndNot(Gt(s, k.C<384>()), run);
+  const M near = And(run, AndNot(Gt(s, k.C<768>()), Gt(s, k.C<384>())));
+  const M light = And(run, AndNot(Gt(s, k.C<1536>()), Gt(s, k.C<768>())));
+  const M perPixel = And(run, AndNot(Gt(s, k.C<3392>()), Gt(s, k.C<1536>())));
+  const M full = And(run, Gt(s, k.C<16319>()));
+  const M mid = And(run, AndNot(Gt(s, k.C<10240>()), Gt(s, k.C<6528>())));
+  const M dark = AndNot(full, And(run, Gt(s, k.C<3392>())));  // mid lanes included
+  const M pixel = Or(Or(light, perPixel), dark);
 
   // Single and SingleNear: one dot at the noise's pixel when v passes.
-  const V anyMedium = AnyOf(codes, k.C<0xAA>());
-  const V lessDot = And(anyMedium, kMedium ? near : Or(near, single));
+  const M anyMedium = AnyOf(codes, k.C<0xAA>());
+  const M lessDot = And(anyMedium, kMedium ? near : Or(near, single));
   const V v = Sub(Add(v0, s), And(lessDot, k.C<kDot>()));
-  const V passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
-  const V singleDot = And(single, passes);
-  const V nearDot = And(near, passes);
-  const V noDot = AndNot(passes, Or(single, near));
-  const V oneDot = Or(singleDot, nearDot);
+  const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
+  const M singleDot = And(single, passes);
+  const M nearDot = And(near, passes);
+  const M noDot = AndNot(passes, Or(single, near));
+  const M oneDot = Or(singleDot, nearDot);
 
   // Full's four dots.
   codes = Or(codes, And(full, kMedium ? k.C<0xAA>() : AndNot(Srl(codes, 1), k.C<0x55>())));
@@ -66,7 +66,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   if (!None(pixel)) {
     // One chain, its terms and gates picked by regime.
     const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
-    const V wide = Or(light, perPixel);
+    const M wide = Or(light, perPixel);
     const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
     const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
     const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
@@ -84,7 +84,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     u[2] = decision.Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
     const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
     // PerPixel: f and g by p2's dot and noise bit 1.
-    const V split = IfAny(n, k.C<2>(), AnyOf(bits, k.C<4>()));
+    const M split = And(AnyOf(n, k.C<2>()), AnyOf(bits, k.C<4>()));
     const V f = Pick(split, u2_1, Add(u2_2, u2_3));
     const V g = Pick(split, u2_2, Add(u2_2, u2_3));
     const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
@@ -137,9 +137,9 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
       codes = Or(codes, And(oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift)));
     }
     // Single: the spread by the sum.
-    const V widest = AndNot(Gt(s, k.C<64>()), singleDot);
-    const V wideOnly = And(singleDot, AndNot(Gt(s, k.C<128>()), Gt(s, k.C<64>())));
-    const V normal = And(singleDot, Gt(s, k.C<128>()));
+    const M widest = AndNot(Gt(s, k.C<64>()), singleDot);
+    const M wideOnly = And(singleDot, AndNot(Gt(s, k.C<128>()), Gt(s, k.C<64>())));
+    const M normal = And(singleDot, Gt(s, k.C<128>()));
     out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
     out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
     out.pendNext = Pick(oneDot, out.pendNext, d3);
@@ -147,7 +147,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
     out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
     // SingleNear with its dot.
-    const V nearFar = And(nearDot, AndNot(Or(AndNot(Gt(s, k.C<576>()), ones), Eq(dotAt, zero)), ones));
+    const M nearFar = AndNot(Eq(dotAt, zero), And(nearDot, Gt(s, k.C<576>())));
     out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
     out.pendRight = AndNot(nearDot, out.pendRight);
     out.carry = Pick(nearDot, out.carry, d2);
@@ -157,7 +157,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     ring.AddTo(x - 5, And(singleDot, d4));
     ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
     ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-    const V wider = Or(widest, wideOnly);
+    const M wider = Or(widest, wideOnly);
     ring.AddTo(x - 7, And(wider, d4));
     ring.AddTo(x + 8, And(wider, d4));
     ring.AddTo(x - 9, And(widest, d5));

@@ -19,11 +19,12 @@ constexpr int32_t kGateNoiseBonus = 1920;
 // code is set whatever the pixel already holds.
 struct GatedDecision {
   const LanesState& lanes;
-  V open, threshold, bonus, history, code;
+  M open;
+  V threshold, bonus, history, code;
   template <int32_t k, int32_t kGate>
   LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
     const V limit = Add(Add(threshold, IfAny(history, lanes.C<kGate>(), bonus)), extra);
-    const V above = Gt(in, limit);
+    const M above = Gt(in, limit);
     *codes = Or(*codes, And(And(open, above), Sll(code, BlockCodeShift(k))));
     *bits = Or(*bits, And(above, lanes.C<(1 << k)>()));
     return Sub(in, And(above, lanes.C<kDot>()));
@@ -32,7 +33,7 @@ struct GatedDecision {
 
 // NoDot's results from w: a quarter right, half on, an eighth below; the
 // handed-down error dropped where `drop` is set.
-LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, V drop) {
+LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, M drop) {
   StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), Zero(), Sra<3>(w),
                Zero(), st.history};
   out.Drop(drop, st);
@@ -42,28 +43,28 @@ LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, V drop) {
 struct Mode1Stages {
   static constexpr int32_t kIdleBlocks = 4;
   template <DiffusionPass kStage>
-  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live);
+  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live);
 };
 
 template <DiffusionPass kStage>
-LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], V live) {
+LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
-  const V ones = Set(-1);
   const V code = k.C<(kMedium ? 2 : 1)>();
   const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
-  const V s = b.s, n = b.n, run = b.run, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+  const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+  const M run = b.run;
 
   // The regime of each lane by its sum.
-  const V single = AndNot(Gt(s, k.C<384>()), run);
-  const V near = And(run, AndNot(Gt(s, k.C<832>()), Gt(s, k.C<384>())));
-  const V gated = And(run, AndNot(Gt(s, k.C<1280>()), Gt(s, k.C<832>())));
-  const V perPixel = And(run, AndNot(Gt(s, k.C<2048>()), Gt(s, k.C<1280>())));
-  const V full = And(run, Gt(s, k.C<16319>()));
-  const V mid = And(run, AndNot(Gt(s, k.C<11520>()), Gt(s, k.C<6528>())));
-  const V dark = AndNot(Or(full, mid), And(run, Gt(s, k.C<2048>())));
-  const V pixel = Or(Or(perPixel, dark), mid);
+  const M single = AndNot(Gt(s, k.C<384>()), run);
+  const M near = And(run, AndNot(Gt(s, k.C<832>()), Gt(s, k.C<384>())));
+  const M gated = And(run, AndNot(Gt(s, k.C<1280>()), Gt(s, k.C<832>())));
+  const M perPixel = And(run, AndNot(Gt(s, k.C<2048>()), Gt(s, k.C<1280>())));
+  const M full = And(run, Gt(s, k.C<16319>()));
+  const M mid = And(run, AndNot(Gt(s, k.C<11520>()), Gt(s, k.C<6528>())));
+  const M dark = AndNot(Or(full, mid), And(run, Gt(s, k.C<2048>())));
+  const M pixel = Or(Or(perPixel, dark), mid);
 
   const V h = st.history;
 
@@ -73,11 +74,11 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   const V plain = Add(v0, s);
   const V lessLarge = kMedium ? Sub(plain, IfAny(codes, k.C<0xAA>(), k.C<kDot>())) : plain;
   const V v = Pick(single, lessLarge, plain);
-  const V passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
-  const V singleDot = And(single, passes);
-  const V nearDot = And(near, passes);
-  const V noDot = AndNot(passes, Or(single, near));
-  const V oneDot = Or(singleDot, nearDot);
+  const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
+  const M singleDot = And(single, passes);
+  const M nearDot = And(near, passes);
+  const M noDot = AndNot(passes, Or(single, near));
+  const M oneDot = Or(singleDot, nearDot);
   codes = Or(codes, And(full, k.C<(kMedium ? 0xAA : 0x55)>()));
 
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
@@ -89,11 +90,11 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
   // or two, in some regimes only when noise bits allow.
   if (!None(pixel)) {
-    const V over2688 = Gt(s, k.C<2688>());
-    const V twoBack = Or(mid, And(dark, over2688));
-    const V noiseOpen = Pick(perPixel, Pick(AndNot(over2688, dark), ones, AnyOf(n, k.C<12>())), AnyOf(n, k.C<6>()));
+    const M over2688 = Gt(s, k.C<2688>());
+    const M twoBack = Or(mid, And(dark, over2688));
+    const M noiseOpen = Pick(perPixel, Or(AnyOf(n, k.C<12>()), Not(AndNot(over2688, dark))), AnyOf(n, k.C<6>()));
     const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
-    const Decision decision{k, pixel, t, And(bonus, noiseOpen), h, code};
+    const Decision decision{k, pixel, t, And(noiseOpen, bonus), h, code};
     V bits = zero;
     const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
     const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
@@ -126,9 +127,9 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
     out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
     // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
-    const V p3 = AnyOf(bits, k.C<8>());
-    const V p3Noise = IfAny(n, k.C<3>(), p3);
-    const V p3Quiet = AndNot(p3Noise, p3);
+    const M p3 = AnyOf(bits, k.C<8>());
+    const M p3Noise = And(AnyOf(n, k.C<3>()), p3);
+    const M p3Quiet = AndNot(p3Noise, p3);
     out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
     out.pendNext = Pick(dark, out.pendNext, u3_3);
     const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
@@ -144,13 +145,13 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   // what they were given, so a block without such a dot skips it).
   if (!None(oneDot)) {
     const V dotAt = And(n, k.C<3>());
-    const V atP0 = Eq(dotAt, zero);
+    const M atP0 = Eq(dotAt, zero);
     const V d = Sub(v, k.C<kDot>());
     const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
     codes = Or(codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
     // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
-    const V nearAtP0 = And(nearDot, atP0);
-    const V eighths = Or(singleDot, nearAtP0);
+    const M nearAtP0 = And(nearDot, atP0);
+    const M eighths = Or(singleDot, nearAtP0);
     out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
     out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
     out.pendNext = Pick(eighths, out.pendNext, d3);
@@ -158,7 +159,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carry = Pick(eighths, out.carry, d3);
     out.carryLow = Pick(eighths, out.carryLow, d3);
     // SingleNear with its dot elsewhere.
-    const V nearElsewhere = AndNot(atP0, nearDot);
+    const M nearElsewhere = AndNot(atP0, nearDot);
     out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
     out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
     out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
@@ -166,8 +167,8 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carry = Pick(nearElsewhere, out.carry, d2);
     out.carryLow = AndNot(nearElsewhere, out.carryLow);
     // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
-    const V wide = And(singleDot, Or(AndNot(Gt(s, k.C<128>()), ones), atP0));
-    const V narrow = AndNot(wide, eighths);
+    const M wide = And(singleDot, Or(Not(Gt(s, k.C<128>())), atP0));
+    const M narrow = AndNot(wide, eighths);
     const V near3 = Or(And(wide, d4), And(narrow, d3));
     ring.AddTo(x - 3, near3);
     ring.AddTo(x + 4, near3);
@@ -178,8 +179,8 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   // Gated: the whole sum first, then pixel by pixel.
   if (!None(gated)) {
     const V gv = lessLarge;
-    const V open = And(gated, Gt(gv, t));
-    const V shut = AndNot(open, gated);
+    const M open = And(gated, Gt(gv, t));
+    const M shut = AndNot(open, gated);
     const V gv2 = Sra<2>(gv), gv3 = Sra<3>(gv);
     out.right = Pick(shut, out.right, Add(st.pendRight, gv2));
     out.pendLeft = Pick(shut, out.pendLeft, Add(st.pendNext, gv2));

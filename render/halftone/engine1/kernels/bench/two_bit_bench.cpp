@@ -126,7 +126,7 @@ void BM_TwoBitEightInksLockstep(benchmark::State& state) {
   state.SetLabel(std::string("ratio ") + std::to_string(ratioCode) + ", " +
                  (k == 0 ? "one plane at a time" : all[k - 1].name) + ", " + kInputNames[input]);
 }
-BENCHMARK(BM_TwoBitEightInksLockstep)->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {kFlat, kRamp, kPhoto, kNoise}});
+BENCHMARK(BM_TwoBitEightInksLockstep)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}, {kFlat, kRamp, kPhoto, kNoise}});
 
 // One kernel on one plane of a ramp band (flat pairs of rising ink).
 void BM_TwoBitKernelAlone(benchmark::State& state) {

@@ -1,0 +1,24 @@
+// The ratio-0 and ratio-1 lanes kernels built for AVX2: the eight planes of
+// a band in one walk.
+#include "render/halftone/engine1/kernels/two_bit_lane_ops_avx512.h"
+// The lane operations come first: they say how the walk is built.
+#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+
+#include "common/platform/cpu_features.h"
+
+namespace dithra {
+
+bool LanesAvx512Supported() { return common::Cpu().avx512; }
+
+void Ht1Lines2BitMode0Ink8Avx512(const TwoBitLineArgs* planes, int32_t count) {
+  lanes::avx512::RunInLanes<lanes::avx512::Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
+}
+
+void Ht1Lines2BitMode1Avx512(const TwoBitLineArgs* planes, int32_t count) {
+  lanes::avx512::RunInLanes<lanes::avx512::Mode1Stages>(planes, count, Ht1Line2BitMode1);
+}
+
+}  // namespace dithra
