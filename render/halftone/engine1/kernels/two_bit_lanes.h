@@ -5,7 +5,7 @@
 // skipped) and each lane keeps the one its block sum picks, so the lanes
 // never branch apart.
 //
-// The error lines are read and written through a small ring of columns in
+// The error lines are read and written through a small window of columns in
 // lane order (one register a column): a column comes in a batch (as many
 // columns as lanes) just before the first block that reaches it and goes
 // back once no later block can reach it. Cells and dot values are gathered
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
@@ -36,7 +37,9 @@ namespace lanes {
 namespace DITHRA_LANES_ISA {
 
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
-constexpr int32_t kRingColumns = 64;  // a power of two above the 40 columns in use at once
+// Room for the 40 or so columns in use at once, and for as many again
+// before they have to slide back.
+constexpr int32_t kWindowColumns = 96;
 // The columns a block at x reaches: x - 9 .. x + 10.
 constexpr int32_t kReachBack = 9;
 constexpr int32_t kReachAhead = 10;
@@ -44,27 +47,30 @@ constexpr int32_t kReachAhead = 10;
 // `value` in the lanes where (a & bits) != 0, else 0.
 LANES_FN inline V IfAny(V a, V bits, V value) { return And(AnyOf(a, bits), value); }
 
-// One stage's error line of every lane, as a ring of columns in lane order.
+// One stage's error line of every lane, as a window of columns in lane
+// order. The columns in use follow each other in memory, so that the
+// columns a block reaches are fixed offsets from its own; when the window's
+// end is reached, the columns still in use slide back to its start.
 class ErrorRing {
  public:
   // Lanes from `count` on have no line: they read lane 0's (their columns
   // are never stored back).
   ErrorRing(int32_t* const lines[kLanes], int32_t count, int32_t first)
-      : count_(count), first_(first), loaded_(first), stored_(first) {
+      : count_(count), origin_(first), loaded_(first), stored_(first) {
     for (int32_t l = 0; l < kLanes; ++l) lines_[l] = l < count ? lines[l] : lines[0];
   }
-  int32_t* At(int32_t x) { return ring_[(x - first_) & (kRingColumns - 1)]; }
-  LANES_FN void AddTo(int32_t x, V amount) {
-    int32_t* c = At(x);
-    Store(c, Add(Load(c), amount));
-  }
-  // Before the block at x: what it reaches is in the ring. Columns go back
-  // when the next batch comes in (the ring has room for them till then).
+  // In pointer-sized arithmetic, so that the columns a block reaches are
+  // addressed from one base.
+  int32_t* At(int32_t x) { return columns_[static_cast<intptr_t>(x) - origin_]; }
+  // Before the block at x: what it reaches is in the window. Columns go
+  // back when the next batch comes in (the window has room for them till
+  // then).
   LANES_FN void Reach(int32_t x) {
     if (loaded_ > x + kReachAhead) return;
     while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
     while (loaded_ <= x + kReachAhead) {
-      if (loaded_ - stored_ + kLanes > kRingColumns) StoreBatch();
+      if (loaded_ - stored_ + kLanes > kWindowColumns) StoreBatch();
+      if (loaded_ - origin_ + kLanes > kWindowColumns) Slide();
       LoadBatch();
     }
   }
@@ -73,8 +79,6 @@ class ErrorRing {
   }
 
  private:
-  // A batch starts a whole number of batches from the first column, so its
-  // columns follow each other in the ring.
   LANES_FN void LoadBatch() {
     V r[kLanes];
 #pragma GCC unroll 8
@@ -99,13 +103,27 @@ class ErrorRing {
     }
     stored_ += kLanes;
   }
+  void Slide() {
+    std::memmove(columns_[0], At(stored_), sizeof(columns_[0]) * static_cast<size_t>(loaded_ - stored_));
+    origin_ = stored_;
+  }
 
   int32_t* lines_[kLanes];
   int32_t count_;
-  int32_t first_;
-  int32_t loaded_;  // columns before it are in the ring (or stored back)
+  int32_t origin_;  // the column at the window's start
+  int32_t loaded_;  // columns before it are in the window (or stored back)
   int32_t stored_;  // columns before it are back in the lines
-  alignas(32) int32_t ring_[kRingColumns][kLanes] = {};
+  alignas(32) int32_t columns_[kWindowColumns][kLanes] = {};
+};
+
+// The columns around a block's own (offsets from -kReachBack to kReachAhead).
+struct Columns {
+  int32_t* at;  // the block's column
+  int32_t* At(int32_t offset) const { return at + offset * kLanes; }
+  LANES_FN void AddTo(int32_t offset, V amount) const {
+    int32_t* const c = At(offset);
+    Store(c, Add(Load(c), amount));
+  }
 };
 
 // The level words of every lane, read a batch of kLanes pairs at a time
@@ -254,7 +272,7 @@ struct StageStart {
 };
 
 template <int32_t kMultiplier>
-LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorRing& ring, int32_t x, const V a[4],
+LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, Columns columns, const V a[4],
                                       M live) {
   StageStart b;
   b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
@@ -262,8 +280,8 @@ LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, ErrorR
   b.n = k.noiseN;
   b.run = AndNot(And(live, Gt(k.C<1>(), b.s)), live);
   b.empty = Not(b.run);
-  b.d0 = Load(ring.At(x));
-  b.d1 = Load(ring.At(x + 1));
+  b.d0 = Load(columns.At(0));
+  b.d1 = Load(columns.At(1));
   b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
   b.idleLeft = And(b.empty, Gt(st.idle, Zero()));
   b.drop = AndNot(b.idleLeft, b.empty);
@@ -290,9 +308,9 @@ struct StageEnd {
   // The stores, and the state with the idle count: reset where the stage
   // ran, one less where an empty block handed its error on.
   template <int32_t kIdleBlocks>
-  LANES_FN void Finish(const LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const StageStart& b) const {
-    Store(ring.At(x - 2), left);
-    Store(ring.At(x - 1), right);
+  LANES_FN void Finish(const LanesState& k, LaneStage& st, Columns columns, const StageStart& b) const {
+    Store(columns.At(-2), left);
+    Store(columns.At(-1), right);
     st.pendLeft = pendLeft;
     st.pendNext = pendNext;
     st.pendRight = pendRight;
@@ -306,7 +324,7 @@ struct StageEnd {
 // The walk of a kernel's planes in lanes. Stages supplies, by template:
 //   static constexpr int32_t kIdleBlocks;
 //   template <DiffusionPass> static void Run(LanesState&, LaneStage&,
-//       ErrorRing&, int32_t x, const V a[4], M live);
+//       Columns, const V a[4], M live);
 // (live: the lanes whose block is not blank; a blank block empties both
 // stages, as the one-plane frame's Empty does).
 template <typename Stages>
@@ -364,10 +382,10 @@ LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, M live, 
   V a[4];
 #pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[1][k]);
-  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, x, a, live);
+  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], Columns{medium.At(x)}, a, live);
 #pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[0][k]);
-  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, x, a, live);
+  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], Columns{small.At(x)}, a, live);
 }
 
 template <typename Stages>
@@ -400,7 +418,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
       break;
     }
   }
-  // The ring starts a batch back from the first reach (inside the line's margin).
+  // The window starts a batch back from the first reach (inside the line's margin).
   const int32_t from = std::max(first - kReachBack - (kLanes - 1), -kErrorLineMargin);
   ErrorRing medium(mediumLines, count_, from);
   ErrorRing small(smallLines, count_, from);
@@ -531,7 +549,7 @@ inline bool OneBand(const TwoBitLineArgs* planes, int32_t count) {
   return true;
 }
 
-// The ring follows the blocks forward only: zones must come in column order.
+// The window follows the blocks forward only: zones must come in column order.
 inline bool ZonesInOrder(const LineWindow& window) {
   int32_t last = INT32_MIN;
   for (const ZoneRecord& z : window.zone) {

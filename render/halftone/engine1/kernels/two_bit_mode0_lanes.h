@@ -21,14 +21,14 @@ LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
   template <DiffusionPass kStage>
-  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live);
+  LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
 
 template <DiffusionPass kStage>
-LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live) {
+LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
-  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
+  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
   const M run = b.run;
@@ -118,7 +118,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const V clLight = Add(Add(u1_2, u3_3), u3_4);
     out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
 
-    ring.AddTo(x + 3, And(light, u3_3));
+    columns.AddTo(3, And(light, u3_3));
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
   } else {
     out = QuarterEnd(st, q, b.drop);
@@ -153,19 +153,19 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     out.carry = Pick(nearDot, out.carry, d2);
     out.carryLow = AndNot(nearDot, out.carryLow);
     // The wider spreads of a single dot.
-    ring.AddTo(x - 3, Or(And(singleDot, d3), And(nearDot, d4)));
-    ring.AddTo(x - 5, And(singleDot, d4));
-    ring.AddTo(x + 4, Or(And(singleDot, d4), And(nearDot, d3)));
-    ring.AddTo(x + 6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
+    columns.AddTo(-3, Or(And(singleDot, d3), And(nearDot, d4)));
+    columns.AddTo(-5, And(singleDot, d4));
+    columns.AddTo(4, Or(And(singleDot, d4), And(nearDot, d3)));
+    columns.AddTo(6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
     const M wider = Or(widest, wideOnly);
-    ring.AddTo(x - 7, And(wider, d4));
-    ring.AddTo(x + 8, And(wider, d4));
-    ring.AddTo(x - 9, And(widest, d5));
-    ring.AddTo(x + 10, And(widest, d5));
+    columns.AddTo(-7, And(wider, d4));
+    columns.AddTo(8, And(wider, d4));
+    columns.AddTo(-9, And(widest, d5));
+    columns.AddTo(10, And(widest, d5));
   }
 
   k.codes = codes;
-  out.Finish<kIdleBlocks>(k, st, ring, x, b);
+  out.Finish<kIdleBlocks>(k, st, columns, b);
 }
 
 }  // namespace DITHRA_LANES_ISA

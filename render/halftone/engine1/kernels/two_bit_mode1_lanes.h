@@ -43,15 +43,15 @@ LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, M drop) {
 struct Mode1Stages {
   static constexpr int32_t kIdleBlocks = 4;
   template <DiffusionPass kStage>
-  LANES_FN static void Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live);
+  LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
 
 template <DiffusionPass kStage>
-LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, int32_t x, const V a[4], M live) {
+LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
   const V code = k.C<(kMedium ? 2 : 1)>();
-  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, ring, x, a, live);
+  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
   const M run = b.run;
@@ -170,10 +170,10 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
     const M wide = And(singleDot, Or(Not(Gt(s, k.C<128>())), atP0));
     const M narrow = AndNot(wide, eighths);
     const V near3 = Or(And(wide, d4), And(narrow, d3));
-    ring.AddTo(x - 3, near3);
-    ring.AddTo(x + 4, near3);
-    ring.AddTo(x - 5, And(wide, d4));
-    ring.AddTo(x + 6, And(wide, d4));
+    columns.AddTo(-3, near3);
+    columns.AddTo(4, near3);
+    columns.AddTo(-5, And(wide, d4));
+    columns.AddTo(6, And(wide, d4));
   }
 
   // Gated: the whole sum first, then pixel by pixel.
@@ -214,7 +214,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, ErrorRing& ring, in
   }
 
   k.codes = codes;
-  out.Finish<kIdleBlocks>(k, st, ring, x, b);
+  out.Finish<kIdleBlocks>(k, st, columns, b);
 }
 
 }  // namespace DITHRA_LANES_ISA

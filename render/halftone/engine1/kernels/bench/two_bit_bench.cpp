@@ -62,6 +62,14 @@ void PrepareEightInks(KernelHarness& h, uint32_t ratioCode, uint32_t mode, bool 
   for (int32_t t = 0; t < 8; ++t) w.inkFlags[t] = mode == 1 ? (allPlanes ? 1 : kModeOne[t]) : 0;
 }
 
+// The same input as the band two lines further down a page: the error
+// lines carry on from the band before, as on a page, instead of being
+// cleared as for a page's first band.
+void NextBand(dithra::HtEngine1Work& w) {
+  w.previousLine = w.lastLine;
+  w.lastLine += 2;
+}
+
 // args: ratio code, mode, input, all planes diffused.
 void BM_TwoBitEightInks(benchmark::State& state) {
   const uint32_t ratioCode = static_cast<uint32_t>(state.range(0));
@@ -77,6 +85,7 @@ void BM_TwoBitEightInks(benchmark::State& state) {
   dithra_bench::PeerRatios peers;
   peers.Start();
   for (auto _ : state) {
+    NextBand(w);
     benchmark::DoNotOptimize(driver(w));
     benchmark::ClobberMemory();
   }
@@ -116,6 +125,7 @@ void BM_TwoBitEightInksLockstep(benchmark::State& state) {
   dithra_bench::PeerRatios peers;
   peers.Start();
   for (auto _ : state) {
+    NextBand(w);
     benchmark::DoNotOptimize(band(w, planes));
     benchmark::ClobberMemory();
   }
