@@ -1,6 +1,5 @@
 // The lane operations of the two-bit lanes kernels on AVX2: eight 32-bit
-// lanes a register, so the eight planes of a band go in one walk; a lane
-// mask is a value whose lanes are all ones or all zeros. Include it
+// lanes a register, so the eight planes of a band go in one walk. Include it
 // (instead of another lane operations header) before two_bit_lanes.h: it
 // names the namespace the walk and its stages are built in and the target
 // their functions are built for.
@@ -18,25 +17,21 @@ namespace avx2 {
 // The compiler builds a 256-bit constant from a general register (two or
 // three instructions at every use): the stages read theirs from memory.
 constexpr bool kConstantsFromMemory = true;
-using M = V;
 
-LANES_FN inline M Gt(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
-LANES_FN inline M Eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
-LANES_FN inline M Not(M m) { return AndNot(m, Set(-1)); }
-// The lanes of a value whose lanes are all ones or all zeros.
-LANES_FN inline M MaskOf(V m) { return m; }
-// Lanes where (a & bits) != 0.
-LANES_FN inline M AnyOf(V a, V bits) { return Not(Eq(And(a, bits), Zero())); }
+LANES_FN inline V Gt(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+LANES_FN inline V Eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 // b where m is set, else a.
-LANES_FN inline V Pick(M m, V a, V b) {
+LANES_FN inline V Pick(V m, V a, V b) {
   // By 32-bit lane (every mask here is whole lanes): with the byte form
   // the compiler adds, in places, a compare to rebuild the mask bytes' signs.
   return _mm256_castps_si256(
       _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(m)));
 }
 // No lane of m set.
-LANES_FN inline bool None(M m) { return _mm256_testz_si256(m, m) != 0; }
+LANES_FN inline bool None(V m) { return _mm256_testz_si256(m, m) != 0; }
 
 }  // namespace avx2
 }  // namespace lanes
 }  // namespace dithra
+
+#include "render/halftone/engine1/kernels/two_bit_lane_masks_as_values.h"

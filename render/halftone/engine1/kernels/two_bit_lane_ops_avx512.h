@@ -36,6 +36,10 @@ LANES_FN inline V AndNot(M m, V v) { return _mm256_maskz_mov_epi32(Not(m), v); }
 LANES_FN inline M MaskOf(V m) { return _mm256_movepi32_mask(m); }
 // Lanes where (a & bits) != 0.
 LANES_FN inline M AnyOf(V a, V bits) { return _mm256_test_epi32_mask(a, bits); }
+// a + b, a - b, a | b in the lanes of m, else a: one masked instruction.
+LANES_FN inline V AddIf(V a, M m, V b) { return _mm256_mask_add_epi32(a, m, a, b); }
+LANES_FN inline V SubIf(V a, M m, V b) { return _mm256_mask_sub_epi32(a, m, a, b); }
+LANES_FN inline V OrIf(V a, M m, V b) { return _mm256_mask_or_epi32(a, m, a, b); }
 // b where m is set, else a.
 LANES_FN inline V Pick(M m, V a, V b) { return _mm256_mask_blend_epi32(m, a, b); }
 LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }

@@ -32,18 +32,12 @@ LANES_FN inline V And(V a, V b) { return _mm_and_si128(a, b); }
 LANES_FN inline V AndNot(V notA, V b) { return _mm_andnot_si128(notA, b); }
 LANES_FN inline V Or(V a, V b) { return _mm_or_si128(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm_min_epu32(a, b); }
-// A lane mask is a value whose lanes are all ones or all zeros.
-using M = V;
-LANES_FN inline M Gt(V a, V b) { return _mm_cmpgt_epi32(a, b); }
-LANES_FN inline M Eq(V a, V b) { return _mm_cmpeq_epi32(a, b); }
-LANES_FN inline M Not(M m) { return AndNot(m, Set(-1)); }
-LANES_FN inline M MaskOf(V m) { return m; }
-// Lanes where (a & bits) != 0.
-LANES_FN inline M AnyOf(V a, V bits) { return Not(Eq(And(a, bits), Zero())); }
+LANES_FN inline V Gt(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+LANES_FN inline V Eq(V a, V b) { return _mm_cmpeq_epi32(a, b); }
 // b where m is set, else a.
-LANES_FN inline V Pick(M m, V a, V b) { return _mm_blendv_epi8(a, b, m); }
+LANES_FN inline V Pick(V m, V a, V b) { return _mm_blendv_epi8(a, b, m); }
 // No lane of m set.
-LANES_FN inline bool None(M m) { return _mm_testz_si128(m, m) != 0; }
+LANES_FN inline bool None(V m) { return _mm_testz_si128(m, m) != 0; }
 template <int N>
 LANES_FN inline V Sra(V a) {
   return _mm_srai_epi32(a, N);
@@ -88,3 +82,5 @@ LANES_FN inline void Transpose(V r[kLanes]) {
 }  // namespace sse41
 }  // namespace lanes
 }  // namespace dithra
+
+#include "render/halftone/engine1/kernels/two_bit_lane_masks_as_values.h"

@@ -249,13 +249,13 @@ struct Decision {
   LANES_FN V Decide(V gate, V* codes, V* bits, V in) const {
     const int32_t shift = BlockCodeShift(k);
     const M has = AnyOf(*codes, lanes.C<(2 << shift)>());  // the medium bit
-    const V limit = Add(threshold, IfAny(history, gate, bonus));
+    const V limit = AddIf(threshold, AnyOf(history, gate), bonus);
     const M above = Gt(in, limit);
     const M fire = And(pixel, AndNot(has, above));
-    *codes = Or(*codes, And(fire, Sll(code, shift)));
+    *codes = OrIf(*codes, fire, Sll(code, shift));
     const M dotted = Or(has, above);
-    *bits = Or(*bits, And(dotted, lanes.C<(1 << k)>()));
-    return Sub(in, And(dotted, lanes.C<kDot>()));
+    *bits = OrIf(*bits, dotted, lanes.C<(1 << k)>());
+    return SubIf(in, dotted, lanes.C<kDot>());
   }
 };
 
@@ -317,7 +317,7 @@ struct StageEnd {
     st.carry = carry;
     st.carryLow = carryLow;
     st.history = history;
-    st.idle = Pick(b.run, Sub(st.idle, And(b.idleLeft, k.C<1>())), k.C<kIdleBlocks>());
+    st.idle = Pick(b.run, SubIf(st.idle, b.idleLeft, k.C<1>()), k.C<kIdleBlocks>());
   }
 };
 
@@ -376,7 +376,7 @@ LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, M live, 
 #pragma GCC unroll 4
   for (int32_t k = 0; k < 4; ++k) {
     const M above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
-    large = Or(large, And(above, Set(3 << BlockCodeShift(k))));
+    large = OrIf(large, above, Set(3 << BlockCodeShift(k)));
   }
   codes = And(live, large);
   V a[4];

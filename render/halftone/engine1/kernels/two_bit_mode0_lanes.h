@@ -46,7 +46,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns, co
   // Single and SingleNear: one dot at the noise's pixel when v passes.
   const M anyMedium = AnyOf(codes, k.C<0xAA>());
   const M lessDot = And(anyMedium, kMedium ? near : Or(near, single));
-  const V v = Sub(Add(v0, s), And(lessDot, k.C<kDot>()));
+  const V v = SubIf(Add(v0, s), lessDot, k.C<kDot>());
   const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const M singleDot = And(single, passes);
   const M nearDot = And(near, passes);
@@ -54,7 +54,7 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns, co
   const M oneDot = Or(singleDot, nearDot);
 
   // Full's four dots.
-  codes = Or(codes, And(full, kMedium ? k.C<0xAA>() : AndNot(Srl(codes, 1), k.C<0x55>())));
+  codes = OrIf(codes, full, kMedium ? k.C<0xAA>() : AndNot(Srl(codes, 1), k.C<0x55>()));
 
   const V h = st.history;
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
@@ -131,10 +131,10 @@ LANES_FN void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns, co
     const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
     const V dotShift = CodeShift(dotAt);
     if (kMedium) {
-      codes = Or(codes, And(oneDot, SllBy(k.C<2>(), dotShift)));
+      codes = OrIf(codes, oneDot, SllBy(k.C<2>(), dotShift));
     } else {
       const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
-      codes = Or(codes, And(oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift)));
+      codes = OrIf(codes, oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift));
     }
     // Single: the spread by the sum.
     const M widest = AndNot(Gt(s, k.C<64>()), singleDot);

@@ -23,11 +23,11 @@ struct GatedDecision {
   V threshold, bonus, history, code;
   template <int32_t k, int32_t kGate>
   LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
-    const V limit = Add(Add(threshold, IfAny(history, lanes.C<kGate>(), bonus)), extra);
+    const V limit = Add(AddIf(threshold, AnyOf(history, lanes.C<kGate>()), bonus), extra);
     const M above = Gt(in, limit);
-    *codes = Or(*codes, And(And(open, above), Sll(code, BlockCodeShift(k))));
-    *bits = Or(*bits, And(above, lanes.C<(1 << k)>()));
-    return Sub(in, And(above, lanes.C<kDot>()));
+    *codes = OrIf(*codes, And(open, above), Sll(code, BlockCodeShift(k)));
+    *bits = OrIf(*bits, above, lanes.C<(1 << k)>());
+    return SubIf(in, above, lanes.C<kDot>());
   }
 };
 
@@ -72,14 +72,14 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns, co
   // medium stage counts a large dot already in the block as one of its own
   // (SingleNear and Gated).
   const V plain = Add(v0, s);
-  const V lessLarge = kMedium ? Sub(plain, IfAny(codes, k.C<0xAA>(), k.C<kDot>())) : plain;
+  const V lessLarge = kMedium ? SubIf(plain, AnyOf(codes, k.C<0xAA>()), k.C<kDot>()) : plain;
   const V v = Pick(single, lessLarge, plain);
   const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const M singleDot = And(single, passes);
   const M nearDot = And(near, passes);
   const M noDot = AndNot(passes, Or(single, near));
   const M oneDot = Or(singleDot, nearDot);
-  codes = Or(codes, And(full, k.C<(kMedium ? 0xAA : 0x55)>()));
+  codes = OrIf(codes, full, k.C<(kMedium ? 0xAA : 0x55)>());
 
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
   // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
@@ -148,7 +148,7 @@ LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns, co
     const M atP0 = Eq(dotAt, zero);
     const V d = Sub(v, k.C<kDot>());
     const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
-    codes = Or(codes, And(oneDot, SllBy(code, CodeShift(dotAt))));
+    codes = OrIf(codes, oneDot, SllBy(code, CodeShift(dotAt)));
     // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
     const M nearAtP0 = And(nearDot, atP0);
     const M eighths = Or(singleDot, nearAtP0);

@@ -1,0 +1,25 @@
+// Lane masks as values whose lanes are all ones or all zeros, for the lane
+// operations headers whose instruction sets have no mask registers
+// (two_bit_lane_ops_sse41.h, two_bit_lane_ops_avx2.h): included by them
+// once they have named the namespace and defined the value operations.
+#pragma once
+
+namespace dithra {
+namespace lanes {
+namespace DITHRA_LANES_ISA {
+
+using M = V;
+
+LANES_FN inline M Not(M m) { return AndNot(m, Set(-1)); }
+// The lanes of a value whose lanes are all ones or all zeros.
+LANES_FN inline M MaskOf(V m) { return m; }
+// Lanes where (a & bits) != 0.
+LANES_FN inline M AnyOf(V a, V bits) { return Not(Eq(And(a, bits), Zero())); }
+// a + b, a - b, a | b in the lanes of m, else a.
+LANES_FN inline V AddIf(V a, M m, V b) { return Add(a, And(m, b)); }
+LANES_FN inline V SubIf(V a, M m, V b) { return Sub(a, And(m, b)); }
+LANES_FN inline V OrIf(V a, M m, V b) { return Or(a, And(m, b)); }
+
+}  // namespace DITHRA_LANES_ISA
+}  // namespace lanes
+}  // namespace dithra
