@@ -227,14 +227,20 @@ class LaneWords {
     Store(word[0], Or(lead_[0], SwapNibbles(words_[0])));
     Store(word[1], Or(lead_[1], SwapNibbles(words_[1])));
     const size_t at = offset_;
-    for (int32_t l = 0; l < count_; ++l) {
-      // The processors these lanes run on store a word in byte order.
-      std::memcpy(planes_[l].out[1] + at, &word[1][l], sizeof(int32_t));
-      std::memcpy(planes_[l].out[0] + at, &word[0][l], sizeof(int32_t));
+    if (count_ == kLanes) {
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) StoreWords(planes_[l], at, word[0][l], word[1][l]);
+    } else {
+      for (int32_t l = 0; l < count_; ++l) StoreWords(planes_[l], at, word[0][l], word[1][l]);
     }
     offset_ = static_cast<uint32_t>(at) + 4;
     words_[0] = words_[1] = lead_[0] = lead_[1] = Zero();
     position_ = 0;
+  }
+  static void StoreWords(const TwoBitLineArgs& plane, size_t at, int32_t word0, int32_t word1) {
+    // The processors these lanes run on store a word in byte order.
+    std::memcpy(plane.out[1] + at, &word1, sizeof(word1));
+    std::memcpy(plane.out[0] + at, &word0, sizeof(word0));
   }
   LANES_FN static V SwapNibbles(V v) {
     const V low = Set(0x0F0F0F0F);
