@@ -73,17 +73,18 @@ class ErrorWindows {
       LoadBatch();
     }
   }
-  // The counts are read once into locals: the stores through the lines
-  // could otherwise be taken to change them.
+  // The counts and the columns' places are read once into locals: the
+  // stores could otherwise be taken to change them.
   LANES_FN void LoadBatch() {
     const int32_t at = loaded_;
+    int32_t* const to[kStages] = {At(0, at), At(1, at)};
 #pragma GCC unroll 2
     for (int32_t s = 0; s < kStages; ++s) {
       V r[kLanes];
 #pragma GCC unroll 8
       for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(lines_[s][l] + at);
       Transpose(r);
-      int32_t* const columns = At(s, at);
+      int32_t* const columns = to[s];
 #pragma GCC unroll 8
       for (int32_t j = 0; j < kLanes; ++j) Store(columns + j * kLanes, r[j]);
     }
@@ -92,10 +93,11 @@ class ErrorWindows {
   LANES_FN void StoreBatch() {
     const int32_t at = stored_;
     const int32_t count = count_;
+    const int32_t* const from[kStages] = {At(0, at), At(1, at)};
 #pragma GCC unroll 2
     for (int32_t s = 0; s < kStages; ++s) {
       V r[kLanes];
-      const int32_t* const columns = At(s, at);
+      const int32_t* const columns = from[s];
 #pragma GCC unroll 8
       for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kLanes);
       Transpose(r);

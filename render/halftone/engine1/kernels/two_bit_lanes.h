@@ -293,8 +293,10 @@ class LanesKernel : LanesState {
 
 template <typename Stages>
 LANES_FN void LanesKernel<Stages>::Block(int32_t x, const StageValues& in, M live, ErrorWindows& errors) {
-  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], Columns{errors.At(0, x)}, in.medium, live);
-  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], Columns{errors.At(1, x)}, in.small, live);
+  // Both places first: the windows do not move during a block.
+  const Columns medium{errors.At(0, x)}, small{errors.At(1, x)};
+  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, in.medium, live);
+  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, in.small, live);
 }
 
 template <typename Stages>
