@@ -9,7 +9,8 @@
 // lane order (one register a column): a column comes in a batch (as many
 // columns as lanes) just before the first block that reaches it and goes
 // back once no later block can reach it; the level words come in batches
-// too (two_bit_lane_windows.h). Cells and dot values are gathered lane by
+// too (two_bit_lane_windows.h), and the output words go out a pair at a
+// time (two_bit_lane_words.h). Cells and dot values are gathered lane by
 // lane from each plane's own.
 //
 // The walk is built once per instruction set: a lane operations header
@@ -26,6 +27,7 @@
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/two_bit_lane_windows.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_words.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
 #ifndef DITHRA_LANES_ISA
