@@ -32,6 +32,9 @@ LANES_FN inline V And(V a, V b) { return _mm_and_si128(a, b); }
 LANES_FN inline V AndNot(V notA, V b) { return _mm_andnot_si128(notA, b); }
 LANES_FN inline V Or(V a, V b) { return _mm_or_si128(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm_min_epu32(a, b); }
+// Each lane: the products of a's and b's signed 16-bit halves, low by
+// low plus high by high.
+LANES_FN inline V MulAddHalves(V a, V b) { return _mm_madd_epi16(a, b); }
 LANES_FN inline V Gt(V a, V b) { return _mm_cmpgt_epi32(a, b); }
 LANES_FN inline V Eq(V a, V b) { return _mm_cmpeq_epi32(a, b); }
 // b where m is set, else a.

@@ -25,6 +25,9 @@ LANES_FN inline V And(V a, V b) { return _mm256_and_si256(a, b); }
 LANES_FN inline V AndNot(V notA, V b) { return _mm256_andnot_si256(notA, b); }
 LANES_FN inline V Or(V a, V b) { return _mm256_or_si256(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm256_min_epu32(a, b); }
+// Each lane: the products of a's and b's signed 16-bit halves, low by
+// low plus high by high.
+LANES_FN inline V MulAddHalves(V a, V b) { return _mm256_madd_epi16(a, b); }
 template <int N>
 LANES_FN inline V Sra(V a) {
   return _mm256_srai_epi32(a, N);

@@ -8,9 +8,10 @@
 // The error lines are read and written through a small window of columns in
 // lane order (one register a column): a column comes in a batch (as many
 // columns as lanes) just before the first block that reaches it and goes
-// back once no later block can reach it. Cells and dot values are gathered
-// lane by lane from each plane's own; the level words come in batches too
-// (LevelColumns).
+// back once no later block can reach it; the level words come in batches
+// too (two_bit_lane_windows.h), and the output words go out a pair at a
+// time (two_bit_lane_words.h). Cells and dot values are gathered lane by
+// lane from each plane's own.
 //
 // The walk is built once per instruction set: a lane operations header
 // (two_bit_lane_ops_avx2.h, two_bit_lane_ops_sse41.h) comes first and names
@@ -23,9 +24,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <optional>
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_windows.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_words.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
 #ifndef DITHRA_LANES_ISA
@@ -37,84 +39,8 @@ namespace lanes {
 namespace DITHRA_LANES_ISA {
 
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
-// Room for the 40 or so columns in use at once, and for as many again
-// before they have to slide back.
-constexpr int32_t kWindowColumns = 96;
-// The columns a block at x reaches: x - 9 .. x + 10.
-constexpr int32_t kReachBack = 9;
-constexpr int32_t kReachAhead = 10;
-
 // `value` in the lanes where (a & bits) != 0, else 0.
 LANES_FN inline V IfAny(V a, V bits, V value) { return And(AnyOf(a, bits), value); }
-
-// One stage's error line of every lane, as a window of columns in lane
-// order. The columns in use follow each other in memory, so that the
-// columns a block reaches are fixed offsets from its own; when the window's
-// end is reached, the columns still in use slide back to its start.
-class ErrorRing {
- public:
-  // Lanes from `count` on have no line: they read lane 0's (their columns
-  // are never stored back).
-  ErrorRing(int32_t* const lines[kLanes], int32_t count, int32_t first)
-      : count_(count), origin_(first), loaded_(first), stored_(first) {
-    for (int32_t l = 0; l < kLanes; ++l) lines_[l] = l < count ? lines[l] : lines[0];
-  }
-  // In pointer-sized arithmetic, so that the columns a block reaches are
-  // addressed from one base.
-  int32_t* At(int32_t x) { return columns_[static_cast<intptr_t>(x) - origin_]; }
-  // Before the block at x: what it reaches is in the window. Columns go
-  // back when the next batch comes in (the window has room for them till
-  // then).
-  LANES_FN void Reach(int32_t x) {
-    if (loaded_ > x + kReachAhead) return;
-    while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
-    while (loaded_ <= x + kReachAhead) {
-      if (loaded_ - stored_ + kLanes > kWindowColumns) StoreBatch();
-      if (loaded_ - origin_ + kLanes > kWindowColumns) Slide();
-      LoadBatch();
-    }
-  }
-  LANES_FN void StoreAll() {
-    while (stored_ < loaded_) StoreBatch();
-  }
-
- private:
-  LANES_FN void LoadBatch() {
-    V r[kLanes];
-#pragma GCC unroll 8
-    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(lines_[l] + loaded_);
-    Transpose(r);
-    int32_t* const columns = At(loaded_);
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < kLanes; ++j) Store(columns + j * kLanes, r[j]);
-    loaded_ += kLanes;
-  }
-  LANES_FN void StoreBatch() {
-    V r[kLanes];
-    const int32_t* const columns = At(stored_);
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kLanes);
-    Transpose(r);
-    if (count_ == kLanes) {
-#pragma GCC unroll 8
-      for (int32_t l = 0; l < kLanes; ++l) Store(lines_[l] + stored_, r[l]);
-    } else {
-      for (int32_t l = 0; l < count_; ++l) Store(lines_[l] + stored_, r[l]);
-    }
-    stored_ += kLanes;
-  }
-  void Slide() {
-    std::memmove(columns_[0], At(stored_), sizeof(columns_[0]) * static_cast<size_t>(loaded_ - stored_));
-    origin_ = stored_;
-  }
-
-  int32_t* lines_[kLanes];
-  int32_t count_;
-  int32_t origin_;  // the column at the window's start
-  int32_t loaded_;  // columns before it are in the window (or stored back)
-  int32_t stored_;  // columns before it are back in the lines
-  alignas(32) int32_t columns_[kWindowColumns][kLanes] = {};
-};
 
 // The columns around a block's own (offsets from -kReachBack to kReachAhead).
 struct Columns {
@@ -126,54 +52,9 @@ struct Columns {
   }
 };
 
-// The level words of every lane, read a batch of kLanes pairs at a time
-// (a run of each lane's words turned into one column a pair), so that a
-// block reads its levels with one load instead of a gather.
-class LevelColumns {
- public:
-  // `pairs`: how many pairs the walk reads from each level array.
-  LevelColumns(const uint32_t* const levels[kLanes], int32_t pairs) : pairs_(pairs) {
-    for (int32_t l = 0; l < kLanes; ++l) levels_[l] = reinterpret_cast<const int32_t*>(levels[l]);
-  }
-  // The pairs come in order from 0.
-  LANES_FN V At(int32_t pair) {
-    const int32_t j = pair & (kLanes - 1);
-    if (j == 0) Fill(pair);
-    return Load(columns_[j]);
-  }
-
- private:
-  LANES_FN void Fill(int32_t pair) {
-    V r[kLanes];
-    const int32_t n = std::min(kLanes, pairs_ - pair);
-    for (int32_t l = 0; l < kLanes; ++l) {
-      if (n == kLanes) {
-        r[l] = Load(levels_[l] + pair);
-      } else {
-        // The last batch reads no further than the walk does.
-        alignas(32) int32_t tail[kLanes] = {};
-        for (int32_t j = 0; j < n; ++j) tail[j] = levels_[l][pair + j];
-        r[l] = Load(tail);
-      }
-    }
-    Transpose(r);
-    for (int32_t j = 0; j < kLanes; ++j) Store(columns_[j], r[j]);
-  }
-
-  const int32_t* levels_[kLanes];
-  int32_t pairs_;
-  alignas(32) int32_t columns_[kLanes][kLanes];
-};
-
 // One stage of every lane (DiffusionStage in lanes).
 struct LaneStage {
   V carry, carryLow, pendLeft, pendNext, pendRight, idle, history;
-};
-
-// A block's inputs, lane by lane.
-struct LaneBlock {
-  alignas(32) int32_t value[3][4][kLanes];  // slot, pixel, lane
-  alignas(32) int32_t cell[4][kLanes];
 };
 
 // Bit of pixel k's code in a block's code value (BlockCodeShift, per lane).
@@ -321,12 +202,79 @@ struct StageEnd {
   }
 };
 
+// A block's values for the two stages, pixel by pixel: each stage reads its
+// four where they lie (its `a`).
+struct StageValues {
+  V medium[4];
+  V small[4];
+};
+
+// Where a zone's blocks find their dot values in every lane. A lane's sets
+// A and B are counted in steps of 8 bytes from the first level table, so
+// that entry 2v of a set lies 3v steps on (the gather scales by 8, the walk
+// multiplies by 3) and its three values are read from three bases.
+struct ZoneValues {
+  static_assert(sizeof(DotLevelEntry) == 12 && sizeof(DotLevelTable) % 8 == 0 &&
+                    sizeof(DotLevelTable::set[0]) % 8 == 0,
+                "every set starts on an 8-byte step from the first table");
+  static constexpr int32_t kStep = 8;
+
+  const char* tables;  // the first level table
+  V setA, setB;        // each lane's sets, in steps
+  bool flat;           // a flag-1 zone: set B alone
+
+  // The three values (small, medium, large) of ink byte `entry` in every
+  // lane: set B in a flag-1 zone, else the blend of A and B at the
+  // column's step t (BlendZoneValue, truncated toward zero).
+  LANES_FN void Of(V entry, V t, V value[3]) const {
+    const V at = Add(Add(entry, entry), entry);
+    const V atB = Add(at, setB);
+#pragma GCC unroll 3
+    for (int32_t s = 0; s < 3; ++s) value[s] = Gather<kStep>(tables + 4 * s, atB);
+    if (flat) return;
+    const V atA = Add(at, setA);
+#pragma GCC unroll 3
+    for (int32_t s = 0; s < 3; ++s) {
+      const V a = Gather<kStep>(tables + 4 * s, atA);
+      // b (32 - t) + a t, as 32 b + (a - b) t: the same in wrapping
+      // arithmetic, with one multiply.
+      const V m = Add(Sll(value[s], 5), MulLo(Sub(a, value[s]), t));
+      value[s] = Sra<5>(Add(m, Srl(Sra<31>(m), 27)));
+    }
+  }
+};
+
+// The codes the large values give a block: 3 where a pixel's large value
+// is above its cell. `near` holds the cells of pixels 0 and 2 (low and high
+// halves), `far` those of pixels 1 and 3. (A free function: as a member
+// of the walk, a template, its vector return is taken for one without the
+// target's registers.)
+LANES_FN inline V LargeCodes(const LanesState& k, const V large[4], V near, V far) {
+  // A multiply-add of the halves by 1 and 0 sign-extends a low half.
+  const V cell[4] = {MulAddHalves(near, k.C<1>()), MulAddHalves(far, k.C<1>()), Sra<16>(near), Sra<16>(far)};
+  // Pixels 2 and 3 sit four bits above pixels 0 and 1: both pairs are
+  // masked with the same constants and the second one shifted up.
+  static_assert(BlockCodeShift(2) == BlockCodeShift(0) + 4 && BlockCodeShift(3) == BlockCodeShift(1) + 4);
+  V pair[2];
+#pragma GCC unroll 2
+  for (int32_t h = 0; h < 2; ++h) {
+    pair[h] = Or(And(Gt(large[2 * h], cell[2 * h]), k.C<(3 << BlockCodeShift(0))>()),
+                 And(Gt(large[2 * h + 1], cell[2 * h + 1]), k.C<(3 << BlockCodeShift(1))>()));
+  }
+  return Or(pair[0], Sll(pair[1], 4));
+}
+
 // The walk of a kernel's planes in lanes. Stages supplies, by template:
 //   static constexpr int32_t kIdleBlocks;
 //   template <DiffusionPass> static void Run(LanesState&, LaneStage&,
 //       Columns, const V a[4], M live);
 // (live: the lanes whose block is not blank; a blank block empties both
 // stages, as the one-plane frame's Empty does).
+//
+// The stages are called out of line, so that every value of the walk lives
+// in memory across a block: the walk reads its constants as memory
+// operands (C<>) rather than build them again at every block, and hands
+// each stage its values where the block left them.
 template <typename Stages>
 class LanesKernel : LanesState {
  public:
@@ -337,8 +285,7 @@ class LanesKernel : LanesState {
   LANES_FN void Run();
 
  private:
-  LANES_FN void Block(int32_t x, const LaneBlock& b, M live, ErrorRing& medium, ErrorRing& small);
-  LANES_FN void Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from, int32_t to);
+  LANES_FN void Block(int32_t x, const StageValues& in, M live, ErrorWindows& errors);
 
   const TwoBitLineArgs* p_;
   int32_t count_;
@@ -346,46 +293,12 @@ class LanesKernel : LanesState {
   LaneStage stage_[2];
 };
 
-// The three values of ink byte `entry` (entry 2v of the set) for pixels
-// from .. to - 1: set B in a flag-1 zone, else the blend of A and B at the
-// column's step (BlendZoneValue: truncated toward zero).
 template <typename Stages>
-LANES_FN void LanesKernel<Stages>::Values(V entry, V setA, V setB, bool flat, int32_t step, LaneBlock& b, int32_t from,
-                                  int32_t to) {
-  const void* const base = &w->dotLevels[0];
-  const V offset = MulLo(entry, Set(2 * static_cast<int32_t>(sizeof(DotLevelEntry))));
-  const V atB = Add(setB, offset);
-  const V atA = Add(setA, offset);
-#pragma GCC unroll 3
-  for (int32_t s = 0; s < 3; ++s) {
-    V value = Gather<1>(base, Add(atB, Set(4 * s)));
-    if (!flat) {
-      const V a = Gather<1>(base, Add(atA, Set(4 * s)));
-      const V m = Add(MulLo(value, Set(32 - step)), MulLo(a, Set(step)));
-      value = Sra<5>(Add(m, Srl(Sra<31>(m), 27)));
-    }
-#pragma GCC unroll 4
-    for (int32_t k = from; k < to; ++k) Store(b.value[s][k], value);
-  }
-}
-
-template <typename Stages>
-LANES_FN void LanesKernel<Stages>::Block(int32_t x, const LaneBlock& b, M live, ErrorRing& medium,
-                                         ErrorRing& small) {
-  V large = Zero();
-#pragma GCC unroll 4
-  for (int32_t k = 0; k < 4; ++k) {
-    const M above = Gt(Load(b.value[2][k]), Load(b.cell[k]));
-    large = OrIf(large, above, Set(3 << BlockCodeShift(k)));
-  }
-  codes = And(live, large);
-  V a[4];
-#pragma GCC unroll 4
-  for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[1][k]);
-  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], Columns{medium.At(x)}, a, live);
-#pragma GCC unroll 4
-  for (int32_t k = 0; k < 4; ++k) a[k] = Load(b.value[0][k]);
-  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], Columns{small.At(x)}, a, live);
+LANES_FN void LanesKernel<Stages>::Block(int32_t x, const StageValues& in, M live, ErrorWindows& errors) {
+  // Both places first: the windows do not move during a block.
+  const Columns medium{errors.At(0, x)}, small{errors.At(1, x)};
+  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, in.medium, live);
+  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, in.small, live);
 }
 
 template <typename Stages>
@@ -403,11 +316,9 @@ LANES_FN void LanesKernel<Stages>::Run() {
     st.idle = Set(Stages::kIdleBlocks);
   }
   const LineWindow& window = *a0.window;
-  std::optional<TwoBitWords> words[kLanes];
   int32_t* mediumLines[kLanes] = {};
   int32_t* smallLines[kLanes] = {};
   for (int32_t l = 0; l < count_; ++l) {
-    words[l].emplace(p_[l]);
     mediumLines[l] = p_[l].mediumErrors;
     smallLines[l] = p_[l].smallErrors;
   }
@@ -418,21 +329,17 @@ LANES_FN void LanesKernel<Stages>::Run() {
       break;
     }
   }
-  // The window starts a batch back from the first reach (inside the line's margin).
+  // The windows start a batch back from the first reach (inside the line's margin).
   const int32_t from = std::max(first - kReachBack - (kLanes - 1), -kErrorLineMargin);
-  ErrorRing medium(mediumLines, count_, from);
-  ErrorRing small(smallLines, count_, from);
+  ErrorWindows errors(mediumLines, smallLines, count_, from);
 
   // The two output words of each lane (the lead-in's codes to begin with).
-  alignas(32) int32_t leadIn[2][kLanes] = {};
-  for (int32_t l = 0; l < count_; ++l) {
-    leadIn[0][l] = static_cast<int32_t>(words[l]->word(0));
-    leadIn[1][l] = static_cast<int32_t>(words[l]->word(1));
-  }
-  V lineWords[2] = {Load(leadIn[0]), Load(leadIn[1])};
-  int32_t position = count_ > 0 ? words[0]->position() : 0;
+  LaneWords lineWords(p_, count_);
   const uint32_t wrap = MatrixWrapMask(w.matrix);
-  PairWalk walk(a0.levels, a0.detail, a0.bitTable);  // the detail bitmap is the band's
+  // The detail bitmap is the band's: bit i of a word for pair i of its 32
+  // (the kernels' bit tables, as PairWalk reads them).
+  const uint32_t* const detail = a0.detail;
+  uint32_t detailBits = 0;
   // Lanes without a plane read lane 0's tables and levels and stay blank.
   alignas(32) int32_t activeLanes[kLanes] = {};
   const uint32_t* levelArrays[kLanes] = {};
@@ -455,79 +362,74 @@ LANES_FN void LanesKernel<Stages>::Run() {
   }
   LevelColumns levels(levelArrays, pairs);
   int32_t pair = 0;
-  LaneBlock b = {};
+  StageValues in;
   for (int32_t z = 0; z < kZoneCount; ++z) {
     const ZoneRecord& zone = window.zone[z];
     if (zone.start >= zone.end) continue;
-    // Byte offsets of each lane's sets A and B from the first level table.
     const ZoneSets sets = ZoneSetsOf(z, a0.bandSet);
-    alignas(32) int32_t offsetA[kLanes], offsetB[kLanes];
+    alignas(32) int32_t stepsA[kLanes], stepsB[kLanes];
     for (int32_t l = 0; l < kLanes; ++l) {
       const DotLevelTable& table = *p_[l < count_ ? l : 0].table;
-      offsetA[l] = static_cast<int32_t>(reinterpret_cast<const char*>(&table.set[sets.a][0]) - tableBase);
-      offsetB[l] = static_cast<int32_t>(reinterpret_cast<const char*>(&table.set[sets.b][0]) - tableBase);
+      stepsA[l] = static_cast<int32_t>((reinterpret_cast<const char*>(&table.set[sets.a][0]) - tableBase) /
+                                       ZoneValues::kStep);
+      stepsB[l] = static_cast<int32_t>((reinterpret_cast<const char*>(&table.set[sets.b][0]) - tableBase) /
+                                       ZoneValues::kStep);
     }
-    const V setA = Load(offsetA), setB = Load(offsetB);
-    const bool flat = zone.flag != 0;
+    const ZoneValues values{tableBase, Load(stepsA), Load(stepsB), zone.flag != 0};
     for (int32_t x = zone.start; x < zone.end; x += 2) {
-      cellIndex = And(Add(cellIndex, Set(4)), wrapMask);
+      cellIndex = And(Add(cellIndex, C<4>()), wrapMask);
       // Cells p0, p2 at the index and p1, p3 two cells on.
       const V near = Gather<2>(cellBase, cellIndex);
       const V far = Gather<2>(cellBase2, cellIndex);
-      Store(b.cell[0], Sra<16>(Sll(near, 16)));
-      Store(b.cell[2], Sra<16>(near));
-      Store(b.cell[1], Sra<16>(Sll(far, 16)));
-      Store(b.cell[3], Sra<16>(far));
       const V level = levels.At(pair);
-      const int32_t step = flat ? 0 : ZoneBlendStep(w, z, x);
+      const V step = values.flat ? Zero() : Set(ZoneBlendStep(w, z, x));
       M live = active;  // the lanes whose block is not blank
-      if (walk.detail()) {
+      V large[4];
+      if ((pair & 31) == 0) detailBits = detail[pair / 32];
+      const bool detailed = (detailBits & 1u) != 0;
+      detailBits >>= 1;
+      if (detailed) {
+        // Pixel k's ink byte at bits 8 (3 - k) of the level word.
+        const V entry[4] = {Srl(level, 24), And(Srl(level, 16), C<255>()), And(Srl(level, 8), C<255>()),
+                            And(level, C<255>())};
 #pragma GCC unroll 4
         for (int32_t k = 0; k < 4; ++k) {
-          const V entry = And(Srl(level, 8 * (3 - k)), Set(255));
-          Values(entry, setA, setB, flat, step, b, k, k + 1);
+          V value[3];
+          values.Of(entry[k], step, value);
+          in.small[k] = value[0];
+          in.medium[k] = value[1];
+          large[k] = value[2];
         }
       } else {
-        const V entry = And(level, Set(255));
+        const V entry = And(level, C<255>());
         live = AndNot(Eq(entry, Zero()), active);
-        Values(entry, setA, setB, flat, step, b, 0, 4);
-      }
-      walk.Next();
-      ++pair;
-      medium.Reach(x);
-      small.Reach(x);
-      Block(x, b, live, medium, small);
-      const int32_t shift = TwoBitWords::PairShift(position);
-      lineWords[0] = Or(lineWords[0], Sll(And(codes, Set(15)), shift));
-      lineWords[1] = Or(lineWords[1], Sll(Srl(codes, 4), shift));
-      position += 2;
-      if (position == kTwoBitPositions) {
-        alignas(32) int32_t word0[kLanes], word1[kLanes];
-        Store(word0, lineWords[0]);
-        Store(word1, lineWords[1]);
-        for (int32_t l = 0; l < count_; ++l) {
-          words[l]->StoreWords(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]));
+        V value[3];
+        values.Of(entry, step, value);
+#pragma GCC unroll 4
+        for (int32_t k = 0; k < 4; ++k) {
+          in.small[k] = value[0];
+          in.medium[k] = value[1];
+          large[k] = value[2];
         }
-        lineWords[0] = lineWords[1] = Zero();
-        position = 0;
       }
+      ++pair;
+      codes = And(live, LargeCodes(*this, large, near, far));
+      errors.Reach(x);
+      Block(x, in, live, errors);
+      lineWords.Put(codes);
     }
   }
-  medium.StoreAll();
-  small.StoreAll();
+  errors.StoreAll();
+  lineWords.Finish(w);
 
   // The stages' pending values go to the error lines at the final column.
-  alignas(32) int32_t pend[2][3][kLanes], word0[kLanes], word1[kLanes];
-  Store(word0, lineWords[0]);
-  Store(word1, lineWords[1]);
+  alignas(32) int32_t pend[2][3][kLanes];
   for (int32_t s = 0; s < 2; ++s) {
     Store(pend[s][0], stage_[s].pendLeft);
     Store(pend[s][1], stage_[s].pendRight);
   }
   const int32_t end = FinalColumn(window);
   for (int32_t l = 0; l < count_; ++l) {
-    words[l]->Resume(static_cast<uint32_t>(word0[l]), static_cast<uint32_t>(word1[l]), position);
-    words[l]->Finish(w.band.bitOffset, w.band.width);
     p_[l].mediumErrors[end - 2] = pend[0][0][l];
     p_[l].mediumErrors[end - 1] = pend[0][1][l];
     p_[l].smallErrors[end - 2] = pend[1][0][l];
