@@ -46,8 +46,11 @@ struct Mode1Stages {
   LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
 
+// Built into the walk's block rather than called: the block's values and
+// the stage's state then stay in registers (where there are enough of them).
 template <DiffusionPass kStage>
-LANES_FN void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live) {
+LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns,
+                                                                    const V a[4], M live) {
   constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
   const V code = k.C<(kMedium ? 2 : 1)>();
