@@ -64,31 +64,65 @@ inline void ReadLighterAndWhite(uint8_t*& line, uint32_t& first, uint32_t& secon
   line += 2 * kInputPixelBytes;
 }
 
+// A node's two words read as one little-endian 64-bit word (w0 low).
 inline uint64_t ReadNode(const uint32_t* table, uint32_t node) {
-  return static_cast<uint64_t>(table[2 * node]) | static_cast<uint64_t>(table[2 * node + 1]) << 32;
+  uint64_t v;
+  std::memcpy(&v, table + 2 * node, sizeof v);
+  return v;
 }
 
 inline uint32_t Channel(uint32_t pixel, int32_t c) { return (pixel >> (8 * c)) & 255u; }
+
+// |a - b| in each byte.
+inline __m128i Distance(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
 
 // Every channel of p0 near p3's, p1 near p0's and p1 near p2's.
 inline bool FlatPair(__m128i px) {
   const __m128i a = _mm_shuffle_epi32(px, _MM_SHUFFLE(1, 1, 1, 0));
   const __m128i b = _mm_shuffle_epi32(px, _MM_SHUFFLE(2, 2, 0, 3));
-  const __m128i distance = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
-  const __m128i over = _mm_and_si128(_mm_subs_epu8(distance, _mm_set1_epi8(static_cast<char>(kFlatSpread))),
+  const __m128i over = _mm_and_si128(_mm_subs_epu8(Distance(a, b), _mm_set1_epi8(static_cast<char>(kFlatSpread))),
                                      _mm_set1_epi32(0x00FFFFFF));
   return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// Every channel of pixel a within the smoothing limit of pixel b's.
-inline bool CloseTo(uint32_t a, uint32_t b) {
-  const __m128i x = _mm_cvtsi32_si128(static_cast<int32_t>(a));
-  const __m128i y = _mm_cvtsi32_si128(static_cast<int32_t>(b));
-  const __m128i distance = _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x));
-  const __m128i limit = _mm_setr_epi8(kSmoothLimit[0], kSmoothLimit[1], kSmoothLimit[2], -1, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      0, 0, 0, 0);
-  const __m128i over = _mm_subs_epu8(distance, limit);
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+// For two pairs, line 0's pixels in `a` (p0 p1 of the first, then of the
+// second) and line 1's in `b`: in each pair's eight bytes, the channel
+// bytes by which its pixels lie further apart than a flat pair's spread
+// (p0 from p3, p1 from p2, p0 from p1); all zero when the pair is flat.
+inline __m128i SpreadExcess(__m128i a, __m128i b) {
+  const __m128i across = Distance(a, _mm_shuffle_epi32(b, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i along = Distance(a, _mm_shuffle_epi32(a, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_and_si128(_mm_subs_epu8(_mm_max_epu8(across, along), _mm_set1_epi8(static_cast<char>(kFlatSpread))),
+                       _mm_set1_epi32(0x00FFFFFF));
+}
+
+// Bit k set when pair k of four is flat (pairs 0 and 1 from a0/b0, 2 and 3 from a1/b1).
+inline uint32_t FlatBits(__m128i a0, __m128i b0, __m128i a1, __m128i b1) {
+  const __m128i zero = _mm_setzero_si128();
+  // A pair's two dwords both zero: as two words, then one dword of all ones.
+  const __m128i words = _mm_packs_epi32(_mm_cmpeq_epi32(SpreadExcess(a0, b0), zero),
+                                        _mm_cmpeq_epi32(SpreadExcess(a1, b1), zero));
+  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(words, _mm_set1_epi32(-1)))));
+}
+
+// Each pixel of `now` within the smoothing limit of the one of `before` in
+// the same lane: bit k for lane k.
+inline uint32_t CloseBits(__m128i now, __m128i before) {
+  const __m128i limit = _mm_setr_epi8(kSmoothLimit[0], kSmoothLimit[1], kSmoothLimit[2], -1, kSmoothLimit[0],
+                                      kSmoothLimit[1], kSmoothLimit[2], -1, kSmoothLimit[0], kSmoothLimit[1],
+                                      kSmoothLimit[2], -1, kSmoothLimit[0], kSmoothLimit[1], kSmoothLimit[2], -1);
+  const __m128i over = _mm_subs_epu8(Distance(now, before), limit);
+  return static_cast<uint32_t>(
+      _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(over, _mm_setzero_si128()))));
+}
+
+// Two pairs' channel averages (sum of the four pixels >> 2) in 16-bit
+// lanes, the first pair's in words 0-3; line 0's pixels in `a`, line 1's in `b`.
+inline __m128i PairAverages(__m128i a, __m128i b) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+  const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second)), 2);
 }
 
 // The eight levels of a pair, bytes 0-3 of the nodes in `low`, 4-7 in `high`.
@@ -110,19 +144,25 @@ inline PairLevels DetailLevels(const uint64_t node[4]) {
 }
 
 // Four pairs' levels, pair-major, turned plane-major and stored a plane a
-// register, or (for the band's last pairs) plane by plane.
+// register: a group at once, or a pair at a time; the band's last pairs
+// (after the last full group) plane by plane.
 class LevelStores {
  public:
   explicit LevelStores(HtEngine1Work& w) {
     for (int32_t r = 0; r < 8; ++r) out_[r] = w.levelArrays[kPlaneOfByte.plane[r]];
+  }
+  // Pairs at .. at + 3; `at` a multiple of four.
+  void PutFour(uint32_t at, const PairLevels l[4]) {
+    Store(l[0].low, l[1].low, l[2].low, l[3].low, at, 0);
+    Store(l[0].high, l[1].high, l[2].high, l[3].high, at, 4);
   }
   void Put(uint32_t pair, const PairLevels& l) {
     const uint32_t slot = pair & 3u;
     low_[slot] = l.low;
     high_[slot] = l.high;
     if (slot == 3) {
-      Store(low_, pair - 3, 0);
-      Store(high_, pair - 3, 4);
+      Store(low_[0], low_[1], low_[2], low_[3], pair - 3, 0);
+      Store(high_[0], high_[1], high_[2], high_[3], pair - 3, 4);
     }
   }
   // The pairs after the last full group of four; `pairs` in all.
@@ -138,46 +178,146 @@ class LevelStores {
   }
 
  private:
-  void Store(const __m128i rows[4], uint32_t at, int32_t firstByte) {
-    const __m128i t0 = _mm_unpacklo_epi32(rows[0], rows[1]);
-    const __m128i t1 = _mm_unpacklo_epi32(rows[2], rows[3]);
-    const __m128i t2 = _mm_unpackhi_epi32(rows[0], rows[1]);
-    const __m128i t3 = _mm_unpackhi_epi32(rows[2], rows[3]);
-    const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
-                                _mm_unpackhi_epi64(t2, t3)};
-    for (int32_t c = 0; c < 4; ++c) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out_[firstByte + c] + at), columns[c]);
-    }
+  void Store(__m128i row0, __m128i row1, __m128i row2, __m128i row3, uint32_t at, int32_t firstByte) {
+    const __m128i t0 = _mm_unpacklo_epi32(row0, row1);
+    const __m128i t1 = _mm_unpacklo_epi32(row2, row3);
+    const __m128i t2 = _mm_unpackhi_epi32(row0, row1);
+    const __m128i t3 = _mm_unpackhi_epi32(row2, row3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_[firstByte] + at), _mm_unpacklo_epi64(t0, t1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_[firstByte + 1] + at), _mm_unpackhi_epi64(t0, t1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_[firstByte + 2] + at), _mm_unpacklo_epi64(t2, t3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_[firstByte + 3] + at), _mm_unpackhi_epi64(t2, t3));
   }
   uint32_t* out_[8];
   __m128i low_[4] = {};
   __m128i high_[4] = {};
 };
 
+// The pass's state from pair to pair: the generator word, the last flat
+// pair (for smoothing), the detail bitmap and the level stores.
+class EightInkPass {
+ public:
+  EightInkPass(HtEngine1Work& w, uint32_t r, const uint32_t* bitTable)
+      : tables_{w.inkTables[1], w.inkTables[0]}, scale_(w.levelScale), r_(r), detail_(w.detailBitmap, bitTable),
+        stores_(w) {}
+
+  // One pair, its pixels read by any interleave code.
+  void Pair(const uint32_t p[4]) {
+    const __m128i px = _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]),
+                                      static_cast<int32_t>(p[2]), static_cast<int32_t>(p[3]));
+    PairLevels levels;
+    if (FlatPair(px)) {
+      const __m128i sums = PairAverages(px, _mm_srli_si128(px, 8));
+      const uint32_t average = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sums, sums)));
+      const bool smooth = previousFlat_ && CloseBits(_mm_cvtsi32_si128(static_cast<int32_t>(p[0])),
+                                                     _mm_cvtsi32_si128(static_cast<int32_t>(previousPixel_))) == 15u;
+      levels = Flat(p[0], average, smooth);
+    } else {
+      levels = Detail(p);
+    }
+    stores_.Put(pair_, levels);
+    Next();
+  }
+
+  // Four pairs of interleave code 0 at once: the next eight pixels of each
+  // line. Only while the pairs before came in groups of four.
+  void FourPairs(const uint8_t* line0, const uint8_t* line1) {
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line0));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line0 + 16));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line1));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line1 + 16));
+    const uint32_t flat = FlatBits(a0, b0, a1, b1);
+    alignas(16) uint32_t average[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(average), _mm_packus_epi16(PairAverages(a0, b0), PairAverages(a1, b1)));
+    // Each pair's first pixel, and the one of the pair before it (which
+    // counts only when that pair is flat).
+    const __m128i firsts = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a0), _mm_castsi128_ps(a1), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i before =
+        _mm_or_si128(_mm_slli_si128(firsts, 4), _mm_cvtsi32_si128(static_cast<int32_t>(previousPixel_)));
+    const uint32_t smooth = flat & (flat << 1 | static_cast<uint32_t>(previousFlat_)) & CloseBits(firsts, before);
+    alignas(16) uint32_t first[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(first), firsts);
+    PairLevels levels[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      if ((flat >> k) & 1u) {
+        levels[k] = Flat(first[k], average[k], ((smooth >> k) & 1u) != 0);
+      } else {
+        const uint32_t p[4] = {LoadPixel(line0 + 8 * k), LoadPixel(line0 + 8 * k + 4), LoadPixel(line1 + 8 * k),
+                               LoadPixel(line1 + 8 * k + 4)};
+        levels[k] = Detail(p);
+      }
+      Next();
+    }
+    stores_.PutFour(pair_ - 4, levels);
+  }
+
+  void Finish() {
+    stores_.Finish(pair_);
+    detail_.Finish();
+  }
+
+ private:
+  uint64_t Node(uint32_t pixel, uint32_t tagged) const {
+    const uint32_t* table = tables_[(tagged >> 24) == kTagInkTableA];
+    return ReadNode(table, InkGridNode(scale_, static_cast<int32_t>(Channel(pixel, 0)),
+                                       static_cast<int32_t>(Channel(pixel, 1)),
+                                       static_cast<int32_t>(Channel(pixel, 2)), NoiseOf(r_)));
+  }
+  // A flat pair: one look-up of its channel averages with its first pixel's
+  // tag, averaged with the flat pair before it when `smooth`.
+  PairLevels Flat(uint32_t first, uint32_t average, bool smooth) {
+    uint64_t node = Node(average, first);
+    if (smooth) node = AverageBytes<uint64_t>(node, previous_, RoundingBitOf(r_), kKeep);
+    previous_ = node;
+    previousPixel_ = first;
+    previousFlat_ = true;
+    return FlatLevels(node);
+  }
+  PairLevels Detail(const uint32_t p[4]) {
+    detail_.MarkDetail();
+    const uint64_t nodes[4] = {Node(p[0], p[0]), Node(p[1], p[1]), Node(p[2], p[2]), Node(p[3], p[3])};
+    previousFlat_ = false;
+    return DetailLevels(nodes);
+  }
+  void Next() {
+    r_ = StepNoise(r_);
+    ++pair_;
+    detail_.NextPair();
+  }
+
+  const uint32_t* const tables_[2];  // by "tag is table A's"
+  const int32_t* const scale_;
+  uint32_t r_;
+  bool previousFlat_ = false;
+  uint32_t previousPixel_ = 0;  // p0 of the last flat pair
+  uint64_t previous_ = 0;
+  uint32_t pair_ = 0;
+  DetailBitmapWriter detail_;
+  LevelStores stores_;
+};
+
 }  // namespace
 
 uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
                                   const uint32_t* bitTable) {
-  uint32_t r = DrawNoiseWord(&w.randomState);
+  EightInkPass pass(w, DrawNoiseWord(&w.randomState), bitTable);
   int32_t row[kPatternLength];
   GetInterleavePattern(w.interleaveCode, row);
   PatternWalk pattern(row, patternIndex);
   const int32_t endX = static_cast<int32_t>(w.endX);
-  const uint32_t* const tables[2] = {w.inkTables[1], w.inkTables[0]};  // by "tag is table A's"
-  const int32_t* const scale = w.levelScale;
-  bool previousFlat = false;
-  uint32_t previousPixel = 0;  // p0 of the last flat pair
-  uint64_t previous = 0;
-  uint32_t pair = 0;
-  DetailBitmapWriter detail(w.detailBitmap, bitTable);
-  LevelStores stores(w);
   // The line pointers in locals while the pass runs (the stores of the
   // levels could otherwise reach them).
   uint8_t* in0 = lines[0];
   uint8_t* in1 = lines[1];
+  // Code 0 four pairs at a time while none of them is the band's odd last column.
+  if (w.interleaveCode == 0) {
+    for (; x + 8 <= endX; x += 8) {
+      pass.FourPairs(in0, in1);
+      in0 += 8 * kInputPixelBytes;
+      in1 += 8 * kInputPixelBytes;
+    }
+  }
   for (; x < endX; x += 2) {
-    const uint32_t n = NoiseOf(r);
-    const uint32_t roundBit = RoundingBitOf(r);
     int32_t code = w.interleaveCode;
     if (x == endX - 1) code = code == -1 ? -2 : 1;
     uint32_t p[4];
@@ -199,42 +339,11 @@ uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_
         in1 += kInputPixelBytes;
       }
     }
-    const __m128i px = _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]),
-                                      static_cast<int32_t>(p[2]), static_cast<int32_t>(p[3]));
-    if (FlatPair(px)) {
-      // Channel sums in 16-bit lanes: pixels 0 + 2 and 1 + 3, then the two halves.
-      const __m128i zero = _mm_setzero_si128();
-      __m128i sum = _mm_add_epi16(_mm_unpacklo_epi8(px, zero), _mm_unpackhi_epi8(px, zero));
-      sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 2);
-      const int32_t c0 = _mm_extract_epi16(sum, 0), c1 = _mm_extract_epi16(sum, 1), c2 = _mm_extract_epi16(sum, 2);
-      const uint32_t* table = tables[(p[0] >> 24) == kTagInkTableA];
-      uint64_t node = ReadNode(table, InkGridNode(scale, c0, c1, c2, n));
-      const bool smooth = previousFlat && CloseTo(p[0], previousPixel);
-      if (smooth) node = AverageBytes<uint64_t>(node, previous, roundBit, kKeep);
-      previous = node;
-      previousPixel = p[0];
-      stores.Put(pair, FlatLevels(node));
-      previousFlat = true;
-    } else {
-      detail.MarkDetail();
-      uint64_t nodes[4];
-      for (int32_t i = 0; i < 4; ++i) {
-        const uint32_t* table = tables[(p[i] >> 24) == kTagInkTableA];
-        nodes[i] = ReadNode(table, InkGridNode(scale, static_cast<int32_t>(Channel(p[i], 0)),
-                                               static_cast<int32_t>(Channel(p[i], 1)),
-                                               static_cast<int32_t>(Channel(p[i], 2)), n));
-      }
-      stores.Put(pair, DetailLevels(nodes));
-      previousFlat = false;
-    }
-    r = StepNoise(r);
-    ++pair;
-    detail.NextPair();
+    pass.Pair(p);
   }
-  stores.Finish(pair);
+  pass.Finish();
   lines[0] = in0;
   lines[1] = in1;
-  detail.Finish();
   return 0;
 }
 
