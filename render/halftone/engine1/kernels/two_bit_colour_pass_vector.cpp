@@ -17,13 +17,12 @@ namespace {
 struct NodesOneByOne : NodeByNode {
   static constexpr bool kFourAtOnce = false;
   using NodeByNode::NodeByNode;
-  void Pixels(__m128i px, uint32_t noise, uint64_t out[4]) const {
+  PairLevels Detail(__m128i px, uint32_t noise) const {
     alignas(16) uint32_t p[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(p), px);
-    out[0] = One(p[0], p[0], noise);
-    out[1] = One(p[1], p[1], noise);
-    out[2] = One(p[2], p[2], noise);
-    out[3] = One(p[3], p[3], noise);
+    const uint64_t nodes[4] = {One(p[0], p[0], noise), One(p[1], p[1], noise), One(p[2], p[2], noise),
+                               One(p[3], p[3], noise)};
+    return DetailLevels(nodes);
   }
 };
 

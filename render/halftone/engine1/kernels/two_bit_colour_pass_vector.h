@@ -48,7 +48,6 @@ constexpr uint64_t kKeep = 0xFFull << (32 * kEightInkSlots[2].word + kEightInkSl
 
 namespace DITHRA_COLOUR_ISA {
 
-
 COLOUR_FN inline uint32_t LoadPixel(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, sizeof v);
@@ -74,7 +73,9 @@ COLOUR_FN inline void ReadLighterAndWhite(uint8_t*& line, uint32_t& first, uint3
 }
 
 // |a - b| in each byte.
-COLOUR_FN inline __m128i Distance(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)); }
+COLOUR_FN inline __m128i Distance(__m128i a, __m128i b) {
+  return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+}
 
 // Every channel of p0 near p3's, p1 near p0's and p1 near p2's.
 COLOUR_FN inline bool FlatPair(__m128i px) {
@@ -152,7 +153,8 @@ class NodeByNode {
       : tables_{w.inkTables[1], w.inkTables[0]}, scale_(w.levelScale) {}
   COLOUR_FN uint64_t One(uint32_t pixel, uint32_t tagged, uint32_t noise) const {
     const uint32_t* table = tables_[(tagged >> 24) == kTagInkTableA];
-    const uint32_t node = InkGridNode(scale_, static_cast<int32_t>(pixel & 255u), static_cast<int32_t>((pixel >> 8) & 255u),
+    const uint32_t node = InkGridNode(scale_, static_cast<int32_t>(pixel & 255u),
+                                      static_cast<int32_t>((pixel >> 8) & 255u),
                                       static_cast<int32_t>((pixel >> 16) & 255u), noise);
     // The node's two words as one little-endian 64-bit word (w0 low).
     uint64_t v;
@@ -187,6 +189,8 @@ class LevelStores {
       Store(high_[0], high_[1], high_[2], high_[3], pair - 3, 4);
     }
   }
+  // The level arrays by node byte (byte r's plane at r).
+  COLOUR_FN uint32_t* const* ByNodeByte() const { return out_; }
   // The pairs after the last full group of four; `pairs` in all.
   COLOUR_FN void Finish(uint32_t pairs) {
     const uint32_t left = pairs & 3u;
@@ -217,11 +221,13 @@ class LevelStores {
 
 // The pass's state from pair to pair: the generator word, the last flat
 // pair (for smoothing), the detail bitmap and the level stores. Lookup
-// finds nodes: One (a flat pair's, as NodeByNode) and Pixels (a detail
-// pair's four, each by its own tag, one noise); with Lookup::kFourAtOnce
-// also Averages (a group's four flat nodes, by the pairs' first pixels'
-// tags and the pairs' noises from FourNoises), looked up together before
-// the pairs that turn out flat take theirs.
+// finds nodes: One (a flat pair's, as NodeByNode) and Detail (a detail
+// pair's four, each by its own tag with one noise, as the pair's levels).
+// With Lookup::kFourAtOnce it also has Averages (a group's four flat
+// nodes, by the pairs' first pixels' tags and the noises FourNoises
+// gives), looked up together before the pairs that turn out flat take
+// theirs, and FlatGroup (a group of four flat pairs whole: nodes,
+// smoothing and levels).
 template <typename Lookup>
 class EightInkPass {
  public:
@@ -254,6 +260,16 @@ class EightInkPass {
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line1));
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line1 + 16));
     const uint32_t flat = FlatBits(a0, b0, a1, b1);
+    PairLevels levels[4];
+    if (flat == 0) {
+      // No pair flat (as in pictures of fine detail): nothing else to find first.
+      for (int32_t k = 0; k < 4; ++k) {
+        levels[k] = Detail(DetailPixels(line0, line1, k));
+        Next();
+      }
+      stores_.PutFour(pair_ - 4, levels);
+      return;
+    }
     const __m128i averages = _mm_packus_epi16(PairAverages(a0, b0), PairAverages(a1, b1));
     // Each pair's first pixel, and the one of the pair before it (which
     // counts only when that pair is flat).
@@ -267,11 +283,17 @@ class EightInkPass {
     alignas(16) uint32_t average[4];
     alignas(32) uint64_t flatNodes[4];
     if constexpr (Lookup::kFourAtOnce) {
-      if (flat != 0) lookup_.Averages(averages, firsts, lookup_.FourNoises(r_), flatNodes);
+      if (flat == 15u) {
+        previous_ = lookup_.FlatGroup(averages, firsts, smooth, r_, previous_, stores_.ByNodeByte(), pair_);
+        previousPixel_ = first[3];
+        previousFlat_ = true;
+        for (int32_t k = 0; k < 4; ++k) Next();
+        return;
+      }
+      lookup_.Averages(averages, firsts, lookup_.FourNoises(r_), flatNodes);
     } else {
       _mm_store_si128(reinterpret_cast<__m128i*>(average), averages);
     }
-    PairLevels levels[4];
     for (int32_t k = 0; k < 4; ++k) {
       if ((flat >> k) & 1u) {
         uint64_t node;
@@ -282,8 +304,7 @@ class EightInkPass {
         }
         levels[k] = Flat(node, first[k], ((smooth >> k) & 1u) != 0);
       } else {
-        levels[k] = Detail(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line0 + 8 * k)),
-                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line1 + 8 * k))));
+        levels[k] = Detail(DetailPixels(line0, line1, k));
       }
       Next();
     }
@@ -296,6 +317,11 @@ class EightInkPass {
   }
 
  private:
+  // Pair k's four pixels of a group, in lane order.
+  COLOUR_FN static __m128i DetailPixels(const uint8_t* line0, const uint8_t* line1, int32_t k) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line0 + 8 * k)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line1 + 8 * k)));
+  }
   // A flat pair's node (of its channel averages, by its first pixel's tag),
   // averaged with the flat pair's before it when `smooth`.
   COLOUR_FN PairLevels Flat(uint64_t node, uint32_t first, bool smooth) {
@@ -308,10 +334,8 @@ class EightInkPass {
   // A detail pair: a look-up per pixel (p0 p1 of line 0, p2 p3 of line 1, in lane order).
   COLOUR_FN PairLevels Detail(__m128i px) {
     detail_.MarkDetail();
-    alignas(32) uint64_t nodes[4];
-    lookup_.Pixels(px, NoiseOf(r_), nodes);
     previousFlat_ = false;
-    return DetailLevels(nodes);
+    return lookup_.Detail(px, NoiseOf(r_));
   }
   COLOUR_FN void Next() {
     r_ = StepNoise(r_);
