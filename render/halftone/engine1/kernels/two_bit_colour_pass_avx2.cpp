@@ -55,23 +55,22 @@ class GatheredNodes : public NodeByNode {
     const __m128i words = FourWords(r);
     __m256i nodes = Gather(averages, firsts, NoisesOf(words));
     if (smooth != 0) {
-      const __m256i lane = _mm256_setr_epi64x(1, 2, 4, 8);
-      const __m256i smoothed = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(smooth), lane), lane);
+      const __m256i bit = _mm256_setr_epi64x(1, 2, 4, 8);  // pair k's in lane k
+      const __m256i smoothed = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(smooth), bit), bit);
       // The bytes' lost halves are dropped where the rounding bit is 0.
       const __m256i floor = _mm256_and_si256(
           _mm256_cvtepi32_epi64(_mm_cmpeq_epi32(_mm_and_si128(words, _mm_set1_epi32(2)), _mm_setzero_si128())),
           _mm256_set1_epi8(1));
-      const __m256i keep = _mm256_set1_epi64x(static_cast<long long>(kKeep));
+      // Lane by lane, each against the lane before it (already final) or
+      // `previous`; the byte kept unsmoothed is put back at the end (no
+      // other byte depends on it).
+      const __m256i own = nodes;
       __m256i before = _mm256_set1_epi64x(static_cast<long long>(previous));
-      for (int32_t k = 0; k < 4; ++k) {
-        // Lane k against the lane before it (already final), or `previous`.
-        before = _mm256_blend_epi32(_mm256_permute4x64_epi64(nodes, _MM_SHUFFLE(2, 1, 0, 3)), before, 0x03);
-        __m256i average = _mm256_sub_epi8(_mm256_avg_epu8(nodes, before),
-                                          _mm256_and_si256(_mm256_xor_si256(nodes, before), floor));
-        average = _mm256_blendv_epi8(average, nodes, keep);
-        const __m256i only = _mm256_and_si256(smoothed, _mm256_cmpeq_epi64(lane, _mm256_set1_epi64x(1ll << k)));
-        nodes = _mm256_blendv_epi8(nodes, average, only);
-      }
+      nodes = SmoothLane(nodes, before, floor, _mm256_and_si256(smoothed, _mm256_setr_epi64x(-1, 0, 0, 0)));
+      nodes = SmoothLane(nodes, before, floor, _mm256_and_si256(smoothed, _mm256_setr_epi64x(0, -1, 0, 0)));
+      nodes = SmoothLane(nodes, before, floor, _mm256_and_si256(smoothed, _mm256_setr_epi64x(0, 0, -1, 0)));
+      nodes = SmoothLane(nodes, before, floor, _mm256_and_si256(smoothed, _mm256_setr_epi64x(0, 0, 0, -1)));
+      nodes = _mm256_blendv_epi8(nodes, own, _mm256_set1_epi64x(static_cast<long long>(kKeep)));
     }
     // Byte r of the four nodes side by side (node k in byte k), then each
     // byte widened to its pair's 32-bit level.
@@ -94,6 +93,14 @@ class GatheredNodes : public NodeByNode {
   }
 
  private:
+  // The lanes of `only` averaged (AverageBytes, keep aside) with the lane
+  // before each; `before` keeps lane 0's predecessor in its lane 0.
+  COLOUR_FN static __m256i SmoothLane(__m256i nodes, __m256i& before, __m256i floor, __m256i only) {
+    before = _mm256_blend_epi32(_mm256_permute4x64_epi64(nodes, _MM_SHUFFLE(2, 1, 0, 3)), before, 0x03);
+    const __m256i average = _mm256_sub_epi8(_mm256_avg_epu8(nodes, before),
+                                            _mm256_and_si256(_mm256_xor_si256(nodes, before), floor));
+    return _mm256_blendv_epi8(nodes, average, only);
+  }
   // Four bytes, widened: four pairs' levels of one plane.
   COLOUR_FN static void StoreLevels(uint32_t* to, __m128i bytes) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_cvtepu8_epi32(bytes));
