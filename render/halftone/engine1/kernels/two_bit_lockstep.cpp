@@ -22,9 +22,9 @@ const TwoBitLockstep kImplementations[] = {
     {"sse41", LanesSse41Supported, Ht1Lines2BitMode0Ink8Sse41, Ht1Lines2BitMode1Sse41, Ht1Line2BitMatrixVector,
      ConvertBandLevels8Vector},
     {"avx2", LanesAvx2Supported, Ht1Lines2BitMode0Ink8Avx2, Ht1Lines2BitMode1Avx2, Ht1Line2BitMatrixVector,
-     ConvertBandLevels8Vector},
+     ConvertBandLevels8Avx2},
     {"avx512", LanesAvx512Supported, Ht1Lines2BitMode0Ink8Avx512, Ht1Lines2BitMode1Avx512, Ht1Line2BitMatrixVector,
-     ConvertBandLevels8Vector},
+     ConvertBandLevels8Avx2},
 };
 constexpr int32_t kImplementationCount = sizeof(kImplementations) / sizeof(kImplementations[0]);
 

@@ -18,12 +18,15 @@ inline uint32_t Within(int32_t d, int32_t limit) {
 }
 
 // (a + b + roundBit) >> 1 in each byte of a word (32 or 64 bits) at once;
-// the bytes of `keep` stay as `now` has them.
+// the bytes of `keep` stay as `now` has them. The rounding bit is random,
+// so it is added rather than branched on: the floor average plus the odd
+// bytes' lost half, which never carries out of its byte.
 template <typename Word>
 Word AverageBytes(Word now, Word before, uint32_t roundBit, Word keep) {
   constexpr Word kLow7 = static_cast<Word>(0x7F7F7F7F7F7F7F7Full);
-  const Word half = ((now ^ before) >> 1) & kLow7;
-  const Word average = roundBit ? (now | before) - half : (now & before) + half;
+  constexpr Word kLow1 = static_cast<Word>(0x0101010101010101ull);
+  const Word odd = now ^ before;
+  const Word average = (now & before) + ((odd >> 1) & kLow7) + (odd & kLow1 & (Word{0} - Word{roundBit}));
   return (average & ~keep) | (now & keep);
 }
 
