@@ -511,15 +511,20 @@ TEST_F(FerroxTest, StatusThroughTheQueryProgramEqualsTheStatusLibrarys) {
       uint8_t* direct = nullptr;
       uint8_t genuineViaFerrox = 0xEE, genuineDirect = 0xEE;
       int32_t ferroxResult = 0, pellarkResult = 0;
+      // No answer looks the same whichever step gave none (the redirection,
+      // the spooler, the program's start): the thread's last error after
+      // the call is the one hint of which, in a failure's log.
+      ::SetLastError(ERROR_SUCCESS);
       if (level == 1) {
         ferroxResult = Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &viaFerrox);
-        pellarkResult = get(fixtures::kTestPrinterAAnsi, &direct);
       } else {
         ferroxResult =
             Proc<FxGetPrinterStatus2Fn>("PrGetPrinterStatus2")(fixtures::kTestPrinterA, &viaFerrox, &genuineViaFerrox);
-        pellarkResult = get2(fixtures::kTestPrinterA, &direct, &genuineDirect);
       }
-      EXPECT_EQ(Runs().size(), 1u);
+      const DWORD ferroxError = ::GetLastError();
+      pellarkResult = level == 1 ? get(fixtures::kTestPrinterAAnsi, &direct)
+                                 : get2(fixtures::kTestPrinterA, &direct, &genuineDirect);
+      EXPECT_EQ(Runs().size(), 1u) << "last error after the call: " << ferroxError;
       EXPECT_EQ(ferroxResult, pellarkResult);
       EXPECT_EQ(pellarkResult > 0, row.replies);
       ASSERT_EQ(viaFerrox == nullptr, direct == nullptr);
@@ -565,29 +570,35 @@ TEST_F(FerroxTest, PrinterHeldElsewhereIsNoAnswerAfterABoundedWait) {
 
 // Queries of one printer by this process and another: status reads (which
 // delete the printer's key) and two-call information reads interleave only
-// between whole queries, so each answer is the one asked for.
-int QueryRounds(HMODULE ferrox, uint32_t level) {
+// between whole queries, so each answer is the one asked for. Each call that
+// gave another answer is described in `failed`, with the thread's last error
+// after it (the one hint of which step gave no answer).
+int QueryRounds(HMODULE ferrox, uint32_t level, std::string& failed) {
   auto info = reinterpret_cast<FxGetInfoFn>(::GetProcAddress(ferrox, "PrGetRkvSpec"));
   auto status = reinterpret_cast<FxGetPrinterStatusFn>(::GetProcAddress(ferrox, "PrGetPrinterStatus"));
   auto release = reinterpret_cast<FxReleasePrinterStatusFn>(::GetProcAddress(ferrox, "PrReleasePrinterStatus"));
   int failures = 0;
+  auto note = [&](int round, const char* call, int32_t result) {
+    const DWORD error = ::GetLastError();
+    ++failures;
+    failed += "round " + std::to_string(round) + ", " + call + ": " + std::to_string(result) + ", last error " +
+              std::to_string(error) + "\n";
+  };
   for (int i = 0; i < 4; ++i) {
     std::vector<uint8_t> data(560);
     uint32_t size = 0;
     uint32_t support = 0;
-    if (info(fixtures::kTestPrinterA, level, &support, nullptr, &size) != pellark::kResultBufferTooSmall ||
-        size != 560) {
-      ++failures;
-    }
+    ::SetLastError(ERROR_SUCCESS);
+    int32_t result = info(fixtures::kTestPrinterA, level, &support, nullptr, &size);
+    if (result != pellark::kResultBufferTooSmall || size != 560) note(i, "size", result);
     size = 560;
-    if (info(fixtures::kTestPrinterA, level, &support, data.data(), &size) != 0 || data != Pattern(560, level)) {
-      ++failures;
-    }
+    ::SetLastError(ERROR_SUCCESS);
+    result = info(fixtures::kTestPrinterA, level, &support, data.data(), &size);
+    if (result != 0 || data != Pattern(560, level)) note(i, "data", result);
     uint8_t* reply = nullptr;
-    if (status(fixtures::kTestPrinterA, &reply) != 5 || !reply ||
-        std::vector<uint8_t>(reply, reply + 5) != Pattern(5, 1)) {
-      ++failures;
-    }
+    ::SetLastError(ERROR_SUCCESS);
+    result = status(fixtures::kTestPrinterA, &reply);
+    if (result != 5 || !reply || std::vector<uint8_t>(reply, reply + 5) != Pattern(5, 1)) note(i, "status", result);
     release(reply);
   }
   return failures;
@@ -605,7 +616,8 @@ TEST_F(FerroxTest, TwoProcessesQueryOnePrinter) {
                                &info));
   common::UniqueHandle process(info.hProcess);
   common::UniqueHandle thread(info.hThread);
-  EXPECT_EQ(QueryRounds(module_, 1), 0);
+  std::string failed;
+  EXPECT_EQ(QueryRounds(module_, 1, failed), 0) << failed;
   ASSERT_EQ(::WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
   DWORD code = 1;
   ::GetExitCodeProcess(process.get(), &code);
@@ -621,7 +633,8 @@ TEST_F(FerroxTest, TwoProcessesQueryOnePrinter) {
 TEST(FerroxPeer, DISABLED_QueryRounds) {
   common::UniqueModule ferrox(::LoadLibraryW((fixtures::ProgramFolder() + L"ferrox.dll").c_str()));
   ASSERT_TRUE(ferrox);
-  EXPECT_EQ(QueryRounds(ferrox.get(), 2), 0);
+  std::string failed;
+  EXPECT_EQ(QueryRounds(ferrox.get(), 2, failed), 0) << failed;
 }
 
 }  // namespace
