@@ -118,6 +118,12 @@ struct LanesState {
   }
 };
 
+// The running lanes whose sum is above kLow and at most kHigh (a regime's range).
+template <int32_t kLow, int32_t kHigh>
+LANES_FN inline M SumIn(const LanesState& k, V s, M run) {
+  return And(run, AndNot(Gt(s, k.C<kHigh>()), Gt(s, k.C<kLow>())));
+}
+
 // The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
 // lanes of a pixel-by-pixel regime: a pixel with the medium bit counts as
 // dotted; any other is dotted (the stage's code set) when its input is

@@ -38,11 +38,11 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
 
   // The regime of each lane by its sum.
   const M single = AndNot(Gt(s, k.C<384>()), run);
-  const M near = And(run, AndNot(Gt(s, k.C<768>()), Gt(s, k.C<384>())));
-  const M light = And(run, AndNot(Gt(s, k.C<1536>()), Gt(s, k.C<768>())));
-  const M perPixel = And(run, AndNot(Gt(s, k.C<3392>()), Gt(s, k.C<1536>())));
+  const M near = SumIn<384, 768>(k, s, run);
+  const M light = SumIn<768, 1536>(k, s, run);
+  const M perPixel = SumIn<1536, 3392>(k, s, run);
   const M full = And(run, Gt(s, k.C<16319>()));
-  const M mid = And(run, AndNot(Gt(s, k.C<10240>()), Gt(s, k.C<6528>())));
+  const M mid = SumIn<6528, 10240>(k, s, run);
   const M dark = AndNot(full, And(run, Gt(s, k.C<3392>())));  // mid lanes included
   const M pixel = Or(Or(light, perPixel), dark);
 

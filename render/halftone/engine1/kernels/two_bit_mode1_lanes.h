@@ -61,11 +61,11 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
 
   // The regime of each lane by its sum.
   const M single = AndNot(Gt(s, k.C<384>()), run);
-  const M near = And(run, AndNot(Gt(s, k.C<832>()), Gt(s, k.C<384>())));
-  const M gated = And(run, AndNot(Gt(s, k.C<1280>()), Gt(s, k.C<832>())));
-  const M perPixel = And(run, AndNot(Gt(s, k.C<2048>()), Gt(s, k.C<1280>())));
+  const M near = SumIn<384, 832>(k, s, run);
+  const M gated = SumIn<832, 1280>(k, s, run);
+  const M perPixel = SumIn<1280, 2048>(k, s, run);
   const M full = And(run, Gt(s, k.C<16319>()));
-  const M mid = And(run, AndNot(Gt(s, k.C<11520>()), Gt(s, k.C<6528>())));
+  const M mid = SumIn<6528, 11520>(k, s, run);
   const M dark = AndNot(Or(full, mid), And(run, Gt(s, k.C<2048>())));
   const M pixel = Or(Or(perPixel, dark), mid);
 
