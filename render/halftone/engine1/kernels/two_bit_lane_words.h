@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
@@ -49,8 +48,8 @@ class LaneWords {
     if (position_ == kTwoBitPositions) StorePair();
   }
   // The walk's end: each plane's words so far and the band's last bytes,
-  // through the plane's own TwoBitWords (made to start where the walk's
-  // stores have got to).
+  // through the plane's own TwoBitWords (taken up where the walk's stores
+  // have got to).
   LANES_FN void Finish(const HtEngine1Work& w) const {
     alignas(32) int32_t word[2][kLanes];
     Store(word[0], lead_[0]);
@@ -61,19 +60,15 @@ class LaneWords {
       Store(word[1], Or(lead_[1], SwapNibbles(Srl(words_[1], down))));
     }
     for (int32_t l = 0; l < count_; ++l) {
-      TwoBitLineArgs rest = planes_[l];
-      rest.out[0] += offset_;
-      rest.out[1] += offset_;
-      TwoBitWords words(rest);
-      words.Resume(static_cast<uint32_t>(word[0][l]), static_cast<uint32_t>(word[1][l]), position_);
+      TwoBitWords words(planes_[l]);
+      words.Resume(static_cast<uint32_t>(word[0][l]), static_cast<uint32_t>(word[1][l]), position_, offset_);
       words.Finish(w.band.bitOffset, w.band.width);
     }
   }
 
  private:
-  // A full pair of words to every plane's lines, line 1 first (as
-  // TwoBitWords stores them: with one line, line 0's word stays); the next
-  // pair starts empty at position 0.
+  // A full pair of words to every plane's lines (as TwoBitWords stores
+  // them); the next pair starts empty at position 0.
   LANES_FN void StorePair() {
     alignas(32) int32_t word[2][kLanes];
     Store(word[0], Or(lead_[0], SwapNibbles(words_[0])));
@@ -90,9 +85,7 @@ class LaneWords {
     position_ = 0;
   }
   static void StoreWords(const TwoBitLineArgs& plane, size_t at, int32_t word0, int32_t word1) {
-    // The processors these lanes run on store a word in byte order.
-    std::memcpy(plane.out[1] + at, &word1, sizeof(word1));
-    std::memcpy(plane.out[0] + at, &word0, sizeof(word0));
+    TwoBitWords::StorePair(plane.out, at, static_cast<uint32_t>(word0), static_cast<uint32_t>(word1));
   }
   LANES_FN static V SwapNibbles(V v) {
     const V low = Set(0x0F0F0F0F);

@@ -14,7 +14,7 @@
 // lane from each plane's own.
 //
 // The walk is built once per instruction set: a lane operations header
-// (two_bit_lane_ops_avx2.h, two_bit_lane_ops_sse41.h) comes first and names
+// (two_bit_lane_ops_avx512.h, _avx2.h or _sse41.h) comes first and names
 // the namespace and the target of every function here, so that only the
 // files that include them are built for that set (per function) and the
 // rest of the library keeps the build's flags; callers check that the
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/two_bit_lane_windows.h"
@@ -277,10 +276,9 @@ LANES_FN inline V LargeCodes(const LanesState& k, const V large[4], V near, V fa
 // (live: the lanes whose block is not blank; a blank block empties both
 // stages, as the one-plane frame's Empty does).
 //
-// The stages are called out of line, so that every value of the walk lives
-// in memory across a block: the walk reads its constants as memory
-// operands (C<>) rather than build them again at every block, and hands
-// each stage its values where the block left them.
+// The walk reads its constants as memory operands (C<>) rather than build
+// them again at every block, and hands each stage its values where the
+// block left them.
 template <typename Stages>
 class LanesKernel : LanesState {
  public:
@@ -429,7 +427,7 @@ LANES_FN void LanesKernel<Stages>::Run() {
   lineWords.Finish(w);
 
   // The stages' pending values go to the error lines at the final column.
-  alignas(32) int32_t pend[2][3][kLanes];
+  alignas(32) int32_t pend[2][2][kLanes];
   for (int32_t s = 0; s < 2; ++s) {
     Store(pend[s][0], stage_[s].pendLeft);
     Store(pend[s][1], stage_[s].pendRight);

@@ -88,13 +88,23 @@ class TwoBitWords {
     word_[1] = word1;
     p_ = position;
   }
+  // The same for a walk that also stored its full pairs itself (StorePair):
+  // `stored` bytes of each line.
+  void Resume(uint32_t word0, uint32_t word1, int32_t position, uint32_t stored) {
+    Resume(word0, word1, position);
+    offset_ = stored;
+  }
   static int32_t PairShift(int32_t position) { return 8 * (position >> 2) + 4 - 2 * (position & 3); }
+  // A full pair of words at byte `offset` of the two lines, line 1 first:
+  // with one line both pointers are the same and line 0's word stays.
+  static void StorePair(uint8_t* const line[2], size_t offset, uint32_t word0, uint32_t word1) {
+    StoreLe32(line[1] + offset, word1);
+    StoreLe32(line[0] + offset, word0);
+  }
 
  private:
-  // Line 1 first: with one line both pointers are the same and line 0 stays.
   void Store() {
-    StoreLe32(line_[1] + offset_, word_[1]);
-    StoreLe32(line_[0] + offset_, word_[0]);
+    StorePair(line_, offset_, word_[0], word_[1]);
     offset_ += 4;
     word_[0] = word_[1] = 0;
     p_ = 0;

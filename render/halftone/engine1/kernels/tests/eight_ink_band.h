@@ -6,11 +6,16 @@
 // smooth with a little noise.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <string>
 
 #include "render/halftone/engine1/kernels/line_window.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
@@ -91,6 +96,35 @@ inline Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
     inks[k] = static_cast<uint8_t>(std::clamp(ink, 0, 255));
   }
   return inks;
+}
+
+// Both ink tables of a harness hashed, as the bands expect them.
+inline void SetHashedInkTables(KernelHarness& h) {
+  h.SetInkTable([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 1); });
+  h.SetInkTableA([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 2); });
+}
+
+// The same band out of two harnesses: output planes, error lines and the
+// generator's state (call through ASSERT_NO_FATAL_FAILURE).
+inline void ExpectSameBand(KernelHarness& mine, KernelHarness& want, uint32_t seed) {
+  const dithra::HtEngine1Work& w = want.work();
+  const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
+  for (int32_t l = 0; l < 2; ++l) {
+    ASSERT_EQ(0, std::memcmp(mine.OutputLine(l), want.OutputLine(l), bytes))
+        << "line " << l << ", seed " << seed << ", x " << w.band.xStart << ", width " << w.band.width;
+  }
+  ASSERT_EQ(mine.errorLineBuffer(), want.errorLineBuffer()) << "error lines, seed " << seed;
+  ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
+}
+
+// One implementation of the planes kernels at one ratio code: a suite's
+// parameter, named by both.
+struct ImplementationCase {
+  dithra::TwoBitLockstep implementation;
+  uint32_t ratioCode;
+};
+inline std::string CaseName(const testing::TestParamInfo<ImplementationCase>& i) {
+  return std::string(i.param.implementation.name) + "_ratio" + std::to_string(i.param.ratioCode);
 }
 
 }  // namespace dithra_test

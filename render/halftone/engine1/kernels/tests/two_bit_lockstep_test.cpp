@@ -21,15 +21,10 @@
 namespace {
 
 using dithra::TwoBitLockstep;
-using dithra_test::HashedInks;
 using dithra_test::KernelHarness;
 using dithra_test::kMaxWidth;
 using dithra_test::LayBand;
-
-struct Case {
-  TwoBitLockstep implementation;
-  uint32_t ratioCode;
-};
+using Case = dithra_test::ImplementationCase;
 
 std::vector<Case> Supported() {
   int32_t count = 0;
@@ -51,8 +46,7 @@ TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRando
   const dithra::TwoBitPlanesKernel planes = c.ratioCode == 0 ? c.implementation.mode0Ink8 : c.implementation.mode1;
   KernelHarness mine(kMaxWidth, 8, 2), want(kMaxWidth, 8, 2);
   for (KernelHarness* h : {&mine, &want}) {
-    h->SetInkTable([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 1); });
-    h->SetInkTableA([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 2); });
+    dithra_test::SetHashedInkTables(*h);
     h->work().ratioCode = c.ratioCode;
   }
   for (uint32_t seed = 1; seed <= 10000; ++seed) {
@@ -60,21 +54,11 @@ TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRando
     LayBand(want, seed);
     ASSERT_EQ(band(mine.work(), planes), dithra::kOk);
     ASSERT_EQ(band(want.work(), nullptr), dithra::kOk);
-    const dithra::HtEngine1Work& w = want.work();
-    const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
-    for (int32_t l = 0; l < 2; ++l) {
-      ASSERT_EQ(0, std::memcmp(mine.OutputLine(l), want.OutputLine(l), bytes))
-          << "line " << l << ", seed " << seed << ", x " << w.band.xStart << ", width " << w.band.width;
-    }
-    ASSERT_EQ(mine.errorLineBuffer(), want.errorLineBuffer()) << "error lines, seed " << seed;
-    ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
+    ASSERT_NO_FATAL_FAILURE(dithra_test::ExpectSameBand(mine, want, seed));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLockstepImplementation, testing::ValuesIn(Supported()),
-                         [](const testing::TestParamInfo<Case>& i) {
-                           return std::string(i.param.implementation.name) + "_ratio" +
-                                  std::to_string(i.param.ratioCode);
-                         });
+                         dithra_test::CaseName);
 
 }  // namespace

@@ -18,11 +18,7 @@ namespace {
 
 using dithra::TwoBitLockstep;
 using dithra_test::KernelHarness;
-
-struct Case {
-  TwoBitLockstep implementation;
-  uint32_t ratioCode;
-};
+using Case = dithra_test::ImplementationCase;
 
 std::vector<Case> Supported() {
   int32_t count = 0;
@@ -59,10 +55,7 @@ TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
   mineForms.convert8 = c.implementation.convert8;
   const TwoBitLockstep wantForms = Reference();
   KernelHarness mine(dithra_test::kMaxWidth, 8, 2), want(dithra_test::kMaxWidth, 8, 2);
-  for (KernelHarness* h : {&mine, &want}) {
-    h->SetInkTable([](int l0, int l1, int l2) { return dithra_test::HashedInks(l0, l1, l2, 1); });
-    h->SetInkTableA([](int l0, int l1, int l2) { return dithra_test::HashedInks(l0, l1, l2, 2); });
-  }
+  for (KernelHarness* h : {&mine, &want}) dithra_test::SetHashedInkTables(*h);
   for (uint32_t seed = 1; seed <= 10000; ++seed) {
     for (KernelHarness* h : {&mine, &want}) {
       dithra_test::LayBand(*h, seed);
@@ -72,12 +65,8 @@ TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
     }
     ASSERT_EQ(dithra::Ht1Band2BitInk8With(mine.work(), mineForms), dithra::kOk);
     ASSERT_EQ(dithra::Ht1Band2BitInk8With(want.work(), wantForms), dithra::kOk);
+    ASSERT_NO_FATAL_FAILURE(dithra_test::ExpectSameBand(mine, want, seed));
     const dithra::HtEngine1Work& w = want.work();
-    const size_t bytes = static_cast<size_t>(w.band.planeStride) * 8;
-    for (int32_t l = 0; l < 2; ++l) {
-      ASSERT_EQ(0, std::memcmp(mine.OutputLine(l), want.OutputLine(l), bytes))
-          << "line " << l << ", seed " << seed << ", x " << w.band.xStart << ", width " << w.band.width;
-    }
     const size_t pairs = (w.band.width + 3) / 2;
     for (int32_t s = 0; s < dithra::kPlaneCount; ++s) {
       ASSERT_EQ(0, std::memcmp(mine.work().levelArrays[s], w.levelArrays[s], pairs * sizeof(uint32_t)))
@@ -85,15 +74,9 @@ TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
     }
     ASSERT_EQ(0, std::memcmp(mine.work().detailBitmap, w.detailBitmap, (pairs + 31) / 32 * sizeof(uint32_t)))
         << "detail bitmap, seed " << seed;
-    ASSERT_EQ(mine.errorLineBuffer(), want.errorLineBuffer()) << "error lines, seed " << seed;
-    ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Supported, TwoBitVectorForms, testing::ValuesIn(Supported()),
-                         [](const testing::TestParamInfo<Case>& i) {
-                           return std::string(i.param.implementation.name) + "_ratio" +
-                                  std::to_string(i.param.ratioCode);
-                         });
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitVectorForms, testing::ValuesIn(Supported()), dithra_test::CaseName);
 
 }  // namespace
