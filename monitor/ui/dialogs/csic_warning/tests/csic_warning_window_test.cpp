@@ -80,9 +80,12 @@ class CsicWarningWindow : public testing::Test {
       return dialog.DoModal(flags, meter, helpFlag);
     });
     HWND window = window::FindTopWindow(nullptr, L"Cartridge check", modal_->threadId());
-    // The title comes first: wait until the texts are shown as well.
+    // The title comes first: wait until the texts are set and the warning
+    // itself shows (its controls count as hidden until it does).
     const int last = dialog.Member().bodyCount == 4 ? IDC_CSICWR_BODY4 : IDC_CSICWR_BODY3;
-    if (window && !window::WaitUntil([&] { return !window::TextOf(::GetDlgItem(window, last)).empty(); }, kLongWait)) {
+    if (window && !window::WaitUntil([&] {
+          return window::IsShown(window) && !window::TextOf(::GetDlgItem(window, last)).empty();
+        }, kLongWait)) {
       return nullptr;
     }
     return window;
