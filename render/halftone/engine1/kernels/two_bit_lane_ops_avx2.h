@@ -7,6 +7,7 @@
 
 #define DITHRA_LANES_ISA avx2
 #define LANES_FN __attribute__((target("avx2")))
+#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
 
 #include "render/halftone/engine1/kernels/two_bit_lane_ops_ymm.h"
 

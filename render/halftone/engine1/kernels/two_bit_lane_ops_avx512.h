@@ -10,6 +10,7 @@
 
 #define DITHRA_LANES_ISA avx512
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
+#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
 
 #include "render/halftone/engine1/kernels/two_bit_lane_ops_ymm.h"
 

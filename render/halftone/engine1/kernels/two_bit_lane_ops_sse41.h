@@ -13,6 +13,7 @@
 
 #define DITHRA_LANES_ISA sse41
 #define LANES_FN __attribute__((target("sse4.1")))
+#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
 
 namespace dithra {
 namespace lanes {

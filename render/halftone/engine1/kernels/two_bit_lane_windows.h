@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/halftone/engine1/kernels/two_bit_line.h"
+
 #ifndef DITHRA_LANES_ISA
 #error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lane_windows.h"
 #endif
@@ -38,13 +40,14 @@ class ErrorWindows {
  public:
   static constexpr int32_t kStages = 2;  // 0 the medium stage, 1 the small one
 
-  // Lanes from `count` on have no line: they read lane 0's (their columns
-  // are never stored back).
-  ErrorWindows(int32_t* const medium[kLanes], int32_t* const small[kLanes], int32_t count, int32_t first)
+  // The error lines of `count` planes, from column `first` on. Lanes from
+  // `count` on have no line: they read plane 0's (their columns are never
+  // stored back).
+  ErrorWindows(const TwoBitLineArgs* planes, int32_t count, int32_t first)
       : count_(count), origin_(first), loaded_(first), stored_(first) {
     for (int32_t l = 0; l < kLanes; ++l) {
-      lines_[0][l] = l < count ? medium[l] : medium[0];
-      lines_[1][l] = l < count ? small[l] : small[0];
+      lines_[0][l] = planes[l < count ? l : 0].mediumErrors;
+      lines_[1][l] = planes[l < count ? l : 0].smallErrors;
     }
   }
   // In pointer-sized arithmetic, so that the columns a block reaches are

@@ -1,9 +1,6 @@
-// What the two-bit diffusion kernels in lanes share (two_bit_mode0_lanes.h,
-// two_bit_mode1_lanes.h): planes side by side, one plane in each 32-bit
-// lane of a register. Each lane follows its own plane's regime: every
-// regime's result is worked out for the lanes (a regime no lane is in is
-// skipped) and each lane keeps the one its block sum picks, so the lanes
-// never branch apart.
+// The walk of the two-bit diffusion kernels in lanes: planes side by side,
+// one plane in each 32-bit lane of a register, each block's two stages
+// (two_bit_lane_stage.h) one after the other.
 //
 // The error lines are read and written through a small window of columns in
 // lane order (one register a column): a column comes in a batch (as many
@@ -25,6 +22,7 @@
 #include <climits>
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_stage.h"
 #include "render/halftone/engine1/kernels/two_bit_lane_windows.h"
 #include "render/halftone/engine1/kernels/two_bit_lane_words.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
@@ -36,176 +34,6 @@
 namespace dithra {
 namespace lanes {
 namespace DITHRA_LANES_ISA {
-
-constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
-// `value` in the lanes where (a & bits) != 0, else 0.
-LANES_FN inline V IfAny(V a, V bits, V value) { return And(AnyOf(a, bits), value); }
-
-// The columns around a block's own (offsets from -kReachBack to kReachAhead).
-struct Columns {
-  int32_t* at;  // the block's column
-  int32_t* At(int32_t offset) const { return at + offset * kLanes; }
-  LANES_FN void AddTo(int32_t offset, V amount) const {
-    int32_t* const c = At(offset);
-    Store(c, Add(Load(c), amount));
-  }
-};
-
-// One stage of every lane (DiffusionStage in lanes).
-struct LaneStage {
-  V carry, carryLow, pendLeft, pendNext, pendRight, idle, history;
-};
-
-// Bit of pixel k's code in a block's code value (BlockCodeShift, per lane).
-LANES_FN inline V CodeShift(V k) {
-  return Add(Sll(Srl(k, 1), 2), Sll(AndNot(k, Set(1)), 1));
-}
-
-// The constants the stages compare, mask and add with (C<value>()). Where
-// the lane operations header asks for it (kConstantsFromMemory), a stage
-// reads them from the walk's copy as memory operands: there a constant
-// built in place costs two or three instructions at every use.
-constexpr int32_t kLaneConstants[] = {
-    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   32,   64,   128,
-    192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
-    11520, 16319, kDot, 0x11, 0x22, 0x44, 0x88, 0x111, 0x222, 0x333, 0x444, 0x888, 0x55, 0xAA,
-};
-constexpr int32_t kLaneConstantCount = sizeof(kLaneConstants) / sizeof(kLaneConstants[0]);
-
-constexpr int32_t LaneConstantIndex(int32_t value) {
-  for (int32_t i = 0; i < kLaneConstantCount; ++i) {
-    if (kLaneConstants[i] == value) return i;
-  }
-  return -1;
-}
-
-// The running state of a block walk that a stage reads and changes: the
-// noise of every lane and the codes of the current block.
-struct LanesState {
-  const HtEngine1Work* w = nullptr;
-  V noiseN, noiseX;
-  V codes;  // the block's codes (BlockCodeShift layout) per lane
-  alignas(32) int32_t constants[kLaneConstantCount][kLanes];
-
-  LANES_FN void FillConstants() {
-    if (!kConstantsFromMemory) return;
-    for (int32_t i = 0; i < kLaneConstantCount; ++i) Store(constants[i], Set(kLaneConstants[i]));
-  }
-  template <int32_t kValue>
-  LANES_FN V C() const {
-    constexpr int32_t kIndex = LaneConstantIndex(kValue);
-    static_assert(kIndex >= 0, "add the value to kLaneConstants");
-    if constexpr (kConstantsFromMemory) {
-      return Load(constants[kIndex]);
-    } else {
-      return Set(kValue);
-    }
-  }
-
-  template <int32_t kMultiplier>
-  LANES_FN void StepNoise(M live) {
-    const V n = Srl(noiseN, 4);
-    const M refill = And(live, Eq(n, Zero()));
-    const V x = Sub(MulLo(noiseX, C<kMultiplier>()), C<1>());
-    noiseX = Pick(refill, noiseX, x);
-    noiseN = Pick(live, noiseN, Pick(refill, n, Srl(x, 16)));
-  }
-  // Entry of the threshold table for each lane's sum (sums past 16383 read the last entry).
-  LANES_FN V Threshold(V s) const {
-    const V index = MinU(Srl(s, 6), C<255>());
-    return Gather<4>(w->thresholds, index);
-  }
-};
-
-// The running lanes whose sum is above kLow and at most kHigh (a regime's range).
-template <int32_t kLow, int32_t kHigh>
-LANES_FN inline M SumIn(const LanesState& k, V s, M run) {
-  return And(run, AndNot(Gt(s, k.C<kHigh>()), Gt(s, k.C<kLow>())));
-}
-
-// The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
-// lanes of a pixel-by-pixel regime: a pixel with the medium bit counts as
-// dotted; any other is dotted (the stage's code set) when its input is
-// above the threshold, raised by the bonus where the gate finds a recent dot.
-struct Decision {
-  const LanesState& lanes;
-  M pixel;
-  V threshold, bonus, history, code;
-  template <int32_t k>
-  LANES_FN V Decide(V gate, V* codes, V* bits, V in) const {
-    const int32_t shift = BlockCodeShift(k);
-    const M has = AnyOf(*codes, lanes.C<(2 << shift)>());  // the medium bit
-    const V limit = AddIf(threshold, AnyOf(history, gate), bonus);
-    const M above = Gt(in, limit);
-    const M fire = And(pixel, AndNot(has, above));
-    *codes = OrIf(*codes, fire, Sll(code, shift));
-    const M dotted = Or(has, above);
-    *bits = OrIf(*bits, dotted, lanes.C<(1 << k)>());
-    return SubIf(in, dotted, lanes.C<kDot>());
-  }
-};
-
-// What a stage starts from in every lane: the noise stepped (blank lanes
-// keep theirs), the sum, the lanes that run and the empty ones (blank
-// blocks included), the error at x and x + 1, their total with the
-// carries, the idle split of the empty lanes and the sum's threshold.
-struct StageStart {
-  V s, n;
-  M run, empty;
-  V d0, d1, v0;
-  M idleLeft, drop;
-  V threshold;
-};
-
-template <int32_t kMultiplier>
-LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, Columns columns, const V a[4],
-                                      M live) {
-  StageStart b;
-  b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
-  k.StepNoise<kMultiplier>(live);
-  b.n = k.noiseN;
-  b.run = AndNot(And(live, Gt(k.C<1>(), b.s)), live);
-  b.empty = Not(b.run);
-  b.d0 = Load(columns.At(0));
-  b.d1 = Load(columns.At(1));
-  b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
-  b.idleLeft = And(b.empty, Gt(st.idle, Zero()));
-  b.drop = AndNot(b.idleLeft, b.empty);
-  b.threshold = k.Threshold(b.s);
-  return b;
-}
-
-// What a stage hands on in every lane: its stores at x - 2 and x - 1 and
-// the stage's next state.
-struct StageEnd {
-  V left, right, pendLeft, pendNext, pendRight, carry, carryLow, history;
-
-  // From the sixth (ratio 0) or fifth (ratio 1) empty block in a row on,
-  // the handed-down error is dropped.
-  LANES_FN void Drop(M drop, const LaneStage& st) {
-    left = AndNot(drop, left);
-    right = AndNot(drop, right);
-    pendLeft = AndNot(drop, pendLeft);
-    pendNext = AndNot(drop, pendNext);
-    carry = AndNot(drop, carry);
-    pendRight = Pick(drop, pendRight, st.pendRight);
-    carryLow = Pick(drop, carryLow, st.carryLow);
-  }
-  // The stores, and the state with the idle count: reset where the stage
-  // ran, one less where an empty block handed its error on.
-  template <int32_t kIdleBlocks>
-  LANES_FN void Finish(const LanesState& k, LaneStage& st, Columns columns, const StageStart& b) const {
-    Store(columns.At(-2), left);
-    Store(columns.At(-1), right);
-    st.pendLeft = pendLeft;
-    st.pendNext = pendNext;
-    st.pendRight = pendRight;
-    st.carry = carry;
-    st.carryLow = carryLow;
-    st.history = history;
-    st.idle = Pick(b.run, SubIf(st.idle, b.idleLeft, k.C<1>()), k.C<kIdleBlocks>());
-  }
-};
 
 // A block's values for the two stages, pixel by pixel: each stage reads its
 // four where they lie (its `a`).
@@ -269,76 +97,24 @@ LANES_FN inline V LargeCodes(const LanesState& k, const V large[4], V near, V fa
   return Or(pair[0], Sll(pair[1], 4));
 }
 
-// The walk of a kernel's planes in lanes. Stages supplies, by template:
-//   static constexpr int32_t kIdleBlocks;
-//   template <DiffusionPass> static void Run(LanesState&, LaneStage&,
-//       Columns, const V a[4], M live);
-// (live: the lanes whose block is not blank; a blank block empties both
-// stages, as the one-plane frame's Empty does).
-//
-// The walk reads its constants as memory operands (C<>) rather than build
-// them again at every block, and hands each stage its values where the
-// block left them.
-template <typename Stages>
-class LanesKernel : LanesState {
- public:
-  // `seeds`: the noise seed each plane drew, in plane order.
-  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds)
-      : p_(planes), count_(count), seeds_(seeds) {}
-
-  LANES_FN void Run();
-
- private:
-  LANES_FN void Block(int32_t x, const StageValues& in, M live, ErrorWindows& errors);
-
-  const TwoBitLineArgs* p_;
-  int32_t count_;
-  const uint32_t* seeds_;
-  LaneStage stage_[2];
+// A block's inputs in every lane, as a walk hands them to its stages.
+struct BlockInputs {
+  int32_t x;  // the block's column
+  StageValues in;
+  V codes;  // the large values' codes (0 in blank lanes)
+  M live;   // the lanes whose block is not blank
 };
 
-template <typename Stages>
-LANES_FN void LanesKernel<Stages>::Block(int32_t x, const StageValues& in, M live, ErrorWindows& errors) {
-  // Both places first: the windows do not move during a block.
-  const Columns medium{errors.At(0, x)}, small{errors.At(1, x)};
-  Stages::template Run<DiffusionPass::kMedium>(*this, stage_[0], medium, in.medium, live);
-  Stages::template Run<DiffusionPass::kSmall>(*this, stage_[1], small, in.small, live);
-}
-
-template <typename Stages>
-LANES_FN void LanesKernel<Stages>::Run() {
-  const TwoBitLineArgs& a0 = p_[0];
+// The blocks of a band's planes in order, zone by zone: walk.Take(const
+// BlockInputs&) for each, with its values, its large codes and its blank
+// lanes. Cells and dot values are gathered lane by lane from each plane's
+// own; the level words come through LevelColumns.
+template <typename Walk>
+LANES_FN inline __attribute__((always_inline)) void ForEachBlock(const TwoBitLineArgs* p, int32_t count,
+                                                                 const LanesState& k, Walk& walk) {
+  const TwoBitLineArgs& a0 = p[0];
   const HtEngine1Work& w = *a0.work;
-  this->w = &w;
-  FillConstants();
-  alignas(32) int32_t seeds[kLanes] = {};
-  for (int32_t l = 0; l < count_; ++l) seeds[l] = static_cast<int32_t>(seeds_[l]);
-  noiseX = Load(seeds);
-  noiseN = Zero();
-  for (LaneStage& st : stage_) {
-    st.carry = st.carryLow = st.pendLeft = st.pendNext = st.pendRight = st.history = Zero();
-    st.idle = Set(Stages::kIdleBlocks);
-  }
   const LineWindow& window = *a0.window;
-  int32_t* mediumLines[kLanes] = {};
-  int32_t* smallLines[kLanes] = {};
-  for (int32_t l = 0; l < count_; ++l) {
-    mediumLines[l] = p_[l].mediumErrors;
-    smallLines[l] = p_[l].smallErrors;
-  }
-  int32_t first = 0;
-  for (int32_t z = 0; z < kZoneCount; ++z) {
-    if (window.zone[z].start < window.zone[z].end) {
-      first = window.zone[z].start;
-      break;
-    }
-  }
-  // The windows start a batch back from the first reach (inside the line's margin).
-  const int32_t from = std::max(first - kReachBack - (kLanes - 1), -kErrorLineMargin);
-  ErrorWindows errors(mediumLines, smallLines, count_, from);
-
-  // The two output words of each lane (the lead-in's codes to begin with).
-  LaneWords lineWords(p_, count_);
   const uint32_t wrap = MatrixWrapMask(w.matrix);
   // The detail bitmap is the band's: bit i of a word for pair i of its 32
   // (the kernels' bit tables, as PairWalk reads them).
@@ -350,10 +126,10 @@ LANES_FN void LanesKernel<Stages>::Run() {
   alignas(32) int32_t matrixIndex[kLanes] = {};
   const char* const tableBase = reinterpret_cast<const char*>(&w.dotLevels[0]);
   for (int32_t l = 0; l < kLanes; ++l) {
-    const int32_t from = l < count_ ? l : 0;
-    activeLanes[l] = l < count_ ? -1 : 0;
-    levelArrays[l] = p_[from].levels;
-    matrixIndex[l] = static_cast<int32_t>(p_[from].matrixIndex);
+    const int32_t from = l < count ? l : 0;
+    activeLanes[l] = l < count ? -1 : 0;
+    levelArrays[l] = p[from].levels;
+    matrixIndex[l] = static_cast<int32_t>(p[from].matrixIndex);
   }
   const M active = MaskOf(Load(activeLanes));
   const void* const cellBase = w.matrix.cells;
@@ -366,14 +142,14 @@ LANES_FN void LanesKernel<Stages>::Run() {
   }
   LevelColumns levels(levelArrays, pairs);
   int32_t pair = 0;
-  StageValues in;
+  BlockInputs b;
   for (int32_t z = 0; z < kZoneCount; ++z) {
     const ZoneRecord& zone = window.zone[z];
     if (zone.start >= zone.end) continue;
     const ZoneSets sets = ZoneSetsOf(z, a0.bandSet);
     alignas(32) int32_t stepsA[kLanes], stepsB[kLanes];
     for (int32_t l = 0; l < kLanes; ++l) {
-      const DotLevelTable& table = *p_[l < count_ ? l : 0].table;
+      const DotLevelTable& table = *p[l < count ? l : 0].table;
       stepsA[l] = static_cast<int32_t>((reinterpret_cast<const char*>(&table.set[sets.a][0]) - tableBase) /
                                        ZoneValues::kStep);
       stepsB[l] = static_cast<int32_t>((reinterpret_cast<const char*>(&table.set[sets.b][0]) - tableBase) /
@@ -381,65 +157,138 @@ LANES_FN void LanesKernel<Stages>::Run() {
     }
     const ZoneValues values{tableBase, Load(stepsA), Load(stepsB), zone.flag != 0};
     for (int32_t x = zone.start; x < zone.end; x += 2) {
-      cellIndex = And(Add(cellIndex, C<4>()), wrapMask);
+      cellIndex = And(Add(cellIndex, k.C<4>()), wrapMask);
       // Cells p0, p2 at the index and p1, p3 two cells on.
       const V near = Gather<2>(cellBase, cellIndex);
       const V far = Gather<2>(cellBase2, cellIndex);
       const V level = levels.At(pair);
       const V step = values.flat ? Zero() : Set(ZoneBlendStep(w, z, x));
-      M live = active;  // the lanes whose block is not blank
+      b.x = x;
+      b.live = active;
       V large[4];
       if ((pair & 31) == 0) detailBits = detail[pair / 32];
       const bool detailed = (detailBits & 1u) != 0;
       detailBits >>= 1;
       if (detailed) {
         // Pixel k's ink byte at bits 8 (3 - k) of the level word.
-        const V entry[4] = {Srl(level, 24), And(Srl(level, 16), C<255>()), And(Srl(level, 8), C<255>()),
-                            And(level, C<255>())};
+        const V entry[4] = {Srl(level, 24), And(Srl(level, 16), k.C<255>()), And(Srl(level, 8), k.C<255>()),
+                            And(level, k.C<255>())};
 #pragma GCC unroll 4
-        for (int32_t k = 0; k < 4; ++k) {
+        for (int32_t i = 0; i < 4; ++i) {
           V value[3];
-          values.Of(entry[k], step, value);
-          in.small[k] = value[0];
-          in.medium[k] = value[1];
-          large[k] = value[2];
+          values.Of(entry[i], step, value);
+          b.in.small[i] = value[0];
+          b.in.medium[i] = value[1];
+          large[i] = value[2];
         }
       } else {
-        const V entry = And(level, C<255>());
-        live = AndNot(Eq(entry, Zero()), active);
+        const V entry = And(level, k.C<255>());
+        b.live = AndNot(Eq(entry, Zero()), active);
         V value[3];
         values.Of(entry, step, value);
 #pragma GCC unroll 4
-        for (int32_t k = 0; k < 4; ++k) {
-          in.small[k] = value[0];
-          in.medium[k] = value[1];
-          large[k] = value[2];
+        for (int32_t i = 0; i < 4; ++i) {
+          b.in.small[i] = value[0];
+          b.in.medium[i] = value[1];
+          large[i] = value[2];
         }
       }
       ++pair;
-      codes = And(live, LargeCodes(*this, large, near, far));
-      errors.Reach(x);
-      Block(x, in, live, errors);
-      lineWords.Put(codes);
+      b.codes = And(b.live, LargeCodes(k, large, near, far));
+      walk.Take(b);
     }
   }
-  errors.StoreAll();
-  lineWords.Finish(w);
+}
 
-  // The stages' pending values go to the error lines at the final column.
-  alignas(32) int32_t pend[2][2][kLanes];
-  for (int32_t s = 0; s < 2; ++s) {
-    Store(pend[s][0], stage_[s].pendLeft);
-    Store(pend[s][1], stage_[s].pendRight);
+// The first column the windows hold: a batch back from the first block's
+// reach (inside the line's margin).
+inline int32_t WindowStart(const LineWindow& window) {
+  int32_t first = 0;
+  for (const ZoneRecord& z : window.zone) {
+    if (z.start < z.end) {
+      first = z.start;
+      break;
+    }
   }
-  const int32_t end = FinalColumn(window);
-  for (int32_t l = 0; l < count_; ++l) {
-    p_[l].mediumErrors[end - 2] = pend[0][0][l];
-    p_[l].mediumErrors[end - 1] = pend[0][1][l];
-    p_[l].smallErrors[end - 2] = pend[1][0][l];
-    p_[l].smallErrors[end - 1] = pend[1][1][l];
+  return std::max(first - kReachBack - (kLanes - 1), -kErrorLineMargin);
+}
+
+// The stages' pending values go to each plane's error lines at the final
+// column: `medium` and `small` hold the left and the right one of every lane.
+LANES_FN inline void StorePending(const TwoBitLineArgs* p, int32_t count, const V medium[2], const V small[2]) {
+  alignas(32) int32_t pend[2][2][kLanes];
+  for (int32_t i = 0; i < 2; ++i) {
+    Store(pend[0][i], medium[i]);
+    Store(pend[1][i], small[i]);
+  }
+  const int32_t end = FinalColumn(*p[0].window);
+  for (int32_t l = 0; l < count; ++l) {
+    p[l].mediumErrors[end - 2] = pend[0][0][l];
+    p[l].mediumErrors[end - 1] = pend[0][1][l];
+    p[l].smallErrors[end - 2] = pend[1][0][l];
+    p[l].smallErrors[end - 1] = pend[1][1][l];
   }
 }
+
+// The walk of a kernel's planes in lanes, each block's medium stage and
+// then its small one. Stages supplies, by template:
+//   static constexpr int32_t kIdleBlocks;
+//   template <LanePass> static void Run(LanesState&, LaneStage&,
+//       Columns, const V a[4], M live);
+// (live: the lanes whose block is not blank; a blank block empties both
+// stages, as the one-plane frame's Empty does).
+//
+// The walk reads its constants as memory operands (C<>) rather than build
+// them again at every block, and hands each stage its values where the
+// block left them.
+template <typename Stages>
+class LanesKernel : LanesState {
+ public:
+  // `seeds`: the noise seed each plane drew, in plane order.
+  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds)
+      : p_(planes),
+        count_(count),
+        errors_(planes, count, WindowStart(*planes[0].window)),
+        words_(planes, count) {
+    w = planes[0].work;
+    FillConstants();
+    alignas(32) int32_t lanes[kLanes] = {};
+    for (int32_t l = 0; l < count; ++l) lanes[l] = static_cast<int32_t>(seeds[l]);
+    noiseX = Load(lanes);
+    noiseN = Zero();
+    for (LaneStage& st : stage_) {
+      st.carry = st.carryLow = st.pendLeft = st.pendNext = st.pendRight = st.history = Zero();
+      st.idle = Set(Stages::kIdleBlocks);
+    }
+  }
+
+  LANES_FN void Run() {
+    ForEachBlock(p_, count_, *this, *this);
+    errors_.StoreAll();
+    words_.Finish(*w);
+    const V medium[2] = {stage_[0].pendLeft, stage_[0].pendRight};
+    const V small[2] = {stage_[1].pendLeft, stage_[1].pendRight};
+    StorePending(p_, count_, medium, small);
+  }
+
+  LANES_FN __attribute__((always_inline)) void Take(const BlockInputs& b) {
+    codes = b.codes;
+    errors_.Reach(b.x);
+    // Both places first: the windows do not move during a block.
+    const Columns medium{errors_.At(0, b.x)}, small{errors_.At(1, b.x)};
+    Stages::template Run<LanePass::kMedium>(*this, stage_[0], medium, b.in.medium, b.live);
+    Stages::template Run<LanePass::kSmall>(*this, stage_[1], small, b.in.small, b.live);
+    words_.Put(codes);
+  }
+
+ private:
+  const TwoBitLineArgs* p_;
+  int32_t count_;
+  ErrorWindows errors_;
+  LaneWords words_;
+  LaneStage stage_[2];
+};
+
 // What the lanes share: one band (work block, window, detail bitmap, band
 // set, start position) and level tables in the work block, read by offset.
 inline bool OneBand(const TwoBitLineArgs* planes, int32_t count) {
@@ -469,7 +318,7 @@ inline bool ZonesInOrder(const LineWindow& window) {
 // The planes in lanes where they share one band, else plane after plane.
 // Every plane draws its seed first, in order, so that planes walked in
 // groups of kLanes get the seeds the one-plane kernel would.
-template <typename Stages>
+template <typename Kernel>
 void RunInLanes(const TwoBitLineArgs* planes, int32_t count, TwoBitLineKernel onePlane) {
   if (count <= 0) return;
   if (count > kPlaneCount || !OneBand(planes, count) || !ZonesInOrder(*planes[0].window)) {
@@ -479,7 +328,7 @@ void RunInLanes(const TwoBitLineArgs* planes, int32_t count, TwoBitLineKernel on
   uint32_t seeds[kPlaneCount];
   for (int32_t c = 0; c < count; ++c) seeds[c] = NextRandom(&planes[0].work->randomState);
   for (int32_t c = 0; c < count; c += kLanes) {
-    LanesKernel<Stages>(planes + c, std::min(kLanes, count - c), seeds + c).Run();
+    Kernel(planes + c, std::min(kLanes, count - c), seeds + c).Run();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "render/halftone/engine1/kernels/two_bit_lane_ops_avx2.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
@@ -14,11 +15,11 @@ namespace dithra {
 bool LanesAvx2Supported() { return common::Cpu().avx2; }
 
 void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count) {
-  lanes::avx2::RunInLanes<lanes::avx2::Mode0Stages>(planes, count, Ht1Line2BitMode0Ink8);
+  lanes::avx2::RunInLanes<lanes::avx2::LanesKernel<lanes::avx2::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);
 }
 
 void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count) {
-  lanes::avx2::RunInLanes<lanes::avx2::Mode1Stages>(planes, count, Ht1Line2BitMode1);
+  lanes::avx2::RunInLanes<lanes::avx2::LanesKernel<lanes::avx2::Mode1Stages>>(planes, count, Ht1Line2BitMode1);
 }
 
 }  // namespace dithra

@@ -2,9 +2,10 @@
 // (two_bit_lanes.h), built once per lane operations header that comes
 // before it. Pixel-by-pixel regimes share one chain of four decisions whose
 // terms and gates are picked per lane.
-#pragma once
+#ifndef DITHRA_MODE0_LANES_BUILT
+#define DITHRA_MODE0_LANES_BUILT
 
-#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_stage.h"
 
 namespace dithra {
 namespace lanes {
@@ -20,18 +21,17 @@ LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
 
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
-  template <DiffusionPass kStage>
+  template <LanePass kPass>
   LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
 
 // Built into the walk's block rather than called: the block's values and
 // the stage's state then stay in registers (where there are enough of them).
-template <DiffusionPass kStage>
+template <LanePass kPass>
 LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns,
                                                                     const V a[4], M live) {
-  constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
-  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, columns, a, live);
+  const StageStart b = BeginStage<kPass>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
   const M run = b.run;
@@ -48,7 +48,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
 
   // Single and SingleNear: one dot at the noise's pixel when v passes.
   const M anyMedium = AnyOf(codes, k.C<0xAA>());
-  const M lessDot = And(anyMedium, kMedium ? near : Or(near, single));
+  const M lessDot = And(anyMedium, k.ByPass<kPass>(near, Or(near, single)));
   const V v = SubIf(Add(v0, s), lessDot, k.C<kDot>());
   const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const M singleDot = And(single, passes);
@@ -57,7 +57,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
   const M oneDot = Or(singleDot, nearDot);
 
   // Full's four dots.
-  codes = OrIf(codes, full, kMedium ? k.C<0xAA>() : AndNot(Srl(codes, 1), k.C<0x55>()));
+  codes = OrIf(codes, full, k.ByPass<kPass>(k.C<0xAA>(), AndNot(Srl(codes, 1), k.C<0x55>())));
 
   const V h = st.history;
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
@@ -74,7 +74,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
     const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
     const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
-    const V code = k.C<(kMedium ? 2 : 1)>();
+    const V code = k.ByPass<kPass, 2, 1>();
     V bits = zero;
     V u[4];
     const V in0 = Add(Add(d0, a[0]), st.carry);
@@ -133,12 +133,9 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V d = Sub(v, k.C<kDot>());
     const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
     const V dotShift = CodeShift(dotAt);
-    if (kMedium) {
-      codes = OrIf(codes, oneDot, SllBy(k.C<2>(), dotShift));
-    } else {
-      const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
-      codes = OrIf(codes, oneDot, SllBy(AndNot(hasMedium, k.C<1>()), dotShift));
-    }
+    // The small pass leaves a pixel with the medium bit as it is.
+    const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
+    codes = OrIf(codes, oneDot, SllBy(k.ByPass<kPass>(k.C<2>(), AndNot(hasMedium, k.C<1>())), dotShift));
     // Single: the spread by the sum.
     const M widest = AndNot(Gt(s, k.C<64>()), singleDot);
     const M wideOnly = And(singleDot, AndNot(Gt(s, k.C<128>()), Gt(s, k.C<64>())));
@@ -174,3 +171,5 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
 }  // namespace DITHRA_LANES_ISA
 }  // namespace lanes
 }  // namespace dithra
+
+#endif  // DITHRA_MODE0_LANES_BUILT

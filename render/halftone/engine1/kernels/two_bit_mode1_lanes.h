@@ -3,9 +3,10 @@
 // before it. The Gated regime has a chain of its own (no medium bit counts,
 // noise bonuses on p0 and p1); PerPixel, PerPixelDark and PerPixelMid share
 // one chain whose terms and gates are picked per lane.
-#pragma once
+#ifndef DITHRA_MODE1_LANES_BUILT
+#define DITHRA_MODE1_LANES_BUILT
 
-#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_stage.h"
 
 namespace dithra {
 namespace lanes {
@@ -42,19 +43,18 @@ LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, M drop) {
 
 struct Mode1Stages {
   static constexpr int32_t kIdleBlocks = 4;
-  template <DiffusionPass kStage>
+  template <LanePass kPass>
   LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
 
 // Built into the walk's block rather than called: the block's values and
 // the stage's state then stay in registers (where there are enough of them).
-template <DiffusionPass kStage>
+template <LanePass kPass>
 LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns,
                                                                     const V a[4], M live) {
-  constexpr bool kMedium = kStage == DiffusionPass::kMedium;
   const V zero = Zero();
-  const V code = k.C<(kMedium ? 2 : 1)>();
-  const StageStart b = BeginStage<kMedium ? 17 : 9>(k, st, columns, a, live);
+  const V code = k.ByPass<kPass, 2, 1>();
+  const StageStart b = BeginStage<kPass>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
   const M run = b.run;
@@ -75,14 +75,16 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   // medium stage counts a large dot already in the block as one of its own
   // (SingleNear and Gated).
   const V plain = Add(v0, s);
-  const V lessLarge = kMedium ? SubIf(plain, AnyOf(codes, k.C<0xAA>()), k.C<kDot>()) : plain;
+  const V lessLarge = kPass == LanePass::kSmall
+                          ? plain
+                          : SubIf(plain, k.ByPass<kPass>(AnyOf(codes, k.C<0xAA>()), M()), k.C<kDot>());
   const V v = Pick(single, lessLarge, plain);
   const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
   const M singleDot = And(single, passes);
   const M nearDot = And(near, passes);
   const M noDot = AndNot(passes, Or(single, near));
   const M oneDot = Or(singleDot, nearDot);
-  codes = OrIf(codes, full, k.C<(kMedium ? 0xAA : 0x55)>());
+  codes = OrIf(codes, full, k.ByPass<kPass, 0xAA, 0x55>());
 
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
   // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
@@ -223,3 +225,5 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
 }  // namespace DITHRA_LANES_ISA
 }  // namespace lanes
 }  // namespace dithra
+
+#endif  // DITHRA_MODE1_LANES_BUILT

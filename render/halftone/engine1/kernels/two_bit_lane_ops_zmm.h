@@ -1,0 +1,81 @@
+// The lane operations of the two-bit lanes stages on 512-bit AVX-512
+// values: sixteen 32-bit lanes a register, lane masks in mask registers.
+// Only a stage that runs both passes at once is built on them (the small
+// pass of one block in lanes 0 to 7 beside the medium pass of the next in
+// lanes 8 to 15, two_bit_lanes_paired.h); the walk around it keeps eight
+// lanes (two_bit_lane_ops_avx512.h). Include it after that header: it
+// names the namespace and the target anew.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#undef DITHRA_LANES_ISA
+#undef LANES_FN
+#define DITHRA_LANES_ISA avx512x16
+#define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
+#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+
+namespace dithra {
+namespace lanes {
+namespace avx512x16 {
+
+constexpr int32_t kLanes = 16;
+// As with eight lanes: a constant built in place costs two instructions.
+constexpr bool kConstantsFromMemory = true;
+using V = __m512i;
+using M = __mmask16;
+
+LANES_FN inline V Zero() { return _mm512_setzero_si512(); }
+LANES_FN inline V Set(int32_t v) { return _mm512_set1_epi32(v); }
+LANES_FN inline V Add(V a, V b) { return _mm512_add_epi32(a, b); }
+LANES_FN inline V Sub(V a, V b) { return _mm512_sub_epi32(a, b); }
+LANES_FN inline V MulLo(V a, V b) { return _mm512_mullo_epi32(a, b); }
+LANES_FN inline V And(V a, V b) { return _mm512_and_si512(a, b); }
+LANES_FN inline V AndNot(V notA, V b) { return _mm512_andnot_si512(notA, b); }
+LANES_FN inline V Or(V a, V b) { return _mm512_or_si512(a, b); }
+LANES_FN inline V MinU(V a, V b) { return _mm512_min_epu32(a, b); }
+template <int N>
+LANES_FN inline V Sra(V a) {
+  return _mm512_srai_epi32(a, N);
+}
+LANES_FN inline V Srl(V a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
+LANES_FN inline V Sll(V a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
+// Each lane by its own count.
+LANES_FN inline V SrlBy(V a, V n) { return _mm512_srlv_epi32(a, n); }
+LANES_FN inline V SllBy(V a, V n) { return _mm512_sllv_epi32(a, n); }
+LANES_FN inline V Load(const int32_t* p) { return _mm512_loadu_si512(p); }
+LANES_FN inline void Store(int32_t* p, V v) { _mm512_storeu_si512(p, v); }
+// The 32 bits at base + index x kScale bytes, lane by lane.
+template <int kScale>
+LANES_FN inline V Gather(const void* base, V index) {
+  return _mm512_i32gather_epi32(index, base, kScale);
+}
+
+LANES_FN inline M Gt(V a, V b) { return _mm512_cmpgt_epi32_mask(a, b); }
+LANES_FN inline M Eq(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
+LANES_FN inline M And(M a, M b) { return _kand_mask16(a, b); }
+LANES_FN inline M AndNot(M notA, M b) { return _kandn_mask16(notA, b); }
+LANES_FN inline M Or(M a, M b) { return _kor_mask16(a, b); }
+LANES_FN inline M Not(M m) { return _knot_mask16(m); }
+// v in the lanes of m, else 0.
+LANES_FN inline V And(M m, V v) { return _mm512_maskz_mov_epi32(m, v); }
+// v outside the lanes of m, else 0.
+LANES_FN inline V AndNot(M m, V v) { return _mm512_maskz_mov_epi32(Not(m), v); }
+// Lanes where (a & bits) != 0.
+LANES_FN inline M AnyOf(V a, V bits) { return _mm512_test_epi32_mask(a, bits); }
+// a + b, a - b, a | b in the lanes of m, else a: one masked instruction.
+LANES_FN inline V AddIf(V a, M m, V b) { return _mm512_mask_add_epi32(a, m, a, b); }
+LANES_FN inline V SubIf(V a, M m, V b) { return _mm512_mask_sub_epi32(a, m, a, b); }
+LANES_FN inline V OrIf(V a, M m, V b) { return _mm512_mask_or_epi32(a, m, a, b); }
+// b where m is set, else a.
+LANES_FN inline V Pick(M m, V a, V b) { return _mm512_mask_blend_epi32(m, a, b); }
+LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
+// No lane of m set.
+LANES_FN inline bool None(M m) { return m == 0; }
+LANES_FN inline M MediumHalf() { return 0xFF00; }
+
+}  // namespace avx512x16
+}  // namespace lanes
+}  // namespace dithra
