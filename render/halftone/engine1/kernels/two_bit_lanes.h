@@ -304,12 +304,15 @@ inline bool OneBand(const TwoBitLineArgs* planes, int32_t count) {
   return true;
 }
 
-// The window follows the blocks forward only: zones must come in column order.
-inline bool ZonesInOrder(const LineWindow& window) {
+// The windows follow the blocks forward only, and a paired walk
+// (two_bit_lanes_paired.h) runs a block's small stage beside the next
+// block's medium stage: zones must follow on from each other, a whole
+// number of blocks each, as a band's clipped window has them.
+inline bool ZonesFollowOn(const LineWindow& window) {
   int32_t last = INT32_MIN;
   for (const ZoneRecord& z : window.zone) {
     if (z.start >= z.end) continue;
-    if (z.start < last) return false;
+    if ((last != INT32_MIN && z.start != last) || (z.end - z.start) % 2 != 0) return false;
     last = z.end;
   }
   return true;
@@ -321,7 +324,7 @@ inline bool ZonesInOrder(const LineWindow& window) {
 template <typename Kernel>
 void RunInLanes(const TwoBitLineArgs* planes, int32_t count, TwoBitLineKernel onePlane) {
   if (count <= 0) return;
-  if (count > kPlaneCount || !OneBand(planes, count) || !ZonesInOrder(*planes[0].window)) {
+  if (count > kPlaneCount || !OneBand(planes, count) || !ZonesFollowOn(*planes[0].window)) {
     for (int32_t c = 0; c < count; ++c) onePlane(planes[c]);
     return;
   }

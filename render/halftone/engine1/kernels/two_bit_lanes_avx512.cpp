@@ -7,6 +7,11 @@
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+// The stages again on sixteen lanes, for the paired walk.
+#include "render/halftone/engine1/kernels/two_bit_lane_ops_zmm.h"
+#include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+#include "render/halftone/engine1/kernels/two_bit_lanes_paired.h"
 
 #include "common/platform/cpu_features.h"
 
@@ -15,11 +20,11 @@ namespace dithra {
 bool LanesAvx512Supported() { return common::Cpu().avx512; }
 
 void Ht1Lines2BitMode0Ink8Avx512(const TwoBitLineArgs* planes, int32_t count) {
-  lanes::avx512::RunInLanes<lanes::avx512::LanesKernel<lanes::avx512::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);
+  lanes::avx512::RunInLanes<lanes::avx512::PairedLanesKernel<lanes::avx512::Mode0Stages, lanes::avx512x16::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);
 }
 
 void Ht1Lines2BitMode1Avx512(const TwoBitLineArgs* planes, int32_t count) {
-  lanes::avx512::RunInLanes<lanes::avx512::LanesKernel<lanes::avx512::Mode1Stages>>(planes, count, Ht1Line2BitMode1);
+  lanes::avx512::RunInLanes<lanes::avx512::PairedLanesKernel<lanes::avx512::Mode1Stages, lanes::avx512x16::Mode1Stages>>(planes, count, Ht1Line2BitMode1);
 }
 
 }  // namespace dithra

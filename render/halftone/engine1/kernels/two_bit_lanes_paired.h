@@ -1,0 +1,266 @@
+// The walk of the two-bit diffusion kernels in paired lanes, for AVX-512:
+// the small stage of one block runs beside the medium stage of the next, in
+// one stage of sixteen lanes (LanePass::kBoth): the small pass in lanes 0
+// to 7, the medium pass in lanes 8 to 15, one plane a lane in each half.
+// The two need nothing of each other: the small stage of a block waits only
+// for that block's medium stage (its codes), which ran a step before. The
+// noise, which both passes draw from in turn, is stepped by the walk in its
+// order (medium, small, medium, ...) and handed to the stage.
+//
+// The first block's medium stage and the last block's small one run alone
+// on eight lanes (zones follow on from each other, RunInLanes).
+//
+// Include after two_bit_lane_ops_avx512.h, two_bit_lanes.h and the stages
+// built on it, then two_bit_lane_ops_zmm.h and the stages built on that.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+
+namespace dithra {
+namespace lanes {
+namespace avx512 {
+
+namespace wide = avx512x16;
+
+// Eight lanes below, eight above.
+LANES_FN inline wide::V Join(V low, V high) { return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1); }
+LANES_FN inline V Low(wide::V v) { return _mm512_castsi512_si256(v); }
+LANES_FN inline V High(wide::V v) { return _mm512_extracti64x4_epi64(v, 1); }
+template <bool kHigh>
+LANES_FN inline V HalfOf(wide::V v) {
+  return kHigh ? High(v) : Low(v);
+}
+template <bool kHigh>
+LANES_FN inline void SetHalfOf(wide::V& v, V half) {
+  v = kHigh ? Join(Low(v), half) : Join(half, High(v));
+}
+LANES_FN inline wide::M Join(M low, M high) {
+  return static_cast<wide::M>(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 8));
+}
+
+// The error lines of both stages of every lane in one window of paired
+// columns: the small stage's column c in lanes 0 to 7 of a slot and the
+// medium stage's column c + 2 in lanes 8 to 15, so that a paired stage at
+// x reads and writes the columns it reaches with one access each. The
+// medium stage's columns therefore lie a block (two slots) back from the
+// small stage's; otherwise as ErrorWindows.
+class PairedErrorWindows {
+ public:
+  static constexpr int32_t kShift = 2;   // the medium column's slot, back from its own
+  static constexpr int32_t kSlot = 2 * kLanes;  // values a slot
+
+  PairedErrorWindows(const TwoBitLineArgs* planes, int32_t count, int32_t first)
+      : count_(count), origin_(first), loaded_(first), stored_(first) {
+    for (int32_t l = 0; l < kLanes; ++l) {
+      medium_[l] = planes[l < count ? l : 0].mediumErrors;
+      small_[l] = planes[l < count ? l : 0].smallErrors;
+    }
+  }
+  // The paired columns at x (small x, medium x + 2), slot by slot.
+  int32_t* Paired(int32_t x) { return slots_[Slot(x)]; }
+  // The small stage's column x and the medium stage's, slot by slot.
+  int32_t* Small(int32_t x) { return slots_[Slot(x)]; }
+  int32_t* Medium(int32_t x) { return slots_[Slot(x) - kShift] + kLanes; }
+  // Before a paired stage at x (or a small stage alone at x, or a medium
+  // stage alone at x + 2): what it reaches is in the window.
+  LANES_FN void Reach(int32_t x) {
+    if (loaded_ > x + kShift + kReachAhead) return;
+    while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
+    while (loaded_ <= x + kShift + kReachAhead) {
+      if (loaded_ - stored_ + kLanes > kWindowColumns) StoreBatch();
+      if (loaded_ - origin_ + kLanes > kWindowColumns) Slide();
+      LoadBatch();
+    }
+  }
+  LANES_FN void StoreAll() {
+    while (stored_ < loaded_) StoreBatch();
+  }
+
+ private:
+  // In pointer-sized arithmetic, so that the columns a block reaches are
+  // addressed from one base.
+  intptr_t Slot(int32_t x) const { return static_cast<intptr_t>(x) - origin_ + kShift; }
+
+  LANES_FN void LoadBatch() {
+    const int32_t at = loaded_;
+    int32_t* const small = Small(at);
+    int32_t* const medium = Medium(at);
+    V r[kLanes];
+#pragma GCC unroll 8
+    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(small_[l] + at);
+    Transpose(r);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) Store(small + j * kSlot, r[j]);
+#pragma GCC unroll 8
+    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(medium_[l] + at);
+    Transpose(r);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) Store(medium + j * kSlot, r[j]);
+    loaded_ = at + kLanes;
+  }
+  LANES_FN void StoreBatch() {
+    const int32_t at = stored_;
+    StoreLines(small_, Small(at), at);
+    StoreLines(medium_, Medium(at), at);
+    stored_ = at + kLanes;
+  }
+  LANES_FN void StoreLines(int32_t* const lines[kLanes], const int32_t* columns, int32_t at) const {
+    V r[kLanes];
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kSlot);
+    Transpose(r);
+    if (count_ == kLanes) {
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) Store(lines[l] + at, r[l]);
+    } else {
+      alignas(32) int32_t part[kLanes][kLanes];
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) Store(part[l], r[l]);
+      for (int32_t l = 0; l < count_; ++l) std::memcpy(lines[l] + at, part[l], sizeof(part[l]));
+    }
+  }
+  // The slots in use go back to the window's start: from the medium
+  // stage's first column still held (kShift slots before the small one's).
+  void Slide() {
+    const intptr_t from = Slot(stored_) - kShift;
+    const size_t bytes = sizeof(slots_[0]) * static_cast<size_t>(Slot(loaded_) - from);
+    std::memmove(slots_[0], slots_[from], bytes);
+    origin_ = stored_;
+  }
+
+  int32_t* medium_[kLanes];
+  int32_t* small_[kLanes];
+  int32_t count_;
+  int32_t origin_;  // the column at slot kShift
+  int32_t loaded_;  // columns before it are in the window (or stored back)
+  int32_t stored_;  // columns before it are back in the lines
+  alignas(64) int32_t slots_[kShift + kWindowColumns][kSlot] = {};
+};
+
+// The walk in paired lanes. Narrow and Wide are one kernel's stages on
+// eight lanes and on sixteen (Mode0Stages, Mode1Stages of each namespace).
+template <typename Narrow, typename Wide>
+class PairedLanesKernel {
+ public:
+  // `seeds`: the noise seed each plane drew, in plane order.
+  LANES_FN PairedLanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds)
+      : p_(planes),
+        count_(count),
+        errors_(planes, count, WindowStart(*planes[0].window)),
+        words_(planes, count) {
+    narrow_.w = wide_.w = planes[0].work;
+    narrow_.FillConstants();
+    wide_.FillConstants();
+    alignas(32) int32_t lanes[kLanes] = {};
+    for (int32_t l = 0; l < count; ++l) lanes[l] = static_cast<int32_t>(seeds[l]);
+    narrow_.noiseX = Load(lanes);
+    narrow_.noiseN = Zero();
+    const wide::V zero = wide::Zero();
+    stage_.carry = stage_.carryLow = stage_.pendLeft = stage_.pendNext = stage_.pendRight = stage_.history = zero;
+    stage_.idle = wide::Set(Narrow::kIdleBlocks);
+  }
+
+  LANES_FN void Run() {
+    ForEachBlock(p_, count_, narrow_, *this);
+    if (pending_) SmallAlone();
+    errors_.StoreAll();
+    words_.Finish(*narrow_.w);
+    const V medium[2] = {High(stage_.pendLeft), High(stage_.pendRight)};
+    const V small[2] = {Low(stage_.pendLeft), Low(stage_.pendRight)};
+    StorePending(p_, count_, medium, small);
+  }
+
+  // A block's medium stage, beside the waiting block's small one.
+  LANES_FN __attribute__((always_inline)) void Take(const BlockInputs& b) {
+    if (pending_) {
+      Paired(b);
+    } else {
+      MediumAlone(b);
+    }
+    waiting_.x = b.x;
+    waiting_.live = b.live;
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < 4; ++i) waiting_.small[i] = b.in.small[i];
+    pending_ = true;
+  }
+
+ private:
+  LANES_FN __attribute__((always_inline)) void Paired(const BlockInputs& b) {
+    errors_.Reach(waiting_.x);
+    narrow_.template StepNoise<kSmallNoise>(waiting_.live);
+    const V smallNoise = narrow_.noiseN;
+    narrow_.template StepNoise<kMediumNoise>(b.live);
+    wide_.noiseN = Join(smallNoise, narrow_.noiseN);
+    wide_.codes = Join(waiting_.codes, b.codes);
+    wide::V a[4];
+#pragma GCC unroll 4
+    for (int32_t i = 0; i < 4; ++i) a[i] = Join(waiting_.small[i], b.in.medium[i]);
+    const wide::Columns columns{errors_.Paired(waiting_.x), PairedErrorWindows::kSlot};
+    Wide::template Run<wide::LanePass::kBoth>(wide_, stage_, columns, a, Join(waiting_.live, b.live));
+    words_.Put(Low(wide_.codes));
+    waiting_.codes = High(wide_.codes);
+  }
+  // The stages alone, on their half of the paired state.
+  LANES_FN void MediumAlone(const BlockInputs& b) {
+    errors_.Reach(b.x - PairedErrorWindows::kShift);
+    LaneStage st = Half<true>();
+    narrow_.codes = b.codes;
+    const Columns columns{errors_.Medium(b.x), PairedErrorWindows::kSlot};
+    Narrow::template Run<LanePass::kMedium>(narrow_, st, columns, b.in.medium, b.live);
+    waiting_.codes = narrow_.codes;
+    SetHalf<true>(st);
+  }
+  LANES_FN void SmallAlone() {
+    errors_.Reach(waiting_.x);
+    LaneStage st = Half<false>();
+    narrow_.codes = waiting_.codes;
+    const Columns columns{errors_.Small(waiting_.x), PairedErrorWindows::kSlot};
+    Narrow::template Run<LanePass::kSmall>(narrow_, st, columns, waiting_.small, waiting_.live);
+    words_.Put(narrow_.codes);
+    SetHalf<false>(st);
+  }
+  template <bool kMediumHalf>
+  LANES_FN LaneStage Half() const {
+    const wide::LaneStage& s = stage_;
+    return LaneStage{HalfOf<kMediumHalf>(s.carry),     HalfOf<kMediumHalf>(s.carryLow),
+                     HalfOf<kMediumHalf>(s.pendLeft),  HalfOf<kMediumHalf>(s.pendNext),
+                     HalfOf<kMediumHalf>(s.pendRight), HalfOf<kMediumHalf>(s.idle),
+                     HalfOf<kMediumHalf>(s.history)};
+  }
+  template <bool kMediumHalf>
+  LANES_FN void SetHalf(const LaneStage& st) {
+    SetHalfOf<kMediumHalf>(stage_.carry, st.carry);
+    SetHalfOf<kMediumHalf>(stage_.carryLow, st.carryLow);
+    SetHalfOf<kMediumHalf>(stage_.pendLeft, st.pendLeft);
+    SetHalfOf<kMediumHalf>(stage_.pendNext, st.pendNext);
+    SetHalfOf<kMediumHalf>(stage_.pendRight, st.pendRight);
+    SetHalfOf<kMediumHalf>(stage_.idle, st.idle);
+    SetHalfOf<kMediumHalf>(stage_.history, st.history);
+  }
+
+  // The block whose small stage is still to run.
+  struct Waiting {
+    int32_t x;
+    V small[4];
+    V codes;  // with its medium stage's
+    M live;
+  };
+
+  const TwoBitLineArgs* p_;
+  int32_t count_;
+  PairedErrorWindows errors_;
+  LaneWords words_;
+  LanesState narrow_;
+  wide::LanesState wide_;
+  wide::LaneStage stage_;  // small stage below, medium above
+  Waiting waiting_{};
+  bool pending_ = false;
+};
+
+}  // namespace avx512
+}  // namespace lanes
+}  // namespace dithra
