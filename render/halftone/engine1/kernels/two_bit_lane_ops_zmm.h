@@ -74,7 +74,10 @@ LANES_FN inline V Pick(M m, V a, V b) { return _mm512_mask_blend_epi32(m, a, b);
 LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return m == 0; }
-LANES_FN inline M MediumHalf() { return 0xFF00; }
+// A stage that runs both passes: the small pass's value in lanes 0 to 7,
+// the medium pass's in lanes 8 to 15.
+LANES_FN inline V ByHalf(V small, V medium) { return Pick(0xFF00, small, medium); }
+LANES_FN inline M ByHalf(M small, M medium) { return static_cast<M>((small & 0x00FF) | (medium & 0xFF00)); }
 
 }  // namespace avx512x16
 }  // namespace lanes

@@ -34,10 +34,6 @@ LANES_FN inline V IfAny(V a, V bits, V value) { return And(AnyOf(a, bits), value
 // small pass in lanes 0 to 7, the medium pass in lanes 8 to 15).
 enum class LanePass { kMedium, kSmall, kBoth };
 
-// The lanes of the medium pass where a stage runs both (defined by the
-// lane operations that have sixteen lanes).
-LANES_FN inline M MediumHalf();
-
 // The columns around a block's own (offsets from -kReachBack to
 // kReachAhead), `stride` values apart.
 struct Columns {
@@ -118,12 +114,8 @@ struct LanesState {
     } else if constexpr (kPass == LanePass::kSmall) {
       return small;
     } else {
-      return Pick(MediumHalf(), small, medium);
+      return ByHalf(small, medium);  // from the lane operations of sixteen lanes
     }
-  }
-  template <LanePass kPass, int32_t kMedium, int32_t kSmall>
-  LANES_FN V ByPass() const {
-    return ByPass<kPass>(C<kMedium>(), C<kSmall>());
   }
   // Entry of the threshold table for each lane's sum (sums past 16383 read the last entry).
   LANES_FN V Threshold(V s) const {

@@ -74,7 +74,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
     const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
     const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
-    const V code = k.ByPass<kPass, 2, 1>();
+    const V code = k.ByPass<kPass>(k.C<2>(), k.C<1>());
     V bits = zero;
     V u[4];
     const V in0 = Add(Add(d0, a[0]), st.carry);

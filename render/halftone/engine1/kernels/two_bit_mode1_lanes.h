@@ -53,7 +53,7 @@ template <LanePass kPass>
 LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns,
                                                                     const V a[4], M live) {
   const V zero = Zero();
-  const V code = k.ByPass<kPass, 2, 1>();
+  const V code = k.ByPass<kPass>(k.C<2>(), k.C<1>());
   const StageStart b = BeginStage<kPass>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
@@ -84,7 +84,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   const M nearDot = And(near, passes);
   const M noDot = AndNot(passes, Or(single, near));
   const M oneDot = Or(singleDot, nearDot);
-  codes = OrIf(codes, full, k.ByPass<kPass, 0xAA, 0x55>());
+  codes = OrIf(codes, full, k.ByPass<kPass>(k.C<0xAA>(), k.C<0x55>()));
 
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
   // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
