@@ -8,6 +8,8 @@
 // built for.
 #pragma once
 
+#undef DITHRA_LANES_ISA
+#undef LANES_FN
 #define DITHRA_LANES_ISA avx512
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 #include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
@@ -46,6 +48,26 @@ LANES_FN inline V Pick(M m, V a, V b) { return _mm256_mask_blend_epi32(m, a, b);
 LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return m == 0; }
+
+// As the stage of a paired walk of four planes (two_bit_lanes_paired.h):
+// two values of four lanes as one of eight and back, and each pass's value
+// in its half (the small pass in lanes 0 to 3, the medium pass in 4 to 7).
+LANES_FN inline V Join(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+LANES_FN inline M Join(M low, M high) { return static_cast<M>((low & 0x0F) | (high << 4)); }
+LANES_FN inline __m128i LowHalf(V v) { return _mm256_castsi256_si128(v); }
+LANES_FN inline __m128i HighHalf(V v) { return _mm256_extracti128_si256(v, 1); }
+LANES_FN inline V ByHalf(V small, V medium) { return Pick(0xF0, small, medium); }
+LANES_FN inline M ByHalf(M small, M medium) { return static_cast<M>((small & 0x0F) | (medium & 0xF0)); }
+// The two 32-bit values at base + index x kScale bytes and 4 bytes on,
+// lane by lane: one 64-bit gather, whose cost goes by its lanes.
+template <int kScale>
+LANES_FN inline void GatherTwo(const void* base, V index, V* first, V* second) {
+  const __m512i both = _mm512_i32gather_epi64(index, base, kScale);
+  *first = _mm512_cvtepi64_epi32(both);
+  *second = _mm512_cvtepi64_epi32(_mm512_srli_epi64(both, 32));
+}
 
 }  // namespace avx512
 }  // namespace lanes

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#undef DITHRA_LANES_ISA
+#undef LANES_FN
 #define DITHRA_LANES_ISA sse41
 #define LANES_FN __attribute__((target("sse4.1")))
 #include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
@@ -71,6 +73,14 @@ LANES_FN inline V Gather(const void* base, V index) {
   _mm_store_si128(reinterpret_cast<V*>(at), index);
   for (int32_t l = 0; l < kLanes; ++l) std::memcpy(&v[l], b + static_cast<int64_t>(at[l]) * kScale, sizeof(int32_t));
   return _mm_load_si128(reinterpret_cast<const V*>(v));
+}
+
+// The two 32-bit values at base + index x kScale bytes and 4 bytes on,
+// lane by lane.
+template <int kScale>
+LANES_FN inline void GatherTwo(const void* base, V index, V* first, V* second) {
+  *first = Gather<kScale>(base, index);
+  *second = Gather<kScale>(static_cast<const char*>(base) + 4, index);
 }
 
 // Four rows of four values become four columns (and back).

@@ -74,8 +74,13 @@ LANES_FN inline V Pick(M m, V a, V b) { return _mm512_mask_blend_epi32(m, a, b);
 LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return m == 0; }
-// A stage that runs both passes: the small pass's value in lanes 0 to 7,
-// the medium pass's in lanes 8 to 15.
+// Two values of eight lanes as one of sixteen and back, and each pass's
+// value in its half (the small pass in lanes 0 to 7, the medium pass in 8
+// to 15).
+LANES_FN inline V Join(__m256i low, __m256i high) { return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1); }
+LANES_FN inline M Join(__mmask8 low, __mmask8 high) { return static_cast<M>(low | (high << 8)); }
+LANES_FN inline __m256i LowHalf(V v) { return _mm512_castsi512_si256(v); }
+LANES_FN inline __m256i HighHalf(V v) { return _mm512_extracti64x4_epi64(v, 1); }
 LANES_FN inline V ByHalf(V small, V medium) { return Pick(0xFF00, small, medium); }
 LANES_FN inline M ByHalf(M small, M medium) { return static_cast<M>((small & 0x00FF) | (medium & 0xFF00)); }
 

@@ -114,7 +114,7 @@ struct LanesState {
     } else if constexpr (kPass == LanePass::kSmall) {
       return small;
     } else {
-      return ByHalf(small, medium);  // from the lane operations of sixteen lanes
+      return ByHalf(small, medium);  // from the lane operations of a paired stage
     }
   }
   // Entry of the threshold table for each lane's sum (sums past 16383 read the last entry).

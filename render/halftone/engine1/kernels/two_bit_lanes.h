@@ -62,16 +62,18 @@ struct ZoneValues {
   LANES_FN void Of(V entry, V t, V value[3]) const {
     const V at = Add(Add(entry, entry), entry);
     const V atB = Add(at, setB);
-#pragma GCC unroll 3
-    for (int32_t s = 0; s < 3; ++s) value[s] = Gather<kStep>(tables + 4 * s, atB);
+    GatherTwo<kStep>(tables, atB, &value[0], &value[1]);
+    value[2] = Gather<kStep>(tables + 8, atB);
     if (flat) return;
     const V atA = Add(at, setA);
+    V a[3];
+    GatherTwo<kStep>(tables, atA, &a[0], &a[1]);
+    a[2] = Gather<kStep>(tables + 8, atA);
 #pragma GCC unroll 3
     for (int32_t s = 0; s < 3; ++s) {
-      const V a = Gather<kStep>(tables + 4 * s, atA);
       // b (32 - t) + a t, as 32 b + (a - b) t: the same in wrapping
       // arithmetic, with one multiply.
-      const V m = Add(Sll(value[s], 5), MulLo(Sub(a, value[s]), t));
+      const V m = Add(Sll(value[s], 5), MulLo(Sub(a[s], value[s]), t));
       value[s] = Sra<5>(Add(m, Srl(Sra<31>(m), 27)));
     }
   }

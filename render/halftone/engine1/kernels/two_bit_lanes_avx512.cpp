@@ -1,5 +1,7 @@
-// The ratio-0 and ratio-1 lanes kernels built for AVX2: the eight planes of
-// a band in one walk.
+// The ratio-0 and ratio-1 lanes kernels built for AVX-512: the eight planes
+// of a band in one walk, each block's small stage beside the next block's
+// medium stage; bands of at most four diffused planes go to the walk of four
+// lanes (two_bit_lanes_avx512_four.cpp).
 #include "render/halftone/engine1/kernels/two_bit_lane_ops_avx512.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
@@ -11,6 +13,7 @@
 #include "render/halftone/engine1/kernels/two_bit_lane_ops_zmm.h"
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+#define DITHRA_PAIRED_WALK avx512
 #include "render/halftone/engine1/kernels/two_bit_lanes_paired.h"
 
 #include "common/platform/cpu_features.h"
@@ -19,12 +22,29 @@ namespace dithra {
 
 bool LanesAvx512Supported() { return common::Cpu().avx512; }
 
+namespace {
+
+template <typename Narrow, typename Wide>
+using Paired = lanes::avx512::PairedLanesKernel<Narrow, Wide>;
+
+}  // namespace
+
 void Ht1Lines2BitMode0Ink8Avx512(const TwoBitLineArgs* planes, int32_t count) {
-  lanes::avx512::RunInLanes<lanes::avx512::PairedLanesKernel<lanes::avx512::Mode0Stages, lanes::avx512x16::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);
+  if (count <= kFourLanes) {
+    Ht1Lines2BitMode0Ink8Avx512Four(planes, count);
+    return;
+  }
+  lanes::avx512::RunInLanes<Paired<lanes::avx512::Mode0Stages, lanes::avx512x16::Mode0Stages>>(
+      planes, count, Ht1Line2BitMode0Ink8);
 }
 
 void Ht1Lines2BitMode1Avx512(const TwoBitLineArgs* planes, int32_t count) {
-  lanes::avx512::RunInLanes<lanes::avx512::PairedLanesKernel<lanes::avx512::Mode1Stages, lanes::avx512x16::Mode1Stages>>(planes, count, Ht1Line2BitMode1);
+  if (count <= kFourLanes) {
+    Ht1Lines2BitMode1Avx512Four(planes, count);
+    return;
+  }
+  lanes::avx512::RunInLanes<Paired<lanes::avx512::Mode1Stages, lanes::avx512x16::Mode1Stages>>(planes, count,
+                                                                                              Ht1Line2BitMode1);
 }
 
 }  // namespace dithra

@@ -1,17 +1,20 @@
 // The walk of the two-bit diffusion kernels in paired lanes, for AVX-512:
 // the small stage of one block runs beside the medium stage of the next, in
-// one stage of sixteen lanes (LanePass::kBoth): the small pass in lanes 0
-// to 7, the medium pass in lanes 8 to 15, one plane a lane in each half.
+// one stage of twice the walk's lanes (LanePass::kBoth): the small pass in
+// the lower half, the medium pass in the upper half, one plane a lane in
+// each (eight planes in sixteen lanes, or four in eight).
 // The two need nothing of each other: the small stage of a block waits only
 // for that block's medium stage (its codes), which ran a step before. The
 // noise, which both passes draw from in turn, is stepped by the walk in its
 // order (medium, small, medium, ...) and handed to the stage.
 //
 // The first block's medium stage and the last block's small one run alone
-// on eight lanes (zones follow on from each other, RunInLanes).
+// on the walk's lanes (zones follow on from each other, RunInLanes).
 //
-// Include after two_bit_lane_ops_avx512.h, two_bit_lanes.h and the stages
-// built on it, then two_bit_lane_ops_zmm.h and the stages built on that.
+// Include after the walk's lane operations header, two_bit_lanes.h and the
+// stages built on it, then the paired stage's lane operations header (the
+// last one included, which names its namespace) and the stages built on
+// that, with DITHRA_PAIRED_WALK naming the walk's namespace.
 #pragma once
 
 #include <algorithm>
@@ -20,26 +23,25 @@
 
 #include "render/halftone/engine1/kernels/two_bit_lanes.h"
 
+#ifndef DITHRA_PAIRED_WALK
+#error "name the walk's namespace (DITHRA_PAIRED_WALK) before two_bit_lanes_paired.h"
+#endif
+
 namespace dithra {
 namespace lanes {
-namespace avx512 {
+namespace DITHRA_PAIRED_WALK {
 
-namespace wide = avx512x16;
+namespace wide = DITHRA_LANES_ISA;
 
-// Eight lanes below, eight above.
-LANES_FN inline wide::V Join(V low, V high) { return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1); }
-LANES_FN inline V Low(wide::V v) { return _mm512_castsi512_si256(v); }
-LANES_FN inline V High(wide::V v) { return _mm512_extracti64x4_epi64(v, 1); }
+LANES_FN inline V Low(wide::V v) { return wide::LowHalf(v); }
+LANES_FN inline V High(wide::V v) { return wide::HighHalf(v); }
 template <bool kHigh>
 LANES_FN inline V HalfOf(wide::V v) {
   return kHigh ? High(v) : Low(v);
 }
 template <bool kHigh>
 LANES_FN inline void SetHalfOf(wide::V& v, V half) {
-  v = kHigh ? Join(Low(v), half) : Join(half, High(v));
-}
-LANES_FN inline wide::M Join(M low, M high) {
-  return static_cast<wide::M>(static_cast<uint32_t>(low) | (static_cast<uint32_t>(high) << 8));
+  v = kHigh ? wide::Join(Low(v), half) : wide::Join(half, High(v));
 }
 
 // The error lines of both stages of every lane in one window of paired
@@ -142,7 +144,8 @@ class PairedErrorWindows {
 };
 
 // The walk in paired lanes. Narrow and Wide are one kernel's stages on
-// eight lanes and on sixteen (Mode0Stages, Mode1Stages of each namespace).
+// the walk's lanes and on twice as many (Mode0Stages, Mode1Stages of each
+// namespace).
 template <typename Narrow, typename Wide>
 class PairedLanesKernel {
  public:
@@ -194,13 +197,13 @@ class PairedLanesKernel {
     narrow_.template StepNoise<kSmallNoise>(waiting_.live);
     const V smallNoise = narrow_.noiseN;
     narrow_.template StepNoise<kMediumNoise>(b.live);
-    wide_.noiseN = Join(smallNoise, narrow_.noiseN);
-    wide_.codes = Join(waiting_.codes, b.codes);
+    wide_.noiseN = wide::Join(smallNoise, narrow_.noiseN);
+    wide_.codes = wide::Join(waiting_.codes, b.codes);
     wide::V a[4];
 #pragma GCC unroll 4
-    for (int32_t i = 0; i < 4; ++i) a[i] = Join(waiting_.small[i], b.in.medium[i]);
+    for (int32_t i = 0; i < 4; ++i) a[i] = wide::Join(waiting_.small[i], b.in.medium[i]);
     const wide::Columns columns{errors_.Paired(waiting_.x), PairedErrorWindows::kSlot};
-    Wide::template Run<wide::LanePass::kBoth>(wide_, stage_, columns, a, Join(waiting_.live, b.live));
+    Wide::template Run<wide::LanePass::kBoth>(wide_, stage_, columns, a, wide::Join(waiting_.live, b.live));
     words_.Put(Low(wide_.codes));
     waiting_.codes = High(wide_.codes);
   }
@@ -261,6 +264,6 @@ class PairedLanesKernel {
   bool pending_ = false;
 };
 
-}  // namespace avx512
+}  // namespace DITHRA_PAIRED_WALK
 }  // namespace lanes
 }  // namespace dithra
