@@ -79,8 +79,10 @@ apply_window_settings() {
 
 desktop_running() {
   # Other build trees' sessions run their own desktops on this machine.
+  # ("": any desktop of this prefix, also the one wine starts by itself.)
+  local name=${1-=$desktop_name}
   local pid
-  for pid in $(pgrep -f "explorer.exe /desktop=$desktop_name"); do
+  for pid in $(pgrep -f "explorer.exe /desktop$name"); do
     grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && return 0
   done
   return 1
@@ -92,9 +94,13 @@ start_desktop() {
   # and hold them until the session's last window closed, and ctest waits
   # for the pipes: the test would seem to hang after passing. Right after
   # the services start it sometimes ends during its start-up: tried again.
-  local attempt wait
+  # A start that ended is tried again at once (a second after its process
+  # is gone), not after the whole wait.
+  local attempt wait launcher gone
   for attempt in 1 2 3; do
     setsid "$WINE" explorer.exe "/desktop=$desktop_name,$desktop_size" >>"$log" 2>&1 </dev/null 9>&- &
+    launcher=$!
+    gone=0
     for wait in $(seq 1 20); do
       sleep 0.5
       if desktop_running; then
@@ -102,12 +108,25 @@ start_desktop() {
         # Still there once its window is made: it stays.
         desktop_running && return 0
       fi
+      # Ours ended: the desktop wine started for the services' first
+      # program was still there. Tried again once that one is gone too.
+      if process_ended "$launcher" && ! desktop_running ""; then
+        gone=$((gone + 1))
+        [ "$gone" -lt 2 ] || break
+      fi
     done
     echo "the desktop's process ended at its start (attempt $attempt)" >>"$log"
   done
   # The tests still run: the first that needs the desktop starts it.
   echo "the desktop did not start; see $log" >&2
   return 0
+}
+
+# Whether a process of ours has ended (gone, or a zombie not yet reaped).
+process_ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "${state#Z}" != "$state" ]
 }
 
 winepath_of() {
