@@ -2,7 +2,8 @@
 // operations headers whose instruction sets have no mask registers
 // (two_bit_lane_ops_sse41.h, two_bit_lane_ops_avx2.h): included by them
 // once they have named the namespace and defined the value operations.
-#pragma once
+#ifndef DITHRA_MASKS_AS_VALUES_BUILT
+#define DITHRA_MASKS_AS_VALUES_BUILT
 
 namespace dithra {
 namespace lanes {
@@ -23,3 +24,5 @@ LANES_FN inline V OrIf(V a, M m, V b) { return Or(a, And(m, b)); }
 }  // namespace DITHRA_LANES_ISA
 }  // namespace lanes
 }  // namespace dithra
+
+#endif  // DITHRA_MASKS_AS_VALUES_BUILT

@@ -40,6 +40,17 @@ LANES_FN inline void GatherTwo(const void* base, V index, V* first, V* second) {
 // No lane of m set.
 LANES_FN inline bool None(V m) { return _mm256_testz_si256(m, m) != 0; }
 
+// As the stage of a paired walk of four planes (two_bit_lanes_paired.h):
+// two values of four lanes as one of eight and back (a mask is a value
+// here), and each pass's value in its half (the small pass in lanes 0 to
+// 3, the medium pass in 4 to 7).
+LANES_FN inline V Join(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+LANES_FN inline __m128i LowHalf(V v) { return _mm256_castsi256_si128(v); }
+LANES_FN inline __m128i HighHalf(V v) { return _mm256_extracti128_si256(v, 1); }
+LANES_FN inline V ByHalf(V small, V medium) { return _mm256_blend_epi32(small, medium, 0xF0); }
+
 }  // namespace avx2
 }  // namespace lanes
 }  // namespace dithra

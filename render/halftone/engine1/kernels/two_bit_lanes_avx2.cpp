@@ -1,5 +1,6 @@
 // The ratio-0 and ratio-1 lanes kernels built for AVX2: the eight planes of
-// a band in one walk.
+// a band in one walk; bands of at most four diffused planes go to the walk
+// of four lanes (two_bit_lanes_avx2_four.cpp).
 #include "render/halftone/engine1/kernels/two_bit_lane_ops_avx2.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
@@ -15,10 +16,18 @@ namespace dithra {
 bool LanesAvx2Supported() { return common::Cpu().avx2; }
 
 void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count) {
+  if (count <= kFourLanes) {
+    Ht1Lines2BitMode0Ink8Avx2Four(planes, count);
+    return;
+  }
   lanes::avx2::RunInLanes<lanes::avx2::LanesKernel<lanes::avx2::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);
 }
 
 void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count) {
+  if (count <= kFourLanes) {
+    Ht1Lines2BitMode1Avx2Four(planes, count);
+    return;
+  }
   lanes::avx2::RunInLanes<lanes::avx2::LanesKernel<lanes::avx2::Mode1Stages>>(planes, count, Ht1Line2BitMode1);
 }
 

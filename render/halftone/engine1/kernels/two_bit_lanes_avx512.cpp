@@ -10,7 +10,7 @@
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
 // The stages again on sixteen lanes, for the paired walk.
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_zmm.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_ops_avx512x16.h"
 #include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
 #define DITHRA_PAIRED_WALK avx512

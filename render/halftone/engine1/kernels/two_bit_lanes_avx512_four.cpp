@@ -2,7 +2,7 @@
 // most four diffused planes: a walk of four lanes, each block's small stage
 // beside the next block's medium stage in one stage of eight lanes, so that
 // no lane of the stage is idle.
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_xmm.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_ops_avx512x4.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/two_bit_lanes.h"

@@ -53,11 +53,13 @@ void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count);
 bool LanesAvx512Supported();
 void Ht1Lines2BitMode0Ink8Avx512(const TwoBitLineArgs* planes, int32_t count);
 void Ht1Lines2BitMode1Avx512(const TwoBitLineArgs* planes, int32_t count);
-// Their walks of four lanes (two_bit_lanes_avx512_four.cpp), for bands of at
-// most kFourLanes diffused planes.
+// The AVX-512 and AVX2 kernels' walks of four lanes (two_bit_lanes_*_four.cpp),
+// for bands of at most kFourLanes diffused planes.
 constexpr int32_t kFourLanes = 4;
 void Ht1Lines2BitMode0Ink8Avx512Four(const TwoBitLineArgs* planes, int32_t count);
 void Ht1Lines2BitMode1Avx512Four(const TwoBitLineArgs* planes, int32_t count);
+void Ht1Lines2BitMode0Ink8Avx2Four(const TwoBitLineArgs* planes, int32_t count);
+void Ht1Lines2BitMode1Avx2Four(const TwoBitLineArgs* planes, int32_t count);
 bool LanesSse41Supported();
 void Ht1Lines2BitMode0Ink8Sse41(const TwoBitLineArgs* planes, int32_t count);
 void Ht1Lines2BitMode1Sse41(const TwoBitLineArgs* planes, int32_t count);
