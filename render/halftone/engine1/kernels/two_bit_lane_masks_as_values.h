@@ -1,7 +1,8 @@
-// Lane masks as values whose lanes are all ones or all zeros, for the lane
-// operations headers whose instruction sets have no mask registers
-// (two_bit_lane_ops_sse41.h, two_bit_lane_ops_avx2.h): included by them
-// once they have named the namespace and defined the value operations.
+// What the lane operations headers whose instruction sets have no mask
+// registers share (two_bit_lane_ops_sse41.h, _avx2.h, _avx2x4.h): lane
+// masks as values whose lanes are all ones or all zeros, and the two
+// values of a gather pair as two gathers. Included by them once they have
+// named the namespace and defined the value operations.
 #ifndef DITHRA_MASKS_AS_VALUES_BUILT
 #define DITHRA_MASKS_AS_VALUES_BUILT
 
@@ -20,6 +21,14 @@ LANES_FN inline M AnyOf(V a, V bits) { return Not(Eq(And(a, bits), Zero())); }
 LANES_FN inline V AddIf(V a, M m, V b) { return Add(a, And(m, b)); }
 LANES_FN inline V SubIf(V a, M m, V b) { return Sub(a, And(m, b)); }
 LANES_FN inline V OrIf(V a, M m, V b) { return Or(a, And(m, b)); }
+
+// The two 32-bit values at base + index x kScale bytes and 4 bytes on,
+// lane by lane.
+template <int kScale>
+LANES_FN inline void GatherTwo(const void* base, V index, V* first, V* second) {
+  *first = Gather<kScale>(base, index);
+  *second = Gather<kScale>(static_cast<const char*>(base) + 4, index);
+}
 
 }  // namespace DITHRA_LANES_ISA
 }  // namespace lanes

@@ -30,13 +30,6 @@ LANES_FN inline V Pick(V m, V a, V b) {
   return _mm256_castps_si256(
       _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(m)));
 }
-// The two 32-bit values at base + index x kScale bytes and 4 bytes on,
-// lane by lane.
-template <int kScale>
-LANES_FN inline void GatherTwo(const void* base, V index, V* first, V* second) {
-  *first = Gather<kScale>(base, index);
-  *second = Gather<kScale>(static_cast<const char*>(base) + 4, index);
-}
 // No lane of m set.
 LANES_FN inline bool None(V m) { return _mm256_testz_si256(m, m) != 0; }
 

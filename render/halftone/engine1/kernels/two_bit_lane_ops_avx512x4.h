@@ -6,55 +6,21 @@
 // (instead of another lane operations header) before two_bit_lanes.h.
 #pragma once
 
-#include <immintrin.h>
-
-#include <cstdint>
-
 #undef DITHRA_LANES_ISA
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx512x4
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 #include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#define DITHRA_LANES_XMM_AVX2
+#include "render/halftone/engine1/kernels/two_bit_lane_ops_xmm.h"
 
 namespace dithra {
 namespace lanes {
 namespace avx512x4 {
 
-constexpr int32_t kLanes = 4;
-// A 128-bit constant is read from the program's data as an operand already.
-constexpr bool kConstantsFromMemory = false;
-using V = __m128i;
 // Lanes 0 to 3 of a mask of eight (the others may be set and are no lane).
 using M = __mmask8;
 
-LANES_FN inline V Zero() { return _mm_setzero_si128(); }
-LANES_FN inline V Set(int32_t v) { return _mm_set1_epi32(v); }
-LANES_FN inline V Add(V a, V b) { return _mm_add_epi32(a, b); }
-LANES_FN inline V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
-LANES_FN inline V MulLo(V a, V b) { return _mm_mullo_epi32(a, b); }
-LANES_FN inline V And(V a, V b) { return _mm_and_si128(a, b); }
-LANES_FN inline V AndNot(V notA, V b) { return _mm_andnot_si128(notA, b); }
-LANES_FN inline V Or(V a, V b) { return _mm_or_si128(a, b); }
-LANES_FN inline V MinU(V a, V b) { return _mm_min_epu32(a, b); }
-// Each lane: the products of a's and b's signed 16-bit halves, low by
-// low plus high by high.
-LANES_FN inline V MulAddHalves(V a, V b) { return _mm_madd_epi16(a, b); }
-template <int N>
-LANES_FN inline V Sra(V a) {
-  return _mm_srai_epi32(a, N);
-}
-LANES_FN inline V Srl(V a, int n) { return _mm_srli_epi32(a, n); }
-LANES_FN inline V Sll(V a, int n) { return _mm_slli_epi32(a, n); }
-// Each lane by its own count.
-LANES_FN inline V SrlBy(V a, V n) { return _mm_srlv_epi32(a, n); }
-LANES_FN inline V SllBy(V a, V n) { return _mm_sllv_epi32(a, n); }
-LANES_FN inline V Load(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-LANES_FN inline void Store(int32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
-// The 32 bits at base + index x kScale bytes, lane by lane.
-template <int kScale>
-LANES_FN inline V Gather(const void* base, V index) {
-  return _mm_i32gather_epi32(static_cast<const int*>(base), index, kScale);
-}
 // The two 32-bit values at base + index x kScale bytes and 4 bytes on,
 // lane by lane: one 64-bit gather, whose cost goes by its lanes.
 template <int kScale>
@@ -87,16 +53,6 @@ LANES_FN inline V Pick(M m, V a, V b) { return _mm_mask_blend_epi32(m, a, b); }
 LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return (m & 0x0F) == 0; }
-
-// Four rows of four values become four columns (and back).
-LANES_FN inline void Transpose(V r[kLanes]) {
-  const V t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpackhi_epi32(r[0], r[1]);
-  const V t2 = _mm_unpacklo_epi32(r[2], r[3]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
-  r[0] = _mm_unpacklo_epi64(t0, t2);
-  r[1] = _mm_unpackhi_epi64(t0, t2);
-  r[2] = _mm_unpacklo_epi64(t1, t3);
-  r[3] = _mm_unpackhi_epi64(t1, t3);
-}
 
 }  // namespace avx512x4
 }  // namespace lanes

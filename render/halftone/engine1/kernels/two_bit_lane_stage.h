@@ -50,6 +50,11 @@ struct Columns {
 struct LaneStage {
   V carry, carryLow, pendLeft, pendNext, pendRight, idle, history;
 };
+// A stage at a walk's start: nothing carried, `idleBlocks` to go.
+LANES_FN inline LaneStage FreshStage(int32_t idleBlocks) {
+  const V zero = Zero();
+  return LaneStage{zero, zero, zero, zero, zero, Set(idleBlocks), zero};
+}
 
 // Bit of pixel k's code in a block's code value (BlockCodeShift, per lane).
 LANES_FN inline V CodeShift(V k) {
@@ -85,6 +90,16 @@ struct LanesState {
   LANES_FN void FillConstants() {
     if (!kConstantsFromMemory) return;
     for (int32_t i = 0; i < kLaneConstantCount; ++i) Store(constants[i], Set(kLaneConstants[i]));
+  }
+  // A walk's start: its work block, the constants, and each lane's noise
+  // from its plane's seed (lanes from `count` on: 0).
+  LANES_FN void Begin(const HtEngine1Work* work, const uint32_t* seeds, int32_t count) {
+    w = work;
+    FillConstants();
+    alignas(32) int32_t lanes[kLanes] = {};
+    for (int32_t l = 0; l < count; ++l) lanes[l] = static_cast<int32_t>(seeds[l]);
+    noiseX = Load(lanes);
+    noiseN = Zero();
   }
   template <int32_t kValue>
   LANES_FN V C() const {

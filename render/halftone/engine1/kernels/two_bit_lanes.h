@@ -252,16 +252,8 @@ class LanesKernel : LanesState {
         count_(count),
         errors_(planes, count, WindowStart(*planes[0].window)),
         words_(planes, count) {
-    w = planes[0].work;
-    FillConstants();
-    alignas(32) int32_t lanes[kLanes] = {};
-    for (int32_t l = 0; l < count; ++l) lanes[l] = static_cast<int32_t>(seeds[l]);
-    noiseX = Load(lanes);
-    noiseN = Zero();
-    for (LaneStage& st : stage_) {
-      st.carry = st.carryLow = st.pendLeft = st.pendNext = st.pendRight = st.history = Zero();
-      st.idle = Set(Stages::kIdleBlocks);
-    }
+    Begin(planes[0].work, seeds, count);
+    for (LaneStage& st : stage_) st = FreshStage(Stages::kIdleBlocks);
   }
 
   LANES_FN void Run() {

@@ -155,16 +155,11 @@ class PairedLanesKernel {
         count_(count),
         errors_(planes, count, WindowStart(*planes[0].window)),
         words_(planes, count) {
-    narrow_.w = wide_.w = planes[0].work;
-    narrow_.FillConstants();
+    // The noise is stepped on the walk's lanes (the paired stage is handed it).
+    narrow_.Begin(planes[0].work, seeds, count);
+    wide_.w = planes[0].work;
     wide_.FillConstants();
-    alignas(32) int32_t lanes[kLanes] = {};
-    for (int32_t l = 0; l < count; ++l) lanes[l] = static_cast<int32_t>(seeds[l]);
-    narrow_.noiseX = Load(lanes);
-    narrow_.noiseN = Zero();
-    const wide::V zero = wide::Zero();
-    stage_.carry = stage_.carryLow = stage_.pendLeft = stage_.pendNext = stage_.pendRight = stage_.history = zero;
-    stage_.idle = wide::Set(Narrow::kIdleBlocks);
+    stage_ = wide::FreshStage(Narrow::kIdleBlocks);
   }
 
   LANES_FN void Run() {
