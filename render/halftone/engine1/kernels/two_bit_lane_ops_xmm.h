@@ -3,7 +3,9 @@
 // lanes a register. Included by them once they have named the namespace and
 // the target; each adds its compares, masks, gathers and shifts by lane.
 // Where the including header defines DITHRA_LANES_XMM_AVX2 first, AVX2's
-// gathers and shifts by lane come from here too.
+// gathers and shifts by lane come from here too; where it defines
+// DITHRA_LANES_XMM_VALUE_MASKS, the compares and picks of masks that are
+// values (two_bit_lane_masks_as_values.h).
 #pragma once
 
 #include <immintrin.h>
@@ -61,6 +63,16 @@ LANES_FN inline V Gather(const void* base, V index) {
 }
 #endif
 #undef DITHRA_LANES_XMM_AVX2
+
+#ifdef DITHRA_LANES_XMM_VALUE_MASKS
+LANES_FN inline V Gt(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+LANES_FN inline V Eq(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+// b where m is set, else a.
+LANES_FN inline V Pick(V m, V a, V b) { return _mm_blendv_epi8(a, b, m); }
+// No lane of m set.
+LANES_FN inline bool None(V m) { return _mm_testz_si128(m, m) != 0; }
+#endif
+#undef DITHRA_LANES_XMM_VALUE_MASKS
 
 }  // namespace DITHRA_LANES_ISA
 }  // namespace lanes
