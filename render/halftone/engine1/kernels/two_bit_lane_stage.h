@@ -10,9 +10,8 @@
 // the lanes beside the medium pass of the next block in the upper half
 // (two_bit_lanes_paired.h).
 //
-// Built once per lane operations header that comes before it (no include
-// guard of its own: each of those headers starts a new build, see
-// two_bit_lane_builds.h).
+// Built once per lane operations header that comes before it (each of
+// those headers resets its guard, two_bit_lane_builds.h).
 #ifndef DITHRA_LANE_STAGE_BUILT
 #define DITHRA_LANE_STAGE_BUILT
 
@@ -31,7 +30,7 @@ constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 LANES_FN inline V IfAny(V a, V bits, V value) { return And(AnyOf(a, bits), value); }
 
 // Which pass a stage runs: the medium one, the small one, or both (the
-// small pass in lanes 0 to 7, the medium pass in lanes 8 to 15).
+// small pass in the lower half of the lanes, the medium pass in the upper).
 enum class LanePass { kMedium, kSmall, kBoth };
 
 // The columns around a block's own (offsets from -kReachBack to

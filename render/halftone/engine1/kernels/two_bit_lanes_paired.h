@@ -1,4 +1,5 @@
-// The walk of the two-bit diffusion kernels in paired lanes, for AVX-512:
+// The walk of the two-bit diffusion kernels in paired lanes (AVX-512, and
+// AVX2 for four planes):
 // the small stage of one block runs beside the medium stage of the next, in
 // one stage of twice the walk's lanes (LanePass::kBoth): the small pass in
 // the lower half, the medium pass in the upper half, one plane a lane in
@@ -45,8 +46,8 @@ LANES_FN inline void SetHalfOf(wide::V& v, V half) {
 }
 
 // The error lines of both stages of every lane in one window of paired
-// columns: the small stage's column c in lanes 0 to 7 of a slot and the
-// medium stage's column c + 2 in lanes 8 to 15, so that a paired stage at
+// columns: the small stage's column c in the lower half of a slot and the
+// medium stage's column c + 2 in the upper half, so that a paired stage at
 // x reads and writes the columns it reaches with one access each. The
 // medium stage's columns therefore lie a block (two slots) back from the
 // small stage's; otherwise as ErrorWindows.

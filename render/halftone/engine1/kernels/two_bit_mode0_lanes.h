@@ -1,5 +1,5 @@
 // The eight-ink ratio-0 diffusion kernel (two_bit_mode0.cpp) in lanes
-// (two_bit_lanes.h), built once per lane operations header that comes
+// (two_bit_lane_stage.h), built once per lane operations header that comes
 // before it. Pixel-by-pixel regimes share one chain of four decisions whose
 // terms and gates are picked per lane.
 #ifndef DITHRA_MODE0_LANES_BUILT

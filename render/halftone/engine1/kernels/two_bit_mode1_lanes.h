@@ -1,5 +1,5 @@
 // The ratio-1 diffusion kernel (two_bit_mode1.cpp) in lanes
-// (two_bit_lanes.h), built once per lane operations header that comes
+// (two_bit_lane_stage.h), built once per lane operations header that comes
 // before it. The Gated regime has a chain of its own (no medium bit counts,
 // noise bonuses on p0 and p1); PerPixel, PerPixelDark and PerPixelMid share
 // one chain whose terms and gates are picked per lane.
