@@ -1,6 +1,7 @@
-// The windows through which the two-bit lanes walk (two_bit_lanes.h) reads
-// and writes its planes' lines in lane order, one register a column: the
-// two stages' error lines (ErrorWindows) and the level words
+// The windows through which the two-bit lanes walks (two_bit_lanes.h,
+// two_bit_lanes_paired.h) read and write their planes' lines in lane order,
+// one register a column: the two stages' error lines (ErrorWindows) and the
+// level words
 // (LevelColumns). Each lane's line is turned into columns a batch of kLanes
 // at a time (one transpose a batch), so that a block reads or writes a
 // column with one load or store instead of a gather or a scatter.
@@ -30,15 +31,23 @@ constexpr int32_t kWindowColumns = 96;
 constexpr int32_t kReachBack = 9;
 constexpr int32_t kReachAhead = 10;
 
-// The error lines of both stages of every lane, as two windows of columns
-// in lane order. The columns in use follow each other in memory, so that
-// the columns a block reaches are fixed offsets from its own; when the
-// windows' end is reached, the columns still in use slide back to their
-// start. A block reaches the same columns in both stages, so both windows
-// move together: one count of columns in, one of columns back.
+// The error lines of both stages of every lane in one window of paired
+// columns, one slot a column: the small stage's column c in the lower half
+// of a slot and the medium stage's column c + kShift in the upper half. A
+// walk that runs a block's two stages one after the other has them side by
+// side (kShift 0); a paired walk (two_bit_lanes_paired.h), which runs a
+// block's small stage beside the next block's medium stage, has the medium
+// column a block on (kShift 2), so that its stage reads and writes each
+// column it reaches with one access.
+//
+// The columns in use follow each other in memory, so that the columns a
+// block reaches are fixed offsets from its own; when the window's end is
+// reached, the columns still in use slide back to its start.
+template <int32_t kShift>
 class ErrorWindows {
  public:
-  static constexpr int32_t kStages = 2;  // 0 the medium stage, 1 the small one
+  static constexpr int32_t kSlot = 2 * kLanes;  // values a slot
+  static constexpr int32_t kMediumAhead = kShift;
 
   // The error lines of `count` planes, from column `first` on. Lanes from
   // `count` on have no line: they read plane 0's (their columns are never
@@ -46,17 +55,20 @@ class ErrorWindows {
   ErrorWindows(const TwoBitLineArgs* planes, int32_t count, int32_t first)
       : count_(count), origin_(first), loaded_(first), stored_(first) {
     for (int32_t l = 0; l < kLanes; ++l) {
-      lines_[0][l] = planes[l < count ? l : 0].mediumErrors;
-      lines_[1][l] = planes[l < count ? l : 0].smallErrors;
+      medium_[l] = planes[l < count ? l : 0].mediumErrors;
+      small_[l] = planes[l < count ? l : 0].smallErrors;
     }
   }
-  // In pointer-sized arithmetic, so that the columns a block reaches are
-  // addressed from one base.
-  int32_t* At(int32_t stage, int32_t x) { return columns_[stage][static_cast<intptr_t>(x) - origin_]; }
-  // Before the block at x: what it reaches is in the windows. Three blocks
-  // in four find it there already.
+  // The slot of the small stage's column x (and the medium stage's column
+  // x + kShift), and each stage's column x alone: kSlot values apart.
+  int32_t* Paired(int32_t x) { return slots_[Slot(x)]; }
+  int32_t* Small(int32_t x) { return slots_[Slot(x)]; }
+  int32_t* Medium(int32_t x) { return slots_[Slot(x) - kShift] + kLanes; }
+  // Before the stages at x (the small stage at x, the medium stage at x or
+  // x + kShift): what they reach is in the window. Three blocks in four
+  // find it there already.
   LANES_FN void Reach(int32_t x) {
-    if (loaded_ > x + kReachAhead) return;
+    if (loaded_ > x + kShift + kReachAhead) return;
     Advance(x);
   }
   LANES_FN void StoreAll() {
@@ -64,69 +76,72 @@ class ErrorWindows {
   }
 
  private:
-  // Columns go back when the next batch comes in (the windows have room
-  // for them till then).
+  // In pointer-sized arithmetic, so that the columns a block reaches are
+  // addressed from one base.
+  intptr_t Slot(int32_t x) const { return static_cast<intptr_t>(x) - origin_ + kShift; }
+
+  // Columns go back when the next batch comes in (the window has room for
+  // them till then).
   LANES_FN void Advance(int32_t x) {
     while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
-    while (loaded_ <= x + kReachAhead) {
+    while (loaded_ <= x + kShift + kReachAhead) {
       if (loaded_ - stored_ + kLanes > kWindowColumns) StoreBatch();
       if (loaded_ - origin_ + kLanes > kWindowColumns) Slide();
       LoadBatch();
     }
   }
-  // The counts and the columns' places are read once into locals: the
-  // stores could otherwise be taken to change them.
   LANES_FN void LoadBatch() {
     const int32_t at = loaded_;
-    int32_t* const to[kStages] = {At(0, at), At(1, at)};
-#pragma GCC unroll 2
-    for (int32_t s = 0; s < kStages; ++s) {
-      V r[kLanes];
-#pragma GCC unroll 8
-      for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(lines_[s][l] + at);
-      Transpose(r);
-      int32_t* const columns = to[s];
-#pragma GCC unroll 8
-      for (int32_t j = 0; j < kLanes; ++j) Store(columns + j * kLanes, r[j]);
-    }
+    LoadLines(small_, Small(at), at);
+    LoadLines(medium_, Medium(at), at);
     loaded_ = at + kLanes;
+  }
+  LANES_FN void LoadLines(int32_t* const lines[kLanes], int32_t* columns, int32_t at) const {
+    V r[kLanes];
+#pragma GCC unroll 8
+    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(lines[l] + at);
+    Transpose(r);
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) Store(columns + j * kSlot, r[j]);
   }
   LANES_FN void StoreBatch() {
     const int32_t at = stored_;
-    const int32_t count = count_;
-    const int32_t* const from[kStages] = {At(0, at), At(1, at)};
-#pragma GCC unroll 2
-    for (int32_t s = 0; s < kStages; ++s) {
-      V r[kLanes];
-      const int32_t* const columns = from[s];
-#pragma GCC unroll 8
-      for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kLanes);
-      Transpose(r);
-      if (count == kLanes) {
-#pragma GCC unroll 8
-        for (int32_t l = 0; l < kLanes; ++l) Store(lines_[s][l] + at, r[l]);
-      } else {
-        // Through memory, so that the full batches keep theirs in registers.
-        alignas(32) int32_t part[kLanes][kLanes];
-#pragma GCC unroll 8
-        for (int32_t l = 0; l < kLanes; ++l) Store(part[l], r[l]);
-        for (int32_t l = 0; l < count; ++l) std::memcpy(lines_[s][l] + at, part[l], sizeof(part[l]));
-      }
-    }
+    StoreLines(small_, Small(at), at);
+    StoreLines(medium_, Medium(at), at);
     stored_ = at + kLanes;
   }
+  LANES_FN void StoreLines(int32_t* const lines[kLanes], const int32_t* columns, int32_t at) const {
+    V r[kLanes];
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kSlot);
+    Transpose(r);
+    if (count_ == kLanes) {
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) Store(lines[l] + at, r[l]);
+    } else {
+      // Through memory, so that the full batches keep theirs in registers.
+      alignas(32) int32_t part[kLanes][kLanes];
+#pragma GCC unroll 8
+      for (int32_t l = 0; l < kLanes; ++l) Store(part[l], r[l]);
+      for (int32_t l = 0; l < count_; ++l) std::memcpy(lines[l] + at, part[l], sizeof(part[l]));
+    }
+  }
+  // The slots in use go back to the window's start: from the medium
+  // stage's first column still held (kShift slots before the small one's).
   void Slide() {
-    const size_t bytes = sizeof(columns_[0][0]) * static_cast<size_t>(loaded_ - stored_);
-    for (int32_t s = 0; s < kStages; ++s) std::memmove(columns_[s][0], At(s, stored_), bytes);
+    const intptr_t from = Slot(stored_) - kShift;
+    const size_t bytes = sizeof(slots_[0]) * static_cast<size_t>(Slot(loaded_) - from);
+    std::memmove(slots_[0], slots_[from], bytes);
     origin_ = stored_;
   }
 
-  int32_t* lines_[kStages][kLanes];
+  int32_t* medium_[kLanes];
+  int32_t* small_[kLanes];
   int32_t count_;
-  int32_t origin_;  // the column at the windows' start
-  int32_t loaded_;  // columns before it are in the windows (or stored back)
+  int32_t origin_;  // the column at slot kShift
+  int32_t loaded_;  // columns before it are in the window (or stored back)
   int32_t stored_;  // columns before it are back in the lines
-  alignas(32) int32_t columns_[kStages][kWindowColumns][kLanes] = {};
+  alignas(64) int32_t slots_[kShift + kWindowColumns][kSlot] = {};
 };
 
 // The level words of every lane, read a batch of kLanes pairs at a time

@@ -268,8 +268,8 @@ class LanesKernel : LanesState {
   LANES_FN __attribute__((always_inline)) void Take(const BlockInputs& b) {
     codes = b.codes;
     errors_.Reach(b.x);
-    // Both places first: the windows do not move during a block.
-    const Columns medium{errors_.At(0, b.x)}, small{errors_.At(1, b.x)};
+    // Both places first: the window does not move during a block.
+    const Columns medium{errors_.Medium(b.x), Window::kSlot}, small{errors_.Small(b.x), Window::kSlot};
     Stages::template Run<LanePass::kMedium>(*this, stage_[0], medium, b.in.medium, b.live);
     Stages::template Run<LanePass::kSmall>(*this, stage_[1], small, b.in.small, b.live);
     words_.Put(codes);
@@ -278,7 +278,9 @@ class LanesKernel : LanesState {
  private:
   const TwoBitLineArgs* p_;
   int32_t count_;
-  ErrorWindows errors_;
+  // The two stages' columns side by side.
+  using Window = ErrorWindows<0>;
+  Window errors_;
   LaneWords words_;
   LaneStage stage_[2];
 };

@@ -34,115 +34,18 @@ namespace DITHRA_PAIRED_WALK {
 
 namespace wide = DITHRA_LANES_ISA;
 
-LANES_FN inline V Low(wide::V v) { return wide::LowHalf(v); }
-LANES_FN inline V High(wide::V v) { return wide::HighHalf(v); }
 template <bool kHigh>
 LANES_FN inline V HalfOf(wide::V v) {
-  return kHigh ? High(v) : Low(v);
+  return kHigh ? wide::HighHalf(v) : wide::LowHalf(v);
 }
 template <bool kHigh>
 LANES_FN inline void SetHalfOf(wide::V& v, V half) {
-  v = kHigh ? wide::Join(Low(v), half) : wide::Join(half, High(v));
+  v = kHigh ? wide::Join(wide::LowHalf(v), half) : wide::Join(half, wide::HighHalf(v));
 }
 
-// The error lines of both stages of every lane in one window of paired
-// columns: the small stage's column c in the lower half of a slot and the
-// medium stage's column c + 2 in the upper half, so that a paired stage at
-// x reads and writes the columns it reaches with one access each. The
-// medium stage's columns therefore lie a block (two slots) back from the
-// small stage's; otherwise as ErrorWindows.
-class PairedErrorWindows {
- public:
-  static constexpr int32_t kShift = 2;   // the medium column's slot, back from its own
-  static constexpr int32_t kSlot = 2 * kLanes;  // values a slot
-
-  PairedErrorWindows(const TwoBitLineArgs* planes, int32_t count, int32_t first)
-      : count_(count), origin_(first), loaded_(first), stored_(first) {
-    for (int32_t l = 0; l < kLanes; ++l) {
-      medium_[l] = planes[l < count ? l : 0].mediumErrors;
-      small_[l] = planes[l < count ? l : 0].smallErrors;
-    }
-  }
-  // The paired columns at x (small x, medium x + 2), slot by slot.
-  int32_t* Paired(int32_t x) { return slots_[Slot(x)]; }
-  // The small stage's column x and the medium stage's, slot by slot.
-  int32_t* Small(int32_t x) { return slots_[Slot(x)]; }
-  int32_t* Medium(int32_t x) { return slots_[Slot(x) - kShift] + kLanes; }
-  // Before a paired stage at x (or a small stage alone at x, or a medium
-  // stage alone at x + 2): what it reaches is in the window.
-  LANES_FN void Reach(int32_t x) {
-    if (loaded_ > x + kShift + kReachAhead) return;
-    while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
-    while (loaded_ <= x + kShift + kReachAhead) {
-      if (loaded_ - stored_ + kLanes > kWindowColumns) StoreBatch();
-      if (loaded_ - origin_ + kLanes > kWindowColumns) Slide();
-      LoadBatch();
-    }
-  }
-  LANES_FN void StoreAll() {
-    while (stored_ < loaded_) StoreBatch();
-  }
-
- private:
-  // In pointer-sized arithmetic, so that the columns a block reaches are
-  // addressed from one base.
-  intptr_t Slot(int32_t x) const { return static_cast<intptr_t>(x) - origin_ + kShift; }
-
-  LANES_FN void LoadBatch() {
-    const int32_t at = loaded_;
-    int32_t* const small = Small(at);
-    int32_t* const medium = Medium(at);
-    V r[kLanes];
-#pragma GCC unroll 8
-    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(small_[l] + at);
-    Transpose(r);
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < kLanes; ++j) Store(small + j * kSlot, r[j]);
-#pragma GCC unroll 8
-    for (int32_t l = 0; l < kLanes; ++l) r[l] = Load(medium_[l] + at);
-    Transpose(r);
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < kLanes; ++j) Store(medium + j * kSlot, r[j]);
-    loaded_ = at + kLanes;
-  }
-  LANES_FN void StoreBatch() {
-    const int32_t at = stored_;
-    StoreLines(small_, Small(at), at);
-    StoreLines(medium_, Medium(at), at);
-    stored_ = at + kLanes;
-  }
-  LANES_FN void StoreLines(int32_t* const lines[kLanes], const int32_t* columns, int32_t at) const {
-    V r[kLanes];
-#pragma GCC unroll 8
-    for (int32_t j = 0; j < kLanes; ++j) r[j] = Load(columns + j * kSlot);
-    Transpose(r);
-    if (count_ == kLanes) {
-#pragma GCC unroll 8
-      for (int32_t l = 0; l < kLanes; ++l) Store(lines[l] + at, r[l]);
-    } else {
-      alignas(32) int32_t part[kLanes][kLanes];
-#pragma GCC unroll 8
-      for (int32_t l = 0; l < kLanes; ++l) Store(part[l], r[l]);
-      for (int32_t l = 0; l < count_; ++l) std::memcpy(lines[l] + at, part[l], sizeof(part[l]));
-    }
-  }
-  // The slots in use go back to the window's start: from the medium
-  // stage's first column still held (kShift slots before the small one's).
-  void Slide() {
-    const intptr_t from = Slot(stored_) - kShift;
-    const size_t bytes = sizeof(slots_[0]) * static_cast<size_t>(Slot(loaded_) - from);
-    std::memmove(slots_[0], slots_[from], bytes);
-    origin_ = stored_;
-  }
-
-  int32_t* medium_[kLanes];
-  int32_t* small_[kLanes];
-  int32_t count_;
-  int32_t origin_;  // the column at slot kShift
-  int32_t loaded_;  // columns before it are in the window (or stored back)
-  int32_t stored_;  // columns before it are back in the lines
-  alignas(64) int32_t slots_[kShift + kWindowColumns][kSlot] = {};
-};
+// The window of paired columns: the medium stage's column a block on from
+// the small stage's.
+using PairedErrorWindows = ErrorWindows<2>;
 
 // The walk in paired lanes. Narrow and Wide are one kernel's stages on
 // the walk's lanes and on twice as many (Mode0Stages, Mode1Stages of each
@@ -168,8 +71,8 @@ class PairedLanesKernel {
     if (pending_) SmallAlone();
     errors_.StoreAll();
     words_.Finish(*narrow_.w);
-    const V medium[2] = {High(stage_.pendLeft), High(stage_.pendRight)};
-    const V small[2] = {Low(stage_.pendLeft), Low(stage_.pendRight)};
+    const V medium[2] = {HalfOf<true>(stage_.pendLeft), HalfOf<true>(stage_.pendRight)};
+    const V small[2] = {HalfOf<false>(stage_.pendLeft), HalfOf<false>(stage_.pendRight)};
     StorePending(p_, count_, medium, small);
   }
 
@@ -200,12 +103,12 @@ class PairedLanesKernel {
     for (int32_t i = 0; i < 4; ++i) a[i] = wide::Join(waiting_.small[i], b.in.medium[i]);
     const wide::Columns columns{errors_.Paired(waiting_.x), PairedErrorWindows::kSlot};
     Wide::template Run<wide::LanePass::kBoth>(wide_, stage_, columns, a, wide::Join(waiting_.live, b.live));
-    words_.Put(Low(wide_.codes));
-    waiting_.codes = High(wide_.codes);
+    words_.Put(HalfOf<false>(wide_.codes));
+    waiting_.codes = HalfOf<true>(wide_.codes);
   }
   // The stages alone, on their half of the paired state.
   LANES_FN void MediumAlone(const BlockInputs& b) {
-    errors_.Reach(b.x - PairedErrorWindows::kShift);
+    errors_.Reach(b.x - PairedErrorWindows::kMediumAhead);
     LaneStage st = Half<true>();
     narrow_.codes = b.codes;
     const Columns columns{errors_.Medium(b.x), PairedErrorWindows::kSlot};
