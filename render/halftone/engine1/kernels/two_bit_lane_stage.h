@@ -37,7 +37,7 @@ enum class LanePass { kMedium, kSmall, kBoth };
 // kReachAhead), `stride` values apart.
 struct Columns {
   int32_t* at;  // the block's column
-  int32_t stride = kLanes;
+  int32_t stride;  // values from one column to the next
   int32_t* At(int32_t offset) const { return at + offset * stride; }
   LANES_FN void AddTo(int32_t offset, V amount) const {
     int32_t* const c = At(offset);
