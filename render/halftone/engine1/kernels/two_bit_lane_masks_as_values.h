@@ -11,12 +11,18 @@ namespace lanes {
 namespace DITHRA_LANES_ISA {
 
 using M = V;
+// Masks as values: a compare covers every lane (a mask is applied after).
+constexpr bool kMaskRegisters = false;
 
 LANES_FN inline M Not(M m) { return AndNot(m, Set(-1)); }
 // The lanes of a value whose lanes are all ones or all zeros.
 LANES_FN inline M MaskOf(V m) { return m; }
 // Lanes where (a & bits) != 0.
 LANES_FN inline M AnyOf(V a, V bits) { return Not(Eq(And(a, bits), Zero())); }
+// The lanes of m where a > b, where a == b, where (a & bits) != 0.
+LANES_FN inline M GtIn(M m, V a, V b) { return And(m, Gt(a, b)); }
+LANES_FN inline M EqIn(M m, V a, V b) { return And(m, Eq(a, b)); }
+LANES_FN inline M AnyOfIn(M m, V a, V bits) { return And(m, AnyOf(a, bits)); }
 // a + b, a - b, a | b in the lanes of m, else a.
 LANES_FN inline V AddIf(V a, M m, V b) { return Add(a, And(m, b)); }
 LANES_FN inline V SubIf(V a, M m, V b) { return Sub(a, And(m, b)); }

@@ -24,9 +24,17 @@ namespace avx512 {
 // instructions at every use): the stages read theirs from memory.
 constexpr bool kConstantsFromMemory = true;
 using M = __mmask8;
+// Masks in mask registers: a compare can take one and leave its lanes only.
+constexpr bool kMaskRegisters = true;
 
 LANES_FN inline M Gt(V a, V b) { return _mm256_cmpgt_epi32_mask(a, b); }
 LANES_FN inline M Eq(V a, V b) { return _mm256_cmpeq_epi32_mask(a, b); }
+// The lanes of m where a > b, where a == b, where (a & bits) != 0, and
+// where a < b as unsigned: one masked compare.
+LANES_FN inline M EqIn(M m, V a, V b) { return _mm256_mask_cmpeq_epi32_mask(m, a, b); }
+LANES_FN inline M AnyOfIn(M m, V a, V bits) { return _mm256_mask_test_epi32_mask(m, a, bits); }
+LANES_FN inline M GtIn(M m, V a, V b) { return _mm256_mask_cmpgt_epi32_mask(m, a, b); }
+LANES_FN inline M BelowIn(M m, V a, V b) { return _mm256_mask_cmplt_epu32_mask(m, a, b); }
 LANES_FN inline M And(M a, M b) { return _kand_mask8(a, b); }
 LANES_FN inline M AndNot(M notA, M b) { return _kandn_mask8(notA, b); }
 LANES_FN inline M Or(M a, M b) { return _kor_mask8(a, b); }

@@ -26,6 +26,8 @@ constexpr int32_t kLanes = 16;
 constexpr bool kConstantsFromMemory = true;
 using V = __m512i;
 using M = __mmask16;
+// Masks in mask registers: a compare can take one and leave its lanes only.
+constexpr bool kMaskRegisters = true;
 
 LANES_FN inline V Zero() { return _mm512_setzero_si512(); }
 LANES_FN inline V Set(int32_t v) { return _mm512_set1_epi32(v); }
@@ -55,6 +57,12 @@ LANES_FN inline V Gather(const void* base, V index) {
 
 LANES_FN inline M Gt(V a, V b) { return _mm512_cmpgt_epi32_mask(a, b); }
 LANES_FN inline M Eq(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
+// The lanes of m where a > b, where a == b, where (a & bits) != 0, and
+// where a < b as unsigned: one masked compare.
+LANES_FN inline M EqIn(M m, V a, V b) { return _mm512_mask_cmpeq_epi32_mask(m, a, b); }
+LANES_FN inline M AnyOfIn(M m, V a, V bits) { return _mm512_mask_test_epi32_mask(m, a, bits); }
+LANES_FN inline M GtIn(M m, V a, V b) { return _mm512_mask_cmpgt_epi32_mask(m, a, b); }
+LANES_FN inline M BelowIn(M m, V a, V b) { return _mm512_mask_cmplt_epu32_mask(m, a, b); }
 LANES_FN inline M And(M a, M b) { return _kand_mask16(a, b); }
 LANES_FN inline M AndNot(M notA, M b) { return _kandn_mask16(notA, b); }
 LANES_FN inline M Or(M a, M b) { return _kor_mask16(a, b); }
@@ -78,11 +86,11 @@ LANES_FN inline bool None(M m) { return m == 0; }
 // value in its half (the small pass in lanes 0 to 7, the medium pass in 8
 // to 15).
 LANES_FN inline V Join(__m256i low, __m256i high) { return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1); }
-LANES_FN inline M Join(__mmask8 low, __mmask8 high) { return static_cast<M>(low | (high << 8)); }
+LANES_FN inline M Join(__mmask8 low, __mmask8 high) { return _mm512_kunpackb(high, low); }
 LANES_FN inline __m256i LowHalf(V v) { return _mm512_castsi512_si256(v); }
 LANES_FN inline __m256i HighHalf(V v) { return _mm512_extracti64x4_epi64(v, 1); }
 LANES_FN inline V ByHalf(V small, V medium) { return Pick(0xFF00, small, medium); }
-LANES_FN inline M ByHalf(M small, M medium) { return static_cast<M>((small & 0x00FF) | (medium & 0xFF00)); }
+LANES_FN inline M ByHalf(M small, M medium) { return _mm512_kunpackb(_kshiftri_mask16(medium, 8), small); }
 
 }  // namespace avx512x16
 }  // namespace lanes

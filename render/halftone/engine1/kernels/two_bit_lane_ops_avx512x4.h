@@ -20,6 +20,8 @@ namespace avx512x4 {
 
 // Lanes 0 to 3 of a mask of eight (the others may be set and are no lane).
 using M = __mmask8;
+// Masks in mask registers: a compare can take one and leave its lanes only.
+constexpr bool kMaskRegisters = true;
 
 // The two 32-bit values at base + index x kScale bytes and 4 bytes on,
 // lane by lane: one 64-bit gather, whose cost goes by its lanes.
@@ -32,6 +34,12 @@ LANES_FN inline void GatherTwo(const void* base, V index, V* first, V* second) {
 
 LANES_FN inline M Gt(V a, V b) { return _mm_cmpgt_epi32_mask(a, b); }
 LANES_FN inline M Eq(V a, V b) { return _mm_cmpeq_epi32_mask(a, b); }
+// The lanes of m where a > b, where a == b, where (a & bits) != 0, and
+// where a < b as unsigned: one masked compare.
+LANES_FN inline M EqIn(M m, V a, V b) { return _mm_mask_cmpeq_epi32_mask(m, a, b); }
+LANES_FN inline M AnyOfIn(M m, V a, V bits) { return _mm_mask_test_epi32_mask(m, a, bits); }
+LANES_FN inline M GtIn(M m, V a, V b) { return _mm_mask_cmpgt_epi32_mask(m, a, b); }
+LANES_FN inline M BelowIn(M m, V a, V b) { return _mm_mask_cmplt_epu32_mask(m, a, b); }
 LANES_FN inline M And(M a, M b) { return _kand_mask8(a, b); }
 LANES_FN inline M AndNot(M notA, M b) { return _kandn_mask8(notA, b); }
 LANES_FN inline M Or(M a, M b) { return _kor_mask8(a, b); }

@@ -68,6 +68,8 @@ constexpr int32_t kLaneConstants[] = {
     1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   32,   64,   128,
     192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
     11520, 16319, kDot, 0x11, 0x22, 0x44, 0x88, 0x111, 0x222, 0x333, 0x444, 0x888, 0x55, 0xAA,
+    // Ranges of sums as one compare each (the regimes, SumIn; a single dot's spreads).
+    385, 448, 769, 833, 1281, 1537, 1856, 3712, 4992, 6529, 65, 129,
 };
 constexpr int32_t kLaneConstantCount = sizeof(kLaneConstants) / sizeof(kLaneConstants[0]);
 
@@ -138,16 +140,24 @@ struct LanesState {
   }
 };
 
-// The running lanes whose sum is above kLow and at most kHigh (a regime's range).
+// The running lanes whose sum is above kLow and at most kHigh (a regime's
+// range). With mask registers, one compare: s - kLow - 1 below kHigh - kLow
+// as unsigned values (a sum at or under kLow wraps to a large one).
 template <int32_t kLow, int32_t kHigh>
 LANES_FN inline M SumIn(const LanesState& k, V s, M run) {
-  return And(run, AndNot(Gt(s, k.C<kHigh>()), Gt(s, k.C<kLow>())));
+  if constexpr (!kMaskRegisters) {
+    return And(run, AndNot(Gt(s, k.C<kHigh>()), Gt(s, k.C<kLow>())));
+  } else {
+    return BelowIn(run, Sub(s, k.C<kLow + 1>()), k.C<kHigh - kLow>());
+  }
 }
 
 // The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
 // lanes of a pixel-by-pixel regime: a pixel with the medium bit counts as
 // dotted; any other is dotted (the stage's code set) when its input is
 // above the threshold, raised by the bonus where the gate finds a recent dot.
+// Lanes of other regimes are not compared: the stage keeps none of their
+// results.
 struct Decision {
   const LanesState& lanes;
   M pixel;
@@ -157,8 +167,8 @@ struct Decision {
     const int32_t shift = BlockCodeShift(k);
     const M has = AnyOf(*codes, lanes.C<(2 << shift)>());  // the medium bit
     const V limit = AddIf(threshold, AnyOf(history, gate), bonus);
-    const M above = Gt(in, limit);
-    const M fire = And(pixel, AndNot(has, above));
+    const M above = GtIn(pixel, in, limit);
+    const M fire = AndNot(has, above);
     *codes = OrIf(*codes, fire, Sll(code, shift));
     const M dotted = Or(has, above);
     *bits = OrIf(*bits, dotted, lanes.C<(1 << k)>());
@@ -167,36 +177,40 @@ struct Decision {
 };
 
 // What a stage starts from in every lane: the noise stepped (blank lanes
-// keep theirs; where a stage runs both passes, the walk steps it), the sum, the lanes that run and the empty ones (blank
-// blocks included), the error at x and x + 1, their total with the
-// carries, the idle split of the empty lanes and the sum's threshold.
+// keep theirs; where a stage runs both passes, the walk steps it), the
+// sum, the lanes that run (empty blocks, blank ones included, do not), the
+// error at x and x + 1, their total with the carries, the empty lanes that
+// drop the handed-down error, the sum's threshold and the next idle count
+// (reset where the stage runs, one less where an empty block hands its
+// error on; worked out here so that no mask is held through the stage for it).
 struct StageStart {
   V s, n;
-  M run, empty;
+  M run;
   V d0, d1, v0;
-  M idleLeft, drop;
-  V threshold;
+  M drop;
+  V threshold, idle;
 };
 
 // The noise's multiplier in each pass.
 constexpr int32_t kMediumNoise = 17;
 constexpr int32_t kSmallNoise = 9;
 
-template <LanePass kPass>
+template <LanePass kPass, int32_t kIdleBlocks>
 LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, Columns columns, const V a[4],
                                       M live) {
   StageStart b;
   b.s = Add(Add(a[0], a[1]), Add(a[2], a[3]));
   if constexpr (kPass != LanePass::kBoth) k.StepNoise<kPass == LanePass::kMedium ? kMediumNoise : kSmallNoise>(live);
   b.n = k.noiseN;
-  b.run = AndNot(And(live, Gt(k.C<1>(), b.s)), live);
-  b.empty = Not(b.run);
+  b.run = GtIn(live, b.s, Zero());
+  const M empty = Not(b.run);
   b.d0 = Load(columns.At(0));
   b.d1 = Load(columns.At(1));
   b.v0 = Add(Add(b.d0, b.d1), Add(st.carry, st.carryLow));
-  b.idleLeft = And(b.empty, Gt(st.idle, Zero()));
-  b.drop = AndNot(b.idleLeft, b.empty);
+  const M idleLeft = GtIn(empty, st.idle, Zero());
+  b.drop = AndNot(idleLeft, empty);
   b.threshold = k.Threshold(b.s);
+  b.idle = Pick(b.run, SubIf(st.idle, idleLeft, k.C<1>()), k.C<kIdleBlocks>());
   return b;
 }
 
@@ -216,10 +230,8 @@ struct StageEnd {
     pendRight = Pick(drop, pendRight, st.pendRight);
     carryLow = Pick(drop, carryLow, st.carryLow);
   }
-  // The stores, and the state with the idle count: reset where the stage
-  // ran, one less where an empty block handed its error on.
-  template <int32_t kIdleBlocks>
-  LANES_FN void Finish(const LanesState& k, LaneStage& st, Columns columns, const StageStart& b) const {
+  // The stores, and the state with the stage's idle count.
+  LANES_FN void Finish(LaneStage& st, Columns columns, const StageStart& b) const {
     Store(columns.At(-2), left);
     Store(columns.At(-1), right);
     st.pendLeft = pendLeft;
@@ -228,7 +240,7 @@ struct StageEnd {
     st.carry = carry;
     st.carryLow = carryLow;
     st.history = history;
-    st.idle = Pick(b.run, SubIf(st.idle, b.idleLeft, k.C<1>()), k.C<kIdleBlocks>());
+    st.idle = b.idle;
   }
 };
 

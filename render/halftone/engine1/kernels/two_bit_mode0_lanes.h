@@ -19,6 +19,33 @@ LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
   return out;
 }
 
+// Single and SingleNear: one dot at the noise's pixel when v passes (v
+// less a dot where the block holds a medium one: in SingleNear, and in
+// Single in the small pass), and the quarter each way of the lanes without
+// a dot. A stage works them out after its pixel-by-pixel chain, so that
+// their masks are not held through it: the chain changes the codes of its
+// own lanes only.
+struct SingleLanes {
+  M single, near, singleDot, nearDot, oneDot;
+  V v, q;
+};
+template <LanePass kPass>
+LANES_FN inline __attribute__((always_inline)) SingleLanes SinglesOf(const LanesState& k, const StageStart& b,
+                                                                     V codes) {
+  SingleLanes r;
+  r.single = GtIn(b.run, k.C<385>(), b.s);
+  r.near = SumIn<384, 768>(k, b.s, b.run);
+  const M lessDot = AnyOfIn(k.ByPass<kPass>(r.near, Or(r.near, r.single)), codes, k.C<0xAA>());
+  r.v = SubIf(Add(b.v0, b.s), lessDot, k.C<kDot>());
+  const M passes = Gt(r.v, Add(b.threshold, Sll(And(b.n, k.C<15>()), 2)));
+  r.singleDot = And(r.single, passes);
+  r.nearDot = And(r.near, passes);
+  const M noDot = AndNot(passes, Or(r.single, r.near));
+  r.oneDot = Or(r.singleDot, r.nearDot);
+  r.q = Sra<2>(Pick(noDot, b.v0, r.v));
+  return r;
+}
+
 struct Mode0Stages {
   static constexpr int32_t kIdleBlocks = 5;
   template <LanePass kPass>
@@ -31,30 +58,18 @@ template <LanePass kPass>
 LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns,
                                                                     const V a[4], M live) {
   const V zero = Zero();
-  const StageStart b = BeginStage<kPass>(k, st, columns, a, live);
+  const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
-  const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+  const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, t = b.threshold;
   const M run = b.run;
 
-  // The regime of each lane by its sum.
-  const M single = AndNot(Gt(s, k.C<384>()), run);
-  const M near = SumIn<384, 768>(k, s, run);
+  // The regime of each lane by its sum (Single and SingleNear: SinglesOf).
   const M light = SumIn<768, 1536>(k, s, run);
   const M perPixel = SumIn<1536, 3392>(k, s, run);
-  const M full = And(run, Gt(s, k.C<16319>()));
+  const M full = GtIn(run, s, k.C<16319>());
   const M mid = SumIn<6528, 10240>(k, s, run);
-  const M dark = AndNot(full, And(run, Gt(s, k.C<3392>())));  // mid lanes included
+  const M dark = AndNot(full, GtIn(run, s, k.C<3392>()));  // mid lanes included
   const M pixel = Or(Or(light, perPixel), dark);
-
-  // Single and SingleNear: one dot at the noise's pixel when v passes.
-  const M anyMedium = AnyOf(codes, k.C<0xAA>());
-  const M lessDot = And(anyMedium, k.ByPass<kPass>(near, Or(near, single)));
-  const V v = SubIf(Add(v0, s), lessDot, k.C<kDot>());
-  const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
-  const M singleDot = And(single, passes);
-  const M nearDot = And(near, passes);
-  const M noDot = AndNot(passes, Or(single, near));
-  const M oneDot = Or(singleDot, nearDot);
 
   // Full's four dots.
   codes = OrIf(codes, full, k.ByPass<kPass>(k.C<0xAA>(), AndNot(Srl(codes, 1), k.C<0x55>())));
@@ -63,7 +78,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
   // a quarter each way in every lane to begin with (idle empty, Full,
   // Single/SingleNear without a dot), then the lanes of the other regimes.
-  const V q = Sra<2>(Pick(noDot, v0, v));
+  SingleLanes one;
   StageEnd out;
   // Pixel by pixel, in the lanes of such a regime (if any).
   if (!None(pixel)) {
@@ -87,7 +102,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     u[2] = decision.Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
     const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
     // PerPixel: f and g by p2's dot and noise bit 1.
-    const M split = And(AnyOf(n, k.C<2>()), AnyOf(bits, k.C<4>()));
+    const M split = AnyOfIn(AnyOf(n, k.C<2>()), bits, k.C<4>());
     const V f = Pick(split, u2_1, Add(u2_2, u2_3));
     const V g = Pick(split, u2_2, Add(u2_2, u2_3));
     const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
@@ -98,7 +113,8 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
 
     // The other regimes' results, built only now so that they are not held
     // through the chain.
-    out = QuarterEnd(st, q, b.drop);
+    one = SinglesOf<kPass>(k, b, codes);
+    out = QuarterEnd(st, one.q, b.drop);
     out.left = Pick(light, out.left, Add(st.pendLeft, u2_3));
     const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
     const V rightLight = Add(st.pendRight, u3_3);
@@ -124,8 +140,11 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     columns.AddTo(3, And(light, u3_3));
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
   } else {
-    out = QuarterEnd(st, q, b.drop);
+    one = SinglesOf<kPass>(k, b, codes);
+    out = QuarterEnd(st, one.q, b.drop);
   }
+  const M singleDot = one.singleDot, nearDot = one.nearDot, oneDot = one.oneDot;
+  const V v = one.v;
   // Single and SingleNear with their dot (lanes of the other regimes keep
   // what they were given, so a block without such a dot skips it).
   if (!None(oneDot)) {
@@ -137,9 +156,10 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
     codes = OrIf(codes, oneDot, SllBy(k.ByPass<kPass>(k.C<2>(), AndNot(hasMedium, k.C<1>())), dotShift));
     // Single: the spread by the sum.
-    const M widest = AndNot(Gt(s, k.C<64>()), singleDot);
-    const M wideOnly = And(singleDot, AndNot(Gt(s, k.C<128>()), Gt(s, k.C<64>())));
-    const M normal = And(singleDot, Gt(s, k.C<128>()));
+    const M widest = GtIn(singleDot, k.C<65>(), s);
+    const M wider = GtIn(singleDot, k.C<129>(), s);
+    const M wideOnly = AndNot(widest, wider);
+    const M normal = AndNot(wider, singleDot);
     out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
     out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
     out.pendNext = Pick(oneDot, out.pendNext, d3);
@@ -147,7 +167,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
     out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
     // SingleNear with its dot.
-    const M nearFar = AndNot(Eq(dotAt, zero), And(nearDot, Gt(s, k.C<576>())));
+    const M nearFar = AndNot(Eq(dotAt, zero), GtIn(nearDot, s, k.C<576>()));
     out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
     out.pendRight = AndNot(nearDot, out.pendRight);
     out.carry = Pick(nearDot, out.carry, d2);
@@ -157,7 +177,6 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     columns.AddTo(-5, And(singleDot, d4));
     columns.AddTo(4, Or(And(singleDot, d4), And(nearDot, d3)));
     columns.AddTo(6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-    const M wider = Or(widest, wideOnly);
     columns.AddTo(-7, And(wider, d4));
     columns.AddTo(8, And(wider, d4));
     columns.AddTo(-9, And(widest, d5));
@@ -165,7 +184,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
   }
 
   k.codes = codes;
-  out.Finish<kIdleBlocks>(k, st, columns, b);
+  out.Finish(st, columns, b);
 }
 
 }  // namespace DITHRA_LANES_ISA

@@ -17,7 +17,8 @@ constexpr int32_t kGateNoiseBonus = 1920;
 // A Gated pixel's decision in the lanes of an open Gated block: dotted when
 // its input passes the threshold (raised by the noise bonus where the gate
 // finds a recent dot and noise bits 1-2 allow, and by `extra`); the stage's
-// code is set whatever the pixel already holds.
+// code is set whatever the pixel already holds. Other lanes are not
+// compared: the stage keeps none of their results.
 struct GatedDecision {
   const LanesState& lanes;
   M open;
@@ -25,8 +26,8 @@ struct GatedDecision {
   template <int32_t k, int32_t kGate>
   LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
     const V limit = Add(AddIf(threshold, AnyOf(history, lanes.C<kGate>()), bonus), extra);
-    const M above = Gt(in, limit);
-    *codes = OrIf(*codes, And(open, above), Sll(code, BlockCodeShift(k)));
+    const M above = GtIn(open, in, limit);
+    *codes = OrIf(*codes, above, Sll(code, BlockCodeShift(k)));
     *bits = OrIf(*bits, above, lanes.C<(1 << k)>());
     return SubIf(in, above, lanes.C<kDot>());
   }
@@ -54,19 +55,19 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
                                                                     const V a[4], M live) {
   const V zero = Zero();
   const V code = k.ByPass<kPass>(k.C<2>(), k.C<1>());
-  const StageStart b = BeginStage<kPass>(k, st, columns, a, live);
+  const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
   const M run = b.run;
 
   // The regime of each lane by its sum.
-  const M single = AndNot(Gt(s, k.C<384>()), run);
+  const M single = GtIn(run, k.C<385>(), s);
   const M near = SumIn<384, 832>(k, s, run);
   const M gated = SumIn<832, 1280>(k, s, run);
   const M perPixel = SumIn<1280, 2048>(k, s, run);
-  const M full = And(run, Gt(s, k.C<16319>()));
+  const M full = GtIn(run, s, k.C<16319>());
   const M mid = SumIn<6528, 11520>(k, s, run);
-  const M dark = AndNot(Or(full, mid), And(run, Gt(s, k.C<2048>())));
+  const M dark = AndNot(Or(full, mid), GtIn(run, s, k.C<2048>()));
   const M pixel = Or(Or(perPixel, dark), mid);
 
   const V h = st.history;
@@ -95,9 +96,11 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
   // or two, in some regimes only when noise bits allow.
   if (!None(pixel)) {
-    const M over2688 = Gt(s, k.C<2688>());
-    const M twoBack = Or(mid, And(dark, over2688));
-    const M noiseOpen = Pick(perPixel, Or(AnyOf(n, k.C<12>()), Not(AndNot(over2688, dark))), AnyOf(n, k.C<6>()));
+    const M twoBack = Or(mid, GtIn(dark, s, k.C<2688>()));
+    // The bonus is open in PerPixel by noise bits 1-2, in dark lanes that
+    // look two back always, in the other dark lanes by noise bits 2-3, in
+    // PerPixelMid always (only these lanes decide pixel by pixel).
+    const M noiseOpen = Or(Or(AnyOfIn(perPixel, n, k.C<6>()), AnyOfIn(dark, n, k.C<12>())), twoBack);
     const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
     const Decision decision{k, pixel, t, And(noiseOpen, bonus), h, code};
     V bits = zero;
@@ -133,7 +136,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
     // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
     const M p3 = AnyOf(bits, k.C<8>());
-    const M p3Noise = And(AnyOf(n, k.C<3>()), p3);
+    const M p3Noise = AnyOfIn(p3, n, k.C<3>());
     const M p3Quiet = AndNot(p3Noise, p3);
     out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
     out.pendNext = Pick(dark, out.pendNext, u3_3);
@@ -155,7 +158,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
     codes = OrIf(codes, oneDot, SllBy(code, CodeShift(dotAt)));
     // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
-    const M nearAtP0 = And(nearDot, atP0);
+    const M nearAtP0 = EqIn(nearDot, dotAt, zero);
     const M eighths = Or(singleDot, nearAtP0);
     out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
     out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
@@ -172,7 +175,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     out.carry = Pick(nearElsewhere, out.carry, d2);
     out.carryLow = AndNot(nearElsewhere, out.carryLow);
     // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
-    const M wide = And(singleDot, Or(Not(Gt(s, k.C<128>())), atP0));
+    const M wide = Or(GtIn(singleDot, k.C<129>(), s), EqIn(singleDot, dotAt, zero));
     const M narrow = AndNot(wide, eighths);
     const V near3 = Or(And(wide, d4), And(narrow, d3));
     columns.AddTo(-3, near3);
@@ -184,7 +187,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   // Gated: the whole sum first, then pixel by pixel.
   if (!None(gated)) {
     const V gv = lessLarge;
-    const M open = And(gated, Gt(gv, t));
+    const M open = GtIn(gated, gv, t);
     const M shut = AndNot(open, gated);
     const V gv2 = Sra<2>(gv), gv3 = Sra<3>(gv);
     out.right = Pick(shut, out.right, Add(st.pendRight, gv2));
@@ -219,7 +222,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   }
 
   k.codes = codes;
-  out.Finish<kIdleBlocks>(k, st, columns, b);
+  out.Finish(st, columns, b);
 }
 
 }  // namespace DITHRA_LANES_ISA
