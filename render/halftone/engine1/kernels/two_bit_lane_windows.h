@@ -66,8 +66,10 @@ class ErrorWindows {
   int32_t* Medium(int32_t x) { return slots_[Slot(x) - kShift] + kLanes; }
   // Before the stages at x (the small stage at x, the medium stage at x or
   // x + kShift): what they reach is in the window. Three blocks in four
-  // find it there already.
-  LANES_FN void Reach(int32_t x) {
+  // find it there already: the test is built into the walk, the batches'
+  // moves are called (so that the walk's values stay in registers through
+  // the test, and the moves' code stays out of the walk).
+  LANES_FN __attribute__((always_inline)) void Reach(int32_t x) {
     if (loaded_ > x + kShift + kReachAhead) return;
     Advance(x);
   }
@@ -82,7 +84,7 @@ class ErrorWindows {
 
   // Columns go back when the next batch comes in (the window has room for
   // them till then).
-  LANES_FN void Advance(int32_t x) {
+  LANES_FN __attribute__((noinline)) void Advance(int32_t x) {
     while (stored_ + kLanes <= x - kReachBack && stored_ < loaded_) StoreBatch();
     while (loaded_ <= x + kShift + kReachAhead) {
       if (loaded_ - stored_ + kLanes > kWindowColumns) StoreBatch();
