@@ -43,6 +43,16 @@ struct Columns {
     int32_t* const c = At(offset);
     Store(c, Add(Load(c), amount));
   }
+  // `amount` added in the lanes of m only.
+  LANES_FN void AddTo(int32_t offset, M m, V amount) const {
+    int32_t* const c = At(offset);
+    Store(c, AddIf(Load(c), m, amount));
+  }
+  // `a` added in the lanes of ma, `b` in those of mb (no lane in both).
+  LANES_FN void AddTo(int32_t offset, M ma, V a, M mb, V b) const {
+    int32_t* const c = At(offset);
+    Store(c, AddIf(AddIf(Load(c), ma, a), mb, b));
+  }
 };
 
 // One stage of every lane (DiffusionStage in lanes).

@@ -116,14 +116,16 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     one = SinglesOf<kPass>(k, b, codes);
     out = QuarterEnd(st, one.q, b.drop);
     out.left = Pick(light, out.left, Add(st.pendLeft, u2_3));
-    const V rightPerPixel = Add(Add(st.pendRight, u0_3), g);
-    const V rightLight = Add(st.pendRight, u3_3);
-    const V rightDark = Add(st.pendRight, Sub(u2_2, u2_5));
-    out.right = Pick(pixel, out.right, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel));
-    const V plPerPixel = Add(st.pendNext, Add(u2_3, u3_2));
-    const V plLight = Add(st.pendNext, Add(u2_3, u3_3));
-    const V plDark = Add(Add(st.pendNext, Add(u2_2, u2_5)), u3_3);
-    out.pendLeft = Pick(pixel, out.pendLeft, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel));
+    // (each regime's term picked first, the handed-down value added once)
+    const V rightPerPixel = Add(u0_3, g);
+    const V rightLight = u3_3;
+    const V rightDark = Sub(u2_2, u2_5);
+    out.right = Pick(pixel, out.right,
+                     Add(st.pendRight, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel)));
+    const V plPerPixel = Add(u2_3, u3_2);
+    const V plLight = Add(u2_3, u3_3);
+    const V plDark = Add(Add(u2_2, u2_5), u3_3);
+    out.pendLeft = Pick(pixel, out.pendLeft, Add(st.pendNext, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel)));
     out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
     const V prPerPixel = Add(u2_3, u3_3);
     const V prLight = Add(u2_2, u3_3);
@@ -137,7 +139,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V clLight = Add(Add(u1_2, u3_3), u3_4);
     out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
 
-    columns.AddTo(3, And(light, u3_3));
+    columns.AddTo(3, light, u3_3);
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
   } else {
     one = SinglesOf<kPass>(k, b, codes);
@@ -173,14 +175,14 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     out.carry = Pick(nearDot, out.carry, d2);
     out.carryLow = AndNot(nearDot, out.carryLow);
     // The wider spreads of a single dot.
-    columns.AddTo(-3, Or(And(singleDot, d3), And(nearDot, d4)));
-    columns.AddTo(-5, And(singleDot, d4));
-    columns.AddTo(4, Or(And(singleDot, d4), And(nearDot, d3)));
-    columns.AddTo(6, And(Or(singleDot, AndNot(nearFar, nearDot)), d4));
-    columns.AddTo(-7, And(wider, d4));
-    columns.AddTo(8, And(wider, d4));
-    columns.AddTo(-9, And(widest, d5));
-    columns.AddTo(10, And(widest, d5));
+    columns.AddTo(-3, singleDot, d3, nearDot, d4);
+    columns.AddTo(-5, singleDot, d4);
+    columns.AddTo(4, singleDot, d4, nearDot, d3);
+    columns.AddTo(6, Or(singleDot, AndNot(nearFar, nearDot)), d4);
+    columns.AddTo(-7, wider, d4);
+    columns.AddTo(8, wider, d4);
+    columns.AddTo(-9, widest, d5);
+    columns.AddTo(10, widest, d5);
   }
 
   k.codes = codes;

@@ -177,11 +177,10 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
     const M wide = Or(GtIn(singleDot, k.C<129>(), s), EqIn(singleDot, dotAt, zero));
     const M narrow = AndNot(wide, eighths);
-    const V near3 = Or(And(wide, d4), And(narrow, d3));
-    columns.AddTo(-3, near3);
-    columns.AddTo(4, near3);
-    columns.AddTo(-5, And(wide, d4));
-    columns.AddTo(6, And(wide, d4));
+    columns.AddTo(-3, wide, d4, narrow, d3);
+    columns.AddTo(4, wide, d4, narrow, d3);
+    columns.AddTo(-5, wide, d4);
+    columns.AddTo(6, wide, d4);
   }
 
   // Gated: the whole sum first, then pixel by pixel.
