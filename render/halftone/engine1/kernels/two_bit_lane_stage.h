@@ -75,7 +75,7 @@ LANES_FN inline V CodeShift(V k) {
 // reads them from the walk's copy as memory operands: there a constant
 // built in place costs two or three instructions at every use.
 constexpr int32_t kLaneConstants[] = {
-    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   32,   64,   128,
+    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   32,   128,
     192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
     11520, 16319, kDot, 0x11, 0x22, 0x44, 0x88, 0x111, 0x222, 0x333, 0x444, 0x888, 0x55, 0xAA,
     // Ranges of sums as one compare each (the regimes, SumIn; a single dot's spreads).

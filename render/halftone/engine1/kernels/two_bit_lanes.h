@@ -215,22 +215,38 @@ inline int32_t WindowStart(const LineWindow& window) {
   return std::max(first - kReachBack - (kLanes - 1), -kErrorLineMargin);
 }
 
-// The stages' pending values go to each plane's error lines at the final
-// column: `medium` and `small` hold the left and the right one of every lane.
-LANES_FN inline void StorePending(const TwoBitLineArgs* p, int32_t count, const V medium[2], const V small[2]) {
-  alignas(32) int32_t pend[2][2][kLanes];
-  for (int32_t i = 0; i < 2; ++i) {
-    Store(pend[0][i], medium[i]);
-    Store(pend[1][i], small[i]);
+// What a walk reads and writes of its planes: their error lines, through
+// a window (ErrorWindows<kShift>), and their output words.
+template <int32_t kShift>
+struct PlaneLines {
+  LANES_FN PlaneLines(const TwoBitLineArgs* p, int32_t n)
+      : planes(p), count(n), errors(p, n, WindowStart(*p[0].window)), words(p, n) {}
+
+  // The walk's end: the window's columns and the last words go back, and
+  // the stages' pending values to each plane's error lines at the final
+  // column (`medium` and `small`: the left and the right one of every lane).
+  LANES_FN void Finish(const V medium[2], const V small[2]) {
+    errors.StoreAll();
+    words.Finish(*planes[0].work);
+    alignas(32) int32_t pend[2][2][kLanes];
+    for (int32_t i = 0; i < 2; ++i) {
+      Store(pend[0][i], medium[i]);
+      Store(pend[1][i], small[i]);
+    }
+    const int32_t end = FinalColumn(*planes[0].window);
+    for (int32_t l = 0; l < count; ++l) {
+      planes[l].mediumErrors[end - 2] = pend[0][0][l];
+      planes[l].mediumErrors[end - 1] = pend[0][1][l];
+      planes[l].smallErrors[end - 2] = pend[1][0][l];
+      planes[l].smallErrors[end - 1] = pend[1][1][l];
+    }
   }
-  const int32_t end = FinalColumn(*p[0].window);
-  for (int32_t l = 0; l < count; ++l) {
-    p[l].mediumErrors[end - 2] = pend[0][0][l];
-    p[l].mediumErrors[end - 1] = pend[0][1][l];
-    p[l].smallErrors[end - 2] = pend[1][0][l];
-    p[l].smallErrors[end - 1] = pend[1][1][l];
-  }
-}
+
+  const TwoBitLineArgs* planes;
+  int32_t count;
+  ErrorWindows<kShift> errors;
+  LaneWords words;
+};
 
 // The walk of a kernel's planes in lanes, each block's medium stage and
 // then its small one. Stages supplies, by template:
@@ -247,41 +263,32 @@ template <typename Stages>
 class LanesKernel : LanesState {
  public:
   // `seeds`: the noise seed each plane drew, in plane order.
-  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds)
-      : p_(planes),
-        count_(count),
-        errors_(planes, count, WindowStart(*planes[0].window)),
-        words_(planes, count) {
+  LANES_FN LanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds) : lines_(planes, count) {
     Begin(planes[0].work, seeds, count);
     for (LaneStage& st : stage_) st = FreshStage(Stages::kIdleBlocks);
   }
 
   LANES_FN void Run() {
-    ForEachBlock(p_, count_, *this, *this);
-    errors_.StoreAll();
-    words_.Finish(*w);
+    ForEachBlock(lines_.planes, lines_.count, *this, *this);
     const V medium[2] = {stage_[0].pendLeft, stage_[0].pendRight};
     const V small[2] = {stage_[1].pendLeft, stage_[1].pendRight};
-    StorePending(p_, count_, medium, small);
+    lines_.Finish(medium, small);
   }
 
   LANES_FN __attribute__((always_inline)) void Take(const BlockInputs& b) {
     codes = b.codes;
-    errors_.Reach(b.x);
+    lines_.errors.Reach(b.x);
     // Both places first: the window does not move during a block.
-    const Columns medium{errors_.Medium(b.x), Window::kSlot}, small{errors_.Small(b.x), Window::kSlot};
+    const Columns medium{lines_.errors.Medium(b.x), kSlot}, small{lines_.errors.Small(b.x), kSlot};
     Stages::template Run<LanePass::kMedium>(*this, stage_[0], medium, b.in.medium, b.live);
     Stages::template Run<LanePass::kSmall>(*this, stage_[1], small, b.in.small, b.live);
-    words_.Put(codes);
+    lines_.words.Put(codes);
   }
 
  private:
-  const TwoBitLineArgs* p_;
-  int32_t count_;
   // The two stages' columns side by side.
-  using Window = ErrorWindows<0>;
-  Window errors_;
-  LaneWords words_;
+  static constexpr int32_t kSlot = ErrorWindows<0>::kSlot;
+  PlaneLines<0> lines_;
   LaneStage stage_[2];
 };
 

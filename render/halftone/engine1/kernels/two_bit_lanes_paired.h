@@ -45,7 +45,8 @@ LANES_FN inline void SetHalfOf(wide::V& v, V half) {
 
 // The window of paired columns: the medium stage's column a block on from
 // the small stage's.
-using PairedErrorWindows = ErrorWindows<2>;
+constexpr int32_t kPairedShift = 2;
+using PairedErrorWindows = ErrorWindows<kPairedShift>;
 
 // The walk in paired lanes. Narrow and Wide are one kernel's stages on
 // the walk's lanes and on twice as many (Mode0Stages, Mode1Stages of each
@@ -55,10 +56,7 @@ class PairedLanesKernel {
  public:
   // `seeds`: the noise seed each plane drew, in plane order.
   LANES_FN PairedLanesKernel(const TwoBitLineArgs* planes, int32_t count, const uint32_t* seeds)
-      : p_(planes),
-        count_(count),
-        errors_(planes, count, WindowStart(*planes[0].window)),
-        words_(planes, count) {
+      : lines_(planes, count) {
     // The noise is stepped on the walk's lanes (the paired stage is handed it).
     narrow_.Begin(planes[0].work, seeds, count);
     wide_.w = planes[0].work;
@@ -67,13 +65,11 @@ class PairedLanesKernel {
   }
 
   LANES_FN void Run() {
-    ForEachBlock(p_, count_, narrow_, *this);
+    ForEachBlock(lines_.planes, lines_.count, narrow_, *this);
     if (pending_) SmallAlone();
-    errors_.StoreAll();
-    words_.Finish(*narrow_.w);
     const V medium[2] = {HalfOf<true>(stage_.pendLeft), HalfOf<true>(stage_.pendRight)};
     const V small[2] = {HalfOf<false>(stage_.pendLeft), HalfOf<false>(stage_.pendRight)};
-    StorePending(p_, count_, medium, small);
+    lines_.Finish(medium, small);
   }
 
   // A block's medium stage, beside the waiting block's small one.
@@ -92,7 +88,7 @@ class PairedLanesKernel {
 
  private:
   LANES_FN __attribute__((always_inline)) void Paired(const BlockInputs& b) {
-    errors_.Reach(waiting_.x);
+    lines_.errors.Reach(waiting_.x);
     narrow_.template StepNoise<kSmallNoise>(waiting_.live);
     const V smallNoise = narrow_.noiseN;
     narrow_.template StepNoise<kMediumNoise>(b.live);
@@ -101,28 +97,28 @@ class PairedLanesKernel {
     wide::V a[4];
 #pragma GCC unroll 4
     for (int32_t i = 0; i < 4; ++i) a[i] = wide::Join(waiting_.small[i], b.in.medium[i]);
-    const wide::Columns columns{errors_.Paired(waiting_.x), PairedErrorWindows::kSlot};
+    const wide::Columns columns{lines_.errors.Paired(waiting_.x), PairedErrorWindows::kSlot};
     Wide::template Run<wide::LanePass::kBoth>(wide_, stage_, columns, a, wide::Join(waiting_.live, b.live));
-    words_.Put(HalfOf<false>(wide_.codes));
+    lines_.words.Put(HalfOf<false>(wide_.codes));
     waiting_.codes = HalfOf<true>(wide_.codes);
   }
   // The stages alone, on their half of the paired state.
   LANES_FN void MediumAlone(const BlockInputs& b) {
-    errors_.Reach(b.x - PairedErrorWindows::kMediumAhead);
+    lines_.errors.Reach(b.x - PairedErrorWindows::kMediumAhead);
     LaneStage st = Half<true>();
     narrow_.codes = b.codes;
-    const Columns columns{errors_.Medium(b.x), PairedErrorWindows::kSlot};
+    const Columns columns{lines_.errors.Medium(b.x), PairedErrorWindows::kSlot};
     Narrow::template Run<LanePass::kMedium>(narrow_, st, columns, b.in.medium, b.live);
     waiting_.codes = narrow_.codes;
     SetHalf<true>(st);
   }
   LANES_FN void SmallAlone() {
-    errors_.Reach(waiting_.x);
+    lines_.errors.Reach(waiting_.x);
     LaneStage st = Half<false>();
     narrow_.codes = waiting_.codes;
-    const Columns columns{errors_.Small(waiting_.x), PairedErrorWindows::kSlot};
+    const Columns columns{lines_.errors.Small(waiting_.x), PairedErrorWindows::kSlot};
     Narrow::template Run<LanePass::kSmall>(narrow_, st, columns, waiting_.small, waiting_.live);
-    words_.Put(narrow_.codes);
+    lines_.words.Put(narrow_.codes);
     SetHalf<false>(st);
   }
   template <bool kMediumHalf>
@@ -152,10 +148,7 @@ class PairedLanesKernel {
     M live;
   };
 
-  const TwoBitLineArgs* p_;
-  int32_t count_;
-  PairedErrorWindows errors_;
-  LaneWords words_;
+  PlaneLines<kPairedShift> lines_;
   LanesState narrow_;
   wide::LanesState wide_;
   wide::LaneStage stage_;  // small stage below, medium above
