@@ -77,6 +77,9 @@ if [ -n "$image" ] && [ "$magic" != P5 ] && [ "$magic" != P6 ]; then
   space=$("$magick" "$image[0]" -format '%[colorspace]' info: 2>"$converted/error") || space=
   if [ -z "$space" ]; then
     echo "main-job: $given: ImageMagick cannot read this image: $(head -n 1 "$converted/error")" >&2
+    # Debian's ImageMagick policy refuses a page over 16384 pixels either
+    # way without saying so for most formats; the job itself reads larger ones.
+    echo "main-job: (an image over 16384 pixels either way is read only as a binary PPM or PGM)" >&2
     exit 2
   fi
   kind=ppm

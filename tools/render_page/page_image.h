@@ -21,12 +21,14 @@ struct PageImage {
   const uint8_t* Line(int32_t y) const { return pixels.data() + static_cast<size_t>(y) * stride(); }
 };
 
-// The widest page, in pixels: the paper width reaches the printer as a
-// 16-bit value, the image's 360 dpi up to four times over at 1440 dpi.
+// The largest image read whole into memory (ReadPnm), each way.
 constexpr int32_t kMaxImageSide = 8192;
-// The longest page read from a file band by band (PnmFile), so that a long
-// page costs no more memory than a short one: the paper length is a 16-bit
-// value too, doubled at the print modes' 720 dpi.
+// The widest and the longest page read from a file band by band (PnmFile),
+// so that a large page costs no more memory than a small one: the paper's
+// width and length reach the printer as 16-bit values in image dots (the
+// length doubled at the print modes' 720 dpi). A 24 x 36 inch poster at
+// 720 dpi is 8640 x 12960 image dots at 360 dpi.
+constexpr int32_t kMaxImageWidth = 32767;
 constexpr int32_t kMaxImageLines = 32767;
 // The largest header (comments included) before the pixel data.
 constexpr size_t kMaxHeaderBytes = 4096;
@@ -44,9 +46,10 @@ struct PnmHeader {
 };
 
 // Reads the header at the start of data[0, size) (only the first
-// kMaxHeaderBytes are looked at) of an image at most kMaxImageSide pixels
+// kMaxHeaderBytes are looked at) of an image at most `maxWidth` pixels
 // wide and `maxLines` long. False with a reason.
-bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxLines, PnmHeader& out, std::string* error);
+bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxWidth, int32_t maxLines, PnmHeader& out,
+                   std::string* error);
 
 // Samples of a file whose maximum is below 255, scaled to 0..255 in place.
 void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue);

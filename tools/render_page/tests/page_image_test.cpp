@@ -2,12 +2,17 @@
 // must refuse with a reason, never reading past what it was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/render_page/page_image.h"
+#include "tools/render_page/pnm_file.h"
 
 namespace render_page {
 namespace {
@@ -101,6 +106,45 @@ TEST(PageImageTest, NullDataIsEmpty) {
   std::string error;
   EXPECT_FALSE(ReadPnm(nullptr, 100, image, &error));
   EXPECT_EQ(error, "not a binary PGM (P5) or PPM (P6) file");
+}
+
+// A file read band by band may be far wider than an image read whole: a
+// poster's width at 360 dpi, up to the paper width's 16 bits; not past.
+TEST(PnmFileTest, TakesPosterWidthsUpToTheLimit) {
+  struct Row {
+    const char* name;
+    int32_t width, height, channels;
+    const char* reason;  // empty: the file opens
+  } rows[] = {
+      {"24-inch poster line pair, RGB", 8640, 2, 3, ""},
+      {"48-inch page, RGB", 17280, 2, 3, ""},
+      {"widest, grey", kMaxImageWidth, 1, 1, ""},
+      {"one wider", kMaxImageWidth + 1, 1, 1, "the width is above 32767"},
+      {"one longer", 1, kMaxImageLines + 1, 1, "the height is above 32767"},
+  };
+  const std::string path = ::testing::TempDir() + "pnm_file_test.pnm";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t stride = static_cast<size_t>(row.width) * static_cast<size_t>(row.channels);
+    std::vector<uint8_t> pixels(stride * static_cast<size_t>(row.height));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / stride);
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << (row.channels == 3 ? "P6\n" : "P5\n") << row.width << ' ' << row.height << "\n255\n";
+      out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    }
+    PnmFile file;
+    std::string error;
+    const bool opened = file.Open(path, &error);
+    EXPECT_EQ(error, row.reason);
+    if (*row.reason != 0 || !opened) continue;
+    EXPECT_EQ(file.width(), row.width);
+    EXPECT_EQ(file.height(), row.height);
+    std::vector<uint8_t> last(stride);
+    ASSERT_TRUE(file.Lines(row.height - 1, 1, last.data(), &error)) << error;
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), pixels.end() - static_cast<std::ptrdiff_t>(stride)));
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
