@@ -75,16 +75,15 @@ class HeaderReader {
 
 }  // namespace
 
-bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxWidth, int32_t maxLines, PnmHeader& out,
-                   std::string* error) {
+bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxSide, PnmHeader& out, std::string* error) {
   if (!data) size = 0;
   HeaderReader header(data, size);
   uint8_t kind = 0;
   uint32_t width = 0, height = 0, maxValue = 0;
   size_t pixelStart = 0;
   if (!header.Magic(kind, error)) return false;
-  if (!header.Number("width", static_cast<uint32_t>(maxWidth), width, error) ||
-      !header.Number("height", static_cast<uint32_t>(maxLines), height, error)) {
+  if (!header.Number("width", static_cast<uint32_t>(maxSide), width, error) ||
+      !header.Number("height", static_cast<uint32_t>(maxSide), height, error)) {
     return false;
   }
   if (!header.Number("maximum sample value", 65535, maxValue, error)) return false;
@@ -111,7 +110,7 @@ void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue) {
 bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* error) {
   if (!data) size = 0;
   PnmHeader header;
-  if (!ReadPnmHeader(data, size, kMaxImageSide, kMaxImageSide, header, error)) return false;
+  if (!ReadPnmHeader(data, size, kMaxImageSide, header, error)) return false;
   const size_t count = header.pixelBytes();
   common::ByteReader in(data, size);
   if (!in.Seek(header.pixelStart) || in.remaining() < count) {

@@ -23,13 +23,12 @@ struct PageImage {
 
 // The largest image read whole into memory (ReadPnm), each way.
 constexpr int32_t kMaxImageSide = 8192;
-// The widest and the longest page read from a file band by band (PnmFile),
-// so that a large page costs no more memory than a small one: the paper's
+// The largest page read from a file band by band (PnmFile), each way, so
+// that a large page costs no more memory than a small one: the paper's
 // width and length reach the printer as 16-bit values in image dots (the
 // length doubled at the print modes' 720 dpi). A 24 x 36 inch poster at
 // 720 dpi is 8640 x 12960 image dots at 360 dpi.
-constexpr int32_t kMaxImageWidth = 32767;
-constexpr int32_t kMaxImageLines = 32767;
+constexpr int32_t kMaxPageSide = 32767;
 // The largest header (comments included) before the pixel data.
 constexpr size_t kMaxHeaderBytes = 4096;
 
@@ -46,10 +45,9 @@ struct PnmHeader {
 };
 
 // Reads the header at the start of data[0, size) (only the first
-// kMaxHeaderBytes are looked at) of an image at most `maxWidth` pixels
-// wide and `maxLines` long. False with a reason.
-bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxWidth, int32_t maxLines, PnmHeader& out,
-                   std::string* error);
+// kMaxHeaderBytes are looked at) of an image at most `maxSide` pixels each
+// way. False with a reason.
+bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxSide, PnmHeader& out, std::string* error);
 
 // Samples of a file whose maximum is below 255, scaled to 0..255 in place.
 void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue);

@@ -22,7 +22,7 @@ bool PnmFile::Open(const std::string& path, std::string* error) {
     if (error) *error = "cannot read the file";
     return false;
   }
-  if (!ReadPnmHeader(head.data(), head.size(), kMaxImageWidth, kMaxImageLines, header_, error)) return false;
+  if (!ReadPnmHeader(head.data(), head.size(), kMaxPageSide, header_, error)) return false;
   const size_t count = header_.pixelBytes();
   const size_t available = size > header_.pixelStart ? size - header_.pixelStart : 0;
   if (available < count) {

@@ -1,7 +1,7 @@
 // A binary PGM or PPM file read a band of lines at a time: the header is
-// checked as ReadPnm checks it (but a page may be up to kMaxImageWidth wide
-// and kMaxImageLines long), and the file must hold every pixel byte the
-// header asks for before the first line is read.
+// checked as ReadPnm checks it (but a page may be up to kMaxPageSide pixels
+// each way), and the file must hold every pixel byte the header asks for
+// before the first line is read.
 #pragma once
 
 #include <cstdint>

@@ -118,9 +118,9 @@ TEST(PnmFileTest, TakesPosterWidthsUpToTheLimit) {
   } rows[] = {
       {"24-inch poster line pair, RGB", 8640, 2, 3, ""},
       {"48-inch page, RGB", 17280, 2, 3, ""},
-      {"widest, grey", kMaxImageWidth, 1, 1, ""},
-      {"one wider", kMaxImageWidth + 1, 1, 1, "the width is above 32767"},
-      {"one longer", 1, kMaxImageLines + 1, 1, "the height is above 32767"},
+      {"widest, grey", kMaxPageSide, 1, 1, ""},
+      {"one wider", kMaxPageSide + 1, 1, 1, "the width is above 32767"},
+      {"one longer", 1, kMaxPageSide + 1, 1, "the height is above 32767"},
   };
   const std::string path = ::testing::TempDir() + "pnm_file_test.pnm";
   for (const Row& row : rows) {

@@ -47,7 +47,6 @@ template <int32_t kShift>
 class ErrorWindows {
  public:
   static constexpr int32_t kSlot = 2 * kLanes;  // values a slot
-  static constexpr int32_t kMediumAhead = kShift;
 
   // The error lines of `count` planes, from column `first` on. Lanes from
   // `count` on have no line: they read plane 0's (their columns are never

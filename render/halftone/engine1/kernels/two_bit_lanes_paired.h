@@ -104,7 +104,7 @@ class PairedLanesKernel {
   }
   // The stages alone, on their half of the paired state.
   LANES_FN void MediumAlone(const BlockInputs& b) {
-    lines_.errors.Reach(b.x - PairedErrorWindows::kMediumAhead);
+    lines_.errors.Reach(b.x - kPairedShift);
     LaneStage st = Half<true>();
     narrow_.codes = b.codes;
     const Columns columns{lines_.errors.Medium(b.x), PairedErrorWindows::kSlot};

@@ -26,21 +26,21 @@ LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
 // their masks are not held through it: the chain changes the codes of its
 // own lanes only.
 struct SingleLanes {
-  M single, near, singleDot, nearDot, oneDot;
+  M singleDot, nearDot, oneDot;
   V v, q;
 };
 template <LanePass kPass>
 LANES_FN inline __attribute__((always_inline)) SingleLanes SinglesOf(const LanesState& k, const StageStart& b,
                                                                      V codes) {
   SingleLanes r;
-  r.single = GtIn(b.run, k.C<385>(), b.s);
-  r.near = SumIn<384, 768>(k, b.s, b.run);
-  const M lessDot = AnyOfIn(k.ByPass<kPass>(r.near, Or(r.near, r.single)), codes, k.C<0xAA>());
+  const M single = GtIn(b.run, k.C<385>(), b.s);
+  const M near = SumIn<384, 768>(k, b.s, b.run);
+  const M lessDot = AnyOfIn(k.ByPass<kPass>(near, Or(near, single)), codes, k.C<0xAA>());
   r.v = SubIf(Add(b.v0, b.s), lessDot, k.C<kDot>());
   const M passes = Gt(r.v, Add(b.threshold, Sll(And(b.n, k.C<15>()), 2)));
-  r.singleDot = And(r.single, passes);
-  r.nearDot = And(r.near, passes);
-  const M noDot = AndNot(passes, Or(r.single, r.near));
+  r.singleDot = And(single, passes);
+  r.nearDot = And(near, passes);
+  const M noDot = AndNot(passes, Or(single, near));
   r.oneDot = Or(r.singleDot, r.nearDot);
   r.q = Sra<2>(Pick(noDot, b.v0, r.v));
   return r;
