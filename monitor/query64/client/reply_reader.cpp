@@ -62,8 +62,11 @@ bool ReadStatusReply(const ReplyValues& values, const std::u16string& driverName
   int32_t result = 0;
   if (!SignedResult(length, DwordOrZero(values, "Sign"), result)) return false;
   if (result > 0) {
+    // A block of "Length" bytes takes what "Data" holds of them: a shorter
+    // value leaves zeros after it, a longer one is cut.
     std::vector<uint8_t> data;
-    if (!values.Bytes("Data", kMaxStatusReplyBytes, data) || data.size() != length) return false;
+    if (!values.Bytes("Data", kMaxStatusReplyBytes, data)) data.clear();
+    data.resize(length);
     reply.data = std::move(data);
   }
   reply.length = result;

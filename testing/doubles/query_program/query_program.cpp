@@ -7,6 +7,7 @@
 //   late      sleeps FERROX_QP_LATE_MS, then a full answer
 //   foreign   a status answer naming another driver
 //   short     "Data" one byte shorter than "Length" / "PicData" than its length
+//   long      "Data" one byte longer than "Length"; information answers full
 //   huge      "Length" and "PicDataLength" 0xFFFFFFFF
 //   negative  a status answer "Length" 5 with "Sign" 1; information result -5
 //   unsupported  information result -58 (level not supported), no data
@@ -105,6 +106,7 @@ void AnswerStatus(Key& key, const std::wstring& printer, DWORD level, const std:
   key.Dword(L"Length", scenario == L"huge" ? 0xFFFFFFFF : 5);
   key.Dword(L"Sign", 0);
   if (scenario == L"short") data.pop_back();
+  if (scenario == L"long") data.push_back(0xAB);
   key.Binary(L"Data", data);
   key.Dword(L"Genuine", 0x100 + level);
 }

@@ -304,8 +304,8 @@ TEST_F(FerroxTest, StatusReads) {
   } rows[] = {
       {L"full", false, 5, L"/LV \"1\""},     {L"full", true, 5, L"/LV \"2\""},
       {L"full", false, 5, L"/LV \"1\""},     {L"negative", false, -5, L"/LV \"1\""},
-      {L"foreign", false, 0, L"/LV \"1\""},  {L"short", false, 0, L"/LV \"1\""},
-      {L"huge", false, 0, L"/LV \"1\""},     {L"none", false, 0, L"/LV \"1\""},
+      {L"foreign", false, 0, L"/LV \"1\""},  {L"huge", false, 0, L"/LV \"1\""},
+      {L"none", false, 0, L"/LV \"1\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::wstring(row.scenario) + (row.second ? L" level 2" : L""));
@@ -374,6 +374,30 @@ TEST_F(FerroxTest, LateReplyIsNotUsed) {
   EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
   EXPECT_EQ(Runs().size(), 2u);
   EXPECT_EQ(data, Pattern(560, 1));
+}
+
+// A status reply is "Length" bytes whatever "Data" holds: a shorter one is
+// followed by zeros, a longer one is cut.
+TEST_F(FerroxTest, StatusReplyIsLengthBytesWhateverTheDataHolds) {
+  struct Row {
+    const wchar_t* scenario;
+    std::vector<uint8_t> expected;
+  } rows[] = {
+      {L"short", {Pattern(5, 1)[0], Pattern(5, 1)[1], Pattern(5, 1)[2], Pattern(5, 1)[3], 0}},
+      {L"long", Pattern(5, 1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scenario);
+    Scenario(row.scenario);
+    uint8_t* reply = nullptr;
+    EXPECT_EQ(Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &reply), 5);
+    ASSERT_NE(reply, nullptr);
+    std::vector<uint8_t> block = row.expected;
+    block.push_back(0);  // the block's terminator
+    EXPECT_EQ(std::vector<uint8_t>(reply, reply + 6), block);
+    Proc<FxReleasePrinterStatusFn>("PrReleasePrinterStatus")(reply);
+    EXPECT_FALSE(KeyExists(kReplyKey));
+  }
 }
 
 TEST_F(FerroxTest, ProgramPathThroughTheRedirectionFirst) {
