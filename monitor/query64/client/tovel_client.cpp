@@ -175,7 +175,10 @@ bool CTovelClient::Query() {
   if (m_nPicFunction == kPicNone) DeleteReply(ReplyGroup::kStatus);
   ran_ = RunHelper();
   if (!ran_) return false;
-  return m_nPicFunction == kPicNone ? ReadStatusReply() : ReadPicReply();
+  const bool answered = m_nPicFunction == kPicNone ? ReadStatusReply() : ReadPicReply();
+  // Whatever query ran, status values it left are not kept for later.
+  DeleteReply(ReplyGroup::kStatus);
+  return answered;
 }
 
 void CTovelClient::Start(const std::u16string& printer, int function) {

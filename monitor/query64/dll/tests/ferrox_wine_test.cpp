@@ -400,6 +400,39 @@ TEST_F(FerroxTest, StatusReplyIsLengthBytesWhateverTheDataHolds) {
   }
 }
 
+// Status values that the program wrote during an information query are
+// deleted with it; the information reply stays for the next call.
+TEST_F(FerroxTest, StatusValuesOfAnInformationQueryAreDeleted) {
+  Scenario(L"stray");
+  struct Row {
+    const char* name;
+    std::function<int32_t()> call;
+    int32_t result;
+  } rows[] = {
+      {"PrGetRkvSpec",
+       [this] {
+         uint32_t size = 0;
+         return RkvSpec(1, nullptr, &size);
+       },
+       pellark::kResultBufferTooSmall},
+      {"PrGetRkvMonitorTimer",
+       [] { return Proc<FxGetRkvMonitorTimerFn>("PrGetRkvMonitorTimer")(fixtures::kTestPrinterA, nullptr, nullptr); },
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\WOW6432Node\\NAVIR\\RKV3\\PRNSTATUS");
+    EXPECT_EQ(row.call(), row.result);
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kReplyKey, 0, KEY_READ | KEY_WOW64_32KEY, &key), ERROR_SUCCESS);
+    for (const wchar_t* name : {L"Length", L"Data", L"Sign", L"Genuine", L"DriverName"}) {
+      EXPECT_NE(::RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS) << name;
+    }
+    EXPECT_EQ(::RegQueryValueExW(key, L"PicNo", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    ::RegCloseKey(key);
+  }
+}
+
 TEST_F(FerroxTest, ProgramPathThroughTheRedirectionFirst) {
   SetText(fixtures::kTestDriverKey, L"VQ64EXE", folder_ + L"\\missing.exe");
   SetText(kRedirectedDriverKey, L"VQ64EXE", program_);
