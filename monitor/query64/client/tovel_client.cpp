@@ -335,10 +335,11 @@ int32_t CTovelClient::GetPrinterStatusFromTovel(const std::u16string& printer, u
       result = status_.length;
     }
     *reply = block;
-    if (genuine) *genuine = status_.genuine;
   } else if (ran_) {
     *reply = nullptr;
   }
+  // The query cleared it: without an answer the caller's byte becomes 0.
+  if (genuine) *genuine = status_.genuine;
   DeleteReply(ReplyGroup::kAll);
   status_ = StatusReply();
   return result;

@@ -433,6 +433,32 @@ TEST_F(FerroxTest, StatusValuesOfAnInformationQueryAreDeleted) {
   }
 }
 
+// Whenever its address is given, the genuine byte receives the answer's
+// genuine value, cleared before each query: 0 when no answer came.
+TEST_F(FerroxTest, GenuineByteIsZeroWithoutAnAnswer) {
+  uint8_t* const kUntouched = reinterpret_cast<uint8_t*>(1);
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    uint8_t* reply;  // what the reply pointer holds afterwards
+  } rows[] = {
+      {"program missing", [] { SetText(fixtures::kTestDriverKey, L"VQ64EXE", folder_ + L"\\missing.exe"); },
+       kUntouched},
+      {"program writes nothing", [] { Scenario(L"none"); }, nullptr},
+      {"answer for another driver", [] { Scenario(L"foreign"); }, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    row.arrange();
+    uint8_t* reply = kUntouched;
+    uint8_t genuine = 0xEE;
+    EXPECT_EQ(Proc<FxGetPrinterStatus2Fn>("PrGetPrinterStatus2")(fixtures::kTestPrinterA, &reply, &genuine), 0);
+    EXPECT_EQ(reply, row.reply);
+    EXPECT_EQ(genuine, 0);
+  }
+}
+
 TEST_F(FerroxTest, ProgramPathThroughTheRedirectionFirst) {
   SetText(fixtures::kTestDriverKey, L"VQ64EXE", folder_ + L"\\missing.exe");
   SetText(kRedirectedDriverKey, L"VQ64EXE", program_);
