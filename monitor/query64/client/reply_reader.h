@@ -65,6 +65,9 @@ struct PicReply {
   // writer's, which may be another process's.
   uint32_t askedLevel = 0;
   uint32_t askedColorCode = 0;
+  // Every number the program writes for the function is in the key: a reply
+  // read while a program that ran past its wait is still writing lacks some.
+  bool complete = false;
 };
 
 // False when the key holds no answer to `function` or the answer contradicts

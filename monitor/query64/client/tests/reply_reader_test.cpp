@@ -194,5 +194,38 @@ TEST(PicReplyReader, SelfContradictingRepliesAreNoAnswer) {
   }
 }
 
+// A reply is complete when every number the program writes for its function
+// is in the key; one missing (a writer not yet done) leaves it readable but
+// incomplete.
+TEST(PicReplyReader, CompleteWhenEveryNumberOfTheFunctionIsWritten) {
+  struct Row {
+    int function;
+    std::vector<const char*> numbers;
+  } rows[] = {
+      {kPicRkvSpec, {"PicResult", "PicResultSign", "PicSupportLevel"}},
+      {kPicStaticInkInfo, {"PicResult", "PicResultSign", "PicSupportLevel"}},
+      {kPicInkStatus, {"PicResult", "PicResultSign", "PicSupportLevel", "PicIcNum", "PicTankNum"}},
+      {kPicInkStatusEx, {"PicResult", "PicResultSign", "PicSupportLevel"}},
+      {kPicMonitorTimer, {"PicResult", "PicResultSign", "PicMonitor", "PicTimer"}},
+      {kPicInkName, {"PicResult", "PicResultSign", "PicResultColorCode"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.function);
+    MemoryValues v;
+    GoodPic(v, row.function);
+    v.SetDword("PicTankNum", 1);
+    PicReply reply;
+    ASSERT_TRUE(ReadPicReply(v, row.function, reply));
+    EXPECT_TRUE(reply.complete);
+    for (const char* name : row.numbers) {
+      SCOPED_TRACE(name);
+      MemoryValues partial = v;
+      partial.Erase(name);
+      ASSERT_TRUE(ReadPicReply(partial, row.function, reply));
+      EXPECT_FALSE(reply.complete);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ferrox

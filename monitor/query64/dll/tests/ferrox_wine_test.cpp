@@ -360,20 +360,38 @@ TEST_F(FerroxTest, NoAnswer) {
   }
 }
 
-TEST_F(FerroxTest, LateReplyIsNotUsed) {
+// A program still running after the wait gives no answer; what it writes
+// later answers the next call of the same function for the printer, without
+// a new run.
+TEST_F(FerroxTest, LateReplyAnswersTheNextCall) {
   ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"200");
   ::SetEnvironmentVariableW(L"FERROX_QP_LATE_MS", L"1500");
   Scenario(L"late");
   uint32_t size = 0;
   EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultException);
-  ::Sleep(3000);  // the late answer is written now
+  EXPECT_EQ(size, 0u);
   ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+  // The late answer is written when its length, the program's last value, is.
+  bool written = false;
+  for (int i = 0; i < 600 && !written; ++i) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kReplyKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
+      written = ::RegQueryValueExW(key, L"PicDataLength", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+      ::RegCloseKey(key);
+    }
+    if (!written) ::Sleep(50);
+  }
+  ASSERT_TRUE(written);
   Scenario(L"full");
   std::vector<uint8_t> data(560);
   size = 560;
   EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
-  EXPECT_EQ(Runs().size(), 2u);
+  EXPECT_EQ(Runs().size(), 1u);
   EXPECT_EQ(data, Pattern(560, 1));
+  // Used, it is gone: the next call runs the program.
+  size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultBufferTooSmall);
+  EXPECT_EQ(Runs().size(), 2u);
 }
 
 // A status reply is "Length" bytes whatever "Data" holds: a shorter one is
