@@ -15,6 +15,30 @@ uint32_t DwordOrZero(const ReplyValues& values, const char* name) {
   return values.Dword(name, value) ? value : 0;
 }
 
+bool HasDword(const ReplyValues& values, const char* name) {
+  uint32_t value = 0;
+  return values.Dword(name, value);
+}
+
+// The numbers the program writes for `function` beside "PicNo", "PicResult"
+// and "PicResultSign".
+bool HasFunctionNumbers(const ReplyValues& values, int function) {
+  switch (function) {
+    case kPicRkvSpec:
+    case kPicStaticInkInfo:
+    case kPicInkStatusEx:
+      return HasDword(values, "PicSupportLevel");
+    case kPicInkStatus:
+      return HasDword(values, "PicSupportLevel") && HasDword(values, "PicIcNum") && HasDword(values, "PicTankNum");
+    case kPicMonitorTimer:
+      return HasDword(values, "PicMonitor") && HasDword(values, "PicTimer");
+    case kPicInkName:
+      return HasDword(values, "PicResultColorCode");
+    default:
+      return false;
+  }
+}
+
 // A binary value and its stated length. Both absent, or a stated 0 with no or
 // empty data, is an empty value; otherwise the stored bytes must number
 // exactly what the length states.
@@ -62,8 +86,11 @@ bool ReadStatusReply(const ReplyValues& values, const std::u16string& driverName
   int32_t result = 0;
   if (!SignedResult(length, DwordOrZero(values, "Sign"), result)) return false;
   if (result > 0) {
+    // A block of "Length" bytes takes what "Data" holds of them: a shorter
+    // value leaves zeros after it, a longer one is cut.
     std::vector<uint8_t> data;
-    if (!values.Bytes("Data", kMaxStatusReplyBytes, data) || data.size() != length) return false;
+    if (!values.Bytes("Data", kMaxStatusReplyBytes, data)) data.clear();
+    data.resize(length);
     reply.data = std::move(data);
   }
   reply.length = result;
@@ -80,6 +107,8 @@ bool ReadPicReply(const ReplyValues& values, int function, PicReply& reply) {
   }
   reply.askedLevel = DwordOrZero(values, "PicLevel");
   reply.askedColorCode = DwordOrZero(values, "PicColorCode");
+  reply.complete = HasDword(values, "PicResult") && HasDword(values, "PicResultSign") &&
+                   HasFunctionNumbers(values, function);
   switch (function) {
     case kPicRkvSpec:
     case kPicStaticInkInfo:

@@ -1,8 +1,10 @@
 // The query program's answers, read from the exchange key and checked
-// against their real sizes. A reply that contradicts itself (a stated length
-// other than the stored one, a record too short for the fields taken from it,
-// an answer to another function) is no answer: the reader says so and the
-// caller reports what it reports when the program gave nothing.
+// against their real sizes. An information reply that contradicts itself (a
+// stated length other than the stored one, a record too short for the fields
+// taken from it, an answer to another function) is no answer: the reader says
+// so and the caller reports what it reports when the program gave nothing.
+// A status reply's "Length" is its length whatever "Data" holds: the reply is
+// that many bytes of "Data", followed by zeros where "Data" is shorter.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +39,14 @@ constexpr size_t kInkStatusExHeaderBytes = 4;
 
 struct StatusReply {
   int32_t length = 0;         // > 0 the reply's bytes; < 0 the program's negative result; 0 no reply
-  std::vector<uint8_t> data;  // exactly `length` bytes when it is positive
+  // Exactly `length` bytes when it is positive: the first `length` bytes of
+  // "Data", then zeros (all zeros when "Data" is missing or past the limit).
+  std::vector<uint8_t> data;
   uint8_t genuine = 0;        // low byte of "Genuine"
 };
 
 // False when the key holds no answer for `driverName` (missing or other
-// "DriverName") or the answer contradicts itself.
+// "DriverName") or a length past the limit.
 bool ReadStatusReply(const ReplyValues& values, const std::u16string& driverName, StatusReply& reply);
 
 struct PicReply {
@@ -61,6 +65,9 @@ struct PicReply {
   // writer's, which may be another process's.
   uint32_t askedLevel = 0;
   uint32_t askedColorCode = 0;
+  // Every number the program writes for the function is in the key: a reply
+  // read while a program that ran past its wait is still writing lacks some.
+  bool complete = false;
 };
 
 // False when the key holds no answer to `function` or the answer contradicts

@@ -175,7 +175,10 @@ bool CTovelClient::Query() {
   if (m_nPicFunction == kPicNone) DeleteReply(ReplyGroup::kStatus);
   ran_ = RunHelper();
   if (!ran_) return false;
-  return m_nPicFunction == kPicNone ? ReadStatusReply() : ReadPicReply();
+  const bool answered = m_nPicFunction == kPicNone ? ReadStatusReply() : ReadPicReply();
+  // Whatever query ran, status values it left are not kept for later.
+  DeleteReply(ReplyGroup::kStatus);
+  return answered;
 }
 
 void CTovelClient::Start(const std::u16string& printer, int function) {
@@ -196,27 +199,31 @@ bool CTovelClient::IsPending() const {
   const uint32_t asked = m_nPicFunction == kPicInkName        ? pic_.askedColorCode
                          : m_nPicFunction == kPicMonitorTimer ? 0
                                                               : pic_.askedLevel;
+  const bool sameLength = !pending_.lengthTold || pending_.dataLength == ReplyDataLength(m_nPicFunction, pic_);
   return pending_.valid && pending_.printer == printer_ && pending_.function == m_nPicFunction &&
          pending_.parameter == Parameter() && asked == Parameter() &&
-         pic_.picNo == static_cast<uint32_t>(m_nPicFunction) &&
-         pending_.dataLength == ReplyDataLength(m_nPicFunction, pic_) && HasPendingData(m_nPicFunction, pic_);
+         pic_.picNo == static_cast<uint32_t>(m_nPicFunction) && pic_.complete && sameLength &&
+         HasPendingData(m_nPicFunction, pic_);
 }
 
-void CTovelClient::Remember() {
+void CTovelClient::Remember(bool answered) {
   pending_.valid = true;
   pending_.printer = printer_;
   pending_.function = m_nPicFunction;
   pending_.parameter = Parameter();
-  pending_.dataLength = ReplyDataLength(m_nPicFunction, pic_);
+  pending_.lengthTold = answered;
+  pending_.dataLength = answered ? ReplyDataLength(m_nPicFunction, pic_) : 0;
 }
 
 bool CTovelClient::FreshQuery() {
   pending_ = PendingCall();
   DeleteReply(ReplyGroup::kInfo);
   WriteRequest();
-  if (!Query()) return false;
-  Remember();
-  return true;
+  const bool answered = Query();
+  // Unanswered, the request stays asked: a program still running past the
+  // wait answers it later, and that answer is the next call's.
+  Remember(answered);
+  return answered;
 }
 
 int32_t CTovelClient::InfoFromTovel(const std::u16string& printer, int function, uint32_t level,
@@ -332,10 +339,11 @@ int32_t CTovelClient::GetPrinterStatusFromTovel(const std::u16string& printer, u
       result = status_.length;
     }
     *reply = block;
-    if (genuine) *genuine = status_.genuine;
   } else if (ran_) {
     *reply = nullptr;
   }
+  // The query cleared it: without an answer the caller's byte becomes 0.
+  if (genuine) *genuine = status_.genuine;
   DeleteReply(ReplyGroup::kAll);
   status_ = StatusReply();
   return result;

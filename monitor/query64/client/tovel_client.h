@@ -2,13 +2,17 @@
 // query through the outside query program and the printer's reply key.
 //
 // The status read asks the program and hands its reply on. The information
-// exports follow a two-call protocol: the reply of a first call that only
-// learnt the size stays in the key for the second call. A reply in the key
-// counts as pending only when this process's last call left it there: same
-// printer, function, level or colour code and data length, and the key still
-// holding this call's request. A reply written
-// by another process, by a program that ran past the wait, or for another
-// request is deleted, never handed on.
+// exports follow a two-call protocol: the reply of a call stays in the key as
+// the answer of the next call of the same function. A reply in the key is
+// pending when it answers the request this process's last call left for the
+// printer: same printer, function, and level or colour code, the key still
+// holding that request, and every value of the answer written. Who wrote it
+// is not looked at, as the key cannot tell: that call's program in time, the
+// same program after it ran past the wait (its late answer, the call itself
+// having had none), or another process's program asked the very same. When
+// the last call told its caller a data length, the reply must have that
+// length. Any other reply (to another request or function, or half written)
+// is deleted and the program runs anew.
 #pragma once
 
 #include <cstddef>
@@ -86,12 +90,13 @@ class CTovelClient {
                                uint32_t statusLevel, std::u16string& commandLine);
 
  private:
-  // What this process's last information call left in the key.
+  // The request this process's last information call left in the key.
   struct PendingCall {
     bool valid = false;
     std::u16string printer;
     int function = kPicNone;
     uint32_t parameter = 0;
+    bool lengthTold = false;  // the call answered, telling its caller `dataLength`
     uint32_t dataLength = 0;
   };
 
@@ -100,9 +105,9 @@ class CTovelClient {
   void Start(const std::u16string& printer, int function);
   uint32_t Parameter() const;
   bool IsPending() const;
-  void Remember();
+  void Remember(bool answered);
   // Deletes the information values, writes the request and queries; false
-  // when no answer came.
+  // when no answer came. The request is remembered either way.
   bool FreshQuery();
   std::u16string KeyName() const { return GetReplyKeyName(printer_); }
 

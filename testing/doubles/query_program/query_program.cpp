@@ -7,6 +7,9 @@
 //   late      sleeps FERROX_QP_LATE_MS, then a full answer
 //   foreign   a status answer naming another driver
 //   short     "Data" one byte shorter than "Length" / "PicData" than its length
+//   long      "Data" one byte longer than "Length"; information answers full
+//   stray     information answers full, after the status values of a full
+//             status answer at level 1
 //   huge      "Length" and "PicDataLength" 0xFFFFFFFF
 //   negative  a status answer "Length" 5 with "Sign" 1; information result -5
 //   unsupported  information result -58 (level not supported), no data
@@ -105,6 +108,7 @@ void AnswerStatus(Key& key, const std::wstring& printer, DWORD level, const std:
   key.Dword(L"Length", scenario == L"huge" ? 0xFFFFFFFF : 5);
   key.Dword(L"Sign", 0);
   if (scenario == L"short") data.pop_back();
+  if (scenario == L"long") data.push_back(0xAB);
   key.Binary(L"Data", data);
   key.Dword(L"Genuine", 0x100 + level);
 }
@@ -208,6 +212,7 @@ int wmain() {
   Key key(L"Software\\NAVIR\\RKV3\\PRNSTATUS\\" + keyName);
   const std::wstring pic = Argument(line, L"/PIC");
   if (!pic.empty()) {
+    if (scenario == L"stray") AnswerStatus(key, printer, 1, L"full");
     AnswerInfo(key, static_cast<int>(wcstol(pic.c_str(), nullptr, 10)), scenario);
   } else if (scenario == L"pellark") {
     AnswerStatusFromPellark(key, printer, wcstoul(Argument(line, L"/LV").c_str(), nullptr, 10));

@@ -1,5 +1,6 @@
-// The reply reader against values held in memory: well-formed answers, and
-// every self-contradicting one read as no answer.
+// The reply reader against values held in memory: well-formed answers, a
+// status reply's bytes taken as its length says, and every self-contradicting
+// information reply read as no answer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,6 +42,7 @@ TEST(StatusReplyReader, AnswersAsTheProgramGaveThem) {
       {"length 0", [](MemoryValues& v) { v.SetDword("Length", 0); v.Erase("Data"); }, 0, 0, 2},
       {"no length", [](MemoryValues& v) { v.Erase("Length"); }, 0, 0, 2},
       {"no genuine", [](MemoryValues& v) { v.Erase("Genuine"); }, 5, 5, 0},
+      {"length not a number", [](MemoryValues& v) { v.SetText("Length", u"55"); }, 0, 0, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -64,12 +66,8 @@ TEST(StatusReplyReader, SelfContradictingRepliesAreNoAnswer) {
       {"empty driver name", [](MemoryValues& v) { v.SetText("DriverName", u""); }},
       {"foreign driver", [](MemoryValues& v) { v.SetText("DriverName", u"Other Driver"); }},
       {"driver name of 130 characters", [](MemoryValues& v) { v.SetText("DriverName", std::u16string(130, u'A')); }},
-      {"data shorter than stated", [](MemoryValues& v) { v.SetBytes("Data", Bytes(4)); }},
-      {"data longer than stated", [](MemoryValues& v) { v.SetBytes("Data", Bytes(6)); }},
-      {"no data", [](MemoryValues& v) { v.Erase("Data"); }},
       {"length that wraps", [](MemoryValues& v) { v.SetDword("Length", 0xFFFFFFFF); }},
       {"length past the limit", [](MemoryValues& v) { v.SetDword("Length", kMaxStatusReplyBytes + 1); }},
-      {"length as text", [](MemoryValues& v) { v.SetText("Length", u"5"); v.SetBytes("Data", {}); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -79,6 +77,36 @@ TEST(StatusReplyReader, SelfContradictingRepliesAreNoAnswer) {
     StatusReply reply;
     EXPECT_FALSE(ReadStatusReply(v, u"RKV Test Driver", reply));
     EXPECT_TRUE(reply.data.empty());
+  }
+}
+
+// "Length" bytes whatever "Data" holds: its first bytes, then zeros.
+TEST(StatusReplyReader, LengthBytesWhateverTheDataHolds) {
+  const std::vector<uint8_t> zeros(5, 0);
+  struct Row {
+    const char* name;
+    std::function<void(MemoryValues&)> edit;
+    std::vector<uint8_t> expected;
+  } rows[] = {
+      {"data one byte shorter: a zero after it", [](MemoryValues& v) { v.SetBytes("Data", Bytes(4)); },
+       {1, 2, 3, 4, 0}},
+      {"data one byte longer: cut", [](MemoryValues& v) { v.SetBytes("Data", Bytes(6)); }, Bytes(5)},
+      {"data of twice the length: cut", [](MemoryValues& v) { v.SetBytes("Data", Bytes(10, 9)); }, Bytes(5, 9)},
+      {"empty data", [](MemoryValues& v) { v.SetBytes("Data", {}); }, zeros},
+      {"no data", [](MemoryValues& v) { v.Erase("Data"); }, zeros},
+      {"data past the limit is not read", [](MemoryValues& v) { v.SetBytes("Data", Bytes(kMaxStatusReplyBytes + 1)); },
+       zeros},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryValues v;
+    GoodStatus(v);
+    row.edit(v);
+    StatusReply reply;
+    ASSERT_TRUE(ReadStatusReply(v, u"RKV Test Driver", reply));
+    EXPECT_EQ(reply.length, 5);
+    EXPECT_EQ(reply.data, row.expected);
+    EXPECT_EQ(reply.genuine, 2);
   }
 }
 
@@ -163,6 +191,39 @@ TEST(PicReplyReader, SelfContradictingRepliesAreNoAnswer) {
     ASSERT_TRUE(ReadPicReply(v, row.function, reply));  // the unedited reply is an answer
     row.edit(v);
     EXPECT_FALSE(ReadPicReply(v, row.function, reply));
+  }
+}
+
+// A reply is complete when every number the program writes for its function
+// is in the key; one missing (a writer not yet done) leaves it readable but
+// incomplete.
+TEST(PicReplyReader, CompleteWhenEveryNumberOfTheFunctionIsWritten) {
+  struct Row {
+    int function;
+    std::vector<const char*> numbers;
+  } rows[] = {
+      {kPicRkvSpec, {"PicResult", "PicResultSign", "PicSupportLevel"}},
+      {kPicStaticInkInfo, {"PicResult", "PicResultSign", "PicSupportLevel"}},
+      {kPicInkStatus, {"PicResult", "PicResultSign", "PicSupportLevel", "PicIcNum", "PicTankNum"}},
+      {kPicInkStatusEx, {"PicResult", "PicResultSign", "PicSupportLevel"}},
+      {kPicMonitorTimer, {"PicResult", "PicResultSign", "PicMonitor", "PicTimer"}},
+      {kPicInkName, {"PicResult", "PicResultSign", "PicResultColorCode"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.function);
+    MemoryValues v;
+    GoodPic(v, row.function);
+    v.SetDword("PicTankNum", 1);
+    PicReply reply;
+    ASSERT_TRUE(ReadPicReply(v, row.function, reply));
+    EXPECT_TRUE(reply.complete);
+    for (const char* name : row.numbers) {
+      SCOPED_TRACE(name);
+      MemoryValues partial = v;
+      partial.Erase(name);
+      ASSERT_TRUE(ReadPicReply(partial, row.function, reply));
+      EXPECT_FALSE(reply.complete);
+    }
   }
 }
 

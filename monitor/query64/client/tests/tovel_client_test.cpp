@@ -43,6 +43,7 @@ bool FullAnswer(const ProgramRun& r, MemoryValues& v) {
   v.Dword(r.function == kPicInkName ? "PicColorCode" : "PicLevel", asked);
   v.SetDword("PicNo", static_cast<uint32_t>(r.function));
   v.SetDword("PicResult", 0);
+  v.SetDword("PicResultSign", 0);
   v.SetDword("PicSupportLevel", 1);
   const uint8_t seed = static_cast<uint8_t>(asked);
   switch (r.function) {
@@ -236,7 +237,7 @@ TEST_F(TovelClientTest, RepliesThisProcessDidNotLeaveAreNotUsed) {
          e.values.SetDword("PicLevel", 9);  // its bytes differ from level 1's
          FullAnswer(r, e.values);
        }},
-      {"late writer after a time-out",
+      {"late answer to another request after a time-out",
        [](MemoryHost& e, CTovelClient& c) {
          e.program = [](const ProgramRun& r, MemoryValues& v) {
            v.SetDword("PicLevel", 9);
@@ -278,6 +279,94 @@ TEST_F(TovelClientTest, RepliesThisProcessDidNotLeaveAreNotUsed) {
     EXPECT_EQ(host.runs, 1);
     caller.ExpectData(kPicRkvSpec, 1);
   }
+}
+
+// One rule, whoever wrote the reply: it answers this process's last request
+// of the function for the printer and is complete. A program that answers
+// only after the wait (here: writes, then reports no end in time) answers
+// the next call; so does another process's program asked the very same.
+TEST_F(TovelClientTest, AReplyToThisProcesssLastRequestIsPendingWhoeverWroteIt) {
+  struct Row {
+    const char* name;
+    std::function<bool(const ProgramRun&, MemoryValues&)> firstRun;  // the call that had no answer
+    std::function<void(MemoryHost&)> between;
+    bool used;
+  } rows[] = {
+      {"late answer", [](const ProgramRun& r, MemoryValues& v) { return !FullAnswer(r, v); }, nullptr, true},
+      {"another process's answer to the same request",
+       [](const ProgramRun&, MemoryValues&) { return false; },
+       [](MemoryHost& e) {
+         CTovelClient other(e);
+         uint32_t size = 0;
+         EXPECT_EQ(other.GetRkvSpecFromTovel(kPrinter, 1, nullptr, nullptr, &size), -57);
+       },
+       true},
+      {"late answer without its sign yet",
+       [](const ProgramRun& r, MemoryValues& v) {
+         FullAnswer(r, v);
+         v.Erase("PicResultSign");
+         return false;
+       },
+       nullptr, false},
+      {"late answer without its support level yet",
+       [](const ProgramRun& r, MemoryValues& v) {
+         FullAnswer(r, v);
+         v.Erase("PicSupportLevel");
+         return false;
+       },
+       nullptr, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MemoryHost host;
+    host.program = row.firstRun;
+    CTovelClient client(host);
+    uint32_t size = 0;
+    EXPECT_EQ(Info(client, kPrinter, kPicRkvSpec, 1, nullptr, nullptr, &size), -99);
+    EXPECT_EQ(size, 0u);
+    host.program = &FullAnswer;
+    if (row.between) row.between(host);
+    const int runs = host.runs;
+    Caller caller;
+    size = 560;
+    uint32_t support = 0;
+    EXPECT_EQ(Info(client, kPrinter, kPicRkvSpec, 1, &support, caller.Prepare(1), &size), 0);
+    EXPECT_EQ(support, 1u);
+    caller.ExpectData(kPicRkvSpec, 1);
+    EXPECT_EQ(host.runs, row.used ? runs : runs + 1);
+    // Used, the reply is gone: the next call runs the program.
+    if (row.used) {
+      EXPECT_FALSE(host.values.Has("PicNo"));
+    }
+  }
+}
+
+// A late answer of the monitoring period and of an ink name answers the next
+// call as well; for an ink name only when it names the colour asked.
+TEST_F(TovelClientTest, LateAnswersOfTheOtherFunctions) {
+  host_.program = [](const ProgramRun& r, MemoryValues& v) { return !FullAnswer(r, v); };
+  uint32_t monitor = 0, timer = 0;
+  EXPECT_EQ(client_.GetRkvMonitorTimerFromTovel(kPrinter, &monitor, &timer), -99);
+  host_.program = &FullAnswer;
+  EXPECT_EQ(client_.GetRkvMonitorTimerFromTovel(kPrinter, &monitor, &timer), 0);
+  EXPECT_EQ(host_.runs, 1);
+  EXPECT_EQ(timer, 30u);
+
+  host_.program = [](const ProgramRun& r, MemoryValues& v) { return !FullAnswer(r, v); };
+  char16_t name[16] = {};
+  uint32_t chars = 16;
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 4, name, &chars), -99);
+  host_.program = &FullAnswer;
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 4, name, &chars), 0);
+  EXPECT_EQ(host_.runs, 2);
+  EXPECT_EQ(std::u16string(name), u"Yellow");
+
+  host_.program = [](const ProgramRun& r, MemoryValues& v) { return !FullAnswer(r, v); };
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 4, name, &chars), -99);
+  host_.program = &FullAnswer;
+  EXPECT_EQ(client_.GetInkNameFromTovel(kPrinter, 2, name, &chars), 0);
+  EXPECT_EQ(host_.runs, 4);
+  EXPECT_EQ(std::u16string(name), u"Cyan");
 }
 
 TEST_F(TovelClientTest, NoAnswerAndPassedOnResults) {

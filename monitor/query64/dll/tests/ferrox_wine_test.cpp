@@ -304,8 +304,8 @@ TEST_F(FerroxTest, StatusReads) {
   } rows[] = {
       {L"full", false, 5, L"/LV \"1\""},     {L"full", true, 5, L"/LV \"2\""},
       {L"full", false, 5, L"/LV \"1\""},     {L"negative", false, -5, L"/LV \"1\""},
-      {L"foreign", false, 0, L"/LV \"1\""},  {L"short", false, 0, L"/LV \"1\""},
-      {L"huge", false, 0, L"/LV \"1\""},     {L"none", false, 0, L"/LV \"1\""},
+      {L"foreign", false, 0, L"/LV \"1\""},  {L"huge", false, 0, L"/LV \"1\""},
+      {L"none", false, 0, L"/LV \"1\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::wstring(row.scenario) + (row.second ? L" level 2" : L""));
@@ -360,20 +360,121 @@ TEST_F(FerroxTest, NoAnswer) {
   }
 }
 
-TEST_F(FerroxTest, LateReplyIsNotUsed) {
+// A program still running after the wait gives no answer; what it writes
+// later answers the next call of the same function for the printer, without
+// a new run.
+TEST_F(FerroxTest, LateReplyAnswersTheNextCall) {
   ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"200");
   ::SetEnvironmentVariableW(L"FERROX_QP_LATE_MS", L"1500");
   Scenario(L"late");
   uint32_t size = 0;
   EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultException);
-  ::Sleep(3000);  // the late answer is written now
+  EXPECT_EQ(size, 0u);
   ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+  // The late answer is written when its length, the program's last value, is.
+  bool written = false;
+  for (int i = 0; i < 600 && !written; ++i) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kReplyKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
+      written = ::RegQueryValueExW(key, L"PicDataLength", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+      ::RegCloseKey(key);
+    }
+    if (!written) ::Sleep(50);
+  }
+  ASSERT_TRUE(written);
   Scenario(L"full");
   std::vector<uint8_t> data(560);
   size = 560;
   EXPECT_EQ(RkvSpec(1, data.data(), &size), 0);
-  EXPECT_EQ(Runs().size(), 2u);
+  EXPECT_EQ(Runs().size(), 1u);
   EXPECT_EQ(data, Pattern(560, 1));
+  // Used, it is gone: the next call runs the program.
+  size = 0;
+  EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultBufferTooSmall);
+  EXPECT_EQ(Runs().size(), 2u);
+}
+
+// A status reply is "Length" bytes whatever "Data" holds: a shorter one is
+// followed by zeros, a longer one is cut.
+TEST_F(FerroxTest, StatusReplyIsLengthBytesWhateverTheDataHolds) {
+  struct Row {
+    const wchar_t* scenario;
+    std::vector<uint8_t> expected;
+  } rows[] = {
+      {L"short", {Pattern(5, 1)[0], Pattern(5, 1)[1], Pattern(5, 1)[2], Pattern(5, 1)[3], 0}},
+      {L"long", Pattern(5, 1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scenario);
+    Scenario(row.scenario);
+    uint8_t* reply = nullptr;
+    EXPECT_EQ(Proc<FxGetPrinterStatusFn>("PrGetPrinterStatus")(fixtures::kTestPrinterA, &reply), 5);
+    ASSERT_NE(reply, nullptr);
+    std::vector<uint8_t> block = row.expected;
+    block.push_back(0);  // the block's terminator
+    EXPECT_EQ(std::vector<uint8_t>(reply, reply + 6), block);
+    Proc<FxReleasePrinterStatusFn>("PrReleasePrinterStatus")(reply);
+    EXPECT_FALSE(KeyExists(kReplyKey));
+  }
+}
+
+// Status values that the program wrote during an information query are
+// deleted with it; the information reply stays for the next call.
+TEST_F(FerroxTest, StatusValuesOfAnInformationQueryAreDeleted) {
+  Scenario(L"stray");
+  struct Row {
+    const char* name;
+    std::function<int32_t()> call;
+    int32_t result;
+  } rows[] = {
+      {"PrGetRkvSpec",
+       [this] {
+         uint32_t size = 0;
+         return RkvSpec(1, nullptr, &size);
+       },
+       pellark::kResultBufferTooSmall},
+      {"PrGetRkvMonitorTimer",
+       [] { return Proc<FxGetRkvMonitorTimerFn>("PrGetRkvMonitorTimer")(fixtures::kTestPrinterA, nullptr, nullptr); },
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\WOW6432Node\\NAVIR\\RKV3\\PRNSTATUS");
+    EXPECT_EQ(row.call(), row.result);
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kReplyKey, 0, KEY_READ | KEY_WOW64_32KEY, &key), ERROR_SUCCESS);
+    for (const wchar_t* name : {L"Length", L"Data", L"Sign", L"Genuine", L"DriverName"}) {
+      EXPECT_NE(::RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS) << name;
+    }
+    EXPECT_EQ(::RegQueryValueExW(key, L"PicNo", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    ::RegCloseKey(key);
+  }
+}
+
+// Whenever its address is given, the genuine byte receives the answer's
+// genuine value, cleared before each query: 0 when no answer came.
+TEST_F(FerroxTest, GenuineByteIsZeroWithoutAnAnswer) {
+  uint8_t* const kUntouched = reinterpret_cast<uint8_t*>(1);
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    uint8_t* reply;  // what the reply pointer holds afterwards
+  } rows[] = {
+      {"program missing", [] { SetText(fixtures::kTestDriverKey, L"VQ64EXE", folder_ + L"\\missing.exe"); },
+       kUntouched},
+      {"program writes nothing", [] { Scenario(L"none"); }, nullptr},
+      {"answer for another driver", [] { Scenario(L"foreign"); }, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    row.arrange();
+    uint8_t* reply = kUntouched;
+    uint8_t genuine = 0xEE;
+    EXPECT_EQ(Proc<FxGetPrinterStatus2Fn>("PrGetPrinterStatus2")(fixtures::kTestPrinterA, &reply, &genuine), 0);
+    EXPECT_EQ(reply, row.reply);
+    EXPECT_EQ(genuine, 0);
+  }
 }
 
 TEST_F(FerroxTest, ProgramPathThroughTheRedirectionFirst) {
