@@ -1,5 +1,6 @@
 #include "monitor/core/info/info_workers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -16,7 +17,6 @@
 #include "monitor/core/context/redirection_binding.h"
 #include "monitor/core/context/resource_modules.h"
 #include "monitor/core/datafile/dat_reader.h"
-#include "monitor/core/helpers/decimal_text.h"
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/info/duoapi_mutex.h"
 #include "monitor/core/info/info_records.h"
@@ -25,6 +25,7 @@
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/install/printer_info.h"
 #include "monitor/core/install/res_path.h"
+#include "monitor/core/monitoring/timer_rules.h"
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/core/trace/trace_log.h"
@@ -149,14 +150,17 @@ class OpenedChannel {
   CDuoApiChannel& channel_;
 };
 
+// The driver's period is read as the printing side reads it ("12,5": the
+// number before the comma); the default stands in only for a missing or
+// empty value. A value that holds no period (0, a negative number, no
+// number) gives 0.
 template <size_t N>
 int TimerValue(CTraceScope& trace, const CDatReader& reader, const std::wstring& printer, const std::wstring& key,
                const wchar_t* name, int fallback, const wchar_t (&format)[N]) {
-  std::wstring text = reader.GetPrivateRegString(printer, key, name);
+  const std::wstring text = reader.GetPrivateRegString(printer, key, name);
   trace.Printf(format, text.c_str());
-  int32_t value = fallback;
-  if (text.empty() || !ParseDecimal(text, value)) value = fallback;
-  return value;
+  if (text.empty()) return fallback;
+  return std::max(RegistryTimerValue(text), 0);
 }
 
 }  // namespace

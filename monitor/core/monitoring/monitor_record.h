@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,9 +32,10 @@ struct MonitorBuffer {
 
 struct MonitorState {
   std::unique_ptr<MonitorBuffer> record;
-  // The library references each thread's PrMonitoringStart took (threads
-  // pair their own Start and End).
-  std::map<DWORD, int> holds;
+  // The library references PrMonitoringStart took that no PrMonitoringEnd
+  // has given back yet. They belong to the process, not to a thread: the
+  // printing side may start monitoring on one thread and end it on another.
+  int references = 0;
 };
 
 // The process's state, locked for the caller's scope.

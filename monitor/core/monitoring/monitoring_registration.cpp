@@ -176,7 +176,7 @@ int MonitoringStart(HWND monitorWindow, const std::wstring& printer, const std::
     state->record = std::move(record);
   }
   duo.AddRef();
-  ++state->holds[::GetCurrentThreadId()];
+  ++state->references;
   trace.Printf(L"PrMonitoringStart() Exit\n");
   return 0;
 }
@@ -304,12 +304,12 @@ int MonitoringEnd() {
   CDuoApi duo;
   if (!duo.IsEnable()) return 1;
   MonitorStateLock state;
-  auto hold = state->holds.find(::GetCurrentThreadId());
-  // Only a reference this thread's Start took is given back.
-  if (hold == state->holds.end()) return 0;
+  // Only a reference a Start took is given back, whichever thread ends: an
+  // End without one would take the library from under another holder.
+  if (state->references == 0) return 0;
   duo.Release();
-  if (--hold->second == 0) state->holds.erase(hold);
-  if (state->holds.empty() && state->record) {
+  // The record stays while another Start's reference is out.
+  if (--state->references == 0 && state->record) {
     CloseRecordChannel(*state->record);
     state->record.reset();
   }

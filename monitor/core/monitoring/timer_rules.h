@@ -1,7 +1,8 @@
 // The monitoring period the printing side asks for: the driver's value
 // ("10,5": the part before the comma) or, without one, the resource
 // library's default, tripled for a channel the caller names that is a
-// network channel. Platform-free.
+// network channel. The information exports read the driver's value the same
+// way. Platform-free.
 #pragma once
 
 #include <string>

@@ -18,6 +18,7 @@
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/monitoring/monitoring_registration.h"
 #include "monitor/core/registry/redir_library.h"
+#include "monitor/core/registry/redir_reg_key.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/targets/target_records.h"
@@ -104,9 +105,11 @@ int StartCallingIcon(const std::wstring& printerOption, const std::wstring& driv
     CreateDefaultRegistry(p.name, driver, model, p.port);
     DWORD enable = 0;
     if (!GetTrayIconInfo(p.name, &enable)) {
-      // One printer without its preference does not cost the others theirs.
+      // The defaults could not be written (no profile, no record): the
+      // installation stops here, and the printers after this one are left
+      // to the next installation.
       trace.Printf(L"faild get trayicon info. \n");
-      continue;
+      return 0;
     }
     RegisterInstalledStartup(p.name, driver, p.port, model);
     CheckInkOrderReg(driver);
@@ -209,7 +212,12 @@ void CheckInkOrderReg(const std::wstring& driver) {
   CTraceScope trace(L"CheckInkOrderReg() : start");
   const std::wstring keyPath = L"software\\NAVIR\\" + driver + L" IO_URL";
   trace.Printf(L"Check key name : %ls\n", keyPath.c_str());
-  auto found = [&] { return CRegistryKey(HKEY_LOCAL_MACHINE, keyPath.c_str(), false, KEY_READ).IsOpen(); };
+  // The installer may have written the key where the user's redirection
+  // puts it: a key found either way is there.
+  auto found = [&] {
+    return CRegistryKey(HKEY_LOCAL_MACHINE, keyPath.c_str(), false, KEY_READ).IsOpen() ||
+           CRedirRegKey(HKEY_LOCAL_MACHINE, keyPath.c_str(), false, KEY_READ).IsOpen();
+  };
   if (found()) {
     trace.Printf(L"Key is found.\n");
     trace.Printf(L"CheckInkOrderReg() : end\n");

@@ -13,7 +13,8 @@ constexpr wchar_t kIconInstallMutex[] = L"RKV3 StartCallingIcon /I";
 
 // The whole installation under the mutex; 1.
 int InstallTrayIcons(const std::wstring& printerOption, const std::wstring& driver, const std::wstring& modelOption);
-// 1 done; 0 no model.
+// 1 done; 0 no model, or a printer whose tray preference cannot be read
+// (the printers after it are not handled).
 int StartCallingIcon(const std::wstring& printerOption, const std::wstring& driver, const std::wstring& modelOption);
 
 // 1 with the printer's "TrayIconEnable"; 0 when no record has it.
@@ -33,7 +34,8 @@ int CleanupMonitoringRecords();
 int InvalidateMonitoringRecord(const std::wstring& recordPath);
 // The key below HKEY_CURRENT_USER with everything below it: 0; -1 failure.
 int DeleteRegistryTree(const std::wstring& keyPath);
-// Waits up to three seconds (clock seam) for the driver's ordering key.
+// Waits up to three seconds (clock seam) for the driver's ordering key,
+// looked for plainly and through the user's redirection.
 void CheckInkOrderReg(const std::wstring& driver);
 // Starts the agent with a command file for the printer; nonzero started.
 int ExecuteIcon(const std::wstring& printer, const std::wstring& driver, const std::wstring& model, DWORD iconInfo,

@@ -2,6 +2,8 @@
 // whether the printer gets an icon, and the icon itself.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "common/win32/named_mutex_lock.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/install/install_paths.h"
@@ -88,8 +90,12 @@ int CMainFrame::StartUp() {
   if (!DuplicationChk()) return 0;
   if (m_fRemove) {
     if (m_hMapping) {
-      // Only the placeholder this agent's check registered is cleared.
-      pellark::ClearMapWindow(m_hMapping.get(), TableName(), kTrayWindowKind, pellark::kPlaceholderWindowValue);
+      // The check registered the placeholder and SethWindow replaced it with
+      // this agent's window: whichever of the two the slot holds is cleared.
+      // A newcomer's window registered over them is left alone.
+      for (const uint32_t own : {pellark::WindowValue(m_hWnd), pellark::kPlaceholderWindowValue}) {
+        pellark::ClearMapWindow(m_hMapping.get(), TableName(), kTrayWindowKind, own);
+      }
       m_hMapping.reset();
     }
     return 0;

@@ -1,7 +1,7 @@
 // The fifth test driver's status data file, written for one test and
 // removed at its end (ctest resource lock "test_driver_5"): the first
-// model's install folder and profile, plus the lines the test adds (its
-// agent, its host program).
+// model's install folder and (unless the test leaves it out) its profile,
+// plus the lines the test adds (its agent, its host program).
 #pragma once
 
 #include <windows.h>
@@ -16,9 +16,13 @@
 
 namespace pellark_test {
 
+// Whether the file names the first model's profile.
+enum class FifthDriverProfile { kFirstModels, kNone };
+
 class FifthDriverDataFile {
  public:
-  explicit FifthDriverDataFile(const std::vector<std::string>& extraLines) {
+  explicit FifthDriverDataFile(const std::vector<std::string>& extraLines,
+                               FifthDriverProfile profile = FifthDriverProfile::kFirstModels) {
     const std::wstring folder = DriverFolder();
     if (folder.empty()) return;
     path_ = folder + fixtures::kStatusDataFile5;
@@ -26,8 +30,10 @@ class FifthDriverDataFile {
     out << "[Install]\r\n"
         << "REGPATH=1,\"HKEY_LOCAL_MACHINE\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver 5\"\r\n"
         << "REGENTER=1,\"InstallPath\",DRIVERDIR+\"\\RKVTest1\"\r\n"
-        << "REGENTER=1,\"ModelID\",\"RKV-T100\"\r\n"
-        << "REGENTER=1,\"Profile\",DRIVERDIR+\"\\RKVTest1\\RKVPROF1.INI\"\r\n";
+        << "REGENTER=1,\"ModelID\",\"RKV-T100\"\r\n";
+    if (profile == FifthDriverProfile::kFirstModels) {
+      out << "REGENTER=1,\"Profile\",DRIVERDIR+\"\\RKVTest1\\RKVPROF1.INI\"\r\n";
+    }
     for (const std::string& line : extraLines) out << line << "\r\n";
     ok_ = out.good();
   }

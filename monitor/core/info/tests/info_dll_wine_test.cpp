@@ -1,7 +1,8 @@
 // The information exports through the built pellark.dll under wine, against
 // the test printers and the simulated printer: the size protocol, levels,
 // the records from the fixture profile and a nine-ink status, the ink
-// names, the monitoring period, and the interface mutex across processes.
+// names, the monitoring period (with the driver's period text of the fifth
+// test driver, written here), and the interface mutex across processes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/cartridge_replies.h"
+#include "testing/harness/pellark/fifth_driver.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
@@ -319,6 +321,41 @@ TEST_F(InfoDll, MonitoringPeriodByChannel) {
     EXPECT_EQ(timer, r.timer);
     const sim::SimLog log = session.Log();
     EXPECT_EQ(log.Count("call DUOOpenChannel"), log.Count("call DUOCloseChannel")) << log.Text();
+  }
+}
+
+// The driver's period text as the printing side reads it: the number before
+// the first comma; the default only for an empty value.
+TEST_F(InfoDll, MonitoringPeriodFromTheDriversText) {
+  struct Row {
+    const char* name;
+    const char* local;    // null: no such line
+    const char* network;
+    uint16_t mode;
+    uint32_t monitor, timer;
+  } rows[] = {
+      {"local, the number before the comma", "12,5", "45,9", 0x0007, 0, 12},
+      {"network, the number before the comma", "12,5", "45,9", 0x8007, 1, 45},
+      {"local, a plain number", "7", nullptr, 0x0007, 0, 7},
+      {"network, no value: the default", "7", nullptr, 0x8007, 1, 30},
+      {"local, an empty value: the default", "", "45", 0x0007, 0, 10},
+      {"local, no number before the comma", ",5", "45", 0x0007, 0, 0},
+      {"network, zero", "7", "0,30", 0x8007, 1, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> lines;
+    if (r.local) lines.push_back(std::string("REGENTER=1,\"LocalMonitoringTimer\",\"") + r.local + "\"");
+    if (r.network) lines.push_back(std::string("REGENTER=1,\"NetworkMonitoringTimer\",\"") + r.network + "\"");
+    pellark_test::FifthDriverDataFile dataFile(lines);
+    ASSERT_TRUE(dataFile.ok());
+    sim::Scenario s = sim::HealthyPrinter(kTestModel);
+    s.channels = {{0x00000001, 0x0001}, {0x00000004, r.mode}};
+    pellark_test::SimSession session(s);
+    uint32_t monitor = 7, timer = 7;
+    ASSERT_EQ(Dll().timer(kTestPrinterG, &monitor, &timer), 0);
+    EXPECT_EQ(monitor, r.monitor);
+    EXPECT_EQ(timer, r.timer);
   }
 }
 

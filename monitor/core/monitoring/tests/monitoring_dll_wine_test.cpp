@@ -1,6 +1,7 @@
 // The printing side's monitoring through the built pellark.dll under wine,
 // against the simulated printer: the sequence from Start to End with the
-// values it leaves in the printer's record, the status read's error paths,
+// values it leaves in the printer's record, Start and End on different
+// threads, the status read's error paths,
 // the notification decisions, the period, two printers in one process and
 // the preferences' defaults.
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <winspool.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/win32/unique_handle.h"
@@ -149,6 +152,64 @@ TEST_F(MonitoringDll, PrintingSideSequenceLeavesTheReplyInTheRecord) {
   EXPECT_EQ(Dll().checkModel(), 0);
   EXPECT_EQ(Dll().timer(0, &network), -1);
   EXPECT_EQ(Dll().end(), 0);  // an unpaired End changes nothing
+}
+
+// Runs the call on a thread of its own, as another thread of the printing
+// side would, and gives its answer.
+int32_t OnAnotherThread(const std::function<int32_t()>& call) {
+  int32_t result = -7;
+  std::thread thread([&] { result = call(); });
+  thread.join();
+  return result;
+}
+
+TEST_F(MonitoringDll, EndOnAnotherThreadThanStart) {
+  pellark_test::SimSession session(sim::HealthyPrinter(kTestModel));
+  ASSERT_EQ(OnAnotherThread([] { return StartA(); }), 0);
+  ASSERT_EQ(OnAnotherThread([] { return Dll().channel(nullptr); }), 0);
+  // The record, its channel and the library reference go with this End.
+  EXPECT_EQ(Dll().end(), 0);
+  EXPECT_EQ(Dll().channel(nullptr), 1);
+  EXPECT_EQ(Dll().checkModel(), 0);
+  sim::SimLog log = session.Log();
+  EXPECT_EQ(log.Count("call DUOOpenChannel"), 1) << log.Text();
+  EXPECT_EQ(log.Count("call DUOCloseChannel"), 1) << log.Text();
+  EXPECT_EQ(log.Count("attach "), 1) << log.Text();
+  EXPECT_EQ(log.Unloads().size(), 1u) << log.Text();
+  // A second End, here or on another thread, has nothing left to give back:
+  // it closes nothing and leaves the library no more loaded than it was.
+  EXPECT_EQ(Dll().end(), 0);
+  EXPECT_EQ(OnAnotherThread([] { return Dll().end(); }), 0);
+  log = session.Log();
+  EXPECT_EQ(log.Count("call DUOCloseChannel"), 1) << log.Text();
+  EXPECT_EQ(static_cast<size_t>(log.Count("attach ")), log.Unloads().size()) << log.Text();
+  // The count is still balanced: the next pair keeps the library from its
+  // Start to its End, and unloads it then.
+  ASSERT_EQ(StartA(), 0);
+  EXPECT_EQ(Dll().channel(nullptr), 0);
+  const size_t unloadsBefore = session.Log().Unloads().size();
+  EXPECT_EQ(OnAnotherThread([] { return Dll().end(); }), 0);
+  EXPECT_EQ(Dll().channel(nullptr), 1);
+  log = session.Log();
+  EXPECT_EQ(log.Count("call DUOOpenChannel"), log.Count("call DUOCloseChannel")) << log.Text();
+  EXPECT_EQ(log.Unloads().size(), unloadsBefore + 1) << log.Text();
+  EXPECT_EQ(static_cast<size_t>(log.Count("attach ")), log.Unloads().size()) << log.Text();
+}
+
+TEST_F(MonitoringDll, RecordStaysUntilTheLastStartIsEnded) {
+  pellark_test::SimSession session(sim::HealthyPrinter(kTestModel));
+  ASSERT_EQ(StartA(), 0);
+  ASSERT_EQ(OnAnotherThread([] { return StartA(); }), 0);
+  ASSERT_EQ(Dll().channel(nullptr), 0);
+  // One of the two Starts is ended, by a thread that started neither.
+  EXPECT_EQ(OnAnotherThread([] { return Dll().end(); }), 0);
+  EXPECT_EQ(Dll().checkModel(), 1);
+  EXPECT_EQ(session.Log().Unloads().size(), 0u);
+  EXPECT_EQ(OnAnotherThread([] { return Dll().end(); }), 0);
+  EXPECT_EQ(Dll().checkModel(), 0);
+  const sim::SimLog log = session.Log();
+  EXPECT_EQ(log.Count("call DUOCloseChannel"), 1) << log.Text();
+  EXPECT_EQ(log.Unloads().size(), 1u) << log.Text();
 }
 
 TEST_F(MonitoringDll, ChannelAskedTwiceClosesTheFirst) {

@@ -3,7 +3,8 @@
 // logger as the tray agent and this test program as the driver's host
 // program. Every printer of the driver, or the one the option names, gets
 // its record with the model's defaults, its Run value with a command file,
-// and a started agent. The temporary folder is the test's own.
+// and a started agent; a printer whose preference cannot be read ends the
+// walk. The temporary folder is the test's own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "monitor/core/launch/launch_params.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/tray_install/startup_entry.h"
 #include "testing/fixtures/printers/test_printers.h"
@@ -70,9 +72,7 @@ class IconInstallDll : public ::testing::Test {
     oldTmp_ = old;
     ::SetEnvironmentVariableW(L"TMP", (temp_.path() + L"\\").c_str());
     ::SetEnvironmentVariableW(L"LAUNCH_LOG", temp_.File(L"launch.log").c_str());
-    dataFile_ = std::make_unique<pellark_test::FifthDriverDataFile>(std::vector<std::string>{
-        "REGENTER=1,\"K_SICN\",\"" + Narrow(Logger()) + "\"",
-        "REGENTER=1,\"DepExe\",\"" + Narrow(ThisProgram()) + "\""});
+    WriteDataFile(pellark_test::FifthDriverProfile::kFirstModels);
     ASSERT_TRUE(dataFile_->ok());
     CRegistryKey(HKEY_LOCAL_MACHINE, kOrderingKey, true, KEY_ALL_ACCESS);  // no wait for the ordering key
   }
@@ -84,11 +84,20 @@ class IconInstallDll : public ::testing::Test {
     CRegistryKey(HKEY_LOCAL_MACHINE, L"software\\NAVIR", false, KEY_ALL_ACCESS)
         .RecurseDeleteKey(L"RKV Test Driver 5 IO_URL");
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kPrinterTargetsKey);
-    WaitForLog();  // a started agent is done with the folder before it goes
+    if (agentStarted_) WaitForLog();  // a started agent is done with the folder before it goes
     ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
     ::SetEnvironmentVariableW(L"TMP", oldTmp_.empty() ? nullptr : oldTmp_.c_str());
   }
 
+  // The driver's data file names the launch logger as the agent and this
+  // program as the host.
+  void WriteDataFile(pellark_test::FifthDriverProfile profile) {
+    dataFile_.reset();
+    dataFile_ = std::make_unique<pellark_test::FifthDriverDataFile>(
+        std::vector<std::string>{"REGENTER=1,\"K_SICN\",\"" + Narrow(Logger()) + "\"",
+                                 "REGENTER=1,\"DepExe\",\"" + Narrow(ThisProgram()) + "\""},
+        profile);
+  }
   bool WaitForLog() {
     const std::wstring log = temp_.File(L"launch.log");
     for (int i = 0; i < 200; ++i) {
@@ -114,6 +123,7 @@ class IconInstallDll : public ::testing::Test {
   pellark_test::TempFolder temp_;
   std::wstring oldTmp_;
   std::unique_ptr<pellark_test::FifthDriverDataFile> dataFile_;
+  bool agentStarted_ = true;  // false: the test started none
   common::UniqueModule dll_;
   PrIconInstallFn install_ = nullptr;
 };
@@ -153,6 +163,26 @@ TEST_F(IconInstallDll, OnlyThePrinterTheOptionNames) {
   EXPECT_EQ(line, L"\"" + Logger() + L"\" /FU \"" + FileOf(line) + L"\"");
   EXPECT_EQ(Bytes(temp_.File(L"launch.log.param")),
             LaunchFileBytes(L"/P14 \"Test Printer G\"\n/M8 \"RKV-T100\"\n/I\n"));
+}
+
+TEST_F(IconInstallDll, WalkEndsAtAPrinterWhosePreferenceCannotBeRead) {
+  // Without a profile no printer's defaults are written, so the first
+  // printer of the driver has no tray preference: the printers after it are
+  // not handled at all.
+  WriteDataFile(pellark_test::FifthDriverProfile::kNone);
+  ASSERT_TRUE(dataFile_->ok());
+  agentStarted_ = false;
+  std::vector<std::wstring> ofTheDriver;
+  for (const PrinterEntry& p : EnumLocalPrinters().printers) {
+    if (::lstrcmpiW(p.driver.c_str(), kTestDriver5) == 0) ofTheDriver.push_back(p.name);
+  }
+  ASSERT_EQ(ofTheDriver.size(), 2u);
+  EXPECT_EQ(install_(L"", kTestDriver5, L""), 1);
+  for (const std::wstring& printer : ofTheDriver) {
+    SCOPED_TRACE(Narrow(printer));
+    EXPECT_EQ(RunValue(printer.c_str()), L"");
+  }
+  EXPECT_EQ(RecordValue(ofTheDriver[1].c_str(), L"Setting"), 0xDEADu) << "the second printer was handled";
 }
 
 TEST_F(IconInstallDll, SecondInstallerWaitsForTheFirst) {

@@ -1,7 +1,8 @@
 // The tray agent's start-up entry and the installer's pieces under wine:
 // the Run value and its command file, the removal of a former command file,
 // the records the installer makes, the agent's command lines (through the
-// process-start seam) and the wait for the ordering key (clock seam).
+// process-start seam) and the wait for the ordering key, plain or
+// redirected (clock seam).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "common/platform/clock.h"
+#include "monitor/core/context/redirection_binding.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/launch_params.h"
 #include "monitor/core/launch/process_start.h"
 #include "monitor/core/launch/temp_file.h"
+#include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/tray_install/startup_entry.h"
@@ -195,6 +198,22 @@ TEST_F(TrayInstall, OrderingKeyWaitedForThreeSeconds) {
   CheckInkOrderReg(driver);
   EXPECT_EQ(clock.slept, 0u);
   CRegistryKey(HKEY_LOCAL_MACHINE, L"software\\NAVIR", false, KEY_ALL_ACCESS)
+      .RecurseDeleteKey((driver + L" IO_URL").c_str());
+}
+
+TEST_F(TrayInstall, OrderingKeyFoundThroughTheRedirection) {
+  common::FixedClock clock;
+  common::SeamSlot<common::Clock>::Override use(common::ClockSeam(), clock);
+  // Bound as the installer's export binds it; the stand-in finds keys below
+  // "TrovaskStandIn\" first, where the plain registry does not look.
+  ScopedRedirection redirection(kRedirByDriver, kTestDriver);
+  ASSERT_EQ(redirection.result(), 1);
+  const std::wstring driver = pellark_test::UniqueName(L"Ordering Driver");
+  const std::wstring key = L"TrovaskStandIn\\software\\NAVIR\\" + driver + L" IO_URL";
+  ASSERT_TRUE(CRegistryKey(HKEY_LOCAL_MACHINE, key.c_str(), true, KEY_ALL_ACCESS).IsOpen());
+  CheckInkOrderReg(driver);
+  EXPECT_EQ(clock.slept, 0u);
+  CRegistryKey(HKEY_LOCAL_MACHINE, L"TrovaskStandIn\\software\\NAVIR", false, KEY_ALL_ACCESS)
       .RecurseDeleteKey((driver + L" IO_URL").c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -9,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
+#include "monitor/core/window_table/map_printer_entry.h"
+#include "monitor/core/window_table/window_table.h"
 #include "monitor/tray/app/log/tray_log.h"
 #include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/app/tray_icon_app.h"
@@ -233,6 +237,40 @@ TEST_F(TrayStartupTest, QueueKnownByALongPortNameGetsItsIconWithTheTipCut) {
     const size_t slash = record.rfind(L'\\');
     pellark::DeleteTargetTree(record.substr(0, slash), record.substr(slash + 1));
   }
+}
+
+// The tray slot of the printer's record in use, as another program of the
+// user reads the shared window table; 0 when the printer has no record in use.
+uint32_t TraySlotOf(HANDLE table, const std::wstring& printer) {
+  struct View {
+    void* at;
+    ~View() {
+      if (at) ::UnmapViewOfFile(at);
+    }
+  } view{::MapViewOfFile(table, FILE_MAP_READ, 0, 0, pellark::kMapTableBytes)};
+  if (!view.at) return 0xDEADu;
+  const std::u16string name(printer.begin(), printer.end());
+  for (size_t i = 0; i < pellark::kMapRecordCount; ++i) {
+    const pellark::MapPrinterEntry entry(static_cast<uint8_t*>(view.at), i);
+    if (entry.FirstUnit() == pellark::kMapEndMarker) break;
+    if (entry.FirstUnit() != pellark::kMapFreeRecord && entry.Name() == name) {
+      return entry.Slot(pellark::kMapSlotTray);
+    }
+  }
+  return 0;
+}
+
+TEST_F(TrayStartupTest, RemoveWithoutRunningAgentLeavesNoWindowInTheTable) {
+  std::wstring tableName;
+  ASSERT_NE(pellark::GetMapTableName(fixtures::kTestPrinterD, tableName), 0u);
+  // Held open here, so that the table outlives the agent.
+  const common::UniqueHandle table = pellark::OpenMapPrinterTable(tableName);
+  ASSERT_TRUE(table);
+  AgentProcess remover(L"/P \"Test Printer D\" /R");
+  EXPECT_EQ(remover.WaitExit(kEndMs), 0);
+  // No agent ran: this one registered its own window before it ended.
+  ASSERT_TRUE(Logged(remover.Id(), "enter : SethWindowSub"));
+  EXPECT_EQ(TraySlotOf(table.get(), fixtures::kTestPrinterD), 0u);
 }
 
 // A running agent of Printer D showing icon 701; the printer's record exists.
