@@ -230,6 +230,14 @@ TEST_F(Mode7Test, EndingAfterStage2StillScalesAndPacks) {
   EXPECT_EQ(workers.log, (std::vector<std::string>{"ReadParamItems"}));
 }
 
+TEST_F(Mode7Test, CurvesWithoutLevelsFinishUnpacked) {
+  workers.paramNext = -1;
+  ThroughStage2(ParameterBlock(16, 0));
+  EXPECT_EQ(next, -1);
+  EXPECT_EQ(object->stage, kStageDone);
+  EXPECT_EQ(object->record.ink.levelCount, 0);
+}
+
 TEST_F(Mode7Test, UnitDensityStillCapsAtTheEnginesTop) {
   workers.paramNext = -1;
   ThroughStage2(ParameterBlock(257));  // level 255 reaches 65535 + k
@@ -294,8 +302,9 @@ TEST(PackInkCurves, RefusesWhatTheEngineCannotTake) {
       {"eight inks", 8, 256, 255, kOk},
       {"seven inks", 7, 256, 255, kBadData},
       {"code 11 missing", 8, 256, 11, kBadData},
-      {"no level", 8, 0, 255, kBadData},
-      {"negative levels", 8, -3, 255, kBadData},
+      {"no level: nothing to pack", 8, 0, 255, kOk},
+      {"negative levels: nothing to pack", 8, -3, 255, kOk},
+      {"no level, seven inks", 7, 0, 255, kBadData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,7 +316,11 @@ TEST(PackInkCurves, RefusesWhatTheEngineCannotTake) {
     }
     r->inkCount = c.inkCount;
     r->levelCount = c.levelCount;
+    for (size_t i = 0; i < kInkCurveValues; ++i) r->inkCurves[i] = static_cast<uint16_t>(i);
     EXPECT_EQ(PackInkCurves(*r), c.code);
+    if (c.levelCount < 1) {
+      for (size_t i = 0; i < kInkCurveValues; ++i) ASSERT_EQ(r->inkCurves[i], i);
+    }
   }
 }
 
