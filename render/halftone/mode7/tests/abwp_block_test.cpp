@@ -210,6 +210,17 @@ TEST_F(AbwpLoadTest, AnIdRowTheTextDidNotGiveIsZero) {
   EXPECT_EQ(s->record.ink.inkCurves[0], static_cast<uint16_t>(1000.0 * (65535 - 4000) / 65535));
 }
 
+// |d| equal to the range replaces the value: the test is |d| >= range.
+TEST_F(AbwpLoadTest, ADeltaOfExactlyTheRangeReplaces) {
+  s->icData.defaults[4] = 6;  // d = 56 - 50 = 6
+  ASSERT_EQ(Load(shifted), kOk);
+  EXPECT_EQ(s->record.ink.inkCurves[0], static_cast<uint16_t>(1000.0 * (65535 - 3000) / 65535));
+  SetUp();
+  s->icData.defaults[4] = 7;
+  ASSERT_EQ(Load(shifted), kOk);
+  EXPECT_EQ(s->record.ink.inkCurves[0], 1000);
+}
+
 TEST_F(AbwpLoadTest, RefusedSetUps) {
   struct Row {
     const char* name;

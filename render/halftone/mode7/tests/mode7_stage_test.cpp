@@ -230,6 +230,16 @@ TEST_F(Mode7Test, EndingAfterStage2StillScalesAndPacks) {
   EXPECT_EQ(workers.log, (std::vector<std::string>{"ReadParamItems"}));
 }
 
+TEST_F(Mode7Test, DensityScalingRoundsHalfUp) {
+  workers.paramNext = -1;
+  workers.density = 1536;
+  ThroughStage2();
+  // Level 10, code 4 (column 1): 161 x 1.5 = 241.5 becomes (247296 + 512) >> 10 = 242.
+  EXPECT_EQ(object->record.ink.inkCurves[10 * 8 + 5], 242);
+  // Level 10, code 2 (column 2): 162 x 1.5 = 243 exactly.
+  EXPECT_EQ(object->record.ink.inkCurves[10 * 8 + 0], 243);
+}
+
 TEST_F(Mode7Test, CurvesWithoutLevelsFinishUnpacked) {
   workers.paramNext = -1;
   ThroughStage2(ParameterBlock(16, 0));
@@ -256,6 +266,8 @@ TEST_F(Mode7Test, FailuresKeepTheStage) {
   const Case cases[] = {
       {"selection without a row", 1, Text("//600\r\nx\r\nCMM-ID\r\n// n\r\n\r\n\r\n\r\n"), nullptr, kBadData},
       {"parameter block refused", 2, dithra_test::Block({{"rstp", dithra_test::Rstp(7)}}), nullptr, kBadData},
+      {"parameter block without an abwp section", 2, dithra_test::Block({{"rstp", dithra_test::Rstp(8)}}), nullptr,
+       kBadData},
       {"parameter items refused", 2, ParameterBlock(), [](RecordingWorkers& w) { w.paramCode = 512; }, 512},
       {"ic_data refused", 3, Text("zzz\n"), nullptr, kBadData},
       {"dot tables version 5", 4, DotTables(5), nullptr, kBadData},
