@@ -15,6 +15,9 @@ constexpr int32_t kSepDotSlots = 8;
 constexpr int32_t kEngineDotSlots = 9;  // slot 8: ink code 0 moved down by one dot size
 constexpr int32_t kDotTableSets = 3;
 constexpr int32_t kDotTop = 4080;  // the weight of one dot of any size
+// The most a row at its block's full scale becomes: 4095 stored in 12 bits
+// and not shifted. The expansion between two such rows may add one.
+constexpr int32_t kDotRowMax = 4095;
 constexpr uint32_t kUnreadableDotTable = 992;
 constexpr uint32_t kUnsupportedDotTable = 993;
 
@@ -82,9 +85,10 @@ uint32_t LoadEngineDotTablesV3(const uint8_t* block, size_t size, int32_t dotWei
 uint32_t LoadEngineDotTablesV4(const uint8_t* block, size_t size, int32_t setIndex,
                                int32_t dotWeights[kEngineDotSlots][3], DotLevelSets& sets, int32_t inkSet,
                                uint32_t* code0Split);
-// Scales or shifts one table to 0..4080 by the header's rule: 0, or 768 for
-// extra bits outside 0..4, a value below 0 or a row whose running sum
-// passes 4080 (the kernels compare thresholds on that scale).
+// Scales or shifts one table to the kernels' scale (one dot 4080) by the
+// header's rule: 0, or 768 for extra bits outside 0..4, a value below 0 or
+// a row whose stored values add up to more than the block's full scale
+// (8 + extra bits all set). An accepted row adds up to at most kDotRowMax.
 uint32_t ScaleDotTable(int32_t* table, const DotTableHeader& header);
 
 }  // namespace dithra

@@ -17,19 +17,23 @@ constexpr int32_t kDerivedSlot = 8;
 
 uint32_t ScaleDotTable(int32_t* table, const DotTableHeader& h) {
   if (h.extraBits < 0 || h.extraBits > kMaxExtraBits) return kBadData;
+  // The stored values have 8 + extraBits bits: a row at the block's full
+  // scale is one dot, whatever the conversion makes of it (4080 by division,
+  // up to 4095 by the shift). A row beyond it, or a negative value, is no
+  // dot mix.
+  const int64_t m = (int64_t{256} << h.extraBits) - 1;
+  for (int32_t r = 0; r < kDotRows; ++r) {
+    const int32_t* row = table + 3 * r;
+    if (row[0] < 0 || row[1] < 0 || row[2] < 0) return kBadData;
+    if (int64_t{row[0]} + row[1] + row[2] > m) return kBadData;
+  }
   if (h.rescale != 0) {
     // With at most four extra bits m x 4080 + h stays far inside 32 bits.
-    const int64_t m = (int64_t{256} << h.extraBits) - 1;
     const int64_t half = m / 2;
     for (int32_t i = 0; i < kDotTableValues; ++i) table[i] = static_cast<int32_t>((table[i] * int64_t{kDotTop} + half) / m);
   } else {
     const int32_t factor = int32_t{1} << (kMaxExtraBits - h.extraBits);
     for (int32_t i = 0; i < kDotTableValues; ++i) table[i] = static_cast<int32_t>(int64_t{table[i]} * factor);
-  }
-  for (int32_t r = 0; r < kDotRows; ++r) {
-    const int32_t* row = table + 3 * r;
-    if (row[0] < 0 || row[1] < 0 || row[2] < 0) return kBadData;
-    if (int64_t{row[0]} + row[1] + row[2] > kDotTop) return kBadData;
   }
   return kOk;
 }

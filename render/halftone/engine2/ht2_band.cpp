@@ -49,21 +49,22 @@ uint32_t CheckHt2Band(const HtEngine2& e, const Ht2BandArgs& b) {
 }
 
 uint32_t Ht2Band(HtEngine2& e, const Ht2BandArgs& b) {
-  // Checked before anything is stored: a refused band leaves the last
-  // accepted one in place, whose row the error rows follow.
-  uint32_t code = CheckHt2Band(e, b);
-  if (code != kOk) return code;
-  uint8_t* const pair[2] = {b.inLines[0], b.lineCount == 2 ? b.inLines[1] : b.inLines[0]};
+  // The band is stored before its tests: a refused band's line number is the
+  // previous line of the next call, which decides whether the error rows
+  // stay.
   Ht2BandFields& f = e.band;
-  f.prevLineY = f.lineY;
   f.bitOffset = b.bitOffset;
   f.width = b.width;
-  f.xStart = b.xStart;
   f.xEnd = b.xStart + b.width;
+  f.prevLineY = f.lineY;
+  f.xStart = b.xStart;
   f.lineCount = b.lineCount;
   f.planeStride = b.planeStride;
   f.lineY = b.y;
   f.outLines = b.outLines;
+  uint32_t code = CheckHt2Band(e, b);
+  if (code != kOk) return code;
+  uint8_t* const pair[2] = {b.inLines[0], b.lineCount == 2 ? b.inLines[1] : b.inLines[0]};
   f.inLines = pair;
   code = e.kernel(e);
   f.inLines = nullptr;  // the pair lives only for this call

@@ -36,7 +36,7 @@ struct HtEngine2;
 // A band kernel, chosen once when the engine is made; it reads the band from the engine.
 using Ht2Kernel = uint32_t (*)(HtEngine2& engine);
 
-// The band of the current call, as Ht2Band accepted it.
+// The band of the current call, as Ht2Band stored it (a refused one too).
 struct Ht2BandFields {
   uint8_t* const* inLines;  // the input line pair while a band runs
   uint8_t** outLines;
@@ -113,7 +113,8 @@ struct Ht2BandArgs {
 };
 // 0, or 512 for the first test the band fails.
 uint32_t CheckHt2Band(const HtEngine2& engine, const Ht2BandArgs& band);
-// 0 or the kernel's result; 512 band refused (the engine keeps the last band it accepted).
+// Stores the band, then tests it: 0 or the kernel's result; 512 band refused
+// (its fields stay stored, and the next band takes its line as the previous one).
 uint32_t Ht2Band(HtEngine2& engine, const Ht2BandArgs& band);
 uint32_t Ht2PageEnd(HtEngine2& engine);
 uint64_t Ht2WorkSize(const HtEngine2& engine);

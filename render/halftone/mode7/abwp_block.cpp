@@ -14,6 +14,7 @@ constexpr int32_t kAbwpInks = 8;
 constexpr int32_t kCurveRows = 256;
 constexpr int32_t kRowShift = 7;
 constexpr int32_t kLastDotRow = 511;
+constexpr int32_t kAbwpIdRows = 3;
 
 // One value of a target triple by rule letter, in 64 bits; -1 for an unknown letter.
 int64_t RuleValue(int32_t letter, const int32_t* row, int32_t i, int32_t n) {
@@ -161,8 +162,9 @@ uint32_t LoadAbwpBlock(Mode7Separation& s, const AbwpBlock& block) {
   // The curve rows hold eight values and the separation eight dot tables.
   if (ic.inkNum != kAbwpInks) return kBadData;
   AbwpTargets targets{};
-  const int32_t idRows = ic.idRow > 0 && ic.idRow < 4 ? ic.idRow : 0;
-  uint32_t code = ComputeAbwpTargets(ic, ic.idRows, idRows, targets.a);
+  // Id rows 1..3 can be named whatever id_row says: those the text did not
+  // give are zero.
+  uint32_t code = ComputeAbwpTargets(ic, ic.idRows, kAbwpIdRows, targets.a);
   if (code != kOk) return code;
   int32_t cwRows[kCwMaxRecords][kCwRecordValues];
   WidenCwRecords(s.cwRecords, cwRows);

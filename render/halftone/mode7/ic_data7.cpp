@@ -184,9 +184,10 @@ uint32_t ParseSmbRateField(const char* field, size_t length, int32_t index, IcMo
 uint32_t ParseModeRow(const char* line, const IcDataJob& job, IcModeRecord* mode) {
   LineFields f;
   SplitFields(line, std::strlen(line), &f);
-  if (f.overflow || f.count < 2) return kBadData;
-  int32_t res[2];
-  for (int i = 0; i < 2; ++i) {
+  if (f.overflow) return kBadData;
+  // Fields may end early: a missing one reads 0.
+  int32_t res[2] = {0, 0};
+  for (int i = 0; i < 2 && i < f.count; ++i) {
     if (f.length[i] > 0 && f.field[i][0] == '*') {
       res[i] = kNoValue;
     } else if (!ReadDigits(f.field[i], f.length[i], &res[i])) {
@@ -194,7 +195,12 @@ uint32_t ParseModeRow(const char* line, const IcDataJob& job, IcModeRecord* mode
     }
   }
   if ((res[0] != kNoValue && res[0] != job.hRes) || (res[1] != kNoValue && res[1] != job.vRes)) return kOk;
-  if (f.count < 3) return kBadData;
+  if (f.count < 3) {
+    // No kind: the row's resolutions are kept, but no row is accepted yet.
+    mode->hRes = res[0];
+    mode->vRes = res[1];
+    return kOk;
+  }
   IcModeRecord m{};
   m.hRes = res[0];
   m.vRes = res[1];

@@ -52,6 +52,9 @@ uint32_t ReadKeyValue(const char* line, const char* key, int32_t* out);
 uint32_t ParseIdRow(const char* line, int32_t r, int32_t row[kIcMaxInks], int32_t inkNum);
 // `rest` is the text behind "<color_cnv=".
 uint32_t ParseColorCnvRow(const char* rest, const IcDataJob& job, int32_t inkNum, IcData7State* state);
+// One mode row: 0 with *mode left alone when its resolutions are not the
+// job's, its resolutions only when it ends before its kind (so that no row
+// is accepted yet), or the whole row; 768 for a field it may not hold.
 uint32_t ParseModeRow(const char* line, const IcDataJob& job, IcModeRecord* mode);
 uint32_t ParseDualField(const char* field, size_t length, int32_t index, IcModeRecord* mode);
 uint32_t ParseSmbRateField(const char* field, size_t length, int32_t index, IcModeRecord* mode);

@@ -95,7 +95,8 @@ uint32_t PackInkCurves(InkParamRecord& r) {
   for (uint32_t code : kPlaneCodes) {
     if (FindInkSlot(r, code) < 0) return kBadData;
   }
-  if (r.levelCount < 1) return kBadData;
+  // Curves without levels are left as they are.
+  if (r.levelCount < 1) return kOk;
   int32_t column[8];
   for (int i = 0; i < 8; ++i) column[i] = FindInkSlot(r, kPackedOrder[i]);
   for (int32_t j = 0; j < r.levelCount; ++j) {

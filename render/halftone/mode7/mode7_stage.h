@@ -18,8 +18,8 @@ uint32_t Mode7Stage(Mode7Separation& s, Mode7Workers& workers, const uint8_t* da
 
 // Density scaling (with every value capped at 65280) and packing.
 uint32_t FinishMode7Separation(Mode7Separation& s);
-// Rewrites each level row as eight values in the engine's ink order: 0, or
-// 768 without exactly the eight inks or without a level.
+// Rewrites each level row as eight values in the engine's ink order: 0
+// (nothing rewritten without a level), or 768 without exactly the eight inks.
 uint32_t PackInkCurves(InkParamRecord& record);
 void ResetCalibrationState(CalibrationState& state, int32_t inkId);
 

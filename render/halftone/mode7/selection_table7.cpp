@@ -171,8 +171,12 @@ uint32_t ParseSelectionRow(const char* line, size_t length, SelectionTable7* tab
     } else if (k == c.outBit) {
       number = &row.outBit;
     } else if (k == c.inkSet) {
-      if (!CopyName(f, n, row.inkSet, sizeof row.inkSet)) return kBadData;
-      if (c.inkSet == 0) row.inkSet[0] = '\0';
+      // A text in column 0 is not kept, so its length does not matter.
+      if (c.inkSet == 0) {
+        row.inkSet[0] = '\0';
+      } else if (!CopyName(f, n, row.inkSet, sizeof row.inkSet)) {
+        return kBadData;
+      }
     } else if (k == c.micro) {
       row.micro[0] = '\0';
       if (!CopyName(f, n, row.micro, sizeof row.micro)) return kBadData;

@@ -223,7 +223,8 @@ uint32_t BuildToneCurve(const ToneParams& p, double ramp[kRampSize], InkParamRec
     if (code != kOk) return code;
   }
   // A block without a limit (no "inkd" section, or a limit of 0) sets none:
-  // a limit of 0 would strip every colour ink.
+  // a limit of 0 would strip every colour ink, and so would a negative one,
+  // which no curve can keep below either.
   if (r.totalInkLimit() <= 0) return kOk;
   return LimitTotalInk(r, limit);
 }

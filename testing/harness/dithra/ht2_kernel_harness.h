@@ -3,8 +3,10 @@
 // (x, y), a level curve, and a band whose input lines, output plane lines,
 // grey line and error rows are laid out as the engine lays them out and
 // fenced by canaries. What the engine's loader refuses (a matrix whose area
-// is not a power of two or whose height is odd, values outside 0..4080) the
-// harness refuses too, so a kernel is never tested on tables it cannot meet.
+// is not a power of two or whose height is odd, negative values, two-bit
+// thresholds above 4096, one-bit levels above 4095) the harness refuses too,
+// so a kernel is never tested on tables it cannot meet; it keeps its cells
+// within one dot (0..4080).
 #pragma once
 
 #include <array>
@@ -33,7 +35,12 @@ class Ht2KernelHarness {
   static constexpr int32_t kErrorCanary = 0x5A5A5A5A;
   static constexpr size_t kGuard = 16;           // bytes after every plane line
   static constexpr size_t kErrorGuard = 32;      // entries before and after the error block
-  static constexpr int32_t kMaxValue = 4080;     // one dot on the level scale
+  static constexpr int32_t kMaxValue = 4080;     // one dot on the level scale: the cells
+  // A pixel's one-bit level (the large dots alone) reaches a 12-bit full
+  // scale, 4095; its two-bit small threshold (all three sizes) one more
+  // where the expansion between two full rows rounds up.
+  static constexpr int32_t kMaxLevel = 4095;
+  static constexpr int32_t kMaxThreshold = 4096;
   // Row indices (30 before x 0) of the error rows' fenced margins: below
   // kFenceLow and from lineWidth + kFenceHigh on.
   static constexpr int32_t kFenceLow = 13;
@@ -100,8 +107,8 @@ class Ht2KernelHarness {
     return EnginePtr(static_cast<dithra::HtEngine2*>(block));
   }
 
-  static int32_t Checked(int32_t v, const char* what) {
-    if (v < 0 || v > kMaxValue) throw std::invalid_argument(std::string(what) + " outside 0..4080");
+  static int32_t Checked(int32_t v, const char* what, int32_t top = kMaxValue) {
+    if (v < 0 || v > top) throw std::invalid_argument(std::string(what) + " outside 0.." + std::to_string(top));
     return v;
   }
 
@@ -109,7 +116,9 @@ class Ht2KernelHarness {
   void SetLevels(const std::function<int32_t(int32_t slot, int32_t set, int32_t grey)>& level) {
     for (int32_t s = 0; s < dithra::kEngineDotSlots; ++s) {
       for (int32_t set = 0; set < dithra::kDotTableSets; ++set) {
-        for (int32_t g = 0; g < 256; ++g) engine_->tables.greyLevelTables[s][set][g] = Checked(level(s, set, g), "level");
+        for (int32_t g = 0; g < 256; ++g) {
+          engine_->tables.greyLevelTables[s][set][g] = Checked(level(s, set, g), "level", kMaxLevel);
+        }
       }
     }
   }
@@ -119,7 +128,9 @@ class Ht2KernelHarness {
       for (int32_t set = 0; set < dithra::kDotTableSets; ++set) {
         for (int32_t g = 0; g < 256; ++g) {
           const std::array<int32_t, 3> v = values(s, set, g);
-          for (int32_t k = 0; k < 3; ++k) engine_->tables.greyDotTables[s][set][3 * g + k] = Checked(v[k], "threshold");
+          for (int32_t k = 0; k < 3; ++k) {
+            engine_->tables.greyDotTables[s][set][3 * g + k] = Checked(v[k], "threshold", kMaxThreshold);
+          }
         }
       }
     }

@@ -22,7 +22,7 @@ struct Tables {
 void CheckScale(const int32_t* table) {
   for (int32_t r = 0; r < dithra::kDotRows; ++r) {
     const int32_t* row = table + 3 * r;
-    if (row[0] < 0 || row[1] < 0 || row[2] < 0 || row[0] + row[1] + row[2] > dithra::kDotTop) __builtin_trap();
+    if (row[0] < 0 || row[1] < 0 || row[2] < 0 || row[0] + row[1] + row[2] > dithra::kDotRowMax) __builtin_trap();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/halftone/dot_tables/dot_table_block.h"
@@ -112,8 +113,14 @@ TEST_F(EngineDotTablesTest, ValuesTheKernelsCannotCompareAreRefused) {
          s.width = 16;
          s.inks[1].cell = [](int32_t, int32_t row) { return row == 7 ? -1 : 0; };
        }},
-      {"running sum past 4080",
+      {"a row past the full scale (258 of 255)",
        [](DotTableSpec& s) { s.inks[1].cell = [](int32_t, int32_t row) { return row == 9 ? 86 : 0; }; }},
+      {"a row far beyond one dot (6800 of 4095)",
+       [](DotTableSpec& s) {
+         s.width = 16;
+         s.extraBits = 4;
+         s.inks[1].cell = [](int32_t column, int32_t row) { return row == 9 ? 2266 + (column > 0) : 0; };
+       }},
       {"rows 256", [](DotTableSpec& s) { s.rows = 256; }},
   };
   for (const Row& row : rows) {
@@ -125,6 +132,47 @@ TEST_F(EngineDotTablesTest, ValuesTheKernelsCannotCompareAreRefused) {
     spec.cell = spec.inks[1].cell;
     EXPECT_EQ(LoadV3(spec), kBadData);
   }
+}
+
+// A row whose stored values add up to the block's full scale (8 + extra
+// bits all set) is one dot in every version and shift mode, whatever its
+// three converted values add up to: 4080, or 4081 at 12 bits, by division;
+// 4080 to 4095 by the shift. One more than the full scale is refused.
+TEST_F(EngineDotTablesTest, RowsAtTheBlocksFullScaleLoadInEveryMode) {
+  for (uint32_t version : {3u, 4u}) {
+    for (int16_t extra = 0; extra <= 4; ++extra) {
+      for (int16_t rescale : {0, 1}) {
+        SCOPED_TRACE("version " + std::to_string(version) + ", extra bits " + std::to_string(extra) +
+                     (rescale ? ", rescaled" : ", shifted"));
+        const int32_t full = (256 << extra) - 1;
+        DotTableSpec spec = dithra_test::InkSet9Block();
+        spec.version = version;
+        spec.width = extra == 0 ? 8 : 16;
+        spec.extraBits = extra;
+        spec.rescale = rescale;
+        const fixtures::DotCell cell = fixtures::FullScaleRows(extra);
+        auto use = [&spec](const fixtures::DotCell& c) {
+          spec.cell = c;
+          for (fixtures::DotInkSpec& ink : spec.inks) ink.cell = c;
+        };
+        auto load = [&]() { return version == 4 ? LoadV4(spec) : LoadV3(spec); };
+        use(cell);
+        ASSERT_EQ(load(), kOk);
+        const int32_t* row = (version == 4 ? t->sets[InkSlotMap(5)][1] : t->area[0]) + 3 * 300;
+        for (int32_t c = 0; c < 3; ++c) {
+          const int32_t v = cell(c, 300);
+          EXPECT_EQ(row[c], rescale ? (v * 4080 + full / 2) / full : v << (4 - extra)) << c;
+        }
+        EXPECT_EQ(row[0] + row[1] + row[2], rescale ? (extra == 4 ? 4081 : 4080) : full << (4 - extra));
+        use([cell](int32_t c, int32_t r) { return cell(c, r) + (c == 2 && r == 300); });
+        EXPECT_EQ(load(), kBadData);
+      }
+    }
+  }
+  // The stored (1494, 867, 1734) of a 12-bit block, divided: (1489, 864, 1728).
+  EXPECT_EQ(fixtures::FullScaleRows(4)(0, 0), 1494);
+  EXPECT_EQ(fixtures::FullScaleRows(4)(1, 0), 867);
+  EXPECT_EQ(fixtures::FullScaleRows(4)(2, 0), 1734);
 }
 
 TEST_F(EngineDotTablesTest, Version3CellsAndWeightsBoundedByTheBlock) {

@@ -127,6 +127,12 @@ uint32_t BeginHt2Band(HtEngine2& e, Ht2SetRewrite rewrite, Ht2Frame* f) {
   return kOk;
 }
 
+void Ht2DrawEmptyLineNoise(HtEngine2& e, bool diffused) {
+  if (!diffused) return;
+  constexpr int32_t kDiffusedInks = 3;  // output inks 4, 5 and 6
+  for (int32_t k = 0; k < kDiffusedInks; ++k) NextRandom(&e.random);
+}
+
 Ht2Head PlaceHt2Head(uint32_t bitOffset, uint32_t xStart, const int32_t pattern[kPatternLength]) {
   const int32_t x = static_cast<int32_t>(xStart);
   if (bitOffset == 0) return {false, x, 0, 0};

@@ -94,6 +94,11 @@ using Ht2SetRewrite = void (*)(HtEngine2& e);
 // `rewrite` when the line lies on a ramp), then ClearErrorRows.
 uint32_t BeginHt2Band(HtEngine2& e, Ht2SetRewrite rewrite, Ht2Frame* f);
 
+// An empty band (width 0) stops after those steps and writes nothing; the
+// routines of the diffused output inks 4, 5 and 6 (when `diffused`) would
+// each have drawn one noise value for their line without pairs, and draw it.
+void Ht2DrawEmptyLineNoise(HtEngine2& e, bool diffused);
+
 // Where the head leaves a band: whether it makes a pair (odd bitOffset) at
 // positions bitOffset - 1 and bitOffset, the x and word position the line
 // routines start from, and pairPhase.

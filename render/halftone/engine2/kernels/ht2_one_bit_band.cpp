@@ -20,6 +20,13 @@ uint32_t RunOneBitBand(HtEngine2& e, bool diffuseMiddleInks) {
   Ht2Frame f;
   uint32_t code = BeginHt2Band(e, RewriteLevelSet, &f);
   if (code != kOk) return code;
+  // An empty band writes nothing: past here its head could read a pixel
+  // outside it and its first byte would be stored back from the leading
+  // bits. Its diffused inks still draw their noise.
+  if (e.band.width == 0) {
+    Ht2DrawEmptyLineNoise(e, diffuseMiddleInks);
+    return kOk;
+  }
   const OneBitTables& tables = GetHt2OneBitTables();
   const Ht2BandFields& b = e.band;
   const Ht2Head head = PlaceHt2Head(b.bitOffset, b.xStart, f.pattern);

@@ -21,10 +21,15 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
   Ht2Frame f;
   uint32_t code = BeginHt2Band(e, RewriteDotTables, &f);
   if (code != kOk) return code;
-  // An empty band leaves everything as it was: past here its first byte
-  // would be stored back from the leading bits, and the diffused inks would
-  // draw their noise.
-  if (e.band.width == 0) return kOk;
+  const bool diffuse = e.mode == 1;
+  // An empty band writes nothing: past here its head could read a pixel
+  // outside it and its first byte would be stored back from the leading
+  // bits. Its diffused inks still draw their noise, as their routines do
+  // for a line without pairs, so later bands get the same noise.
+  if (e.band.width == 0) {
+    Ht2DrawEmptyLineNoise(e, diffuse);
+    return kOk;
+  }
   const DotCodeMasks masks = GetDotCodeMasks();
   const Ht2BandFields& b = e.band;
   const int16_t* cells = reinterpret_cast<const int16_t*>(e.tables.matrix.cells);
@@ -52,7 +57,6 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
   code = ConvertLinesToGrey(e, f.pairPhase, f.x, f.input);
   if (code != kOk) return code;
 
-  const bool diffuse = e.mode == 1;
   for (const int32_t k : kInkOrder) {
     const int32_t slot = kHt2InkSlot[k];
     Ht2InkLine line;

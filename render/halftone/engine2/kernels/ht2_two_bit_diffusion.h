@@ -21,6 +21,16 @@ namespace dithra {
 
 constexpr int32_t kHt2Dot = 4080;
 
+// The pass's level threshold, diffusionThresholds[sum >> 6]. Four pixels of
+// one dot each sum to 16320 at most, but rows of 12-bit values at full scale
+// give 4095 a pixel and the expansion between two of them may round up to
+// 4096: four of those (16384) take the last entry, not one past the table.
+inline int32_t Ht2LevelThreshold(const int32_t* curve, int32_t sum) {
+  constexpr int32_t kLast = 255;
+  const int32_t i = sum >> 6;
+  return curve[i < kLast ? i : kLast];
+}
+
 // The values a pass carries from pair to pair within one call.
 struct Ht2PassState {
   int32_t ah = 0;  // ahead: taken by the next pair
@@ -53,7 +63,7 @@ struct Ht2PassPair {
   int32_t* e;        // the pass's row at the pair's x
   int32_t v[4];      // the pass's thresholds of pixels 0..3
   int32_t sum;
-  int32_t t;         // diffusionThresholds[sum >> 6]
+  int32_t t;         // Ht2LevelThreshold(diffusionThresholds, sum)
   uint32_t noise;
   int32_t r;         // (noise AND 31) x 32 + 192
   uint32_t* codes;   // pixel j at bits 2j
@@ -264,7 +274,7 @@ void Ht2DiffuseInkLine(HtEngine2& e, const Ht2InkLine& a) {
     q.v[2] = t2[1];
     q.v[3] = t3[1];
     q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
-    q.t = curve[q.sum >> 6];
+    q.t = Ht2LevelThreshold(curve, q.sum);
     q.noise = noise.Next(17);
     q.r = static_cast<int32_t>(q.noise & 31u) * 32 + 192;
     Ratio::template Pass<false>(medium, q);
@@ -274,7 +284,7 @@ void Ht2DiffuseInkLine(HtEngine2& e, const Ht2InkLine& a) {
     q.v[2] = t2[0];
     q.v[3] = t3[0];
     q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
-    q.t = curve[q.sum >> 6];
+    q.t = Ht2LevelThreshold(curve, q.sum);
     q.noise = noise.Next(9);
     q.r = static_cast<int32_t>(q.noise & 31u) * 32 + 192;
     Ratio::template Pass<true>(small, q);

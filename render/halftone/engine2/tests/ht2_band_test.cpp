@@ -1,16 +1,22 @@
 // The band entry: the tests of a band in their order, the kernel chosen by
-// depth and ratio, and what a refused band leaves.
+// depth and ratio, and what a refused band leaves: its fields, whose line
+// the next band takes as the previous one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/engine2/tests/engine2_world.h"
+#include "testing/harness/dithra/ht2_kernel_harness.h"
 
 namespace dithra {
 namespace {
 
 using dithra_test::Engine2World;
+using dithra_test::Ht2KernelHarness;
+using dithra_test::Rgb4;
 
 // What the recording kernel saw.
 struct Seen {
@@ -165,19 +171,49 @@ TEST(Ht2Band, OneLineBandsReadTheirLineTwice) {
   EXPECT_EQ(world.engine->band.inLines, nullptr);  // the pair lived only for the call
 }
 
-TEST(Ht2Band, ARefusedBandLeavesTheLastAcceptedOne) {
+TEST(Ht2Band, ARefusedBandIsStoredAndBecomesTheNextOnesPreviousLine) {
   Engine2World world;
   world.Load();
   world.engine->kernel = RecordingKernel;
   Lines lines;
   g_seen = Seen();
   ASSERT_EQ(Ht2Band(*world.engine, Band(lines, 0, 100, 2, 0, 10)), kOk);
-  EXPECT_EQ(Ht2Band(*world.engine, Band(lines, 0, 100, 3, 0, 12)), kBadArgument);
-  EXPECT_EQ(world.engine->band.lineY, 10);
-  EXPECT_EQ(world.engine->band.lineCount, 2u);
+  EXPECT_EQ(Ht2Band(*world.engine, Band(lines, 4, 90, 3, 0, 12)), kBadArgument);
+  EXPECT_EQ(world.engine->band.lineY, 12u);
+  EXPECT_EQ(world.engine->band.prevLineY, 10u);
+  EXPECT_EQ(world.engine->band.lineCount, 3u);
+  EXPECT_EQ(world.engine->band.xEnd, 94u);
+  EXPECT_EQ(world.engine->band.inLines, nullptr);  // no pair is made for a refused band
   ASSERT_EQ(Ht2Band(*world.engine, Band(lines, 0, 100, 2, 0, 14)), kOk);
-  EXPECT_EQ(g_seen.prevLineY, 10);
+  EXPECT_EQ(g_seen.prevLineY, 12);
   EXPECT_EQ(g_seen.calls, 2);
+}
+
+// The error rows after accepted lines 10 and 11, a refused band at 12 and
+// an accepted one at 14: line 14 follows the refused 12 closely enough, so
+// the errors the first band left are kept (a band 4 lines after the last
+// accepted one would clear them all).
+TEST(Ht2Band, ErrorRowsOutliveARefusedBandInBetween) {
+  Ht2KernelHarness h(64, 1, 0, 2, 0);
+  h.SetDotTables([](int32_t, int32_t, int32_t g) { return std::array<int32_t, 3>{8 * g, 4 * g, 0}; });
+  const auto grey = [](int32_t, int64_t) { return Rgb4{100, 100, 100, 0}; };
+  h.SetBand(0, 64, 2, 10, 0, grey);
+  ASSERT_EQ(h.Run(), kOk);
+  const std::vector<int32_t> left = h.ErrorRow(4, 0);
+  Ht2BandArgs refused = h.args();
+  refused.lineCount = 3;
+  refused.y = 12;
+  ASSERT_EQ(Ht2Band(h.engine(), refused), kBadArgument);
+  h.SetBand(0, 4, 1, 14, 0, grey);
+  ASSERT_EQ(h.Run(), kOk);
+  // The band of four pixels at 14 reaches no further than x 14.
+  const std::vector<int32_t> now = h.ErrorRow(4, 0);
+  bool any = false;
+  for (int32_t x = 32; x < 64; ++x) {
+    EXPECT_EQ(now[x], left[x]) << x;
+    any = any || left[x] != 0;
+  }
+  EXPECT_TRUE(any);
 }
 
 TEST(Ht2Band, TwoBitBandsReachTheirRatiosDrivers) {

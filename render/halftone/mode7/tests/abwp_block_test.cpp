@@ -200,6 +200,27 @@ TEST_F(AbwpLoadTest, TheTopCurveValuesReadTheLastRowOnly) {
   EXPECT_EQ(s->record.ink.inkCurves[0], static_cast<uint16_t>(65500.0 * (65535 - 3000) / 65535));
 }
 
+// Id rows 1..3 exist whatever id_row says: the text gave one, and record 2
+// is a row of zeros, so the reference target is 0 and the caller's 56 is
+// far from it: d = 56, limited to 8, column 4.
+TEST_F(AbwpLoadTest, AnIdRowTheTextDidNotGiveIsZero) {
+  s->icData.mode.numbers[0] = 2;
+  for (int32_t k = 0; k < 8; ++k) s->cwRecords.records[1][k] = cw;
+  ASSERT_EQ(Load(shifted), kOk);
+  EXPECT_EQ(s->record.ink.inkCurves[0], static_cast<uint16_t>(1000.0 * (65535 - 4000) / 65535));
+}
+
+// |d| equal to the range replaces the value: the test is |d| >= range.
+TEST_F(AbwpLoadTest, ADeltaOfExactlyTheRangeReplaces) {
+  s->icData.defaults[4] = 6;  // d = 56 - 50 = 6
+  ASSERT_EQ(Load(shifted), kOk);
+  EXPECT_EQ(s->record.ink.inkCurves[0], static_cast<uint16_t>(1000.0 * (65535 - 3000) / 65535));
+  SetUp();
+  s->icData.defaults[4] = 7;
+  ASSERT_EQ(Load(shifted), kOk);
+  EXPECT_EQ(s->record.ink.inkCurves[0], 1000);
+}
+
 TEST_F(AbwpLoadTest, RefusedSetUps) {
   struct Row {
     const char* name;
@@ -207,7 +228,8 @@ TEST_F(AbwpLoadTest, RefusedSetUps) {
     Block block;
   } rows[] = {
       {"six inks", [](Mode7Separation& m) { m.icData.inkNum = 6; }, shifted},
-      {"id record 2 of 1", [](Mode7Separation& m) { m.icData.mode.numbers[0] = 2; }, shifted},
+      {"id record 4", [](Mode7Separation& m) { m.icData.mode.numbers[0] = 4; }, shifted},
+      {"id record 0", [](Mode7Separation& m) { m.icData.mode.numbers[0] = 0; }, shifted},
       {"pair 9", [](Mode7Separation& m) { m.icData.pairSecond[4] = 9; }, shifted},
       {"negative pair", [](Mode7Separation& m) { m.icData.pairFirst[4] = -1; }, shifted},
       {"step 0", [](Mode7Separation& m) { m.icData.defaults[0] = 0; }, shifted},

@@ -91,6 +91,12 @@ TEST(IcData7, TextCases) {
        Text().Set(kModeRow, "* * single n 5 &").Insert(kModeRow + 1, "720 720 dual a 1 m 2 n 3 &"), kOk},
       {"single row with a seventh field", Text().Set(kModeRow, "720 720 single a 3 & x"), kBadData},
       {"single row ending early", Text().Set(kModeRow, "720 720 single a"), kOk},
+      {"a row of one field does not apply",
+       Text().Set(kModeRow, "720").Insert(kModeRow + 1, "720 720 single a 3 &"), kOk},
+      {"a row of one field alone", Text().Set(kModeRow, "*"), kBadData},
+      {"a matching row ending before its kind, then a full one",
+       Text().Set(kModeRow, "720 720").Insert(kModeRow + 1, "720 * dual a 1 m 2 n 3 &"), kOk},
+      {"a matching row ending before its kind, alone", Text().Set(kModeRow, "* 720"), kBadData},
       {"wrong rule letter", Text().Set(kModeRow, "720 720 single b 3 &"), kBadData},
       {"dual row", Text().Set(kModeRow, "720 * dual a 1 m 2 n 3 &"), kOk},
       {"dual row with an eleventh field", Text().Set(kModeRow, "720 720 dual a 1 m 2 n 3 & 4"), kBadData},
@@ -150,6 +156,14 @@ TEST(IcData7, SpecialLines) {
     ASSERT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->mode.hRes, kNoValue);
     EXPECT_EQ(p.state->mode.kind, kIcSingle);
+  }
+  {
+    SCOPED_TRACE("a matching row without a kind accepts nothing: the next row is read");
+    Parsed p = Parse(Text().Set(kModeRow, "720 720").Insert(kModeRow + 1, "* 720 dual a 1 m 2 n 3 &").Joined());
+    ASSERT_EQ(p.code, kOk);
+    EXPECT_EQ(p.state->mode.kind, kIcDual);
+    EXPECT_EQ(p.state->mode.hRes, kNoValue);
+    EXPECT_EQ(p.state->mode.numbers[2], 3);
   }
   {
     SCOPED_TRACE("bad version leaves the invalid flag");

@@ -230,6 +230,24 @@ TEST_F(Mode7Test, EndingAfterStage2StillScalesAndPacks) {
   EXPECT_EQ(workers.log, (std::vector<std::string>{"ReadParamItems"}));
 }
 
+TEST_F(Mode7Test, DensityScalingRoundsHalfUp) {
+  workers.paramNext = -1;
+  workers.density = 1536;
+  ThroughStage2();
+  // Level 10, code 4 (column 1): 161 x 1.5 = 241.5 becomes (247296 + 512) >> 10 = 242.
+  EXPECT_EQ(object->record.ink.inkCurves[10 * 8 + 5], 242);
+  // Level 10, code 2 (column 2): 162 x 1.5 = 243 exactly.
+  EXPECT_EQ(object->record.ink.inkCurves[10 * 8 + 0], 243);
+}
+
+TEST_F(Mode7Test, CurvesWithoutLevelsFinishUnpacked) {
+  workers.paramNext = -1;
+  ThroughStage2(ParameterBlock(16, 0));
+  EXPECT_EQ(next, -1);
+  EXPECT_EQ(object->stage, kStageDone);
+  EXPECT_EQ(object->record.ink.levelCount, 0);
+}
+
 TEST_F(Mode7Test, UnitDensityStillCapsAtTheEnginesTop) {
   workers.paramNext = -1;
   ThroughStage2(ParameterBlock(257));  // level 255 reaches 65535 + k
@@ -248,6 +266,8 @@ TEST_F(Mode7Test, FailuresKeepTheStage) {
   const Case cases[] = {
       {"selection without a row", 1, Text("//600\r\nx\r\nCMM-ID\r\n// n\r\n\r\n\r\n\r\n"), nullptr, kBadData},
       {"parameter block refused", 2, dithra_test::Block({{"rstp", dithra_test::Rstp(7)}}), nullptr, kBadData},
+      {"parameter block without an abwp section", 2, dithra_test::Block({{"rstp", dithra_test::Rstp(8)}}), nullptr,
+       kBadData},
       {"parameter items refused", 2, ParameterBlock(), [](RecordingWorkers& w) { w.paramCode = 512; }, 512},
       {"ic_data refused", 3, Text("zzz\n"), nullptr, kBadData},
       {"dot tables version 5", 4, DotTables(5), nullptr, kBadData},
@@ -294,8 +314,9 @@ TEST(PackInkCurves, RefusesWhatTheEngineCannotTake) {
       {"eight inks", 8, 256, 255, kOk},
       {"seven inks", 7, 256, 255, kBadData},
       {"code 11 missing", 8, 256, 11, kBadData},
-      {"no level", 8, 0, 255, kBadData},
-      {"negative levels", 8, -3, 255, kBadData},
+      {"no level: nothing to pack", 8, 0, 255, kOk},
+      {"negative levels: nothing to pack", 8, -3, 255, kOk},
+      {"no level, seven inks", 7, 0, 255, kBadData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,7 +328,11 @@ TEST(PackInkCurves, RefusesWhatTheEngineCannotTake) {
     }
     r->inkCount = c.inkCount;
     r->levelCount = c.levelCount;
+    for (size_t i = 0; i < kInkCurveValues; ++i) r->inkCurves[i] = static_cast<uint16_t>(i);
     EXPECT_EQ(PackInkCurves(*r), c.code);
+    if (c.levelCount < 1) {
+      for (size_t i = 0; i < kInkCurveValues; ++i) ASSERT_EQ(r->inkCurves[i], i);
+    }
   }
 }
 

@@ -120,6 +120,12 @@ TEST(SelectionTable7, HeaderRulesForOutBitAndInkSet) {
                                        "OUT_BIT Micro ink_set",
        "5 6 7 8 ED GREY8 MATTE 0 720 720 2 M X", kBadData},
       {"ink_set without OUT_BIT", "CMM-ID ink_set", "5 X", kBadData},
+      {"ink_set at index 1, OUT_BIT at 0",
+       "OUT_BIT ink_set CMM-ID INK-ID SMB-ID ozar_dither Halftone DocType media subType H-RES V-RES",
+       "2 X 5 6 7 8 ED GREY8 MATTE 0 720 720", kOk},
+      {"ink_set at index 1, OUT_BIT after it",
+       "CMM-ID ink_set OUT_BIT INK-ID SMB-ID ozar_dither Halftone DocType media subType H-RES V-RES",
+       "5 X 2 6 7 8 ED GREY8 MATTE 0 720 720", kBadData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,10 +134,15 @@ TEST(SelectionTable7, HeaderRulesForOutBitAndInkSet) {
 }
 
 TEST(SelectionTable7, InkSetInColumnZeroIsEmptied) {
-  Outcome o = Parse(Table({"X 5 6 7 8 ED GREY8 MATTE 0 720 720 2"},
-                          "ink_set CMM-ID INK-ID SMB-ID ozar_dither Halftone DocType media subType H-RES V-RES OUT_BIT"));
-  ASSERT_EQ(o.code, kOk);
-  EXPECT_STREQ(o.choice.inkSet, "");
+  // Whatever its length: a text of 16 characters there is not refused.
+  for (const char* text : {"X", "ABCDEFGHIJKLMNOP"}) {
+    SCOPED_TRACE(text);
+    const std::string header =
+        "ink_set CMM-ID INK-ID SMB-ID ozar_dither Halftone DocType media subType H-RES V-RES OUT_BIT";
+    Outcome o = Parse(Table({std::string(text) + " 5 6 7 8 ED GREY8 MATTE 0 720 720 2"}, header));
+    ASSERT_EQ(o.code, kOk);
+    EXPECT_STREQ(o.choice.inkSet, "");
+  }
 }
 
 TEST(SelectionTable7, WithoutACmmIdColumnFieldZeroIsTheCmmIdOnly) {

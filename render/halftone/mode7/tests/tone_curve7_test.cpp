@@ -292,10 +292,15 @@ TEST(TotalInk, AMissingCodeIsRefusedOnlyWhenScalingIsNeeded) {
 }
 
 TEST(ToneCurve, WithoutALimitNothingIsStripped) {
-  auto r = Curves();
-  double ramp[kRampSize];
-  ASSERT_EQ(BuildToneCurve(kNeutral, ramp, *r), kOk);
-  EXPECT_EQ(r->inkCurves[255 * 8 + 0], 255 * 2);
+  // No "inkd" section (0), or a negative limit that no curve could meet.
+  for (int32_t limit : {0, -5}) {
+    SCOPED_TRACE(limit);
+    auto r = Curves();
+    r->inkd[12] = limit;
+    double ramp[kRampSize];
+    ASSERT_EQ(BuildToneCurve(kNeutral, ramp, *r), kOk);
+    EXPECT_EQ(r->inkCurves[255 * 8 + 0], 255 * 2);
+  }
 }
 
 // FNV-1a over bytes.

@@ -119,6 +119,34 @@ TEST_P(OneBitKernels, LinesAtOrBeyondTheLastBoundFail) {
   }
 }
 
+// A band of no pixel writes nothing, not even the first byte in front of
+// its place (whatever bitOffset it starts at); the diffused inks' routines
+// (output inks 4, 5 and 6 in mode 1 at 2:1) still draw their noise.
+TEST_P(OneBitKernels, AnEmptyBandWritesNothingButDrawsTheDiffusedInksNoise) {
+  for (const uint32_t mode : {1u, 3u}) {
+    if (mode == 1 && GetParam() == 0) continue;  // 1:1 runs in mode 3 only
+    for (uint32_t bitOffset = 0; bitOffset < 8; ++bitOffset) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", bitOffset " + std::to_string(bitOffset));
+      Ht2KernelHarness h(64, mode, GetParam());
+      h.SetBand(9, 0, 2, 4, bitOffset, [](int32_t, int64_t) { return Grey(255); }, 0x5C);
+      RandomState expected = h.engine().random;
+      if (mode == 1) {
+        for (int32_t ink = 4; ink <= 6; ++ink) NextRandom(&expected);
+      }
+      ASSERT_EQ(h.Run(), kOk);
+      for (int32_t k = 0; k < 8; ++k) {
+        for (int32_t l = 0; l < 2; ++l) EXPECT_EQ(h.Plane(k, l), std::vector<uint8_t>(h.planeBytes(), 0x5C));
+      }
+      EXPECT_TRUE(h.GuardsIntact());
+      const RandomState& now = h.engine().random;
+      EXPECT_EQ(now.s0, expected.s0);
+      EXPECT_EQ(now.s1, expected.s1);
+      EXPECT_EQ(now.s2, expected.s2);
+      EXPECT_EQ(now.s3, expected.s3);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, OneBitKernels, testing::Values(0u, 1u),
                          [](const testing::TestParamInfo<uint32_t>& i) {
                            return i.param == 0 ? "Ratio11" : "Ratio21";

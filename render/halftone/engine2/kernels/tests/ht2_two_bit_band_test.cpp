@@ -1,9 +1,10 @@
 // The two-bit band drivers against their plain transcription over random
 // bands (spans, bitOffset 0..3, interleave 0, 1, 3, 7, 15, one or two lines,
 // runs of lines with skips and sixteenth lines, modes 1 and 3, edges and
-// vertical ramps, monotone tables within 0..4080, random matrices), and
-// bands whose only pixel the head takes, ending on each zone's start and at
-// the line's end, in modes 1 and 3 at every ratio.
+// vertical ramps, monotone tables within 0..4080, random matrices, empty
+// bands among them), bands whose only pixel the head takes, ending on each
+// zone's start and at the line's end, in modes 1 and 3 at every ratio; and
+// what an empty band leaves at every bitOffset.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/engine2/kernels/tests/two_bit_band_transcription.h"
+#include "render/halftone/support/random_state.h"
+#include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/ht2_kernel_harness.h"
 
 namespace ht2_test {
@@ -166,7 +169,7 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
       if (code == 1) bitOffset &= 2;
       if (code >= 3) bitOffset = 0;
       const uint32_t xStart = static_cast<uint32_t>(g.Int(0, static_cast<int32_t>(lineWidth) - 1) / align * align);
-      const uint32_t width = static_cast<uint32_t>(g.Int(bitOffset & 1 ? 1 : 0, static_cast<int32_t>(lineWidth - xStart)));
+      const uint32_t width = static_cast<uint32_t>(g.Int(0, static_cast<int32_t>(lineWidth - xStart)));
       const int32_t flat = g.Int(0, 255);
       std::vector<Rgb4> pixels(2 * (lineWidth + 8));
       for (Rgb4& p : pixels) {
@@ -215,6 +218,35 @@ TEST_P(Ht2TwoBitBandOracle, ALeadInPixelAloneWalksNoZone) {
                 },
                 fill);
       ASSERT_NO_FATAL_FAILURE(RunBoth(h, o, fill));
+    }
+  }
+}
+
+// A band of no pixel: each line routine still runs, over no pair, and each
+// diffused ink's routine (output inks 4, 5 and 6 in mode 1) draws its one
+// noise value; nothing is written, not even the first byte in front of the
+// band's place.
+TEST_P(Ht2TwoBitBandOracle, AnEmptyBandWritesNothingButDrawsTheDiffusedInksNoise) {
+  for (const uint32_t mode : {1u, 3u}) {
+    for (uint32_t bitOffset = 0; bitOffset < 4; ++bitOffset) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", bitOffset " + std::to_string(bitOffset));
+      Ht2KernelHarness h(64, mode, GetParam().ratioClass, 2, 0);
+      dithra::HtEngine2& e = h.engine();
+      const uint8_t fill = 0x5C;
+      h.SetBand(9, 0, 2, 4, bitOffset, [](int32_t, int64_t col) { return Rgb4{uint8_t(col), 200, 40, 0}; }, fill);
+      dithra::RandomState expected = e.random;
+      if (mode == 1) {
+        for (int32_t ink = 4; ink <= 6; ++ink) dithra::NextRandom(&expected);
+      }
+      ASSERT_EQ(h.Run(), dithra::kOk);
+      for (int32_t k = 0; k < 8; ++k) {
+        for (int32_t l = 0; l < 2; ++l) EXPECT_EQ(h.Plane(k, l), std::vector<uint8_t>(h.planeBytes(), fill));
+      }
+      EXPECT_TRUE(h.GuardsIntact());
+      EXPECT_EQ(e.random.s0, expected.s0);
+      EXPECT_EQ(e.random.s1, expected.s1);
+      EXPECT_EQ(e.random.s2, expected.s2);
+      EXPECT_EQ(e.random.s3, expected.s3);
     }
   }
 }

@@ -189,6 +189,26 @@ TEST_P(Ht2TwoBitDiffusion, FullBlocksAndLargeDotsStay) {
   }
 }
 
+// Rows at a 12-bit full scale give a pixel up to 4095 (4096 where the
+// expansion between two rows rounds up): a block of four such small
+// thresholds sums to 16384 and takes the last level threshold, here far
+// above anything the pass carries, so no small dot is set.
+TEST_P(Ht2TwoBitDiffusion, BlocksBeyondFourDotsTakeTheLastLevelThreshold) {
+  const Diffusion& d = GetParam();
+  LineRig rig(96);
+  FlatTables(rig, 4096, 0, 0);
+  FlatCurve(rig, 0);
+  rig.curve()[255] = 1 << 24;
+  rig.ResetRows(0);
+  OneLine(rig, 16, 7);
+  d.routine(rig.engine(), rig.Line(1, 0));
+  for (int32_t p = 0; p < 16; ++p) {
+    EXPECT_EQ(CodeAt(rig.out(0), p), 0u) << p;
+    EXPECT_EQ(CodeAt(rig.out(1), p), 0u) << p;
+  }
+  EXPECT_TRUE(rig.RowCanariesIntact());
+}
+
 // A lone dot reaches x - 9 .. x + 10 (1:1, sum 100, q = 0), x - 11 .. x + 16
 // (2:1, sum 50) and x - 17 .. x + 18 (4:1, sum 50), and no further.
 TEST_P(Ht2TwoBitDiffusion, ReachOfALoneDot) {

@@ -172,14 +172,24 @@ inline uint32_t RunTwoBitBand(Engine& e, const BandIn& b) {
   const int32_t* pattern = kPattern[e.interleaveCode & 15];
   static const int kSlot[8] = {1, 2, 3, 0, 4, 5, 6, 7};
 
+  // An empty band: its head and its lines' tails would store the first
+  // byte of every plane line, in front of the band's place, where the
+  // engine writes nothing. The rule runs on scratch planes, so that all it
+  // leaves elsewhere (the noise its diffused inks draw, the error rows) is
+  // the rule's.
+  std::vector<uint8_t> scratch[2];
+  std::vector<uint8_t>* planes[2] = {b.out[0], b.out[1]};
+  if (b.width == 0) {
+    for (int l = 0; l < 2; ++l) {
+      scratch[l] = *b.out[l];
+      planes[l] = &scratch[l];
+    }
+  }
   // Plane line of ink k, band line l (line 1 = line 0 for one line).
   auto plane = [&](int k, int l) -> uint8_t* {
     const int line = b.lineCount == 2 ? l : 0;
-    return b.out[line]->data() + b.stride * k;
+    return planes[line]->data() + b.stride * k;
   };
-
-  // An empty band writes nothing (its zones could reach back before it).
-  if (b.width == 0) return 0;
 
   // Head.
   uint32_t words[16] = {};
