@@ -3,7 +3,8 @@
 // progress stand-in's job queue: another instance's job request, the job
 // buttons reaching the meter, the close button by button set, the extra
 // button's printer commands and spooler cancel, a second double-sided wait
-// while the prompt is open, and the trouble-shooting aid's utilities.
+// while the prompt is open, the system menu's version dialog, and the
+// trouble-shooting aid's utilities.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/resource_string.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/progress/tests/progress_world.h"
 #include "monitor/core/registry/registry_key.h"
@@ -268,6 +270,31 @@ TEST_F(DetailCommandsTest, ASecondDoubleSidedWaitWhileThePromptIsOpenReturns) {
   ::PostMessageW(detail.prompt, WM_COMMAND, IDC_DOUBLE_SIDES_CANCEL, 0);
   EXPECT_TRUE(window::WaitUntil([&] { return detail.waitDepth == 0; }, kJobMs));
   EXPECT_FALSE(DoubleSidesPromptRunning());
+  Close(detail, *call);
+}
+
+// The item the window adds to its system menu opens the version dialog
+// over the window, which waits, disabled, until the user closes it; the
+// command arrives with or without the low four bits the system keeps.
+TEST_F(DetailCommandsTest, SystemMenuItemOpensTheVersionDialog) {
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  HMENU menu = ::GetSystemMenu(detail.hWnd, FALSE);
+  ASSERT_NE(menu, nullptr);
+  wchar_t item[80] = {};
+  ::GetMenuStringW(menu, IDM_VERSION_FIRST, item, 80, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(item), common::ResourceString(texts_, IDS_VERSION_MENU_ITEM));
+  for (WPARAM command : {WPARAM{IDM_VERSION_FIRST}, WPARAM{IDM_VERSION_FIRST + 5}}) {
+    SCOPED_TRACE(command);
+    ::PostMessageW(detail.hWnd, WM_SYSCOMMAND, command, 0);
+    HWND version = window::FindTopWindow(L"#32770", L"Version information", call->threadId());
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(::GetWindow(version, GW_OWNER), detail.hWnd);
+    EXPECT_TRUE(window::WaitUntil([&] { return window::IsShown(version); }));
+    EXPECT_FALSE(window::IsEnabledWindow(detail.hWnd));
+    ::PostMessageW(version, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(window::WaitUntil([&] { return !::IsWindow(version) && window::IsEnabledWindow(detail.hWnd); }));
+  }
   Close(detail, *call);
 }
 
