@@ -1,5 +1,6 @@
 // CTipView: a rotating tip (318) with its icon (319), the help button of
-// the tip on screen (320) and the switch that shows or hides tips (317).
+// the tip on screen (320) and the switch that shows or hides tips (317),
+// checked while tips are shown.
 // Band 379 to 382; the progress view's job buttons lie in it and move with
 // it. Tips change every 15 seconds on timer 1 of control 318.
 #pragma once
@@ -62,6 +63,7 @@ class CTipView : public CBaseView {
 
   void StartTimer();
   void StopTimer();
+  void CheckSwitch() const;
   void ShowCurrentTip();
 
   TipList tips_;

@@ -1,9 +1,9 @@
 // The view container on the house library's status window template in a
 // plain test dialog: the views each window type shows, the buttons of a
 // status per type, the caption of a minimized progress window, the hidden
-// progress type staying hidden, the tips switch kept in the printer's key,
-// and the window as the user sees it (golden images: popup error, detail,
-// progress).
+// progress type staying hidden, the tips switch kept in the printer's key
+// and checked as it says, and the window as the user sees it (golden
+// images: popup error, detail, progress).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -175,8 +175,10 @@ TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
   view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
   view_.ToggleTips(true);
   const int shown = view_.Height();
+  EXPECT_EQ(::SendMessageW(status_.Item(IDC_TIPS_SWITCH), BM_GETCHECK, 0, 0), BST_CHECKED);
   view_.ToggleTips(false);
   EXPECT_LT(view_.Height(), shown);
+  EXPECT_EQ(::SendMessageW(status_.Item(IDC_TIPS_SWITCH), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   RECT r{};
   ::GetWindowRect(status_.dialog(), &r);
   EXPECT_EQ(r.bottom - r.top, view_.Height());
@@ -190,6 +192,7 @@ TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
   CDialogView again;
   ASSERT_EQ(again.Initialize(second.dialog(), second.module(), L"RKVTEST1.DAT", L"RKV-T100", L"", L"LPT1:"), 1);
   EXPECT_EQ(again.Tips().GetTipsShown(), 1);
+  EXPECT_EQ(::SendMessageW(second.Item(IDC_TIPS_SWITCH), BM_GETCHECK, 0, 0), BST_CHECKED) << "as it was left";
   again.Uninitialize();
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
 }
