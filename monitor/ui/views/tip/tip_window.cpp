@@ -111,6 +111,9 @@ int CTipView::EnableWindow(int enable) {
 }
 
 int CTipView::ShowWindow(int show) {
+  // The line goes with the band: left where the template puts it, it would
+  // cross the bands that other layouts lay out there.
+  ShowItem(IDC_TIP_LINE, show != 0);
   ShowItem(IDC_TIPS_SWITCH, show != 0);
   for (int id : kTipControls) ShowItem(id, show && tipsShown_);
   if (show) {

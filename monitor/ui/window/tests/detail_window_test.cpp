@@ -88,7 +88,10 @@ class DetailTest : public pellark_test::StatusWindowFixture {
     texts_ = GetMonitorContext().GetResourceModule();
     ASSERT_NE(texts_, nullptr);
     controls::RegisterControlClasses(texts_, 12);
-    CRegistryKey key(HKEY_CURRENT_USER, printerKey_.c_str(), false);
+    // No position stored by an earlier test or run: each test sees the one
+    // its own window stores.
+    CRegistryKey key(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key.IsOpen());
     key.DeleteValue(L"PopupPOSX");
     key.DeleteValue(L"PopupPOSY");
   }
