@@ -108,10 +108,13 @@ TEST_F(Languages, StatusWindowTemplateHoldsEveryControlInBandOrder) {
     EXPECT_LT(Top(dialog, IDC_MARK_INK), Top(dialog, IDC_MARK_BUTTONS));
     EXPECT_LT(Top(dialog, IDC_MARK_BUTTONS), Top(dialog, IDC_MARK_INK_DETAIL));
     EXPECT_LT(Top(dialog, IDC_MARK_BUTTONS), Top(dialog, IDC_MARK_TANK_END));
-    EXPECT_LE(Top(dialog, IDC_MARK_TANK_END), Top(dialog, IDC_MARK_TIPS));
+    // The button band begins at the tank band's anchor too: the window lays
+    // it out below the tank band.
+    EXPECT_LT(Top(dialog, IDC_MARK_BUTTONS), Top(dialog, IDC_MARK_TIPS));
     EXPECT_LT(Top(dialog, IDC_MARK_TIPS), Top(dialog, IDC_MARK_PROGRESS));
-    // The job buttons lie in the tip band, the ink order button in the button band.
-    EXPECT_LT(Top(dialog, IDC_JOB_PAUSE), Top(dialog, IDC_MARK_PROGRESS));
+    // The job buttons lie in the tip band above the tip text (shown with
+    // tips hidden too), the ink order button in the button band.
+    EXPECT_LT(Top(dialog, IDC_JOB_PAUSE), Top(dialog, IDC_TIP_TEXT));
     EXPECT_GT(Top(dialog, IDC_JOB_PAUSE), Top(dialog, IDC_MARK_TIPS));
     EXPECT_GT(Top(dialog, IDC_INK_ORDER), Top(dialog, IDC_MARK_BUTTONS));
     EXPECT_LT(Top(dialog, IDC_INK_ORDER), Top(dialog, IDC_MARK_TIPS));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "monitor/core/launch/param_block.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 namespace {
@@ -165,6 +166,8 @@ std::wstring TroubleAidOption(int type) {
       return std::wstring();
   }
 }
+
+bool OpensVersionDialog(uintptr_t command) { return (command & ~uintptr_t{0xF}) == IDM_VERSION_FIRST; }
 
 bool IsProgramFile(const std::wstring& name) {
   static const wchar_t kSuffix[] = L".EXE";

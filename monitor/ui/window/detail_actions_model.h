@@ -75,6 +75,9 @@ const char* TroubleAidEntry(int type);
 std::wstring TroubleAidOption(int type);
 // True when the utility's file name ends in ".EXE" (any case).
 bool IsProgramFile(const std::wstring& name);
+// The system menu's command that opens the version dialog: the window's
+// item (912), the low four bits (the system's own) ignored, so 912 to 927.
+bool OpensVersionDialog(uintptr_t command);
 // The help context of the tips view opens help only when it is not negative.
 inline bool HelpContextOpens(int32_t context) { return context >= 0; }
 

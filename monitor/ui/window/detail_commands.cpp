@@ -1,7 +1,8 @@
 // CDetail's buttons: close or stop by the shown button set, the job's stop,
 // pause and cancel, the extra button's printer commands and spooler cancel,
 // tips and help, support, the trouble-shooting aid, the ink tank view, ink
-// ordering, the ink information dialog and the service-call message.
+// ordering, the ink information dialog and the service-call message; and
+// the system menu's version item.
 #include <windows.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "monitor/ui/dialogs/guide/guide_dialog.h"
 #include "monitor/ui/dialogs/launch_wait/launch_wait_dialog.h"
 #include "monitor/ui/dialogs/preferences/preferences_platform.h"
+#include "monitor/ui/dialogs/version/version_dialog.h"
 #include "monitor/ui/window/detail.h"
 #include "monitor/ui/window/detail_actions_model.h"
 
@@ -203,8 +205,16 @@ void CDetail::OnCommand(int id) {
   }
 }
 
-// The system menu's own items are the dialog manager's.
-void CDetail::OnSysCommand(WPARAM) {}
+// The item the window adds to its system menu opens the versions of the
+// monitoring components, over this window until the user closes them; the
+// menu's own items are the dialog manager's.
+void CDetail::OnSysCommand(WPARAM id) {
+  if (!OpensVersionDialog(id)) return;
+  CTraceScope trace(L"CDetail::OnSysCommand");
+  CVersionDlg version(hWnd);
+  version.hInstance = resources_;
+  version.DoModal();
+}
 
 void CDetail::OnServiceCall() {
   CRegistryKey key(HKEY_CURRENT_USER, kServiceCallKey, false, KEY_READ);

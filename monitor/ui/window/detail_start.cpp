@@ -150,9 +150,12 @@ BOOL CDetail::OnInitDialog() {
   ShowFirst(typeToShow);
   StartPollIntervals();
   StartGraceTimer(typeToShow);
-  {
-    const CBaseInfo info = GetMonitorContext().BaseInfo();
-    if (!printerKey_.empty()) CInkOrder(info).SetDisableState(printerKey_, 0);
+  if (!printerKey_.empty()) {
+    // The levels the first offer waits for (those not stored yet), and no
+    // offer held back from an earlier window.
+    CInkOrder order(GetMonitorContext().BaseInfo());
+    order.InitInkOrderLevel(printerKey_);
+    order.SetDisableState(printerKey_, 0);
   }
   if (!StartWorkers()) {
     EndWindow(IDCANCEL);

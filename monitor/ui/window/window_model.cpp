@@ -99,7 +99,9 @@ SizeMenu MenuAfterSize(bool minimized, int type) {
 StaticBrush BrushForStatic(int controlId) {
   static const int kWhite[] = {384, 307, 212, 311, 30602, 359, 360, 361, 362, 363, 364, 365, 366, 367,
                                30601, 300, 302, 301, 306, 318, 241, 319, 451, 453, 456, 462, 1900,
-                               1901, 1902, 1903, 1905, 1906, 1908};
+                               1901, 1902, 1903, 1905, 1906, 1908,
+                               // the tips switch, a check box, asks as a static does
+                               317};
   if (controlId == 388) return StaticBrush::kYellow;
   for (int id : kWhite) {
     if (id == controlId) return StaticBrush::kWhite;

@@ -64,7 +64,9 @@ BOOL CGuideDlg::OnInitDialog() {
   picture_.SetSize(kPictureWidth, kPictureHeight);
   ShowPage(page_);
   ::ShowWindow(hWnd, SW_SHOW);
-  return TRUE;
+  // The first page gave Next the focus: TRUE would make the dialog manager
+  // move it to the first tab stop (Close).
+  return FALSE;
 }
 
 void CGuideDlg::ShowPage(size_t index) {

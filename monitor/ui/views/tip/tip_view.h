@@ -1,7 +1,9 @@
 // CTipView: a rotating tip (318) with its icon (319), the help button of
-// the tip on screen (320) and the switch that shows or hides tips (317).
-// Band 379 to 382; the progress view's job buttons lie in it and move with
-// it. Tips change every 15 seconds on timer 1 of control 318.
+// the tip on screen (320) and the switch that shows or hides tips (317),
+// checked while tips are shown, under the band's line (216). Band 379 to
+// 382; the progress view's job buttons lie in it above the tip text, so
+// they stay in the band with tips hidden, and move with it. Tips change
+// every 15 seconds on timer 1 of control 318.
 #pragma once
 
 #include <windows.h>
@@ -62,6 +64,7 @@ class CTipView : public CBaseView {
 
   void StartTimer();
   void StopTimer();
+  void CheckSwitch() const;
   void ShowCurrentTip();
 
   TipList tips_;

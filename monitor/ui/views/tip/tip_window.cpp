@@ -46,6 +46,7 @@ int CTipView::Initialize(HWND dialog, HMODULE module, const ViewParameters* para
   LayoutFromMarkers(IDC_MARK_TIPS, IDC_MARK_PROGRESS);
   fullHeight_ = rect_.bottom - rect_.top;
   collapsedHeight_ = ScreenRect(Item(IDC_TIP_TEXT)).top - anchorTop;
+  CheckSwitch();
   ChangeNextTip();
   ShowCurrentTip();
   countdown_ = kTicksPerTip;
@@ -110,6 +111,9 @@ int CTipView::EnableWindow(int enable) {
 }
 
 int CTipView::ShowWindow(int show) {
+  // The line goes with the band: left where the template puts it, it would
+  // cross the bands that other layouts lay out there.
+  ShowItem(IDC_TIP_LINE, show != 0);
   ShowItem(IDC_TIPS_SWITCH, show != 0);
   for (int id : kTipControls) ShowItem(id, show && tipsShown_);
   if (show) {
@@ -144,6 +148,15 @@ void CTipView::SetTipsShown(int flag) {
   for (int id : kTipControls) {
     EnableItem(id, tipsShown_ && enabled_);
     ShowItem(id, tipsShown_ && visible_);
+  }
+  CheckSwitch();
+}
+
+void CTipView::CheckSwitch() const {
+  // The switch checks itself when clicked; set here, it also shows the
+  // state it was given (the stored one when the window opens).
+  if (HWND tipsSwitch = Item(IDC_TIPS_SWITCH)) {
+    ::SendMessageW(tipsSwitch, BM_SETCHECK, tipsShown_ ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 }
 

@@ -15,6 +15,8 @@ namespace {
 using namespace pellark;
 using fixtures::JobDataBlock;
 
+constexpr uintptr_t kSystemClose = 0xF060;  // SC_CLOSE, the system menu's own
+
 TEST(DetailActionsModel, RequestsOfAnotherInstance) {
   const std::vector<uint8_t> addJob = JobDataBlock({{10, u"4711"}, {11, u"3"}});
   struct Row {
@@ -160,6 +162,20 @@ TEST(DetailActionsModel, TroubleAidEntriesAndOptions) {
   EXPECT_FALSE(IsProgramFile(L"tool.dll"));
   EXPECT_FALSE(IsProgramFile(L"EXE"));
   EXPECT_FALSE(IsProgramFile(L"tool.exe.dll"));
+}
+
+// The version item's command arrives with the system's low four bits set
+// or not; its neighbours and the system's own commands open nothing.
+TEST(DetailActionsModel, VersionCommandOfTheSystemMenu) {
+  const struct {
+    uintptr_t command;
+    bool opens;
+  } rows[] = {{912, true},  {913, true},           {927, true},          {911, false},
+              {928, false}, {0x390 | 0x10000, false}, {kSystemClose, false}, {0, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    EXPECT_EQ(OpensVersionDialog(row.command), row.opens);
+  }
 }
 
 // The spooler's queue and the meter's list as the cancel sees them.

@@ -3,7 +3,8 @@
 // progress stand-in's job queue: another instance's job request, the job
 // buttons reaching the meter, the close button by button set, the extra
 // button's printer commands and spooler cancel, a second double-sided wait
-// while the prompt is open, and the trouble-shooting aid's utilities.
+// while the prompt is open, the system menu's version dialog, the tips
+// switch, and the trouble-shooting aid's utilities.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/resource_string.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/progress/tests/progress_world.h"
 #include "monitor/core/registry/registry_key.h"
@@ -269,6 +271,87 @@ TEST_F(DetailCommandsTest, ASecondDoubleSidedWaitWhileThePromptIsOpenReturns) {
   EXPECT_TRUE(window::WaitUntil([&] { return detail.waitDepth == 0; }, kJobMs));
   EXPECT_FALSE(DoubleSidesPromptRunning());
   Close(detail, *call);
+}
+
+// The item the window adds to its system menu opens the version dialog
+// over the window, which waits, disabled, until the user closes it; the
+// command arrives with or without the low four bits the system keeps.
+TEST_F(DetailCommandsTest, SystemMenuItemOpensTheVersionDialog) {
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  HMENU menu = ::GetSystemMenu(detail.hWnd, FALSE);
+  ASSERT_NE(menu, nullptr);
+  wchar_t item[80] = {};
+  ::GetMenuStringW(menu, IDM_VERSION_FIRST, item, 80, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(item), common::ResourceString(texts_, IDS_VERSION_MENU_ITEM));
+  for (WPARAM command : {WPARAM{IDM_VERSION_FIRST}, WPARAM{IDM_VERSION_FIRST + 5}}) {
+    SCOPED_TRACE(command);
+    ::PostMessageW(detail.hWnd, WM_SYSCOMMAND, command, 0);
+    HWND version = window::FindTopWindow(L"#32770", L"Version information", call->threadId());
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(::GetWindow(version, GW_OWNER), detail.hWnd);
+    EXPECT_TRUE(window::WaitUntil([&] { return window::IsShown(version); }));
+    EXPECT_FALSE(window::IsEnabledWindow(detail.hWnd));
+    ::PostMessageW(version, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(window::WaitUntil([&] { return !::IsWindow(version) && window::IsEnabledWindow(detail.hWnd); }));
+  }
+  Close(detail, *call);
+}
+
+// The tips switch of the progress window shows the stored state (tips
+// shown when nothing is stored) on the window's white; a click turns it and
+// the tips over, and the new state is kept.
+TEST_F(DetailCommandsTest, TipsSwitchShowsTheStoredStateAndTurnsIt) {
+  constexpr int32_t kReadyStatus = 1;
+  const std::wstring printerKey = GetMonitorContext().BaseInfo().CurrentUserKey;
+  struct Row {
+    const char* name;
+    bool stored;
+    DWORD displayTips;
+    bool shown;
+  } const rows[] = {{"nothing stored", false, 0, true}, {"tips hidden", true, 0, false}, {"tips shown", true, 1, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      CRegistryKey record(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_ALL_ACCESS);
+      ASSERT_TRUE(record.IsOpen());
+      if (row.stored) {
+        record.SetDword(L"DisplayTips", row.displayTips);
+      } else {
+        record.DeleteValue(L"DisplayTips");
+      }
+    }
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    LRESULT check = -1, checkAfter = -1;
+    bool tipShown = false, tipShownAfter = false;
+    HBRUSH brush = nullptr;
+    // One step on the window's thread: the next status update may change the
+    // window type again.
+    detail.OnWindow([&](DrivenDetail& d) {
+      d.Force(kReadyStatus, RKV_DLGTYPE_PROGRESS);
+      HWND tipsSwitch = ::GetDlgItem(d.hWnd, IDC_TIPS_SWITCH);
+      HWND tip = ::GetDlgItem(d.hWnd, IDC_TIP_TEXT);
+      check = ::SendMessageW(tipsSwitch, BM_GETCHECK, 0, 0);
+      tipShown = window::IsShown(tip);
+      HDC dc = ::GetDC(d.hWnd);
+      brush = reinterpret_cast<HBRUSH>(
+          ::SendMessageW(d.hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(tipsSwitch)));
+      ::ReleaseDC(d.hWnd, dc);
+      ::SendMessageW(tipsSwitch, BM_CLICK, 0, 0);
+      checkAfter = ::SendMessageW(tipsSwitch, BM_GETCHECK, 0, 0);
+      tipShownAfter = window::IsShown(tip);
+    });
+    EXPECT_EQ(tipShown, row.shown);
+    EXPECT_EQ(check, row.shown ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(brush, ::GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(tipShownAfter, !row.shown);
+    EXPECT_EQ(checkAfter, row.shown ? BST_UNCHECKED : BST_CHECKED);
+    CRegistryKey record(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_READ);
+    EXPECT_EQ(record.QueryDword(L"DisplayTips", 7), row.shown ? 0u : 1u);
+    Close(detail, *call);
+  }
+  CRegistryKey(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"DisplayTips");
 }
 
 TEST_F(DetailCommandsTest, TroubleAidRunsTheUtilityEntries) {

@@ -2,7 +2,8 @@
 // starts it, on the fixture printers, the house libraries and the simulated
 // printer (which changes its state mid-test): the first status, the single
 // window rule, each window's own watchdog, the registry messages, the
-// remembered position and what opening and closing leaves behind.
+// remembered position, the ink-order levels an opening stores, and what
+// opening and closing leaves behind.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -14,11 +15,13 @@
 
 #include "common/win32/resource_string.h"
 #include "monitor/core/context/monitor_context.h"
+#include "monitor/core/ink_order/ink_order.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/window/detail.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/fifth_driver.h"
 #include "testing/harness/pellark/status_window_fixture.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/status_template.h"
@@ -85,7 +88,10 @@ class DetailTest : public pellark_test::StatusWindowFixture {
     texts_ = GetMonitorContext().GetResourceModule();
     ASSERT_NE(texts_, nullptr);
     controls::RegisterControlClasses(texts_, 12);
-    CRegistryKey key(HKEY_CURRENT_USER, printerKey_.c_str(), false);
+    // No position stored by an earlier test or run: each test sees the one
+    // its own window stores.
+    CRegistryKey key(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key.IsOpen());
     key.DeleteValue(L"PopupPOSX");
     key.DeleteValue(L"PopupPOSY");
   }
@@ -312,6 +318,57 @@ TEST_F(DetailTest, GracePeriodShowsSearchingInsteadOfNoCommunication) {
     EXPECT_EQ(detail.CurrentType(), RKV_DLGTYPE_DETAIL);
     Close(detail, *call);
   }
+}
+
+// Opening the window for a printer whose driver offers ink ordering stores
+// the driver's first border as every ink-order level not stored yet, keeps
+// the stored ones, and clears an offer held back by an earlier prompt.
+TEST_F(DetailTest, OpeningStoresTheFirstBorderForTheInkOrderLevelsNotStoredYet) {
+  pellark_test::FifthDriverDataFile dataFile(
+      {"REGPATH=2,\"HKEY_LOCAL_MACHINE\\Software\\NAVIR\\RKV3\\Driver\\RKV Test Driver 5\\InkOrder\"",
+       "REGENTER=2,\"InkTankType\",\"TANK-A\""});
+  ASSERT_TRUE(dataFile.ok());
+  const std::wstring orderingKey = InkOrderUrlKeyPath(fixtures::kTestDriver5);
+  struct RemoveOrderingKey {
+    ~RemoveOrderingKey() {
+      CRegistryKey(HKEY_LOCAL_MACHINE, L"Software\\NAVIR", false, KEY_ALL_ACCESS)
+          .RecurseDeleteKey((std::wstring(fixtures::kTestDriver5) + L" IO_URL").c_str());
+    }
+  } removeOrderingKey;
+  ASSERT_TRUE(CRegistryKey(HKEY_LOCAL_MACHINE, orderingKey.c_str(), true, KEY_ALL_ACCESS)
+                  .SetString(L"BorderLine", L"30,15,5,0"));
+  ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterG, fixtures::kTestDriver5, L"LPT1:",
+                                                      fixtures::kTestModelW, L"", L"", nullptr),
+            0);
+  const std::wstring printerKey = GetMonitorContext().BaseInfo().CurrentUserKey;
+  ASSERT_FALSE(printerKey.empty());
+  auto level = [](int n) { return L"InkOrderLevel_" + std::to_wstring(n); };
+  {
+    CRegistryKey record(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_ALL_ACCESS);
+    ASSERT_TRUE(record.IsOpen());
+    for (int n = 1; n <= 8; ++n) record.DeleteValue(level(n).c_str());
+    record.SetDword(level(3).c_str(), 5);
+    record.SetDword(L"InkOrderDisable", 1);
+  }
+  UsePrinter(ReadyPrinter());
+  CDetail detail(Ports());
+  window::ModalCall call([&detail] {
+    return detail.DoModal(fixtures::kTestPrinterG, L"LPT1:", fixtures::kTestModelW, fixtures::kStatusDataFile5,
+                          nullptr, RKV_DLGTYPE_DETAIL, nullptr, 0);
+  });
+  ASSERT_TRUE(Started(detail));
+  {
+    CRegistryKey record(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_READ);
+    for (int n = 1; n <= 8; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(record.QueryDword(level(n).c_str(), 0xFFFFFFFF), n == 3 ? 5u : 30u);
+    }
+    EXPECT_EQ(record.QueryDword(L"InkOrderDisable", 7), 0u);
+  }
+  Close(detail, call);
+  CRegistryKey record(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_ALL_ACCESS);
+  for (int n = 1; n <= 8; ++n) record.DeleteValue(level(n).c_str());
+  record.DeleteValue(L"InkOrderDisable");
 }
 
 // The end waits for the progress thread, which may still send JOBINIT:

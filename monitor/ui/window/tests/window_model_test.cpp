@@ -201,7 +201,7 @@ TEST(WindowModel, MenuAfterSizeAndStaticBrushes) {
   EXPECT_TRUE(MenuAfterSize(false, 1).minimizeGrayed);
 
   EXPECT_EQ(BrushForStatic(388), StaticBrush::kYellow);
-  for (int white : {384, 359, 367, 30601, 30602, 1900, 1908}) {
+  for (int white : {384, 359, 367, 30601, 30602, 1900, 1908, 317}) {
     SCOPED_TRACE(white);
     EXPECT_EQ(BrushForStatic(white), StaticBrush::kWhite);
   }

@@ -1,14 +1,17 @@
 // The view container on the house library's status window template in a
 // plain test dialog: the views each window type shows, the buttons of a
 // status per type, the caption of a minimized progress window, the hidden
-// progress type staying hidden, the tips switch kept in the printer's key,
-// and the window as the user sees it (golden images: popup error, detail,
-// progress).
+// progress type staying hidden, the tips switch kept in the printer's key
+// and checked as it says, the buttons of every layout inside the window,
+// the tip band's line, the button band below the tank band, and the window
+// as the user sees it (golden images: popup error, detail, progress).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/progress/progress_info.h"
@@ -175,8 +178,10 @@ TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
   view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
   view_.ToggleTips(true);
   const int shown = view_.Height();
+  EXPECT_EQ(::SendMessageW(status_.Item(IDC_TIPS_SWITCH), BM_GETCHECK, 0, 0), BST_CHECKED);
   view_.ToggleTips(false);
   EXPECT_LT(view_.Height(), shown);
+  EXPECT_EQ(::SendMessageW(status_.Item(IDC_TIPS_SWITCH), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   RECT r{};
   ::GetWindowRect(status_.dialog(), &r);
   EXPECT_EQ(r.bottom - r.top, view_.Height());
@@ -190,8 +195,110 @@ TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
   CDialogView again;
   ASSERT_EQ(again.Initialize(second.dialog(), second.module(), L"RKVTEST1.DAT", L"RKV-T100", L"", L"LPT1:"), 1);
   EXPECT_EQ(again.Tips().GetTipsShown(), 1);
+  EXPECT_EQ(::SendMessageW(second.Item(IDC_TIPS_SWITCH), BM_GETCHECK, 0, 0), BST_CHECKED) << "as it was left";
   again.Uninitialize();
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+}
+
+// A control's rectangle in its dialog's client coordinates.
+RECT ClientRectOf(HWND dialog, HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool StyleShown(HWND control) { return (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The layouts of the four window types, the progress types with tips shown
+// and hidden.
+struct Layout {
+  const char* name;
+  int type;
+  int tips;
+};
+const Layout kLayouts[] = {
+    {"popup", RKV_DLGTYPE_POPUP, 1},
+    {"detail", RKV_DLGTYPE_DETAIL, 1},
+    {"progress with tips", RKV_DLGTYPE_PROGRESS, 1},
+    {"progress without tips", RKV_DLGTYPE_PROGRESS, 0},
+    {"hidden progress with tips", RKV_DLGTYPE_HIDEPROGRESS, 1},
+    {"hidden progress without tips", RKV_DLGTYPE_HIDEPROGRESS, 0},
+};
+
+// Every button the user can press in a layout (shown by its view and
+// enabled) lies within the window's client area, whatever the window type
+// and the tips switch; the ink-order buttons and the ink tank view's toggle
+// are offered, so that every button of the template takes part.
+TEST_F(ContainerTest, EnabledButtonsLieInsideTheClientAreaOfEachLayout) {
+  view_.EnableInkOrder(1);
+  view_.SetInkTankViewCtrl(1);
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+    view_.Tips().SetTipsShown(layout.tips);
+    view_.ChangeDialogType(layout.type);
+    RECT client{};
+    ::GetClientRect(status_.dialog(), &client);
+    std::vector<int> pressable;
+    for (HWND child = ::GetWindow(status_.dialog(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (window::ClassOf(child) != L"Button" || !StyleShown(child) || !::IsWindowEnabled(child)) continue;
+      if ((::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
+      const int id = ::GetDlgCtrlID(child);
+      pressable.push_back(id);
+      const RECT r = ClientRectOf(status_.dialog(), child);
+      EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                  r.bottom <= client.bottom)
+          << "button " << id << " at (" << r.left << ", " << r.top << ") - (" << r.right << ", " << r.bottom
+          << ") outside the client area of " << client.right << " x " << client.bottom;
+    }
+    if (layout.type == RKV_DLGTYPE_PROGRESS) {
+      for (int id : {IDC_JOB_CANCEL, IDC_JOB_PAUSE, IDC_JOB_INK_ORDER, IDC_TIPS_SWITCH, IDC_INK_VIEW_TOGGLE}) {
+        EXPECT_NE(std::find(pressable.begin(), pressable.end(), id), pressable.end()) << id << " is offered";
+      }
+      // The toggle, which no view moves, stands in the support band.
+      EXPECT_EQ(ClientRectOf(status_.dialog(), status_.Item(IDC_INK_VIEW_TOGGLE)).top,
+                ClientRectOf(status_.dialog(), status_.Item(IDC_SUPPORT)).top);
+    } else if (layout.type != RKV_DLGTYPE_HIDEPROGRESS) {
+      for (int id : {IDOK, IDC_INK_ORDER}) {
+        EXPECT_NE(std::find(pressable.begin(), pressable.end(), id), pressable.end()) << id << " is offered";
+      }
+    }
+  }
+}
+
+// The tip band's line shows with the tip band only: where the band is not
+// laid out it would cross the tank and media groups.
+TEST_F(ContainerTest, TheTipLineGoesWithTheTipBand) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+    view_.Tips().SetTipsShown(layout.tips);
+    view_.ChangeDialogType(layout.type);
+    const bool tipBand = layout.type >= RKV_DLGTYPE_PROGRESS;
+    EXPECT_EQ(status_.Shown(IDC_TIP_LINE), tipBand);
+    if (!tipBand) continue;
+    // Between the job buttons and the switch it heads.
+    const RECT line = ClientRectOf(status_.dialog(), status_.Item(IDC_TIP_LINE));
+    EXPECT_GE(line.top, ClientRectOf(status_.dialog(), status_.Item(IDC_JOB_CANCEL)).bottom);
+    EXPECT_LE(line.bottom, ClientRectOf(status_.dialog(), status_.Item(IDC_TIPS_SWITCH)).top);
+  }
+}
+
+// The tank band and the button band both begin at the ink band's end; laid
+// out one below the other, the buttons follow the tank and media groups
+// with no more room than a button's height.
+TEST_F(ContainerTest, TheButtonBandFollowsTheTankBand) {
+  for (int type : {RKV_DLGTYPE_POPUP, RKV_DLGTYPE_DETAIL}) {
+    SCOPED_TRACE(type);
+    view_.ChangeDialogType(type);
+    const RECT tanks = ClientRectOf(status_.dialog(), status_.Item(IDC_TANK_GROUP));
+    const RECT media = ClientRectOf(status_.dialog(), status_.Item(IDC_MEDIA_GROUP));
+    const RECT close = ClientRectOf(status_.dialog(), status_.Item(IDOK));
+    EXPECT_EQ(media.bottom, tanks.bottom);
+    EXPECT_GE(close.top, tanks.bottom);
+    EXPECT_LT(close.top - tanks.bottom, close.bottom - close.top) << "room above the close button";
+  }
 }
 
 // Without a label source of its own the container labels the ink meters

@@ -77,6 +77,11 @@ TEST_F(GuideWindow, HouseGuideWalksItsPages) {
   EXPECT_FALSE(window::IsShown(ok));
   EXPECT_FALSE(window::IsShown(::GetDlgItem(dialog, IDC_GUIDE_PICTURE)));
   EXPECT_EQ(LOWORD(::SendMessageW(dialog, DM_GETDEFID, 0, 0)), IDC_GUIDE_NEXT);
+  // The first page gives Next the focus, and the dialog manager leaves it there.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof(gui);
+  EXPECT_TRUE(window::WaitUntil([&] { return ::GetGUIThreadInfo(call.threadId(), &gui) && gui.hwndFocus == next; }))
+      << "the focus is on " << ::GetDlgCtrlID(gui.hwndFocus);
   window::SaveCapture(window::CaptureClient(dialog), "guide_103_first_page");
 
   Command(dialog, IDC_GUIDE_NEXT);

@@ -86,9 +86,13 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   EXPECT_EQ(view.OnCtlColor(dc, status.Item(IDC_MEDIA_TYPE)), nullptr);
   ::ReleaseDC(status.dialog(), dc);
 
-  // The band as the status window shows it: the detail layout's chip
-  // controls, which the template lays over it, belong to a hidden view.
-  for (int id : {IDC_CHIP_GROUP, IDC_CHIP_BUTTON, IDC_CHIP_TEXT}) ::ShowWindow(status.Item(id), SW_HIDE);
+  // The band as the status window shows it: the template lays the detail
+  // layout's chip controls, the button band and the top of the tip band
+  // over it, which the window hides or lays out below it.
+  for (int id : {IDC_CHIP_GROUP, IDC_CHIP_BUTTON, IDC_CHIP_TEXT, IDC_INK_ORDER, IDC_SECOND_BUTTON, IDOK,
+                 IDC_JOB_INK_ORDER, IDC_JOB_CANCEL, IDC_JOB_PAUSE, IDC_TIP_LINE, IDC_TIPS_SWITCH}) {
+    ::ShowWindow(status.Item(id), SW_HIDE);
+  }
   g_colouring = &view;
   ::SetWindowLongPtrW(status.dialog(), DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&Colouring));
   ::InvalidateRect(status.dialog(), nullptr, TRUE);

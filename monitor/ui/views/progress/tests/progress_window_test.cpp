@@ -124,6 +124,14 @@ TEST(ProgressViewWindow, PausedJobAsTheUserSeesIt) {
     return view.JobPicture().State().badgeVisible && view.JobPicture().State().bitmapId == IDB_JOB_FRAME_FIRST + 1;
   }, 3000));
   ::KillTimer(status.Item(IDC_JOB_PICTURE), kPictureTimerId);
+  // The tip band as the progress window shows it: the template lays the
+  // tank band and the detail layout's chip group under it, which that
+  // window hides.
+  for (int id : {IDC_CHIP_GROUP, IDC_TANK_GROUP, IDC_TANK_PICTURE, IDC_TANK1_LABEL, IDC_TANK1_VALUE, IDC_TANK2_LABEL,
+                 IDC_TANK2_VALUE, IDC_TANK3_LABEL, IDC_TANK3_VALUE, IDC_MEDIA_GROUP, IDC_MEDIA_PICTURE, IDC_MEDIA_TYPE,
+                 IDC_MEDIA_SIZE_LABEL, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN_LABEL, IDC_MEDIA_REMAIN}) {
+    ::ShowWindow(status.Item(id), SW_HIDE);
+  }
   ::UpdateWindow(status.dialog());
   const window::RgbImage whole = window::CaptureClient(status.dialog());
   // The tip band, where the job buttons lie, and the progress band below it.

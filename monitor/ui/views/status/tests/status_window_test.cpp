@@ -103,6 +103,9 @@ TEST(StatusViewWindow, BandNormalAndInError) {
   view.SetMode(2);
   view.EnableWindow(1);
   view.ShowWindow(1);
+  // The ink view's toggle, which the template lays over this band, shows
+  // in the progress window only.
+  ::ShowWindow(status.Item(IDC_INK_VIEW_TOGGLE), SW_HIDE);
   CProgressInfo job;
   int width = 0, height = 0;
   view.GetSize(&width, &height);
