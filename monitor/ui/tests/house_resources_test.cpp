@@ -160,6 +160,25 @@ TEST_F(Languages, TextsTheViewsAndTheStatusTablesNeed) {
   }
 }
 
+// The cartridge names of every ink slot, in the ink lists and in the
+// genuine-cartridge warnings: each is followed directly by the type numbers
+// of the driver's data file, so it ends in a blank.
+TEST_F(Languages, CartridgeNamesOfEverySlot) {
+  for (HMODULE module : {english.get(), german.get()}) {
+    for (int slot = 0; slot < 9; ++slot) {
+      for (int id : {IDS_CARTRIDGE_NAME_SLOT0 + slot, IDS_CARTRIDGE_MESSAGE_NAME_SLOT0 + slot}) {
+        SCOPED_TRACE(id);
+        const std::wstring name = Text(module, id);
+        ASSERT_GT(name.size(), 1u);
+        EXPECT_EQ(name.back(), L' ');
+        EXPECT_NE(name[name.size() - 2], L' ');
+      }
+    }
+  }
+  EXPECT_EQ(Text(english.get(), IDS_CARTRIDGE_NAME_SLOT7), L"Photo black ");
+  EXPECT_EQ(Text(german.get(), IDS_CARTRIDGE_MESSAGE_NAME_SLOT7), L"Patrone Fotoschwarz ");
+}
+
 TEST_F(Languages, TipsPairUpWithNumericHelpIds) {
   for (HMODULE module : {english.get(), german.get()}) {
     const int count = std::stoi(Text(module, IDS_TIP_COUNT));
