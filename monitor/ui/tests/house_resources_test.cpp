@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/byte_reader.h"
@@ -156,6 +157,50 @@ TEST_F(Languages, TextsTheViewsAndTheStatusTablesNeed) {
     for (int id : ids) {
       SCOPED_TRACE(id);
       EXPECT_FALSE(Text(module, id).empty());
+    }
+  }
+}
+
+// Every string of a library: the string blocks it holds, sixteen ids each.
+std::vector<std::pair<int, std::wstring>> AllTexts(HMODULE module) {
+  std::vector<int> blocks;
+  ::EnumResourceNamesW(
+      module, RT_STRING,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+        if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<int>*>(found)->push_back(static_cast<int>(
+            reinterpret_cast<uintptr_t>(name)));
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&blocks));
+  std::vector<std::pair<int, std::wstring>> texts;
+  for (int block : blocks) {
+    for (int id = (block - 1) * 16; id < block * 16; ++id) {
+      std::wstring text = Text(module, id);
+      if (!text.empty()) texts.emplace_back(id, std::move(text));
+    }
+  }
+  return texts;
+}
+
+// A number in brackets, as "(11)": a status number or another internal
+// number that means nothing to the user.
+bool ShowsAnInternalNumber(const std::wstring& text) {
+  for (size_t open = text.find(L'('); open != std::wstring::npos; open = text.find(L'(', open + 1)) {
+    size_t end = open + 1;
+    while (end < text.size() && text[end] >= L'0' && text[end] <= L'9') ++end;
+    if (end > open + 1 && end < text.size() && text[end] == L')') return true;
+  }
+  return false;
+}
+
+TEST_F(Languages, NoTextShowsAnInternalNumber) {
+  EXPECT_TRUE(ShowsAnInternalNumber(L"See the panel (11)."));
+  EXPECT_FALSE(ShowsAnInternalNumber(L"Paper (roll) and 20% left (()"));
+  for (HMODULE module : {english.get(), german.get()}) {
+    const std::vector<std::pair<int, std::wstring>> texts = AllTexts(module);
+    EXPECT_GT(texts.size(), 300u);
+    for (const auto& [id, text] : texts) {
+      EXPECT_FALSE(ShowsAnInternalNumber(text)) << id << ": " << Narrow(text);
     }
   }
 }
