@@ -302,6 +302,56 @@ TEST(HouseBitmaps, PicturesInTheirSizesAndIcons) {
   }
 }
 
+// The 24-bit pixels of a bitmap, top-down rows of (b, g, r).
+std::vector<uint8_t> Pixels(HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  std::vector<uint8_t> pixels(static_cast<size_t>((width * 3 + 3) / 4 * 4) * static_cast<size_t>(height));
+  HDC screen = ::GetDC(nullptr);
+  ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The preferences' tray previews 501..503 show the tray agent's icons
+// 700..702 that the picture selector offers, in their tray slot: drawing
+// the icon there changes no pixel, while the empty preview (500) does
+// change. The slot's corner in the 64 x 24 picture is (33, 4).
+TEST(HouseBitmaps, TrayPreviewsShowTheTrayIcons) {
+  common::UniqueModule library(::LoadLibraryW((ProgramFolder() + L"house_bmp.dll").c_str()));
+  ASSERT_TRUE(library.get());
+  auto withIcon = [&](int previewId, int iconId, std::vector<uint8_t>& before) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(library.get(), MAKEINTRESOURCEW(previewId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    common::UniqueIcon icon(
+        static_cast<HICON>(::LoadImageW(library.get(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, 0)));
+    EXPECT_TRUE(bitmap && icon.get());
+    if (!bitmap || !icon.get()) return std::vector<uint8_t>();
+    before = Pixels(bitmap, 64, 24);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::DrawIconEx(dc, 33, 4, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    std::vector<uint8_t> after = Pixels(bitmap, 64, 24);
+    ::DeleteObject(bitmap);
+    return after;
+  };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    std::vector<uint8_t> before;
+    const std::vector<uint8_t> after = withIcon(IDB_TRAY_PREVIEW_0 + k, IDI_TRAY_ICON_0 + k, before);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(before, after);
+  }
+  std::vector<uint8_t> empty;
+  EXPECT_NE(withIcon(IDB_TRAY_PREVIEW_HIDDEN, IDI_TRAY_ICON_0, empty), empty);
+}
+
 TEST(HouseSounds, EveryToneIsAWaveFile) {
   common::UniqueModule library = LoadData(ProgramFolder() + L"house_snd.dll");
   ASSERT_TRUE(library.get());
