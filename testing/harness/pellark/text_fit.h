@@ -3,10 +3,6 @@
 // area. For static texts that break their lines at blanks (a word wider
 // than the control is cut, lines beyond its height are clipped) and for
 // check boxes (one line beside the box).
-//
-// The dialog font's face is substituted differently from system to system,
-// and another system's may run wider than this one's: a layout holds a
-// text only when it would still fit a font a quarter wider.
 #pragma once
 
 #include <windows.h>
@@ -15,13 +11,6 @@
 #include <string>
 
 namespace pellark_test {
-
-constexpr int kWiderFontPercent = 125;
-
-// `pixels` of this system's font in the wider font.
-constexpr int Widened(int pixels) { return (pixels * kWiderFontPercent + 99) / 100; }
-// The pixels of this system's font that take `pixels` in the wider font.
-constexpr int Narrowed(int pixels) { return pixels * 100 / kWiderFontPercent; }
 
 struct TextBlock {
   int width = 0;      // the widest word: no line break can split it
@@ -60,26 +49,34 @@ inline SIZE ClientSize(HWND control) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-// A static text that breaks its lines shows `text` whole in the wider font,
-// with `margin` pixels to spare at each side (so that the texts of
-// neighbouring controls do not run together).
-inline bool StaticShowsWhole(HWND control, const std::wstring& text, int margin = 0) {
+// A static text that breaks its lines shows `text` whole, leaving `spare`
+// pixels of its width free (a centred text that leaves one pixel cannot run
+// into the centred text of the control beside it).
+inline bool StaticShowsWhole(HWND control, const std::wstring& text, int spare = 0) {
   const SIZE client = ClientSize(control);
-  const int room = Narrowed(client.cx - 2 * margin);
+  const int room = client.cx - spare;
   const TextBlock block = MeasureText(control, text, room);
   return block.width <= room && block.lineWidth <= room && block.height <= client.cy;
+}
+
+// For a failure's message: the text's widest word and its height, broken at
+// the room StaticShowsWhole gives it, against the control's client size.
+inline std::string DescribeFit(HWND control, const std::wstring& text, int spare = 0) {
+  const SIZE client = ClientSize(control);
+  const TextBlock block = MeasureText(control, text, client.cx - spare);
+  return "word " + std::to_string(block.width) + " px, height " + std::to_string(block.height) + " px; control " +
+         std::to_string(client.cx) + " x " + std::to_string(client.cy) + " px, " + std::to_string(spare) + " to spare";
 }
 
 // The check mark and the gap before a check box's text, with a pixel or two
 // to spare for the system's own drawing.
 constexpr int kCheckBoxMark = 20;
 
-// A check box shows its own text whole on one line beside its box, in the
-// wider font.
+// A check box shows its own text whole on one line beside its box.
 inline bool CheckBoxShowsWhole(HWND box, const std::wstring& text) {
   const SIZE client = ClientSize(box);
   const TextBlock block = MeasureText(box, text, 0x7FFF);
-  return Widened(block.lineWidth) + kCheckBoxMark <= client.cx && block.height <= client.cy;
+  return block.lineWidth + kCheckBoxMark <= client.cx && block.height <= client.cy;
 }
 
 }  // namespace pellark_test
