@@ -204,6 +204,23 @@ TEST(InkOrderDialogWindow, NormalLayoutAsTheUserSeesIt) {
   EXPECT_EQ(rig.Finish(), IDCANCEL);
 }
 
+// An eight-ink printer's prompt names its own inks only: the ninth position,
+// which the model does not have, lists no ink (no "Yellow" from the default
+// codes), and the house texts name the eighth.
+TEST(InkOrderDialogWindow, AnEightInkPrinterListsNoNinthInk) {
+  PromptRig rig;
+  rig.record.inkRemain = L"64500F0032CI3C13";
+  rig.record.notifyCode = L"0612010805020301";
+  rig.record.inkCode = L"0715111006030401";
+  ASSERT_NE(rig.Start(), nullptr);
+  const std::wstring message = window::TextOf(rig.Item(IDC_INKORDER_MESSAGE));
+  EXPECT_NE(message.find(L"\r\nPhoto black TPK\r\n42\r\n"), std::wstring::npos) << pellark_test::Narrow(message);
+  EXPECT_EQ(message.find(L"Yellow"), std::wstring::npos) << pellark_test::Narrow(message);
+  EXPECT_EQ(rig.dialog->Info().Ink(8).first, L"");
+  rig.Command(IDC_INKORDER_CANCEL);
+  EXPECT_EQ(rig.Finish(), IDCANCEL);
+}
+
 TEST(InkOrderDialogWindow, ShutOffLayoutAsTheUserSeesIt) {
   PromptRig rig;
   rig.shutOffDefault = 1;
