@@ -623,12 +623,13 @@
 #define IDC_VERSION_BIDI_LABEL 296
 #define IDC_VERSION_DRIVER_LABEL 297
 
-/* The status-agent switch's wait dialog: its text control and its text,
-   which is also a sub-message of the status tables (one string serves
-   both); the caption is the preferences' caption string. */
+/* The status-agent switch's wait dialog: its text control and its text;
+   the caption is the preferences' caption string. The text has an id of its
+   own: 3003 is a sub-message of the status tables (the printing status),
+   which says nothing about a switch. */
 #define IDD_AGENT_WAIT 111
 #define IDC_AGENT_WAIT_TEXT 222
-#define IDS_AGENT_WAIT_TEXT 3003
+#define IDS_AGENT_WAIT_TEXT 1361
 
 /* The monitoring preferences (100) and their ink-order form (101). */
 #define IDD_PREFERENCES 100

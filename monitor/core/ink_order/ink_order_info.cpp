@@ -113,10 +113,19 @@ void CInkOrderInfo::ReadCustomText() {
 int CInkOrderInfo::GetCartridgeNumber(const InkOrderResources* resources, int k, std::wstring& first,
                                       std::wstring& second) {
   if (!resources || k < 0 || k >= kMaxOrderInks) return 0;
+  // Code 0 marks a position the printer has no ink at (an eight-ink
+  // model's ninth): it keeps no code, so it gets no cartridge texts. Any
+  // other code the ink table does not know, or no code at all, gives the
+  // default codes.
+  bool given = false;
+  bool unknown = false;
   for (uint16_t code : inkCodes_) {
-    if (IsKnownInkCode(code)) continue;
+    if (code == 0) continue;
+    given = true;
+    if (!IsKnownInkCode(code)) unknown = true;
+  }
+  if (!given || unknown) {
     for (size_t i = 0; i < inkCodes_.size(); ++i) inkCodes_[i] = InkTable[i].inkCode;
-    break;
   }
   std::wstring modelFirst, modelSecond;
   if (!resources->CartridgeTexts(printerName_, inkCodes_, k, modelFirst, modelSecond) || modelFirst.empty()) return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/byte_reader.h"
@@ -163,6 +164,69 @@ TEST_F(Languages, TextsTheViewsAndTheStatusTablesNeed) {
   }
 }
 
+// Every string of a library: the string blocks it holds, sixteen ids each.
+std::vector<std::pair<int, std::wstring>> AllTexts(HMODULE module) {
+  std::vector<int> blocks;
+  ::EnumResourceNamesW(
+      module, RT_STRING,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+        if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<int>*>(found)->push_back(static_cast<int>(
+            reinterpret_cast<uintptr_t>(name)));
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&blocks));
+  std::vector<std::pair<int, std::wstring>> texts;
+  for (int block : blocks) {
+    for (int id = (block - 1) * 16; id < block * 16; ++id) {
+      std::wstring text = Text(module, id);
+      if (!text.empty()) texts.emplace_back(id, std::move(text));
+    }
+  }
+  return texts;
+}
+
+// A number in brackets, as "(11)": a status number or another internal
+// number that means nothing to the user.
+bool ShowsAnInternalNumber(const std::wstring& text) {
+  for (size_t open = text.find(L'('); open != std::wstring::npos; open = text.find(L'(', open + 1)) {
+    size_t end = open + 1;
+    while (end < text.size() && text[end] >= L'0' && text[end] <= L'9') ++end;
+    if (end > open + 1 && end < text.size() && text[end] == L')') return true;
+  }
+  return false;
+}
+
+TEST_F(Languages, NoTextShowsAnInternalNumber) {
+  EXPECT_TRUE(ShowsAnInternalNumber(L"See the panel (11)."));
+  EXPECT_FALSE(ShowsAnInternalNumber(L"Paper (roll) and 20% left (()"));
+  for (HMODULE module : {english.get(), german.get()}) {
+    const std::vector<std::pair<int, std::wstring>> texts = AllTexts(module);
+    EXPECT_GT(texts.size(), 300u);
+    for (const auto& [id, text] : texts) {
+      EXPECT_FALSE(ShowsAnInternalNumber(text)) << id << ": " << Narrow(text);
+    }
+  }
+}
+
+// The cartridge names of every ink slot, in the ink lists and in the
+// genuine-cartridge warnings: each is followed directly by the type numbers
+// of the driver's data file, so it ends in a blank.
+TEST_F(Languages, CartridgeNamesOfEverySlot) {
+  for (HMODULE module : {english.get(), german.get()}) {
+    for (int slot = 0; slot < 9; ++slot) {
+      for (int id : {IDS_CARTRIDGE_NAME_SLOT0 + slot, IDS_CARTRIDGE_MESSAGE_NAME_SLOT0 + slot}) {
+        SCOPED_TRACE(id);
+        const std::wstring name = Text(module, id);
+        ASSERT_GT(name.size(), 1u);
+        EXPECT_EQ(name.back(), L' ');
+        EXPECT_NE(name[name.size() - 2], L' ');
+      }
+    }
+  }
+  EXPECT_EQ(Text(english.get(), IDS_CARTRIDGE_NAME_SLOT7), L"Photo black ");
+  EXPECT_EQ(Text(german.get(), IDS_CARTRIDGE_MESSAGE_NAME_SLOT7), L"Patrone Fotoschwarz ");
+}
+
 TEST_F(Languages, TipsPairUpWithNumericHelpIds) {
   for (HMODULE module : {english.get(), german.get()}) {
     const int count = std::stoi(Text(module, IDS_TIP_COUNT));
@@ -239,6 +303,56 @@ TEST(HouseBitmaps, PicturesInTheirSizesAndIcons) {
         static_cast<HICON>(::LoadImageW(library.get(), MAKEINTRESOURCEW(id), IMAGE_ICON, 32, 32, 0)));
     EXPECT_TRUE(icon.get());
   }
+}
+
+// The 24-bit pixels of a bitmap, top-down rows of (b, g, r).
+std::vector<uint8_t> Pixels(HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  std::vector<uint8_t> pixels(static_cast<size_t>((width * 3 + 3) / 4 * 4) * static_cast<size_t>(height));
+  HDC screen = ::GetDC(nullptr);
+  ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The preferences' tray previews 501..503 show the tray agent's icons
+// 700..702 that the picture selector offers, in their tray slot: drawing
+// the icon there changes no pixel, while the empty preview (500) does
+// change. The slot's corner in the 64 x 24 picture is (33, 4).
+TEST(HouseBitmaps, TrayPreviewsShowTheTrayIcons) {
+  common::UniqueModule library(::LoadLibraryW((ProgramFolder() + L"house_bmp.dll").c_str()));
+  ASSERT_TRUE(library.get());
+  auto withIcon = [&](int previewId, int iconId, std::vector<uint8_t>& before) {
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(library.get(), MAKEINTRESOURCEW(previewId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    common::UniqueIcon icon(
+        static_cast<HICON>(::LoadImageW(library.get(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, 0)));
+    EXPECT_TRUE(bitmap && icon.get());
+    if (!bitmap || !icon.get()) return std::vector<uint8_t>();
+    before = Pixels(bitmap, 64, 24);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::DrawIconEx(dc, 33, 4, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    std::vector<uint8_t> after = Pixels(bitmap, 64, 24);
+    ::DeleteObject(bitmap);
+    return after;
+  };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    std::vector<uint8_t> before;
+    const std::vector<uint8_t> after = withIcon(IDB_TRAY_PREVIEW_0 + k, IDI_TRAY_ICON_0 + k, before);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(before, after);
+  }
+  std::vector<uint8_t> empty;
+  EXPECT_NE(withIcon(IDB_TRAY_PREVIEW_HIDDEN, IDI_TRAY_ICON_0, empty), empty);
 }
 
 TEST(HouseSounds, EveryToneIsAWaveFile) {

@@ -28,19 +28,19 @@ CDialogView::CDialogView(InkInfoDialogPort* inkInfo, const InkLabelSource* label
 
 CBaseView* CDialogView::View(int index) {
   switch (index) {
-    case kViewStatus:
+    case kStatusView:
       return &status_;
-    case kViewProgress:
+    case kProgressView:
       return &progress_;
-    case kViewSupport:
+    case kSupportView:
       return &support_;
-    case kViewInkTank:
+    case kInkTankView:
       return &inkTank_;
-    case kViewMaintenance:
+    case kMaintenanceView:
       return &maintenance_;
-    case kViewButton:
+    case kButtonView:
       return &button_;
-    case kViewTip:
+    case kTipView:
       return &tips_;
     default:
       return nullptr;
@@ -49,8 +49,8 @@ CBaseView* CDialogView::View(int index) {
 
 // The views in their order: status, progress, support, ink tank,
 // maintenance tank, button, tips.
-static const int kViewOrder[kViewCount] = {kViewStatus,      kViewProgress, kViewSupport, kViewInkTank,
-                                           kViewMaintenance, kViewButton,   kViewTip};
+static const int kViewOrder[kViewCount] = {kStatusView,      kProgressView, kSupportView, kInkTankView,
+                                           kMaintenanceView, kButtonView,   kTipView};
 
 int CDialogView::Initialize(HWND window, HMODULE resources, const std::wstring& dataFile, const std::wstring& model,
                             const std::wstring& printer, const std::wstring& port) {
@@ -232,14 +232,14 @@ int CDialogView::ChangeDialogType(int type) {
 
   const TypeSetup setup = SetupForType(type);
   if (setup.setButtons && type != RKV_DLGTYPE_POPUP && shown_.buttons == 1601) shown_.buttons = kButtonsCloseOnly;
-  status_.SetMode(setup.views[kViewStatus].typeSetting);
-  support_.SetMode(setup.views[kViewSupport].typeSetting);
-  inkTank_.SetMode(setup.views[kViewInkTank].typeSetting);
-  button_.SetMode(setup.views[kViewButton].typeSetting);
+  status_.SetMode(setup.views[kStatusView].typeSetting);
+  support_.SetMode(setup.views[kSupportView].typeSetting);
+  inkTank_.SetMode(setup.views[kInkTankView].typeSetting);
+  button_.SetMode(setup.views[kButtonView].typeSetting);
   for (int index : kViewOrder) {
     const ViewSetup& v = setup.views[index];
     bool show = v.show;
-    if (index == kViewInkTank && setup.inkTankBySupport) show = support_.GetInkTankViewState() != 0;
+    if (index == kInkTankView && setup.inkTankBySupport) show = support_.GetInkTankViewState() != 0;
     CBaseView* view = View(index);
     view->ShowWindow(show ? 1 : 0);
     view->EnableWindow(v.enable ? 1 : 0);

@@ -179,8 +179,8 @@ uint32_t JobDataBytes(const uint8_t* data, size_t size);
 
 // How the container sets up its views for a type, in the views' order
 // (status, progress, support, ink tank, button, tips, maintenance tank).
-enum ViewIndex : int { kViewStatus, kViewProgress, kViewSupport, kViewInkTank, kViewButton, kViewTip,
-                       kViewMaintenance, kViewCount };
+enum ViewIndex : int { kStatusView, kProgressView, kSupportView, kInkTankView, kButtonView, kTipView,
+                       kMaintenanceView, kViewCount };
 struct ViewSetup {
   int typeSetting;  // 0: the view has no per-type switch
   bool show;

@@ -1,15 +1,21 @@
 // The cartridge texts' Windows sources against the test printers: the
-// driver data file through the spooler and its [InkInfo] section.
+// driver data file through the spooler and its [InkInfo] section; and the
+// ink lists of the status messages and the genuine-cartridge warning's
+// lines as the house libraries of both languages name the inks.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <cwctype>
 #include <string>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/cartridge/tests/cartridge_fakes.h"
 #include "monitor/core/cartridge/win32_cartridge_sources.h"
+#include "monitor/core/status/printer_status.h"
+#include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
 
 namespace pellark {
 namespace {
@@ -65,6 +71,105 @@ TEST(CartridgeWindowsSources, InkTextsFromTheDriversDataFile) {
   ASSERT_TRUE(spooler.FindDataFile(fixtures::kTestPrinterA, path));
   EXPECT_EQ(files.ReadString(path, L"InkInfo", L"LK", 6), L"RK-110");
   EXPECT_EQ(files.ReadString(path, L"InkInfo", L"MK", 127), L"");
+}
+
+// The house library of one language, loaded for its texts only.
+common::UniqueModule HouseTexts(const wchar_t* file) {
+  return common::UniqueModule(
+      ::LoadLibraryExW((fixtures::ProgramFolder() + file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+}
+
+// A record of the ink table's nine inks in table order, its ink codes as
+// the printer reports them.
+StatusBuff NineInks() {
+  StatusBuff r;
+  std::memset(&r, 0, sizeof(r));
+  const uint16_t codes[9] = {7, 15, 11, 10, 6, 3, 4, 1, 5};
+  for (int i = 0; i < 9; ++i) r.wInkCode[i] = codes[i];
+  r.byInkCount = 9;
+  return r;
+}
+
+// The sub-message of the status `statusNo` for `record`, its ink list named
+// by the house library through the printer's cartridge texts.
+std::wstring SubMessage(const StatusTexts& texts, const InkNameLookup& inks, int statusNo, const StatusBuff& record) {
+  StatusClassInfo info;
+  info.status = &record;
+  info.row = &StatusInfoTable[SearchStatusInfo(1, statusNo)];
+  info.displayClass = &FindDisplayClass(info.row->nDisplayClass);
+  const CPrinterStatus status(info, StatusServices{nullptr, &texts, &inks});
+  std::wstring text;
+  status.MakeSubMessage(text);
+  return text;
+}
+
+// Low ink (status 20) and empty inks (status 2) list the inks of the slots
+// by the house library's cartridge names and the data file's type numbers;
+// the first driver's file has no type for slot 1 (LLK) and slot 2 (MK), so
+// those slots are left out.
+TEST(CartridgeHouseTexts, InkListsOfTheStatusMessages) {
+  struct Row {
+    const wchar_t* library;
+    int statusNo;
+    uint64_t warningMask;
+    uint64_t stateMask;
+    const wchar_t* text;
+  } rows[] = {
+      {L"house_res_enu.dll", 20, (uint64_t{1} << 0) | (uint64_t{1} << 8) | (uint64_t{1} << 12) | (uint64_t{1} << 32), 0,
+       L"These inks are running low:\r\nLight magenta RK-107\r\nLight black RK-110/RK-110X/RK-110L\r\n"
+       L"Yellow RK-105/RK-105X\r\n"},
+      {L"house_res_deu.dll", 20, (uint64_t{1} << 0) | (uint64_t{1} << 28), 0,
+       L"Diese Tinten werden knapp:\r\nHellmagenta RK-107\r\nFotoschwarz RK-109\r\n"},
+      {L"house_res_enu.dll", 2, 0, (uint64_t{1} << 16) | (uint64_t{1} << 20) | (uint64_t{1} << 24),
+       L"These inks are empty or missing:\r\nLight cyan RK-106\r\nCyan RK-103/RK-103X\r\nMagenta RK-104/RK-104X\r\n"},
+      {L"house_res_deu.dll", 2, 0, uint64_t{1} << 8,
+       L"Diese Tinten sind leer oder fehlen:\r\n"},
+  };
+  Win32DriverDataFileFinder spooler;
+  Win32ProfileReader files;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    common::UniqueModule library = HouseTexts(row.library);
+    ASSERT_TRUE(library.get());
+    Win32StatusTexts texts(library.get());
+    CPrnInkInfoEx info(fixtures::kTestPrinterA, InkInfoSources{&texts, &files, &spooler});
+    const CartridgeInkNames names(info);
+    StatusBuff record = NineInks();
+    record.qwInkWarningMask = row.warningMask;
+    record.qwInkStateMask = row.stateMask;
+    EXPECT_EQ(SubMessage(texts, names, row.statusNo, record), row.text);
+  }
+}
+
+// The genuine-cartridge warning's line of each slot: the message name and
+// the type numbers, whatever ink the slot holds; empty where the driver's
+// file has no type.
+TEST(CartridgeHouseTexts, LinesOfTheGenuineCartridgeWarning) {
+  Win32DriverDataFileFinder spooler;
+  Win32ProfileReader files;
+  const struct {
+    const wchar_t* library;
+    const wchar_t* printer;
+    int slot;
+    const wchar_t* line;
+  } rows[] = {
+      {L"house_res_enu.dll", fixtures::kTestPrinterA, 0, L"Light magenta cartridge RK-107"},
+      {L"house_res_enu.dll", fixtures::kTestPrinterA, 7, L"Photo black cartridge RK-109"},
+      {L"house_res_enu.dll", fixtures::kTestPrinterA, 2, L""},
+      {L"house_res_enu.dll", fixtures::kTestPrinterD, 2, L"Matte black cartridge RK-211"},
+      {L"house_res_deu.dll", fixtures::kTestPrinterA, 8, L"Patrone Gelb RK-105/RK-105X"},
+      {L"house_res_deu.dll", fixtures::kTestPrinterD, 5, L"Patrone Cyan RK-203"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.slot);
+    common::UniqueModule library = HouseTexts(row.library);
+    ASSERT_TRUE(library.get());
+    Win32StatusTexts texts(library.get());
+    CPrnInkInfoEx info(row.printer, InkInfoSources{&texts, &files, &spooler});
+    std::wstring line;
+    EXPECT_EQ(info.GetCardridgeTypeNumBySlot(row.slot, line), 1);
+    EXPECT_EQ(line, row.line);
+  }
 }
 
 }  // namespace

@@ -111,6 +111,24 @@ TEST(InkOrderInfoTest, UnknownInkCodesGiveTheDefaultCodes) {
   EXPECT_EQ(info.InkCodes(), (std::array<uint16_t, 9>{0x07, 0x0F, 0x0B, 0x0A, 0x06, 0x03, 0x04, 0x01, 0x05}));
 }
 
+// An eight-ink printer's record gives eight codes: they are kept, and the
+// ninth position stays without a code (the model has no ink there), so the
+// model's texts are never asked for a ninth ink by its default code. A
+// record without any code still gets the default codes.
+TEST(InkOrderInfoTest, AnEightInkRecordKeepsItsCodes) {
+  FakeOrderSettings settings;
+  FakeOrderResources resources;
+  CInkOrderInfo info(settings);
+  const InkOrderExpInfo record = Record(L"64500F0032CI3C46", L"0612010805020301", L"0715111006030401");
+  ASSERT_EQ(info.ReBuildOrderInfo(&resources, &record), 1);
+  EXPECT_EQ(info.InkCodes(), (std::array<uint16_t, 9>{7, 15, 11, 10, 6, 3, 4, 1, 0}));
+  EXPECT_EQ(resources.codesSeen, info.InkCodes());
+  CInkOrderInfo none(settings);
+  const InkOrderExpInfo noCodes = Record(L"", L"", L"");
+  ASSERT_EQ(none.ReBuildOrderInfo(&resources, &noCodes), 1);
+  EXPECT_EQ(none.InkCodes(), (std::array<uint16_t, 9>{7, 15, 11, 10, 6, 3, 4, 1, 5}));
+}
+
 TEST(InkOrderInfoTest, CartridgeTextsAndOverrides) {
   FakeOrderSettings settings;
   settings.url = {{L"011", L"First one"}, {L"111", L"second one"}, {L"013", L"Third"}, {L"112", L"unused"},

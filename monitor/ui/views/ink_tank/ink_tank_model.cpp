@@ -6,6 +6,16 @@ namespace pellark {
 
 int ClampInkSlots(int inkColourNum) { return std::clamp(inkColourNum, 0, kInkMeters); }
 
+std::vector<SlotCell> SpreadSlots(int left, int right, int slots) {
+  std::vector<SlotCell> cells;
+  const int n = ClampInkSlots(slots);
+  const int64_t width = std::max(right - left, 0);
+  for (int k = 0; k < n; ++k) {
+    cells.push_back({left + static_cast<int>(width * k / n), left + static_cast<int>(width * (k + 1) / n)});
+  }
+  return cells;
+}
+
 namespace {
 
 uint64_t TankBit(int tank, int bit) { return uint64_t{1} << (4 * tank + bit); }

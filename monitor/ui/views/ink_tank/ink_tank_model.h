@@ -1,5 +1,5 @@
-// The ink tank view's rules without a window: the tank levels and which
-// meters get a level message, the warning and error condition tables and
+// The ink tank view's rules without a window: which meters a model shows
+// and where, the tank levels and which meters get a level message, the warning and error condition tables and
 // the meter messages they give for a status's masks, the cartridge logo
 // check and the chip-remaining summary.
 #pragma once
@@ -24,6 +24,20 @@ constexpr int32_t kMeterKindHatched = 32;
 
 // The ink slots a model names, never more than there are meters.
 int ClampInkSlots(int inkColourNum);
+
+// The meters and labels of the model's slots show; the others (a ninth
+// meter on an eight-ink model) stay hidden.
+inline bool SlotShown(int slot, int slots) { return slot >= 0 && slot < ClampInkSlots(slots); }
+
+// The row of meters the model's slots share evenly between `left` and
+// `right` (pixels): slot k's cell runs from left + (right - left) * k /
+// slots up to where slot k + 1's begins, so that fewer inks get wider
+// labels. None for no slots.
+struct SlotCell {
+  int left;
+  int right;
+};
+std::vector<SlotCell> SpreadSlots(int left, int right, int slots);
 
 // One condition row: the mask bit of one tank and what its meter receives.
 struct InkConditionRow {

@@ -1,6 +1,7 @@
 // CInkTankView: one ink meter per tank (390..398) with its label
 // (359..367), and in the detail window the cartridge-chip group (30600,
-// 30602) with the non-genuine text 30601. The meters' classes are
+// 30602) with the non-genuine text 30601. Only the model's tanks show, and
+// they share the labels' row between them. The meters' classes are
 // registered under the resource module when the view is made.
 #pragma once
 
@@ -49,6 +50,8 @@ class CInkTankView : public CBaseView {
   void ApplyConditions(CTraceScope& trace, uint64_t mask, const std::vector<InkConditionRow>& table);
   void Hatch();
   void NoStatus(int statusNo);
+  // Spreads the model's meters and labels evenly over the labels' row.
+  void PlaceSlots();
   int GroupControl() const;
 
   int mode_ = 0;

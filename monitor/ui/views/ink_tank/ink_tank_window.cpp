@@ -20,6 +20,14 @@ constexpr int kStatusNoNoChannel = 16;
 // The status library's meters know inks 1 to 14.
 constexpr int kStatusLibraryInkIds = 14;
 
+// A control's rectangle in its dialog's client coordinates.
+RECT ClientRectIn(HWND dialog, HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 }  // namespace
 
 CInkTankView::CInkTankView() {
@@ -49,6 +57,7 @@ int CInkTankView::Initialize(HWND dialog, HMODULE module, const ViewParameters* 
   for (int i = 0; i < kInkMeters; ++i) Send(kInkMeterFirstId + i, kMeterKindLevel, true);
   if (HWND text = Item(IDC_CHIP_TEXT)) ::SetWindowTextW(text, L"");
   SetInkNames(codes_, extras_);
+  PlaceSlots();
   HWND anchor = Item(IDC_MARK_INK);
   const ViewRect d = ScreenRect(dialog);
   const int frame = ::GetSystemMetrics(SM_CYDLGFRAME);
@@ -65,6 +74,27 @@ int CInkTankView::Initialize(HWND dialog, HMODULE module, const ViewParameters* 
 }
 
 void CInkTankView::Uninitialize() { controls::UnregisterControlClasses(classesModule_); }
+
+void CInkTankView::PlaceSlots() {
+  HWND first = Item(kInkLabelFirstId);
+  HWND last = Item(kInkLabelFirstId + kInkMeters - 1);
+  if (!first || !last) return;
+  const std::vector<SlotCell> cells =
+      SpreadSlots(ClientRectIn(dialog_, first).left, ClientRectIn(dialog_, last).right, slots_);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const int id = static_cast<int>(k);
+    const int width = cells[k].right - cells[k].left;
+    if (HWND label = Item(kInkLabelFirstId + id)) {
+      const RECT r = ClientRectIn(dialog_, label);
+      ::SetWindowPos(label, nullptr, cells[k].left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (HWND meter = Item(kInkMeterFirstId + id)) {
+      const RECT r = ClientRectIn(dialog_, meter);
+      const int left = cells[k].left + (width - (r.right - r.left)) / 2;
+      ::SetWindowPos(meter, nullptr, left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+}
 
 void CInkTankView::SetInkMeters(HWND, const uint16_t codes[kInkMeters]) {
   for (int i = 0; i < kInkMeters; ++i) {
@@ -126,8 +156,8 @@ int CInkTankView::EnableWindow(int enable) {
 int CInkTankView::ShowWindow(int show) {
   active_ = show;
   for (int i = 0; i < kInkMeters; ++i) {
-    ShowItem(kInkMeterFirstId + i, show != 0);
-    ShowItem(kInkLabelFirstId + i, show != 0);
+    ShowItem(kInkMeterFirstId + i, show != 0 && SlotShown(i, slots_));
+    ShowItem(kInkLabelFirstId + i, show != 0 && SlotShown(i, slots_));
   }
   if (mode_ == 2) {
     ShowItem(IDC_CHIP_GROUP, show != 0);

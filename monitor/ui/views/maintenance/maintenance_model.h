@@ -1,6 +1,6 @@
-// The maintenance tank view's rules without a window: from a status record,
-// the three tanks' percentage texts, the badge of the tank picture and the
-// tanks near full (shown in red).
+// The maintenance tank view's rules without a window: which tanks a model
+// shows, and from a status record the three tanks' percentage texts, the
+// badge of the tank picture and the tanks near full (shown in red).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,12 @@ namespace pellark {
 struct StatusBuff;
 
 constexpr int kMaintenanceTanks = 3;
+
+// A tank's label and value show only for the model's tanks (its tank
+// count): a one-tank model shows no "Tank 2" and "Tank 3".
+inline bool TankShown(int tank, int modelTanks) {
+  return tank >= 0 && tank < kMaintenanceTanks && tank < modelTanks;
+}
 
 struct TankDisplay {
   std::wstring text[kMaintenanceTanks];

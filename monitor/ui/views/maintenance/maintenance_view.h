@@ -1,5 +1,5 @@
 // CMaintenanceTankView: the maintenance tanks' picture, badge and
-// percentages (red while near full), with CMediaInfoView beside it in the
+// percentages (red while near full) of the model's tanks, with CMediaInfoView beside it in the
 // same band (anchor 381, marker 450): media picture, type, size and paper
 // left. The container sees only the tank view, which forwards to the media
 // view.

@@ -14,6 +14,7 @@ namespace {
 constexpr int kTankControls[] = {IDC_TANK_GROUP,  IDC_TANK_PICTURE, IDC_TANK1_LABEL, IDC_TANK1_VALUE,
                                  IDC_TANK2_LABEL, IDC_TANK2_VALUE,  IDC_TANK3_LABEL, IDC_TANK3_VALUE};
 constexpr int kTankValues[kMaintenanceTanks] = {IDC_TANK1_VALUE, IDC_TANK2_VALUE, IDC_TANK3_VALUE};
+constexpr int kTankLabels[kMaintenanceTanks] = {IDC_TANK1_LABEL, IDC_TANK2_LABEL, IDC_TANK3_LABEL};
 constexpr int kMediaControls[] = {IDC_MEDIA_GROUP, IDC_MEDIA_PICTURE, IDC_MEDIA_TYPE, IDC_MEDIA_SIZE_LABEL,
                                   IDC_MEDIA_REMAIN_LABEL, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN};
 constexpr int kMediaTexts[] = {IDC_MEDIA_TYPE, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN};
@@ -120,7 +121,11 @@ int CMaintenanceTankView::EnableWindow(int enable) {
 
 int CMaintenanceTankView::ShowWindow(int show) {
   CTraceScope trace(L"CMaintenanceTankView::ShowWindow");
-  for (int id : kTankControls) ShowItem(id, show != 0);
+  for (int id : {IDC_TANK_GROUP, IDC_TANK_PICTURE}) ShowItem(id, show != 0);
+  for (int j = 0; j < kMaintenanceTanks; ++j) {
+    ShowItem(kTankLabels[j], show != 0 && TankShown(j, modelTanks_));
+    ShowItem(kTankValues[j], show != 0 && TankShown(j, modelTanks_));
+  }
   media_.ShowWindow(show);
   return CBaseView::ShowWindow(show);
 }
@@ -157,7 +162,7 @@ int CMaintenanceTankView::SetViewStatus(const CPrinterStatus* status, const CPro
   for (int j = 0; j < kMaintenanceTanks; ++j) {
     if (HWND value = Item(kTankValues[j])) {
       ::SetWindowTextW(value, display.text[j].c_str());
-      ::ShowWindow(value, display.shown[j] ? SW_SHOW : SW_HIDE);
+      ::ShowWindow(value, display.shown[j] && TankShown(j, modelTanks_) ? SW_SHOW : SW_HIDE);
       ::InvalidateRect(value, nullptr, TRUE);  // the colour may have changed
     }
   }

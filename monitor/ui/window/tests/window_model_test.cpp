@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/core/api/pellark_api.h"
+
 namespace {
 
 using namespace pellark;
@@ -411,13 +413,13 @@ TEST(WindowModel, JobDataBytesStayWithinTheBlock) {
 
 TEST(WindowModel, TypeSetups) {
   const TypeSetup popup = SetupForType(RKV_DLGTYPE_POPUP);
-  EXPECT_FALSE(popup.views[kViewProgress].show);
-  EXPECT_TRUE(popup.views[kViewButton].show);
+  EXPECT_FALSE(popup.views[kProgressView].show);
+  EXPECT_TRUE(popup.views[kButtonView].show);
   EXPECT_TRUE(popup.minimizeGrayed);
   const TypeSetup hidden = SetupForType(RKV_DLGTYPE_HIDEPROGRESS);
-  EXPECT_TRUE(hidden.views[kViewProgress].show);
-  EXPECT_FALSE(hidden.views[kViewProgress].enable);
-  EXPECT_EQ(hidden.views[kViewSupport].typeSetting, 4);
+  EXPECT_TRUE(hidden.views[kProgressView].show);
+  EXPECT_FALSE(hidden.views[kProgressView].enable);
+  EXPECT_EQ(hidden.views[kSupportView].typeSetting, 4);
   EXPECT_TRUE(hidden.minimizeBox);
   const TypeSetup progress = SetupForType(RKV_DLGTYPE_PROGRESS);
   EXPECT_TRUE(progress.inkTankBySupport);
@@ -425,11 +427,21 @@ TEST(WindowModel, TypeSetups) {
   for (int other : {RKV_DLGTYPE_NONE, RKV_DLGTYPE_CLOSE, RKV_DLGTYPE_DETAIL}) {
     SCOPED_TRACE(other);
     const TypeSetup d = SetupForType(other);
-    EXPECT_EQ(d.views[kViewStatus].typeSetting, 2);
-    EXPECT_TRUE(d.views[kViewMaintenance].show);
-    EXPECT_FALSE(d.views[kViewTip].show);
+    EXPECT_EQ(d.views[kStatusView].typeSetting, 2);
+    EXPECT_TRUE(d.views[kMaintenanceView].show);
+    EXPECT_FALSE(d.views[kTipView].show);
     EXPECT_STREQ(DialogTypeLogName(other), L"RKV_DLGTYPE_DETAIL");
   }
+}
+
+// The window kinds a caller of PrStartView names are the window types the
+// window opens with; the interface and the window's rules share one
+// namespace, so their names must not clash.
+TEST(WindowModel, StartViewKindsAreWindowTypes) {
+  EXPECT_EQ(static_cast<int>(kViewPopup), RKV_DLGTYPE_POPUP);
+  EXPECT_EQ(static_cast<int>(kViewDetail), RKV_DLGTYPE_DETAIL);
+  EXPECT_EQ(static_cast<int>(kViewProgress), RKV_DLGTYPE_PROGRESS);
+  EXPECT_EQ(kProgressView, 1);  // the container's second view
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_F(AgentSwitchWindow, SystemMenuCannotCloseIt) {
   EXPECT_NE(::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED), 0u);
   EXPECT_EQ(::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_MINIMIZEBOX, 0);
   EXPECT_EQ(window::TextOf(dialog), L"Monitoring preferences");
+  // Its own text, not a sub-message of the status tables.
+  EXPECT_EQ(window::TextOf(::GetDlgItem(dialog, IDC_AGENT_WAIT_TEXT)), L"Switching the status agent. Please wait...");
   window::SaveCapture(window::CaptureClient(dialog), "agent_wait_111");
   ::PostMessageW(dialog, 0x40A, 0, 0);  // the reply that the silent program did not send
   ASSERT_TRUE(call.Wait(5000));

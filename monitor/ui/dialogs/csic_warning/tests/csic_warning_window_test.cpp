@@ -1,7 +1,8 @@
 // The cartridge warnings on the house library's templates: the failing
-// slots' lines, Help only with the flag and the file, notices ending the
-// warning with 16 (a wait notice passed on unchanged), the style colours
-// painted, and two of the four as the user sees them (golden images).
+// slots' lines (also as the monitored printer's cartridge texts name them),
+// Help only with the flag and the file, notices ending the warning with 16
+// (a wait notice passed on unchanged), the style colours painted, and two
+// of the four as the user sees them (golden images).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/csic_warning/csic_warning_dialog.h"
+#include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/pellark/wait_notice_window.h"
@@ -121,6 +123,27 @@ TEST_F(CsicWarningWindow, FirstMemberListsTheFailingSlots) {
   EXPECT_FALSE(window::IsShown(::GetDlgItem(window, IDC_CSICWR_HIDDEN)));
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   EXPECT_FALSE(window::SaveCapture(window::CaptureClient(window), "csic_warning_132").empty());
+  ::PostMessageW(window, WM_COMMAND, IDC_CSICWR_OK, 0);
+  EXPECT_EQ(IDOK, Finish());
+}
+
+// Without a test's slot texts the lines are the monitored printer's: the
+// house library's cartridge names and its driver's type numbers. A slot
+// whose type the driver's file leaves out (2, MK) gives no line.
+TEST_F(CsicWarningWindow, LinesNameTheMonitoredPrintersCartridges) {
+  CBaseInfo printer;
+  printer.PrinterName = fixtures::kTestPrinterA;
+  GetMonitorContext().ReplaceBaseInfo(printer);
+  WarningSources sources = Sources();
+  sources.slotText = nullptr;
+  CCsicFY06WrDlg dialog(sources);
+  const uint32_t flags[9] = {1, 0, 1, 1, 0, 0, 0, 1, 1};
+  HWND window = Open(dialog, flags);
+  GetMonitorContext().ReplaceBaseInfo(CBaseInfo());
+  ASSERT_NE(nullptr, window);
+  const wchar_t* lines[9] = {L"Light magenta cartridge RK-107", L"Light black cartridge RK-110/RK-110X/RK-110L",
+                             L"Photo black cartridge RK-109", L"Yellow cartridge RK-105/RK-105X"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(std::wstring(lines[i] ? lines[i] : L""), Line(window, i)) << i;
   ::PostMessageW(window, WM_COMMAND, IDC_CSICWR_OK, 0);
   EXPECT_EQ(IDOK, Finish());
 }

@@ -2,8 +2,9 @@
 // of its own and driven by messages: the three answers and their registry
 // effects, the enabled answers, templates without the optional controls, a
 // row of meters longer than the inks, ink data read from a simulated
-// printer, the entry's teardown, the sector graph, and the two layouts as
-// the user sees them (golden images).
+// printer, the entry's teardown, the sector graph, the two layouts as the
+// user sees them (golden images), a note that covers nothing in either, and
+// meter labels that hold the longest house texts of both languages.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,7 +18,10 @@
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/ink_order/ink_order_dialog.h"
+#include "testing/harness/pellark/house_ink_labels.h"
 #include "testing/harness/pellark/ink_order_fakes.h"
+#include "testing/harness/pellark/test_support.h"
+#include "testing/harness/pellark/text_fit.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/png_writer.h"
 #include "testing/harness/window/test_host.h"
@@ -78,7 +82,8 @@ class SimulatedPrinter : public InkOrderPrinter {
 // the data file, the printer and the ordering page.
 class PromptRig {
  public:
-  PromptRig() : library_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())),
+  explicit PromptRig(const wchar_t* language = L"house_res_enu.dll")
+      : library_(::LoadLibraryW((fixtures::ProgramFolder() + language).c_str())),
                 bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())),
                 texts_(library_.get()),
                 resources_(InkInfoSources{&texts_, &files_, &dataFile_}) {
@@ -150,6 +155,22 @@ class PromptRig {
 
 bool Checked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// The ids of the visible children of `dialog` other than `control` whose
+// rectangles share pixels with its rectangle.
+std::vector<int> VisibleOverlaps(HWND dialog, HWND control) {
+  RECT own{};
+  ::GetWindowRect(control, &own);
+  std::vector<int> ids;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT other{}, common{};
+    ::GetWindowRect(child, &other);
+    if (child != control && window::IsShown(child) && ::IntersectRect(&common, &own, &other)) {
+      ids.push_back(::GetDlgCtrlID(child));
+    }
+  }
+  return ids;
+}
+
 TEST(InkOrderDialogWindow, NormalLayoutAsTheUserSeesIt) {
   PromptRig rig;
   HWND dialog = rig.Start();
@@ -183,6 +204,23 @@ TEST(InkOrderDialogWindow, NormalLayoutAsTheUserSeesIt) {
   EXPECT_EQ(rig.Finish(), IDCANCEL);
 }
 
+// An eight-ink printer's prompt names its own inks only: the ninth position,
+// which the model does not have, lists no ink (no "Yellow" from the default
+// codes), and the house texts name the eighth.
+TEST(InkOrderDialogWindow, AnEightInkPrinterListsNoNinthInk) {
+  PromptRig rig;
+  rig.record.inkRemain = L"64500F0032CI3C13";
+  rig.record.notifyCode = L"0612010805020301";
+  rig.record.inkCode = L"0715111006030401";
+  ASSERT_NE(rig.Start(), nullptr);
+  const std::wstring message = window::TextOf(rig.Item(IDC_INKORDER_MESSAGE));
+  EXPECT_NE(message.find(L"\r\nPhoto black TPK\r\n42\r\n"), std::wstring::npos) << pellark_test::Narrow(message);
+  EXPECT_EQ(message.find(L"Yellow"), std::wstring::npos) << pellark_test::Narrow(message);
+  EXPECT_EQ(rig.dialog->Info().Ink(8).first, L"");
+  rig.Command(IDC_INKORDER_CANCEL);
+  EXPECT_EQ(rig.Finish(), IDCANCEL);
+}
+
 TEST(InkOrderDialogWindow, ShutOffLayoutAsTheUserSeesIt) {
   PromptRig rig;
   rig.shutOffDefault = 1;
@@ -205,6 +243,76 @@ TEST(InkOrderDialogWindow, ShutOffLayoutAsTheUserSeesIt) {
   EXPECT_FALSE(window::SaveCapture(window::CaptureClient(dialog), "ink_order_shut_off").empty());
   rig.Command(IDC_INKORDER_CANCEL);
   EXPECT_EQ(rig.Finish(), IDCANCEL);
+}
+
+// The note (31000) stays shown in the normal layout, empty: in both layouts
+// and both languages it covers no other shown control (the gauge, its
+// lines, the cartridge text, the level bar).
+TEST(InkOrderDialogWindow, TheNoteCoversNothingInEitherLayout) {
+  for (const wchar_t* language : {L"house_res_enu.dll", L"house_res_deu.dll"}) {
+    for (int shutOff : {0, 1}) {
+      SCOPED_TRACE(pellark_test::Narrow(language) + (shutOff ? " shut-off" : " normal"));
+      PromptRig rig(language);
+      rig.shutOffDefault = shutOff;
+      ASSERT_NE(rig.Start(), nullptr);
+      EXPECT_EQ(rig.dialog->Info().ShutOff(), shutOff);
+      HWND note = rig.Item(IDC_INKORDER_NOTE);
+      EXPECT_TRUE(window::IsShown(note));
+      EXPECT_EQ(VisibleOverlaps(rig.dialog->hWnd, note), std::vector<int>());
+      if (shutOff) {
+        const std::wstring text = window::TextOf(note);
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(pellark_test::StaticShowsWhole(note, text)) << pellark_test::DescribeFit(note, text);
+      } else {
+        EXPECT_TRUE(window::IsShown(rig.dialog->Graph().hwnd()));
+      }
+      rig.Command(IDC_INKORDER_CANCEL);
+      EXPECT_EQ(rig.Finish(), IDCANCEL);
+    }
+  }
+}
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// Each meter's two labels hold the longest texts they can be given, in the
+// dialog's font, with two pixels to spare: its first line any
+// cartridge's order name of the language, its second line any of the house
+// model's type numbers (one to a line).
+TEST(InkOrderDialogLayout, MeterLabelsHoldTheLongestHouseTexts) {
+  const std::vector<std::wstring> typeNumbers = pellark_test::HouseInkLabels();
+  ASSERT_GE(typeNumbers.size(), 10u);
+  for (const wchar_t* language : {L"house_res_enu.dll", L"house_res_deu.dll"}) {
+    SCOPED_TRACE(pellark_test::Narrow(language));
+    common::UniqueModule library(::LoadLibraryW((fixtures::ProgramFolder() + language).c_str()));
+    ASSERT_NE(library.get(), nullptr);
+    controls::RegisterControlClasses(library.get(), 14);
+    HWND dialog = ::CreateDialogParamW(library.get(), MAKEINTRESOURCEW(IDD_INK_ORDER), nullptr, &PlainDialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::wstring> names;
+    for (int id = IDS_CARTRIDGE_ORDER_NAME_SLOT0; id <= IDS_CARTRIDGE_ORDER_NAME_SLOT8; ++id) {
+      std::wstring name;
+      ASSERT_TRUE(Win32StatusTexts(library.get()).LoadText(id, name)) << id;
+      names.push_back(name);
+    }
+    const struct {
+      int firstId;
+      const std::vector<std::wstring>* texts;
+    } lines[] = {{IDC_INKORDER_INK_TEXT_FIRST, &names}, {IDC_INKORDER_INK_LINE2_FIRST, &typeNumbers}};
+    for (int k = 0; k < kMaxOrderInks; ++k) {
+      for (const auto& line : lines) {
+        const int id = line.firstId + k;
+        const std::vector<std::wstring>* texts = line.texts;
+        HWND label = ::GetDlgItem(dialog, id);
+        if (!label) continue;
+        for (const std::wstring& text : *texts) {
+          EXPECT_TRUE(pellark_test::StaticShowsWhole(label, text, 2))
+              << id << " \"" << pellark_test::Narrow(text) << "\": " << pellark_test::DescribeFit(label, text, 2);
+        }
+      }
+    }
+    ::DestroyWindow(dialog);
+    controls::UnregisterControlClasses(library.get());
+  }
 }
 
 TEST(InkOrderDialogWindow, RemindWritesTheNextBorderAndTheCheckBox) {

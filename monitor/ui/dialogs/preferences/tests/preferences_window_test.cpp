@@ -33,6 +33,7 @@
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/recording_starter.h"
 #include "testing/harness/pellark/test_support.h"
+#include "testing/harness/pellark/text_fit.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -308,9 +309,9 @@ TEST_F(Preferences, RowsPicturesAndTheTraySwitch) {
   RECT preview{};
   ::GetWindowRect(::GetDlgItem(hwnd, IDC_PREF_TRAY_PREVIEW), &preview);
   ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&preview), 2);
-  // Bitmap 503 draws an amber disc around (41, 7); 500 leaves the bar grey there.
+  // Bitmap 503 shows the red tray icon 702 around (41, 7); 500 leaves the bar grey there.
   window::RgbImage image = window::CaptureClient(hwnd);
-  EXPECT_EQ(image.Pixel(preview.left + 41, preview.top + 7), 0xFFFF00u);
+  EXPECT_EQ(image.Pixel(preview.left + 41, preview.top + 7), 0xC62828u);
 
   Toggle(::GetDlgItem(hwnd, IDC_PREF_TRAY_SHOW));
   EXPECT_FALSE(dialog.Selector().TrayShown());
@@ -517,6 +518,36 @@ TEST_F(Preferences, InkOrderFormWithoutItsKey) {
   ASSERT_TRUE(call->Wait(5000));
   EXPECT_EQ(RecordValue(L"IoEnablePopup"), 0xFFFFFFFFu);
   EXPECT_EQ(RecordValue(L"ZV_GetBanner"), 0xFFFFFFFFu);
+}
+
+// Both forms in both languages show every text whole: each shown check
+// box's text on its line, and the notice list's five rows without a scroll.
+TEST_F(Preferences, TextsAndRowsShowWholeInBothLanguages) {
+  for (const wchar_t* library : {L"house_res_enu.dll", L"house_res_deu.dll"}) {
+    for (bool inkOrderForm : {false, true}) {
+      SCOPED_TRACE(pellark_test::Narrow(library) + (inkOrderForm ? " 101" : " 100"));
+      std::unique_ptr<CRkvEnvDlg> dialog =
+          inkOrderForm ? std::make_unique<CRkvEnvDlg2>(nullptr) : std::make_unique<CRkvEnvDlg>(nullptr);
+      Fill(*dialog);
+      dialog->ResourcePath = fixtures::ProgramFolder() + library;
+      ASSERT_EQ(dialog->LoadResource(), 1);
+      auto call = std::make_unique<window::ModalCall>([&dialog] { return dialog->DoModal(); });
+      HWND hwnd = Open(*call);
+      ASSERT_NE(hwnd, nullptr);
+      HWND list = ::GetDlgItem(hwnd, IDC_PREF_NOTIFY_LIST);
+      EXPECT_EQ(ListView_GetItemCount(list), 5);
+      EXPECT_GE(ListView_GetCountPerPage(list), ListView_GetItemCount(list));
+      for (int id : {IDC_PREF_SOUND, IDC_PREF_TRAY_SHOW, IDC_PREF_SHARED, IDC_PREF_IO_POPUP, IDC_PREF_BANNER,
+                     IDC_PREF_PACKAGE_CHECK}) {
+        HWND box = ::GetDlgItem(hwnd, id);
+        if (!box || !window::IsShown(box)) continue;
+        EXPECT_TRUE(pellark_test::CheckBoxShowsWhole(box, window::TextOf(box)))
+            << id << ": " << pellark_test::Narrow(window::TextOf(box));
+      }
+      Press(hwnd, IDCANCEL);
+      ASSERT_TRUE(call->Wait(5000));
+    }
+  }
 }
 
 // The ink-order form on a template without the package check box: its

@@ -9,6 +9,38 @@
 namespace pellark {
 namespace {
 
+// The model's slots share the row evenly, each cell starting where the
+// one before it ends; a model never gets more cells than there are meters,
+// and the meters beyond its slots stay hidden.
+TEST(InkTankModelTest, TheModelsSlotsShareTheRow) {
+  struct Row {
+    int slots;
+    std::vector<int> edges;  // cell k runs from edges[k] to edges[k + 1]
+  } rows[] = {
+      {8, {10, 55, 100, 145, 190, 235, 280, 325, 370}},
+      {7, {10, 61, 112, 164, 215, 267, 318, 370}},
+      {4, {10, 100, 190, 280, 370}},
+      {12, {10, 50, 90, 130, 170, 210, 250, 290, 330, 370}},  // nine meters at most
+      {0, {}},
+      {-3, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.slots);
+    const std::vector<SlotCell> cells = SpreadSlots(10, 370, row.slots);
+    ASSERT_EQ(cells.size(), row.edges.empty() ? 0u : row.edges.size() - 1);
+    for (size_t k = 0; k < cells.size(); ++k) {
+      EXPECT_EQ(cells[k].left, row.edges[k]) << k;
+      EXPECT_EQ(cells[k].right, row.edges[k + 1]) << k;
+    }
+  }
+  EXPECT_TRUE(SpreadSlots(50, 10, 4).size() == 4 && SpreadSlots(50, 10, 4)[3].right == 50);  // no room: empty cells
+  const struct {
+    int slot, slots;
+    bool shown;
+  } shown[] = {{7, 8, true}, {8, 8, false}, {0, 0, false}, {8, 12, true}, {9, 12, false}, {-1, 8, false}};
+  for (const auto& s : shown) EXPECT_EQ(SlotShown(s.slot, s.slots), s.shown) << s.slot << " of " << s.slots;
+}
+
 TEST(InkTankModelTest, ConditionTablesInSendOrder) {
   const auto& errors = InkErrorTable();
   ASSERT_EQ(errors.size(), 36u);

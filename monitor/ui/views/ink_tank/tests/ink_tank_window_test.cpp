@@ -1,16 +1,23 @@
 // The ink tank view on the house library's status window template in a
 // plain test dialog: its two sizes, a status without a record or with
 // another ink count, the labels, the cartridge logo text, the chip summary,
-// and the ink band with its badges as the user sees it (golden image).
+// labels that hold the house model's longest type numbers, and the ink band
+// with its badges as the user sees it (golden image).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "monitor/core/status/printer_status.h"
 #include "monitor/core/status/status_tables.h"
 #include "monitor/ui/views/ink_tank/ink_tank_view.h"
+#include "testing/harness/pellark/house_ink_labels.h"
+#include "testing/harness/pellark/model_settings.h"
+#include "testing/harness/pellark/test_support.h"
+#include "testing/harness/pellark/text_fit.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -109,6 +116,50 @@ TEST(InkTankViewWindow, StatusesLabelsAndChipTexts) {
   view.ShowWindow(0);  // a hidden view hides the text too
   EXPECT_FALSE(status.Shown(IDC_CHIP_TEXT));
   view.Uninitialize();
+}
+
+// The house models (eight inks, four inks) show their own meters only, no
+// ninth; they share the labels' row, and each label holds any of the house
+// type numbers (one to a line) in the window's font with a pixel to spare,
+// so that neighbouring labels never run together.
+TEST(InkTankViewWindow, TheModelsMetersShareTheRowAndHoldTheLongestTypeNumbers) {
+  const std::vector<std::wstring> typeNumbers = pellark_test::HouseInkLabels();
+  ASSERT_GE(typeNumbers.size(), 10u);
+  for (int inks : {8, 4}) {
+    SCOPED_TRACE(inks);
+    pellark_test::ModelSettingsInContext model("INKCOLORNUM=" + std::to_string(inks));
+    window::StatusTemplate status;
+    ASSERT_NE(status.dialog(), nullptr);
+    CInkTankView view;
+    ASSERT_EQ(view.SlotCount(), inks);
+    ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+    view.EnableWindow(1);
+    view.ShowWindow(1);
+    RECT group{};
+    ::GetWindowRect(status.Item(IDC_INK_GROUP), &group);
+    RECT previous{};
+    for (int i = 0; i < kInkMeters; ++i) {
+      HWND label = status.Item(kInkLabelFirstId + i);
+      EXPECT_EQ(status.Shown(kInkLabelFirstId + i), i < inks) << i;
+      EXPECT_EQ(status.Shown(kInkMeterFirstId + i), i < inks) << i;
+      if (i >= inks) continue;
+      for (const std::wstring& text : typeNumbers) {
+        EXPECT_TRUE(pellark_test::StaticShowsWhole(label, text, 1))
+            << i << " \"" << pellark_test::Narrow(text) << "\": " << pellark_test::DescribeFit(label, text, 1);
+      }
+      RECT r{}, common{};
+      ::GetWindowRect(label, &r);
+      EXPECT_TRUE(::IntersectRect(&common, &r, &group) && ::EqualRect(&common, &r)) << i << ": inside the group";
+      if (i > 0) {
+        EXPECT_LE(previous.right, r.left) << i;
+      }
+      previous = r;
+      RECT meter{};
+      ::GetWindowRect(status.Item(kInkMeterFirstId + i), &meter);
+      EXPECT_LE(std::abs((meter.left + meter.right) - (r.left + r.right)), 1) << i << ": the meter over its label";
+    }
+    view.Uninitialize();
+  }
 }
 
 TEST(InkTankViewWindow, InkBandWithBadges) {

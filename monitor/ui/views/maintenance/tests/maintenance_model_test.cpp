@@ -23,6 +23,18 @@ StatusBuff Tanks(uint8_t a, uint8_t b, uint8_t c, uint8_t status = 4, uint8_t er
   return r;
 }
 
+// The model's tanks show, never more than the view has lines for.
+TEST(MaintenanceModelTest, TheModelsTanksShow) {
+  const struct {
+    int tank, modelTanks;
+    bool shown;
+  } rows[] = {{0, 1, true}, {1, 1, false}, {2, 1, false}, {0, 0, false}, {2, 3, true},
+              {2, 5, true},  {3, 5, false}, {-1, 3, false}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(TankShown(row.tank, row.modelTanks), row.shown) << row.tank << " of " << row.modelTanks;
+  }
+}
+
 TEST(MaintenanceModelTest, TextsBadgesAndNearFull) {
   struct Row {
     const char* name;

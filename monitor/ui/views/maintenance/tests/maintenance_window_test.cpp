@@ -1,7 +1,8 @@
 // The maintenance tank and media views on the house library's status window
 // template in a plain test dialog: a status for another tank count, the
 // badge and red texts of tanks near full (golden image), the media texts
-// and picture, and a hidden view.
+// and picture, a hidden view, and a one-tank model without the lines of
+// tanks 2 and 3.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "monitor/core/status/status_tables.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/ui/views/maintenance/maintenance_view.h"
+#include "testing/harness/pellark/model_settings.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -59,14 +61,15 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   window::StatusTemplate status;
   ASSERT_NE(status.dialog(), nullptr);
   Win32StatusTexts texts(status.module());
-  CMaintenanceTankView view;  // the context's default model has no tanks
+  pellark_test::ModelSettingsInContext model("MaintenanceTankNum=3");
+  CMaintenanceTankView view;
   ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
   EXPECT_FALSE(status.Shown(IDC_MARK_TANK_END));
   view.EnableWindow(1);
   view.ShowWindow(1);
 
   // Another model's tank count: the tanks grey, the media shown.
-  view.SetViewStatus(Status(NearFull(3), texts).get(), nullptr);
+  view.SetViewStatus(Status(NearFull(2), texts).get(), nullptr);
   EXPECT_EQ(view.TanksValid(), 0);
   EXPECT_FALSE(::IsWindowEnabled(status.Item(IDC_TANK1_VALUE)));
   EXPECT_EQ(view.Media().MediaValid(), 1);
@@ -74,7 +77,7 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   EXPECT_EQ(view.Media().Picture().State().bitmapId, IDB_MEDIA_KIND3);
 
   // The model's count: two tanks near full, red, one badge.
-  view.SetViewStatus(Status(NearFull(0), texts).get(), nullptr);
+  view.SetViewStatus(Status(NearFull(3), texts).get(), nullptr);
   EXPECT_EQ(view.TanksValid(), 1);
   EXPECT_EQ(window::TextOf(status.Item(IDC_TANK1_VALUE)), L"96%");
   EXPECT_EQ(view.TankPicture().State().badge.iconId, IDI_TANK_NEAR_FULL);
@@ -110,6 +113,38 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   view.ShowWindow(1);
   view.SetViewStatus(nullptr, nullptr);
   EXPECT_EQ(view.TanksValid(), 0);
+}
+
+// A model with one tank (the house model) shows that tank's label and
+// value only, whatever the status reports of tanks 2 and 3; a model without
+// tanks shows none.
+TEST(MaintenanceViewWindow, OnlyTheModelsTanksShow) {
+  window::HouseBitmapsInContext bitmaps;
+  for (int tanks : {1, 0}) {
+    SCOPED_TRACE(tanks);
+    window::StatusTemplate status;
+    ASSERT_NE(status.dialog(), nullptr);
+    Win32StatusTexts texts(status.module());
+    pellark_test::ModelSettingsInContext model("MaintenanceTankNum=" + std::to_string(tanks));
+    CMaintenanceTankView view;
+    ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+    view.EnableWindow(1);
+    view.ShowWindow(1);
+    view.SetViewStatus(Status(NearFull(static_cast<uint8_t>(tanks)), texts).get(), nullptr);
+    EXPECT_EQ(view.TanksValid(), 1);
+    EXPECT_TRUE(status.Shown(IDC_TANK_GROUP));
+    EXPECT_EQ(status.Shown(IDC_TANK1_LABEL), tanks == 1);
+    EXPECT_EQ(status.Shown(IDC_TANK1_VALUE), tanks == 1);
+    for (int id : {IDC_TANK2_LABEL, IDC_TANK2_VALUE, IDC_TANK3_LABEL, IDC_TANK3_VALUE}) {
+      EXPECT_FALSE(status.Shown(id)) << id;
+    }
+    if (tanks == 1) {
+      EXPECT_EQ(window::TextOf(status.Item(IDC_TANK1_VALUE)), L"96%");
+    }
+    view.ShowWindow(0);
+    view.ShowWindow(1);  // shown again: still the model's tanks only
+    EXPECT_FALSE(status.Shown(IDC_TANK2_LABEL));
+  }
 }
 
 }  // namespace
