@@ -1,4 +1,4 @@
-#include "render/backend/tagged/held_rows.h"
+#include "render/backend/tagged/pending_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +12,7 @@ constexpr uint8_t kWhite = 0xFF;
 
 }  // namespace
 
-void HeldRows::Start(const ImagePlace& place, int32_t pixelSize) {
+void PendingRows::Start(const ImagePlace& place, int32_t pixelSize) {
   if (pixelSize != pixelSize_) {
     // Lines of another pixel size cannot be read at the new one.
     block_.reset();
@@ -25,7 +25,7 @@ void HeldRows::Start(const ImagePlace& place, int32_t pixelSize) {
   right_ = place.x;
 }
 
-bool HeldRows::Reserve(int64_t columnsEnd) {
+bool PendingRows::Reserve(int64_t columnsEnd) {
   if (columnsEnd > kMostColumns) return false;
   const int64_t needed = columnsEnd * pixelSize_;
   if (needed <= static_cast<int64_t>(stride_) && block_) return true;
@@ -40,14 +40,14 @@ bool HeldRows::Reserve(int64_t columnsEnd) {
   return true;
 }
 
-bool HeldRows::AppendWhite() {
+bool PendingRows::AppendWhite() {
   if (count_ >= kRowLines || !Reserve(right_)) return false;
   std::memset(Line(count_), kWhite, stride_);
   ++count_;
   return true;
 }
 
-bool HeldRows::Append(const uint8_t* pixels, int32_t width, int32_t pageColumn) {
+bool PendingRows::Append(const uint8_t* pixels, int32_t width, int32_t pageColumn) {
   if (count_ >= kRowLines || pageColumn < 0 || width < 0) return false;
   const int64_t end = static_cast<int64_t>(pageColumn) + width;
   if (!Reserve(std::max<int64_t>(end, right_))) return false;
@@ -65,7 +65,7 @@ bool HeldRows::Append(const uint8_t* pixels, int32_t width, int32_t pageColumn) 
   return true;
 }
 
-JpegBand HeldRows::Band(int32_t lines) const {
+JpegBand PendingRows::Band(int32_t lines) const {
   JpegBand band;
   band.pixels = static_cast<const uint8_t*>(block_.get());
   band.size = stride_ * static_cast<uint32_t>(kRowLines);

@@ -13,7 +13,7 @@
 
 namespace chromel {
 
-class HeldRows {
+class PendingRows {
  public:
   static constexpr int32_t kRowLines = 8;
 
