@@ -26,6 +26,7 @@
 #include "render/halftone/engine1/kernels/two_bit_lane_windows.h"
 #include "render/halftone/engine1/kernels/two_bit_lane_words.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
+#include "render/halftone/engine1/kernels/work_window.h"
 
 #ifndef DITHRA_LANES_ISA
 #error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lanes.h"

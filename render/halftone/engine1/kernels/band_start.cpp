@@ -1,28 +1,21 @@
-#include "render/halftone/engine1/kernels/band_frame.h"
+#include "render/halftone/engine1/kernels/band_start.h"
 
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/blend_levels.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
 
-uint32_t DrawNoiseWord(RandomState* s) {
-  uint32_t r = NextRandom(s);
-  while (r < 0x1000000u) r = StepNoise(r);
-  return r;
-}
-
 BandSet SelectBandSet(const HtEngine1Work& w) { return SelectLevelSet(w.lastLine, w.zoneBounds); }
 
-BandSet SelectLevelSet(int64_t y, const int32_t b[6]) {
-  if (y < b[1]) return {kOk, 0, false};
-  if (y < b[2]) return {kOk, 2, true};
-  if (y < b[3]) return {kOk, 1, false};
-  if (y < b[4]) return {kOk, 2, true};
-  if (y < b[5]) return {kOk, 0, false};
-  return {kBadArgument, 0, false};
+void SelectInputLines(uint8_t* out[2], const HtEngine1Work& w) {
+  out[0] = w.band.inLines[0];
+  out[1] = w.band.lineCount == 2 ? w.band.inLines[1] : w.band.inLines[0];
 }
+
+void BlendDotTablesByLine(HtEngine1Work& w) { BlendDotTablesByLine(w.lastLine, w.dotLevels, w.zoneEnds, w.zoneBounds); }
 
 uint32_t BeginBandFrame(HtEngine1Work& w, ErrorLineReset reset, BlendRewrite blend, BandFrame* f) {
   f->leadInNoise = LeadInNoise(&w.randomState);

@@ -1,12 +1,8 @@
-#include "render/halftone/engine1/kernels/line_window.h"
+#include "render/halftone/kernels/line_window.h"
 
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
-
-void ResetLineWindow(HtEngine1Work& w) {
-  BuildZones(WindowWidth(w), w.margins[0], w.margins[1], w.margins[2], w.margins[3], &w.window);
-}
 
 void BuildZones(int32_t k, int32_t l1, int32_t l2, int32_t r1, int32_t r2, LineWindow* out) {
   ZoneRecord* z = out->zone;
@@ -19,10 +15,6 @@ void BuildZones(int32_t k, int32_t l1, int32_t l2, int32_t r1, int32_t r2, LineW
   } else {
     z[2] = {l1 + l2, k - r1 - r2, (k - r1 - r2) - (l1 + l2), 1};
   }
-}
-
-uint32_t ClipLineWindow(const HtEngine1Work& w, int32_t x, LineWindow* out) {
-  return ClipZones(w.window, WindowWidth(w), x, static_cast<int32_t>(w.endX), out);
 }
 
 uint32_t ClipZones(const LineWindow& zones, int32_t k, int32_t x, int32_t endX, LineWindow* out) {
@@ -91,10 +83,6 @@ ZoneSets ZoneSetsOf(int32_t zone, int32_t bandSet) {
   static constexpr int32_t kUsesBandSetA[kZoneCount] = {0, 1, 1, 0, 0};
   static constexpr int32_t kUsesBandSetB[kZoneCount] = {0, 0, 1, 1, 0};
   return {kUsesBandSetA[zone] ? bandSet : 0, kUsesBandSetB[zone] ? bandSet : 0};
-}
-
-int32_t ZoneBlendStep(const HtEngine1Work& w, int32_t zone, int32_t column) {
-  return ZoneStep(w.window.zone[zone], column);
 }
 
 int32_t ZoneStep(const ZoneRecord& z, int32_t column) {

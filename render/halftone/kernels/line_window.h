@@ -5,12 +5,9 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/kernels/kernel_types.h"
 
 namespace dithra {
-
-// Rebuilds the work block's window from the page width and the margins.
-void ResetLineWindow(HtEngine1Work& w);
 
 // The five zones of a line of k columns (k even) with the margins l1, l2
 // (outer and inner left) and r1, r2 (outer and inner right).
@@ -22,10 +19,6 @@ uint32_t ClipZones(const LineWindow& zones, int32_t k, int32_t x, int32_t endX, 
 // The blend step t (0..31) of a column in an uncut zone; 0 for an empty zone.
 int32_t ZoneStep(const ZoneRecord& uncut, int32_t column);
 
-// A copy of the work block's window clipped to the band from column x to
-// endX, every zone of even length: 0, or 768 when x or endX lies in no zone.
-uint32_t ClipLineWindow(const HtEngine1Work& w, int32_t x, LineWindow* out);
-
 // The two dot-level sets zone k reads for the band set s: a flag-1 zone
 // takes set B; a flag-0 zone ramps from B at its start to A.
 struct ZoneSets {
@@ -33,11 +26,6 @@ struct ZoneSets {
   int32_t b;
 };
 ZoneSets ZoneSetsOf(int32_t zone, int32_t bandSet);
-
-// The blend step t (0..31) of a column inside zone `zone` of the work block's
-// window (not the clipped copy); the zone's length is not 0 when a column
-// lies in it.
-int32_t ZoneBlendStep(const HtEngine1Work& w, int32_t zone, int32_t column);
 
 // (b x (32 - t) + a x t) / 32, truncating toward zero.
 inline int32_t BlendZoneValue(int32_t a, int32_t b, int32_t t) { return (b * (32 - t) + a * t) / 32; }

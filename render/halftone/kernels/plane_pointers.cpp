@@ -1,11 +1,6 @@
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/kernels/plane_pointers.h"
 
 namespace dithra {
-
-void SelectInputLines(uint8_t* out[2], const HtEngine1Work& w) {
-  out[0] = w.band.inLines[0];
-  out[1] = w.band.lineCount == 2 ? w.band.inLines[1] : w.band.inLines[0];
-}
 
 void BuildPlanePointers(uint8_t* out[2 * kPlaneCount], uint8_t* const* outLines, uint32_t planeStride,
                         uint32_t lineCount, int32_t inkCount) {

@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/one_bit_output.h"
+#include "render/halftone/kernels/one_bit_output.h"
 
 namespace dithra {
 

@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/matrix_indices.h"
+#include "render/halftone/kernels/matrix_indices.h"
 
 namespace dithra {
 uint32_t MatrixStartIndex(int64_t ox, int64_t oy, int32_t w, int32_t h, int64_t x, int64_t y) {

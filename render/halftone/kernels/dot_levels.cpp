@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/dot_levels.h"
+#include "render/halftone/kernels/dot_levels.h"
 
 namespace dithra {
 namespace {

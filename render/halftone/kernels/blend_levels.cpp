@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/blend_levels.h"
+#include "render/halftone/kernels/blend_levels.h"
 
 namespace dithra {
 
@@ -37,6 +37,9 @@ void BlendDotLevelsByLine(int32_t y, DotLevelTable tables[kPlaneCount], const in
   BlendValues(y, tables, zoneEnds, zoneBounds, 2);
 }
 
-void BlendDotTablesByLine(HtEngine1Work& w) { BlendValues(w.lastLine, w.dotLevels, w.zoneEnds, w.zoneBounds, 0); }
+void BlendDotTablesByLine(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6],
+                          const int32_t zoneBounds[6]) {
+  BlendValues(y, tables, zoneEnds, zoneBounds, 0);
+}
 
 }  // namespace dithra

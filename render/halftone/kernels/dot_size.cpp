@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/dot_size.h"
+#include "render/halftone/kernels/dot_size.h"
 
 namespace dithra {
 namespace {

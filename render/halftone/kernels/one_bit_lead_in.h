@@ -5,21 +5,10 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/dot_levels.h"
-#include "render/halftone/engine1/kernels/ink_grid.h"
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/kernels/dot_levels.h"
+#include "render/halftone/kernels/kernel_types.h"
 
 namespace dithra {
-
-// Value 2 of the lead-in pair's levels by the zone of `column`: the first
-// zone of the clipped window whose end lies beyond it decides (the margins
-// read set 0, the middle the band set, the ramps blend the two). Past the
-// last zone nothing is written.
-void LeadInDotLevels4(int32_t column, const InkRecord& inks, const LineWindow& clipped, const HtEngine1Work& w,
-                      int32_t bandSet, LevelRecord* out);
-void LeadInDotLevels8(int32_t column, const InkRecord& inks, const LineWindow& clipped, const HtEngine1Work& w,
-                      int32_t bandSet, LevelRecord* out);
 
 // The matrix decision of the lead-in pair into the output words (words[2s]
 // line 0 and words[2s + 1] line 1 of plane s): m0 marks the first, m1 the

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/kernels/kernel_types.h"
 
 namespace dithra {
 

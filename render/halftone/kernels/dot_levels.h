@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/ink_grid.h"
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/kernels/ink_grid.h"
+#include "render/halftone/kernels/kernel_types.h"
 
 namespace dithra {
 

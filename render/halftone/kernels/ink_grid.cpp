@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/ink_grid.h"
+#include "render/halftone/kernels/ink_grid.h"
 
 namespace dithra {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/kernels/kernel_types.h"
 
 namespace dithra {
 
@@ -21,8 +21,8 @@ void BlendDotLevelsByLine(int32_t y, DotLevelTable tables[kPlaneCount], const in
 // ends coincide reads as its end (step 0) rather than dividing by zero.
 int32_t VerticalBlendStep(int64_t y, int32_t start, int32_t end);
 
-// The two-bit form: all three values of every entry of set 2, for the
-// band's line (lastLine) and the work block's ranges.
-void BlendDotTablesByLine(HtEngine1Work& w);
+// The two-bit form: all three values of every entry of set 2, for line y.
+void BlendDotTablesByLine(int32_t y, DotLevelTable tables[kPlaneCount], const int32_t zoneEnds[6],
+                          const int32_t zoneBounds[6]);
 
 }  // namespace dithra

@@ -1,4 +1,4 @@
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/interleave_pattern.h"
 
 namespace dithra {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/dot_levels.h"
+#include "render/halftone/kernels/dot_levels.h"
 
 namespace dithra {
 

@@ -1,40 +1,7 @@
-#include "render/halftone/engine1/kernels/one_bit_lead_in.h"
+#include "render/halftone/kernels/one_bit_lead_in.h"
 
 namespace dithra {
 namespace {
-
-void LeadInLevels(int32_t planes, int32_t column, const InkRecord& inks, const LineWindow& clipped,
-                  const HtEngine1Work& w, int32_t bandSet, LevelRecord* out) {
-  int32_t zone = 0;
-  while (zone < kZoneCount && clipped.zone[zone].end <= column) ++zone;
-  switch (zone) {
-    case 0:
-    case 4:
-      (planes == 4 ? CopyDotLevels4 : CopyDotLevels8)(inks, w.dotLevels, 0, out);
-      break;
-    case 2:
-      (planes == 4 ? CopyDotLevels4 : CopyDotLevels8)(inks, w.dotLevels, bandSet, out);
-      break;
-    case 1:
-    case 3: {
-      // Zone 1 ramps from set 0 up to the band set, zone 3 back down.
-      const int32_t t = ZoneBlendStep(w, zone, column);
-      for (int32_t c = 0; c < planes; ++c) {
-        const int32_t table = kPlaneLevelTable[c];
-        for (int32_t i = 0; i < 4; ++i) {
-          const uint32_t e = static_cast<uint32_t>(inks.pixel[i][c]) & (kDotLevelEntries - 1);
-          const int32_t band = static_cast<int32_t>(w.dotLevels[table].set[bandSet][e].value[2]);
-          const int32_t margin = static_cast<int32_t>(w.dotLevels[table].set[0][e].value[2]);
-          out->v[12 * table + 3 * i + 2] = static_cast<uint32_t>(
-              zone == 1 ? (band * t + margin * (32 - t)) / 32 : (band * (32 - t) + margin * t) / 32);
-        }
-      }
-      break;
-    }
-    default:
-      break;  // a column past the window: nothing written
-  }
-}
 
 void PickLeadIn(int32_t planes, const uint32_t indices[kPlaneCount], const int16_t* cells,
                 uint32_t words[2 * kPlaneCount], uint32_t m0, uint32_t m1, const LevelRecord& levels) {
@@ -65,15 +32,6 @@ void MergeLeading(int32_t planes, uint8_t* const planePointers[2 * kPlaneCount],
 }
 
 }  // namespace
-
-void LeadInDotLevels4(int32_t column, const InkRecord& inks, const LineWindow& clipped, const HtEngine1Work& w,
-                      int32_t bandSet, LevelRecord* out) {
-  LeadInLevels(4, column, inks, clipped, w, bandSet, out);
-}
-void LeadInDotLevels8(int32_t column, const InkRecord& inks, const LineWindow& clipped, const HtEngine1Work& w,
-                      int32_t bandSet, LevelRecord* out) {
-  LeadInLevels(8, column, inks, clipped, w, bandSet, out);
-}
 
 void PickLeadInDots4(const uint32_t indices[kPlaneCount], const int16_t* cells, uint32_t words[2 * kPlaneCount],
                      uint32_t m0, uint32_t m1, const LevelRecord& levels) {
