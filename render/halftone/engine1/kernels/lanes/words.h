@@ -3,7 +3,7 @@
 // time to each plane's lines.
 //
 // Built once per instruction set: a lane operations header
-// (two_bit_lane_ops_*.h) comes first.
+// (ops_*.h) comes first.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
 #ifndef DITHRA_LANES_ISA
-#error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lane_words.h"
+#error "include a lane operations header (ops_*.h) before words.h"
 #endif
 
 namespace dithra {

@@ -2,17 +2,17 @@
 // values: four 32-bit lanes a register, with AVX2's gathers and shifts by
 // lane. The walk of a band of at most four diffused planes is built on
 // them, around a stage of eight lanes that runs both passes at once
-// (two_bit_lanes_paired.h, two_bit_lanes_avx2_four.cpp). Include it
+// (paired_walk.h, lanes_avx2_four.cpp). Include it
 // (instead of another lane operations header) before two_bit_lanes.h.
 #pragma once
 
 #undef DITHRA_LANES_ISA
 #undef LANES_FN
-#define DITHRA_LANES_ISA avx2x4
+#define DITHRA_LANES_ISA avx2_four
 #define LANES_FN __attribute__((target("avx2")))
-#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 #define DITHRA_LANES_XMM_AVX2
 #define DITHRA_LANES_XMM_VALUE_MASKS
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_xmm.h"
+#include "render/halftone/engine1/kernels/lanes/ops_xmm.h"
 
-#include "render/halftone/engine1/kernels/two_bit_lane_masks_as_values.h"
+#include "render/halftone/engine1/kernels/lanes/masks_as_values.h"

@@ -12,9 +12,9 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx512
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
-#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_ymm.h"
+#include "render/halftone/engine1/kernels/lanes/ops_ymm.h"
 
 namespace dithra {
 namespace lanes {
@@ -57,7 +57,7 @@ LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return m == 0; }
 
-// As the stage of a paired walk of four planes (two_bit_lanes_paired.h):
+// As the stage of a paired walk of four planes (paired_walk.h):
 // two values of four lanes as one of eight and back, and each pass's value
 // in its half (the small pass in lanes 0 to 3, the medium pass in 4 to 7).
 LANES_FN inline V Join(__m128i low, __m128i high) {

@@ -1,17 +1,47 @@
+// The lane forms of the first engine's eight-ink two-bit diffusion (ratio
+// codes 0 and 1): a band's planes side by side, one plane a 32-bit lane,
+// with the bytes, error lines and noise of the one-plane kernels.
+//
+//   form      instruction set     files in lanes/                     walk, and when it runs
+//   portable  none                (../two_bit_mode0.cpp, _mode1.cpp)  plane after plane
+//   sse41     SSE4.1              lanes_sse41.cpp, ops_sse41.h,       four lanes; eight planes in two walks
+//                                 ops_xmm.h
+//   avx2      AVX2                lanes_avx2.cpp, ops_avx2.h,         eight lanes, one walk: more than
+//                                 ops_ymm.h                           four diffused planes
+//                                 lanes_avx2_four.cpp,                four lanes round a paired stage of
+//                                 ops_avx2_four.h, ops_xmm.h          eight: at most four diffused planes
+//   avx512    AVX-512 F VL BW DQ  lanes_avx512.cpp, ops_avx512.h,     eight lanes round a paired stage of
+//                                 ops_avx512_paired.h, ops_ymm.h      sixteen: more than four planes
+//                                 lanes_avx512_four.cpp,              four lanes round a paired stage of
+//                                 ops_avx512_four.h, ops_xmm.h        eight: at most four diffused planes
+//
+// Every walk is built from this file, paired_walk.h (a block's small stage
+// beside the next block's medium stage), stage.h with mode0_stages.h and
+// mode1_stages.h, windows.h and words.h; masks_as_values.h serves the sets
+// without mask registers, lane_builds.h lets one file build two sets.
+//
+// Which form runs: the table of forms in ../two_bit_lockstep.cpp, read once
+// per process; the last form whose instruction set the processor has wins.
+// DITHRA_KERNELS=portable, sse41, avx2 or avx512 forces a form the processor
+// runs (one it lacks is passed over). Each form also names its matrix
+// kernel and eight-ink colour pass: portable the plain ones, sse41 the SSE2
+// colour pass, avx2 and avx512 the AVX2 one; every form but portable the
+// vector matrix kernel.
+//
 // The walk of the two-bit diffusion kernels in lanes: planes side by side,
 // one plane in each 32-bit lane of a register, each block's two stages
-// (two_bit_lane_stage.h) one after the other.
+// (stage.h) one after the other.
 //
 // The error lines are read and written through a small window of columns in
 // lane order (one register a column): a column comes in a batch (as many
 // columns as lanes) just before the first block that reaches it and goes
 // back once no later block can reach it; the level words come in batches
-// too (two_bit_lane_windows.h), and the output words go out a pair at a
-// time (two_bit_lane_words.h). Cells and dot values are gathered lane by
+// too (windows.h), and the output words go out a pair at a
+// time (words.h). Cells and dot values are gathered lane by
 // lane from each plane's own.
 //
 // The walk is built once per instruction set: a lane operations header
-// (two_bit_lane_ops_avx512.h, _avx2.h or _sse41.h) comes first and names
+// (ops_avx512.h, ops_avx2.h, ops_sse41.h, ...) comes first and names
 // the namespace and the target of every function here, so that only the
 // files that include them are built for that set (per function) and the
 // rest of the library keeps the build's flags; callers check that the
@@ -22,14 +52,14 @@
 #include <climits>
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_stage.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_windows.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_words.h"
+#include "render/halftone/engine1/kernels/lanes/stage.h"
+#include "render/halftone/engine1/kernels/lanes/windows.h"
+#include "render/halftone/engine1/kernels/lanes/words.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 #include "render/halftone/engine1/kernels/work_window.h"
 
 #ifndef DITHRA_LANES_ISA
-#error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lanes.h"
+#error "include a lane operations header (ops_*.h) before two_bit_lanes.h"
 #endif
 
 namespace dithra {
@@ -309,7 +339,7 @@ inline bool OneBand(const TwoBitLineArgs* planes, int32_t count) {
 }
 
 // The windows follow the blocks forward only, and a paired walk
-// (two_bit_lanes_paired.h) runs a block's small stage beside the next
+// (paired_walk.h) runs a block's small stage beside the next
 // block's medium stage: zones must follow on from each other, a whole
 // number of blocks each, as a band's clipped window has them.
 inline bool ZonesFollowOn(const LineWindow& window) {

@@ -1,5 +1,5 @@
 // The stage of the two-bit diffusion kernels in lanes that every walk
-// shares (two_bit_mode0_lanes.h, two_bit_mode1_lanes.h): planes side by
+// shares (mode0_stages.h, mode1_stages.h): planes side by
 // side, one plane in each 32-bit lane of a register. Each lane follows its
 // own plane's regime: every regime's result is worked out for the lanes (a
 // regime no lane is in is skipped) and each lane keeps the one its block
@@ -8,17 +8,17 @@
 // A stage runs the medium pass or the small pass in every lane, or both at
 // once (LanePass::kBoth): the small pass of one block in the lower half of
 // the lanes beside the medium pass of the next block in the upper half
-// (two_bit_lanes_paired.h).
+// (paired_walk.h).
 //
 // Built once per lane operations header that comes before it (each of
-// those headers resets its guard, two_bit_lane_builds.h).
+// those headers resets its guard, lane_builds.h).
 #ifndef DITHRA_LANE_STAGE_BUILT
 #define DITHRA_LANE_STAGE_BUILT
 
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
 
 #ifndef DITHRA_LANES_ISA
-#error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lane_stage.h"
+#error "include a lane operations header (ops_*.h) before stage.h"
 #endif
 
 namespace dithra {

@@ -2,8 +2,8 @@
 // values: sixteen 32-bit lanes a register, lane masks in mask registers.
 // Only a stage that runs both passes at once is built on them (the small
 // pass of one block in lanes 0 to 7 beside the medium pass of the next in
-// lanes 8 to 15, two_bit_lanes_paired.h); the walk around it keeps eight
-// lanes (two_bit_lane_ops_avx512.h). Include it after that header: it
+// lanes 8 to 15, paired_walk.h); the walk around it keeps eight
+// lanes (ops_avx512.h). Include it after that header: it
 // names the namespace and the target anew.
 #pragma once
 
@@ -13,13 +13,13 @@
 
 #undef DITHRA_LANES_ISA
 #undef LANES_FN
-#define DITHRA_LANES_ISA avx512x16
+#define DITHRA_LANES_ISA avx512_paired
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
-#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 
 namespace dithra {
 namespace lanes {
-namespace avx512x16 {
+namespace avx512_paired {
 
 constexpr int32_t kLanes = 16;
 // As with eight lanes: a constant built in place costs two instructions.
@@ -92,6 +92,6 @@ LANES_FN inline __m256i HighHalf(V v) { return _mm512_extracti64x4_epi64(v, 1); 
 LANES_FN inline V ByHalf(V small, V medium) { return Pick(0xFF00, small, medium); }
 LANES_FN inline M ByHalf(M small, M medium) { return _mm512_kunpackb(_kshiftri_mask16(medium, 8), small); }
 
-}  // namespace avx512x16
+}  // namespace avx512_paired
 }  // namespace lanes
 }  // namespace dithra

@@ -1,7 +1,7 @@
 // The lane operations that the AVX2 and AVX-512 forms of the two-bit lanes
 // kernels share: eight 32-bit lanes a register, so the eight planes of a
-// band go in one walk. Included by two_bit_lane_ops_avx2.h and
-// two_bit_lane_ops_avx512.h once they have named the namespace and the
+// band go in one walk. Included by ops_avx2.h and
+// ops_avx512.h once they have named the namespace and the
 // target; each adds its own compares and masks.
 #pragma once
 

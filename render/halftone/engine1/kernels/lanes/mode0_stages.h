@@ -1,11 +1,11 @@
 // The eight-ink ratio-0 diffusion kernel (two_bit_mode0.cpp) in lanes
-// (two_bit_lane_stage.h), built once per lane operations header that comes
+// (stage.h), built once per lane operations header that comes
 // before it. Pixel-by-pixel regimes share one chain of four decisions whose
 // terms and gates are picked per lane.
 #ifndef DITHRA_MODE0_LANES_BUILT
 #define DITHRA_MODE0_LANES_BUILT
 
-#include "render/halftone/engine1/kernels/two_bit_lane_stage.h"
+#include "render/halftone/engine1/kernels/lanes/stage.h"
 
 namespace dithra {
 namespace lanes {

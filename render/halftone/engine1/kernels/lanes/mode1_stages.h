@@ -1,12 +1,12 @@
 // The ratio-1 diffusion kernel (two_bit_mode1.cpp) in lanes
-// (two_bit_lane_stage.h), built once per lane operations header that comes
+// (stage.h), built once per lane operations header that comes
 // before it. The Gated regime has a chain of its own (no medium bit counts,
 // noise bonuses on p0 and p1); PerPixel, PerPixelDark and PerPixelMid share
 // one chain whose terms and gates are picked per lane.
 #ifndef DITHRA_MODE1_LANES_BUILT
 #define DITHRA_MODE1_LANES_BUILT
 
-#include "render/halftone/engine1/kernels/two_bit_lane_stage.h"
+#include "render/halftone/engine1/kernels/lanes/stage.h"
 
 namespace dithra {
 namespace lanes {

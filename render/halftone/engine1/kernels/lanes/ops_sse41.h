@@ -15,9 +15,9 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA sse41
 #define LANES_FN __attribute__((target("sse4.1")))
-#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 #define DITHRA_LANES_XMM_VALUE_MASKS
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_xmm.h"
+#include "render/halftone/engine1/kernels/lanes/ops_xmm.h"
 
 namespace dithra {
 namespace lanes {
@@ -50,4 +50,4 @@ LANES_FN inline V Gather(const void* base, V index) {
 }  // namespace lanes
 }  // namespace dithra
 
-#include "render/halftone/engine1/kernels/two_bit_lane_masks_as_values.h"
+#include "render/halftone/engine1/kernels/lanes/masks_as_values.h"

@@ -1,5 +1,5 @@
 // The windows through which the two-bit lanes walks (two_bit_lanes.h,
-// two_bit_lanes_paired.h) read and write their planes' lines in lane order,
+// paired_walk.h) read and write their planes' lines in lane order,
 // one register a column: the two stages' error lines (ErrorWindows) and the
 // level words
 // (LevelColumns). Each lane's line is turned into columns a batch of kLanes
@@ -7,7 +7,7 @@
 // column with one load or store instead of a gather or a scatter.
 //
 // Built once per instruction set: a lane operations header
-// (two_bit_lane_ops_*.h) comes first.
+// (ops_*.h) comes first.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 #include "render/halftone/engine1/kernels/two_bit_line.h"
 
 #ifndef DITHRA_LANES_ISA
-#error "include a lane operations header (two_bit_lane_ops_*.h) before two_bit_lane_windows.h"
+#error "include a lane operations header (ops_*.h) before windows.h"
 #endif
 
 namespace dithra {
@@ -35,7 +35,7 @@ constexpr int32_t kReachAhead = 10;
 // columns, one slot a column: the small stage's column c in the lower half
 // of a slot and the medium stage's column c + kShift in the upper half. A
 // walk that runs a block's two stages one after the other has them side by
-// side (kShift 0); a paired walk (two_bit_lanes_paired.h), which runs a
+// side (kShift 0); a paired walk (paired_walk.h), which runs a
 // block's small stage beside the next block's medium stage, has the medium
 // column a block on (kShift 2), so that its stage reads and writes each
 // column it reaches with one access.

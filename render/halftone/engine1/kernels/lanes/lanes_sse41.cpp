@@ -1,12 +1,12 @@
 // The ratio-0 and ratio-1 lanes kernels built for SSE4.1: the planes of a
 // band in walks of four.
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_sse41.h"
+#include "render/halftone/engine1/kernels/lanes/ops_sse41.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
-#include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+#include "render/halftone/engine1/kernels/lanes/mode0_stages.h"
+#include "render/halftone/engine1/kernels/lanes/mode1_stages.h"
 
 #include "common/platform/cpu_features.h"
 

@@ -1,13 +1,13 @@
 // The ratio-0 and ratio-1 lanes kernels built for AVX2: the eight planes of
 // a band in one walk; bands of at most four diffused planes go to the walk
-// of four lanes (two_bit_lanes_avx2_four.cpp).
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_avx2.h"
+// of four lanes (lanes_avx2_four.cpp).
+#include "render/halftone/engine1/kernels/lanes/ops_avx2.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
-#include "render/halftone/engine1/kernels/two_bit_mode0_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_mode1_lanes.h"
+#include "render/halftone/engine1/kernels/lanes/mode0_stages.h"
+#include "render/halftone/engine1/kernels/lanes/mode1_stages.h"
 
 #include "common/platform/cpu_features.h"
 

@@ -22,10 +22,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/halftone/engine1/kernels/two_bit_lanes.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"
 
 #ifndef DITHRA_PAIRED_WALK
-#error "name the walk's namespace (DITHRA_PAIRED_WALK) before two_bit_lanes_paired.h"
+#error "name the walk's namespace (DITHRA_PAIRED_WALK) before paired_walk.h"
 #endif
 
 namespace dithra {

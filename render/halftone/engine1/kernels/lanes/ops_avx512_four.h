@@ -2,21 +2,21 @@
 // DQ) on 128-bit values: four 32-bit lanes a register, lane masks in mask
 // registers. The walk of a band of at most four diffused planes is built on
 // them, around a stage of eight lanes that runs both passes at once
-// (two_bit_lanes_paired.h, two_bit_lanes_avx512_four.cpp). Include it
+// (paired_walk.h, lanes_avx512_four.cpp). Include it
 // (instead of another lane operations header) before two_bit_lanes.h.
 #pragma once
 
 #undef DITHRA_LANES_ISA
 #undef LANES_FN
-#define DITHRA_LANES_ISA avx512x4
+#define DITHRA_LANES_ISA avx512_four
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
-#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 #define DITHRA_LANES_XMM_AVX2
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_xmm.h"
+#include "render/halftone/engine1/kernels/lanes/ops_xmm.h"
 
 namespace dithra {
 namespace lanes {
-namespace avx512x4 {
+namespace avx512_four {
 
 // Lanes 0 to 3 of a mask of eight (the others may be set and are no lane).
 using M = __mmask8;
@@ -62,6 +62,6 @@ LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return (m & 0x0F) == 0; }
 
-}  // namespace avx512x4
+}  // namespace avx512_four
 }  // namespace lanes
 }  // namespace dithra

@@ -1,5 +1,5 @@
 // What the lane operations headers whose instruction sets have no mask
-// registers share (two_bit_lane_ops_sse41.h, _avx2.h, _avx2x4.h): lane
+// registers share (ops_sse41.h, ops_avx2.h, ops_avx2_four.h): lane
 // masks as values whose lanes are all ones or all zeros, and the two
 // values of a gather pair as two gathers. Included by them once they have
 // named the namespace and defined the value operations.

@@ -1,11 +1,11 @@
 // The lane operations that the 128-bit forms of the two-bit lanes kernels
-// share (two_bit_lane_ops_sse41.h, _avx2x4.h, _avx512x4.h): four 32-bit
+// share (ops_sse41.h, ops_avx2_four.h, ops_avx512_four.h): four 32-bit
 // lanes a register. Included by them once they have named the namespace and
 // the target; each adds its compares, masks, gathers and shifts by lane.
 // Where the including header defines DITHRA_LANES_XMM_AVX2 first, AVX2's
 // gathers and shifts by lane come from here too; where it defines
 // DITHRA_LANES_XMM_VALUE_MASKS, the compares and picks of masks that are
-// values (two_bit_lane_masks_as_values.h).
+// values (masks_as_values.h).
 #pragma once
 
 #include <immintrin.h>

@@ -1,7 +1,7 @@
-// Included by every lane operations header (two_bit_lane_ops_*.h) as it
+// Included by every lane operations header (ops_*.h) as it
 // names its namespace: the headers built once per lane operations start a
 // new build, so that one file may build them for two sets of lane
-// operations, one after the other (two_bit_lanes_avx512.cpp: eight lanes
+// operations, one after the other (lanes_avx512.cpp: eight lanes
 // and sixteen). No include guard: each inclusion resets.
 #undef DITHRA_LANE_STAGE_BUILT
 #undef DITHRA_MODE0_LANES_BUILT

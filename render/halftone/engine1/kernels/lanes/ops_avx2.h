@@ -9,9 +9,9 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx2
 #define LANES_FN __attribute__((target("avx2")))
-#include "render/halftone/engine1/kernels/two_bit_lane_builds.h"
+#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 
-#include "render/halftone/engine1/kernels/two_bit_lane_ops_ymm.h"
+#include "render/halftone/engine1/kernels/lanes/ops_ymm.h"
 
 namespace dithra {
 namespace lanes {
@@ -33,7 +33,7 @@ LANES_FN inline V Pick(V m, V a, V b) {
 // No lane of m set.
 LANES_FN inline bool None(V m) { return _mm256_testz_si256(m, m) != 0; }
 
-// As the stage of a paired walk of four planes (two_bit_lanes_paired.h):
+// As the stage of a paired walk of four planes (paired_walk.h):
 // two values of four lanes as one of eight and back (a mask is a value
 // here), and each pass's value in its half (the small pass in lanes 0 to
 // 3, the medium pass in 4 to 7).
@@ -48,4 +48,4 @@ LANES_FN inline V ByHalf(V small, V medium) { return _mm256_blend_epi32(small, m
 }  // namespace lanes
 }  // namespace dithra
 
-#include "render/halftone/engine1/kernels/two_bit_lane_masks_as_values.h"
+#include "render/halftone/engine1/kernels/lanes/masks_as_values.h"
