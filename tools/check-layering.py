@@ -33,6 +33,12 @@ RULES = {
     # through their contracts; the halftone and pass libraries know no caller.
     "render/passes": ["common"],
     "render/halftone": ["common"],
+    # The kernel ground both engines stand on knows neither engine.
+    "render/halftone/kernels": ["common", "render/halftone/api", "render/halftone/support"],
+    # The second engine is the first one's sibling: it stands on the shared
+    # kernel ground, never on engine1.
+    "render/halftone/engine2": ["common", "render/halftone/api", "render/halftone/support", "render/halftone/levels",
+                                "render/halftone/kernels", "render/halftone/mode7", "render/halftone/dot_tables"],
     "render/backend": ["common", "render/passes/api", "render/halftone/api"],
     # The monitoring side: core at the bottom; ui, tray and query64 include
     # core, never one another; core never includes them.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int32_t kBandFailed = -203;
 constexpr int32_t kNoHalftoneTables = -3004;
-constexpr int32_t kRowLines = HeldRows::kRowLines;
+constexpr int32_t kRowLines = PendingRows::kRowLines;
 
 int32_t PixelSizeOf(int32_t colourType) {
   switch (colourType) {

@@ -9,7 +9,7 @@
 namespace chromel {
 namespace {
 
-constexpr int32_t kRowLines = HeldRows::kRowLines;
+constexpr int32_t kRowLines = PendingRows::kRowLines;
 constexpr int32_t kPadWidth = 8;  // pixels of the white image that ends a continuous page
 
 // Every line the encoder reads of `band` (lines top..bottom-1, pixels
@@ -43,7 +43,7 @@ bool JpegBandWriter::SetMode(int32_t resolution, int32_t colourType, int32_t col
     return false;
   }
   // Held lines of another pixel layout cannot join the new mode's images.
-  if (pixelSize != pixelSize_ || layout != params_.layout) held_.Clear();
+  if (pixelSize != pixelSize_ || layout != params_.layout) pending_.Clear();
   params_ = BandWriterJpegParams(layout, mode);
   pixelSize_ = pixelSize;
   resolution_ = resolution;
@@ -120,16 +120,16 @@ bool JpegBandWriter::HoldLine(const JpegBand& band, int32_t line, int32_t lineLe
   if (!BandInsideBytes(one, lineLength, pixelSize_)) return false;
   const uint8_t* pixels = band.pixels + static_cast<size_t>(line) * static_cast<size_t>(lineLength) +
                           static_cast<size_t>(band.left) * static_cast<size_t>(pixelSize_);
-  return held_.Append(pixels, band.right - band.left, pageColumn);
+  return pending_.Append(pixels, band.right - band.left, pageColumn);
 }
 
-bool JpegBandWriter::WriteHeld(int32_t lines) {
-  ImagePlace place = held_.place();
+bool JpegBandWriter::WritePending(int32_t lines) {
+  ImagePlace place = pending_.place();
   place.h = lines;
   place.l = lines;
-  const JpegBand band = held_.Band(lines);
-  held_.Clear();
-  return WriteImage(band, place, static_cast<int32_t>(held_.stride()));
+  const JpegBand band = pending_.Band(lines);
+  pending_.Clear();
+  return WriteImage(band, place, static_cast<int32_t>(pending_.stride()));
 }
 
 bool JpegBandWriter::WriteLines(JpegBand band, int32_t lineLength, ImagePlace place, bool holdBack) {
@@ -141,20 +141,20 @@ bool JpegBandWriter::WriteLines(JpegBand band, int32_t lineLength, ImagePlace pl
   if (!holdBack) return WriteImage(band, place, lineLength);
   if (band.top < 0 || band.bottom < band.top || band.left < 0 || band.right < band.left) return false;
 
-  if (!held_.empty()) {
-    ImagePlace& heldPlace = held_.place();
+  if (!pending_.empty()) {
+    ImagePlace& row = pending_.place();
     const int64_t j = place.j;
     // A band that starts a row further down, or above the lines held (a new
     // page after a document end left them), cannot complete them.
-    if (j >= static_cast<int64_t>(heldPlace.j) + kRowLines || j < static_cast<int64_t>(heldPlace.j) + held_.count()) {
-      if (!WriteHeld(held_.count())) return false;
+    if (j >= static_cast<int64_t>(row.j) + kRowLines || j < static_cast<int64_t>(row.j) + pending_.count()) {
+      if (!WritePending(pending_.count())) return false;
     } else {
       // White lines where the band leaves a gap below the held ones.
-      for (int64_t gap = static_cast<int64_t>(place.j) - held_.count() - heldPlace.j;
-           gap > 0 && held_.count() < kRowLines; --gap) {
-        if (!held_.AppendWhite()) return false;
+      for (int64_t gap = static_cast<int64_t>(place.j) - pending_.count() - row.j;
+           gap > 0 && pending_.count() < kRowLines; --gap) {
+        if (!pending_.AppendWhite()) return false;
       }
-      while (band.top < band.bottom && held_.count() < kRowLines) {
+      while (band.top < band.bottom && pending_.count() < kRowLines) {
         if (!HoldLine(band, band.top, lineLength, place.x)) return false;
         ++band.top;
         if (place.y == place.j) {
@@ -164,12 +164,12 @@ bool JpegBandWriter::WriteLines(JpegBand band, int32_t lineLength, ImagePlace pl
         ++place.j;
         --place.l;
       }
-      const int32_t left = std::min(heldPlace.x, place.x);
-      const int32_t right = std::max(heldPlace.x + heldPlace.w, place.x + place.w);
-      heldPlace.x = left;
-      heldPlace.w = right - left;
-      if (held_.count() < kRowLines) return true;
-      if (!WriteHeld(kRowLines)) return false;
+      const int32_t left = std::min(row.x, place.x);
+      const int32_t right = std::max(row.x + row.w, place.x + place.w);
+      row.x = left;
+      row.w = right - left;
+      if (pending_.count() < kRowLines) return true;
+      if (!WritePending(kRowLines)) return false;
     }
   }
 
@@ -179,7 +179,7 @@ bool JpegBandWriter::WriteLines(JpegBand band, int32_t lineLength, ImagePlace pl
     place.l -= rest;
     place.h = std::max(0, place.h - rest);
     const int32_t j = place.j + place.l;
-    held_.Start(ImagePlace{place.x, j, place.w, kRowLines, j, kRowLines}, pixelSize_);
+    pending_.Start(ImagePlace{place.x, j, place.w, kRowLines, j, kRowLines}, pixelSize_);
     for (int32_t line = band.bottom - rest; line < band.bottom; ++line) {
       if (!HoldLine(band, line, lineLength, place.x)) return false;
     }
@@ -190,8 +190,8 @@ bool JpegBandWriter::WriteLines(JpegBand band, int32_t lineLength, ImagePlace pl
 }
 
 bool JpegBandWriter::FlushPending() {
-  if (held_.empty()) return true;
-  return WriteHeld(held_.count());
+  if (pending_.empty()) return true;
+  return WritePending(pending_.count());
 }
 
 bool JpegBandWriter::PadPageEnd() {

@@ -12,7 +12,7 @@
 #include "render/backend/output/global_block.h"
 #include "render/backend/output/output_buffer.h"
 #include "render/backend/tagged/band_image.h"
-#include "render/backend/tagged/held_rows.h"
+#include "render/backend/tagged/pending_rows.h"
 #include "render/backend/tagged/tagged_command_set.h"
 
 namespace chromel {
@@ -48,19 +48,19 @@ class JpegBandWriter : public JpegPageOffset {
   int32_t pageLength() const { return pageLength_; }
   int32_t pixelSize() const { return pixelSize_; }
   uint32_t runEnd() const { return runEnd_; }
-  int32_t heldCount() const { return held_.count(); }
-  const ImagePlace& heldPlace() const { return held_.place(); }
+  int32_t pendingCount() const { return pending_.count(); }
+  const ImagePlace& pendingPlace() const { return pending_.place(); }
   const JpegParams& params() const { return params_; }
 
  private:
   bool EnsureChunk();
   bool HoldLine(const JpegBand& band, int32_t line, int32_t lineLength, int32_t pageColumn);
-  bool WriteHeld(int32_t lines);
+  bool WritePending(int32_t lines);
   void SendChunk(const uint8_t* bytes, uint32_t length, bool last);
 
   OutputBuffer& output_;
   TaggedCommandSet& set_;
-  HeldRows held_;
+  PendingRows pending_;
   JpegParams params_ = BandWriterJpegParams(2, 0);
   int32_t pixelSize_ = 1;
   int32_t lineLength_ = 0;

@@ -8,7 +8,7 @@ namespace {
 
 bool MultipleOf(uint32_t v, int32_t n) { return static_cast<int32_t>(v) % n == 0; }
 
-bool InterleaveFits(const HtEngine2& e, const Ht2BandArgs& b) {
+bool InterleaveFits(const HtEngine2& e, const BandArgs& b) {
   switch (e.interleaveCode) {
     case 0:
       return true;
@@ -34,7 +34,7 @@ bool DepthAndRatioFit(const HtEngine2& e) {
 
 }  // namespace
 
-uint32_t CheckHt2Band(const HtEngine2& e, const Ht2BandArgs& b) {
+uint32_t CheckHt2Band(const HtEngine2& e, const BandArgs& b) {
   if (e.inkCount != 8) return kBadArgument;
   if (e.mode != 1 && e.mode != 3) return kBadArgument;
   if (!InterleaveFits(e, b)) return kBadArgument;
@@ -48,7 +48,7 @@ uint32_t CheckHt2Band(const HtEngine2& e, const Ht2BandArgs& b) {
   return kOk;
 }
 
-uint32_t Ht2Band(HtEngine2& e, const Ht2BandArgs& b) {
+uint32_t Ht2Band(HtEngine2& e, const BandArgs& b) {
   // The band is stored before its tests: a refused band's line number is the
   // previous line of the next call, which decides whether the error rows
   // stay.

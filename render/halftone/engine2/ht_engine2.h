@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/api/halftone_library_api.h"
 #include "render/halftone/engine2/ht2_tables.h"
+#include "render/halftone/kernels/kernel_types.h"
 #include "render/halftone/mode7/ht2_config.h"
 #include "render/halftone/mode7/ink_param_record.h"
 #include "render/halftone/support/memory.h"
@@ -106,16 +107,12 @@ uint32_t ReleaseHt2Slot(HtEngine2& engine, int slot);
 // freed even after a failure, so nothing is lost.
 uint32_t ReleaseHt2Buffers(HtEngine2& engine);
 
-struct Ht2BandArgs {
-  uint8_t** inLines;
-  uint8_t** outLines;
-  uint32_t planeStride, bitOffset, width, xStart, lineCount, y;
-};
+// The band as the contract's record gives it (its two reserved fields are not read):
 // 0, or 512 for the first test the band fails.
-uint32_t CheckHt2Band(const HtEngine2& engine, const Ht2BandArgs& band);
+uint32_t CheckHt2Band(const HtEngine2& engine, const BandArgs& band);
 // Stores the band, then tests it: 0 or the kernel's result; 512 band refused
 // (its fields stay stored, and the next band takes its line as the previous one).
-uint32_t Ht2Band(HtEngine2& engine, const Ht2BandArgs& band);
+uint32_t Ht2Band(HtEngine2& engine, const BandArgs& band);
 uint32_t Ht2PageEnd(HtEngine2& engine);
 uint64_t Ht2WorkSize(const HtEngine2& engine);
 // The engine's own resource chain: one call per resource (`size` bytes).

@@ -83,10 +83,7 @@ class Engine2Part final : public Engine2Kind {
   uint32_t Stage(HtEngine2* object, const uint8_t* data, size_t size, int32_t* nextCodeId) override {
     return Ht2StageEntry(*object, data, size, nextCodeId);
   }
-  uint32_t Band(HtEngine2* object, const BandArgs& b) override {
-    return Ht2Band(*object, Ht2BandArgs{b.inLines, b.outLines, b.planeStride, b.bitOffset, b.width, b.xStart,
-                                        b.lineCount, b.y});
-  }
+  uint32_t Band(HtEngine2* object, const BandArgs& b) override { return Ht2Band(*object, b); }
   uint32_t PageEnd(HtEngine2* object) override { return Ht2PageEnd(*object); }
   uint64_t WorkSize(HtEngine2* object) override { return Ht2WorkSize(*object); }
   const uint8_t* ExportTables(HtEngine2* object, uint32_t* size) override { return Ht2GetHtData(*object, size); }

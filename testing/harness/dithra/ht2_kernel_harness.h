@@ -203,8 +203,8 @@ class Ht2KernelHarness {
       for (int32_t k = 0; k < 8; ++k) std::memset(output_[l].data() + k * stride_, fill, planeBytes_);
       outputLines_[l] = output_[l].data();
     }
-    args_ = dithra::Ht2BandArgs{inputLines_, outputLines_, static_cast<uint32_t>(stride_), bitOffset,
-                                width,       xStart,       lineCount,                      y};
+    args_ = dithra::BandArgs{inputLines_, outputLines_, static_cast<uint32_t>(stride_), bitOffset, width, xStart,
+                             lineCount, y, 0, 0};
     // Fence the error rows' margins the kernels never reach (entries -30..-18
     // and from lineWidth + 18 on: the two-bit 4:1 diffusion reaches x - 17
     // and x + 18); a skip of lines clears them with the block.
@@ -217,7 +217,7 @@ class Ht2KernelHarness {
 
   // The band through the engine's entry (its checks, then its kernel).
   uint32_t Run() { return dithra::Ht2Band(*engine_, args_); }
-  const dithra::Ht2BandArgs& args() const { return args_; }
+  const dithra::BandArgs& args() const { return args_; }
 
   // Output ink k, band line l: the bytes the band covers.
   std::vector<uint8_t> Plane(int32_t k, int32_t l) const {
@@ -284,7 +284,7 @@ class Ht2KernelHarness {
   uint8_t* outputLines_[2] = {nullptr, nullptr};
   size_t planeBytes_ = 0;
   size_t stride_ = 0;
-  dithra::Ht2BandArgs args_{};
+  dithra::BandArgs args_{};
 };
 
 }  // namespace dithra_test

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/platform/resources.h"
-#include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
+#include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "render/halftone/library/entry_points.h"
 #include "render/halftone/support/records.h"
 #include "render/passes/library/entry_points.h"

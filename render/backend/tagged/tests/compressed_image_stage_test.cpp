@@ -130,7 +130,7 @@ TEST(CompressedImageStage, BandCases) {
     for (const Band& b : row.bands) result = rig.Band(b.top, b.lines, b.margin);
     EXPECT_EQ(result, row.result);
     EXPECT_EQ(Places(rig.Images()), row.places);
-    EXPECT_EQ(rig.bands.heldCount(), row.held);
+    EXPECT_EQ(rig.bands.pendingCount(), row.held);
   }
 }
 
@@ -183,7 +183,7 @@ TEST(CompressedImageStage, GapFillSendsWhiteFromThePagesFirstLine) {
   // Border 8: the band's first line is page line 12 (band line 20).
   EXPECT_EQ(rig.Band(20, 16, 8), 0);
   EXPECT_EQ(Places(rig.Images()), (std::vector<std::string>{"0 0 64 8 0", "0 8 64 8 8", "0 16 64 8 16"}));
-  EXPECT_EQ(rig.bands.heldCount(), 4);
+  EXPECT_EQ(rig.bands.pendingCount(), 4);
 }
 
 TEST(CompressedImageStage, GapFillSendsTheGapBetweenBandsAndThePageTail) {

@@ -95,7 +95,7 @@ TEST(JpegBandWriter, HoldBackCases) {
       ASSERT_TRUE(rig.bands.FlushPending());
     }
     EXPECT_EQ(Places(rig.Images()), row.places);
-    EXPECT_EQ(rig.bands.heldCount(), row.held);
+    EXPECT_EQ(rig.bands.pendingCount(), row.held);
   }
 }
 
@@ -108,7 +108,7 @@ TEST(JpegBandWriter, WithoutHoldBackOneImageAsItStands) {
                                    ImagePlace{5, 7, 10, 12, 6, 13}, false));
   EXPECT_EQ(Places(rig.Images()), (std::vector<std::string>{"5 107 10 12 106"}));
   EXPECT_EQ(rig.bands.runEnd(), 119u);
-  EXPECT_EQ(rig.bands.heldCount(), 0);
+  EXPECT_EQ(rig.bands.pendingCount(), 0);
 }
 
 TEST(JpegBandWriter, ImageCommandsInOrderWithChunksOfSixteen) {
@@ -212,7 +212,7 @@ TEST(JpegBandWriter, HeldRowWidensForALongerLine) {
   const std::vector<uint8_t> wide = LineNumberedBand(100, 100, 3, 5);
   ASSERT_TRUE(rig.bands.WriteLines(BandOf(wide, 100, 3), 100, ImagePlace{0, 5, 100, 3, 5, 3}, true));
   EXPECT_EQ(Places(rig.Images()), (std::vector<std::string>{"0 0 100 8 0"}));
-  EXPECT_EQ(rig.bands.heldCount(), 0);
+  EXPECT_EQ(rig.bands.pendingCount(), 0);
 }
 
 }  // namespace

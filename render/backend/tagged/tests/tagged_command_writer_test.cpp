@@ -196,10 +196,10 @@ TEST(TaggedCommandWriter, EndOfDocumentLeavesHeldRowsUnsent) {
   ASSERT_TRUE(rig.bands.SetMode(360, 0, 1));
   std::vector<uint8_t> pixels(16 * 5, 0x80);
   ASSERT_TRUE(rig.bands.WriteLines(JpegBand{pixels.data(), 80, 0, 0, 16, 5}, 16, ImagePlace{0, 0, 16, 5, 0, 5}, true));
-  ASSERT_EQ(rig.bands.heldCount(), 5);
+  ASSERT_EQ(rig.bands.pendingCount(), 5);
   rig.writer.FinishPage(PageEnd(1));
   EXPECT_EQ(ToHex(rig.out.Sent()).find("6D 6B 69 6D"), std::string::npos);  // no "mkim"
-  EXPECT_EQ(rig.bands.heldCount(), 5);
+  EXPECT_EQ(rig.bands.pendingCount(), 5);
 }
 
 TEST(TaggedCommandWriter, NormalPageEndWritesHeldRowsThenEndp) {
@@ -235,7 +235,7 @@ TEST(TaggedCommandWriter, HeldRowsGoOutBeforeThePageEndMarker) {
   EXPECT_EQ(packets.items[0].kind, stream::StreamItem::Kind::kGroup);
   EXPECT_EQ(ToHex(std::vector<uint8_t>(packets.items[0].payload.begin() + 4, packets.items[0].payload.begin() + 8)),
             ToHex(Hex("6D 6B 69 6D")));
-  EXPECT_EQ(rig.bands.heldCount(), 0);
+  EXPECT_EQ(rig.bands.pendingCount(), 0);
 }
 
 // The job clears its own continuous flag before the page end that closes the

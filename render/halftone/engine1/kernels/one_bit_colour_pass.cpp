@@ -8,10 +8,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/ink_grid.h"
 #include "render/halftone/engine1/kernels/input_pixel.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/ink_grid.h"
+#include "render/halftone/kernels/interleave_pattern.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

@@ -5,8 +5,8 @@
 // with a raised threshold where the same pixel was dotted in recent blocks.
 // Error moves right through carried values and down through the plane's
 // odd error line. Signed 32-bit arithmetic, arithmetic shifts throughout.
-#include "render/halftone/engine1/kernels/band_frame.h"
 #include "render/halftone/engine1/kernels/one_bit_line.h"
+#include "render/halftone/kernels/band_frame.h"
 
 namespace dithra {
 namespace {

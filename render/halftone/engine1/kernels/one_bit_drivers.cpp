@@ -3,15 +3,18 @@
 // kernel the diffused planes get: ratio code 0 has none, so the matrix
 // serves every plane.
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/blend_levels.h"
+#include "render/halftone/engine1/kernels/band_start.h"
 #include "render/halftone/engine1/kernels/error_lines.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
+#include "render/halftone/engine1/kernels/lead_in_levels.h"
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
-#include "render/halftone/engine1/kernels/one_bit_lead_in.h"
 #include "render/halftone/engine1/kernels/one_bit_line.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/blend_levels.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/one_bit_lead_in.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

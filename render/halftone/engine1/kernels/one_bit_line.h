@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/one_bit_output.h"
 #include "render/halftone/engine1/kernels/work_block.h"
 #include "render/halftone/engine1/kernels/zone_walk.h"
+#include "render/halftone/kernels/one_bit_output.h"
 
 namespace dithra {
 

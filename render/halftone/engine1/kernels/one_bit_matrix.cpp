@@ -5,8 +5,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "render/halftone/engine1/kernels/matrix_indices.h"
 #include "render/halftone/engine1/kernels/one_bit_line.h"
+#include "render/halftone/kernels/matrix_indices.h"
 
 namespace dithra {
 namespace {

@@ -22,11 +22,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/ink_grid.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/two_bit_pair_rules.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/ink_grid.h"
+#include "render/halftone/kernels/interleave_pattern.h"
 
 namespace dithra {
 namespace colour {

@@ -3,17 +3,20 @@
 // the colour pass and one line kernel per plane (error diffusion for the
 // planes the configuration selects, the matrix for the others).
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/dot_size.h"
-#include "render/halftone/engine1/kernels/blend_levels.h"
+#include "render/halftone/engine1/kernels/band_start.h"
 #include "render/halftone/engine1/kernels/error_lines.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
-#include "render/halftone/engine1/kernels/lead_in.h"
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
+#include "render/halftone/engine1/kernels/lead_in_levels.h"
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/blend_levels.h"
+#include "render/halftone/kernels/dot_size.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/lead_in.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

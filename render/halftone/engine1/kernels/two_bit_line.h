@@ -13,26 +13,13 @@
 #include <cstring>
 #include <type_traits>
 
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
 #include "render/halftone/engine1/kernels/work_block.h"
 #include "render/halftone/engine1/kernels/zone_walk.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/two_bit_tables.h"
 
 namespace dithra {
-
-constexpr int32_t kTwoBitPositions = 16;
-
-// The tables a two-bit driver hands its kernels: the shift table (then -1),
-// the code masks of every position (then zero entries) and the bit table
-// that walks the detail bitmap (1 << i, then 0).
-struct TwoBitTables {
-  int32_t shift[kTwoBitPositions + 1];
-  uint32_t code1[kTwoBitPositions + 4];
-  uint32_t code2[kTwoBitPositions + 4];
-  uint32_t code3[kTwoBitPositions + 4];
-  uint32_t bitTable[33];
-};
-const TwoBitTables& GetTwoBitTables();
 
 // One plane's band, as a driver hands it to a line kernel.
 struct TwoBitLineArgs {

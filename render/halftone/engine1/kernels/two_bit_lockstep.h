@@ -44,8 +44,8 @@ uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes);
 // diffusion over several planes.
 uint32_t Ht1Band2BitInk8With(HtEngine1Work& w, const TwoBitLockstep& forms);
 
-// The lanes implementations (two_bit_lanes_avx512.cpp, two_bit_lanes_avx2.cpp,
-// two_bit_lanes_sse41.cpp);
+// The lanes implementations (lanes/lanes_avx512.cpp, lanes/lanes_avx2.cpp,
+// lanes/lanes_sse41.cpp);
 // call each only where its Supported() says yes.
 bool LanesAvx2Supported();
 void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count);
@@ -53,7 +53,7 @@ void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count);
 bool LanesAvx512Supported();
 void Ht1Lines2BitMode0Ink8Avx512(const TwoBitLineArgs* planes, int32_t count);
 void Ht1Lines2BitMode1Avx512(const TwoBitLineArgs* planes, int32_t count);
-// The AVX-512 and AVX2 kernels' walks of four lanes (two_bit_lanes_*_four.cpp),
+// The AVX-512 and AVX2 kernels' walks of four lanes (lanes/lanes_*_four.cpp),
 // for bands of at most kFourLanes diffused planes.
 constexpr int32_t kFourLanes = 4;
 void Ht1Lines2BitMode0Ink8Avx512Four(const TwoBitLineArgs* planes, int32_t count);

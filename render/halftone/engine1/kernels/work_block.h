@@ -1,4 +1,5 @@
-// The first engine's work block: everything a band driver reads and writes.
+// The first engine's work block: everything a band driver reads and writes,
+// on the records both engines' kernels share (kernels/kernel_types.h).
 // The engine fills it while it loads and before each band; the kernels use
 // it band after band. One engine, one block, one band at a time.
 #pragma once
@@ -7,51 +8,15 @@
 #include <cstdint>
 
 #include "render/halftone/api/halftone_library_api.h"
+#include "render/halftone/kernels/kernel_types.h"
 #include "render/halftone/levels/grid_index.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/random_state.h"
 
 namespace dithra {
 
-constexpr int32_t kPlaneCount = 8;          // level tables, level arrays and planes of an eight-ink band
 constexpr int32_t kErrorLineCount = 16;     // two per plane
 constexpr int32_t kErrorLineMargin = 30;    // entries on either side of the page line
-constexpr int32_t kDotLevelSets = 3;        // 0 margins, 1 page middle, 2 blended bands
-constexpr int32_t kDotLevelEntries = 512;   // an ink byte v selects entry 2v
-constexpr int32_t kZoneCount = 5;
-constexpr uint32_t kOneDot = 4080;          // one full dot on the dot-level scale
-
-struct DotLevelEntry {
-  uint32_t value[3];
-};
-
-struct DotLevelTable {
-  DotLevelEntry set[kDotLevelSets][kDotLevelEntries];
-};
-
-// The threshold matrix as the kernels address it: w x h cells in row pairs
-// plus two wrap cells, and one start offset per plane.
-struct MatrixDesc {
-  int32_t width;
-  int32_t height;
-  uint32_t headerValue;   // byte 25 of a kind-1 block, byte 24 of a kind-2 block
-  uint32_t headerValue2;  // byte 26
-  int16_t offsets[2 * kPlaneCount];  // (ox, oy) per plane
-  const int16_t* cells;
-};
-
-// A piece of the page line: {start, end, length, flag}; flag 1 takes one
-// dot-level set, flag 0 ramps between two.
-struct ZoneRecord {
-  int32_t start;
-  int32_t end;
-  int32_t length;
-  int32_t flag;
-};
-
-struct LineWindow {
-  ZoneRecord zone[kZoneCount];  // left margin, left ramp, middle, right ramp, right margin
-};
 
 struct HtEngine1Work {
   uint32_t* inkTables[2];  // A for pixels tagged 3, B for the others
@@ -99,10 +64,6 @@ struct HtEngine1Work {
 
 constexpr uint64_t kHtEngine1WorkSize = 323208;
 static_assert(sizeof(HtEngine1Work) == kHtEngine1WorkSize, "the work block's size is part of the work size");
-
-// The level table and the ink byte each output plane reads (four-ink bytes
-// of the one ink word; eight-ink bytes of w0 for 0..3 and w1 for 4..7).
-constexpr int32_t kPlaneLevelTable[kPlaneCount] = {1, 2, 3, 0, 4, 5, 6, 7};
 
 // The page line width the window covers: maxWidth rounded up to even.
 inline int32_t WindowWidth(const HtEngine1Work& w) { return static_cast<int32_t>(w.maxWidth + (w.maxWidth & 1)); }

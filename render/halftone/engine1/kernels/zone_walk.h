@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/line_window.h"
 
 namespace dithra {
 

@@ -1,7 +1,7 @@
 #include "render/halftone/engine2/kernels/ht2_dot_size.h"
 
-#include "render/halftone/engine1/kernels/two_bit_line.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
+#include "render/halftone/kernels/two_bit_tables.h"
 
 namespace dithra {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/dot_levels.h"
-#include "render/halftone/engine1/kernels/dot_size.h"
-#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine2/ht2_tables.h"
+#include "render/halftone/kernels/dot_levels.h"
+#include "render/halftone/kernels/dot_size.h"
+#include "render/halftone/kernels/line_window.h"
 
 namespace dithra {
 

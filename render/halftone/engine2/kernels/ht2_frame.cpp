@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "render/halftone/engine1/kernels/blend_levels.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/kernels/blend_levels.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

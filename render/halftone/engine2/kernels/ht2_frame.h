@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
-#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine2/ht_engine2.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/line_window.h"
 
 namespace dithra {
 

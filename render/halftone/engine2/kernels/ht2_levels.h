@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine2/ht2_tables.h"
+#include "render/halftone/kernels/line_window.h"
 
 namespace dithra {
 

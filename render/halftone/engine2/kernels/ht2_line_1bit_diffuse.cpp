@@ -3,8 +3,8 @@
 // entries ahead and written a few entries behind and ahead of each cell.
 #include <initializer_list>
 
-#include "render/halftone/engine1/kernels/work_block.h"
 #include "render/halftone/engine2/kernels/ht2_one_bit.h"
+#include "render/halftone/kernels/kernel_types.h"
 
 namespace dithra {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/one_bit_output.h"
 #include "render/halftone/engine2/ht_engine2.h"
 #include "render/halftone/engine2/kernels/ht2_levels.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/one_bit_output.h"
 
 namespace dithra {
 

@@ -1,8 +1,8 @@
 // The one-bit band kernels: the frame, the head, the grey line, then the
 // eight ink lines in the order 4, 5, 6, 0, 1, 2, 7, 3.
-#include "render/halftone/engine1/kernels/one_bit_lead_in.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/engine2/kernels/ht2_one_bit.h"
+#include "render/halftone/kernels/one_bit_lead_in.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine2/ht_engine2.h"
+#include "render/halftone/kernels/line_window.h"
 
 namespace dithra {
 

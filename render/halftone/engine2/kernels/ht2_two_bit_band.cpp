@@ -1,10 +1,10 @@
 // The two-bit band drivers: one body, the diffusion routine of the ratio
 // fixed for the page by the template argument.
-#include "render/halftone/engine1/kernels/lead_in.h"
-#include "render/halftone/engine1/kernels/two_bit_line.h"
 #include "render/halftone/engine2/kernels/ht2_dot_size.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
+#include "render/halftone/kernels/lead_in.h"
+#include "render/halftone/kernels/two_bit_tables.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {

@@ -42,47 +42,47 @@ struct Lines {
   uint8_t* out[2] = {out0, out1};
 };
 
-Ht2BandArgs Band(Lines& l, uint32_t xStart = 0, uint32_t width = 100, uint32_t lineCount = 2, uint32_t bitOffset = 0,
-                 uint32_t y = 0) {
-  return Ht2BandArgs{l.in, l.out, 4, bitOffset, width, xStart, lineCount, y};
+BandArgs Band(Lines& l, uint32_t xStart = 0, uint32_t width = 100, uint32_t lineCount = 2, uint32_t bitOffset = 0,
+              uint32_t y = 0) {
+  return BandArgs{l.in, l.out, 4, bitOffset, width, xStart, lineCount, y, 0, 0};
 }
 
 TEST(CheckHt2Band, CasesInOrder) {
   struct Case {
     const char* name;
     std::function<void(HtConfig&)> config;
-    std::function<void(Ht2BandArgs&, HtEngine2&)> band;
+    std::function<void(BandArgs&, HtEngine2&)> band;
     uint32_t code;
   };
   auto none = [](HtConfig&) {};
-  auto same = [](Ht2BandArgs&, HtEngine2&) {};
+  auto same = [](BandArgs&, HtEngine2&) {};
   const Case cases[] = {
       {"a plain band", none, same, kOk},
-      {"no loaded inks", none, [](Ht2BandArgs&, HtEngine2& e) { e.inkCount = 0; }, kBadArgument},
+      {"no loaded inks", none, [](BandArgs&, HtEngine2& e) { e.inkCount = 0; }, kBadArgument},
       {"mode 2", [](HtConfig& c) { c.mode = 2; }, same, kBadArgument},
       {"interleave -1", [](HtConfig& c) { c.interleaveCode = -1; }, same, kBadArgument},
       {"interleave 2", [](HtConfig& c) { c.interleaveCode = 2; }, same, kBadArgument},
-      {"interleave 1, odd x", [](HtConfig& c) { c.interleaveCode = 1; }, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 3; },
+      {"interleave 1, odd x", [](HtConfig& c) { c.interleaveCode = 1; }, [](BandArgs& b, HtEngine2&) { b.xStart = 3; },
        kBadArgument},
       {"interleave 1, odd offset", [](HtConfig& c) { c.interleaveCode = 1; },
-       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 1; }, kBadArgument},
+       [](BandArgs& b, HtEngine2&) { b.bitOffset = 1; }, kBadArgument},
       {"interleave 3, 1 bit, offset 4",
        [](HtConfig& c) {
          c.interleaveCode = 3;
          c.outBits = 1;
          c.mode = 3;
        },
-       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 4; }, kOk},
+       [](BandArgs& b, HtEngine2&) { b.bitOffset = 4; }, kOk},
       {"interleave 3, 2 bits, offset 2", [](HtConfig& c) { c.interleaveCode = 3; },
-       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 2; }, kBadArgument},
-      {"interleave 7, x 8", [](HtConfig& c) { c.interleaveCode = 7; }, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 8; },
+       [](BandArgs& b, HtEngine2&) { b.bitOffset = 2; }, kBadArgument},
+      {"interleave 7, x 8", [](HtConfig& c) { c.interleaveCode = 7; }, [](BandArgs& b, HtEngine2&) { b.xStart = 8; },
        kOk},
       {"interleave 15, x 8", [](HtConfig& c) { c.interleaveCode = 15; },
-       [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 8; }, kBadArgument},
-      {"x + width = line width", none, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 900; }, kOk},
-      {"x + width one more", none, [](Ht2BandArgs& b, HtEngine2&) { b.xStart = 901; }, kBadArgument},
+       [](BandArgs& b, HtEngine2&) { b.xStart = 8; }, kBadArgument},
+      {"x + width = line width", none, [](BandArgs& b, HtEngine2&) { b.xStart = 900; }, kOk},
+      {"x + width one more", none, [](BandArgs& b, HtEngine2&) { b.xStart = 901; }, kBadArgument},
       {"x + width wrapping in 32 bits", none,
-       [](Ht2BandArgs& b, HtEngine2&) {
+       [](BandArgs& b, HtEngine2&) {
          b.xStart = 0xFFFFFFF0u;
          b.width = 0x20;
        },
@@ -106,25 +106,25 @@ TEST(CheckHt2Band, CasesInOrder) {
        same, kBadArgument},
       {"2 bits at 4:1", [](HtConfig& c) { c.resX = 2880; }, same, kOk},
       {"2 bits at 1:2", [](HtConfig& c) { c.resY = 1440; }, same, kBadArgument},
-      {"three lines", none, [](Ht2BandArgs& b, HtEngine2&) { b.lineCount = 3; }, kBadArgument},
-      {"offset 4 with 2 bits", none, [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 4; }, kBadArgument},
+      {"three lines", none, [](BandArgs& b, HtEngine2&) { b.lineCount = 3; }, kBadArgument},
+      {"offset 4 with 2 bits", none, [](BandArgs& b, HtEngine2&) { b.bitOffset = 4; }, kBadArgument},
       {"offset 7 with 1 bit",
        [](HtConfig& c) {
          c.outBits = 1;
          c.mode = 3;
        },
-       [](Ht2BandArgs& b, HtEngine2&) { b.bitOffset = 7; }, kOk},
-      {"no first input line", none, [](Ht2BandArgs& b, HtEngine2&) { b.inLines[0] = nullptr; }, kBadArgument},
-      {"no second input line with two lines", none, [](Ht2BandArgs& b, HtEngine2&) { b.inLines[1] = nullptr; },
+       [](BandArgs& b, HtEngine2&) { b.bitOffset = 7; }, kOk},
+      {"no first input line", none, [](BandArgs& b, HtEngine2&) { b.inLines[0] = nullptr; }, kBadArgument},
+      {"no second input line with two lines", none, [](BandArgs& b, HtEngine2&) { b.inLines[1] = nullptr; },
        kBadArgument},
       {"no second input line with one line", none,
-       [](Ht2BandArgs& b, HtEngine2&) {
+       [](BandArgs& b, HtEngine2&) {
          b.inLines[1] = nullptr;
          b.lineCount = 1;
        },
        kOk},
-      {"no output table", none, [](Ht2BandArgs& b, HtEngine2&) { b.outLines = nullptr; }, kBadArgument},
-      {"no second output line", none, [](Ht2BandArgs& b, HtEngine2&) { b.outLines[1] = nullptr; }, kBadArgument},
+      {"no output table", none, [](BandArgs& b, HtEngine2&) { b.outLines = nullptr; }, kBadArgument},
+      {"no second output line", none, [](BandArgs& b, HtEngine2&) { b.outLines[1] = nullptr; }, kBadArgument},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +132,7 @@ TEST(CheckHt2Band, CasesInOrder) {
     c.config(world.config);
     world.Load();
     Lines lines;
-    Ht2BandArgs band = Band(lines);
+    BandArgs band = Band(lines);
     c.band(band, *world.engine);
     EXPECT_EQ(CheckHt2Band(*world.engine, band), c.code);
   }
@@ -200,7 +200,7 @@ TEST(Ht2Band, ErrorRowsOutliveARefusedBandInBetween) {
   h.SetBand(0, 64, 2, 10, 0, grey);
   ASSERT_EQ(h.Run(), kOk);
   const std::vector<int32_t> left = h.ErrorRow(4, 0);
-  Ht2BandArgs refused = h.args();
+  BandArgs refused = h.args();
   refused.lineCount = 3;
   refused.y = 12;
   ASSERT_EQ(Ht2Band(h.engine(), refused), kBadArgument);

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/one_bit_line.h"
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/bench/netpbm_peers.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/levels/level_curve.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

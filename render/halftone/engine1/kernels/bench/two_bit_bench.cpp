@@ -11,10 +11,10 @@
 #include <random>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/bench/bench_pictures.h"
-#include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/kernels/bench/bench_pictures.h"
+#include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "render/halftone/levels/level_curve.h"
 #include "testing/harness/dithra/kernel_harness.h"
 #include "testing/harness/dithra/two_bit_line_rig.h"

@@ -1,10 +1,11 @@
 // The common first steps of a band, in their order, with their early ends.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/band_frame.h"
+#include "render/halftone/engine1/kernels/band_start.h"
 #include "render/halftone/engine1/kernels/error_lines.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

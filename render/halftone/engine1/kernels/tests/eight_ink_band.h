@@ -14,9 +14,10 @@
 #include <iterator>
 #include <string>
 
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/engine1/kernels/tests/random_band.h"
+#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/line_window.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace dithra_test {

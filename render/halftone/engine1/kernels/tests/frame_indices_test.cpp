@@ -4,9 +4,10 @@
 #include <climits>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/engine1/kernels/band_start.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/matrix_indices.h"
+#include "render/halftone/kernels/plane_pointers.h"
 
 namespace dithra {
 namespace {

@@ -1,9 +1,10 @@
 // Noise, band set, grid look-up and dot-level copies of the band frame.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/dot_levels.h"
-#include "render/halftone/engine1/kernels/ink_grid.h"
+#include "render/halftone/engine1/kernels/band_start.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/dot_levels.h"
+#include "render/halftone/kernels/ink_grid.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/kernels/plane_pointers.h"
 
 namespace dithra {
 namespace {

@@ -6,10 +6,11 @@
 #include <iterator>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/blend_levels.h"
-#include "render/halftone/engine1/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
-#include "render/halftone/engine1/kernels/one_bit_output.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/blend_levels.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/one_bit_output.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

@@ -10,12 +10,12 @@
 #include <iterator>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/band_frame.h"
-#include "render/halftone/engine1/kernels/ink_grid.h"
 #include "render/halftone/engine1/kernels/input_pixel.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
 #include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
-#include "render/halftone/engine1/kernels/one_bit_output.h"
+#include "render/halftone/kernels/band_frame.h"
+#include "render/halftone/kernels/ink_grid.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/kernels/one_bit_output.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/case_random.h"
 #include "testing/harness/dithra/kernel_harness.h"

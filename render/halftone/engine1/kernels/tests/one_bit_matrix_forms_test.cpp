@@ -8,9 +8,10 @@
 
 #include <vector>
 
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/matrix_indices.h"
 #include "render/halftone/engine1/kernels/one_bit_line.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/case_random.h"
 #include "testing/harness/dithra/kernel_harness.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "render/halftone/engine1/kernels/one_bit_output.h"
+#include "render/halftone/kernels/one_bit_output.h"
 
 namespace dithra {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/interleave_pattern.h"
-#include "render/halftone/engine1/kernels/tests/two_bit_band_oracle.h"
-#include "render/halftone/support/result_codes.h"
 #include "render/halftone/engine1/kernels/tests/random_band.h"
+#include "render/halftone/engine1/kernels/tests/two_bit_band_oracle.h"
+#include "render/halftone/kernels/interleave_pattern.h"
+#include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace {

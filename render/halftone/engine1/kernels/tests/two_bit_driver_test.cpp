@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/plane_pointers.h"
+#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/kernels/line_window.h"
+#include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/line_window.h"
+#include "render/halftone/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
 #include "render/halftone/support/result_codes.h"
 #include "render/halftone/engine1/kernels/tests/eight_ink_band.h"

@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "render/halftone/engine1/kernels/bench/bench_pictures.h"
-#include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/engine2/kernels/ht2_one_bit.h"
+#include "render/halftone/kernels/bench/bench_pictures.h"
+#include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "testing/harness/dithra/ht2_kernel_harness.h"
 
 namespace {
@@ -44,7 +44,7 @@ void BM_Band(benchmark::State& state, uint32_t mode, uint32_t ratio) {
   ShapeTables(h);
   uint32_t y = 0;
   h.SetBand(0, kWidth, 2, y, 0, [input](int32_t l, int64_t x) { return PixelOf(input, l, x); });
-  dithra::Ht2BandArgs args = h.args();
+  dithra::BandArgs args = h.args();
   for (auto _ : state) {
     args.y = y;
     y += 2;

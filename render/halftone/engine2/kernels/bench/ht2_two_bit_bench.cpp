@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/bench/bench_pictures.h"
-#include "render/halftone/engine1/kernels/bench/netpbm_peers.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/engine2/kernels/tests/ht2_two_bit_line_rig.h"
+#include "render/halftone/kernels/bench/bench_pictures.h"
+#include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "testing/harness/dithra/ht2_kernel_harness.h"
 
 namespace {
@@ -68,7 +68,7 @@ void BM_Band2Bit(benchmark::State& state, uint32_t mode, uint32_t ratioClass) {
   ShapeTables(h);
   h.SetBand(0, kWidth, 2, 0, 0,
             [input](int32_t l, int64_t x) { return dithra_bench::InputPixel(input, l, static_cast<int32_t>(x)); });
-  dithra::Ht2BandArgs args = h.args();
+  dithra::BandArgs args = h.args();
   uint32_t y = 0;
   for (auto _ : state) {
     args.y = y;

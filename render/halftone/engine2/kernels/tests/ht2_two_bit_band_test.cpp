@@ -81,7 +81,7 @@ ht2_oracle::Engine CopyEngine(const Ht2KernelHarness& h, const dithra::HtEngine2
 // rows and the noise agree, and no guard was touched.
 void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) {
   const dithra::HtEngine2& e = h.engine();
-  const dithra::Ht2BandArgs& args = h.args();
+  const dithra::BandArgs& args = h.args();
   // The harness fences the rows' far margins anew: the transcription's rows take the same fence.
   const std::vector<int32_t> fenced = h.ErrorBlock();
   for (uint32_t r = 0; r < 16; ++r) {

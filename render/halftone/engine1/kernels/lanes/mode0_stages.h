@@ -1,0 +1,196 @@
+// The eight-ink ratio-0 diffusion kernel (two_bit_mode0.cpp) in lanes
+// (stage.h), built once per lane operations header that comes
+// before it. Pixel-by-pixel regimes share one chain of four decisions whose
+// terms and gates are picked per lane.
+#ifndef DITHRA_MODE0_LANES_BUILT
+#define DITHRA_MODE0_LANES_BUILT
+
+#include "render/halftone/engine1/kernels/lanes/stage.h"
+
+namespace dithra {
+namespace lanes {
+namespace DITHRA_LANES_ISA {
+
+// A quarter of the total each way (q), the handed-down error dropped where
+// `drop` is set.
+LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, Zero(), q, Zero(), st.history};
+  out.Drop(drop, st);
+  return out;
+}
+
+// Single and SingleNear: one dot at the noise's pixel when v passes (v
+// less a dot where the block holds a medium one: in SingleNear, and in
+// Single in the small pass), and the quarter each way of the lanes without
+// a dot. A stage works them out after its pixel-by-pixel chain, so that
+// their masks are not held through it: the chain changes the codes of its
+// own lanes only.
+struct SingleLanes {
+  M singleDot, nearDot, oneDot;
+  V v, q;
+};
+template <LanePass kPass>
+LANES_FN inline __attribute__((always_inline)) SingleLanes SinglesOf(const LanesState& k, const StageStart& b,
+                                                                     V codes) {
+  SingleLanes r;
+  const M single = GtIn(b.run, k.C<385>(), b.s);
+  const M near = SumIn<384, 768>(k, b.s, b.run);
+  const M lessDot = AnyOfIn(k.ByPass<kPass>(near, Or(near, single)), codes, k.C<0xAA>());
+  r.v = SubIf(Add(b.v0, b.s), lessDot, k.C<kDot>());
+  const M passes = Gt(r.v, Add(b.threshold, Sll(And(b.n, k.C<15>()), 2)));
+  r.singleDot = And(single, passes);
+  r.nearDot = And(near, passes);
+  const M noDot = AndNot(passes, Or(single, near));
+  r.oneDot = Or(r.singleDot, r.nearDot);
+  r.q = Sra<2>(Pick(noDot, b.v0, r.v));
+  return r;
+}
+
+struct Mode0Stages {
+  static constexpr int32_t kIdleBlocks = 5;
+  template <LanePass kPass>
+  LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
+};
+
+// Built into the walk's block rather than called: the block's values and
+// the stage's state then stay in registers (where there are enough of them).
+template <LanePass kPass>
+LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState& k, LaneStage& st, Columns columns,
+                                                                    const V a[4], M live) {
+  const V zero = Zero();
+  const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
+  V codes = k.codes;  // held here (not through k) while the stage changes it
+  const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, t = b.threshold;
+  const M run = b.run;
+
+  // The regime of each lane by its sum (Single and SingleNear: SinglesOf).
+  const M light = SumIn<768, 1536>(k, s, run);
+  const M perPixel = SumIn<1536, 3392>(k, s, run);
+  const M full = GtIn(run, s, k.C<16319>());
+  const M mid = SumIn<6528, 10240>(k, s, run);
+  const M dark = AndNot(full, GtIn(run, s, k.C<3392>()));  // mid lanes included
+  const M pixel = Or(Or(light, perPixel), dark);
+
+  // Full's four dots.
+  codes = OrIf(codes, full, k.ByPass<kPass>(k.C<0xAA>(), AndNot(Srl(codes, 1), k.C<0x55>())));
+
+  const V h = st.history;
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
+  // a quarter each way in every lane to begin with (idle empty, Full,
+  // Single/SingleNear without a dot), then the lanes of the other regimes.
+  SingleLanes one;
+  StageEnd out;
+  // Pixel by pixel, in the lanes of such a regime (if any).
+  if (!None(pixel)) {
+    // One chain, its terms and gates picked by regime.
+    const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+    const M wide = Or(light, perPixel);
+    const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
+    const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
+    const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
+    const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
+    const V code = k.ByPass<kPass>(k.C<2>(), k.C<1>());
+    V bits = zero;
+    V u[4];
+    const V in0 = Add(Add(d0, a[0]), st.carry);
+    const V gates[4] = {gate0, gate1, gate2, gate3};
+    const Decision decision{k, pixel, t, bonus, h, code};
+    u[0] = decision.Decide<0>(gates[0], &codes, &bits, in0);
+    const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
+    u[1] = decision.Decide<1>(gates[1], &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
+    u[2] = decision.Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
+    // PerPixel: f and g by p2's dot and noise bit 1.
+    const M split = AnyOfIn(AnyOf(n, k.C<2>()), bits, k.C<4>());
+    const V f = Pick(split, u2_1, Add(u2_2, u2_3));
+    const V g = Pick(split, u2_2, Add(u2_2, u2_3));
+    const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
+    const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
+    const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
+    u[3] = decision.Decide<3>(gates[3], &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
+
+    // The other regimes' results, built only now so that they are not held
+    // through the chain.
+    one = SinglesOf<kPass>(k, b, codes);
+    out = QuarterEnd(st, one.q, b.drop);
+    out.left = Pick(light, out.left, Add(st.pendLeft, u2_3));
+    // (each regime's term picked first, the handed-down value added once)
+    const V rightPerPixel = Add(u0_3, g);
+    const V rightLight = u3_3;
+    const V rightDark = Sub(u2_2, u2_5);
+    out.right = Pick(pixel, out.right,
+                     Add(st.pendRight, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel)));
+    const V plPerPixel = Add(u2_3, u3_2);
+    const V plLight = Add(u2_3, u3_3);
+    const V plDark = Add(Add(u2_2, u2_5), u3_3);
+    out.pendLeft = Pick(pixel, out.pendLeft, Add(st.pendNext, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel)));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
+    const V prPerPixel = Add(u2_3, u3_3);
+    const V prLight = Add(u2_2, u3_3);
+    const V prDark = Add(Sub(u2_2, u2_5), u3_2);
+    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
+    const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
+    const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
+    const V cDark = Add(u1_2, u3_3);
+    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
+    const V clPerPixel = Add(u1_2, u3_2);
+    const V clLight = Add(Add(u1_2, u3_3), u3_4);
+    out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+
+    columns.AddTo(3, light, u3_3);
+    out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
+  } else {
+    one = SinglesOf<kPass>(k, b, codes);
+    out = QuarterEnd(st, one.q, b.drop);
+  }
+  const M singleDot = one.singleDot, nearDot = one.nearDot, oneDot = one.oneDot;
+  const V v = one.v;
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what they were given, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, k.C<3>());
+    const V d = Sub(v, k.C<kDot>());
+    const V d3 = Sra<3>(d), d4 = Sra<4>(d), d5 = Sra<5>(d), d2 = Sra<2>(d);
+    const V dotShift = CodeShift(dotAt);
+    // The small pass leaves a pixel with the medium bit as it is.
+    const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
+    codes = OrIf(codes, oneDot, SllBy(k.ByPass<kPass>(k.C<2>(), AndNot(hasMedium, k.C<1>())), dotShift));
+    // Single: the spread by the sum.
+    const M widest = GtIn(singleDot, k.C<65>(), s);
+    const M wider = GtIn(singleDot, k.C<129>(), s);
+    const M wideOnly = AndNot(widest, wider);
+    const M normal = AndNot(wider, singleDot);
+    out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(singleDot, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(oneDot, out.pendNext, d3);
+    out.carry = Pick(singleDot, out.carry, d3);
+    out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
+    out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
+    // SingleNear with its dot.
+    const M nearFar = AndNot(Eq(dotAt, zero), GtIn(nearDot, s, k.C<576>()));
+    out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
+    out.pendRight = AndNot(nearDot, out.pendRight);
+    out.carry = Pick(nearDot, out.carry, d2);
+    out.carryLow = AndNot(nearDot, out.carryLow);
+    // The wider spreads of a single dot.
+    columns.AddTo(-3, singleDot, d3, nearDot, d4);
+    columns.AddTo(-5, singleDot, d4);
+    columns.AddTo(4, singleDot, d4, nearDot, d3);
+    columns.AddTo(6, Or(singleDot, AndNot(nearFar, nearDot)), d4);
+    columns.AddTo(-7, wider, d4);
+    columns.AddTo(8, wider, d4);
+    columns.AddTo(-9, widest, d5);
+    columns.AddTo(10, widest, d5);
+  }
+
+  k.codes = codes;
+  out.Finish(st, columns, b);
+}
+
+}  // namespace DITHRA_LANES_ISA
+}  // namespace lanes
+}  // namespace dithra
+
+#endif  // DITHRA_MODE0_LANES_BUILT

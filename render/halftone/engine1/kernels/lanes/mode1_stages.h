@@ -1,0 +1,231 @@
+// The ratio-1 diffusion kernel (two_bit_mode1.cpp) in lanes
+// (stage.h), built once per lane operations header that comes
+// before it. The Gated regime has a chain of its own (no medium bit counts,
+// noise bonuses on p0 and p1); PerPixel, PerPixelDark and PerPixelMid share
+// one chain whose terms and gates are picked per lane.
+#ifndef DITHRA_MODE1_LANES_BUILT
+#define DITHRA_MODE1_LANES_BUILT
+
+#include "render/halftone/engine1/kernels/lanes/stage.h"
+
+namespace dithra {
+namespace lanes {
+namespace DITHRA_LANES_ISA {
+
+constexpr int32_t kGateNoiseBonus = 1920;
+
+// A Gated pixel's decision in the lanes of an open Gated block: dotted when
+// its input passes the threshold (raised by the noise bonus where the gate
+// finds a recent dot and noise bits 1-2 allow, and by `extra`); the stage's
+// code is set whatever the pixel already holds. Other lanes are not
+// compared: the stage keeps none of their results.
+struct GatedDecision {
+  const LanesState& lanes;
+  M open;
+  V threshold, bonus, history, code;
+  template <int32_t k, int32_t kGate>
+  LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
+    const V limit = Add(AddIf(threshold, AnyOf(history, lanes.C<kGate>()), bonus), extra);
+    const M above = GtIn(open, in, limit);
+    *codes = OrIf(*codes, above, Sll(code, BlockCodeShift(k)));
+    *bits = OrIf(*bits, above, lanes.C<(1 << k)>());
+    return SubIf(in, above, lanes.C<kDot>());
+  }
+};
+
+// NoDot's results from w: a quarter right, half on, an eighth below; the
+// handed-down error dropped where `drop` is set.
+LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, M drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), Zero(), Sra<3>(w),
+               Zero(), st.history};
+  out.Drop(drop, st);
+  return out;
+}
+
+struct Mode1Stages {
+  static constexpr int32_t kIdleBlocks = 4;
+  template <LanePass kPass>
+  LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
+};
+
+// Built into the walk's block rather than called: the block's values and
+// the stage's state then stay in registers (where there are enough of them).
+template <LanePass kPass>
+LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState& k, LaneStage& st, Columns columns,
+                                                                    const V a[4], M live) {
+  const V zero = Zero();
+  const V code = k.ByPass<kPass>(k.C<2>(), k.C<1>());
+  const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
+  V codes = k.codes;  // held here (not through k) while the stage changes it
+  const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
+  const M run = b.run;
+
+  // The regime of each lane by its sum.
+  const M single = GtIn(run, k.C<385>(), s);
+  const M near = SumIn<384, 832>(k, s, run);
+  const M gated = SumIn<832, 1280>(k, s, run);
+  const M perPixel = SumIn<1280, 2048>(k, s, run);
+  const M full = GtIn(run, s, k.C<16319>());
+  const M mid = SumIn<6528, 11520>(k, s, run);
+  const M dark = AndNot(Or(full, mid), GtIn(run, s, k.C<2048>()));
+  const M pixel = Or(Or(perPixel, dark), mid);
+
+  const V h = st.history;
+
+  // Single and SingleNear: one dot at the noise's pixel when v passes. The
+  // medium stage counts a large dot already in the block as one of its own
+  // (SingleNear and Gated).
+  const V plain = Add(v0, s);
+  const V lessLarge = kPass == LanePass::kSmall
+                          ? plain
+                          : SubIf(plain, k.ByPass<kPass>(AnyOf(codes, k.C<0xAA>()), M()), k.C<kDot>());
+  const V v = Pick(single, lessLarge, plain);
+  const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
+  const M singleDot = And(single, passes);
+  const M nearDot = And(near, passes);
+  const M noDot = AndNot(passes, Or(single, near));
+  const M oneDot = Or(singleDot, nearDot);
+  codes = OrIf(codes, full, k.ByPass<kPass>(k.C<0xAA>(), k.C<0x55>()));
+
+  // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
+  // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
+  // without a dot), then the lanes of the other regimes.
+  const V w = Pick(noDot, v0, v);
+  const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+  StageEnd out;
+  // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
+  // or two, in some regimes only when noise bits allow.
+  if (!None(pixel)) {
+    const M twoBack = Or(mid, GtIn(dark, s, k.C<2688>()));
+    // The bonus is open in PerPixel by noise bits 1-2, in dark lanes that
+    // look two back always, in the other dark lanes by noise bits 2-3, in
+    // PerPixelMid always (only these lanes decide pixel by pixel).
+    const M noiseOpen = Or(Or(AnyOfIn(perPixel, n, k.C<6>()), AnyOfIn(dark, n, k.C<12>())), twoBack);
+    const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
+    const Decision decision{k, pixel, t, And(noiseOpen, bonus), h, code};
+    V bits = zero;
+    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
+    const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
+    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
+                                 Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
+    const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
+    const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
+    const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
+    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
+    const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
+    const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
+    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
+    // The other regimes' results, built only now so that they are not held
+    // through the chain.
+    out = NoDotEnd(st, w, b.drop);
+    out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
+    // PerPixelMid.
+    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
+    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
+    out.pendNext = Pick(mid, out.pendNext, u3_2);
+    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
+    // PerPixel.
+    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
+    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
+    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
+    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
+    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
+    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
+    const M p3 = AnyOf(bits, k.C<8>());
+    const M p3Noise = AnyOfIn(p3, n, k.C<3>());
+    const M p3Quiet = AndNot(p3Noise, p3);
+    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
+    out.pendNext = Pick(dark, out.pendNext, u3_3);
+    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
+    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
+    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
+    out.carry = Pick(dark, out.carry, darkCarry);
+    out.carryLow = Pick(dark, out.carryLow, darkLow);
+    out.pendRight = Pick(dark, out.pendRight, darkRight);
+  } else {
+    out = NoDotEnd(st, w, b.drop);
+  }
+  // Single and SingleNear with their dot (lanes of the other regimes keep
+  // what they were given, so a block without such a dot skips it).
+  if (!None(oneDot)) {
+    const V dotAt = And(n, k.C<3>());
+    const M atP0 = Eq(dotAt, zero);
+    const V d = Sub(v, k.C<kDot>());
+    const V d2 = Sra<2>(d), d3 = Sra<3>(d), d4 = Sra<4>(d);
+    codes = OrIf(codes, oneDot, SllBy(code, CodeShift(dotAt)));
+    // Single with its dot, and SingleNear with its dot at p0: an eighth each way.
+    const M nearAtP0 = EqIn(nearDot, dotAt, zero);
+    const M eighths = Or(singleDot, nearAtP0);
+    out.right = Pick(eighths, out.right, Add(st.pendRight, d3));
+    out.pendLeft = Pick(eighths, out.pendLeft, Add(st.pendNext, d3));
+    out.pendNext = Pick(eighths, out.pendNext, d3);
+    out.pendRight = Pick(eighths, out.pendRight, d3);
+    out.carry = Pick(eighths, out.carry, d3);
+    out.carryLow = Pick(eighths, out.carryLow, d3);
+    // SingleNear with its dot elsewhere.
+    const M nearElsewhere = AndNot(atP0, nearDot);
+    out.right = Pick(nearElsewhere, out.right, Add(st.pendRight, d2));
+    out.pendLeft = Pick(nearElsewhere, out.pendLeft, Add(Add(st.pendNext, d2), d3));
+    out.pendNext = Pick(nearElsewhere, out.pendNext, d3);
+    out.pendRight = AndNot(nearElsewhere, out.pendRight);
+    out.carry = Pick(nearElsewhere, out.carry, d2);
+    out.carryLow = AndNot(nearElsewhere, out.carryLow);
+    // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
+    const M wide = Or(GtIn(singleDot, k.C<129>(), s), EqIn(singleDot, dotAt, zero));
+    const M narrow = AndNot(wide, eighths);
+    columns.AddTo(-3, wide, d4, narrow, d3);
+    columns.AddTo(4, wide, d4, narrow, d3);
+    columns.AddTo(-5, wide, d4);
+    columns.AddTo(6, wide, d4);
+  }
+
+  // Gated: the whole sum first, then pixel by pixel.
+  if (!None(gated)) {
+    const V gv = lessLarge;
+    const M open = GtIn(gated, gv, t);
+    const M shut = AndNot(open, gated);
+    const V gv2 = Sra<2>(gv), gv3 = Sra<3>(gv);
+    out.right = Pick(shut, out.right, Add(st.pendRight, gv2));
+    out.pendLeft = Pick(shut, out.pendLeft, Add(st.pendNext, gv2));
+    out.pendRight = Pick(shut, out.pendRight, gv3);
+    out.pendNext = Pick(shut, out.pendNext, gv3);
+    out.carry = Pick(shut, out.carry, gv2);
+    out.carryLow = AndNot(shut, out.carryLow);
+    out.history = Pick(shut, out.history, Sll(h, 4));
+    if (!None(open)) {
+      const V noiseBonus = IfAny(n, k.C<6>(), bonus);
+      V bits = zero;
+      const GatedDecision decision{k, open, t, noiseBonus, h, code};
+      const V extra0 = IfAny(n, k.C<1>(), k.C<kGateNoiseBonus>());
+      const V extra1 = IfAny(n, k.C<2>(), k.C<kGateNoiseBonus>());
+      const V u0 = decision.Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
+      const V u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
+      const V u1 = decision.Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
+      const V u1_2 = Sra<2>(u1);
+      const V u2 = decision.Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
+      const V u2_2 = Sra<2>(u2);
+      const V u3 = decision.Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
+      const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
+      out.history = Pick(open, out.history, Or(Sll(h, 4), bits));
+      out.right = Pick(open, out.right, Add(st.pendRight, u2_2));
+      out.pendLeft = Pick(open, out.pendLeft, Add(Add(st.pendNext, u2_2), u3_3));
+      out.pendRight = Pick(open, out.pendRight, Add(u3_2, u2_2));
+      out.pendNext = Pick(open, out.pendNext, u3_2);
+      out.carry = Pick(open, out.carry, Add(u3_3, u1_2));
+      out.carryLow = Pick(open, out.carryLow, Add(u3_2, u1_2));
+    }
+  }
+
+  k.codes = codes;
+  out.Finish(st, columns, b);
+}
+
+}  // namespace DITHRA_LANES_ISA
+}  // namespace lanes
+}  // namespace dithra
+
+#endif  // DITHRA_MODE1_LANES_BUILT
