@@ -179,10 +179,9 @@ uint32_t ReadCtcn(const BlockFields& s, InkParamRecord& r) {
 }
 
 const TaggedSection kTaggedSections[] = {
-    {{'r', 's', 't', 'p'}, 5, ReadRstp},  {{'m', 'o', 'd', 'l'}, 8, ReadModl},  {{'r', 'e', 's', 'o'}, 8, ReadReso},
-    {{'m', 'd', 'i', 'a'}, 6, ReadMdia},  {{'i', 'n', 'k', 'd'}, 40, ReadInkd}, {{'c', 'd', 'b', 'g'}, 8, ReadCdbg},
-    {{'g', 'a', 'm', 'a'}, 8, ReadGama},  {{'a', 'b', 'w', 'p'}, 15, ReadAbwp}, {{'e', 'n', 'c', 'd'}, 9, ReadEncd},
-    {{'c', 't', 'c', 'n'}, 7, ReadCtcn},
+    {"rstp", 5, ReadRstp},  {"modl", 8, ReadModl},  {"reso", 8, ReadReso},  {"mdia", 6, ReadMdia},
+    {"inkd", 40, ReadInkd}, {"cdbg", 8, ReadCdbg},  {"gama", 8, ReadGama},  {"abwp", 15, ReadAbwp},
+    {"encd", 9, ReadEncd},  {"ctcn", 7, ReadCtcn},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace dithra {
 
 struct TaggedSection {
-  char tag[4];
+  char tag[5];  // four letters
   size_t minimumSize;
   // `section` runs from the section's tag to the end of the block.
   uint32_t (*read)(const BlockFields& section, InkParamRecord& record);
