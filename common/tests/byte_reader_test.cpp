@@ -116,4 +116,15 @@ TEST(ByteStores, RoundTrip) {
   EXPECT_EQ(common::LoadU16LE(buf), 0xABCD);
 }
 
+// The halftone library's tables put little-endian fields at odd offsets.
+TEST(ByteStores, LittleEndianAtAnyAlignment) {
+  uint8_t bytes[7] = {0xFF, 0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB};
+  EXPECT_EQ(common::LoadU32LE(bytes + 1), 0x12345678u);
+  EXPECT_EQ(common::LoadU16LE(bytes + 5), 0xABCDu);
+  common::StoreU32LE(bytes + 1, 0xA1B2C3D4u);
+  common::StoreU16LE(bytes + 5, 0x0102);
+  const std::vector<uint8_t> expected = {0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 0x02, 0x01};
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 7), expected);
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 #include "render/halftone/container/read_container.h"
 
+#include <cstring>
+
 #include "common/byte_reader.h"
 #include "render/halftone/container/container_format.h"
 #include "render/halftone/container/relayout_color_table.h"
 #include "render/halftone/container/unpack_resource.h"
-#include "render/halftone/support/byte_helpers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -13,7 +14,7 @@ namespace {
 enum class Kind { kNone, kData, kColorTable };
 
 Kind Recognise(const uint8_t* resource, size_t size) {
-  if (size < 8 || CompareBytes(resource, kContainerSignature, sizeof(kContainerSignature)) != 0) return Kind::kNone;
+  if (size < 8 || std::memcmp(resource, kContainerSignature, sizeof(kContainerSignature)) != 0) return Kind::kNone;
   if (resource[7] == kKindPackedData) return Kind::kData;
   if (resource[7] == kKindPackedColorTable) return Kind::kColorTable;
   return Kind::kNone;

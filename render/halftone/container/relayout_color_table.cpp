@@ -1,6 +1,8 @@
 #include "render/halftone/container/relayout_color_table.h"
 
-#include "render/halftone/support/byte_helpers.h"
+#include <cstring>
+
+#include "common/byte_reader.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/result_codes.h"
 
@@ -34,12 +36,12 @@ bool ReadTaggedHeader(const uint8_t* t, uint64_t length, Grid& g) {
   uint64_t tag = kFirstTagOffset;
   for (;; tag += 4) {
     if (tag + 4 > length) return false;
-    if (CompareBytes(t + tag, kClutTag, 4) == 0) break;
+    if (std::memcmp(t + tag, kClutTag, 4) == 0) break;
   }
   if (tag + 8 > length) return false;
-  uint64_t section = ReadLe32(t + tag + 4);
+  uint64_t section = common::LoadU32LE(t + tag + 4);
   if (section + kClutHeaderSize > length) return false;
-  if (CompareBytes(t + section, kClutTag, 4) != 0) return false;
+  if (std::memcmp(t + section, kClutTag, 4) != 0) return false;
   g.planes = t[section + 5];
   g.d0 = t[section + 7];
   g.d1 = t[section + 8];
@@ -84,7 +86,7 @@ int32_t RelayoutColorTable(uint8_t* table, int32_t length) {
   for (uint64_t node = 0; node < nodes; ++node) {
     for (uint64_t p = 0; p < g.planes; ++p) out[node * g.planes + p] = plane[p][node];
   }
-  CopyBytes(data, out, total);
+  std::memcpy(data, out, total);
 
   uint32_t planeRelease = HtMemRelease(planeBlock);
   uint32_t copyRelease = HtMemRelease(copyBlock);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "common/byte_reader.h"
 #include "render/halftone/container/huffman_code.h"
-#include "render/halftone/support/byte_helpers.h"
 
 namespace dithra {
 namespace {
@@ -83,7 +83,7 @@ uint32_t UnpackResource(const uint8_t* src, uint32_t srcLength, uint8_t* dst, ui
   ctx->outputEnd = dst + dstCapacity;
 
   if (!src || srcLength < 4) return 0;
-  uint32_t remaining = ReadLe32(src);
+  uint32_t remaining = common::LoadU32LE(src);
   // Nothing would be written, and a caller would take the unfilled buffer as data.
   if (remaining == 0) return 0;
 

@@ -3,9 +3,9 @@
 // axis, the threshold matrix, the per-ink matrix offsets and the ink table.
 #include <cstring>
 
+#include "common/byte_reader.h"
 #include "render/halftone/engine1/ht_engine1.h"
 #include "render/halftone/levels/ink_table_3d.h"
-#include "render/halftone/support/byte_helpers.h"
 #include "render/halftone/support/ink_tables.h"
 #include "render/halftone/support/result_codes.h"
 
@@ -21,8 +21,8 @@ struct Sizes {
 };
 
 uint8_t* PutHeader(uint8_t* p, uint32_t tag, uint32_t length) {
-  WriteLe32(p, tag);
-  WriteLe32(p + 4, length);
+  common::StoreU32LE(p, tag);
+  common::StoreU32LE(p + 4, length);
   return p + 8;
 }
 
@@ -46,11 +46,11 @@ void WriteRecords(const HtEngine1& e, const Sizes& s, uint8_t* block) {
     std::memcpy(d, kRecordVersion, 4);
     d[4] = static_cast<uint8_t>(s.v);
     d[5] = 2;
-    WriteLe16(d + 8, static_cast<uint16_t>(kOneDot));
+    common::StoreU16LE(d + 8, static_cast<uint16_t>(kOneDot));
     d[11] = 1;
     for (int32_t level = 0; level < 256; ++level) {
       for (uint32_t k = 0; k < s.v; ++k) {
-        WriteLe16(d + 16 + 2 * (level * s.v + k), static_cast<uint16_t>(w.levelRows[i][level][k]));
+        common::StoreU16LE(d + 16 + 2 * (level * s.v + k), static_cast<uint16_t>(w.levelRows[i][level][k]));
       }
     }
     p = d + s.curve;
@@ -58,28 +58,28 @@ void WriteRecords(const HtEngine1& e, const Sizes& s, uint8_t* block) {
 
   uint8_t* d = PutHeader(p, 0x20001u, s.axis);
   std::memcpy(d, kRecordVersion, 4);
-  WriteLe16(d + 4, static_cast<uint16_t>(s.n));
+  common::StoreU16LE(d + 4, static_cast<uint16_t>(s.n));
   std::memcpy(d + 6, e.record1.nodesR, s.n);
   p = d + s.axis;
 
   const MatrixDesc& m = w.matrix;
   d = PutHeader(p, 0x30001u, s.matrix);
   std::memcpy(d, kRecordVersion, 4);
-  WriteLe16(d + 4, static_cast<uint16_t>(m.width));
-  WriteLe16(d + 6, static_cast<uint16_t>(m.height));
+  common::StoreU16LE(d + 4, static_cast<uint16_t>(m.width));
+  common::StoreU16LE(d + 6, static_cast<uint16_t>(m.height));
   d[8] = 1;
   d[9] = m.headerValue != 0 ? 1 : 0;
-  WriteLe16(d + 10, static_cast<uint16_t>(m.headerValue));
+  common::StoreU16LE(d + 10, static_cast<uint16_t>(m.headerValue));
   const uint64_t cells = static_cast<uint64_t>(m.width) * m.height;
-  for (uint64_t i = 0; i < cells; ++i) WriteLe16(d + 16 + 2 * i, static_cast<uint16_t>(m.cells[i]));
+  for (uint64_t i = 0; i < cells; ++i) common::StoreU16LE(d + 16 + 2 * i, static_cast<uint16_t>(m.cells[i]));
   p = d + s.matrix;
 
   for (uint32_t i = 0; i < s.inks; ++i) {
     d = PutHeader(p, 0x30003u + kRecordOrder[i], 8);
     if (s.inks == 8) {
       std::memcpy(d, kRecordVersion, 4);
-      WriteLe16(d + 4, static_cast<uint16_t>(m.offsets[2 * kRecordOrder[i]]));
-      WriteLe16(d + 6, static_cast<uint16_t>(m.offsets[2 * kRecordOrder[i] + 1]));
+      common::StoreU16LE(d + 4, static_cast<uint16_t>(m.offsets[2 * kRecordOrder[i]]));
+      common::StoreU16LE(d + 6, static_cast<uint16_t>(m.offsets[2 * kRecordOrder[i] + 1]));
     }
     p = d + 8;
   }
@@ -88,7 +88,7 @@ void WriteRecords(const HtEngine1& e, const Sizes& s, uint8_t* block) {
   std::memcpy(d, kRecordVersion, 4);
   d[4] = 8;
   d[5] = static_cast<uint8_t>(e.config.inkSet);
-  WriteLe16(d + 6, static_cast<uint16_t>(s.n));
+  common::StoreU16LE(d + 6, static_cast<uint16_t>(s.n));
   const uint32_t nodes = s.n * s.n * s.n;
   for (uint32_t node = 0; node < nodes; ++node) NodeInks(w.inkTables[0], w.inkCount, node, d + 16 + 8 * node);
   p = d + s.table;

@@ -2,8 +2,8 @@
 // within the block's real size into the row-pair layout the kernels address.
 #include <cstring>
 
+#include "common/byte_reader.h"
 #include "render/halftone/engine1/load_steps.h"
-#include "render/halftone/support/byte_helpers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -42,9 +42,9 @@ uint32_t ReadMatrixBlock(HtEngine1& e, const uint8_t* data, size_t size) {
   if (kind == 2 && data[25] != 0) return kBadData;
   const bool linear = kind == 1 && data[25] == 1;
 
-  const int32_t cellOffset = static_cast<int16_t>(ReadLe16(data + 10));
-  const int32_t width = static_cast<int16_t>(ReadLe16(data + 12));
-  const int32_t height = static_cast<int16_t>(ReadLe16(data + 14));
+  const int32_t cellOffset = static_cast<int16_t>(common::LoadU16LE(data + 10));
+  const int32_t width = static_cast<int16_t>(common::LoadU16LE(data + 12));
+  const int32_t height = static_cast<int16_t>(common::LoadU16LE(data + 14));
   // The kernels step through cells in 2 x 2 groups and wrap with w x h - 1.
   if (width < 1 || height < 2 || (height & 1) != 0) return kBadData;
   const uint64_t cells = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -62,8 +62,8 @@ uint32_t ReadMatrixBlock(HtEngine1& e, const uint8_t* data, size_t size) {
   m.headerValue2 = data[26];
   for (int32_t s = 0; s < kPlaneCount; ++s) {
     const bool used = s < w.inkCount;
-    m.offsets[2 * s] = used ? static_cast<int16_t>(ReadLe16(data + offsetsAt + 4 * s)) : 0;
-    m.offsets[2 * s + 1] = used ? static_cast<int16_t>(ReadLe16(data + offsetsAt + 4 * s + 2)) : 0;
+    m.offsets[2 * s] = used ? static_cast<int16_t>(common::LoadU16LE(data + offsetsAt + 4 * s)) : 0;
+    m.offsets[2 * s + 1] = used ? static_cast<int16_t>(common::LoadU16LE(data + offsetsAt + 4 * s + 2)) : 0;
   }
 
   SizedBuffer& slot = e.buffers[kSlotMatrix];
@@ -77,12 +77,12 @@ uint32_t ReadMatrixBlock(HtEngine1& e, const uint8_t* data, size_t size) {
   const uint8_t* in = data + cellOffset;
   if (linear) {
     if (data[23] != 0) return kBadData;
-    for (uint64_t i = 0; i < storedCells; ++i) out[i] = static_cast<int16_t>(ReadLe16(in + 2 * i));
+    for (uint64_t i = 0; i < storedCells; ++i) out[i] = static_cast<int16_t>(common::LoadU16LE(in + 2 * i));
     return kOk;
   }
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      const int16_t cell = static_cast<int16_t>(ReadLe16(in + 2 * (static_cast<uint64_t>(y) * width + x)));
+      const int16_t cell = static_cast<int16_t>(common::LoadU16LE(in + 2 * (static_cast<uint64_t>(y) * width + x)));
       if (cell < 0) return kBadData;
       out[static_cast<uint64_t>(y / 2) * 2 * width + 2 * x + (y & 1)] = cell;
     }

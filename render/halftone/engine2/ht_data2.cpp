@@ -1,6 +1,6 @@
 #include "render/halftone/engine2/ht_data2.h"
 
-#include "render/halftone/support/byte_helpers.h"
+#include "common/byte_reader.h"
 #include "render/halftone/support/ink_tables.h"
 #include "render/halftone/support/result_codes.h"
 
@@ -23,8 +23,8 @@ constexpr int32_t kCurveColumns[kHtDataInks] = {1, 5, 0, 4, 3, 2, 7, 6};
 constexpr int32_t kOutputSlots[kHtDataInks] = {1, 2, 3, 0, 4, 5, 6, 7};
 
 uint8_t* Header(uint8_t* p, uint32_t tag, uint32_t size) {
-  WriteLe32(p, tag);
-  WriteLe32(p + 4, size);
+  common::StoreU32LE(p, tag);
+  common::StoreU32LE(p + 4, size);
   return p + 8;
 }
 
@@ -129,44 +129,44 @@ uint32_t AllocHtDataOutput(HtEngine2& e, uint8_t** block, uint32_t size) {
 
 uint32_t WriteHtData2(uint8_t* block, const HtData2Work& w, int32_t inks) {
   uint8_t* p = Header(block, kCurveTag, kCurveSize);
-  WriteLe32(p, 1);
+  common::StoreU32LE(p, 1);
   p[4] = kHtDataInks;
   p[5] = w.inkSet;
-  WriteLe16(p + 6, kGreyLevels);
+  common::StoreU16LE(p + 6, kGreyLevels);
   for (int32_t g = 0; g < kGreyLevels; ++g) {
-    for (int32_t k = 0; k < kHtDataInks; ++k) WriteLe16(p + 16 + 2 * (8 * g + k), w.curveRows[g][k]);
+    for (int32_t k = 0; k < kHtDataInks; ++k) common::StoreU16LE(p + 16 + 2 * (8 * g + k), w.curveRows[g][k]);
   }
   p += kCurveSize;
   for (int32_t k = 0; k < inks; ++k) {
     p = Header(p, kDotTag + static_cast<uint32_t>(k), w.dotSectionSize);
-    WriteLe32(p, 1);
+    common::StoreU32LE(p, 1);
     p[4] = static_cast<uint8_t>(w.valuesPerLevel);
     p[5] = 2;
-    WriteLe16(p + 8, kDotTop);
-    WriteLe16(p + 10, kDotRows);
-    for (uint32_t i = 0; i < kDotRows * w.valuesPerLevel; ++i) WriteLe16(p + 16 + 2 * i, w.dotTables[k][i]);
+    common::StoreU16LE(p + 8, kDotTop);
+    common::StoreU16LE(p + 10, kDotRows);
+    for (uint32_t i = 0; i < kDotRows * w.valuesPerLevel; ++i) common::StoreU16LE(p + 16 + 2 * i, w.dotTables[k][i]);
     p += w.dotSectionSize;
   }
   p = Header(p, kIdentityTag, kIdentitySize);
-  WriteLe32(p, 1);
-  WriteLe16(p + 4, kGreyLevels);
+  common::StoreU32LE(p, 1);
+  common::StoreU16LE(p + 4, kGreyLevels);
   for (int32_t i = 0; i < kGreyLevels; ++i) p[6 + i] = static_cast<uint8_t>(i);
   p += kIdentitySize;
   p = Header(p, kMatrixTag, w.matrixSectionSize);
-  WriteLe32(p, 1);
-  WriteLe16(p + 4, w.matrixWidth);
-  WriteLe16(p + 6, w.matrixHeight);
+  common::StoreU32LE(p, 1);
+  common::StoreU16LE(p + 4, w.matrixWidth);
+  common::StoreU16LE(p + 6, w.matrixHeight);
   p[8] = 1;
   p[9] = w.matrixFlag;
-  WriteLe16(p + 10, w.matrixByte24);
+  common::StoreU16LE(p + 10, w.matrixByte24);
   const uint64_t cells = static_cast<uint64_t>(w.matrixWidth) * w.matrixHeight;
-  for (uint64_t i = 0; i < cells; ++i) WriteLe16(p + 16 + 2 * i, w.cells[i]);
+  for (uint64_t i = 0; i < cells; ++i) common::StoreU16LE(p + 16 + 2 * i, w.cells[i]);
   p += w.matrixSectionSize;
   for (int32_t k = 0; k < inks; ++k) {
     p = Header(p, kOffsetTag + static_cast<uint32_t>(k), kOffsetSize);
-    WriteLe32(p, 1);
-    WriteLe16(p + 4, w.offsets[k][0]);
-    WriteLe16(p + 6, w.offsets[k][1]);
+    common::StoreU32LE(p, 1);
+    common::StoreU16LE(p + 4, w.offsets[k][0]);
+    common::StoreU16LE(p + 6, w.offsets[k][1]);
     p += kOffsetSize;
   }
   Header(p, 0, 0);

@@ -4,7 +4,6 @@
 
 #include "render/halftone/mode7/mode7_separation.h"
 #include "render/halftone/mode7/param_items.h"
-#include "render/halftone/support/byte_helpers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -54,12 +53,12 @@ int64_t Delta(int32_t i, int32_t j, const int32_t w[3], const int32_t mix[3], co
          (Weighted(t.a[i], w, mix, rates) + Weighted(t.a[j], w, mix, rates)) / 2;
 }
 
-uint16_t Key(const AbwpBlock& b, int32_t i) { return ReadLe16(b.keys + 2 * i); }
+uint16_t Key(const AbwpBlock& b, int32_t i) { return b.keys.LoadU16LE(2 * static_cast<uint64_t>(i)); }
 
 // The keys the lookup divides by: at least two, strictly rising.
 bool KeysUsable(const AbwpBlock& b) {
-  if (b.count < 2) return false;
-  for (int32_t i = 1; i < b.count; ++i) {
+  if (b.count() < 2) return false;
+  for (int32_t i = 1; i < b.count(); ++i) {
     if (Key(b, i) <= Key(b, i - 1)) return false;
   }
   return true;
@@ -126,13 +125,16 @@ int64_t AbwpLevelDeltaScaled(int32_t first, int32_t second, const int32_t dotWei
 
 uint32_t LookupAbwpValue(const AbwpBlock& b, uint16_t value, int64_t column, uint16_t* out) {
   *out = 0;
-  const uint64_t columnBytes = 2 * static_cast<uint64_t>(b.count);
-  if (b.count < 1 || column < 0 || (static_cast<uint64_t>(column) + 1) * columnBytes > b.columnBytes) return kBadData;
-  if (value > Key(b, b.count - 1)) return kBadData;
-  const uint8_t* y = b.columns + static_cast<uint64_t>(column) * columnBytes;
+  const int32_t count = b.count();
+  if (count < 1) return kBadData;
+  const uint64_t columnBytes = 2 * static_cast<uint64_t>(count);
+  if (column < 0 || static_cast<uint64_t>(column) >= b.columns.size() / columnBytes) return kBadData;
+  if (value > Key(b, count - 1)) return kBadData;
+  // The column lies whole inside the block: its values load unchecked.
+  const uint64_t y = static_cast<uint64_t>(column) * columnBytes;
   // The last segment whose start key is at most the value (keys rise, so a
   // binary search finds what a walk from the first key would).
-  int32_t lo = 0, hi = b.count - 1;
+  int32_t lo = 0, hi = count - 1;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo + 1) / 2;
     if (value >= Key(b, mid)) {
@@ -142,12 +144,12 @@ uint32_t LookupAbwpValue(const AbwpBlock& b, uint16_t value, int64_t column, uin
     }
   }
   const int32_t i = lo;
-  if (i == b.count - 1) {
-    *out = ReadLe16(y + 2 * i);
+  if (i == count - 1) {
+    *out = b.columns.LoadU16LE(y + 2 * static_cast<uint64_t>(i));
     return kOk;
   }
-  const double y0 = ReadLe16(y + 2 * i);
-  const double y1 = ReadLe16(y + 2 * (i + 1));
+  const double y0 = b.columns.LoadU16LE(y + 2 * static_cast<uint64_t>(i));
+  const double y1 = b.columns.LoadU16LE(y + 2 * static_cast<uint64_t>(i + 1));
   const double x0 = Key(b, i);
   double v = std::trunc((y1 - y0) * (value - x0) / (Key(b, i + 1) - x0) + y0);
   // Below the first key the line runs on; the value stays a curve value.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "render/halftone/mode7/ic_data7.h"
+#include "render/halftone/support/block_fields.h"
 
 namespace dithra {
 
@@ -16,12 +17,12 @@ struct Mode7Separation;
 constexpr int32_t kAbwpTriples = 9;
 
 // The block as the stage machine hands it over: n rising keys, then columns
-// of n values each (as many as `columnBytes` holds).
+// of n values each (as many whole columns as `columns` holds).
 struct AbwpBlock {
-  int32_t count;
-  const uint8_t* keys;
-  const uint8_t* columns;
-  size_t columnBytes;
+  BlockFields keys;  // two bytes a key
+  BlockFields columns;
+
+  int32_t count() const { return static_cast<int32_t>(keys.size() / 2); }
 };
 
 // Targets of the reference rows (A) and of the caller's records (B).

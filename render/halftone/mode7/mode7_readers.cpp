@@ -19,9 +19,8 @@ uint32_t Mode7Readers::ReadDotTablesV4(Mode7Separation& s, const uint8_t* block,
                                  s.dotTables.dotWeights);
 }
 
-uint32_t Mode7Readers::LoadAbwpBlock(Mode7Separation& s, int32_t count, const uint8_t* keys, const uint8_t* columns,
-                                     size_t columnBytes) {
-  return dithra::LoadAbwpBlock(s, AbwpBlock{count, keys, columns, columnBytes});
+uint32_t Mode7Readers::LoadAbwpBlock(Mode7Separation& s, const AbwpBlock& block) {
+  return dithra::LoadAbwpBlock(s, block);
 }
 
 }  // namespace dithra

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "common/byte_reader.h"
 #include "render/halftone/mode7/tagged_param_block.h"
-#include "render/halftone/support/byte_helpers.h"
+#include "render/halftone/support/block_fields.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -53,9 +54,10 @@ uint32_t ReadIcData(Mode7Separation& s, const uint8_t* data, size_t size, int32_
 }
 
 uint32_t ReadDotTables(Mode7Separation& s, Mode7Workers& workers, const uint8_t* data, size_t size, int32_t* next) {
-  if (!data || size < 12) return kBadData;
+  const BlockFields block(data, size);
+  if (!block.Has(0, 12)) return kBadData;
   uint32_t code;
-  switch (ReadLe32(data + 8)) {
+  switch (block.LoadU32LE(8)) {
     case 3:
       code = workers.ReadDotTablesV3(s, data, size);
       break;
@@ -71,11 +73,17 @@ uint32_t ReadDotTables(Mode7Separation& s, Mode7Workers& workers, const uint8_t*
 }
 
 uint32_t ReadAbwpBlock(Mode7Separation& s, Mode7Workers& workers, const uint8_t* data, size_t size, int32_t* next) {
-  if (!data || size < 6 || std::memcmp(data, "abwp", 4) != 0) return kBadData;
-  const int32_t count = static_cast<int16_t>(ReadLe16(data + 4));
-  if (count < 0 || 6 + 2 * static_cast<size_t>(count) > size) return kBadData;
-  const size_t columnsAt = 6 + 2 * static_cast<size_t>(count);
-  uint32_t code = workers.LoadAbwpBlock(s, count, data + 6, data + columnsAt, size - columnsAt);
+  constexpr uint64_t kKeysAt = 6;  // after the tag and the key count
+  const BlockFields block(data, size);
+  if (!block.Has(0, kKeysAt) || std::memcmp(block.At(0), "abwp", 4) != 0) return kBadData;
+  const int32_t count = block.LoadI16LE(4);
+  if (count < 0) return kBadData;
+  const uint64_t keyBytes = 2 * static_cast<uint64_t>(count);
+  if (!block.Has(kKeysAt, keyBytes)) return kBadData;
+  const uint64_t columnsAt = kKeysAt + keyBytes;
+  const AbwpBlock abwp{BlockFields(block.At(kKeysAt), keyBytes),
+                       BlockFields(block.At(columnsAt), block.size() - columnsAt)};
+  uint32_t code = workers.LoadAbwpBlock(s, abwp);
   if (code != kOk) return code;
   *next = -1;
   return kOk;
@@ -103,7 +111,7 @@ uint32_t PackInkCurves(InkParamRecord& r) {
     uint16_t* row = r.inkCurves + j * kMode7Inks;
     uint16_t packed[8];
     for (int i = 0; i < 8; ++i) packed[i] = row[column[i]];
-    for (int i = 0; i < 8; ++i) WriteLe16(reinterpret_cast<uint8_t*>(row + i), packed[i]);
+    for (int i = 0; i < 8; ++i) common::StoreU16LE(reinterpret_cast<uint8_t*>(row + i), packed[i]);
   }
   return kOk;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/halftone/mode7/abwp_block.h"
+
 namespace dithra {
 
 struct Mode7Separation;
@@ -16,9 +18,7 @@ class Mode7Workers {
   virtual uint32_t ReadParamItems(Mode7Separation& s, int32_t* nextCodeId) = 0;
   virtual uint32_t ReadDotTablesV3(Mode7Separation& s, const uint8_t* block, size_t size) = 0;
   virtual uint32_t ReadDotTablesV4(Mode7Separation& s, const uint8_t* block, size_t size) = 0;
-  // `count` keys at `keys`, then the columns: `columnBytes` bytes at `columns`.
-  virtual uint32_t LoadAbwpBlock(Mode7Separation& s, int32_t count, const uint8_t* keys, const uint8_t* columns,
-                                 size_t columnBytes) = 0;
+  virtual uint32_t LoadAbwpBlock(Mode7Separation& s, const AbwpBlock& block) = 0;
 
  protected:
   ~Mode7Workers() = default;
@@ -29,8 +29,7 @@ class Mode7Readers final : public Mode7Workers {
   uint32_t ReadParamItems(Mode7Separation& s, int32_t* nextCodeId) override;
   uint32_t ReadDotTablesV3(Mode7Separation& s, const uint8_t* block, size_t size) override;
   uint32_t ReadDotTablesV4(Mode7Separation& s, const uint8_t* block, size_t size) override;
-  uint32_t LoadAbwpBlock(Mode7Separation& s, int32_t count, const uint8_t* keys, const uint8_t* columns,
-                         size_t columnBytes) override;
+  uint32_t LoadAbwpBlock(Mode7Separation& s, const AbwpBlock& block) override;
 };
 
 }  // namespace dithra

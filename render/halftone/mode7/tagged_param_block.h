@@ -10,19 +10,9 @@
 
 namespace dithra {
 
-// A section: its bytes from the section start to the end of the block.
-struct Section {
-  const uint8_t* data;
-  size_t size;
-};
-
+// Walks the directory in order; a known section is read where its entry
+// points, an unknown tag is skipped. 0, or 768 for a block or section the
+// data's rules refuse.
 uint32_t ReadTaggedParamBlock(const uint8_t* block, size_t size, InkParamRecord& record);
-
-uint32_t ReadInkdSection(Section s, InkParamRecord& record);
-uint32_t ReadAbwpSection(Section s, InkParamRecord& record);
-uint32_t ReadCtcnSection(Section s, InkParamRecord& record);
-uint32_t ReadCtcnRanges(Section s, ToningTable& table);
-uint32_t ReadCtcnAbscissae(Section s, ToningTable& table);
-uint32_t ReadCtcnOrdinates(Section s, ToningTable& table);
 
 }  // namespace dithra

@@ -1,8 +1,8 @@
 // The table export: sizes, record order and contents, and the same block twice.
 #include <gtest/gtest.h>
 
+#include "common/byte_reader.h"
 #include "render/halftone/engine1/tests/engine_world.h"
-#include "render/halftone/support/byte_helpers.h"
 
 namespace dithra {
 namespace {
@@ -20,7 +20,7 @@ std::vector<Record> Records(const uint8_t* block, uint32_t size) {
   std::vector<Record> out;
   uint32_t at = 0;
   while (at + 8 <= size) {
-    Record r{ReadLe32(block + at), ReadLe32(block + at + 4), block + at + 8};
+    Record r{common::LoadU32LE(block + at), common::LoadU32LE(block + at + 4), block + at + 8};
     out.push_back(r);
     at += 8 + r.length;
     if (r.tag == 0) break;
@@ -55,27 +55,27 @@ TEST(HtDataBlock, EightInksTwoBitsWithA512Matrix) {
   EXPECT_EQ(curve[0], 1);
   EXPECT_EQ(curve[4], 3);
   EXPECT_EQ(curve[5], 2);
-  EXPECT_EQ(ReadLe16(curve + 8), 4080);
+  EXPECT_EQ(common::LoadU16LE(curve + 8), 4080);
   EXPECT_EQ(curve[11], 1);
-  EXPECT_EQ(ReadLe16(curve + 16 + 2 * (100 * 3 + 1)), 800);  // level 100, value 1 = 8 x 100
+  EXPECT_EQ(common::LoadU16LE(curve + 16 + 2 * (100 * 3 + 1)), 800);  // level 100, value 1 = 8 x 100
   // Axis: 64 node levels.
-  EXPECT_EQ(ReadLe16(r[8].data + 4), 64);
+  EXPECT_EQ(common::LoadU16LE(r[8].data + 4), 64);
   EXPECT_EQ(r[8].data[6 + 1], 5);
   EXPECT_EQ(r[8].data[6 + 63], 255);
   // Matrix: w, h, then the cells in row pairs.
   const uint8_t* m = r[9].data;
-  EXPECT_EQ(ReadLe16(m + 4), 512);
-  EXPECT_EQ(ReadLe16(m + 6), 512);
+  EXPECT_EQ(common::LoadU16LE(m + 4), 512);
+  EXPECT_EQ(common::LoadU16LE(m + 6), 512);
   EXPECT_EQ(m[8], 1);
-  EXPECT_EQ(ReadLe16(m + 16 + 2 * 3), (1 * 7 + 1 * 13) & 0x7FFF);  // cell (1, 1)
+  EXPECT_EQ(common::LoadU16LE(m + 16 + 2 * 3), (1 * 7 + 1 * 13) & 0x7FFF);  // cell (1, 1)
   // Offsets: record 0 holds pair 3 = (3, -3).
-  EXPECT_EQ(ReadLe16(r[10].data + 4), 3);
-  EXPECT_EQ(static_cast<int16_t>(ReadLe16(r[10].data + 6)), -3);
+  EXPECT_EQ(common::LoadU16LE(r[10].data + 4), 3);
+  EXPECT_EQ(static_cast<int16_t>(common::LoadU16LE(r[10].data + 6)), -3);
   // Ink table: node 0 (black) with inks 4 and 5 back in their places.
   const uint8_t* t = r[18].data;
   EXPECT_EQ(t[4], 8);
   EXPECT_EQ(t[5], 9);
-  EXPECT_EQ(ReadLe16(t + 6), 64);
+  EXPECT_EQ(common::LoadU16LE(t + 6), 64);
   const uint8_t node0[8] = {255, 255, 255, 255, 0xF0, 0xF0, 0xF0, 0xF0};
   for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(t[16 + k], node0[k]) << k;
 

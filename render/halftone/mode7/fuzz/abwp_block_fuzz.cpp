@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const int32_t count = static_cast<int16_t>(block[0] | (block[1] << 8));
   if (count < 0 || 2 + 2 * static_cast<size_t>(count) > block.size()) return 0;
   const size_t columnsAt = 2 + 2 * static_cast<size_t>(count);
-  dithra::LoadAbwpBlock(s, dithra::AbwpBlock{count, block.data() + 2, block.data() + columnsAt, block.size() - columnsAt});
+  dithra::LoadAbwpBlock(s, dithra::AbwpBlock{dithra::BlockFields(block.data() + 2, 2 * static_cast<size_t>(count)),
+                                              dithra::BlockFields(block.data() + columnsAt, block.size() - columnsAt)});
   return 0;
 }

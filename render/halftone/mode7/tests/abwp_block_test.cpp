@@ -27,7 +27,7 @@ struct Block {
     }
   }
   AbwpBlock View() const {
-    return AbwpBlock{static_cast<int32_t>(keys.size() / 2), keys.data(), columns.data(), columns.size()};
+    return AbwpBlock{BlockFields(keys.data(), keys.size()), BlockFields(columns.data(), columns.size())};
   }
 };
 

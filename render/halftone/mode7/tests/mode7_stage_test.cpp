@@ -10,7 +10,6 @@
 #include "common/platform/global_memory.h"
 #include "render/halftone/mode7/mode7_stage.h"
 #include "render/halftone/mode7/tests/tagged_block_builder.h"
-#include "render/halftone/support/byte_helpers.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
@@ -42,12 +41,11 @@ class RecordingWorkers final : public Mode7Workers {
     log.push_back("ReadDotTablesV4 " + std::to_string(size));
     return dotCode;
   }
-  uint32_t LoadAbwpBlock(Mode7Separation&, int32_t count, const uint8_t* keys, const uint8_t* columns,
-                         size_t columnBytes) override {
-    log.push_back("LoadAbwpBlock " + std::to_string(count));
-    abwpCount = count;
-    abwpColumnBytes = columnBytes;
-    EXPECT_EQ(columns - keys, 2 * count);
+  uint32_t LoadAbwpBlock(Mode7Separation&, const AbwpBlock& block) override {
+    log.push_back("LoadAbwpBlock " + std::to_string(block.count()));
+    abwpCount = block.count();
+    abwpColumnBytes = block.columns.size();
+    EXPECT_EQ(block.columns.At(0) - block.keys.At(0), 2 * block.count());
     return abwpCode;
   }
 };
@@ -70,7 +68,7 @@ Bytes ParameterBlock(int32_t step = 16, int32_t levels = 256) {
 
 Bytes DotTables(uint32_t version) {
   Bytes b(16, 0);
-  WriteLe32(b.data() + 8, version);
+  common::StoreU32LE(b.data() + 8, version);
   return b;
 }
 

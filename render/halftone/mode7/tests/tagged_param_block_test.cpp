@@ -100,6 +100,37 @@ TEST(TaggedParamBlock, OffsetsAndCountsBeyondTheDataAreRefused) {
   EXPECT_EQ(ReadBlock(inkd).code, kBadData);
 }
 
+// Each known section as the last one of its block, so that the block's end is
+// the section's end: at its minimum size it reads, one byte shorter it is refused.
+TEST(TaggedParamBlock, EachSectionNeedsItsMinimumSize) {
+  struct Case {
+    const char* tag;
+    size_t minimum;
+    std::function<void(Bytes&)> valid;  // the fields the section's rules check
+  };
+  const Case cases[] = {
+      {"rstp", 5, [](Bytes& b) { b[4] = 8; }},
+      {"modl", 8, nullptr},
+      {"reso", 8, nullptr},
+      {"mdia", 6, nullptr},
+      {"inkd", 40, nullptr},
+      {"cdbg", 8, nullptr},
+      {"gama", 8, nullptr},
+      {"abwp", 15, [](Bytes& b) { b[6] = 1; b[9] = 1; }},  // no inks, no levels
+      {"encd", 9, nullptr},
+      {"ctcn", 7, [](Bytes& b) { b[4] = 8; b[5] = 1; }},  // no abscissae
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Bytes section = Tag(c.tag);
+    section.resize(c.minimum, 0);
+    if (c.valid) c.valid(section);
+    EXPECT_EQ(ReadBlock(Block({{c.tag, section}})).code, kOk);
+    section.pop_back();
+    EXPECT_EQ(ReadBlock(Block({{c.tag, section}})).code, kBadData);
+  }
+}
+
 TEST(TaggedParamBlock, CountBelowOneLeavesTheRecordUnchanged) {
   Bytes block = Block({{"rstp", Rstp(8)}});
   block[20] = 0;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/platform/global_memory.h"
-#include "render/halftone/support/byte_helpers.h"
 #include "render/halftone/support/ink_tables.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/param_list.h"
@@ -23,42 +22,6 @@ TEST(RandomState, GivesTheSameNoiseAfterEverySeed) {
     EXPECT_EQ(NextRandom(&state), 0x234A0147u);
     EXPECT_EQ(NextRandom(&state), 0x8799B659u);
     EXPECT_EQ(NextRandom(&state), 0x595E0960u);
-  }
-}
-
-TEST(ByteHelpers, ReadAndWriteLittleEndianAtAnyAlignment) {
-  uint8_t bytes[7] = {0xFF, 0x78, 0x56, 0x34, 0x12, 0xCD, 0xAB};
-  EXPECT_EQ(ReadLe32(bytes + 1), 0x12345678u);
-  EXPECT_EQ(ReadLe16(bytes + 5), 0xABCDu);
-  WriteLe32(bytes + 1, 0xA1B2C3D4u);
-  WriteLe16(bytes + 5, 0x0102);
-  std::vector<uint8_t> expected = {0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 0x02, 0x01};
-  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 7), expected);
-}
-
-TEST(ByteHelpers, CompareCopyFillAndRound) {
-  const uint8_t a[3] = {1, 2, 3};
-  const uint8_t b[3] = {1, 5, 3};
-  EXPECT_EQ(CompareBytes(a, b, 0), 0u);
-  EXPECT_EQ(CompareBytes(a, b, 1), 0u);
-  EXPECT_EQ(static_cast<int32_t>(CompareBytes(a, b, 3)), -3);
-  EXPECT_EQ(CompareBytes(b, a, 3), 3u);
-
-  uint8_t run[6] = {7, 0, 0, 0, 0, 0};
-  CopyBytes(run + 1, run, 5);  // forward copy repeats the first byte
-  EXPECT_EQ(std::vector<uint8_t>(run, run + 6), std::vector<uint8_t>(6, 7));
-  FillBytes(run, 9, 0);
-  EXPECT_EQ(run[0], 7);
-  FillBytes(run, 9, 2);
-  EXPECT_EQ(run[1], 9);
-  EXPECT_EQ(run[2], 7);
-
-  struct Row {
-    uint32_t in, out;
-  } rows[] = {{0, 0}, {1, 4}, {4, 4}, {5, 8}, {0xFFFFFFFCu, 0xFFFFFFFCu}, {0xFFFFFFFDu, 0}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.in);
-    EXPECT_EQ(RoundUp4(r.in), r.out);
   }
 }
 
