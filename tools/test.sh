@@ -50,5 +50,9 @@ echo "== test win64 (at ${SECONDS}s)"
 ctest --preset win64 -j "$jobs" --repeat until-pass:2 || status=1
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
+# Where the time went, from ctest's own log (no entry should need more than
+# a quarter of its limit on one idle core; this run shared the cores).
+echo "== slowest tests"
+python3 tools/slowest-tests.py || true
 echo "== done in ${SECONDS}s"
 exit $status

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "render/halftone/engine1/kernels/two_bit_lockstep.h"
@@ -23,6 +25,24 @@
 namespace dithra_test {
 
 constexpr uint32_t kMaxWidth = 400;  // the widest page of the bands
+
+// How many random bands a suite draws (seeds 1 to kRandomBands). The host
+// build runs the tests under AddressSanitizer and UBSan, for the faults they
+// find, at a higher cost per band: there a suite draws the first 10^3. The
+// win64 build runs the same suites without them, under wine, and draws all
+// 10^4. A full test run runs both.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EIGHT_INK_BAND_SANITIZED
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define EIGHT_INK_BAND_SANITIZED
+#endif
+#ifdef EIGHT_INK_BAND_SANITIZED
+constexpr uint32_t kRandomBands = 1000;
+#else
+constexpr uint32_t kRandomBands = 10000;
+#endif
 
 // Sums of four values land in every regime: many small and medium amounts
 // near the bounds, some large, some zero.
@@ -41,51 +61,73 @@ inline uint32_t Amount(Draw& r) {
   }
 }
 
-// The whole band from the seed, the same on every harness it is laid on.
-inline void LayBand(KernelHarness& h, uint32_t seed) {
+// The whole band from the seed, laid the same on every harness given (all
+// of one size). Each value is drawn once and copied: the draws, the dot
+// levels above all, cost more than the kernels they feed.
+inline void LayBand(std::initializer_list<KernelHarness*> harnesses, uint32_t seed) {
   Draw r(seed);
-  dithra::HtEngine1Work& w = h.work();
+  KernelHarness& first = **harnesses.begin();
+  dithra::HtEngine1Work& f = first.work();
   for (int32_t t = 0; t < dithra::kPlaneCount; ++t) {
-    for (auto& set : w.dotLevels[t].set) {
+    for (auto& set : f.dotLevels[t].set) {
       for (int32_t e = 0; e < dithra::kDotLevelEntries; ++e) {
         set[e] = {{Amount(r), Amount(r), static_cast<uint32_t>(r.Int(-50, 4200))}};
       }
     }
   }
-  for (uint32_t& t : w.thresholds) t = static_cast<uint32_t>(r.Int(250, 2600));
+  for (uint32_t& t : f.thresholds) t = static_cast<uint32_t>(r.Int(250, 2600));
   const int32_t mw = 1 << r.Int(1, 4), mh = 2 << r.Int(0, 3);
-  h.SetMatrix(mw, mh, [&](int32_t, int32_t) { return static_cast<int16_t>(r.Int(0, 4095)); });
-  for (int16_t& o : w.matrix.offsets) o = static_cast<int16_t>(r.Int(-40, 40));
+  std::vector<int16_t> cells(static_cast<size_t>(mw) * mh);  // row after row
+  for (int16_t& c : cells) c = static_cast<int16_t>(r.Int(0, 4095));
+  decltype(dithra::MatrixDesc::offsets) offsets;
+  for (int16_t& o : offsets) o = static_cast<int16_t>(r.Int(-40, 40));
   // Margins with ramps on both sides, or none.
+  int32_t margins[4] = {};
   if (r.Int(0, 2) != 0) {
-    w.margins[0] = r.Int(0, 40);
-    w.margins[1] = w.margins[0] + r.Int(0, 60);
-    w.margins[2] = r.Int(0, 40);
-    w.margins[3] = w.margins[2] + r.Int(0, 60);
-  } else {
-    std::fill(std::begin(w.margins), std::end(w.margins), 0);
+    margins[0] = r.Int(0, 40);
+    margins[1] = margins[0] + r.Int(0, 60);
+    margins[2] = r.Int(0, 40);
+    margins[3] = margins[2] + r.Int(0, 60);
   }
-  dithra::ResetLineWindow(w);
-
   const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kMaxWidth);
-  w.lastLine = span.lastLine;
-  w.interleaveCode = span.code;
-  w.mode = 1;
   // Any set of diffused planes, all eight often.
   const uint32_t flags = r.Int(0, 2) == 0 ? 0xFFu : r.Word();
-  for (int32_t k = 0; k < 8; ++k) w.inkFlags[k] = (flags >> k) & 1u;
-
   const uint32_t salt = r.Word();
   const uint32_t jitter = r.Int(0, 1) ? 0x3F : 0x07;
-  h.SetBand(span.x, span.width, span.lineCount, span.y, span.bitOffset, [salt, jitter](int32_t line, int32_t column) {
-    return dithra_test::RunPixel(salt, 7, 0, jitter, line, column);
-  });
-  for (int32_t l = 0; l < 2; ++l) {
-    uint8_t* o = h.OutputLine(l);
-    for (size_t i = 0; i < static_cast<size_t>(w.band.planeStride) * 8; ++i) o[i] = static_cast<uint8_t>(r.Word());
+  for (KernelHarness* h : harnesses) {
+    dithra::HtEngine1Work& w = h->work();
+    if (&w != &f) {
+      std::memcpy(w.dotLevels, f.dotLevels, sizeof f.dotLevels);
+      std::memcpy(w.thresholds, f.thresholds, sizeof f.thresholds);
+    }
+    h->SetMatrix(mw, mh, [&](int32_t x, int32_t y) { return cells[static_cast<size_t>(y) * mw + x]; });
+    std::copy(std::begin(offsets), std::end(offsets), w.matrix.offsets);
+    std::copy(std::begin(margins), std::end(margins), w.margins);
+    dithra::ResetLineWindow(w);
+    w.lastLine = span.lastLine;
+    w.interleaveCode = span.code;
+    w.mode = 1;
+    for (int32_t k = 0; k < 8; ++k) w.inkFlags[k] = (flags >> k) & 1u;
+    h->SetBand(span.x, span.width, span.lineCount, span.y, span.bitOffset,
+               [salt, jitter](int32_t line, int32_t column) {
+                 return dithra_test::RunPixel(salt, 7, 0, jitter, line, column);
+               });
   }
-  for (int32_t& e : h.errorLineBuffer()) e = r.Int(-2000, 2000);
-  w.randomState = {r.Word(), r.Word(), r.Word(), r.Word()};
+  // Output bytes, error lines and the generator's state: drawn on the first
+  // harness, copied to the others.
+  const size_t outputBytes = static_cast<size_t>(f.band.planeStride) * 8;
+  for (int32_t l = 0; l < 2; ++l) {
+    uint8_t* o = first.OutputLine(l);
+    for (size_t i = 0; i < outputBytes; ++i) o[i] = static_cast<uint8_t>(r.Word());
+  }
+  for (int32_t& e : first.errorLineBuffer()) e = r.Int(-2000, 2000);
+  f.randomState = {r.Word(), r.Word(), r.Word(), r.Word()};
+  for (KernelHarness* h : harnesses) {
+    if (h == &first) continue;
+    for (int32_t l = 0; l < 2; ++l) std::memcpy(h->OutputLine(l), first.OutputLine(l), outputBytes);
+    std::copy(first.errorLineBuffer().begin(), first.errorLineBuffer().end(), h->errorLineBuffer().begin());
+    h->work().randomState = f.randomState;
+  }
 }
 
 inline Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {

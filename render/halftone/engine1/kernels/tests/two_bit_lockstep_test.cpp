@@ -1,6 +1,7 @@
 // Every implementation of the eight-ink ratio-0 and ratio-1 diffusion over
 // several planes (the ones this processor runs) against the one-plane
-// kernel called plane after plane, through the band driver over 10^4 random bands: page
+// kernel called plane after plane, through the band driver over 10^4 random
+// bands (the first 10^3 under the sanitizers, eight_ink_band.h): page
 // windows with ramps, spans, bit offsets, interleave codes, one and two
 // lines, any set of diffused planes, dot values across every regime bound,
 // incoming error lines, matrices and offsets. Output planes, error lines
@@ -49,9 +50,8 @@ TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRando
     dithra_test::SetHashedInkTables(*h);
     h->work().ratioCode = c.ratioCode;
   }
-  for (uint32_t seed = 1; seed <= 10000; ++seed) {
-    LayBand(mine, seed);
-    LayBand(want, seed);
+  for (uint32_t seed = 1; seed <= dithra_test::kRandomBands; ++seed) {
+    LayBand({&mine, &want}, seed);
     ASSERT_EQ(band(mine.work(), planes), dithra::kOk);
     ASSERT_EQ(band(want.work(), nullptr), dithra::kOk);
     ASSERT_NO_FATAL_FAILURE(dithra_test::ExpectSameBand(mine, want, seed));

@@ -1,8 +1,9 @@
 // Every implementation's matrix kernel and eight-ink colour pass (the ones
 // this processor runs) against the portable ones, through the band driver
-// of every ratio code over 10^4 random bands (eight_ink_band.h), some with
-// every plane on the matrix. Output planes, error lines, the generator's
-// state, the level arrays and the detail bitmap must agree exactly.
+// of every ratio code over 10^4 random bands (the first 10^3 under the
+// sanitizers; eight_ink_band.h), some with every plane on the matrix.
+// Output planes, error lines, the generator's state, the level arrays and
+// the detail bitmap must agree exactly.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,9 +57,9 @@ TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
   const TwoBitLockstep wantForms = Reference();
   KernelHarness mine(dithra_test::kMaxWidth, 8, 2), want(dithra_test::kMaxWidth, 8, 2);
   for (KernelHarness* h : {&mine, &want}) dithra_test::SetHashedInkTables(*h);
-  for (uint32_t seed = 1; seed <= 10000; ++seed) {
+  for (uint32_t seed = 1; seed <= dithra_test::kRandomBands; ++seed) {
+    dithra_test::LayBand({&mine, &want}, seed);
     for (KernelHarness* h : {&mine, &want}) {
-      dithra_test::LayBand(*h, seed);
       h->work().ratioCode = c.ratioCode;
       // Every third band puts every plane on the matrix.
       if (seed % 3 == 0) std::fill(std::begin(h->work().inkFlags), std::end(h->work().inkFlags), 0u);
