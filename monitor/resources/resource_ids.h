@@ -337,9 +337,13 @@
 #define IDR_INK_PACKAGE_TABLE 31190
 
 /* Ink package pictures of the bitmap library by colour word: 31199 (CL),
-   31200 + index for the indices 0 to 10, 31221 to 31223. */
+   31200 + index for the indices 0 to 10 (BK to RD), then BL (and OR), CLR
+   and LGY. */
 #define IDB_PACKAGE_CL 31199
 #define IDB_PACKAGE_FIRST 31200
+#define IDB_PACKAGE_BL 31221
+#define IDB_PACKAGE_CLR 31222
+#define IDB_PACKAGE_LGY 31223
 #define IDB_PACKAGE_LAST 31223
 
 /* ---- Double-sided printing prompt (template 105) -------------------- */
@@ -407,6 +411,14 @@
 #define IDM_TRAY_SUPPORT_SITE 950
 #define IDM_TRAY_USER_GUIDE 955
 #define IDM_TRAY_RELEASE_NOTES 956
+/* The ids a driver's Menu values may give extra items: from the first to
+   the last extra id; those from the first shell id go through the shell,
+   the others start programs. The last command id closes the range the
+   menu's commands are taken from. */
+#define IDM_TRAY_EXTRA_FIRST 920
+#define IDM_TRAY_SHELL_FIRST 950
+#define IDM_TRAY_EXTRA_LAST 998
+#define IDM_TRAY_COMMAND_LAST 999
 
 /* ---- Icons ------------------------------------------------------------ */
 

@@ -21,16 +21,16 @@ CsicStatusEvaluation EvaluateCsicStatus(const StatusBuff* status, bool useMask) 
     e.result = kCsicNoStatus;
     return e;
   }
-  if (status->dwValue24 == kNoStatusWord) return e;  // the printer made no logo check
+  if (status->dwLogoFlagWord == kNoStatusWord) return e;  // the printer made no logo check
   e.evaluated = true;
   uint32_t mask = kAllSlotsMask;
   if (useMask) {
-    mask = status->dwValue0E;
+    mask = status->dwCheckMask;
     if (mask == kNoStatusWord) return e;
     if (mask == 0) mask = kAllSlotsMask;
   }
   e.mask = mask & kAllSlotsMask;
-  CheckLOGOflagErr(status->dwValue24, e.mask, e.flags, sizeof(e.flags));
+  CheckLOGOflagErr(status->dwLogoFlagWord, e.mask, e.flags, sizeof(e.flags));
   return e;
 }
 

@@ -41,9 +41,9 @@ class CsicStatusCheck : private CsicLoopClient {
   const StatusBuff* GetPrinterStatus() const { return status_ ? &*status_ : nullptr; }
   // Copies the nine logo flags when `bytes` is exactly their size; 1, else 0.
   int GetCheckResult(uint32_t* out, size_t bytes) const;
-  uint32_t GetLogoFlagWord() const { return status_ ? status_->dwValue24 : kNoStatusWord; }
-  uint32_t GetCheckMask() const { return status_ ? status_->dwValue0E : kNoStatusWord; }
-  uint32_t GetGenuineResult() const { return status_ ? status_->dwValue29 : kNoStatusWord; }
+  uint32_t GetLogoFlagWord() const { return status_ ? status_->dwLogoFlagWord : kNoStatusWord; }
+  uint32_t GetCheckMask() const { return status_ ? status_->dwCheckMask : kNoStatusWord; }
+  uint32_t GetGenuineResult() const { return status_ ? status_->dwGenuineResult : kNoStatusWord; }
   bool Evaluated() const { return evaluation_.evaluated; }
   int Result() const { return result_; }
   // With false the check runs without its dialog.

@@ -11,14 +11,14 @@ void ResetStatusBuff(StatusBuff& s) {
   s.byStatus = 0xFF;
   s.byError = 0xFF;
   s.byRC = 0xFF;
-  s.byValue28 = 8;
-  s.dwValue24 = 0xFFFFFFFFu;
-  s.dwValue0E = 0xFFFFFFFFu;
+  s.byJobAlertFlags = 8;
+  s.dwLogoFlagWord = 0xFFFFFFFFu;
+  s.dwCheckMask = 0xFFFFFFFFu;
   std::memset(s.byReserved, 0xFF, sizeof(s.byReserved));
   std::memset(s.byInkExtra, 0xFF, sizeof(s.byInkExtra));
   std::memset(s.byTankData, 0xFF, sizeof(s.byTankData));
-  s.dwValue29 = 0xFFFFFFFFu;
-  s.dwValue2A = 0xFFFFFFFFu;
+  s.dwGenuineResult = 0xFFFFFFFFu;
+  s.dwUnreadWord = 0xFFFFFFFFu;
 }
 
 }  // namespace pellark

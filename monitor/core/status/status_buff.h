@@ -42,16 +42,23 @@ struct alignas(8) StatusBuff {
   uint8_t byPaperRemainUnit;
   uint8_t byPaperRemainHigh;
   uint8_t byPaperRemainLow;
-  uint8_t byValue28;
-  uint32_t dwValue24;
-  uint32_t dwValue0E;
+  // Binary type 0x28's first byte: bit 0x08 lets a job held for the
+  // job-time alert go on (8, the bit set, when the reply has no such field).
+  uint8_t byJobAlertFlags;
+  // Binary type 0x24: the cartridge logo flag word; bit k of the low half
+  // is ink slot k's logo-check result, bit 16 + k its RC flag.
+  uint32_t dwLogoFlagWord;
+  // Binary type 0x0E: the cartridge check mask, bit k = ink slot k.
+  uint32_t dwCheckMask;
   uint32_t dwReservedCount;
   uint8_t byReserved[kReservedBytes];
   uint8_t byInkExtra[kInkSlots];
   uint8_t byTankCount;
   uint8_t byTankData[kTankBytes];
-  uint32_t dwValue29;
-  uint32_t dwValue2A;
+  // Binary type 0x29: the genuine-cartridge word of the cartridge checks.
+  uint32_t dwGenuineResult;
+  // Binary type 0x2A: parsed and kept, read by nothing.
+  uint32_t dwUnreadWord;
   uint8_t byMediaType[kMediaBytes];
   uint8_t byMediaSize[kMediaBytes];
 };
@@ -69,16 +76,16 @@ static_assert(offsetof(StatusBuff, dwJobID) == 108);
 static_assert(offsetof(StatusBuff, szJobName) == 112);
 static_assert(offsetof(StatusBuff, byMedia) == 145);
 static_assert(offsetof(StatusBuff, byPaperRemainValid) == 155);
-static_assert(offsetof(StatusBuff, byValue28) == 159);
-static_assert(offsetof(StatusBuff, dwValue24) == 160);
-static_assert(offsetof(StatusBuff, dwValue0E) == 164);
+static_assert(offsetof(StatusBuff, byJobAlertFlags) == 159);
+static_assert(offsetof(StatusBuff, dwLogoFlagWord) == 160);
+static_assert(offsetof(StatusBuff, dwCheckMask) == 164);
 static_assert(offsetof(StatusBuff, dwReservedCount) == 168);
 static_assert(offsetof(StatusBuff, byReserved) == 172);
 static_assert(offsetof(StatusBuff, byInkExtra) == 192);
 static_assert(offsetof(StatusBuff, byTankCount) == 202);
 static_assert(offsetof(StatusBuff, byTankData) == 203);
-static_assert(offsetof(StatusBuff, dwValue29) == 216);
-static_assert(offsetof(StatusBuff, dwValue2A) == 220);
+static_assert(offsetof(StatusBuff, dwGenuineResult) == 216);
+static_assert(offsetof(StatusBuff, dwUnreadWord) == 220);
 static_assert(offsetof(StatusBuff, byMediaType) == 224);
 static_assert(offsetof(StatusBuff, byMediaSize) == 234);
 static_assert(sizeof(StatusBuff) == 248);

@@ -114,7 +114,7 @@ bool ApplyField(StatusBuff& s, uint8_t type, uint8_t length, const uint8_t* data
       s.byTankCount = static_cast<uint8_t>(CopyClamped(s.byTankData, kTankBytes, data, length));
       return true;
     case 0x0E:
-      s.dwValue0E = ReadWordBE(data, length);
+      s.dwCheckMask = ReadWordBE(data, length);
       return true;
     case 0x0F:
       return ParseInkEntries(s, data, length);
@@ -131,16 +131,16 @@ bool ApplyField(StatusBuff& s, uint8_t type, uint8_t length, const uint8_t* data
       s.byPaperRemainLow = data[2];
       return true;
     case 0x24:
-      s.dwValue24 = ReadWordBE(data, length);
+      s.dwLogoFlagWord = ReadWordBE(data, length);
       return true;
     case 0x28:
-      s.byValue28 = data[0];
+      s.byJobAlertFlags = data[0];
       return true;
     case 0x29:
-      s.dwValue29 = ReadWordBE(data, length);
+      s.dwGenuineResult = ReadWordBE(data, length);
       return true;
     case 0x2A:
-      s.dwValue2A = ReadWordBE(data, length);
+      s.dwUnreadWord = ReadWordBE(data, length);
       return true;
     case 0x2C:
       CopyClamped(s.byMediaSize, kMediaBytes, data, length);

@@ -56,7 +56,6 @@ constexpr UINT_PTR kWaitTimerId = 10;
 constexpr UINT_PTR kGraceTimerId = 11;
 constexpr int32_t kWatchdogPeriodSeconds = 45;
 constexpr uint32_t kProgressAutoClearMask = 0xFFFEDFFAu;
-constexpr COLORREF kInkOrderYellow = RGB(255, 204, 0);
 
 // The private message a status window's watchdog posts to that window.
 UINT EmergencyMessage();

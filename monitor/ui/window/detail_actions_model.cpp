@@ -69,12 +69,12 @@ DetailRequest DecodeDetailRequest(const void* data, size_t size) {
 
 OkAction OkActionForButtons(int32_t buttons) {
   switch (buttons) {
-    case 1601:
+    case IDS_STOP:
       return OkAction::kStopJob;
-    case 1605:
+    case IDS_DISCHARGE_PAPER:
       return OkAction::kExtra1605;
-    case 1606:
-    case 1612:
+    case IDS_INK_CANCEL:
+    case IDS_INK_STOPRESET:
       return OkAction::kInkReset;
     default:
       return OkAction::kEndOrHide;
@@ -87,13 +87,13 @@ uint32_t StopCancelReason(uint32_t waitReason) {
 
 ExtraAction ExtraButtonAction(int32_t extra) {
   switch (extra) {
-    case 1605:
+    case IDS_DISCHARGE_PAPER:
       return ExtraAction::kDischargePaper;
-    case 1608:
+    case IDS_INK_RETURN:
       return ExtraAction::kInkReturn;
-    case 1614:
+    case IDS_INK_OFFLINE_CANCEL:
       return ExtraAction::kCancelSpoolerJobs;
-    case 1616:
+    case IDS_PRINT:
       return ExtraAction::kPrintOnPaper;
     default:
       return ExtraAction::kNone;

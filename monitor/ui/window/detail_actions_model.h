@@ -42,7 +42,7 @@ uint32_t StopCancelReason(uint32_t waitReason);
 constexpr uint32_t kCancelByUser = 0x10000;
 constexpr uint32_t kCancelPaperRemain = 0x200000;
 
-// The extra button (325) by the shown extra button.
+// The extra button (IDC_SECOND_BUTTON) by the shown extra button.
 enum class ExtraAction { kNone, kDischargePaper, kInkReturn, kCancelSpoolerJobs, kPrintOnPaper };
 ExtraAction ExtraButtonAction(int32_t extra);
 
@@ -76,7 +76,8 @@ std::wstring TroubleAidOption(int type);
 // True when the utility's file name ends in ".EXE" (any case).
 bool IsProgramFile(const std::wstring& name);
 // The system menu's command that opens the version dialog: the window's
-// item (912), the low four bits (the system's own) ignored, so 912 to 927.
+// item (IDM_VERSION_FIRST), the low four bits (the system's own) ignored,
+// so the sixteen ids from it.
 bool OpensVersionDialog(uintptr_t command);
 // The help context of the tips view opens help only when it is not negative.
 inline bool HelpContextOpens(int32_t context) { return context >= 0; }

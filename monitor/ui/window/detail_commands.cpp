@@ -313,7 +313,7 @@ void CDetail::OnInkInfoButton() {
   const bool inkCodes = CurrentInkCodes(&buff, nullptr);
   inkInfoDialog_.hParent = hWnd;
   inkInfoDialog_.DoModal(dataFile_, printer_, inkCodes ? buff.wInkCode : nullptr,
-                         inkCodes ? buff.dwValue24 : kNoInkFlagWord);
+                         inkCodes ? buff.dwLogoFlagWord : kNoInkFlagWord);
 }
 
 void CDetail::OnTroubleAid() {

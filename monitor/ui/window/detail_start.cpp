@@ -17,6 +17,7 @@
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/core/window_table/window_table.h"
 #include "monitor/resources/resource_ids.h"
+#include "monitor/ui/owner_drawn/palette.h"
 #include "monitor/ui/window/detail.h"
 
 namespace pellark {

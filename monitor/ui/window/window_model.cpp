@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/byte_reader.h"
+#include "monitor/resources/resource_ids.h"
 
 namespace pellark {
 
@@ -97,12 +98,16 @@ SizeMenu MenuAfterSize(bool minimized, int type) {
 }
 
 StaticBrush BrushForStatic(int controlId) {
-  static const int kWhite[] = {384, 307, 212, 311, 30602, 359, 360, 361, 362, 363, 364, 365, 366, 367,
-                               30601, 300, 302, 301, 306, 318, 241, 319, 451, 453, 456, 462, 1900,
-                               1901, 1902, 1903, 1905, 1906, 1908,
+  if (controlId == IDC_INK_ORDER) return StaticBrush::kYellow;
+  if (controlId >= IDC_INK_LABEL_FIRST && controlId <= IDC_INK_LABEL_LAST) return StaticBrush::kWhite;
+  static const int kWhite[] = {IDC_STATUS_TITLE, IDC_STATUS_JOB_NAME, IDC_STATUS_MESSAGE, IDC_INK_GROUP,
+                               IDC_CHIP_GROUP, IDC_CHIP_TEXT, IDC_JOB_DOCUMENT, IDC_JOB_TIME_LEFT,
+                               IDC_JOB_SHEETS, IDC_JOB_PROPERTIES, IDC_TIP_TEXT, IDC_STATUS_HELP_ICON,
+                               IDC_TIP_ICON, IDC_TANK_GROUP, IDC_TANK1_LABEL, IDC_TANK2_LABEL, IDC_TANK3_LABEL,
+                               IDC_MEDIA_GROUP, IDC_MEDIA_TYPE, IDC_MEDIA_SIZE_LABEL, IDC_MEDIA_SIZE,
+                               IDC_MEDIA_REMAIN_LABEL, IDC_MEDIA_REMAIN, IDC_MEDIA_PICTURE,
                                // the tips switch, a check box, asks as a static does
-                               317};
-  if (controlId == 388) return StaticBrush::kYellow;
+                               IDC_TIPS_SWITCH};
   for (int id : kWhite) {
     if (id == controlId) return StaticBrush::kWhite;
   }
@@ -148,8 +153,10 @@ bool IsErrorStatusRule(bool hasStatus, bool popupAsked, int32_t number) {
 bool ButtonsForType(int type, int32_t buttons, int32_t extra, bool resetAvailable, ShownButtons* out) {
   if (type != RKV_DLGTYPE_POPUP && type != RKV_DLGTYPE_DETAIL) return false;
   if (type == RKV_DLGTYPE_DETAIL) {
-    if (buttons == 1601 || buttons == 1612 || (buttons == 1606 && resetAvailable)) buttons = kButtonsCloseOnly;
-    if (extra == 1616) extra = 0;
+    if (buttons == IDS_STOP || buttons == IDS_INK_STOPRESET || (buttons == IDS_INK_CANCEL && resetAvailable)) {
+      buttons = kButtonsCloseOnly;
+    }
+    if (extra == IDS_PRINT) extra = 0;
   }
   out->buttons = buttons;
   out->extra = extra;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "monitor/resources/resource_ids.h"
+
 namespace pellark {
 
 // Window types; the view container holds the current one.
@@ -98,8 +100,8 @@ struct SizeMenu {
 };
 SizeMenu MenuAfterSize(bool minimized, int type);
 
-// The brush of a static control: the window's white, its yellow (388), or
-// the views' choice.
+// The brush of a static control: the window's white, its yellow (the
+// ink-order button, IDC_INK_ORDER), or the views' choice.
 enum class StaticBrush { kWhite, kYellow, kViews };
 StaticBrush BrushForStatic(int controlId);
 
@@ -127,13 +129,13 @@ bool IsErrorStatusRule(bool hasStatus, bool popupAsked, int32_t number);
 // The buttons the button view shows for a status in types 1 and 2; false
 // for the other types (the button view is hidden there).
 struct ShownButtons {
-  int32_t buttons = 1600;
+  int32_t buttons = IDS_CLOSE_ONLY;
   int32_t extra = 0;
   bool operator==(const ShownButtons& o) const { return buttons == o.buttons && extra == o.extra; }
   bool operator!=(const ShownButtons& o) const { return !(*this == o); }
 };
 bool ButtonsForType(int type, int32_t buttons, int32_t extra, bool resetAvailable, ShownButtons* out);
-constexpr int32_t kButtonsCloseOnly = 1600;
+constexpr int32_t kButtonsCloseOnly = IDS_CLOSE_ONLY;
 
 // Caption texts. `prefix` is the resource caption prefix.
 std::wstring MakeTitle(int type, const std::wstring& printer, const std::wstring& port, const std::wstring& prefix);

@@ -19,8 +19,8 @@ StatusBuff Status(uint8_t inks, uint32_t logoWord, uint32_t checkMask) {
   StatusBuff s;
   std::memset(&s, 0, sizeof(s));
   s.byInkCount = inks;
-  s.dwValue24 = logoWord;
-  s.dwValue0E = checkMask;
+  s.dwLogoFlagWord = logoWord;
+  s.dwCheckMask = checkMask;
   return s;
 }
 

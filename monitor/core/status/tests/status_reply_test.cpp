@@ -108,10 +108,10 @@ TEST(StatusReplyBinary, ResultsFollowTheFieldRules) {
                     {0x2A, {0, 0, 0, 0, 0, 0x7F}}, kStatus}),
        1,
        [](const StatusBuff& s) {
-         EXPECT_EQ(s.dwValue0E, 0x02030405u);
-         EXPECT_EQ(s.dwValue24, 0xA1B2C3D4u);
-         EXPECT_EQ(s.dwValue29, 0xEEEEEEEEu);
-         EXPECT_EQ(s.dwValue2A, 0x7Fu);
+         EXPECT_EQ(s.dwCheckMask, 0x02030405u);
+         EXPECT_EQ(s.dwLogoFlagWord, 0xA1B2C3D4u);
+         EXPECT_EQ(s.dwGenuineResult, 0xEEEEEEEEu);
+         EXPECT_EQ(s.dwUnreadWord, 0x7Fu);
          EXPECT_EQ(s.byStatus, 0x04);
        }},
       {"job kind 0 shorter than its id", BinaryReply({kStatus, {0x19, {0, 1, 2}}}), 0, nullptr},
@@ -208,16 +208,16 @@ TEST(StatusReplyBinary, FieldsFillTheRecord) {
       {"field 0x28 uses 4 bytes whatever its length byte", BinaryReplyRaw({0x28, 0x00, 0x07, 9, 9, 9, 0x01, 0x01, 0x03}),
        1,
        [](const StatusBuff& s) {
-         EXPECT_EQ(s.byValue28, 0x07);
+         EXPECT_EQ(s.byJobAlertFlags, 0x07);
          EXPECT_EQ(s.byStatus, 0x03);
        }},
       {"big-endian words", BinaryReply({kStatus, {0x0E, {0x12, 0x34}}, {0x24, {1, 2, 3, 4}}, {0x29, {}}, {0x2A, {0x80}}}),
        1,
        [](const StatusBuff& s) {
-         EXPECT_EQ(s.dwValue0E, 0x1234u);
-         EXPECT_EQ(s.dwValue24, 0x01020304u);
-         EXPECT_EQ(s.dwValue29, 0u);
-         EXPECT_EQ(s.dwValue2A, 0x80u);
+         EXPECT_EQ(s.dwCheckMask, 0x1234u);
+         EXPECT_EQ(s.dwLogoFlagWord, 0x01020304u);
+         EXPECT_EQ(s.dwGenuineResult, 0u);
+         EXPECT_EQ(s.dwUnreadWord, 0x80u);
        }},
       {"cancel request", BinaryReply({kStatus, {0x13, {0x81}}}), 1,
        [](const StatusBuff& s) { EXPECT_EQ(s.bCancelRequest, 1u); }},
@@ -233,7 +233,7 @@ TEST(StatusReplyBinary, FieldsFillTheRecord) {
        [](const StatusBuff& s) {
          EXPECT_EQ(s.byTankCount, 10);
          EXPECT_EQ(s.byTankData[9], 0x33);
-         EXPECT_EQ(s.dwValue29, 0xFFFFFFFFu);
+         EXPECT_EQ(s.dwGenuineResult, 0xFFFFFFFFu);
        }},
       {"media fields", BinaryReply({kStatus, {0x06, {5, 6}}, {0x2C, {0x12, 0x34}}, {0x2D, Repeat(0x44, 11)}}), 1,
        [](const StatusBuff& s) {
@@ -242,7 +242,7 @@ TEST(StatusReplyBinary, FieldsFillTheRecord) {
          EXPECT_EQ(s.byMediaSize[0], 0x12);
          EXPECT_EQ(s.byMediaSize[1], 0x34);
          EXPECT_EQ(s.byMediaType[9], 0x44);
-         EXPECT_EQ(s.dwValue2A, 0xFFFFFFFFu);
+         EXPECT_EQ(s.dwUnreadWord, 0xFFFFFFFFu);
        }},
   });
 }
@@ -333,11 +333,11 @@ TEST(StatusReply, ResetValues) {
   EXPECT_EQ(s.byStatus, 0xFF);
   EXPECT_EQ(s.byError, 0xFF);
   EXPECT_EQ(s.byRC, 0xFF);
-  EXPECT_EQ(s.byValue28, 8);
-  EXPECT_EQ(s.dwValue24, 0xFFFFFFFFu);
-  EXPECT_EQ(s.dwValue0E, 0xFFFFFFFFu);
-  EXPECT_EQ(s.dwValue29, 0xFFFFFFFFu);
-  EXPECT_EQ(s.dwValue2A, 0xFFFFFFFFu);
+  EXPECT_EQ(s.byJobAlertFlags, 8);
+  EXPECT_EQ(s.dwLogoFlagWord, 0xFFFFFFFFu);
+  EXPECT_EQ(s.dwCheckMask, 0xFFFFFFFFu);
+  EXPECT_EQ(s.dwGenuineResult, 0xFFFFFFFFu);
+  EXPECT_EQ(s.dwUnreadWord, 0xFFFFFFFFu);
   EXPECT_EQ(s.dwReservedCount, 0u);
   for (uint8_t b : s.byReserved) EXPECT_EQ(b, 0xFF);
   for (uint8_t b : s.byInkExtra) EXPECT_EQ(b, 0xFF);

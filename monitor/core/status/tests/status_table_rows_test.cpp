@@ -1,7 +1,8 @@
-// The fixed status tables, row by row, against the rows as this system
-// defines them, written out here once from the table definitions:
-// a changed status number, message, sound or button of any row fails here
-// with the row named, whatever the other tests happen to exercise.
+// The status-info, display-class and ink tables, row by row, against the
+// rows as this system defines them: a changed message, sound or button of
+// any row fails here with the row named, whatever the other tests happen to
+// exercise. The status-code table is tested from replies to numbers
+// (status_code_replies_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,82 +11,6 @@
 
 namespace pellark {
 namespace {
-
-constexpr uint16_t A = 0xFFFE;  // any value
-constexpr uint16_t N = 0xFFFF;  // field absent / no warning codes
-
-struct CodeRow {
-  uint16_t status, error, warning, paperUnit;
-  uint32_t inkMaskLow, inkMaskHigh;
-  int statusNo;
-};
-
-// status, error, warning, paper unit, ink mask (low 32 bits, high bits), status number.
-const CodeRow kCodeRows[] = {
-    {0x00, 0xFF, N, A, 0, 0, 21},
-    {0x00, 0x00, A, A, 0, 0, 14},
-    {0x00, 0x01, A, A, 0, 0, 18},
-    {0x00, 0x02, A, A, 0, 0, 34},
-    {0x00, 0x03, A, A, 0, 0, 7},
-    {0x00, 0x04, A, A, 0, 0, 6},
-    {0x00, 0x05, A, A, 0x44444444, 0x4, 25},
-    {0x00, 0x05, A, A, 0x22222222, 0x2, 76},
-    {0x00, 0x05, A, A, 0x11111111, 0x1, 2},
-    {0x00, 0x05, A, A, 0x88888888, 0x8, 77},
-    {0x00, 0x06, A, A, 0, 0, 5},
-    {0x00, 0x07, A, A, 0, 0, 59},
-    {0x00, 0x09, A, A, 0, 0, 35},
-    {0x00, 0x0A, A, A, 0, 0, 67},
-    {0x00, 0x0E, A, A, 0, 0, 36},
-    {0x00, 0x10, A, A, 0, 0, 88},
-    {0x00, 0x14, A, A, 0, 0, 37},
-    {0x00, 0x15, A, A, 0, 0, 38},
-    {0x00, 0x16, A, A, 0, 0, 39},
-    {0x00, 0x17, A, A, 0, 0, 40},
-    {0x00, 0x18, A, A, 0, 0, 41},
-    {0x00, 0x1A, A, A, 0, 0, 43},
-    {0x00, 0x22, A, A, 0, 0, 89},
-    {0x00, 0x24, A, A, 0, 0, 63},
-    {0x00, 0x26, A, A, 0, 0, 69},
-    {0x00, 0x27, A, A, 0, 0, 70},
-    {0x00, 0x28, A, A, 0, 0, 71},
-    {0x00, 0x2D, A, A, 0, 0, 90},
-    {0x00, 0x2E, A, A, 0, 0, 91},
-    {0x00, 0x39, A, A, 0, 0, 92},
-    {0x00, 0x3A, A, A, 0, 0, 93},
-    {0x00, 0x3B, A, A, 0, 0, 94},
-    {0x00, 0x3C, A, A, 0, 0, 95},
-    {0x00, 0x3D, A, A, 0, 0, 96},
-    {0x00, 0x3E, A, A, 0, 0, 97},
-    {0x00, 0x3F, A, A, 0, 0, 98},
-    {0x00, A, A, A, 0, 0, 9},
-    {0x05, A, A, A, 0, 0, 50},
-    {0x06, A, A, A, 0, 0, 45},
-    {0x0B, A, A, A, 0, 0, 47},
-    {0x0C, A, A, A, 0, 0, 47},
-    {A, A, 0x00, 0, 0, 0, 82},
-    {A, A, 0x00, 1, 0, 0, 83},
-    {A, A, 0x00, 2, 0, 0, 84},
-    {A, A, 0x10, A, 0, 0, 20},
-    {A, A, 0x11, A, 0, 0, 20},
-    {A, A, 0x12, A, 0, 0, 20},
-    {A, A, 0x13, A, 0, 0, 20},
-    {A, A, 0x14, A, 0, 0, 20},
-    {A, A, 0x15, A, 0, 0, 20},
-    {A, A, 0x16, A, 0, 0, 20},
-    {A, A, 0x17, A, 0, 0, 20},
-    {A, A, 0x18, A, 0, 0, 20},
-    {A, A, 0x20, A, 0, 0, 99},
-    {A, A, 0x21, A, 0, 0, 64},
-    {A, A, 0x22, A, 0, 0, 100},
-    {A, A, 0x24, A, 0, 0, 101},
-    {0x02, A, A, A, 0, 0, 11},
-    {0x03, A, A, A, 0, 0, 11},
-    {0x04, A, A, A, 0, 0, 1},
-    {0x07, A, A, A, 0, 0, 10},
-    {0x0F, A, A, A, 0, 0, 102},
-    {A, A, A, A, 0, 0, 21},
-};
 
 struct InfoRow {
   int source, statusNo, simple, notifyItem, message, subMessage, displayClass, inkIndex, page, sound, buttons,
@@ -209,22 +134,6 @@ const InkRow kInkRows[] = {
     {7, 0, 0x01, 0x00, 1},
     {8, 3, 0x05, 0x03, 4},
 };
-
-TEST(StatusTableRows, StatusCodeTable) {
-  ASSERT_EQ(sizeof(kCodeRows) / sizeof(kCodeRows[0]), kStatusCodeRows);
-  for (size_t i = 0; i < kStatusCodeRows; ++i) {
-    SCOPED_TRACE(testing::Message() << "status-code row " << i + 1);
-    const CodeRow& want = kCodeRows[i];
-    const StatusCodeRow& got = StatusCodeTable[i];
-    EXPECT_EQ(got.wStatus, want.status);
-    EXPECT_EQ(got.wError, want.error);
-    EXPECT_EQ(got.wWarning, want.warning);
-    EXPECT_EQ(got.wPaperUnit, want.paperUnit);
-    EXPECT_EQ(got.dwInkMaskLow, want.inkMaskLow);
-    EXPECT_EQ(got.dwInkMaskHigh, want.inkMaskHigh);
-    EXPECT_EQ(got.wStatusNo, want.statusNo);
-  }
-}
 
 TEST(StatusTableRows, StatusInfoTable) {
   ASSERT_EQ(sizeof(kInfoRows) / sizeof(kInfoRows[0]), kStatusInfoRows);

@@ -15,6 +15,7 @@
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/ink_order/ink_order_dialog.h"
 #include "monitor/ui/dialogs/ink_order/win32_ink_order_printer.h"
+#include "monitor/ui/owner_drawn/palette.h"
 #include "ui/controls/ink_meter/ink_meter_window.h"
 #include "ui/controls/library/control_classes.h"
 
@@ -121,7 +122,7 @@ BOOL CInkOrderDialog::OnInitDialog() {
   title_.SetFaceName(L"MS Sans Serif");
   title_.ApplyFont(nullptr);
   if (buyButton_.Attach(Item(IDC_INKORDER_BUY))) {
-    buyButton_.SetBackColor(RGB(255, 204, 0));
+    buyButton_.SetBackColor(kInkOrderYellow);
     buyButton_.SetTextId(IDS_INK_ORDER, resources_);
     buyButton_.SetFontWeight(FW_BOLD);
     buyButton_.ApplyFont(nullptr);

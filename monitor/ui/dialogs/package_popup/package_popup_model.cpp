@@ -15,11 +15,14 @@ struct ColourWordRow {
   uint16_t bitmapV1;
 };
 
+// Colour indices 0 to 10 have their pictures in order from IDB_PACKAGE_FIRST.
 constexpr ColourWordRow kColourWords[] = {
-    {L"BK", 0, 31200},  {L"C", 1, 31201},   {L"M", 2, 31202},   {L"Y", 3, 31203},   {L"LC", 4, 31204},
-    {L"LM", 5, 31205},  {L"DY", 6, 31206},  {L"GR", 7, 31207},  {L"PH", 8, 31208},  {L"MB", 9, 31209},
-    {L"RD", 10, 31210}, {L"BL", 11, 31221}, {L"CLR", 12, 31222}, {L"CL", 99, 31199}, {L"OR", 11, 31221},
-    {L"LGY", 13, 31223},
+    {L"BK", 0, IDB_PACKAGE_FIRST + 0},   {L"C", 1, IDB_PACKAGE_FIRST + 1},   {L"M", 2, IDB_PACKAGE_FIRST + 2},
+    {L"Y", 3, IDB_PACKAGE_FIRST + 3},    {L"LC", 4, IDB_PACKAGE_FIRST + 4},  {L"LM", 5, IDB_PACKAGE_FIRST + 5},
+    {L"DY", 6, IDB_PACKAGE_FIRST + 6},   {L"GR", 7, IDB_PACKAGE_FIRST + 7},  {L"PH", 8, IDB_PACKAGE_FIRST + 8},
+    {L"MB", 9, IDB_PACKAGE_FIRST + 9},   {L"RD", 10, IDB_PACKAGE_FIRST + 10}, {L"BL", 11, IDB_PACKAGE_BL},
+    {L"CLR", 12, IDB_PACKAGE_CLR},       {L"CL", 99, IDB_PACKAGE_CL},        {L"OR", 11, IDB_PACKAGE_BL},
+    {L"LGY", 13, IDB_PACKAGE_LGY},
 };
 
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {

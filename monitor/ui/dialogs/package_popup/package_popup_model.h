@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "monitor/resources/resource_ids.h"
+
 namespace pellark {
 
-constexpr uint16_t kDefaultPackageBitmap = 31200;
+// The black ink's picture, which an unknown colour word gets.
+constexpr uint16_t kDefaultPackageBitmap = IDB_PACKAGE_FIRST;
 
 // An ink colour word of the per-ink key's "Color" value (compared exactly):
 // its colour index in the package table and its picture in the first

@@ -30,8 +30,8 @@ AlertStep AlertStepForPoll(int32_t pollResult, bool shown) {
   return AlertStep::kNothing;
 }
 
-AlertStep AlertStepForStatus(uint8_t byValue28, bool shown) {
-  if (byValue28 & kJobAlertGoAheadBit) return AlertStep::kEndGoOn;
+AlertStep AlertStepForStatus(uint8_t byJobAlertFlags, bool shown) {
+  if (byJobAlertFlags & kJobAlertGoAheadBit) return AlertStep::kEndGoOn;
   return shown ? AlertStep::kNothing : AlertStep::kShow;
 }
 

@@ -42,6 +42,6 @@ AlertStep AlertStepForPoll(int32_t pollResult, bool shown);
 
 // What a stored status does: the go-ahead bit ends the alert, shown or not;
 // a clear bit shows it once.
-AlertStep AlertStepForStatus(uint8_t byValue28, bool shown);
+AlertStep AlertStepForStatus(uint8_t byJobAlertFlags, bool shown);
 
 }  // namespace pellark

@@ -145,7 +145,7 @@ BOOL CPwAlertDlg::OnResultDUOStatus(WPARAM wParam, LPARAM) {
       &CStatusInfo::DeleteStatusObject);
   StatusBuff buff{};
   if (!status || !status->GetStatusBuff(&buff)) return FALSE;  // nothing parsed: wait for the next one
-  switch (AlertStepForStatus(buff.byValue28, shown_)) {
+  switch (AlertStepForStatus(buff.byJobAlertFlags, shown_)) {
     case AlertStep::kEndGoOn:
       trace.Printf(L"PW Status is ON. EndDialog(IDOK)\n");
       EndJobDialog(IDOK);

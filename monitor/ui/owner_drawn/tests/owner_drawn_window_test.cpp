@@ -17,6 +17,7 @@
 #include "monitor/ui/owner_drawn/fitted_text.h"
 #include "monitor/ui/owner_drawn/flat_button.h"
 #include "monitor/ui/owner_drawn/owner_drawn_paint.h"
+#include "monitor/ui/owner_drawn/palette.h"
 #include "monitor/ui/owner_drawn/picture_ctrl.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/window/test_host.h"
@@ -200,7 +201,7 @@ TEST(FlatButtonWindow, NormalFocusedAndPressedAsTheUserSeesThem) {
   for (int i = 0; i < 3; ++i) {
     HWND control = host.AddControl("BUTTON", ids[i], 8 + i * 96, 8, 88, 24, BS_OWNERDRAW);
     ASSERT_TRUE(buttons[i].Attach(control));
-    buttons[i].SetBackColor(RGB(255, 204, 0));
+    buttons[i].SetBackColor(kInkOrderYellow);
     buttons[i].SetBackColor(RGB(0, 0, 0));  // the first colour stays
     buttons[i].SetText(L"Order ink");
     buttons[i].SetFontWeight(700);
@@ -224,7 +225,7 @@ TEST(FlatButtonWindow, NormalFocusedAndPressedAsTheUserSeesThem) {
     ::SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);
     buttons[i].DrawItem(item);
   }
-  EXPECT_EQ(::GetPixel(canvas.dc(), 8 + 5, 8 + 5), RGB(255, 204, 0));
+  EXPECT_EQ(::GetPixel(canvas.dc(), 8 + 5, 8 + 5), kInkOrderYellow);
   window::RgbImage image;
   image.width = 300;
   image.height = 40;

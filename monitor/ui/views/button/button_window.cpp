@@ -1,20 +1,16 @@
 #include "monitor/ui/views/button/button_view.h"
 
 #include "monitor/resources/resource_ids.h"
+#include "monitor/ui/owner_drawn/palette.h"
 #include "monitor/ui/views/base/view_model.h"
 
 namespace pellark {
-namespace {
-
-constexpr COLORREF kInkOrderBackground = RGB(255, 204, 0);
-
-}  // namespace
 
 int CButtonView::Initialize(HWND dialog, HMODULE module, const ViewParameters* parameters) {
   CBaseView::Initialize(dialog, module, parameters);
   second_ = Item(IDC_SECOND_BUTTON);
   inkOrder_.Attach(Item(IDC_INK_ORDER));
-  inkOrder_.SetBackColor(kInkOrderBackground);
+  inkOrder_.SetBackColor(kInkOrderYellow);
   inkOrder_.SetTextId(IDS_INK_ORDER, module);
   inkOrder_.SetFontWeight(FW_BOLD);
   inkOrder_.ApplyFont(nullptr);

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "monitor/resources/resource_ids.h"
+
 namespace pellark {
 
 constexpr int kInkMeters = 9;
-constexpr int kInkMeterFirstId = 390;
-constexpr int kInkLabelFirstId = 359;
+constexpr int kInkMeterFirstId = IDC_INK_METER_FIRST;
+constexpr int kInkLabelFirstId = IDC_INK_LABEL_FIRST;
 
 // Meter kinds the view sends (the meter's own numbering).
 constexpr int32_t kMeterKindBackground = 26;

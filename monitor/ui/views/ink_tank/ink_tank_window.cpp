@@ -262,7 +262,7 @@ void CInkTankView::ApplyConditions(CTraceScope& trace, uint64_t mask, const std:
 void CInkTankView::SetInkNonGenuineStr(const StatusBuff& record) {
   CTraceScope trace(L"CInkTankView::SetInkNonGenuineStr");
   HWND text = Item(IDC_CHIP_TEXT);
-  if (LogoError(record.dwValue24)) {
+  if (LogoError(record.dwLogoFlagWord)) {
     trace.Printf(L"Logo error\n");
     detailCsicGroup_ = 1;
     if (text && ::GetWindowTextLengthW(text) == 0) ::SetWindowTextW(text, Text(IDS_CHIP_NON_GENUINE).c_str());

@@ -6,6 +6,7 @@
 #include "monitor/core/progress/progress_info.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/owner_drawn/fitted_text.h"
+#include "monitor/ui/owner_drawn/palette.h"
 #include "monitor/ui/views/base/view_model.h"
 #include "monitor/ui/views/progress/progress_model.h"
 
@@ -16,7 +17,6 @@ constexpr int kFollowControls[] = {IDC_JOB_HEADER, IDC_JOB_DOCUMENT, IDC_JOB_SHE
                                    IDC_JOB_PICTURE, IDC_JOB_BAR, IDC_JOB_PROPERTIES, IDC_JOB_CANCEL, IDC_JOB_PAUSE};
 constexpr int kStateControls[] = {IDC_JOB_DOCUMENT, IDC_JOB_SHEETS, IDC_JOB_TIME_LEFT, IDC_JOB_PICTURE,
                                   IDC_JOB_BAR, IDC_JOB_PROPERTIES, IDC_JOB_CANCEL, IDC_JOB_PAUSE};
-constexpr COLORREF kInkOrderBackground = RGB(255, 204, 0);
 
 bool IsStateControl(int id) {
   for (int known : kStateControls) {
@@ -40,7 +40,7 @@ int CProgressView::Initialize(HWND dialog, HMODULE module, const ViewParameters*
   picture_.SetModule(bitmaps);
   bar_.Attach(Item(IDC_JOB_BAR));
   inkOrder_.Attach(Item(IDC_JOB_INK_ORDER));
-  inkOrder_.SetBackColor(kInkOrderBackground);
+  inkOrder_.SetBackColor(kInkOrderYellow);
   inkOrder_.SetTextId(IDS_INK_ORDER, module);
   inkOrder_.SetFontWeight(FW_BOLD);
   inkOrder_.ApplyFont(nullptr);

@@ -170,7 +170,7 @@ int CTipView::SetViewStatus(const CPrinterStatus* status, const CProgressInfo* j
   } else if (AnyLowInkWarning(buff.qwInkWarningMask)) {
     tips_.SetLowInk(true);
   }
-  const bool logo = LogoError(buff.dwValue24);
+  const bool logo = LogoError(buff.dwLogoFlagWord);
   if (logo != tips_.NonGenuineListed()) {
     tips_.SetNonGenuine(logo);
     StopTimer();

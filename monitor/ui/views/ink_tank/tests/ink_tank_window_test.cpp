@@ -50,7 +50,7 @@ StatusBuff FourTanks() {
   for (int i = 0; i < 4; ++i) r.byInkRemain[i] = remain[i];
   r.qwInkWarningMask = uint64_t{1} << 4;                          // tank 2 low
   r.qwInkStateMask = (uint64_t{1} << 11) | (uint64_t{1} << 12);   // tank 3 0xFD, tank 4 empty
-  r.dwValue24 = 0xFFFFFFFFu;
+  r.dwLogoFlagWord = 0xFFFFFFFFu;
   return r;
 }
 
@@ -86,14 +86,14 @@ TEST(InkTankViewWindow, StatusesLabelsAndChipTexts) {
 
   record = FourTanks();
   record.wInkCode[0] = 3;  // an ink exchange renames the label
-  record.dwValue24 = 1u << 17;  // a logo error
+  record.dwLogoFlagWord = 1u << 17;  // a logo error
   view.SetViewStatus(Status(record).get(), nullptr);
   EXPECT_EQ(view.Active(), 1);
   EXPECT_EQ(window::TextOf(status.Item(359)), L"K3");
   EXPECT_EQ(view.DetailCsicGroup(), 1);
   EXPECT_TRUE(status.Shown(IDC_CHIP_TEXT));
   EXPECT_EQ(window::TextOf(status.Item(IDC_CHIP_TEXT)), L"A cartridge of unknown origin is installed.");
-  record.dwValue24 = 0;
+  record.dwLogoFlagWord = 0;
   view.SetViewStatus(Status(record).get(), nullptr);
   EXPECT_EQ(view.DetailCsicGroup(), 0);
   EXPECT_EQ(window::TextOf(status.Item(IDC_CHIP_TEXT)), L"");

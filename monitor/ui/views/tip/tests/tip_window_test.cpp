@@ -43,7 +43,7 @@ TEST(TipViewWindow, HouseTipsTimerAndConditionalTips) {
 
   // A logo error puts the non-genuine tip first and shows it.
   StatusBuff record{};
-  record.dwValue24 = 1;
+  record.dwLogoFlagWord = 1;
   record.qwInkWarningMask = uint64_t{1} << 4;
   StatusClassInfo info;
   info.status = &record;
