@@ -152,6 +152,9 @@ class StatusWindow {
     if (!dialog_) return;
     ::ShowWindow(dialog_, SW_SHOW);
     initialized_ = view_.Initialize(dialog_, library.get(), L"RKVTEST1.DAT", L"RKV-T100", L"Plotter", L"USB001") == 1;
+    // The job picture moves from the start; it is held at its first frame
+    // (no message has been dispatched since it was set).
+    ::KillTimer(::GetDlgItem(dialog_, IDC_JOB_PICTURE), kPictureTimerId);
   }
   ~StatusWindow() {
     if (initialized_) view_.Uninitialize();
