@@ -54,7 +54,7 @@ TEST(DialogExportsWindows, PreferencesThroughTheLibrary) {
     int templateId;
   };
   const Form forms[] = {{"notices", false, IDD_PREFERENCES}, {"ink_order", true, IDD_PREFERENCES_INK_ORDER}};
-  // Each profile is written once: the system keeps profiles it has read.
+  // The two profiles, written once before the calls.
   for (const Form& form : forms) {
     std::ofstream out(pellark_test::Narrow(folder.File(form.siteNumber ? L"SITE.INI" : L"NOSITE.INI")),
                       std::ios::binary | std::ios::trunc);
