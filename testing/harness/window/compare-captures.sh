@@ -4,7 +4,8 @@
 # more than FUZZ (ImageMagick compare -metric AE -fuzz). On failure the
 # actual image and a difference image are kept in the failure folder.
 # Captures are removed once compared, so a stale one never passes twice.
-# Captures whose names start with PREFIX must all have a golden image.
+# Captures whose names start with PREFIX (or with one of several prefixes
+# separated by commas) must all have a golden image.
 # Usage: compare-captures.sh <captures-dir> <golden-dir> <prefix> <failure-dir> <fuzz%> <budget>
 set -u
 captures=$1 golden=$2 prefix=$3 failures=$4 fuzz=$5 budget=$6
@@ -35,7 +36,7 @@ for expected in "${goldens[@]}"; do
     status=1
   fi
 done
-for actual in "$captures/$prefix"*.png; do
+for actual in $(for p in ${prefix//,/ }; do printf '%s\n' "$captures/$p"*.png; done); do
   name=$(basename "$actual" .png)
   if [ ! -f "$golden/$name.png" ]; then
     echo "FAIL $name: no golden image; review $actual and copy it to $golden"

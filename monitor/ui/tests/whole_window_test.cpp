@@ -1,0 +1,224 @@
+// The house windows as the user sees them, in both house languages: every
+// dialog template of the house resource libraries shown as it is, and the
+// status window laid out for each of its layouts, with no two visible
+// sibling controls overlapping (a group box holds its contents; the other
+// overlaps a template means are listed with their reasons) and no visible
+// control outside its window's client area; and the status window captured
+// whole from the screen for the golden images (whole_status_<layout>_<lang>).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/unique_handle.h"
+#include "monitor/core/progress/progress_info.h"
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/owner_drawn/picture_ctrl.h"
+#include "monitor/ui/window/dialog_view.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/window/house_statuses.h"
+#include "testing/harness/window/layout_faults.h"
+#include "testing/harness/window/status_template.h"
+#include "testing/harness/window/whole_window.h"
+#include "testing/harness/window/window_capture.h"
+#include "ui/controls/library/control_classes.h"
+
+namespace pellark {
+namespace {
+
+constexpr int kReady = 1;
+constexpr int kPopupError = 34;  // a paper jam: the window pops up with its buttons
+
+const char* const kLanguages[] = {"enu", "deu"};
+
+// A house resource library with the classes its templates name: the ink
+// meters the status library registers, the common controls and RichEdit.
+class HouseLibrary {
+ public:
+  explicit HouseLibrary(const std::string& language)
+      : module_(::LoadLibraryW(
+            (fixtures::ProgramFolder() + L"house_res_" + std::wstring(language.begin(), language.end()) + L".dll")
+                .c_str())),
+        richEdit_(::LoadLibraryW(L"riched32.dll")) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    if (module_) controls::RegisterControlClasses(module_.get(), 12);
+  }
+  ~HouseLibrary() {
+    if (module_) controls::UnregisterControlClasses(module_.get());
+  }
+  HouseLibrary(const HouseLibrary&) = delete;
+  HouseLibrary& operator=(const HouseLibrary&) = delete;
+  HMODULE get() const { return module_.get(); }
+
+  std::vector<int> DialogIds() const {
+    std::vector<int> ids;
+    ::EnumResourceNamesW(module_.get(), RT_DIALOG, &AddId, reinterpret_cast<LONG_PTR>(&ids));
+    return ids;
+  }
+
+ private:
+  static BOOL CALLBACK AddId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
+    if (IS_INTRESOURCE(name)) {
+      reinterpret_cast<std::vector<int>*>(ids)->push_back(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
+    }
+    return TRUE;
+  }
+
+  common::UniqueModule module_;
+  common::UniqueModule richEdit_;
+};
+
+INT_PTR CALLBACK Plain(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// A template created as a plain dialog, hidden: the check reads each
+// control's own visible style.
+class PlainDialog {
+ public:
+  PlainDialog(HMODULE module, int id)
+      : hwnd_(::CreateDialogParamW(module, MAKEINTRESOURCEW(id), nullptr, &Plain, 0)) {}
+  ~PlainDialog() {
+    if (hwnd_) ::DestroyWindow(hwnd_);
+  }
+  PlainDialog(const PlainDialog&) = delete;
+  PlainDialog& operator=(const PlainDialog&) = delete;
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  HWND hwnd_;
+};
+
+// Overlaps the templates mean, as the dialogs are created (before their
+// code shows one layout and hides the other).
+std::vector<window::IntendedOverlap> IntendedInTemplate(int id) {
+  const char* const layouts = "the shut-off layout's level bar lies over the normal layout's gauge and its "
+                              "first line; the prompt shows one layout and hides the other";
+  if (id == IDD_INK_ORDER) {
+    return {{IDC_INKORDER_LEVEL_BAR, IDC_INKORDER_GAUGE, layouts},
+            {IDC_INKORDER_LEVEL_BAR, IDC_INKORDER_GAUGE_TEXT1, layouts}};
+  }
+  if (id == IDD_GUIDE) {
+    return {{IDC_GUIDE_NEXT, IDOK, "Done stands where Next is: a page shows one of them"}};
+  }
+  return {};
+}
+
+// Every dialog template of both house libraries, shown as it is. The status
+// window's template is laid out at run time (its bands share anchors and
+// are stacked by the window), so it is checked laid out, below.
+TEST(HouseTemplates, NoVisibleControlsOverlapOrLieOutside) {
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    const std::vector<int> ids = library.DialogIds();
+    EXPECT_GE(ids.size(), 19u) << "every template the library holds";
+    for (int id : ids) {
+      if (id == IDD_STATUS_WINDOW) continue;
+      SCOPED_TRACE("template " + std::to_string(id));
+      PlainDialog dialog(library.get(), id);
+      ASSERT_NE(dialog.hwnd(), nullptr) << ::GetLastError();
+      const auto faults = window::FindLayoutFaults(dialog.hwnd(), IntendedInTemplate(id));
+      EXPECT_TRUE(faults.empty()) << window::DescribeLayoutFaults(faults);
+    }
+  }
+}
+
+// The status window's layouts: the four window types' pictures, the progress
+// window with tips shown and hidden.
+struct StatusLayout {
+  const char* name;
+  int type;
+  int tips;
+  int status;
+  bool printing;
+};
+const StatusLayout kStatusLayouts[] = {
+    {"popup", RKV_DLGTYPE_POPUP, 0, kPopupError, false},
+    {"detail", RKV_DLGTYPE_DETAIL, 0, kReady, false},
+    {"progress_tips", RKV_DLGTYPE_PROGRESS, 1, kReady, true},
+    {"progress_notips", RKV_DLGTYPE_PROGRESS, 0, kReady, true},
+};
+
+// The status window's template of one house library, laid out by the view
+// container for a layout, on the screen.
+class StatusWindow {
+ public:
+  explicit StatusWindow(const HouseLibrary& library)
+      : dialog_(::CreateDialogParamW(library.get(), MAKEINTRESOURCEW(IDD_STATUS_WINDOW), nullptr, &Plain, 0)),
+        statuses_(library.get()) {
+    if (!dialog_) return;
+    ::ShowWindow(dialog_, SW_SHOW);
+    initialized_ = view_.Initialize(dialog_, library.get(), L"RKVTEST1.DAT", L"RKV-T100", L"Plotter", L"USB001") == 1;
+    // The job picture moves from the start; it is held at its first frame
+    // (no message has been dispatched since it was set).
+    ::KillTimer(::GetDlgItem(dialog_, IDC_JOB_PICTURE), kPictureTimerId);
+  }
+  ~StatusWindow() {
+    if (initialized_) view_.Uninitialize();
+    if (dialog_) ::DestroyWindow(dialog_);
+  }
+  StatusWindow(const StatusWindow&) = delete;
+  StatusWindow& operator=(const StatusWindow&) = delete;
+  bool ok() const { return initialized_; }
+  HWND hwnd() const { return dialog_; }
+
+  void Show(const StatusLayout& layout) {
+    status_ = statuses_.Make(layout.status);
+    ProgressJobInfo record{};
+    if (layout.printing) {
+      record.dwJobId = 7;
+      record.dwParam = 1;
+      wcscpy(record.szDocument, L"Site plan");
+      record.sheets[0] = 2;
+      record.sheets[1] = 5;
+      record.progress[0] = 5;
+      record.progress[1] = 10;
+    }
+    job_.SetProgressData(record);
+    view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+    view_.Tips().SetTipsShown(layout.tips);
+    view_.ChangeDialogType(layout.type);
+    view_.SetViewStatus(status_.get(), &job_);
+    // The status picture blinks; it is held still for the picture.
+    ::KillTimer(::GetDlgItem(dialog_, IDC_STATUS_PICTURE), kPictureTimerId);
+    ::UpdateWindow(dialog_);
+  }
+
+ private:
+  HWND dialog_;
+  window::HouseStatuses statuses_;
+  window::HouseBitmapsInContext bitmaps_;
+  CDialogView view_;
+  std::unique_ptr<CPrinterStatus> status_;
+  CProgressInfo job_;
+  bool initialized_ = false;
+};
+
+// Overlaps the laid-out status window means.
+const std::vector<window::IntendedOverlap> kIntendedInStatusWindow = {};
+
+TEST(StatusWindowLayouts, NoVisibleControlsOverlapOrLieOutsideAndTheWholeWindowAsShown) {
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    for (const StatusLayout& layout : kStatusLayouts) {
+      SCOPED_TRACE(layout.name);
+      status.Show(layout);
+      const auto faults = window::FindLayoutFaults(status.hwnd(), kIntendedInStatusWindow);
+      EXPECT_TRUE(faults.empty()) << window::DescribeLayoutFaults(faults);
+      const window::RgbImage whole = window::CaptureWholeWindow(status.hwnd());
+      EXPECT_GT(whole.width, 0);
+      EXPECT_FALSE(
+          window::SaveCapture(whole, std::string("whole_status_") + layout.name + "_" + language).empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellark
