@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/win32/gdi.h"
-#include "testing/harness/window/window_driver.h"
+#include "testing/harness/window/window_thread_call.h"
 
 namespace window {
 namespace {
@@ -78,18 +78,31 @@ void PrintTree(HWND root, HWND hwnd, HDC rootDc) {
   }
 }
 
-// A dialog draws its focus rectangle only while it is the active window, and
-// another program on the test screen may take activation at any moment: the
-// window is made active again, as its user would see it, before it prints.
-void Activate(HWND hwnd) {
-  const HWND root = ::GetAncestor(hwnd, GA_ROOT);
-  if (!root || !::IsWindowVisible(root) || ::GetForegroundWindow() == root) return;
-  ::SetForegroundWindow(root);
-  WaitUntil([root] { return ::GetForegroundWindow() == root; }, 2000);
-  // Its thread takes the activation (focus back, repaint) before it is asked to print.
-  DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
-}
+// A dialog draws its focus rectangle only while it is its thread's active
+// window, and whether it is depends on which program took the foreground
+// last. For its capture the window is made its thread's active window, as
+// it is while its user works in it, without taking the foreground from
+// anyone; the window that was active is given the activation back after.
+// Both happen on the window's own thread within one message, so nothing
+// can take the activation away while the window prints.
+class ActiveForCapture {
+ public:
+  explicit ActiveForCapture(HWND root) : root_(root), previous_(::GetActiveWindow()) {
+    if (previous_ == root_ || !::IsWindowVisible(root_)) return;
+    ::SetActiveWindow(root_);
+    activated_ = ::GetActiveWindow() == root_;
+  }
+  ~ActiveForCapture() {
+    if (activated_) ::SetActiveWindow(previous_);
+  }
+  ActiveForCapture(const ActiveForCapture&) = delete;
+  ActiveForCapture& operator=(const ActiveForCapture&) = delete;
+
+ private:
+  HWND root_;
+  HWND previous_;
+  bool activated_ = false;
+};
 
 }  // namespace
 
@@ -98,17 +111,15 @@ RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
   if (!::GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) return {};
   MemoryCanvas canvas(client.right, client.bottom);
   if (!canvas.ok()) return {};
-  // Printed again when activation was taken away while it printed.
+  HBRUSH brush = ::CreateSolidBrush(underlay);
+  ::FillRect(canvas.dc(), &client, brush);
+  ::DeleteObject(brush);
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    Activate(hwnd);
-    HBRUSH brush = ::CreateSolidBrush(underlay);
-    ::FillRect(canvas.dc(), &client, brush);
-    ::DeleteObject(brush);
+  const bool printed = CallOnWindowThread(root, [&] {
+    ActiveForCapture active(root);
     PrintTree(hwnd, hwnd, canvas.dc());
-    if (!::IsWindowVisible(root) || ::GetForegroundWindow() == root) break;
-  }
-  return canvas.Pixels();
+  });
+  return printed ? canvas.Pixels() : RgbImage{};
 }
 
 RgbImage CaptureScreen(const RECT& rect) {

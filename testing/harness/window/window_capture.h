@@ -14,8 +14,10 @@
 namespace window {
 
 // The client area of `hwnd` with its children. The bitmap starts filled with
-// `underlay`, which shows wherever nothing paints. A visible window is made
-// active first, so that its focus cues show as they do for its user.
+// `underlay`, which shows wherever nothing paints. A visible window prints
+// as its thread's active window, so that its focus cues show as they do for
+// its user, whichever program has the foreground: the capture takes the
+// foreground from no one and leaves the window's activation as it was.
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay = RGB(255, 0, 255));
 
 // The screen's pixels inside `rect` (screen coordinates), as the user sees

@@ -41,30 +41,33 @@ TEST(WindowRig, KeyParametersCarryTheRepeatBit) {
   EXPECT_EQ(static_cast<uint32_t>(window::KeyUpLParam(VK_RIGHT)) & 0xC0000000u, 0xC0000000u);
 }
 
-// A dialog template in memory: one push button with id 42.
-std::vector<WORD> ButtonDialogTemplate(DWORD buttonStyle = BS_PUSHBUTTON) {
-  std::vector<WORD> t(64, 0);
+// A dialog template in memory: push buttons "OK" side by side, 40 x 14
+// units each, with ids 42, 43, ...
+std::vector<WORD> ButtonDialogTemplate(DWORD buttonStyle = BS_PUSHBUTTON, int buttons = 1) {
+  std::vector<WORD> t(32 + 24 * static_cast<size_t>(buttons), 0);
   auto* dialog = reinterpret_cast<DLGTEMPLATE*>(t.data());
   dialog->style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
-  dialog->cdit = 1;
+  dialog->cdit = static_cast<WORD>(buttons);
   dialog->cx = 100;
   dialog->cy = 50;
   size_t at = sizeof(DLGTEMPLATE) / sizeof(WORD) + 3;  // no menu, default class, empty title
-  at = (at + 1) & ~size_t{1};                           // DWORD alignment
-  auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(&t[at]);
-  item->style = WS_CHILD | WS_VISIBLE | buttonStyle;
-  item->x = 10;
-  item->y = 10;
-  item->cx = 40;
-  item->cy = 14;
-  item->id = 42;
-  at += sizeof(DLGITEMTEMPLATE) / sizeof(WORD);
-  t[at++] = 0xFFFF;
-  t[at++] = 0x0080;  // button class
-  t[at++] = 'O';
-  t[at++] = 'K';
-  t[at++] = 0;       // title
-  t[at++] = 0;       // no creation data
+  for (int i = 0; i < buttons; ++i) {
+    at = (at + 1) & ~size_t{1};  // DWORD alignment
+    auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(&t[at]);
+    item->style = WS_CHILD | WS_VISIBLE | buttonStyle;
+    item->x = static_cast<short>(10 + 45 * i);
+    item->y = 10;
+    item->cx = 40;
+    item->cy = 14;
+    item->id = static_cast<WORD>(42 + i);
+    at += sizeof(DLGITEMTEMPLATE) / sizeof(WORD);
+    t[at++] = 0xFFFF;
+    t[at++] = 0x0080;  // button class
+    t[at++] = 'O';
+    t[at++] = 'K';
+    t[at++] = 0;  // title
+    t[at++] = 0;  // no creation data
+  }
   return t;
 }
 
@@ -108,10 +111,32 @@ TEST(WindowRig, CaptureHoldsTheWindowAndItsChildren) {
   EXPECT_EQ(std::remove(path.c_str()), 0);
 }
 
-// The button's focus rectangle shows only while the dialog is active; a
-// capture taken after another window took activation shows it all the same.
+// The part of `image` under the child `control` of `parent`, whose client
+// area the image shows.
+window::RgbImage Cut(const window::RgbImage& image, HWND parent, HWND control) {
+  RECT rect = {};
+  ::GetWindowRect(control, &rect);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  window::RgbImage part{rect.right - rect.left, rect.bottom - rect.top, {}};
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const auto row = image.rgb.begin() + (static_cast<ptrdiff_t>(y) * image.width + rect.left) * 3;
+    part.rgb.insert(part.rgb.end(), row, row + static_cast<ptrdiff_t>(part.width) * 3);
+  }
+  return part;
+}
+
+HWND ActiveWindowOf(DWORD threadId) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return ::GetGUIThreadInfo(threadId, &info) ? info.hwndActive : nullptr;
+}
+
+// The focused button shows its focus only while the dialog is its thread's
+// active window, and another program may take the foreground at any time. A
+// capture shows the focus all the same, takes the foreground from no one,
+// and leaves the dialog's thread without the activation it did not have.
 TEST(WindowRig, CaptureShowsTheFocusWhicheverWindowIsActive) {
-  std::vector<WORD> dialogTemplate = ButtonDialogTemplate(WS_TABSTOP | BS_DEFPUSHBUTTON);
+  std::vector<WORD> dialogTemplate = ButtonDialogTemplate(WS_TABSTOP | BS_PUSHBUTTON, 2);
   window::ModalCall call([&] {
     return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
                                      nullptr, EndOnCommand, 0);
@@ -120,11 +145,18 @@ TEST(WindowRig, CaptureShowsTheFocusWhicheverWindowIsActive) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(window::WaitUntil([dialog] { return ::GetForegroundWindow() == dialog; }));
   const window::RgbImage active = window::CaptureClient(dialog);
+  ASSERT_EQ(active.width * active.height * 3, static_cast<int>(active.rgb.size()));
+  EXPECT_NE(Cut(active, dialog, ::GetDlgItem(dialog, 42)).rgb, Cut(active, dialog, ::GetDlgItem(dialog, 43)).rgb)
+      << "the focused button looks like the other one";
 
   window::TestHost other(80, 60);
   ::SetForegroundWindow(other.hwnd());
-  ASSERT_TRUE(window::WaitUntil([&other] { return ::GetForegroundWindow() == other.hwnd(); }));
+  ASSERT_TRUE(window::WaitUntil([&] {
+    return ::GetForegroundWindow() == other.hwnd() && ActiveWindowOf(call.threadId()) == nullptr;
+  }));
   EXPECT_TRUE(active.rgb == window::CaptureClient(dialog).rgb) << "the inactive dialog was captured as it is";
+  EXPECT_EQ(::GetForegroundWindow(), other.hwnd()) << "the capture took the foreground";
+  EXPECT_EQ(ActiveWindowOf(call.threadId()), nullptr) << "the capture left the dialog active";
   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(call.Wait(5000));
 }
