@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/win32/gdi.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/window_thread_call.h"
 
 namespace window {
@@ -78,32 +79,6 @@ void PrintTree(HWND root, HWND hwnd, HDC rootDc) {
   }
 }
 
-// A dialog draws its focus rectangle only while it is its thread's active
-// window, and whether it is depends on which program took the foreground
-// last. For its capture the window is made its thread's active window, as
-// it is while its user works in it, without taking the foreground from
-// anyone; the window that was active is given the activation back after.
-// Both happen on the window's own thread within one message, so nothing
-// can take the activation away while the window prints.
-class ActiveForCapture {
- public:
-  explicit ActiveForCapture(HWND root) : root_(root), previous_(::GetActiveWindow()) {
-    if (previous_ == root_ || !::IsWindowVisible(root_)) return;
-    ::SetActiveWindow(root_);
-    activated_ = ::GetActiveWindow() == root_;
-  }
-  ~ActiveForCapture() {
-    if (activated_) ::SetActiveWindow(previous_);
-  }
-  ActiveForCapture(const ActiveForCapture&) = delete;
-  ActiveForCapture& operator=(const ActiveForCapture&) = delete;
-
- private:
-  HWND root_;
-  HWND previous_;
-  bool activated_ = false;
-};
-
 }  // namespace
 
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
@@ -114,9 +89,11 @@ RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
   HBRUSH brush = ::CreateSolidBrush(underlay);
   ::FillRect(canvas.dc(), &client, brush);
   ::DeleteObject(brush);
+  // Printed on the window's thread, as its active window, with nothing
+  // handled in between that could take the activation away.
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
   const bool printed = CallOnWindowThread(root, [&] {
-    ActiveForCapture active(root);
+    ThreadActivation active(root);
     PrintTree(hwnd, hwnd, canvas.dc());
   });
   return printed ? canvas.Pixels() : RgbImage{};

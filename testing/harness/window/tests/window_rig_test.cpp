@@ -1,5 +1,7 @@
 // The rig itself: finding and reading windows, a modal dialog driven from
-// the test thread, key parameters, and captures that include the children.
+// the test thread, key parameters, keys pressed in a dialog, and captures
+// that include the children and show the window as its user sees it while
+// working in it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,10 +9,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "testing/harness/window/dialog_key.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/test_host.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
+#include "testing/harness/window/window_thread_call.h"
 
 namespace {
 
@@ -125,17 +130,12 @@ window::RgbImage Cut(const window::RgbImage& image, HWND parent, HWND control) {
   return part;
 }
 
-HWND ActiveWindowOf(DWORD threadId) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return ::GetGUIThreadInfo(threadId, &info) ? info.hwndActive : nullptr;
-}
-
-// The focused button shows its focus only while the dialog is its thread's
-// active window, and another program may take the foreground at any time. A
-// capture shows the focus all the same, takes the foreground from no one,
-// and leaves the dialog's thread without the activation it did not have.
-TEST(WindowRig, CaptureShowsTheFocusWhicheverWindowIsActive) {
+// The dialog's look and focus while it is active, from a state where
+// another program has just taken the foreground: on the dialog's thread,
+// with nothing handled in between, the dialog loses the activation, and is
+// captured and asked for its focus. The focused button shows its focus,
+// and the dialog is left without the activation it did not have.
+TEST(WindowRig, CaptureAndFocusAsActiveWhicheverProgramHasTheForeground) {
   std::vector<WORD> dialogTemplate = ButtonDialogTemplate(WS_TABSTOP | BS_PUSHBUTTON, 2);
   window::ModalCall call([&] {
     return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
@@ -143,20 +143,49 @@ TEST(WindowRig, CaptureShowsTheFocusWhicheverWindowIsActive) {
   });
   HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(window::WaitUntil([dialog] { return ::GetForegroundWindow() == dialog; }));
-  const window::RgbImage active = window::CaptureClient(dialog);
-  ASSERT_EQ(active.width * active.height * 3, static_cast<int>(active.rgb.size()));
-  EXPECT_NE(Cut(active, dialog, ::GetDlgItem(dialog, 42)).rgb, Cut(active, dialog, ::GetDlgItem(dialog, 43)).rgb)
-      << "the focused button looks like the other one";
-
-  window::TestHost other(80, 60);
-  ::SetForegroundWindow(other.hwnd());
-  ASSERT_TRUE(window::WaitUntil([&] {
-    return ::GetForegroundWindow() == other.hwnd() && ActiveWindowOf(call.threadId()) == nullptr;
+  HWND first = window::FindControl(dialog, 42);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(window::WaitUntil([dialog] { return window::IsShown(dialog); }));  // shown once its loop runs
+  window::RgbImage inactive;
+  HWND focus = nullptr;
+  HWND activeBefore = dialog;
+  HWND activeAfter = dialog;
+  ASSERT_TRUE(window::CallOnWindowThread(dialog, [&] {
+    ::SetActiveWindow(nullptr);
+    activeBefore = ::GetActiveWindow();
+    inactive = window::CaptureClient(dialog);
+    focus = window::FocusWhileActive(dialog);
+    activeAfter = ::GetActiveWindow();
   }));
-  EXPECT_TRUE(active.rgb == window::CaptureClient(dialog).rgb) << "the inactive dialog was captured as it is";
-  EXPECT_EQ(::GetForegroundWindow(), other.hwnd()) << "the capture took the foreground";
-  EXPECT_EQ(ActiveWindowOf(call.threadId()), nullptr) << "the capture left the dialog active";
+  EXPECT_EQ(activeBefore, nullptr);
+  EXPECT_EQ(activeAfter, nullptr) << "the capture left the dialog active";
+  EXPECT_EQ(focus, first);
+  ASSERT_EQ(static_cast<size_t>(inactive.width) * static_cast<size_t>(inactive.height) * 3, inactive.rgb.size());
+  EXPECT_NE(Cut(inactive, dialog, first).rgb, Cut(inactive, dialog, ::GetDlgItem(dialog, 43)).rgb)
+      << "the focused button looks like the other one";
+  EXPECT_TRUE(inactive.rgb == window::CaptureClient(dialog).rgb) << "captured from the test's thread it looks otherwise";
+  ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(call.Wait(5000));
+}
+
+// A key pressed in a dialog that another program has just taken the
+// foreground from moves the focus as it does while the dialog is active:
+// Tab from the first button to the second.
+TEST(WindowRig, KeysPressedInADialogMoveItsFocusAsWhileActive) {
+  std::vector<WORD> dialogTemplate = ButtonDialogTemplate(WS_TABSTOP | BS_PUSHBUTTON, 2);
+  window::ModalCall call([&] {
+    return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
+                                     nullptr, EndOnCommand, 0);
+  });
+  HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(window::WaitUntil([dialog] { return window::IsShown(dialog); }));
+  HWND first = window::FindControl(dialog, 42);
+  HWND second = window::FindControl(dialog, 43);
+  ASSERT_EQ(window::FocusWhileActive(dialog), first);
+  ASSERT_TRUE(window::CallOnWindowThread(dialog, [] { ::SetActiveWindow(nullptr); }));
+  ASSERT_TRUE(window::PressKeyInDialog(dialog, first, VK_TAB));
+  EXPECT_EQ(window::FocusWhileActive(dialog), second);
   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(call.Wait(5000));
 }
