@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -75,11 +74,6 @@ void Choose(HWND popup, int downs) {
   window::PostKeyUp(popup, VK_RETURN);
 }
 
-std::vector<uint8_t> FileBytes(const std::wstring& path) {
-  std::ifstream in(pellark_test::Narrow(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::wstring Utf16(const std::vector<uint8_t>& bytes) {
   std::wstring text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8)));
@@ -113,8 +107,8 @@ class LaunchLog {
   bool Wait() {
     return window::WaitUntil([&] { return ::GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs);
   }
-  std::wstring CommandLine() const { return Utf16(FileBytes(path_)); }
-  std::vector<uint8_t> CommandFile() const { return FileBytes(path_ + L".param"); }
+  std::wstring CommandLine() const { return Utf16(pellark_test::ReadFileBytes(path_)); }
+  std::vector<uint8_t> CommandFile() const { return pellark_test::ReadFileBytes(path_ + L".param"); }
 
  private:
   std::wstring path_;
