@@ -13,7 +13,8 @@
 
 namespace window {
 
-// The client area of `hwnd` with its children. The bitmap starts filled with
+// The client area of `hwnd` (a window of this process; empty for another
+// process's window) with its children. The bitmap starts filled with
 // `underlay`, which shows wherever nothing paints. A visible window prints
 // as its thread's active window, so that its focus cues show as they do for
 // its user, whichever program has the foreground: the capture takes the
