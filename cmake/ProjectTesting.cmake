@@ -126,13 +126,28 @@ function(project_add_test)
     set(labels wine)
     if(T_WINDOW)
       list(APPEND labels window)
-      set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK desktop)
+      # Added once the folder has set the test's own locks, which would
+      # replace it (the name is written into the call now: a deferred call
+      # reads its variables when it runs).
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL project_lock_desktop [[${T_NAME}]])")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
                          FIXTURES_REQUIRED wine)
-    # Read once the folder has set the test's fixtures (the name is written
-    # into the call now: a deferred call reads its variables when it runs).
+    # Read once the folder has set the test's fixtures.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL project_lock_target_records [[${T_NAME}]])")
+  endif()
+endfunction()
+
+# A window test holds the desktop: no other window test opens windows on
+# the one screen while it runs.
+function(project_lock_desktop name)
+  get_test_property(${name} RESOURCE_LOCK locks)
+  if(NOT locks)
+    set(locks)
+  endif()
+  if(NOT "desktop" IN_LIST locks)
+    list(APPEND locks desktop)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endfunction()
 

@@ -71,11 +71,17 @@ struct IconTraits {
   static void Close(HICON h) { ::DestroyIcon(h); }
 };
 
+struct HookTraits {
+  static HHOOK Invalid() { return nullptr; }
+  static void Close(HHOOK h) { ::UnhookWindowsHookEx(h); }
+};
+
 using UniqueHandle = UniqueAny<HANDLE, NullHandleTraits>;  // events, mutexes, threads, processes
 using UniqueFile = UniqueAny<HANDLE, FileHandleTraits>;    // CreateFile results
 using UniqueModule = UniqueAny<HMODULE, ModuleTraits>;
 using UniqueKey = UniqueAny<HKEY, RegKeyTraits>;
 using UniqueGlobal = UniqueAny<HGLOBAL, GlobalTraits>;
 using UniqueIcon = UniqueAny<HICON, IconTraits>;
+using UniqueHook = UniqueAny<HHOOK, HookTraits>;  // SetWindowsHookEx results
 
 }  // namespace common

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/unique_handle.h"
+
 namespace pellark_test {
 
 // A name unique in this wine session: the process id and a counter.
@@ -63,10 +65,23 @@ inline std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-// A whole file's bytes; empty when it cannot be read.
+// A whole file's bytes; empty when it cannot be read. Opened sharing
+// reading, writing and deleting: a file another program has just renamed
+// into place is still open in that program for the rename (with delete
+// access) when its name shows, and a reader that does not share deleting
+// would be refused it then.
 inline std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
-  std::ifstream in(Narrow(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  const common::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return bytes;
+  uint8_t block[4096];
+  DWORD got = 0;
+  while (::ReadFile(file.get(), block, sizeof block, &got, nullptr) && got > 0) {
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  return bytes;
 }
 
 inline bool PathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

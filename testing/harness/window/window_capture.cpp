@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "common/win32/gdi.h"
-#include "testing/harness/window/window_driver.h"
+#include "testing/harness/window/thread_activation.h"
+#include "testing/harness/window/window_thread_call.h"
 
 namespace window {
 namespace {
@@ -78,19 +79,6 @@ void PrintTree(HWND root, HWND hwnd, HDC rootDc) {
   }
 }
 
-// A dialog draws its focus rectangle only while it is the active window, and
-// another program on the test screen may take activation at any moment: the
-// window is made active again, as its user would see it, before it prints.
-void Activate(HWND hwnd) {
-  const HWND root = ::GetAncestor(hwnd, GA_ROOT);
-  if (!root || !::IsWindowVisible(root) || ::GetForegroundWindow() == root) return;
-  ::SetForegroundWindow(root);
-  WaitUntil([root] { return ::GetForegroundWindow() == root; }, 2000);
-  // Its thread takes the activation (focus back, repaint) before it is asked to print.
-  DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(root, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
-}
-
 }  // namespace
 
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
@@ -98,17 +86,17 @@ RgbImage CaptureClient(HWND hwnd, COLORREF underlay) {
   if (!::GetClientRect(hwnd, &client) || client.right <= 0 || client.bottom <= 0) return {};
   MemoryCanvas canvas(client.right, client.bottom);
   if (!canvas.ok()) return {};
-  // Printed again when activation was taken away while it printed.
+  HBRUSH brush = ::CreateSolidBrush(underlay);
+  ::FillRect(canvas.dc(), &client, brush);
+  ::DeleteObject(brush);
+  // Printed on the window's thread, as its active window, with nothing
+  // handled in between that could take the activation away.
   const HWND root = ::GetAncestor(hwnd, GA_ROOT);
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    Activate(hwnd);
-    HBRUSH brush = ::CreateSolidBrush(underlay);
-    ::FillRect(canvas.dc(), &client, brush);
-    ::DeleteObject(brush);
+  const bool printed = CallOnWindowThread(root, [&] {
+    ThreadActivation active(root);
     PrintTree(hwnd, hwnd, canvas.dc());
-    if (!::IsWindowVisible(root) || ::GetForegroundWindow() == root) break;
-  }
-  return canvas.Pixels();
+  });
+  return printed ? canvas.Pixels() : RgbImage{};
 }
 
 RgbImage CaptureScreen(const RECT& rect) {

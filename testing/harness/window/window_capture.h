@@ -13,14 +13,19 @@
 
 namespace window {
 
-// The client area of `hwnd` with its children. The bitmap starts filled with
-// `underlay`, which shows wherever nothing paints. A visible window is made
-// active first, so that its focus cues show as they do for its user.
+// The client area of `hwnd` (a window of this process; empty for another
+// process's window) with its children. The bitmap starts filled with
+// `underlay`, which shows wherever nothing paints. A visible window prints
+// as its thread's active window, so that its focus cues show as they do for
+// its user, whichever program has the foreground: the capture takes the
+// foreground from no one and leaves the window's activation as it was.
+// Popup menus, which are never active, print as they are: a menu draws its
+// frame in its client area, so its capture is the whole menu.
 RgbImage CaptureClient(HWND hwnd, COLORREF underlay = RGB(255, 0, 255));
 
 // The screen's pixels inside `rect` (screen coordinates), as the user sees
-// them: for windows that cannot print themselves, such as popup menus and
-// the notification area. Empty for an empty rectangle.
+// them, whatever lies there: for what cannot print itself, such as the
+// notification area. Empty for an empty rectangle.
 RgbImage CaptureScreen(const RECT& rect);
 
 // Writes window-captures/<name>.png under the current folder (the programs'

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,16 +26,21 @@ constexpr DWORD kWaitMs = 15000;
 // Icon 700 of the house library.
 constexpr COLORREF kIconGreen = RGB(0x2e, 0x7d, 0x32);
 
-void Mouse(POINT at, DWORD down, DWORD up, int clicks = 1) {
-  ::SetCursorPos(at.x, at.y);
-  for (int i = 0; i < clicks; ++i) {
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = down;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = up;
-    ::SendInput(2, input, sizeof(INPUT));
+// What the notification area sends the icon's window for a click on the
+// icon: the agent's callback message with the icon's id and one mouse
+// message each, as notices that do not wait for the agent. The cursor is
+// put on the icon first, where the agent opens its menu.
+void NotifyIconClick(HWND tray, POINT icon, std::initializer_list<UINT> mouseMessages) {
+  ::SetCursorPos(icon.x, icon.y);
+  for (UINT mouseMessage : mouseMessages) {
+    ::SendNotifyMessageW(tray, WM_TRAYICON_NOTIFY, 0, static_cast<LPARAM>(mouseMessage));
   }
+}
+
+void RightClick(HWND tray, POINT icon) { NotifyIconClick(tray, icon, {WM_RBUTTONDOWN, WM_RBUTTONUP}); }
+
+void DoubleClick(HWND tray, POINT icon) {
+  NotifyIconClick(tray, icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
 }
 
 void Keys(const std::vector<WORD>& keys, bool down) {
@@ -59,16 +64,6 @@ HWND ShownPopup(DWORD timeoutMs) {
   return popup;
 }
 
-// Right-clicks the icon until its menu shows. The notification area under
-// wine now and then drops a click that comes soon after a menu closed.
-HWND RightClickMenu(POINT icon) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    Mouse(icon, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    if (HWND popup = ShownPopup(3000)) return popup;
-  }
-  return nullptr;
-}
-
 // Chooses the item `downs` steps from the top of the shown popup.
 void Choose(HWND popup, int downs) {
   for (int i = 0; i < downs; ++i) {
@@ -77,11 +72,6 @@ void Choose(HWND popup, int downs) {
   }
   window::PostKeyDown(popup, VK_RETURN);
   window::PostKeyUp(popup, VK_RETURN);
-}
-
-std::vector<uint8_t> FileBytes(const std::wstring& path) {
-  std::ifstream in(pellark_test::Narrow(path), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::wstring Utf16(const std::vector<uint8_t>& bytes) {
@@ -117,8 +107,8 @@ class LaunchLog {
   bool Wait() {
     return window::WaitUntil([&] { return ::GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES; }, kWaitMs);
   }
-  std::wstring CommandLine() const { return Utf16(FileBytes(path_)); }
-  std::vector<uint8_t> CommandFile() const { return FileBytes(path_ + L".param"); }
+  std::wstring CommandLine() const { return Utf16(pellark_test::ReadFileBytes(path_)); }
+  std::vector<uint8_t> CommandFile() const { return pellark_test::ReadFileBytes(path_ + L".param"); }
 
  private:
   std::wstring path_;
@@ -154,7 +144,8 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
   RunValue run(printer.Printer());
   LaunchLog launches;
   AgentProcess agent(L"/P \"" + printer.Printer() + L"\"");
-  ASSERT_NE(agent.TrayWindow(kWaitMs), nullptr);
+  const HWND tray = agent.TrayWindow(kWaitMs);
+  ASSERT_NE(tray, nullptr);
   POINT icon = {-1, -1};
   ASSERT_TRUE(window::WaitUntil(
       [&] {
@@ -183,9 +174,10 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
     SCOPED_TRACE(row.what);
     launches.Clear();
     if (row.doubleClick) {
-      Mouse(icon, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+      DoubleClick(tray, icon);
     } else {
-      HWND popup = RightClickMenu(icon);
+      RightClick(tray, icon);
+      HWND popup = ShownPopup(kWaitMs);
       ASSERT_NE(popup, nullptr);
       Choose(popup, row.downs);
       EXPECT_TRUE(window::WaitUntil([] { return quillon_test::VisiblePopup() == nullptr; }, kWaitMs));
@@ -201,7 +193,7 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
   // Ctrl, Shift and Space held at a right-click end the agent; its start-up
   // entry stays.
   Keys({VK_CONTROL, VK_SHIFT, VK_SPACE}, true);
-  Mouse(icon, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  RightClick(tray, icon);
   const int64_t exit = agent.WaitExit(kWaitMs);
   Keys({VK_SPACE, VK_SHIFT, VK_CONTROL}, false);
   EXPECT_EQ(exit, 0);

@@ -14,8 +14,21 @@ namespace {
 
 using quillon_test::MenuTestPrinter;
 
+// The position of the item `n` steps down from the top of `menu` (1: the
+// first item), as the down key counts them: separators are passed over.
+int PositionOfItem(HMENU menu, int n) {
+  const int count = ::GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    if ((::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) == 0 && --n == 0) {
+      return position;
+    }
+  }
+  return -1;
+}
+
 // Shows the icon's menu (a right-click as the icon reports it) from a window
-// of its own thread, selects an item with the keys and captures the popup.
+// of its own thread, selects an item with the keys and captures the popup,
+// which draws its frame itself: the whole menu as the screen shows it.
 void CaptureMenu(const MenuTestPrinter& printer, int downs, const char* name) {
   window::ModalCall menu([&]() -> INT_PTR {
     auto frame = quillon_test::MakeFrame(printer);
@@ -31,10 +44,16 @@ void CaptureMenu(const MenuTestPrinter& printer, int downs, const char* name) {
     window::PostKeyDown(popup, VK_DOWN);
     window::PostKeyUp(popup, VK_DOWN);
   }
-  window::PumpMessagesFor(500);
-  RECT rect = {};
-  ASSERT_TRUE(::GetWindowRect(popup, &rect));
-  EXPECT_FALSE(window::SaveCapture(window::CaptureScreen(rect), name).empty());
+  // The keys have been handled once the item they lead to shows selected.
+  const auto shown = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+  ASSERT_NE(shown, nullptr);
+  const int position = PositionOfItem(shown, downs);
+  ASSERT_GE(position, 0);
+  const auto selected = [&] {
+    return (::GetMenuState(shown, static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE) != 0;
+  };
+  ASSERT_TRUE(window::WaitUntil(selected, 10000));
+  EXPECT_FALSE(window::SaveCapture(window::CaptureClient(popup), name).empty());
   window::PostKeyDown(popup, VK_ESCAPE);
   window::PostKeyUp(popup, VK_ESCAPE);
   EXPECT_TRUE(menu.Wait(10000));

@@ -10,8 +10,10 @@
 
 #include "common/win32/unique_handle.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/window/dialog_key.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/test_host.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
 
@@ -211,24 +213,18 @@ TEST_F(SliderWindow, DialogArrowKeysReachTheSliderThroughTheHook) {
   ASSERT_NE(dialog, nullptr);
   HWND slider = window::FindControl(dialog, 100);
   ASSERT_NE(slider, nullptr);
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  ASSERT_TRUE(window::WaitUntil([&] {
-    return ::GetGUIThreadInfo(call.threadId(), &info) && info.hwndFocus == slider;
-  }));
-  window::PostKeyDown(slider, VK_RIGHT);
-  window::PostKeyUp(slider, VK_RIGHT);
-  EXPECT_TRUE(window::WaitUntil([&] { return ::SendMessageA(slider, kSliderMessage, 3, 0) == 1; }));
+  ASSERT_TRUE(window::WaitUntil([dialog] { return window::IsShown(dialog); }));  // shown once its loop runs
+  // The focus as the dialog has it while active: another program may hold
+  // the foreground, and the dialog then keeps its focus control aside.
+  EXPECT_EQ(window::FocusWhileActive(dialog), slider);
   // Each slider's hook forwards the key; the slider steps once all the same.
-  window::PumpMessagesFor(50);
+  ASSERT_TRUE(window::PressKeyInDialog(dialog, slider, VK_RIGHT));
   EXPECT_EQ(::SendMessageA(slider, kSliderMessage, 3, 0), 1);
   EXPECT_EQ(::SendMessageA(window::FindControl(dialog, 101), kSliderMessage, 3, 0), 0);
-  window::PostKeyDown(slider, VK_RIGHT);
-  window::PostKeyUp(slider, VK_RIGHT);
-  EXPECT_TRUE(window::WaitUntil([&] { return ::SendMessageA(slider, kSliderMessage, 3, 0) == 2; }));
+  ASSERT_TRUE(window::PressKeyInDialog(dialog, slider, VK_RIGHT));
+  EXPECT_EQ(::SendMessageA(slider, kSliderMessage, 3, 0), 2);
   // The dialog's own navigation saw the keys too, and the slider kept the focus.
-  ASSERT_TRUE(::GetGUIThreadInfo(call.threadId(), &info));
-  EXPECT_EQ(info.hwndFocus, slider);
+  EXPECT_EQ(window::FocusWhileActive(dialog), slider);
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(call.Wait(5000));
   ASSERT_EQ(g_dialogScrolls.size(), 2u);
