@@ -202,6 +202,13 @@ function(project_share_test_pch sets)
     if(NOT options)
       set(options)
     endif()
+    # The fuzzers' coverage counters (cmake/ProjectWarnings.cmake) serve the
+    # code a fuzz target links; a test set is linked into its test program
+    # only, where they would be compiled for nothing.
+    if(-fsanitize=fuzzer-no-link IN_LIST options)
+      list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+      set_target_properties(${set} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
     set(key "${windows}|${options}")
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       get_target_property(definitions ${set} COMPILE_DEFINITIONS)
