@@ -214,6 +214,9 @@ function(project_share_test_pch sets)
       get_target_property(definitions ${set} COMPILE_DEFINITIONS)
       string(APPEND key "|${definitions}")
     endif()
+    # Named alike in every clone (the options name the source folder), so
+    # that the users' command lines, and so ccache's hashes, match.
+    string(REPLACE "${CMAKE_SOURCE_DIR}" "" key "${key}")
     string(MD5 id "${key}")
     string(SUBSTRING ${id} 0 8 id)
     if(NOT id IN_LIST keys)
