@@ -182,8 +182,9 @@ function(project_share_test_pch sets)
       continue()
     endif()
     # Test sources are not batched: with the outside headers precompiled
-    # their time goes into code generation, which batches do not shorten,
-    # and each keeps its own helpers in its own anonymous namespace.
+    # their time goes into code generation, which batches shorten little
+    # (a sixth, on five kernel test sources), while their local helpers of
+    # the same names (Case, Gen, Grey, ...) would clash.
     set_target_properties(${set} PROPERTIES UNITY_BUILD OFF)
     get_target_property(sources ${set} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
