@@ -18,6 +18,12 @@ function(project_optimise_directory dir)
     if(rel MATCHES "(^|/)(tests|bench|fuzz)(/|$)")
       continue()
     endif()
+    # A test set defined beside its library (project_add_test in the
+    # library's own folder) is test code all the same: it links GoogleTest.
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links AND "GTest::gtest" IN_LIST links)
+      continue()
+    endif()
     if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY" OR type STREQUAL "SHARED_LIBRARY"
        OR (type STREQUAL "EXECUTABLE" AND target IN_LIST PROJECT_SHIPPED_PROGRAMS))
       target_compile_options(${target} PRIVATE ${PROJECT_SHIPPED_FLAGS})

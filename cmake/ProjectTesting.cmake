@@ -170,39 +170,147 @@ function(project_lock_target_records name)
   endif()
 endfunction()
 
-# GoogleTest's headers cost about a second per test source; they are
-# precompiled once per configuration and reused by every set compiled with
-# the same definitions and options (a set with its own stays without). GCC
-# only (the win64 build): clang's precompiled header names the clone's own
-# paths, so ccache would miss every test source in a fresh clone elsewhere.
+# The outside headers every test source parses (GoogleTest, gmock and the
+# standard library's most used parts) are precompiled once for each set of
+# compile options the test sets use, and reused by every set compiled with
+# those options (options below PROJECT_TEST_PCH_MIN_SOURCES sources in all
+# stay without: making the header would cost more than it saves). In the PE
+# builds a set whose sources include windows.h themselves gets it
+# precompiled too; the others must not see it (its near and far macros).
+# Only outside headers: a change in our own headers rebuilds no test that
+# does not include them. GCC checks the macros a precompiled header depends
+# on and refuses it (-Winvalid-pch, an error here) when a set's own
+# definitions change them; clang compares every definition, so there a
+# set's definitions are part of its options.
+set(PROJECT_TEST_PCH_MIN_SOURCES 4 CACHE STRING "Fewest test sources with one set of options worth a precompiled header")
+set(PROJECT_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <cstdint> <cstdio> <cstdlib>
+    <cstring> <fstream> <functional> <map> <memory> <set> <string> <utility> <vector>)
+
 function(project_share_test_pch sets)
-  if(NOT PROJECT_TEST_PCH OR PROJECT_WIN32 OR NOT sets OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(NOT PROJECT_TEST_PCH OR PROJECT_WIN32 OR NOT sets)
     return()
   endif()
-  if(NOT TARGET project_test_pch)
-    add_library(project_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
-    target_link_libraries(project_test_pch PUBLIC GTest::gtest GTest::gmock)
-    target_precompile_headers(project_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  get_directory_property(topDefinitions DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_DEFINITIONS)
-  get_directory_property(topOptions DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
+  get_property(keys GLOBAL PROPERTY PROJECT_TEST_PCH_KEYS)
   foreach(set IN LISTS sets)
     get_target_property(type ${set} TYPE)
     if(NOT type STREQUAL "OBJECT_LIBRARY")
       continue()
     endif()
-    get_target_property(definitions ${set} COMPILE_DEFINITIONS)
+    # Test sources are not batched: with the outside headers precompiled
+    # their time goes into code generation, which batches shorten little
+    # (a sixth, on five kernel test sources), while their local helpers of
+    # the same names (Case, Gen, Grey, ...) would clash.
+    set_target_properties(${set} PROPERTIES UNITY_BUILD OFF)
+    get_target_property(sources ${set} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources count)
+    set(windows OFF)
+    if(PROJECT_WINDOWS)
+      foreach(source IN LISTS sources)
+        file(STRINGS ${source} lines REGEX "^#include <windows\\.h>" LIMIT_COUNT 1)
+        if(lines)
+          set(windows ON)
+          break()
+        endif()
+      endforeach()
+    endif()
     get_target_property(options ${set} COMPILE_OPTIONS)
-    get_target_property(folder ${set} SOURCE_DIR)
-    get_directory_property(folderDefinitions DIRECTORY ${folder} COMPILE_DEFINITIONS)
-    get_directory_property(folderOptions DIRECTORY ${folder} COMPILE_OPTIONS)
-    # A set's own options start as its folder's.
-    if(definitions OR NOT "${options}" STREQUAL "${folderOptions}"
-       OR NOT "${folderDefinitions}" STREQUAL "${topDefinitions}"
-       OR NOT "${folderOptions}" STREQUAL "${topOptions}")
+    if(NOT options)
+      set(options)
+    endif()
+    # The fuzzers' coverage counters (cmake/ProjectWarnings.cmake) serve the
+    # code a fuzz target links; a test set is linked into its test program
+    # only, where they would be compiled for nothing.
+    if(-fsanitize=fuzzer-no-link IN_LIST options)
+      list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+      set_target_properties(${set} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
+    set(key "${windows}|${options}")
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      get_target_property(definitions ${set} COMPILE_DEFINITIONS)
+      string(APPEND key "|${definitions}")
+    endif()
+    # Named alike in every clone (the options name the source folder), so
+    # that the users' command lines, and so ccache's hashes, match.
+    string(REPLACE "${CMAKE_SOURCE_DIR}" "" key "${key}")
+    string(MD5 id "${key}")
+    string(SUBSTRING ${id} 0 8 id)
+    if(NOT id IN_LIST keys)
+      list(APPEND keys ${id})
+      set_property(GLOBAL PROPERTY PROJECT_TEST_PCH_OPTIONS_${id} "${options}")
+      set_property(GLOBAL PROPERTY PROJECT_TEST_PCH_WINDOWS_${id} ${windows})
+      set_property(GLOBAL PROPERTY PROJECT_TEST_PCH_FIRST_${id} ${set})
+      set_property(GLOBAL PROPERTY PROJECT_TEST_PCH_SOURCES_${id} 0)
+    endif()
+    get_property(total GLOBAL PROPERTY PROJECT_TEST_PCH_SOURCES_${id})
+    math(EXPR total "${total} + ${count}")
+    set_property(GLOBAL PROPERTY PROJECT_TEST_PCH_SOURCES_${id} ${total})
+    set_property(GLOBAL APPEND PROPERTY PROJECT_TEST_PCH_SETS_${id} ${set})
+  endforeach()
+  set_property(GLOBAL PROPERTY PROJECT_TEST_PCH_KEYS "${keys}")
+endfunction()
+
+# Once every program's sets are known: one precompiled header for each set
+# of options that enough sources share.
+function(project_make_test_pchs)
+  get_property(keys GLOBAL PROPERTY PROJECT_TEST_PCH_KEYS)
+  foreach(id IN LISTS keys)
+    get_property(total GLOBAL PROPERTY PROJECT_TEST_PCH_SOURCES_${id})
+    if(total LESS PROJECT_TEST_PCH_MIN_SOURCES)
       continue()
     endif()
-    target_precompile_headers(${set} REUSE_FROM project_test_pch)
+    get_property(options GLOBAL PROPERTY PROJECT_TEST_PCH_OPTIONS_${id})
+    get_property(windows GLOBAL PROPERTY PROJECT_TEST_PCH_WINDOWS_${id})
+    get_property(first GLOBAL PROPERTY PROJECT_TEST_PCH_FIRST_${id})
+    get_property(sets GLOBAL PROPERTY PROJECT_TEST_PCH_SETS_${id})
+    set(headers ${PROJECT_TEST_PCH_HEADERS})
+    if(windows)
+      list(PREPEND headers <windows.h>)
+    endif()
+    set(pch project_test_pch_${id})
+    add_library(${pch} OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(${pch} PUBLIC GTest::gtest GTest::gmock)
+    set_target_properties(${pch} PROPERTIES COMPILE_OPTIONS "${options}" UNITY_BUILD OFF)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      get_target_property(definitions ${first} COMPILE_DEFINITIONS)
+      if(NOT definitions)
+        set(definitions)
+      endif()
+      set_target_properties(${pch} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+    endif()
+    target_precompile_headers(${pch} PRIVATE ${headers})
+    foreach(set IN LISTS sets)
+      target_precompile_headers(${set} REUSE_FROM ${pch})
+    endforeach()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      project_clang_pch_sum(${pch} "${sets}")
+    endif()
+  endforeach()
+endfunction()
+
+# clang's precompiled header names the folders of the clone that made it,
+# so ccache, which hashes the header into every source that uses it, would
+# miss every test source in a fresh clone elsewhere. With
+# pch_external_checksum ccache hashes <header>.sum instead when it exists:
+# written here from what the header was made of (each file it read, by its
+# content, and the compiler), the same in every clone. The header is made
+# without time stamps, and the sources name only the header file (its
+# source-tree name behind -Xclang would be this clone's absolute path).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PROJECT_TEST_PCH)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+endif()
+
+function(project_clang_pch_sum pch sets)
+  target_compile_options(${pch} PRIVATE -Xclang -fno-pch-timestamp)
+  set(file ${CMAKE_BINARY_DIR}/CMakeFiles/${pch}.dir/cmake_pch.hxx.pch)
+  add_custom_command(OUTPUT ${file}.sum
+    COMMAND ${CMAKE_COMMAND} -DPCH=${file} -DROOT=${CMAKE_SOURCE_DIR} -DCOMPILER=${CMAKE_CXX_COMPILER}
+            -DVERSION=${CMAKE_CXX_COMPILER_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/pch_sum.cmake
+    DEPENDS ${file} ${pch} ${CMAKE_SOURCE_DIR}/cmake/pch_sum.cmake
+    COMMENT "Summing ${pch}" VERBATIM)
+  add_custom_target(${pch}_sum DEPENDS ${file}.sum)
+  foreach(set IN LISTS sets)
+    add_dependencies(${set} ${pch}_sum)
   endforeach()
 endfunction()
 
@@ -232,6 +340,7 @@ function(project_finish_tests)
       set_tests_properties(tests_${subsystem}_sets PROPERTIES LABELS wine TIMEOUT 60 FIXTURES_REQUIRED wine)
     endif()
   endforeach()
+  project_make_test_pchs()
 
   get_property(fuzzers GLOBAL PROPERTY PROJECT_FUZZ_TARGETS)
   list(LENGTH fuzzers count)

@@ -32,8 +32,9 @@ std::vector<std::string> Split(const std::string& text, char separator = ',') {
   return parts;
 }
 
-// True when `file` (as the compiler saw it: absolute, or relative to the
-// build folder) names the source-root-relative `source`.
+// True when `file` (as the compiler saw it: relative to the source root, as
+// the build maps it, or absolute, or relative to the build folder) names the
+// source-root-relative `source`.
 bool SameSource(std::string file, const std::string& source) {
   for (char& c : file) {
     if (c == '\\') c = '/';

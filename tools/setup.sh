@@ -3,7 +3,7 @@
 # no i386 architecture and no wine32 (this kernel cannot run 32-bit code).
 set -eu
 packages=(
-  cmake ccache g++ clang-14 libclang-rt-14-dev googletest libbenchmark-dev libjpeg62-turbo-dev
+  cmake ninja-build ccache g++ clang-14 libclang-rt-14-dev googletest libbenchmark-dev libjpeg62-turbo-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   wine64 fonts-wine fonts-liberation xvfb x11-utils imagemagick
   libjpeg-tools libjpeg-turbo-progs libtiff-tools python3 python3-pil

@@ -28,7 +28,14 @@ export CCACHE_NOHASHDIR=1
 
 for preset in "${presets[@]}"; do
   echo "== build $preset (at ${SECONDS}s)"
-  cmake --preset "$preset" >/dev/null
+  # A tree that another generator made (before the presets named Ninja)
+  # is configured afresh: CMake refuses to switch generators in place.
+  fresh=()
+  if [ -f "build/$preset/CMakeCache.txt" ] &&
+     ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "build/$preset/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  cmake --preset "$preset" "${fresh[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 
