@@ -291,11 +291,12 @@ endfunction()
 # clang's precompiled header names the folders of the clone that made it,
 # so ccache, which hashes the header into every source that uses it, would
 # miss every test source in a fresh clone elsewhere. With
-# pch_external_checksum ccache hashes <header>.sum instead when it exists:
-# written here from what the header was made of (each file it read, by its
-# content, and the compiler), the same in every clone. The header is made
-# without time stamps, and the sources name only the header file (its
-# source-tree name behind -Xclang would be this clone's absolute path).
+# pch_external_checksum (CCACHE_PCH_EXTSUM, set with the launcher) ccache
+# hashes <header>.sum instead when it exists: written here from what the
+# header was made of (each file it read, by its content, and the compiler),
+# the same in every clone. The header is made without time stamps, and the
+# sources are given only the precompiled file (CMake would also pass the
+# header's own name behind -Xclang, where ccache cannot make it relative).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND PROJECT_TEST_PCH)
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
 endif()
