@@ -1,8 +1,8 @@
 // The tray agent's entry point.
 #include <windows.h>
 
-#include "monitor/tray/app/log/tray_log.h"
 #include "monitor/tray/app/tray_icon_app.h"
+#include "monitor/tray/log/tray_log.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
   quillon::TrayLogInit(quillon::TrayLogDefaultPath(), L"K_SIC");

@@ -13,7 +13,7 @@
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/tray/entry/command_file.h"
-#include "monitor/tray/app/log/tray_log.h"
+#include "monitor/tray/log/tray_log.h"
 
 namespace quillon {
 

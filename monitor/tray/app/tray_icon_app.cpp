@@ -6,7 +6,7 @@
 #include "monitor/core/registry/redir_library.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/tray/entry/command_file.h"
-#include "monitor/tray/app/log/tray_log.h"
+#include "monitor/tray/log/tray_log.h"
 
 namespace quillon {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/tray_command_line_info.h"
-#include "monitor/tray/icon/main_frame.h"
+#include "monitor/tray/entry/command_file.h"
+#include "monitor/tray/frame/main_frame.h"
 
 namespace quillon {
 

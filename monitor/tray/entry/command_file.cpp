@@ -9,7 +9,7 @@
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
-#include "monitor/tray/app/log/tray_log.h"
+#include "monitor/tray/log/tray_log.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "monitor/tray/icon/main_frame.h"
+#include "monitor/tray/frame/main_frame.h"
 #include "testing/harness/window/window_capture.h"
 
 namespace quillon_test {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "monitor/core/launch/launch_param_file.h"
-#include "monitor/tray/entry/command_file.h"
 #include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/app/tray_command_line_info.h"
+#include "monitor/tray/entry/command_file.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace quillon {

@@ -17,9 +17,9 @@
 #include "monitor/core/targets/target_records.h"
 #include "monitor/core/window_table/map_printer_entry.h"
 #include "monitor/core/window_table/window_table.h"
-#include "monitor/tray/app/log/tray_log.h"
 #include "monitor/tray/app/tests/agent_process.h"
 #include "monitor/tray/app/tray_icon_app.h"
+#include "monitor/tray/log/tray_log.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/test_support.h"
 

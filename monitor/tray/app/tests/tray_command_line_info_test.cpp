@@ -4,8 +4,8 @@
 #include <string>
 
 #include "monitor/core/launch/launch_params.h"
-#include "monitor/tray/app/log/tray_log.h"
 #include "monitor/tray/app/tray_command_line_info.h"
+#include "monitor/tray/log/tray_log.h"
 
 namespace quillon {
 namespace {
