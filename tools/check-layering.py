@@ -44,8 +44,9 @@ RULES = {
     # core, never one another; core never includes them.
     "monitor/resources": [],
     "monitor/core": ["common", "monitor/resources"],
-    # pellark's export layer is where its windows are handed to the core.
-    "monitor/core/dll": ["common", "monitor/core", "monitor/resources", "monitor/ui"],
+    # pellark's export layer stands above core and ui: it is where the windows
+    # are handed to the core. Nothing includes it.
+    "monitor/dll": ["common", "monitor/core", "monitor/resources", "monitor/ui"],
     "monitor/ui": ["common", "monitor/core", "monitor/resources", "ui/controls"],
     "monitor/tray": ["common", "monitor/core", "monitor/resources"],
     "monitor/query64": ["common", "monitor/core"],
@@ -57,6 +58,18 @@ RULES = {
 # Folders below a deliverable that hold its tests, fuzz targets, benchmarks.
 TEST_FOLDERS = {"tests", "fuzz", "bench"}
 TEST_ROOTS = ["testing"]
+
+# Arrows that no rule and no listed exception may open, whatever folder below
+# the source asks for it: (source folder, include root).
+NEVER = [
+    ("monitor/core", "monitor/ui"),
+    ("monitor/core", "monitor/tray"),
+    ("monitor/core", "monitor/query64"),
+    ("monitor/core", "monitor/dll"),
+    ("monitor/ui", "monitor/dll"),
+    ("monitor/tray", "monitor/dll"),
+    ("monitor/query64", "monitor/dll"),
+]
 
 # Known arrows that still run upward: (source folder, include root, why).
 # Each is someone's open move; remove the line with the move.
@@ -132,13 +145,27 @@ def code_folder(path):
     return "/".join(p for p in path.split("/")[:-1] if p not in TEST_FOLDERS)
 
 
+def never_opened():
+    """Rules and exceptions that open an arrow NEVER forbids."""
+    found = []
+    for source, root in NEVER:
+        for folder, stands_on in RULES.items():
+            for allowed in stands_on:
+                if under(folder, source) and (under(allowed, root) or under(root, allowed)):
+                    found.append(f"rule {folder} stands on {allowed}: {source} never includes {root}")
+        for e in EXCEPTIONS:
+            if under(e[0], source) and (under(e[1], root) or under(root, e[1])):
+                found.append(f"exception {e[0]} -> {e[1]}: {source} never includes {root}")
+    return found
+
+
 def main(argv):
     show = "--arrows" in argv
     args = [a for a in argv if not a.startswith("--")]
     repo = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     roots = {folder.split("/")[0] for folder in RULES}
 
-    violations = []
+    violations = never_opened()
     allowed_arrows = Counter()
     used_exceptions = Counter()
     folder_arrows = {}

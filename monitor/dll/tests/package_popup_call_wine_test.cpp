@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/core/dll/package_popup_ports.h"
+#include "monitor/dll/package_popup_ports.h"
 #include "monitor/core/ordering/ordering_shell.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/monitoring_target.h"

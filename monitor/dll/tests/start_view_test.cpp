@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/dll/start_view.h"
+#include "monitor/dll/start_view.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"

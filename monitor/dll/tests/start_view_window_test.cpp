@@ -17,7 +17,7 @@
 #include "common/win32/resource_string.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/dll/start_view.h"
+#include "monitor/dll/start_view.h"
 #include "monitor/core/handover/handover_values.h"
 #include "monitor/core/progress/tests/progress_world.h"
 #include "monitor/core/registry/registry_key.h"
