@@ -80,23 +80,24 @@ common::SeamSlot<PackageUrlOpener>& PackageUrlOpenerSeam() {
   return slot;
 }
 
-// ---- CMainFrameBase ----------------------------------------------------------
+// ---- CPackagePopupBase ------------------------------------------------------------
 
-CMainFrameBase::CMainFrameBase(UINT templateId, const InkPackageContext& context, const PackagePopupFields& fields)
+CPackagePopupBase::CPackagePopupBase(UINT templateId, const InkPackageContext& context,
+                                     const PackagePopupFields& fields)
     : CBaseLoopDlg(templateId, nullptr), context_(context), fields_(fields) {
   hInstance = context.resources;
 }
 
-const CMainFrameBase::TextRow* CMainFrameBase::Texts() const { return kTextsV1; }
+const CPackagePopupBase::TextRow* CPackagePopupBase::Texts() const { return kTextsV1; }
 
-bool CMainFrameBase::ReadColourWord(std::wstring& word) const {
+bool CPackagePopupBase::ReadColourWord(std::wstring& word) const {
   CRedirRegKey key(HKEY_CURRENT_USER, PackageInkKey(context_.printerKey, fields_.inkNumber).c_str(), false, KEY_READ);
   if (!key.IsOpen()) return false;
   word = key.QueryStringValue(L"Color", L"BK", 64 * sizeof(wchar_t));
   return true;
 }
 
-BOOL CMainFrameBase::OnInitDialog() {
+BOOL CPackagePopupBase::OnInitDialog() {
   if (!SelectInkInfo()) {
     EndLoopDialog(IDCANCEL);
     return TRUE;
@@ -119,7 +120,7 @@ BOOL CMainFrameBase::OnInitDialog() {
   return TRUE;
 }
 
-void CMainFrameBase::OnClose() {
+void CPackagePopupBase::OnClose() {
   if (::IsDlgButtonChecked(hWnd, IDC_PACKAGE_NO_MORE) == BST_CHECKED) {
     CRedirRegKey key(HKEY_CURRENT_USER, PackageInkKey(context_.printerKey, fields_.inkNumber).c_str(), true,
                      KEY_ALL_ACCESS);
@@ -128,9 +129,9 @@ void CMainFrameBase::OnClose() {
   EndLoopDialog(IDOK);
 }
 
-void CMainFrameBase::OnCancel() { EndLoopDialog(IDCANCEL); }
+void CPackagePopupBase::OnCancel() { EndLoopDialog(IDCANCEL); }
 
-void CMainFrameBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
+void CPackagePopupBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlID != IDC_PACKAGE_PICTURE || bitmapId_ == 0) return;
   PackagePicture picture;
   if (!FindPicture(context_.bitmaps, bitmapId_, picture)) return;
@@ -149,7 +150,7 @@ void CMainFrameBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (old) ::SelectPalette(item.hDC, old, FALSE);
 }
 
-void CMainFrameBase::PrintWithConfirmation(const wchar_t* traceName, std::initializer_list<int> buttons) {
+void CPackagePopupBase::PrintWithConfirmation(const wchar_t* traceName, std::initializer_list<int> buttons) {
   CTraceScope trace(traceName);
   trace.Printf(L"%ls() : start\n", traceName);
   for (int id : buttons) ::EnableWindow(::GetDlgItem(hWnd, id), FALSE);
@@ -160,7 +161,7 @@ void CMainFrameBase::PrintWithConfirmation(const wchar_t* traceName, std::initia
   }
 }
 
-void CMainFrameBase::OnPrintImageType1_2() {
+void CPackagePopupBase::OnPrintImageType1_2() {
   CTraceScope trace(L"CMainFrameBase::OnPrintImageType1_2");
   if (!context_.bitmaps) {
     trace.Printf(L"error : hInst == NULL\n");
@@ -233,7 +234,7 @@ void CMainFrameBase::OnPrintImageType1_2() {
   ::DeleteDC(dc);
 }
 
-INT_PTR CMainFrameBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CPackagePopupBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       return OnInitDialog();
@@ -266,11 +267,12 @@ INT_PTR CMainFrameBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 // ---- The two versions -----------------------------------------------------------
+// The trace lines keep the class names the log has always shown.
 
-CMainFrame::CMainFrame(const InkPackageContext& context, const PackagePopupFields& fields)
-    : CMainFrameBase(IDD_PACKAGE_POPUP, context, fields) {}
+CPackagePopupV1::CPackagePopupV1(const InkPackageContext& context, const PackagePopupFields& fields)
+    : CPackagePopupBase(IDD_PACKAGE_POPUP, context, fields) {}
 
-bool CMainFrame::SelectInkInfo() {
+bool CPackagePopupV1::SelectInkInfo() {
   CTraceScope trace(L"CMainFrame::SelectInkInfo() : start");
   std::wstring word;
   if (!ReadColourWord(word)) return false;
@@ -280,16 +282,16 @@ bool CMainFrame::SelectInkInfo() {
   return true;
 }
 
-void CMainFrame::OnPrintImage() {
+void CPackagePopupV1::OnPrintImage() {
   PrintWithConfirmation(L"CMainFrame::OnPrintImage", {IDC_PACKAGE_PRINT, IDC_PACKAGE_CLOSE});
 }
 
-CMainFrame2::CMainFrame2(const InkPackageContext& context, const PackagePopupFields& fields)
-    : CMainFrameBase(IDD_PACKAGE_POPUP2, context, fields) {}
+CPackagePopupV2::CPackagePopupV2(const InkPackageContext& context, const PackagePopupFields& fields)
+    : CPackagePopupBase(IDD_PACKAGE_POPUP2, context, fields) {}
 
-const CMainFrameBase::TextRow* CMainFrame2::Texts() const { return kTextsV2; }
+const CPackagePopupBase::TextRow* CPackagePopupV2::Texts() const { return kTextsV2; }
 
-bool CMainFrame2::SelectInkInfo() {
+bool CPackagePopupV2::SelectInkInfo() {
   CTraceScope trace(L"CMainFrame2::SelectInkInfo() : start");
   std::wstring word;
   if (!ReadColourWord(word)) return false;
@@ -334,23 +336,23 @@ bool CMainFrame2::SelectInkInfo() {
   return true;
 }
 
-void CMainFrame2::OnPrintImage() {
+void CPackagePopupV2::OnPrintImage() {
   PrintWithConfirmation(L"CMainFrame2::OnPrintImage", {IDC_PACKAGE_PRINT, IDC_PACKAGE_CLOSE, IDC_PACKAGE_ORDER});
 }
 
-bool CMainFrame2::OnExtraCommand(int id) {
+bool CPackagePopupV2::OnExtraCommand(int id) {
   if (id != IDC_PACKAGE_ORDER) return false;
   OnOpenUrl();
   return true;
 }
 
-std::wstring CMainFrame2::OrderUrl() const {
+std::wstring CPackagePopupV2::OrderUrl() const {
   std::wstring url;
   FormatPackageUrl(fields_.urlTemplate, fields_.modelId, inkText_, fields_.siteNumber, url);
   return url;
 }
 
-void CMainFrame2::OnOpenUrl() {
+void CPackagePopupV2::OnOpenUrl() {
   CTraceScope trace(L"CMainFrame2::OnOpenUrl() : start");
   const std::wstring url = OrderUrl();
   trace.Printf(L"URL = %ls\n", url.c_str());
