@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails on an include arrow that runs upward.
+"""Fails on an include arrow that runs upward, and on a call that only a
+seam may make found outside it.
 
 Every source file (C++, assembly, resource scripts) is checked against the
 rule of the most specific folder it lies in: the include roots that folder may
@@ -9,6 +10,9 @@ EXCEPTIONS, each with the reason it is still there. Two folders whose code
 includes each other are a violation too (MUTUAL_EXCEPTIONS lists known pairs).
 
     python3 tools/check-layering.py [--arrows] [repo]
+
+SEAM_CALLS lists, per part of the tree, the outside calls that only its
+seam's folder makes (tests and testing/ excepted).
 
 --arrows also prints every allowed cross-folder arrow with its count, and the
 listed exceptions that still match, to see the graph before and after a move.
@@ -85,6 +89,14 @@ MUTUAL_EXCEPTIONS = [
      "options.cpp reuses the split start of the build step; the build step fills fv_state.h"),
 ]
 
+# Calls that only one folder makes: (where the rule holds, the seam's folder,
+# the calls, each also in its A and W forms).
+SEAM_CALLS = [
+    ("monitor", "monitor/core/spooler",
+     ["OpenPrinter", "ClosePrinter", "GetPrinter", "GetPrinterDriver", "EnumPrinters", "EnumPrinterDrivers",
+      "EnumJobs", "GetJob", "SetJob", "CreateDC"]),
+]
+
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp", ".S", ".rc")
 SKIP_DIRS = {".git"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
@@ -140,6 +152,26 @@ def includes(repo, path, roots):
                 yield number, local
 
 
+STRING_OR_COMMENT = re.compile(r'L?"(?:[^"\\\n]|\\.)*"|//.*$')
+
+
+def seam_calls(repo, path):
+    """Calls of SEAM_CALLS that path makes outside their seam: (line, call, seam)."""
+    if in_test_folder(path) or under(path, "testing"):
+        return
+    rules = [(seam, re.compile(r"\b(" + "|".join(calls) + r")[AW]?\s*\("))
+             for where, seam, calls in SEAM_CALLS if under(path, where) and not under(path, seam)]
+    if not rules:
+        return
+    with open(os.path.join(repo, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            code = STRING_OR_COMMENT.sub("", line)
+            for seam, call in rules:
+                m = call.search(code)
+                if m:
+                    yield number, m.group(0).rstrip("( "), seam
+
+
 def code_folder(path):
     """The folder of a file, its tests/fuzz/bench counted as the folder's own."""
     return "/".join(p for p in path.split("/")[:-1] if p not in TEST_FOLDERS)
@@ -174,6 +206,8 @@ def main(argv):
         if folder is None:
             violations.append(f"{path}: no layering rule covers this folder (add one to RULES)")
             continue
+        for number, call, seam in seam_calls(repo, path):
+            violations.append(f"{path}:{number}: calls {call}, which only {seam} calls")
         allowed = [folder] + RULES[folder]
         if in_test_folder(path):
             allowed += TEST_ROOTS
@@ -213,7 +247,7 @@ def main(argv):
     for v in violations:
         print(v)
     if violations:
-        print(f"layering: {len(violations)} upward include arrow(s) or stale exception(s)")
+        print(f"layering: {len(violations)} upward include arrow(s), call(s) outside their seam or stale exception(s)")
         return 1
     return 0
 

@@ -118,6 +118,38 @@ class LayeringTest(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("never includes monitor/ui", out)
 
+    def test_spooler_calls_outside_their_seam_fail(self):
+        rows = [
+            ("popup opens a printer", "monitor/ui/dialogs/p/w.cpp", "  if (::OpenPrinterW(name, &h, nullptr)) {", "OpenPrinterW"),
+            ("popup reads a record", "monitor/ui/dialogs/p/w.cpp", "::GetPrinterW(h, level, nullptr, 0, &n);", "GetPrinterW"),
+            ("raw printer DC", "monitor/ui/dialogs/p/w.cpp", "HDC dc = ::CreateDCW(nullptr, name, nullptr, mode);", "CreateDCW"),
+            ("job listing", "monitor/core/progress/p.cpp", "  ::EnumJobsW (h, 0, 2, 1, nullptr, 0, &n, &r);", "EnumJobsW"),
+            ("job record", "monitor/core/status_platform/s.cpp", "GetJobW(h, id, 1, nullptr, 0, &n);", "GetJobW"),
+            ("8-bit form in the tray", "monitor/tray/app/a.cpp", "GetPrinterA(h, 2, b, n, &n);", "GetPrinterA"),
+            ("plain name in query64", "monitor/query64/client/c.cpp", "SetJob(h, id, 0, nullptr, 1);", "SetJob"),
+        ]
+        for name, source, line, call in rows:
+            with self.subTest(name):
+                code, out = run({source: line + "\n"})
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"{source}:1: calls {call}, which only monitor/core/spooler calls", out)
+
+    def test_spooler_calls_in_their_seam_or_named_only_pass(self):
+        rows = [
+            ("the seam itself", "monitor/core/spooler/printer_open.cpp", "::OpenPrinterW(n, &h, d);"),
+            ("a test", "monitor/ui/dialogs/p/tests/t.cpp", "::OpenPrinterW(n, &h, nullptr);"),
+            ("the test harness", "testing/fixtures/printers/p.h", "::ClosePrinter(h);"),
+            ("a trace text", "monitor/core/progress/p.cpp", 'trace.Printf(L"hPrinter = %x, by OpenPrinter()\\n", h);'),
+            ("a comment", "monitor/core/progress/p.cpp", "return n;  // as EnumJobsW() answered"),
+            ("a longer name", "monitor/core/progress/p.cpp", "if (GetPrinterDriverName(printer, driver)) {"),
+            ("a name ending in one", "monitor/core/progress/p.cpp", "ids = ListJobIds(h, 2); OnGetJob(h);"),
+            ("outside the monitoring side", "render/backend/a.cpp", "HDC dc = ::CreateDCW(L\"DISPLAY\", 0, 0, 0);"),
+        ]
+        for name, source, line in rows:
+            with self.subTest(name):
+                code, out = run({source: line + "\n"})
+                self.assertEqual(code, 0, out)
+
     def test_folders_including_each_other_fail(self):
         files = {"render/passes/a/x.cpp": inc("render/passes/b/y.h"), "render/passes/b/y.h": "",
                  "render/passes/b/z.cpp": inc("render/passes/a/w.h"), "render/passes/a/w.h": ""}

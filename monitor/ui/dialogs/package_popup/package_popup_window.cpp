@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include <shellapi.h>
-#include <winspool.h>
 
 #include <vector>
 
 #include "common/win32/gdi.h"
 #include "common/win32/resource_string.h"
 #include "monitor/core/registry/redir_reg_key.h"
+#include "monitor/core/spooler/printer_page.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/package_popup/package_popup_dialog.h"
@@ -63,6 +64,21 @@ common::UniqueGdiObject MakePalette(const PackagePicture& picture) {
     palette->palPalEntry[i].peFlags = 0;
   }
   return common::UniqueGdiObject(::CreatePalette(palette));
+}
+
+// Draws the picture on the printer's page, scaled from the resolution of the
+// screen it is shown on (its control's) to the printer's.
+void DrawPrintedPicture(HWND control, HDC dc, const PackagePicture& picture) {
+  HDC screen = ::GetDC(control);
+  const int screenX = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  const int screenY = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(control, screen);
+  const PrintPlacement place = PlacePrintedPicture(picture.layout.width, picture.layout.height,
+                                                   ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
+                                                   screenX, screenY);
+  ::StretchDIBits(dc, place.x, place.y, place.width, place.height, 0, 0, picture.layout.width, picture.layout.height,
+                  picture.bytes + picture.layout.pixelOffset, reinterpret_cast<const BITMAPINFO*>(picture.bytes),
+                  DIB_RGB_COLORS, SRCCOPY);
 }
 
 class ShellPackageUrlOpener : public PackageUrlOpener {
@@ -178,60 +194,34 @@ void CPackagePopupBase::OnPrintImageType1_2() {
   PackagePicture picture;
   if (!FindPicture(context_.bitmaps, bitmapId_, picture)) return;
 
-  std::vector<uint8_t> devMode;
-  HANDLE printer = nullptr;
-  if (::OpenPrinterW(const_cast<wchar_t*>(fields_.printer.c_str()), &printer, nullptr) && printer) {
-    for (DWORD level : {9u, 8u, 2u}) {
-      DWORD needed = 0;
-      ::GetPrinterW(printer, level, nullptr, 0, &needed);
-      if (needed == 0) continue;
-      std::vector<uint8_t> buffer(needed);
-      if (!::GetPrinterW(printer, level, buffer.data(), needed, &needed)) continue;
-      const DEVMODEW* mode = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode
-                                        : reinterpret_cast<PRINTER_INFO_9W*>(buffer.data())->pDevMode;
-      if (!mode) continue;
-      const size_t bytes = size_t{mode->dmSize} + mode->dmDriverExtra;
-      const auto* start = reinterpret_cast<const uint8_t*>(mode);
-      if (start < buffer.data() || start + bytes > buffer.data() + buffer.size()) continue;
-      devMode.assign(start, start + bytes);
-      break;
-    }
-    ::ClosePrinter(printer);
-  }
+  const std::vector<unsigned char> devMode = ReadPrinterDevMode(fields_.printer);
   if (devMode.empty()) {
     trace.Printf(L"Failed to get DEVMODE\n");
     return;
   }
-  HDC dc = ::CreateDCW(nullptr, fields_.printer.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(devMode.data()));
-  if (!dc) {
-    trace.Printf(L"::CreateDC failed\n");
-    return;
-  }
   wchar_t caption[128] = {};
   ::GetWindowTextW(hWnd, caption, 128);
-  DOCINFOW doc{};
-  doc.cbSize = sizeof doc;
-  doc.lpszDocName = caption;
-  int ret = ::StartDocW(dc, &doc);
-  trace.Printf(L"StartDoc : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  ret = ::StartPage(dc);
-  trace.Printf(L"StartPage : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  HWND control = ::GetDlgItem(hWnd, IDC_PACKAGE_PICTURE);
-  HDC screen = ::GetDC(control);
-  const int screenX = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  const int screenY = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(control, screen);
-  const PrintPlacement place = PlacePrintedPicture(picture.layout.width, picture.layout.height,
-                                                   ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
-                                                   screenX, screenY);
-  ::StretchDIBits(dc, place.x, place.y, place.width, place.height, 0, 0, picture.layout.width, picture.layout.height,
-                  picture.bytes + picture.layout.pixelOffset, reinterpret_cast<const BITMAPINFO*>(picture.bytes),
-                  DIB_RGB_COLORS, SRCCOPY);
-  ret = ::EndPage(dc);
-  trace.Printf(L"EndPage : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  ret = ::EndDoc(dc);
-  trace.Printf(L"EndDoc : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  ::DeleteDC(dc);
+  const bool dcMade = PrintOnePage(
+      fields_.printer, devMode, caption,
+      [&](HDC dc) { DrawPrintedPicture(::GetDlgItem(hWnd, IDC_PACKAGE_PICTURE), dc, picture); },
+      [&](PrintStepName name, const PrintStep& step) {
+        const int error = static_cast<int>(step.lastError);
+        switch (name) {
+          case PrintStepName::kStartDoc:
+            trace.Printf(L"StartDoc : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+          case PrintStepName::kStartPage:
+            trace.Printf(L"StartPage : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+          case PrintStepName::kEndPage:
+            trace.Printf(L"EndPage : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+          case PrintStepName::kEndDoc:
+            trace.Printf(L"EndDoc : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+        }
+      });
+  if (!dcMade) trace.Printf(L"::CreateDC failed\n");
 }
 
 INT_PTR CPackagePopupBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
