@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails on an include arrow that runs upward.
+"""Fails on an include arrow that runs upward, and on a call that only a
+seam may make found outside it.
 
 Every source file (C++, assembly, resource scripts) is checked against the
 rule of the most specific folder it lies in: the include roots that folder may
@@ -9,6 +10,9 @@ EXCEPTIONS, each with the reason it is still there. Two folders whose code
 includes each other are a violation too (MUTUAL_EXCEPTIONS lists known pairs).
 
     python3 tools/check-layering.py [--arrows] [repo]
+
+SEAM_CALLS lists, per part of the tree, the outside calls that only its
+seam's folder makes (tests and testing/ excepted).
 
 --arrows also prints every allowed cross-folder arrow with its count, and the
 listed exceptions that still match, to see the graph before and after a move.
@@ -44,8 +48,9 @@ RULES = {
     # core, never one another; core never includes them.
     "monitor/resources": [],
     "monitor/core": ["common", "monitor/resources"],
-    # pellark's export layer is where its windows are handed to the core.
-    "monitor/core/dll": ["common", "monitor/core", "monitor/resources", "monitor/ui"],
+    # pellark's export layer stands above core and ui: it is where the windows
+    # are handed to the core. Nothing includes it.
+    "monitor/dll": ["common", "monitor/core", "monitor/resources", "monitor/ui"],
     "monitor/ui": ["common", "monitor/core", "monitor/resources", "ui/controls"],
     "monitor/tray": ["common", "monitor/core", "monitor/resources"],
     "monitor/query64": ["common", "monitor/core"],
@@ -57,6 +62,18 @@ RULES = {
 # Folders below a deliverable that hold its tests, fuzz targets, benchmarks.
 TEST_FOLDERS = {"tests", "fuzz", "bench"}
 TEST_ROOTS = ["testing"]
+
+# Arrows that no rule and no listed exception may open, whatever folder below
+# the source asks for it: (source folder, include root).
+NEVER = [
+    ("monitor/core", "monitor/ui"),
+    ("monitor/core", "monitor/tray"),
+    ("monitor/core", "monitor/query64"),
+    ("monitor/core", "monitor/dll"),
+    ("monitor/ui", "monitor/dll"),
+    ("monitor/tray", "monitor/dll"),
+    ("monitor/query64", "monitor/dll"),
+]
 
 # Known arrows that still run upward: (source folder, include root, why).
 # Each is someone's open move; remove the line with the move.
@@ -70,6 +87,14 @@ MUTUAL_EXCEPTIONS = [
      "the set-up fills the planner's rings and feed programs; the planner reads init_state.h"),
     ("render/passes/build", "render/passes/state",
      "options.cpp reuses the split start of the build step; the build step fills fv_state.h"),
+]
+
+# Calls that only one folder makes: (where the rule holds, the seam's folder,
+# the calls, each also in its A and W forms).
+SEAM_CALLS = [
+    ("monitor", "monitor/core/spooler",
+     ["OpenPrinter", "ClosePrinter", "GetPrinter", "GetPrinterDriver", "EnumPrinters", "EnumPrinterDrivers",
+      "EnumJobs", "GetJob", "SetJob", "CreateDC"]),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp", ".S", ".rc")
@@ -127,9 +152,43 @@ def includes(repo, path, roots):
                 yield number, local
 
 
+STRING_OR_COMMENT = re.compile(r'L?"(?:[^"\\\n]|\\.)*"|//.*$')
+
+
+def seam_calls(repo, path):
+    """Calls of SEAM_CALLS that path makes outside their seam: (line, call, seam)."""
+    if in_test_folder(path) or under(path, "testing"):
+        return
+    rules = [(seam, re.compile(r"\b(" + "|".join(calls) + r")[AW]?\s*\("))
+             for where, seam, calls in SEAM_CALLS if under(path, where) and not under(path, seam)]
+    if not rules:
+        return
+    with open(os.path.join(repo, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            code = STRING_OR_COMMENT.sub("", line)
+            for seam, call in rules:
+                m = call.search(code)
+                if m:
+                    yield number, m.group(0).rstrip("( "), seam
+
+
 def code_folder(path):
     """The folder of a file, its tests/fuzz/bench counted as the folder's own."""
     return "/".join(p for p in path.split("/")[:-1] if p not in TEST_FOLDERS)
+
+
+def never_opened():
+    """Rules and exceptions that open an arrow NEVER forbids."""
+    found = []
+    for source, root in NEVER:
+        for folder, stands_on in RULES.items():
+            for allowed in stands_on:
+                if under(folder, source) and (under(allowed, root) or under(root, allowed)):
+                    found.append(f"rule {folder} stands on {allowed}: {source} never includes {root}")
+        for e in EXCEPTIONS:
+            if under(e[0], source) and (under(e[1], root) or under(root, e[1])):
+                found.append(f"exception {e[0]} -> {e[1]}: {source} never includes {root}")
+    return found
 
 
 def main(argv):
@@ -138,7 +197,7 @@ def main(argv):
     repo = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     roots = {folder.split("/")[0] for folder in RULES}
 
-    violations = []
+    violations = never_opened()
     allowed_arrows = Counter()
     used_exceptions = Counter()
     folder_arrows = {}
@@ -147,6 +206,8 @@ def main(argv):
         if folder is None:
             violations.append(f"{path}: no layering rule covers this folder (add one to RULES)")
             continue
+        for number, call, seam in seam_calls(repo, path):
+            violations.append(f"{path}:{number}: calls {call}, which only {seam} calls")
         allowed = [folder] + RULES[folder]
         if in_test_folder(path):
             allowed += TEST_ROOTS
@@ -186,7 +247,7 @@ def main(argv):
     for v in violations:
         print(v)
     if violations:
-        print(f"layering: {len(violations)} upward include arrow(s) or stale exception(s)")
+        print(f"layering: {len(violations)} upward include arrow(s), call(s) outside their seam or stale exception(s)")
         return 1
     return 0
 

@@ -1,7 +1,7 @@
 // Owners of GDI objects: pens, brushes, bitmaps, fonts and palettes deleted
-// when they go, memory DCs deleted, objects selected into a DC put back, and
-// an off-screen canvas for double-buffered painting. Closing keeps the
-// thread's last error, as every owner here does.
+// when they go, memory and printer DCs deleted, objects selected into a DC
+// put back, and an off-screen canvas for double-buffered painting. Closing
+// keeps the thread's last error, as every owner here does.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +22,8 @@ struct MemoryDcTraits {
   static void Close(HDC dc) { ::DeleteDC(dc); }
 };
 using UniqueMemoryDc = UniqueAny<HDC, MemoryDcTraits>;
+// A printer's DC made with CreateDC: deleted as a memory DC is.
+using UniquePrinterDc = UniqueAny<HDC, MemoryDcTraits>;
 
 // Selects an object into a DC for its scope.
 class ScopedSelect {

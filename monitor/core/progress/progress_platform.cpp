@@ -1,13 +1,13 @@
 #include "monitor/core/progress/progress_platform.h"
 
 #include <windows.h>
-#include <winspool.h>
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/dat_reader.h"
 #include "monitor/core/install/driver_data_file.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/install/printer_info.h"
+#include "monitor/core/spooler/printer_jobs.h"
 #include "monitor/core/spooler/printer_open.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -70,10 +70,7 @@ class Win32SpoolerJobs : public SpoolerJobs {
     trace.Printf(L"hPrinter = %x, dwLastError = %d, by OpenPrinter()\n",
                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle.get())), static_cast<int>(::GetLastError()));
     for (size_t i = 0; i < jobIds.size(); ++i) {
-      DWORD needed = 0;
-      ::SetLastError(ERROR_SUCCESS);
-      ::GetJobW(handle.get(), jobIds[i], 1, nullptr, 0, &needed);
-      sizes[i].needed = needed;
+      sizes[i].needed = JobRecordBytes(handle.get(), jobIds[i], 1);
       sizes[i].lastError = ::GetLastError();
     }
     return sizes;
@@ -81,36 +78,20 @@ class Win32SpoolerJobs : public SpoolerJobs {
 
   std::wstring JobDatatype(const std::wstring& printer, uint32_t jobId) override {
     UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kUse);
-    if (!handle) return std::wstring();
-    DWORD needed = 0;
-    ::GetJobW(handle.get(), jobId, 2, nullptr, 0, &needed);
-    if (needed < sizeof(JOB_INFO_2W)) return std::wstring();
-    std::vector<uint8_t> buffer(needed);
-    if (!::GetJobW(handle.get(), jobId, 2, buffer.data(), needed, &needed)) return std::wstring();
-    const auto* job = reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
-    return job->pDatatype ? std::wstring(job->pDatatype) : std::wstring();
+    std::wstring datatype;
+    if (!handle || !ReadJobDatatype(handle.get(), jobId, 2, datatype)) return std::wstring();
+    return datatype;
   }
 
   std::vector<uint32_t> FirstJobIds(const std::wstring& printer, uint32_t count) override {
-    std::vector<uint32_t> ids;
     UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kAdminister);
-    if (!handle || count == 0) return ids;
-    DWORD needed = 0;
-    DWORD returned = 0;
-    ::EnumJobsW(handle.get(), 0, count, 1, nullptr, 0, &needed, &returned);
-    if (needed < sizeof(JOB_INFO_1W)) return ids;
-    std::vector<uint8_t> buffer(needed);
-    if (!::EnumJobsW(handle.get(), 0, count, 1, buffer.data(), needed, &needed, &returned)) return ids;
-    // The spooler's count, bounded by what the buffer holds.
-    const size_t fits = buffer.size() / sizeof(JOB_INFO_1W);
-    const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
-    for (size_t i = 0; i < returned && i < fits && i < count; ++i) ids.push_back(jobs[i].JobId);
-    return ids;
+    if (!handle) return std::vector<uint32_t>();
+    return ListJobIds(handle.get(), count);
   }
 
   bool CancelJob(const std::wstring& printer, uint32_t jobId) override {
     UniquePrinter handle = OpenPrinterHandle(printer, PrinterAccess::kAdminister);
-    return handle && ::SetJobW(handle.get(), jobId, 0, nullptr, JOB_CONTROL_CANCEL) != FALSE;
+    return handle && CancelPrintJob(handle.get(), jobId);
   }
 };
 

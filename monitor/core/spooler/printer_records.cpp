@@ -3,6 +3,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace pellark {
 namespace {
@@ -44,6 +45,36 @@ SpoolerRead ReadPrinterDriverInfo3(const std::wstring& printerName, PrinterAcces
                              return ::GetPrinterDriverW(h, nullptr, 3, data, size, needed) != FALSE;
                            },
                            buffer);
+}
+
+std::vector<unsigned char> ReadPrinterDevMode(const std::wstring& printerName) {
+  std::vector<unsigned char> devMode;
+  const UniquePrinter printer = OpenPrinterHandle(printerName, PrinterAccess::kSpoolerDefault);
+  if (!printer) return devMode;
+  for (DWORD level : {9u, 8u, 2u}) {
+    DWORD needed = 0;
+    ::GetPrinterW(printer.get(), level, nullptr, 0, &needed);
+    if (needed == 0) continue;
+    // Levels 8 and 9 share one layout: the device mode pointer alone.
+    const size_t recordSize = level == 2 ? sizeof(PRINTER_INFO_2W) : sizeof(PRINTER_INFO_9W);
+    if (needed < recordSize) continue;
+    std::vector<unsigned char> buffer(needed);
+    if (!::GetPrinterW(printer.get(), level, buffer.data(), needed, &needed)) continue;
+    const DEVMODEW* mode = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode
+                                      : reinterpret_cast<PRINTER_INFO_9W*>(buffer.data())->pDevMode;
+    if (!mode) continue;
+    // The sizes are read only once they lie inside the record, and so must
+    // the whole device mode they give.
+    const auto* start = reinterpret_cast<const unsigned char*>(mode);
+    const unsigned char* end = buffer.data() + buffer.size();
+    const size_t sizesEnd = offsetof(DEVMODEW, dmDriverExtra) + sizeof(mode->dmDriverExtra);
+    if (start < buffer.data() || start > end || static_cast<size_t>(end - start) < sizesEnd) continue;
+    const size_t bytes = size_t{mode->dmSize} + mode->dmDriverExtra;
+    if (bytes < sizesEnd || bytes > static_cast<size_t>(end - start)) continue;
+    devMode.assign(start, start + bytes);
+    break;
+  }
+  return devMode;
 }
 
 bool EnumInstalledDrivers(DWORD level, std::vector<unsigned char>& buffer, DWORD& count) {

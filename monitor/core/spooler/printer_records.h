@@ -1,6 +1,6 @@
 // The spooler's records of one printer (GetPrinter and GetPrinterDriver
-// levels) and of the installed drivers (EnumPrinterDrivers), read once here
-// for the whole status library.
+// levels, its device mode) and of the installed drivers (EnumPrinterDrivers),
+// read once here for the whole status library.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +28,13 @@ SpoolerRead ReadPrinterInfo2(const std::wstring& printerName, PrinterAccess acce
                              std::vector<unsigned char>& buffer);
 SpoolerRead ReadPrinterDriverInfo3(const std::wstring& printerName, PrinterAccess access,
                                    std::vector<unsigned char>& buffer);
+
+// The printer's device mode, its public and private parts: the first of the
+// user's (level 9), the global one (level 8) and the printer's own (level 2)
+// that the spooler gives and that lies wholly inside the record it came in.
+// Empty when the printer does not open (with the spooler's default access)
+// or none of them is had.
+std::vector<unsigned char> ReadPrinterDevMode(const std::wstring& printerName);
 
 // A printer as the spooler's level-2 list names it.
 struct PrinterEntry {

@@ -9,6 +9,7 @@
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/install/language.h"
+#include "monitor/core/spooler/printer_jobs.h"
 #include "monitor/core/spooler/printer_open.h"
 #include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/status_platform/utility_types.h"
@@ -47,10 +48,7 @@ bool Win32StatusPlatform::SetupUtility() const { return GetMonitorContext().Sett
 int64_t Win32StatusPlatform::QueuedJobBytes() const {
   const UniquePrinter printer = OpenNamedPrinter(GetMonitorContext().BaseInfo().PrinterName);
   if (!printer.get()) return -1;
-  DWORD needed = 0;
-  DWORD returned = 0;
-  ::EnumJobsW(printer.get(), 0, 2, 1, nullptr, 0, &needed, &returned);
-  return needed;
+  return JobListBytes(printer.get(), 2);
 }
 
 void Win32StatusPlatform::Trace(const std::wstring& line) const {
@@ -119,14 +117,10 @@ int IsEMFSpool(uint32_t jobId, const wchar_t* printer, const wchar_t* port) {
   if (!name) return 0;
   const UniquePrinter handle = OpenNamedPrinter(name);
   if (!handle.get()) return 0;
-  DWORD needed = 0;
-  ::GetJobW(handle.get(), jobId, 1, nullptr, 0, &needed);
-  if (needed < sizeof(JOB_INFO_1W)) return 0;
-  std::vector<uint8_t> buffer(needed);
-  if (!::GetJobW(handle.get(), jobId, 1, buffer.data(), needed, &needed)) return 0;
-  const auto* job = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
-  const bool emf = job->pDatatype && ::CompareStringOrdinal(job->pDatatype, -1, L"EMF", -1, TRUE) == CSTR_EQUAL;
-  trace.Printf(L"DataType : %ls\n", job->pDatatype ? job->pDatatype : L"");
+  std::wstring datatype;
+  if (!ReadJobDatatype(handle.get(), jobId, 1, datatype)) return 0;
+  const bool emf = ::CompareStringOrdinal(datatype.c_str(), -1, L"EMF", -1, TRUE) == CSTR_EQUAL;
+  trace.Printf(L"DataType : %ls\n", datatype.c_str());
   trace.Printf(L"bEMFSpool : %d\n", emf ? 1 : 0);
   return emf ? 1 : 0;
 }

@@ -10,7 +10,6 @@
 #include "common/export_guard.h"
 #include "common/win32/named_mutex_lock.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/dll/export_frame.h"
 #include "monitor/core/names/kernel_object_name.h"
 #include "monitor/query64/api/ferrox_api.h"
 #include "monitor/query64/bridge/session_start.h"

@@ -138,15 +138,15 @@ int CallPackagePopUp(const std::wstring& printer, const std::wstring& driver, co
   trace.Printf(L"hDlgV2Rsrc(for resource) = %d\n", hasV2 ? 1 : 0);
   trace.Printf(L"hInkTblRsrc(for resource) = %d\n", hasTable ? 1 : 0);
 
-  std::unique_ptr<CMainFrameBase> popup;
+  std::unique_ptr<CPackagePopupBase> popup;
   if (!fields.siteNumber.empty() && !fields.urlTemplate.empty() && hasV2 && hasTable) {
     trace.Printf(L"Execute DURVAN Version 2\n");
     fields.statusWord = PackageStatusWord(inkStatus, 2);
-    popup = std::make_unique<CMainFrame2>(context, fields);
+    popup = std::make_unique<CPackagePopupV2>(context, fields);
   } else {
     trace.Printf(L"Execute DURVAN Version 1\n");
     fields.statusWord = PackageStatusWord(inkStatus, 1);
-    popup = std::make_unique<CMainFrame>(context, fields);
+    popup = std::make_unique<CPackagePopupV1>(context, fields);
   }
   popup->DoModal();
   return 0;

@@ -46,9 +46,11 @@ class PackageUrlOpener {
 };
 common::SeamSlot<PackageUrlOpener>& PackageUrlOpenerSeam();
 
-class CMainFrameBase : public CBaseLoopDlg {
+// What both versions of the popup share: the fields, the texts, the
+// picture and its printing. (The tray agent's main frame is another class.)
+class CPackagePopupBase : public CBaseLoopDlg {
  public:
-  CMainFrameBase(UINT templateId, const InkPackageContext& context, const PackagePopupFields& fields);
+  CPackagePopupBase(UINT templateId, const InkPackageContext& context, const PackagePopupFields& fields);
 
   INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   // Chooses the picture and the ink text; false when the ink's key is missing.
@@ -85,18 +87,22 @@ class CMainFrameBase : public CBaseLoopDlg {
   POINT offset_{};
 };
 
-class CMainFrame : public CMainFrameBase {
+// The first version (template IDD_PACKAGE_POPUP): print, close, do not
+// show again.
+class CPackagePopupV1 : public CPackagePopupBase {
  public:
-  CMainFrame(const InkPackageContext& context, const PackagePopupFields& fields);
+  CPackagePopupV1(const InkPackageContext& context, const PackagePopupFields& fields);
   bool SelectInkInfo() override;
 
  protected:
   void OnPrintImage() override;
 };
 
-class CMainFrame2 : public CMainFrameBase {
+// The second version (template IDD_PACKAGE_POPUP2), run when the ordering
+// service is set up: the first version's buttons and the ordering page.
+class CPackagePopupV2 : public CPackagePopupBase {
  public:
-  CMainFrame2(const InkPackageContext& context, const PackagePopupFields& fields);
+  CPackagePopupV2(const InkPackageContext& context, const PackagePopupFields& fields);
   bool SelectInkInfo() override;
   // The address the ordering button opens; empty when the template does
   // not take the values.

@@ -3,13 +3,14 @@
 #include <windows.h>
 
 #include <shellapi.h>
-#include <winspool.h>
 
 #include <vector>
 
 #include "common/win32/gdi.h"
 #include "common/win32/resource_string.h"
 #include "monitor/core/registry/redir_reg_key.h"
+#include "monitor/core/spooler/printer_page.h"
+#include "monitor/core/spooler/printer_records.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/package_popup/package_popup_dialog.h"
@@ -65,6 +66,21 @@ common::UniqueGdiObject MakePalette(const PackagePicture& picture) {
   return common::UniqueGdiObject(::CreatePalette(palette));
 }
 
+// Draws the picture on the printer's page, scaled from the resolution of the
+// screen it is shown on (its control's) to the printer's.
+void DrawPrintedPicture(HWND control, HDC dc, const PackagePicture& picture) {
+  HDC screen = ::GetDC(control);
+  const int screenX = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  const int screenY = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(control, screen);
+  const PrintPlacement place = PlacePrintedPicture(picture.layout.width, picture.layout.height,
+                                                   ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
+                                                   screenX, screenY);
+  ::StretchDIBits(dc, place.x, place.y, place.width, place.height, 0, 0, picture.layout.width, picture.layout.height,
+                  picture.bytes + picture.layout.pixelOffset, reinterpret_cast<const BITMAPINFO*>(picture.bytes),
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+
 class ShellPackageUrlOpener : public PackageUrlOpener {
  public:
   INT_PTR Open(HWND owner, const std::wstring& url) override {
@@ -80,23 +96,24 @@ common::SeamSlot<PackageUrlOpener>& PackageUrlOpenerSeam() {
   return slot;
 }
 
-// ---- CMainFrameBase ----------------------------------------------------------
+// ---- CPackagePopupBase ------------------------------------------------------------
 
-CMainFrameBase::CMainFrameBase(UINT templateId, const InkPackageContext& context, const PackagePopupFields& fields)
+CPackagePopupBase::CPackagePopupBase(UINT templateId, const InkPackageContext& context,
+                                     const PackagePopupFields& fields)
     : CBaseLoopDlg(templateId, nullptr), context_(context), fields_(fields) {
   hInstance = context.resources;
 }
 
-const CMainFrameBase::TextRow* CMainFrameBase::Texts() const { return kTextsV1; }
+const CPackagePopupBase::TextRow* CPackagePopupBase::Texts() const { return kTextsV1; }
 
-bool CMainFrameBase::ReadColourWord(std::wstring& word) const {
+bool CPackagePopupBase::ReadColourWord(std::wstring& word) const {
   CRedirRegKey key(HKEY_CURRENT_USER, PackageInkKey(context_.printerKey, fields_.inkNumber).c_str(), false, KEY_READ);
   if (!key.IsOpen()) return false;
   word = key.QueryStringValue(L"Color", L"BK", 64 * sizeof(wchar_t));
   return true;
 }
 
-BOOL CMainFrameBase::OnInitDialog() {
+BOOL CPackagePopupBase::OnInitDialog() {
   if (!SelectInkInfo()) {
     EndLoopDialog(IDCANCEL);
     return TRUE;
@@ -119,7 +136,7 @@ BOOL CMainFrameBase::OnInitDialog() {
   return TRUE;
 }
 
-void CMainFrameBase::OnClose() {
+void CPackagePopupBase::OnClose() {
   if (::IsDlgButtonChecked(hWnd, IDC_PACKAGE_NO_MORE) == BST_CHECKED) {
     CRedirRegKey key(HKEY_CURRENT_USER, PackageInkKey(context_.printerKey, fields_.inkNumber).c_str(), true,
                      KEY_ALL_ACCESS);
@@ -128,9 +145,9 @@ void CMainFrameBase::OnClose() {
   EndLoopDialog(IDOK);
 }
 
-void CMainFrameBase::OnCancel() { EndLoopDialog(IDCANCEL); }
+void CPackagePopupBase::OnCancel() { EndLoopDialog(IDCANCEL); }
 
-void CMainFrameBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
+void CPackagePopupBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (item.CtlID != IDC_PACKAGE_PICTURE || bitmapId_ == 0) return;
   PackagePicture picture;
   if (!FindPicture(context_.bitmaps, bitmapId_, picture)) return;
@@ -149,7 +166,7 @@ void CMainFrameBase::OnDrawItem(const DRAWITEMSTRUCT& item) {
   if (old) ::SelectPalette(item.hDC, old, FALSE);
 }
 
-void CMainFrameBase::PrintWithConfirmation(const wchar_t* traceName, std::initializer_list<int> buttons) {
+void CPackagePopupBase::PrintWithConfirmation(const wchar_t* traceName, std::initializer_list<int> buttons) {
   CTraceScope trace(traceName);
   trace.Printf(L"%ls() : start\n", traceName);
   for (int id : buttons) ::EnableWindow(::GetDlgItem(hWnd, id), FALSE);
@@ -160,7 +177,7 @@ void CMainFrameBase::PrintWithConfirmation(const wchar_t* traceName, std::initia
   }
 }
 
-void CMainFrameBase::OnPrintImageType1_2() {
+void CPackagePopupBase::OnPrintImageType1_2() {
   CTraceScope trace(L"CMainFrameBase::OnPrintImageType1_2");
   if (!context_.bitmaps) {
     trace.Printf(L"error : hInst == NULL\n");
@@ -177,63 +194,37 @@ void CMainFrameBase::OnPrintImageType1_2() {
   PackagePicture picture;
   if (!FindPicture(context_.bitmaps, bitmapId_, picture)) return;
 
-  std::vector<uint8_t> devMode;
-  HANDLE printer = nullptr;
-  if (::OpenPrinterW(const_cast<wchar_t*>(fields_.printer.c_str()), &printer, nullptr) && printer) {
-    for (DWORD level : {9u, 8u, 2u}) {
-      DWORD needed = 0;
-      ::GetPrinterW(printer, level, nullptr, 0, &needed);
-      if (needed == 0) continue;
-      std::vector<uint8_t> buffer(needed);
-      if (!::GetPrinterW(printer, level, buffer.data(), needed, &needed)) continue;
-      const DEVMODEW* mode = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode
-                                        : reinterpret_cast<PRINTER_INFO_9W*>(buffer.data())->pDevMode;
-      if (!mode) continue;
-      const size_t bytes = size_t{mode->dmSize} + mode->dmDriverExtra;
-      const auto* start = reinterpret_cast<const uint8_t*>(mode);
-      if (start < buffer.data() || start + bytes > buffer.data() + buffer.size()) continue;
-      devMode.assign(start, start + bytes);
-      break;
-    }
-    ::ClosePrinter(printer);
-  }
+  const std::vector<unsigned char> devMode = ReadPrinterDevMode(fields_.printer);
   if (devMode.empty()) {
     trace.Printf(L"Failed to get DEVMODE\n");
     return;
   }
-  HDC dc = ::CreateDCW(nullptr, fields_.printer.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(devMode.data()));
-  if (!dc) {
-    trace.Printf(L"::CreateDC failed\n");
-    return;
-  }
   wchar_t caption[128] = {};
   ::GetWindowTextW(hWnd, caption, 128);
-  DOCINFOW doc{};
-  doc.cbSize = sizeof doc;
-  doc.lpszDocName = caption;
-  int ret = ::StartDocW(dc, &doc);
-  trace.Printf(L"StartDoc : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  ret = ::StartPage(dc);
-  trace.Printf(L"StartPage : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  HWND control = ::GetDlgItem(hWnd, IDC_PACKAGE_PICTURE);
-  HDC screen = ::GetDC(control);
-  const int screenX = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  const int screenY = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(control, screen);
-  const PrintPlacement place = PlacePrintedPicture(picture.layout.width, picture.layout.height,
-                                                   ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
-                                                   screenX, screenY);
-  ::StretchDIBits(dc, place.x, place.y, place.width, place.height, 0, 0, picture.layout.width, picture.layout.height,
-                  picture.bytes + picture.layout.pixelOffset, reinterpret_cast<const BITMAPINFO*>(picture.bytes),
-                  DIB_RGB_COLORS, SRCCOPY);
-  ret = ::EndPage(dc);
-  trace.Printf(L"EndPage : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  ret = ::EndDoc(dc);
-  trace.Printf(L"EndDoc : ret = %d, lasterror = %d\n", ret, static_cast<int>(::GetLastError()));
-  ::DeleteDC(dc);
+  const bool dcMade = PrintOnePage(
+      fields_.printer, devMode, caption,
+      [&](HDC dc) { DrawPrintedPicture(::GetDlgItem(hWnd, IDC_PACKAGE_PICTURE), dc, picture); },
+      [&](PrintStepName name, const PrintStep& step) {
+        const int error = static_cast<int>(step.lastError);
+        switch (name) {
+          case PrintStepName::kStartDoc:
+            trace.Printf(L"StartDoc : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+          case PrintStepName::kStartPage:
+            trace.Printf(L"StartPage : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+          case PrintStepName::kEndPage:
+            trace.Printf(L"EndPage : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+          case PrintStepName::kEndDoc:
+            trace.Printf(L"EndDoc : ret = %d, lasterror = %d\n", step.result, error);
+            break;
+        }
+      });
+  if (!dcMade) trace.Printf(L"::CreateDC failed\n");
 }
 
-INT_PTR CMainFrameBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CPackagePopupBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       return OnInitDialog();
@@ -266,11 +257,12 @@ INT_PTR CMainFrameBase::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 // ---- The two versions -----------------------------------------------------------
+// The trace lines keep the class names the log has always shown.
 
-CMainFrame::CMainFrame(const InkPackageContext& context, const PackagePopupFields& fields)
-    : CMainFrameBase(IDD_PACKAGE_POPUP, context, fields) {}
+CPackagePopupV1::CPackagePopupV1(const InkPackageContext& context, const PackagePopupFields& fields)
+    : CPackagePopupBase(IDD_PACKAGE_POPUP, context, fields) {}
 
-bool CMainFrame::SelectInkInfo() {
+bool CPackagePopupV1::SelectInkInfo() {
   CTraceScope trace(L"CMainFrame::SelectInkInfo() : start");
   std::wstring word;
   if (!ReadColourWord(word)) return false;
@@ -280,16 +272,16 @@ bool CMainFrame::SelectInkInfo() {
   return true;
 }
 
-void CMainFrame::OnPrintImage() {
+void CPackagePopupV1::OnPrintImage() {
   PrintWithConfirmation(L"CMainFrame::OnPrintImage", {IDC_PACKAGE_PRINT, IDC_PACKAGE_CLOSE});
 }
 
-CMainFrame2::CMainFrame2(const InkPackageContext& context, const PackagePopupFields& fields)
-    : CMainFrameBase(IDD_PACKAGE_POPUP2, context, fields) {}
+CPackagePopupV2::CPackagePopupV2(const InkPackageContext& context, const PackagePopupFields& fields)
+    : CPackagePopupBase(IDD_PACKAGE_POPUP2, context, fields) {}
 
-const CMainFrameBase::TextRow* CMainFrame2::Texts() const { return kTextsV2; }
+const CPackagePopupBase::TextRow* CPackagePopupV2::Texts() const { return kTextsV2; }
 
-bool CMainFrame2::SelectInkInfo() {
+bool CPackagePopupV2::SelectInkInfo() {
   CTraceScope trace(L"CMainFrame2::SelectInkInfo() : start");
   std::wstring word;
   if (!ReadColourWord(word)) return false;
@@ -334,23 +326,23 @@ bool CMainFrame2::SelectInkInfo() {
   return true;
 }
 
-void CMainFrame2::OnPrintImage() {
+void CPackagePopupV2::OnPrintImage() {
   PrintWithConfirmation(L"CMainFrame2::OnPrintImage", {IDC_PACKAGE_PRINT, IDC_PACKAGE_CLOSE, IDC_PACKAGE_ORDER});
 }
 
-bool CMainFrame2::OnExtraCommand(int id) {
+bool CPackagePopupV2::OnExtraCommand(int id) {
   if (id != IDC_PACKAGE_ORDER) return false;
   OnOpenUrl();
   return true;
 }
 
-std::wstring CMainFrame2::OrderUrl() const {
+std::wstring CPackagePopupV2::OrderUrl() const {
   std::wstring url;
   FormatPackageUrl(fields_.urlTemplate, fields_.modelId, inkText_, fields_.siteNumber, url);
   return url;
 }
 
-void CMainFrame2::OnOpenUrl() {
+void CPackagePopupV2::OnOpenUrl() {
   CTraceScope trace(L"CMainFrame2::OnOpenUrl() : start");
   const std::wstring url = OrderUrl();
   trace.Printf(L"URL = %ls\n", url.c_str());

@@ -61,8 +61,11 @@ class PopupRig {
     return key.QueryDword(L"IsPopup", 0);
   }
   HWND Start(int version) {
-    popup = version == 2 ? std::unique_ptr<CMainFrameBase>(std::make_unique<CMainFrame2>(context, fields))
-                         : std::unique_ptr<CMainFrameBase>(std::make_unique<CMainFrame>(context, fields));
+    if (version == 2) {
+      popup = std::make_unique<CPackagePopupV2>(context, fields);
+    } else {
+      popup = std::make_unique<CPackagePopupV1>(context, fields);
+    }
     call = std::make_unique<window::ModalCall>([this] { return popup->DoModal(); });
     window::WaitUntil([this] { return (popup->hWnd && ::IsWindowVisible(popup->hWnd)) || call->Wait(0); });
     return call->Wait(0) ? nullptr : popup->hWnd;
@@ -73,7 +76,7 @@ class PopupRig {
 
   InkPackageContext context;
   PackagePopupFields fields;
-  std::unique_ptr<CMainFrameBase> popup;
+  std::unique_ptr<CPackagePopupBase> popup;
   std::unique_ptr<window::ModalCall> call;
 
  private:

@@ -9,9 +9,9 @@
 
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/dll/dll_ports.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/info/info_workers.h"
+#include "monitor/dll/dll_ports.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/dll/export_frame.h"
-#include "monitor/core/dll/start_view.h"
+#include "monitor/core/export/export_frame.h"
+#include "monitor/dll/start_view.h"
 
 extern "C" int32_t __cdecl PrStartView(int32_t viewType, const wchar_t* printer, const wchar_t* driver,
                                        const wchar_t* port, const wchar_t* model, const wchar_t* datFile,

@@ -10,7 +10,7 @@
 #include "common/export_guard.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/names/kernel_object_name.h"
 #include "monitor/core/printer_windows/document_properties.h"
 #include "monitor/core/printer_windows/queue_window.h"

@@ -1,4 +1,4 @@
-#include "monitor/core/dll/start_view.h"
+#include "monitor/dll/start_view.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/tray_install/tray_install.h"
 
 extern "C" int32_t __cdecl PrIconInstall(const wchar_t* printerOption, const wchar_t* driver,

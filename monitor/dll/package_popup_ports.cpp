@@ -1,4 +1,4 @@
-#include "monitor/core/dll/package_popup_ports.h"
+#include "monitor/dll/package_popup_ports.h"
 
 #include "monitor/core/ordering/ordering_shell.h"
 #include "monitor/core/ordering/ordering_urls.h"

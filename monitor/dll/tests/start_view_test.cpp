@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/dll/start_view.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/launch/temp_file.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/tray_install/startup_entry.h"
+#include "monitor/dll/start_view.h"
 #include "monitor/ui/dialogs/entry_icon/entry_icon_dialog.h"
 #include "monitor/ui/window/detail.h"
 #include "testing/fixtures/printers/test_printers.h"

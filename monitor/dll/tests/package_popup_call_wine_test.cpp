@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "monitor/core/dll/package_popup_ports.h"
 #include "monitor/core/ordering/ordering_shell.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/monitoring_target.h"
+#include "monitor/dll/package_popup_ports.h"
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/spooled_printer.h"
 #include "testing/fixtures/printers/test_printers.h"

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/export/trace_switch.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/trace/trace_log.h"
 

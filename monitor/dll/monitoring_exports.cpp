@@ -10,7 +10,7 @@
 
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/monitoring/monitoring_registration.h"
 #include "monitor/core/monitoring/printing_status.h"
 

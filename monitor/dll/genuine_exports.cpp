@@ -11,9 +11,9 @@
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/ansi_text.h"
-#include "monitor/core/dll/dll_ports.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/genuine/genuine_check.h"
+#include "monitor/dll/dll_ports.h"
 
 namespace {
 

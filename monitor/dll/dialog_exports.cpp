@@ -11,7 +11,7 @@
 #include "common/export_guard.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/targets/monitoring_target.h"
 #include "monitor/ui/dialogs/entry_icon/entry_icon_dialog.h"
 #include "monitor/ui/dialogs/package_popup/package_popup_dialog.h"

@@ -1,4 +1,4 @@
-#include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/export/trace_switch.h"
 
 #include <mutex>
 

@@ -8,8 +8,8 @@
 
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/redirection_binding.h"
-#include "monitor/core/dll/export_frame.h"
-#include "monitor/core/dll/trace_switch.h"
+#include "monitor/core/export/export_frame.h"
+#include "monitor/core/export/trace_switch.h"
 #include "monitor/core/registry/redir_library.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/trace_capture.h"

@@ -15,11 +15,11 @@
 #include "monitor/core/bidi/seh_guard.h"
 #include "monitor/core/cartridge/csic_status_check.h"
 #include "monitor/core/context/result_codes.h"
-#include "monitor/core/dll/dll_ports.h"
-#include "monitor/core/dll/export_frame.h"
+#include "monitor/core/export/export_frame.h"
 #include "monitor/core/genuine/genuine_check.h"
 #include "monitor/core/status_read/get_printer_status.h"
 #include "monitor/core/trace/trace_log.h"
+#include "monitor/dll/dll_ports.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "monitor/core/dll/dll_ports.h"
+#include "monitor/dll/dll_ports.h"
 
-#include "monitor/core/dll/package_popup_ports.h"
+#include "monitor/dll/package_popup_ports.h"
 #include "monitor/ui/dialogs/csic_wait/velmo_wait_dialog.h"
 #include "monitor/ui/dialogs/ink_order/ink_order_dialog.h"
 
