@@ -81,15 +81,15 @@ void CDetail::CancelShownJob(uint32_t reason) {
 void CDetail::OnOK() {
   CTraceScope trace(L"CDetail::OnOK");
   trace.Printf(L"IDOK\n");
-  const ShownButtons shown = view_.Buttons();
-  const int type = view_.GetDialogType();
-  switch (OkActionForButtons(shown.buttons)) {
+  const DetailState& state = Refresh();
+  const int type = state.type;
+  switch (OkActionForButtons(state.buttons.buttons)) {
     case OkAction::kStopJob: {
       view_.SetPopupButtonSwitch(false);
       if (type != RKV_DLGTYPE_POPUP) return;
       uint32_t wait = 0;
       WaitReason(&wait);
-      if (wait == kWaitRemainPaper) dispPaperRemain_ = false;
+      if (wait == kWaitRemainPaper) ForgetPaperRemain(state_);
       CancelShownJob(StopCancelReason(wait));
       return;
     }
@@ -114,12 +114,7 @@ void CDetail::OnOK() {
     case OkAction::kEndOrHide:
       break;
   }
-  if (meter_.GetJobCount() <= 0 && !(helpWindow_ && ::IsWindow(helpWindow_))) {
-    EndWindow(IDOK);
-    return;
-  }
-  dismissed_ = true;
-  view_.ChangeDialogType(RKV_DLGTYPE_HIDEPROGRESS);
+  Apply(OnCloseButton(Refresh(), meter_.GetJobCount() > 0, helpWindow_ && ::IsWindow(helpWindow_)));
 }
 
 void CDetail::OnCommand(int id) {
@@ -175,7 +170,7 @@ void CDetail::OnCommand(int id) {
     case IDC_SECOND_BUTTON: {
       CTraceScope trace(L"CDetail::OnCommand");
       trace.Printf(L"IDC_SUB_BTN\n");
-      OnExtraButton(view_.Buttons().extra);
+      OnExtraButton(Refresh().buttons.extra);
       return;
     }
     case IDC_SUPPORT:
@@ -264,7 +259,7 @@ void CDetail::OnExtraButton(int32_t extra) {
 
 void CDetail::OnTipsSwitch() {
   CTraceScope trace(L"CDetail::OnTipBtn");
-  view_.ToggleTips(view_.Tips().GetTipsShown() == 0);
+  view_.ToggleTips(!Refresh().tipsShown);
   RECT r{};
   ::GetWindowRect(hWnd, &r);
   const int32_t bottom = ::GetSystemMetrics(SM_CYFULLSCREEN) + ::GetSystemMetrics(SM_CYCAPTION);
@@ -328,9 +323,8 @@ void CDetail::OnTroubleAid() {
     page = status_->Row().nTroublePage;
   }
   if (info.nType == TROUBLESHOOT_TYPE_NONE) return;
-  const bool dismissed = dismissed_;
-  troubleAidRunning_ = true;
-  dismissed_ = false;
+  bool dismissed = false;
+  BeginTroubleAid(state_, &dismissed);
   switch (info.nType) {
     case TROUBLESHOOT_TYPE_SHELL:
       OrderingShellSeam().Active().Open(info.strText);
@@ -342,9 +336,7 @@ void CDetail::OnTroubleAid() {
       RunUtility(GetMonitorContext().BaseInfo().UtilityDllName, info.nType, info.wInkIndex);
       break;
   }
-  dismissed_ = dismissed;
-  troubleAidRunning_ = false;
-  ::PostMessageW(hWnd, WM_RESULT_DUOSTATUS, 1, 0);
+  Apply(EndTroubleAid(state_, dismissed));
 }
 
 void CDetail::RunUtility(const std::wstring& library, int type, uint16_t inkIndex) {

@@ -167,8 +167,10 @@ DetailEffects OnTimer(DetailState& state, uintptr_t id) {
 
 void ProgressTimerDone(DetailState& state) { state.progressTimerUpdating = false; }
 
+bool AcceptsReplies(const DetailState& state) { return !state.processEnd; }
+
 DetailEffects OnWaitRequest(DetailState& state, uint32_t job, bool paperWait) {
-  if (job == 0 || paperWait) return {};
+  if (state.processEnd || job == 0 || paperWait) return {};
   // A wait dialog of this handler is open further up the stack: its loop
   // deals with every reason the meter reports, a second dialog would not.
   if (state.waitHandlerRunning) return {};

@@ -151,6 +151,10 @@ bool ProgressUpdateRuns(const DetailState& state);
 // After the progress update's decision.
 DetailEffects AfterProgressUpdate(DetailState& state, int type, bool copyComplete);
 
+// WM_DUO_SENDREV: the replies of the command channels are handled until
+// the window ends.
+bool AcceptsReplies(const DetailState& state);
+
 // A timer fired.
 DetailEffects OnTimer(DetailState& state, uintptr_t id);
 // The progress timer's update has run.

@@ -299,6 +299,9 @@ TEST(DetailModel, WaitRequests) {
        {{A::kRunWaitDialogs, 5}}, running},
       {"no job, nothing", DetailState(), [](DetailState& s) { return OnWaitRequest(s, 0, false); }, {},
        DetailState()},
+      {"nothing after the end", With(DetailState(), [](DetailState& s) { s.processEnd = true; }),
+       [](DetailState& s) { return OnWaitRequest(s, 5, false); }, {},
+       With(DetailState(), [](DetailState& s) { s.processEnd = true; })},
       {"the paper wait is the status update's", DetailState(),
        [](DetailState& s) { return OnWaitRequest(s, 5, true); }, {}, DetailState()},
       {"no second handler inside the first", running, [](DetailState& s) { return OnWaitRequest(s, 6, false); }, {},
@@ -354,6 +357,8 @@ TEST(DetailModel, WindowMessages) {
   const DetailState ended = With(DetailState(), [](DetailState& s) { s.processEnd = true; });
   const DetailState moving = With(DetailState(), [](DetailState& s) { s.moving = true; });
   EXPECT_EQ(OnJobInit(DetailState()), DetailEffects({{A::kTakeMeterJob}, {A::kEnableJobButtons}}));
+  EXPECT_TRUE(AcceptsReplies(DetailState()));
+  EXPECT_FALSE(AcceptsReplies(ended)) << "the channels are gone";
   EXPECT_EQ(OnJobInit(ended), DetailEffects()) << "the end leaves nothing to show it in";
   EXPECT_EQ(OnActivate(waitDialog, true, true), DetailEffects({{A::kForegroundWaitDialog}}));
   EXPECT_EQ(OnActivate(waitDialog, true, false), DetailEffects());
