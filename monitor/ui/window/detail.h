@@ -221,10 +221,11 @@ class CDetail : public CBaseLoopDlg {
   int SetSoundStatus(const CPrinterStatus* status);
   int SendResetCommand(bool skipChecks);
   void CancelPrintingData(int type);
-
-  // Commands (detail_commands.cpp).
+  // The job the window shows (the progress copy's, else the meter's).
   uint32_t ShownJobId();
   void CancelShownJob(uint32_t reason);
+
+  // Commands (detail_commands.cpp).
   void OnServiceCall();
   void OnExtraButton(int32_t extra);
   void OnTipsSwitch();

@@ -58,63 +58,18 @@ class MeterSpoolerCancel : public HeldJobCancelPort {
 
 }  // namespace
 
-uint32_t CDetail::ShownJobId() {
-  ProgressJobInfo job{};
-  {
-    common::ScopedLock lock(lock_);
-    if (progress_.IsValid() && progress_.GetProgressData(&job, 1) == 1 && job.dwJobId != 0) return job.dwJobId;
-  }
-  return meter_.GetCurrentJobId();
-}
-
-void CDetail::CancelShownJob(uint32_t reason) {
-  {
-    common::ScopedLock lock(lock_);
-    progress_.SetUpdateFlag(false);
-  }
-  const uint32_t job = ShownJobId();
-  CTraceScope trace(L"CDetail::CancelShownJob");
-  trace.Printf(L"Job Cancel\n");
-  if (job != 0) meter_.CancelJob(job, reason);
-}
-
 void CDetail::OnOK() {
   CTraceScope trace(L"CDetail::OnOK");
   trace.Printf(L"IDOK\n");
-  const DetailState& state = Refresh();
-  const int type = state.type;
-  switch (OkActionForButtons(state.buttons.buttons)) {
-    case OkAction::kStopJob: {
-      view_.SetPopupButtonSwitch(false);
-      if (type != RKV_DLGTYPE_POPUP) return;
-      uint32_t wait = 0;
-      WaitReason(&wait);
-      if (wait == kWaitRemainPaper) ForgetPaperRemain(state_);
-      CancelShownJob(StopCancelReason(wait));
-      return;
-    }
-    case OkAction::kExtra1605:
-      OnExtraButton(IDS_DISCHARGE_PAPER);
-      return;
-    case OkAction::kInkReset: {
-      view_.SetPopupButtonSwitch(false);
-      bool resetAvailable = false;
-      {
-        common::ScopedLock lock(lock_);
-        resetAvailable = status_ && status_->ResetAvailable() != 0;
-      }
-      if (type == RKV_DLGTYPE_POPUP && resetAvailable) {
-        SendResetCommand(true);
-      } else if (commandChannel_) {
-        commandChannel_->SendRsCommand();
-      }
-      if (type == RKV_DLGTYPE_POPUP) CancelShownJob(kCancelByUser);
-      return;
-    }
-    case OkAction::kEndOrHide:
-      break;
+  OkFacts facts;
+  WaitReason(&facts.waitReason);
+  {
+    common::ScopedLock lock(lock_);
+    facts.resetAvailable = status_ && status_->ResetAvailable() != 0;
   }
-  Apply(OnCloseButton(Refresh(), meter_.GetJobCount() > 0, helpWindow_ && ::IsWindow(helpWindow_)));
+  facts.meterHoldsJobs = meter_.GetJobCount() > 0;
+  facts.helpWindow = helpWindow_ && ::IsWindow(helpWindow_);
+  Apply(OnOkButton(Refresh(), facts));
 }
 
 void CDetail::OnCommand(int id) {

@@ -131,6 +131,21 @@ void CDetail::Carry(const DetailEffect& effect) {
     case DetailAction::kPostStatusRead:
       ::PostMessageW(hWnd, WM_RESULT_DUOSTATUS, 1, 0);
       return;
+    case DetailAction::kPopupButtons:
+      view_.SetPopupButtonSwitch(effect.value != 0);
+      return;
+    case DetailAction::kCancelShownJob:
+      CancelShownJob(static_cast<uint32_t>(effect.value));
+      return;
+    case DetailAction::kSendPaperDischarge:
+      if (commandChannel_) commandChannel_->SendPjCommand();
+      return;
+    case DetailAction::kSendJobReset:
+      SendResetCommand(true);
+      return;
+    case DetailAction::kSendPrinterReset:
+      if (commandChannel_) commandChannel_->SendRsCommand();
+      return;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "monitor/ui/window/detail_model.h"
 
+#include "monitor/ui/window/detail_actions_model.h"
+
 namespace pellark {
 
 StartPlan PlanStart(DetailState& state, bool haveJobData) {
@@ -210,6 +212,31 @@ DetailEffects OnCloseButton(DetailState& state, bool meterHoldsJobs, bool helpWi
   // for the next thing the user must see.
   state.dismissed = true;
   return {{DetailAction::kChangeType, RKV_DLGTYPE_HIDEPROGRESS}};
+}
+
+DetailEffects OnOkButton(DetailState& state, const OkFacts& facts) {
+  const bool popup = state.type == RKV_DLGTYPE_POPUP;
+  switch (OkActionForButtons(state.buttons.buttons)) {
+    case OkAction::kStopJob: {
+      DetailEffects out{{DetailAction::kPopupButtons, 0}};
+      if (!popup) return out;
+      if (facts.waitReason == kWaitRemainPaper) ForgetPaperRemain(state);
+      out.push_back({DetailAction::kCancelShownJob, StopCancelReason(facts.waitReason)});
+      return out;
+    }
+    case OkAction::kExtra1605:
+      // As the extra button of that text.
+      return {{DetailAction::kPopupButtons, 0}, {DetailAction::kSendPaperDischarge}};
+    case OkAction::kInkReset: {
+      DetailEffects out{{DetailAction::kPopupButtons, 0}};
+      out.push_back({popup && facts.resetAvailable ? DetailAction::kSendJobReset : DetailAction::kSendPrinterReset});
+      if (popup) out.push_back({DetailAction::kCancelShownJob, kCancelByUser});
+      return out;
+    }
+    case OkAction::kEndOrHide:
+      break;
+  }
+  return OnCloseButton(state, facts.meterHoldsJobs, facts.helpWindow);
 }
 
 DetailEffects OnJobInit(const DetailState& state) {

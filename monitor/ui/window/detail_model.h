@@ -20,7 +20,10 @@ constexpr uintptr_t kGraceTimerId = 11;
 constexpr unsigned kProgressTimerMs = 1000;
 constexpr unsigned kWaitTimerMs = 100;
 
-// Everything the window decides by; one per window.
+// Everything the window decides by; one per window. The status number of
+// the previous type decision is not here: it is one for the process (every
+// status window's decision sets it, PreviousDecisionStatusNo) and reaches
+// the decision through StatusFacts.
 struct DetailState {
   int requestedType = RKV_DLGTYPE_DETAIL;  // asked for at the start: popup, detail or progress
 
@@ -79,6 +82,11 @@ enum class DetailAction {
   kKillTimer,             // timer `value`
   kProgressTimerDone,     // the progress timer's update has run (ProgressTimerDone)
   kPostStatusRead,        // WM_RESULT_DUOSTATUS with result 1: read the stored status again
+  kPopupButtons,          // the popup's buttons on (`value` 1) or off (0)
+  kCancelShownJob,        // the shown job is cancelled with reason `value`
+  kSendPaperDischarge,    // the command channel's paper discharge command
+  kSendJobReset,          // the job reset to the printer, its checks skipped
+  kSendPrinterReset,      // the command channel's reset command
 };
 
 // The loop's results the window ends with.
@@ -171,6 +179,15 @@ DetailEffects AfterWaitDialogs(DetailState& state, bool handedBack);
 DetailEffects OnUserDetail(DetailState& state);
 // The close button of a window without jobs to stop (OkAction::kEndOrHide).
 DetailEffects OnCloseButton(DetailState& state, bool meterHoldsJobs, bool helpWindow);
+
+// The close button (IDOK) by the button set the views show.
+struct OkFacts {
+  uint32_t waitReason = 0;
+  bool resetAvailable = false;  // the current status offers the job reset
+  bool meterHoldsJobs = false;
+  bool helpWindow = false;
+};
+DetailEffects OnOkButton(DetailState& state, const OkFacts& facts);
 
 // WM_PROGRESSIF_JOBINIT.
 DetailEffects OnJobInit(const DetailState& state);

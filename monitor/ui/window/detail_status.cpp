@@ -330,6 +330,26 @@ int CDetail::SendResetCommand(bool skipChecks) {
   return 1;
 }
 
+uint32_t CDetail::ShownJobId() {
+  ProgressJobInfo job{};
+  {
+    common::ScopedLock lock(lock_);
+    if (progress_.IsValid() && progress_.GetProgressData(&job, 1) == 1 && job.dwJobId != 0) return job.dwJobId;
+  }
+  return meter_.GetCurrentJobId();
+}
+
+void CDetail::CancelShownJob(uint32_t reason) {
+  {
+    common::ScopedLock lock(lock_);
+    progress_.SetUpdateFlag(false);
+  }
+  const uint32_t job = ShownJobId();
+  CTraceScope trace(L"CDetail::CancelShownJob");
+  trace.Printf(L"Job Cancel\n");
+  if (job != 0) meter_.CancelJob(job, reason);
+}
+
 void CDetail::CancelPrintingData(int type) {
   CTraceScope trace(L"CDetail::CancelPrintingData");
   if (meter_.GetJobCount() <= 0 || SendResetCommand(false) != 1) return;

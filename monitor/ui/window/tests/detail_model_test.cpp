@@ -8,6 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "monitor/resources/resource_ids.h"
+#include "monitor/ui/window/detail_actions_model.h"
+
 namespace pellark {
 
 void PrintTo(const DetailEffect& e, std::ostream* os) {
@@ -350,6 +353,57 @@ TEST(DetailModel, RequestsAndTheCloseButton) {
        [](DetailState& s) { return OnCloseButton(s, false, true); },
        {{A::kChangeType, RKV_DLGTYPE_HIDEPROGRESS}}, dismissedIn(RKV_DLGTYPE_POPUP)},
   });
+}
+
+TEST(DetailModel, CloseButtonByButtonSet) {
+  struct Row {
+    const char* name;
+    int type;
+    int32_t buttons;
+    OkFacts facts;
+    DetailEffects effects;
+    bool dismissedAfter;
+    bool paperShownAfter;
+  };
+  auto facts = [](uint32_t wait, bool reset, bool jobs) {
+    OkFacts f;
+    f.waitReason = wait;
+    f.resetAvailable = reset;
+    f.meterHoldsJobs = jobs;
+    return f;
+  };
+  const Row rows[] = {
+      {"stop in a popup cancels the shown job", RKV_DLGTYPE_POPUP, IDS_STOP, facts(0, false, true),
+       {{A::kPopupButtons, 0}, {A::kCancelShownJob, kCancelByUser}}, false, true},
+      {"stop in a paper wait cancels with the paper reason and forgets the paper status", RKV_DLGTYPE_POPUP,
+       IDS_STOP, facts(kWaitRemainPaper, false, true),
+       {{A::kPopupButtons, 0}, {A::kCancelShownJob, kCancelPaperRemain}}, false, false},
+      {"stop outside a popup only turns the buttons off", RKV_DLGTYPE_DETAIL, IDS_STOP, facts(0, false, true),
+       {{A::kPopupButtons, 0}}, false, true},
+      {"discharge as the extra button", RKV_DLGTYPE_POPUP, IDS_DISCHARGE_PAPER, facts(0, false, true),
+       {{A::kPopupButtons, 0}, {A::kSendPaperDischarge}}, false, true},
+      {"ink cancel in a popup with the reset offered resets the job", RKV_DLGTYPE_POPUP, IDS_INK_CANCEL,
+       facts(0, true, true), {{A::kPopupButtons, 0}, {A::kSendJobReset}, {A::kCancelShownJob, kCancelByUser}},
+       false, true},
+      {"ink cancel in a popup without it resets the printer", RKV_DLGTYPE_POPUP, IDS_INK_CANCEL,
+       facts(0, false, true), {{A::kPopupButtons, 0}, {A::kSendPrinterReset}, {A::kCancelShownJob, kCancelByUser}},
+       false, true},
+      {"stop and reset in detail resets the printer alone", RKV_DLGTYPE_DETAIL, IDS_INK_STOPRESET,
+       facts(0, true, true), {{A::kPopupButtons, 0}, {A::kSendPrinterReset}}, false, true},
+      {"close without jobs ends", RKV_DLGTYPE_DETAIL, IDS_CLOSE_ONLY, facts(0, false, false),
+       {{A::kEndWindow, kEndOk}}, false, true},
+      {"close with jobs hides", RKV_DLGTYPE_POPUP, IDS_CLOSE_ONLY, facts(0, false, true),
+       {{A::kChangeType, RKV_DLGTYPE_HIDEPROGRESS}}, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DetailState s = Shown(row.type);
+    s.buttons.buttons = row.buttons;
+    s.paperRemainShown = true;
+    EXPECT_EQ(OnOkButton(s, row.facts), row.effects);
+    EXPECT_EQ(s.dismissed, row.dismissedAfter);
+    EXPECT_EQ(s.paperRemainShown, row.paperShownAfter);
+  }
 }
 
 TEST(DetailModel, WindowMessages) {
