@@ -11,9 +11,13 @@
 // current status and the progress copy are read and replaced under one
 // critical section.
 //
-// The buttons (detail_commands.cpp), the requests of other instances and
-// the wait dialogs (detail_waits.cpp) and the command replies
-// (detail_replies.cpp) follow the rules of detail_actions_model.
+// The window's flags live in one DetailState; its steps (detail_model) say
+// what changes and what follows. The files split by role: the message
+// switch and its handlers (detail_window.cpp), the effects
+// (detail_effects.cpp), the start (detail_start.cpp), the current status
+// (detail_status.cpp), the buttons (detail_commands.cpp), the wait dialogs
+// (detail_waits.cpp) and the command replies (detail_replies.cpp); the
+// buttons, waits and replies follow the rules of detail_actions_model.
 #pragma once
 
 #include <windows.h>
@@ -42,6 +46,7 @@
 #include "monitor/ui/dialogs/double_sides/double_sides_dialog.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
 #include "monitor/ui/sound/sound_player.h"
+#include "monitor/ui/window/detail_model.h"
 #include "monitor/ui/window/dialog_view.h"
 #include "monitor/ui/window/window_model.h"
 
@@ -51,10 +56,8 @@ constexpr UINT WM_USERADDJOB = WM_USER + 5;
 constexpr UINT WM_USERDETAIL = WM_USER + 6;
 constexpr UINT WM_USERPOPUP = WM_USER + 7;
 
-constexpr UINT_PTR kProgressTimerId = 9;
-constexpr UINT_PTR kWaitTimerId = 10;
-constexpr UINT_PTR kGraceTimerId = 11;
 constexpr int32_t kWatchdogPeriodSeconds = 45;
+constexpr int kStatusWindowKind = 1;  // its kind in the shared window table
 constexpr uint32_t kProgressAutoClearMask = 0xFFFEDFFAu;
 
 // The private message a status window's watchdog posts to that window.
@@ -112,15 +115,6 @@ class CDetail : public CBaseLoopDlg {
   // Ends every path; safe to run more than once.
   void EndProc();
 
-  // The status update of reasons 1 (emergency) to 4 (status read).
-  void UpdateStatus(int reason, int32_t result);
-  int CheckDialogCondition(const CPrinterStatus* status, const CProgressInfo& job);
-  int SetSoundStatus(const CPrinterStatus* status);
-  int SendResetCommand(bool skipChecks);
-  void CancelPrintingData(int type);
-  void OnProgressIFStatus(WPARAM source, LPARAM job);
-  void ProgressTimer();
-
   // A copy of the current status (null when none) and, when asked for, of
   // the progress copy; the caller owns both.
   std::unique_ptr<CPrinterStatus> GetRkvDispInfoPrt(std::unique_ptr<CProgressInfo>* job);
@@ -131,40 +125,60 @@ class CDetail : public CBaseLoopDlg {
   CDialogView& View() { return view_; }
   CProgressMeter& Meter() { return meter_; }
   const std::wstring& PrinterKey() const { return printerKey_; }
-  bool ProcessEnded() const { return processEnd_; }
+  bool ProcessEnded() const { return state_.processEnd; }
   bool IsStarted() const { return started_.load(); }
   bool YellowBrushHeld() const { return yellowBrush_ ? true : false; }
   HANDLE WatchdogThread() const { return watchdog_.ThreadHandle(); }
   int Emergencies() const { return emergencies_.load(); }
 
  protected:
-  // The handlers of buttons, requests and job actions.
+  // Message handlers (detail_window.cpp): each reads what the window shows
+  // into the state, runs the state's step (detail_model.h) and carries out
+  // its effects. The virtual ones are the requests and replies tests watch;
+  // OnCommand and OnSysCommand are the buttons' (detail_commands.cpp).
   virtual void OnCommand(int id);
   virtual void OnCopyData(const COPYDATASTRUCT* data);
   virtual void OnUserDetail();
   virtual void OnProgressIFWait(WPARAM source, LPARAM job);
   virtual void OnDuoSendRev(WPARAM channel, LPARAM length);
   virtual void OnSysCommand(WPARAM id);
+  INT_PTR OnEmergencyMessage();
+  INT_PTR OnMoveMessage();
+  INT_PTR OnSizeMessage(WPARAM kind);
+  INT_PTR OnActivateMessage(WPARAM state);
+  INT_PTR OnCloseMessage();
+  INT_PTR OnEndSession();
+  INT_PTR OnWindowPosChanging(WINDOWPOS* pos);
+  INT_PTR OnTimer(UINT_PTR id);
+  INT_PTR OnCtlColorDialog(HWND window);
+  INT_PTR OnCtlColorStatic(HDC dc, HWND control);
+  INT_PTR OnDrawItem(int id, DRAWITEMSTRUCT* item);
+  INT_PTR OnMoving(RECT* r);
+  INT_PTR OnPowerBroadcast(WPARAM event);
+  INT_PTR OnSizeMove(bool entering);
+  INT_PTR OnAddJob(WPARAM option, LPARAM job);
+  INT_PTR OnJobInit();
+  INT_PTR OnStatusResult(UINT message, WPARAM wParam);
+  INT_PTR OnWaitDialogOpen(HWND dialog);
+  void OnProgressIFStatus(WPARAM source, LPARAM job);
 
-  // Commands (detail_commands.cpp).
-  uint32_t ShownJobId();
-  void CancelShownJob(uint32_t reason);
-  void OnServiceCall();
-  void OnExtraButton(int32_t extra);
-  void OnTipsSwitch();
-  void OnTipHelp();
-  void OnSupport();
-  void OnInkInfoButton();
-  void OnTroubleAid();
-  // The trouble-shooting aid's `type` with the utility `library`: an ".EXE"
-  // through the launch-wait dialog, else the library's entry.
-  void RunUtility(const std::wstring& library, int type, uint16_t inkIndex);
-  // Wait dialogs (detail_waits.cpp): false when the prompt is not shown and
-  // the handler ends.
-  bool RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result);
-  // Replies (detail_replies.cpp).
-  void OnInkRemainReply(const DuoCommandRecord& reply);
-  void OnResetReply(const DuoCommandRecord& reply, LPARAM length);
+  // Effects (detail_effects.cpp): each action of a step, in order.
+  // The state with what the views show read into it, for the next step.
+  DetailState& Refresh();
+  void Apply(const DetailEffects& effects);
+  void Carry(const DetailEffect& effect);
+  void EndWindow(INT_PTR result);
+  // The status update of reasons 1 (emergency) to 4 (status read).
+  void UpdateStatus(int reason, int32_t result);
+  // The window type the current status and jobs lead to, its effects
+  // carried out; RKV_DLGTYPE_CLOSE when the window is to end.
+  int CheckDialogCondition(const CPrinterStatus* status, const CProgressInfo& job);
+  void ShowToViews();
+  void RestorePosition();
+  void ShowRegistryMessages();
+  void TakeMeterJob();
+  void PostWait(uint32_t job);
+  int ShowMessage(int textId, UINT style);
 
   // Start steps (detail_start.cpp).
   bool RegisterSingleWindow();
@@ -173,23 +187,23 @@ class CDetail : public CBaseLoopDlg {
   bool SetFirstStatus(int& typeToShow);
   void ShowFirst(int typeToShow);
   void StartPollIntervals();
-  void StartGraceTimer(int typeToShow);
   bool StartWorkers();
-  void RestorePosition();
   void FindSupportTarget();
-  void EndWindow(INT_PTR result);
-  void ShowRegistryMessages();
-  int ShowMessage(int textId, UINT style);
 
-  // Status steps (detail_status.cpp).
-  void StatusProc(int reason, int32_t result);
-  int GetStatus(int32_t result);
-  bool SetDefStatus();
+  // The current status and what it tells (detail_status.cpp); these change
+  // the status and the progress copy, never the window.
+  DetailEffects StatusProc(int reason, int32_t result);
+  // Status read `result`; the effects it asks for (the grace's end) go to
+  // `effects`.
+  int GetStatus(int32_t result, DetailEffects* effects);
+  // The popup start's first status; a status read's effects go to `effects`.
+  bool SetDefStatus(DetailEffects* effects);
   void CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size_t length);
   void PopupInkOrder();
   // The ink-monitor popup of the current status, at the end of every
   // progress update.
   void PopupInkMonitor();
+  void ProgressTimer();
   void ReplaceStatus(CPrinterStatus* status);
   CPrinterStatus* MakeForcedStatus(const FallbackStatus& fallback);
   CPrinterStatus* MakeSearchingStatus();
@@ -201,21 +215,37 @@ class CDetail : public CBaseLoopDlg {
   bool CurrentInkCodes(StatusBuff* buff, bool* haveBuff);
   void ClearPaperWait();
   bool EnableGetStatusErr();
-  bool GraceRunning() const { return !graceOver_; }
   // The job reset goes over the network to an SNMP print server: its buttons
   // may act, and a busy answer is worth sending again.
   bool ResetGoesToPrintServer() const;
-  void StopGrace();
-  void ShowToViews();
+  int SetSoundStatus(const CPrinterStatus* status);
+  int SendResetCommand(bool skipChecks);
+  void CancelPrintingData(int type);
+  // The job the window shows (the progress copy's, else the meter's).
+  uint32_t ShownJobId();
+  void CancelShownJob(uint32_t reason);
 
-  // Message handlers (detail_window.cpp).
-  void OnMoveMessage();
-  void OnSizeMessage(WPARAM kind);
-  void OnTimer(UINT_PTR id);
-  void OnJobInit();
-  void OnStatusResult(UINT message, WPARAM wParam);
-  HBRUSH OnCtlColorStatic(HDC dc, HWND control);
-  void EndForSystem(bool endWindow);
+  // Commands (detail_commands.cpp).
+  void OnServiceCall();
+  void OnExtraButton(int32_t extra);
+  void OnTipsSwitch();
+  void OnTipHelp();
+  void OnSupport();
+  void OnInkInfoButton();
+  void OnTroubleAid();
+  // The trouble-shooting aid's `type` with the utility `library`: an ".EXE"
+  // through the launch-wait dialog, else the library's entry.
+  void RunUtility(const std::wstring& library, int type, uint16_t inkIndex);
+
+  // The wait dialogs of a held job (detail_waits.cpp): true when one could
+  // not open and the next update decides instead.
+  bool RunWaitDialogs(uint32_t job);
+  // False when the prompt is not shown and the dialogs end.
+  bool RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result);
+
+  // Replies (detail_replies.cpp).
+  void OnInkRemainReply(const DuoCommandRecord& reply);
+  void OnResetReply(const DuoCommandRecord& reply, LPARAM length);
 
   DetailPorts ports_;
   DetailMessageBox& messages_;
@@ -239,7 +269,6 @@ class CDetail : public CBaseLoopDlg {
   std::unique_ptr<CSoundPlayer> sound_;
   SoundRule soundRule_;
 
-  int requestedType_ = RKV_DLGTYPE_DETAIL;
   std::wstring printer_;
   std::wstring port_;
   std::wstring model_;
@@ -250,25 +279,12 @@ class CDetail : public CBaseLoopDlg {
   std::vector<uint8_t> jobData_;
   HMODULE resources_ = nullptr;
 
-  bool processEnd_ = false;
-  bool dispPaperRemain_ = false;
-  bool dispWaitDlg_ = false;
-  bool useProgressTimer_ = false;
-  bool timerFlag_ = false;
-  bool rememberPosition_ = false;
-  bool dismissed_ = false;
-  bool graceOver_ = true;
-  bool registryMessagesShown_ = false;
-  bool troubleAidRunning_ = false;
-  bool otherWindow_ = false;
-  bool moving_ = false;
+  // The window's state: every flag a step reads or changes.
+  DetailState state_;
   std::atomic<bool> started_{false};  // OnInitDialog reached the end
-  bool emergencyShown_ = false;
-  std::atomic<int> emergencies_{0};
-  int enableGetStatusErr_ = -1;
-  int resetCount_ = 0;
-  uint32_t waitJob_ = 0;
-  uint32_t lastMonitorJob_ = 0;
+  std::atomic<int> emergencies_{0};   // state_.emergencies, for other threads
+  int enableGetStatusErr_ = -1;       // the data file's value, once read
+  int resetCount_ = 0;                // job resets sent in a row
   RECT windowSize_{};
   HWND waitDialog_ = nullptr;
   HWND helpWindow_ = nullptr;

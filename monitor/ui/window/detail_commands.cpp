@@ -58,68 +58,18 @@ class MeterSpoolerCancel : public HeldJobCancelPort {
 
 }  // namespace
 
-uint32_t CDetail::ShownJobId() {
-  ProgressJobInfo job{};
-  {
-    common::ScopedLock lock(lock_);
-    if (progress_.IsValid() && progress_.GetProgressData(&job, 1) == 1 && job.dwJobId != 0) return job.dwJobId;
-  }
-  return meter_.GetCurrentJobId();
-}
-
-void CDetail::CancelShownJob(uint32_t reason) {
-  {
-    common::ScopedLock lock(lock_);
-    progress_.SetUpdateFlag(false);
-  }
-  const uint32_t job = ShownJobId();
-  CTraceScope trace(L"CDetail::CancelShownJob");
-  trace.Printf(L"Job Cancel\n");
-  if (job != 0) meter_.CancelJob(job, reason);
-}
-
 void CDetail::OnOK() {
   CTraceScope trace(L"CDetail::OnOK");
   trace.Printf(L"IDOK\n");
-  const ShownButtons shown = view_.Buttons();
-  const int type = view_.GetDialogType();
-  switch (OkActionForButtons(shown.buttons)) {
-    case OkAction::kStopJob: {
-      view_.SetPopupButtonSwitch(false);
-      if (type != RKV_DLGTYPE_POPUP) return;
-      uint32_t wait = 0;
-      WaitReason(&wait);
-      if (wait == kWaitRemainPaper) dispPaperRemain_ = false;
-      CancelShownJob(StopCancelReason(wait));
-      return;
-    }
-    case OkAction::kExtra1605:
-      OnExtraButton(IDS_DISCHARGE_PAPER);
-      return;
-    case OkAction::kInkReset: {
-      view_.SetPopupButtonSwitch(false);
-      bool resetAvailable = false;
-      {
-        common::ScopedLock lock(lock_);
-        resetAvailable = status_ && status_->ResetAvailable() != 0;
-      }
-      if (type == RKV_DLGTYPE_POPUP && resetAvailable) {
-        SendResetCommand(true);
-      } else if (commandChannel_) {
-        commandChannel_->SendRsCommand();
-      }
-      if (type == RKV_DLGTYPE_POPUP) CancelShownJob(kCancelByUser);
-      return;
-    }
-    case OkAction::kEndOrHide:
-      break;
+  OkFacts facts;
+  WaitReason(&facts.waitReason);
+  {
+    common::ScopedLock lock(lock_);
+    facts.resetAvailable = status_ && status_->ResetAvailable() != 0;
   }
-  if (meter_.GetJobCount() <= 0 && !(helpWindow_ && ::IsWindow(helpWindow_))) {
-    EndWindow(IDOK);
-    return;
-  }
-  dismissed_ = true;
-  view_.ChangeDialogType(RKV_DLGTYPE_HIDEPROGRESS);
+  facts.meterHoldsJobs = meter_.GetJobCount() > 0;
+  facts.helpWindow = helpWindow_ && ::IsWindow(helpWindow_);
+  Apply(OnOkButton(Refresh(), facts));
 }
 
 void CDetail::OnCommand(int id) {
@@ -175,7 +125,7 @@ void CDetail::OnCommand(int id) {
     case IDC_SECOND_BUTTON: {
       CTraceScope trace(L"CDetail::OnCommand");
       trace.Printf(L"IDC_SUB_BTN\n");
-      OnExtraButton(view_.Buttons().extra);
+      OnExtraButton(Refresh().buttons.extra);
       return;
     }
     case IDC_SUPPORT:
@@ -264,7 +214,7 @@ void CDetail::OnExtraButton(int32_t extra) {
 
 void CDetail::OnTipsSwitch() {
   CTraceScope trace(L"CDetail::OnTipBtn");
-  view_.ToggleTips(view_.Tips().GetTipsShown() == 0);
+  view_.ToggleTips(!Refresh().tipsShown);
   RECT r{};
   ::GetWindowRect(hWnd, &r);
   const int32_t bottom = ::GetSystemMetrics(SM_CYFULLSCREEN) + ::GetSystemMetrics(SM_CYCAPTION);
@@ -328,9 +278,8 @@ void CDetail::OnTroubleAid() {
     page = status_->Row().nTroublePage;
   }
   if (info.nType == TROUBLESHOOT_TYPE_NONE) return;
-  const bool dismissed = dismissed_;
-  troubleAidRunning_ = true;
-  dismissed_ = false;
+  bool dismissed = false;
+  BeginTroubleAid(state_, &dismissed);
   switch (info.nType) {
     case TROUBLESHOOT_TYPE_SHELL:
       OrderingShellSeam().Active().Open(info.strText);
@@ -342,9 +291,7 @@ void CDetail::OnTroubleAid() {
       RunUtility(GetMonitorContext().BaseInfo().UtilityDllName, info.nType, info.wInkIndex);
       break;
   }
-  dismissed_ = dismissed;
-  troubleAidRunning_ = false;
-  ::PostMessageW(hWnd, WM_RESULT_DUOSTATUS, 1, 0);
+  Apply(EndTroubleAid(state_, dismissed));
 }
 
 void CDetail::RunUtility(const std::wstring& library, int type, uint16_t inkIndex) {

@@ -1,7 +1,8 @@
-// CDetail's command-channel replies: the command channel gives the buttons
-// back, the remain channel's "IR:" reply fills the ink tank view, and the
-// reset channel sends the job reset again while a print server is busy, at
-// most three times in a row. Every reply leaves its queue once handled.
+// CDetail's command-channel replies (routed by OnDuoSendRev,
+// detail_window.cpp, which takes each reply off its queue): the remain
+// channel's "IR:" reply fills the ink tank view, and the reset channel sends
+// the job reset again while a print server is busy, at most three times in
+// a row.
 #include <windows.h>
 
 #include "monitor/core/cartridge/csic_record.h"
@@ -15,23 +16,6 @@ namespace {
 constexpr DWORD kResetResendPauseMs = 500;
 
 }  // namespace
-
-void CDetail::OnDuoSendRev(WPARAM channel, LPARAM length) {
-  for (CDuoCmdChnl* c : {commandChannel_.get(), remainChannel_.get(), resetChannel_.get()}) {
-    if (!c || static_cast<WPARAM>(static_cast<uint32_t>(c->GetChannelHandle())) != channel) continue;
-    DuoCommandRecord reply;
-    if (!c->GetReply(reply)) return;
-    c->PopReply();
-    if (c == commandChannel_.get()) {
-      if (CommandReplyEnablesButtons(reply.Reply(), reply.ReplyLength())) view_.SetPopupButtonSwitch(true);
-    } else if (c == remainChannel_.get()) {
-      if (length > 0) OnInkRemainReply(reply);
-    } else {
-      OnResetReply(reply, length);
-    }
-    return;
-  }
-}
 
 void CDetail::OnInkRemainReply(const DuoCommandRecord& reply) {
   uint32_t values[kCsicSlots];

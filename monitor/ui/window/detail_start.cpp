@@ -1,6 +1,6 @@
-// CDetail's start and end: DoModal, the thirteen steps of WM_INITDIALOG, the
-// single-window rule, the window's position, the support target, the
-// registry messages and EndProc.
+// CDetail's start: DoModal, the thirteen steps of WM_INITDIALOG, the
+// single-window rule and the support target. The first status and type
+// follow the state's start plan (detail_model.h).
 #include <windows.h>
 
 #include <cwchar>
@@ -23,8 +23,6 @@
 namespace pellark {
 namespace {
 
-constexpr int kStatusWindowKind = 1;
-constexpr wchar_t kCommonKey[] = L"Software\\NAVIR\\RKV3\\RKVCommon";
 constexpr wchar_t kDriverKeyPrefix[] = L"Software\\NAVIR\\RKV3\\Driver\\";
 
 class SystemMessageBox : public DetailMessageBox {
@@ -72,7 +70,7 @@ INT_PTR CDetail::DoModal(const std::wstring& printer, const std::wstring& port, 
                          const std::wstring& dataFile, HMODULE resources, int type, const uint8_t* jobData,
                          size_t jobDataSize) {
   CTraceScope trace(L"CDetail::DoModal");
-  requestedType_ = type;
+  state_.requestedType = type;
   if (type == RKV_DLGTYPE_PROGRESS && jobData && jobDataSize > 3) jobData_.assign(jobData, jobData + jobDataSize);
   printer_ = printer;
   port_ = port;
@@ -104,16 +102,6 @@ INT_PTR CDetail::DoModal(const std::wstring& printer, const std::wstring& port, 
   return CBaseLoopDlg::DoModal();
 }
 
-int CDetail::ShowMessage(int textId, UINT style) {
-  return messages_.Show(hWnd, common::ResourceString(resources_, textId),
-                        common::ResourceString(resources_, IDS_STATUS_CAPTION), style);
-}
-
-void CDetail::EndWindow(INT_PTR result) {
-  EndProc();
-  EndLoopDialog(result);
-}
-
 BOOL CDetail::OnInitDialog() {
   CTraceScope trace(L"CDetail");
   trace.Printf(L"WM_INITDIALOG\n");
@@ -121,14 +109,12 @@ BOOL CDetail::OnInitDialog() {
     EndWindow(IDCANCEL);
     return TRUE;
   }
-  processEnd_ = false;
-  troubleAidRunning_ = false;
+  BeginStart(state_);
   const HWND self = hWnd;
   watchdog_.SetPeriodSecond(ports_.watchdogSeconds);
   // The watchdog thread only posts: the update runs here, on the window's
   // own thread, and reaches this window alone.
   watchdog_.Wakeup(NameOrPort(printer_, port_), [self] { ::PostMessageW(self, EmergencyMessage(), 0, 0); });
-  dispPaperRemain_ = false;
 
   SoundLibraryPlace place = FindSoundLibraryPlace(model_);
   if (!place.resourceModule) place.resourceModule = resources_;
@@ -150,7 +136,7 @@ BOOL CDetail::OnInitDialog() {
   }
   ShowFirst(typeToShow);
   StartPollIntervals();
-  StartGraceTimer(typeToShow);
+  Apply(StartGrace(state_, typeToShow, GetMonitorContext().Settings().CommErrDisableTime));
   if (!printerKey_.empty()) {
     // The levels the first offer waits for (those not stored yet), and no
     // offer held back from an earlier window.
@@ -177,7 +163,7 @@ bool CDetail::RegisterSingleWindow() {
   }
   CTraceScope trace(L"CDetail::OnInitDialog");
   trace.Printf(L"Dialog has already opened.\n");
-  const SecondWindowAction action = ReachFirstWindow(requestedType_, jobData_.data(), jobData_.size());
+  const SecondWindowAction action = ReachFirstWindow(state_.requestedType, jobData_.data(), jobData_.size());
   if (action.sendPopup) {
     ::SendMessageW(existing, WM_USERPOPUP, 0, 0);
     ::SetForegroundWindow(existing);
@@ -191,7 +177,7 @@ bool CDetail::RegisterSingleWindow() {
     copy.lpData = jobData_.data();
     ::SendMessageW(existing, WM_COPYDATA, reinterpret_cast<WPARAM>(hWnd), reinterpret_cast<LPARAM>(&copy));
   }
-  otherWindow_ = true;
+  HandedToFirstWindow(state_);
   return false;
 }
 
@@ -230,26 +216,23 @@ void CDetail::SetUpSystemMenuAndIcon() {
 
 bool CDetail::SetFirstStatus(int& typeToShow) {
   CTraceScope trace(L"CDetail::OnInitDialog");
-  if (requestedType_ == RKV_DLGTYPE_POPUP) {
-    rememberPosition_ = dismissed_ = true;
-    if (!SetDefStatus()) return false;
-    typeToShow = RKV_DLGTYPE_DETAIL;
-    trace.Printf(L"First dialog type : Popup\n");
-  } else if (requestedType_ == RKV_DLGTYPE_PROGRESS || requestedType_ == RKV_DLGTYPE_HIDEPROGRESS) {
-    rememberPosition_ = dismissed_ = true;
-    ReplaceStatus(MakeSearchingStatus());
-    if (!jobData_.empty()) {
-      COPYDATASTRUCT copy{};
-      copy.cbData = JobDataBytes(jobData_.data(), jobData_.size());
-      copy.lpData = jobData_.data();
-      OnCopyData(&copy);
+  const StartPlan plan = PlanStart(state_, !jobData_.empty());
+  typeToShow = plan.typeToShow;
+  switch (plan.status) {
+    case FirstStatus::kStored: {
+      trace.Printf(L"First dialog type : Popup\n");
+      DetailEffects effects;
+      if (!SetDefStatus(&effects)) return false;
+      Apply(effects);
+      break;
     }
-    typeToShow = RKV_DLGTYPE_HIDEPROGRESS;
-    trace.Printf(L"First dialog type : ProgressMeter\n");
-  } else {
-    rememberPosition_ = dismissed_ = false;
-    ReplaceStatus(MakeSearchingStatus());
-    trace.Printf(L"First dialog type : Detail\n");
+    case FirstStatus::kSearchingWithJob:
+    case FirstStatus::kSearching:
+      trace.Printf(L"First dialog type : %ls\n",
+                   plan.typeToShow == RKV_DLGTYPE_HIDEPROGRESS ? L"ProgressMeter" : L"Detail");
+      ReplaceStatus(MakeSearchingStatus());
+      if (plan.status == FirstStatus::kSearchingWithJob) Carry({DetailAction::kCopyJobData});
+      break;
   }
   common::ScopedLock lock(lock_);
   return status_ != nullptr;
@@ -282,40 +265,6 @@ void CDetail::FindSupportTarget() {
   supportIsAddress_ = found.isAddress;
 }
 
-void CDetail::RestorePosition() {
-  RECT r{};
-  ::GetWindowRect(hWnd, &r);
-  const int32_t width = r.right - r.left;
-  const int32_t height = r.bottom - r.top;
-  int32_t x;
-  int32_t y;
-  if (rememberPosition_) {
-    ScreenMetrics screen;
-    screen.fullWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
-    screen.fullHeight = ::GetSystemMetrics(SM_CYFULLSCREEN);
-    screen.caption = ::GetSystemMetrics(SM_CYCAPTION);
-    DWORD storedX = kAbsentPosition;
-    DWORD storedY = kAbsentPosition;
-    if (!printerKey_.empty()) {
-      CRegistryKey key(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_READ);
-      storedX = key.QueryDword(L"PopupPOSX", kAbsentPosition);
-      storedY = key.QueryDword(L"PopupPOSY", kAbsentPosition);
-    }
-    const WindowPosition position = RememberedPosition(storedX, storedY, view_.GetDialogType(), width, height, screen);
-    x = position.x;
-    y = position.y;
-    if (!printerKey_.empty()) {
-      CRegistryKey key(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_SET_VALUE);
-      key.SetDword(L"PopupPOSX", static_cast<DWORD>(x));
-      key.SetDword(L"PopupPOSY", static_cast<DWORD>(y));
-    }
-  } else {
-    x = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    y = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  }
-  ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void CDetail::StartPollIntervals() {
   CTraceScope trace(L"CDetail::OnInitDialog");
   const std::wstring driver = GetMonitorContext().BaseInfo().DriverName;
@@ -341,16 +290,6 @@ void CDetail::StartPollIntervals() {
   statusChannel_->SetPollInterval(localSeconds, networkSeconds);
 }
 
-void CDetail::StartGraceTimer(int typeToShow) {
-  const int32_t grace = GetMonitorContext().Settings().CommErrDisableTime;
-  if (typeToShow == RKV_DLGTYPE_DETAIL && grace != 0) {
-    graceOver_ = false;
-    ::SetTimer(hWnd, kGraceTimerId, static_cast<UINT>(grace), nullptr);
-  } else {
-    graceOver_ = true;
-  }
-}
-
 bool CDetail::StartWorkers() {
   if (statusChannel_->StartStatusThread(hWnd, nullptr, nullptr) != 1) return false;
   static const uint32_t kCommandCandidates[] = {kChannelLocal5, 0};
@@ -365,63 +304,6 @@ bool CDetail::StartWorkers() {
   if (!started) return false;
   yellowBrush_.reset(::CreateSolidBrush(kInkOrderYellow));
   return yellowBrush_ ? true : false;
-}
-
-void CDetail::ShowRegistryMessages() {
-  if (registryMessagesShown_) return;
-  registryMessagesShown_ = true;
-  CRegistryKey key(HKEY_LOCAL_MACHINE, kCommonKey, false, KEY_READ);
-  if (!key.IsOpen()) return;
-  static const struct {
-    const wchar_t* value;
-    int text;
-  } kMessages[] = {
-      {L"RST_FREPLACE", IDS_REPLACED_FILES},
-      {L"ERR_DUOAPIINUSE", IDS_LIBRARY_IN_USE},
-      {L"ERR_OTHERS", IDS_COMMUNICATION_OTHER},
-  };
-  for (const auto& m : kMessages) {
-    if (key.QueryDword(m.value, 0) == 1) ShowMessage(m.text, MB_OK);
-  }
-}
-
-void CDetail::EndProc() {
-  CTraceScope trace(L"CDetail::EndProc");
-  processEnd_ = true;
-  watchdog_.Shutdown();
-  if (started_ || view_.GetDialogType() != 0) view_.Uninitialize();
-  if (inkInfoDialog_.IsRunning()) inkInfoDialog_.Close();
-  if (hWnd) ::ShowWindow(hWnd, SW_HIDE);
-  if (tableMapping_) {
-    if (!otherWindow_) ReleaseMapPrinter(tableMapping_.get(), printer_, port_, kStatusWindowKind, WindowValue(hWnd));
-    tableMapping_.reset();
-  }
-  if (sound_) {
-    sound_->Stop();
-    sound_.reset();
-  }
-  if (statusChannel_) {
-    statusChannel_->EndStatusThread(1);
-    statusChannel_->CloseChannel();
-    statusChannel_.reset();
-  }
-  if (hWnd) {
-    ::KillTimer(hWnd, kProgressTimerId);
-    ::KillTimer(hWnd, kWaitTimerId);
-    ::KillTimer(hWnd, kGraceTimerId);
-  }
-  {
-    common::ScopedLock lock(lock_);
-    status_.reset();
-  }
-  for (std::unique_ptr<CDuoCmdChnl>* channel : {&commandChannel_, &remainChannel_, &resetChannel_}) {
-    if (!*channel) continue;
-    (*channel)->EndBlockingThread(1);
-    (*channel)->CloseChannel();
-    channel->reset();
-  }
-  yellowBrush_.reset();
-  started_ = false;
 }
 
 }  // namespace pellark

@@ -1,10 +1,10 @@
-// CDetail's status update: a result of the polling thread, of the watchdog
-// or of the progress meter becomes the current status, the window type
-// follows from it (window_model's rules), and the views, the sound and the
-// printer's job requests follow from the new status.
+// CDetail's current status: a result of the polling thread, of the
+// watchdog or of the progress meter becomes the current status, and the
+// sound, the printer's job requests, the paper wait and the ink-order and
+// ink-monitor popups follow from it. What the window does about it (type,
+// views, timers) is the effects' (detail_effects.cpp).
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 
 #include "monitor/core/bidi/status_channels.h"
@@ -17,14 +17,6 @@
 #include "monitor/ui/window/detail.h"
 
 namespace pellark {
-namespace {
-
-std::atomic<int32_t> g_previousDecisionStatusNo{-1};
-
-}  // namespace
-
-int32_t PreviousDecisionStatusNo() { return g_previousDecisionStatusNo.load(); }
-
 int32_t CDetail::CurrentStatusNo() {
   common::ScopedLock lock(lock_);
   return status_ ? status_->Row().nStatusNo : -1;
@@ -58,7 +50,7 @@ bool CDetail::WaitReason(uint32_t* reason) {
 
 void CDetail::ClearPaperWait() {
   meter_.ClearWaitReason(kWaitRemainPaper);
-  dispPaperRemain_ = false;
+  ForgetPaperRemain(state_);
 }
 
 bool CDetail::ResetGoesToPrintServer() const {
@@ -72,11 +64,6 @@ bool CDetail::EnableGetStatusErr() {
         static_cast<int>(::GetPrivateProfileIntW(model_.c_str(), L"EnableGetStatusErr", 0, dataFile_.c_str()));
   }
   return enableGetStatusErr_ > 0;
-}
-
-void CDetail::StopGrace() {
-  if (hWnd) ::KillTimer(hWnd, kGraceTimerId);
-  graceOver_ = true;
 }
 
 bool CDetail::PopupAsked(const CPrinterStatus& status, int32_t* sound) const {
@@ -98,51 +85,30 @@ std::unique_ptr<CPrinterStatus> CDetail::GetRkvDispInfoPrt(std::unique_ptr<CProg
   return status_ ? std::make_unique<CPrinterStatus>(*status_) : nullptr;
 }
 
-void CDetail::ShowToViews() {
-  std::unique_ptr<CProgressInfo> job;
-  std::unique_ptr<CPrinterStatus> status = GetRkvDispInfoPrt(&job);
-  view_.SetViewStatus(status.get(), job.get());
-  SetSoundStatus(status.get());
-}
-
-void CDetail::UpdateStatus(int reason, int32_t result) {
-  CTraceScope trace(L"CDetail::UpdateStatus");
-  trace.Printf(L"CallReason = %d, iStatusResult = %d\n", reason, static_cast<int>(result));
-  StatusProc(reason, result);
-  std::unique_ptr<CProgressInfo> job;
-  std::unique_ptr<CPrinterStatus> status = GetRkvDispInfoPrt(&job);
-  const int type = CheckDialogCondition(status.get(), *job);
-  if (type != RKV_DLGTYPE_CLOSE) {
-    view_.SetViewStatus(status.get(), job.get());
-    SetSoundStatus(status.get());
-    return;
-  }
-  trace.Printf(L"CDetail::UpdateStatus : close dialog\n");
-  if (reason != 1) EndWindow(IDCANCEL);
-}
-
-void CDetail::StatusProc(int reason, int32_t result) {
+DetailEffects CDetail::StatusProc(int reason, int32_t result) {
   CTraceScope trace(L"CDetail::StatusProc");
+  DetailEffects effects;
   int32_t value = result;
   if (reason == 1) {
     value = statusChannel_ ? statusChannel_->CheckPrintingState() : 0;
     if (value == 0) {
       trace.Printf(L"CDetail::StatusProc : status is searching\n");
       ReplaceStatus(MakeSearchingStatus());
-      return;
+      return effects;
     }
-    if (value == -1) ShowRegistryMessages();
+    if (value == -1) effects = AskRegistryMessages(state_);
   } else if (reason == 4) {
-    GetStatus(result);
-    return;
+    GetStatus(result, &effects);
+    return effects;
   }
   uint32_t wait = 0;
   if (value < 0 && WaitReason(&wait) && wait == kWaitRemainPaper) ClearPaperWait();
   const bool offline = statusInfo_->CheckPrinterOffline(printer_) != 0;
-  ReplaceStatus(MakeForcedStatus(CommErrorStatus(reason, value, offline, EnableGetStatusErr(), GraceRunning())));
+  ReplaceStatus(MakeForcedStatus(CommErrorStatus(reason, value, offline, EnableGetStatusErr(), !state_.graceOver)));
+  return effects;
 }
 
-int CDetail::GetStatus(int32_t result) {
+int CDetail::GetStatus(int32_t result, DetailEffects* effects) {
   CTraceScope trace(L"CDetail::GetStatus");
   int32_t error = result;
   std::vector<uint8_t> reply;
@@ -166,7 +132,7 @@ int CDetail::GetStatus(int32_t result) {
     uint32_t wait = 0;
     if (WaitReason(&wait) && wait == kWaitRemainPaper) ClearPaperWait();
     const bool offline = statusInfo_->CheckPrinterOffline(printer_) != 0;
-    ReplaceStatus(MakeForcedStatus(CommErrorStatus(4, error, offline, EnableGetStatusErr(), GraceRunning())));
+    ReplaceStatus(MakeForcedStatus(CommErrorStatus(4, error, offline, EnableGetStatusErr(), !state_.graceOver)));
     return error;
   }
   EnableGetStatusErr();
@@ -180,7 +146,11 @@ int CDetail::GetStatus(int32_t result) {
   }
   ReplaceStatus(status);
   CheckWaitPaperReamain(channel, reply.data(), reply.size());
-  if (GraceRunning()) StopGrace();
+  if (!state_.graceOver) {
+    // The first good reply ends the grace.
+    const DetailEffects stop = StopGrace(state_);
+    effects->insert(effects->end(), stop.begin(), stop.end());
+  }
 
   StatusBuff buff{};
   bool haveBuff = false;
@@ -211,7 +181,7 @@ bool CDetail::CurrentInkCodes(StatusBuff* buff, bool* haveBuff) {
   return have && number != 16 && number != 21 && number != 22;
 }
 
-bool CDetail::SetDefStatus() {
+bool CDetail::SetDefStatus(DetailEffects* effects) {
   CTraceScope trace(L"CDetail::SetDefStatus");
   int32_t number;
   CRegistryKey key;
@@ -222,7 +192,7 @@ bool CDetail::SetDefStatus() {
     trace.Printf(L"ComStatus : %d\n", static_cast<int>(state));
     switch (state) {
       case 1:
-        GetStatus(1);
+        GetStatus(1, effects);
         return true;
       case 3:
         number = 16;
@@ -256,21 +226,19 @@ void CDetail::CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size
   if (!WaitReason(&wait) || wait != kWaitRemainPaper) return;
   trace.Printf(L"dwWReason == NVM_WAIT_REMAINPAPER\n");
   int32_t number;
-  const bool shown = dispPaperRemain_;
+  const bool shown = state_.paperRemainShown;
   {
     common::ScopedLock lock(lock_);
     if (!status_) return;
     number = shown ? status_->GetPaperRemainNo() : status_->Row().nStatusNo;
   }
   if (shown) trace.Printf(L"TRUE == m_bDispPaperRemain\n");
-  const int32_t nearEnd = PaperNearEndNumber(number);
+  const int32_t nearEnd = PaperRemainStatus(state_, number);
   if (nearEnd == 0) {
     trace.Printf(L"clear wait reason\n");
     meter_.ClearWaitReason(kWaitRemainPaper);
-    if (shown) dispPaperRemain_ = false;
     return;
   }
-  if (!shown) dispPaperRemain_ = true;
   const int network = statusChannel_ && (statusChannel_->GetSelMode() & kModeNetwork) != 0 ? 1 : 0;
   CPrinterStatus* status = statusInfo_->CreateStatusObject(channel, reply, length, nearEnd, network, 0);
   if (!status) {
@@ -278,59 +246,6 @@ void CDetail::CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size
     ClearPaperWait();
   }
   ReplaceStatus(status);
-}
-
-int CDetail::CheckDialogCondition(const CPrinterStatus* status, const CProgressInfo& job) {
-  CTraceScope trace(L"CDetail::CheckDialogCondition");
-  DialogConditionInput in;
-  in.currentType = view_.GetDialogType();
-  in.errorStatus = status && PopupAsked(*status, nullptr);
-  if (in.errorStatus) {
-    trace.Printf(L"Status is error\n");
-  } else {
-    trace.Printf(L"Status is normal\n");
-  }
-  in.copyHoldsJob = job.IsValid();
-  in.meterHoldsJob = meter_.GetJobCount() > 0;
-  WaitReason(&in.waitReason);
-  in.statusNo = status ? status->Row().nStatusNo : 0;
-  in.previousStatusNo = g_previousDecisionStatusNo.load();
-  in.dismissed = dismissed_;
-  in.helpWindow = helpWindow_ && ::IsWindow(helpWindow_);
-  const DialogCondition decision = DecideDialogType(in);
-  trace.Printf(L"ConditionTable[%d][1] : 0x%08x\n", decision.rowReached, decision.stateWord);
-  if (decision.popupOverride) trace.Printf(L"Replace to RKV_DLGTYPE_POPUP\n");
-
-  ConditionFollowInput follow;
-  follow.currentType = in.currentType;
-  follow.newType = decision.newType;
-  follow.waitDialog = waitDialog_ != nullptr;
-  follow.errorStatus = IsErrorStatus(status);
-  follow.waitReason = in.waitReason;
-  follow.windowHidden = hWnd && !::IsWindowVisible(hWnd);
-  follow.statusNo = in.statusNo;
-  const ConditionFollow then = FollowCondition(follow);
-  if (then.sendWaitDialogError) {
-    trace.Printf(L"Send error message to WaitDialog.\n");
-    ::SendMessageW(waitDialog_, WM_WAITDLG_ERROR, 0, 0);
-  }
-  if (then.postProgressWait) {
-    const uint32_t current = meter_.GetCurrentJobId();
-    if (current != 0) ::PostMessageW(hWnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(current));
-    waitJob_ = 0;
-  }
-  g_previousDecisionStatusNo.store(in.statusNo);
-  if (then.close) {
-    trace.Printf(L"InkMonitor Disable Clear 3\n");
-    if (!printerKey_.empty()) CInkOrder(GetMonitorContext().BaseInfo()).SetDisableState(printerKey_, 0);
-    return RKV_DLGTYPE_CLOSE;
-  }
-  if (then.changeType) {
-    if (then.showFirst) view_.ShowWindow(SW_SHOW);
-    view_.ChangeDialogType(decision.newType);
-    if (then.stopGrace) StopGrace();
-  }
-  return view_.GetDialogType();
 }
 
 int CDetail::SetSoundStatus(const CPrinterStatus* status) {
@@ -415,6 +330,26 @@ int CDetail::SendResetCommand(bool skipChecks) {
   return 1;
 }
 
+uint32_t CDetail::ShownJobId() {
+  ProgressJobInfo job{};
+  {
+    common::ScopedLock lock(lock_);
+    if (progress_.IsValid() && progress_.GetProgressData(&job, 1) == 1 && job.dwJobId != 0) return job.dwJobId;
+  }
+  return meter_.GetCurrentJobId();
+}
+
+void CDetail::CancelShownJob(uint32_t reason) {
+  {
+    common::ScopedLock lock(lock_);
+    progress_.SetUpdateFlag(false);
+  }
+  const uint32_t job = ShownJobId();
+  CTraceScope trace(L"CDetail::CancelShownJob");
+  trace.Printf(L"Job Cancel\n");
+  if (job != 0) meter_.CancelJob(job, reason);
+}
+
 void CDetail::CancelPrintingData(int type) {
   CTraceScope trace(L"CDetail::CancelPrintingData");
   if (meter_.GetJobCount() <= 0 || SendResetCommand(false) != 1) return;
@@ -450,76 +385,40 @@ void CDetail::PopupInkOrder() {
   pellark::PopupInkOrder(order, printerKey_, buff);
 }
 
-void CDetail::OnProgressIFStatus(WPARAM source, LPARAM job) {
-  CTraceScope trace(L"CDetail::OnProgressIFStatus");
-  trace.Printf(L"Enter CDetail::OnProgressIFStatus source = %d, lParam = %#x\n", static_cast<int>(source),
-               static_cast<unsigned>(job));
-  if (processEnd_) {
-    trace.Printf(L"progress meter thread end or primary thread end:return 0\n");
-    return;
-  }
-  if (dispWaitDlg_) {
-    trace.Printf(L"m_bDispWaitDlg == TRUE\n");
-    return;
-  }
-  if (useProgressTimer_) {
-    trace.Printf(L"m_bUseProgressTimer == TRUE\n");
-    return;
-  }
-  ProgressTimer();
-  std::unique_ptr<CProgressInfo> copy;
-  std::unique_ptr<CPrinterStatus> status = GetRkvDispInfoPrt(&copy);
-  const int type = CheckDialogCondition(status.get(), *copy);
-  if (type == RKV_DLGTYPE_CLOSE) {
-    EndWindow(IDCANCEL);
-    return;
-  }
-  ShowToViews();
-  if (copy->IsComplete()) {
-    ::SetTimer(hWnd, kProgressTimerId, 1000, nullptr);
-    useProgressTimer_ = true;
-  }
-}
-
 void CDetail::ProgressTimer() {
+  ProgressFacts facts;
   ProgressJobInfo meterJob{};
-  const bool meterHasJob = meter_.GetJobStatus(&meterJob) == 1;
-  bool reapplyInkTank = false;
-  bool clearDisable = false;
+  facts.meterHasJob = meter_.GetJobStatus(&meterJob) == 1;
+  facts.meterJob = meterJob.dwJobId;
+  ProgressStep step;
   {
     common::ScopedLock lock(lock_);
     ProgressJobInfo copyJob{};
     progress_.GetProgressData(&copyJob, 1);
-    const bool pending = progress_.IsValid() && !progress_.IsComplete() && progress_.GetUpdateFlag();
-    if (!meterHasJob) {
-      if (pending) {
+    facts.copyValid = progress_.IsValid();
+    facts.copyPending = progress_.IsValid() && !progress_.IsComplete() && progress_.GetUpdateFlag();
+    facts.copyJob = copyJob.dwJobId;
+    step = StepProgress(state_, facts);
+    switch (step.copy) {
+      case CopyStep::kComplete:
         progress_.SetComplete();
-      } else {
+        break;
+      case CopyStep::kClear:
         progress_ = CProgressInfo();
         progress_.SetUpdateFlag(true);
-      }
-    } else if (pending && copyJob.dwJobId != meterJob.dwJobId) {
-      progress_.SetComplete();
-      clearDisable = true;
-      lastMonitorJob_ = meterJob.dwJobId;
-      reapplyInkTank = true;
-    } else {
-      const bool newJob = !progress_.IsValid() || copyJob.dwJobId != meterJob.dwJobId;
-      progress_.SetProgressData(meterJob);
-      if (newJob) {
-        progress_.SetUpdateFlag(true);
-        reapplyInkTank = true;
-      }
-      if (lastMonitorJob_ != meterJob.dwJobId) clearDisable = true;
-      lastMonitorJob_ = meterJob.dwJobId;
+        break;
+      case CopyStep::kStore:
+        progress_.SetProgressData(meterJob);
+        if (step.newJob) progress_.SetUpdateFlag(true);
+        break;
     }
   }
-  if (reapplyInkTank) {
+  if (step.newJob) {
     view_.SetStopSwitch(true);
     view_.SetPopupButtonSwitch(true);
     view_.SetInkTankViewCtrl(GetMonitorContext().Settings().InkTankViewCtrl);
   }
-  if (clearDisable && !printerKey_.empty()) {
+  if (step.clearDisable && !printerKey_.empty()) {
     CTraceScope trace(L"CDetail::ProgressTimer");
     trace.Printf(L"InkMonitor Disable Clear\n");
     CInkOrder(GetMonitorContext().BaseInfo()).SetDisableState(printerKey_, 0);

@@ -1,6 +1,6 @@
-// CDetail's requests and held jobs: another instance's WM_COPYDATA and
-// WM_USERDETAIL, and the wait dialogs a held job's wait reason opens, one
-// after the other, until the meter reports no reason left.
+// CDetail's wait dialogs: the dialogs a held job's wait reasons open, one
+// after the other, until the meter reports no reason left. Whether they
+// open at all is the state's (OnWaitRequest, detail_model.h).
 #include <windows.h>
 
 #include <atomic>
@@ -15,8 +15,6 @@
 namespace pellark {
 namespace {
 
-constexpr UINT kWaitTimerMs = 100;
-
 // One double-sided prompt in the process, whichever window runs it.
 std::atomic<bool> g_doubleSidesRunning{false};
 
@@ -30,65 +28,13 @@ class DoubleSidesRun {
 
 bool DoubleSidesPromptRunning() { return g_doubleSidesRunning.load(); }
 
-void CDetail::OnCopyData(const COPYDATASTRUCT* data) {
-  CTraceScope trace(L"CDetail::OnCopyData");
-  trace.Printf(L"WM_COPYDATA\n");
-  if (!data) return;
-  // Any process may send this: nothing past the size it gives is read.
-  const DetailRequest request = DecodeDetailRequest(data->cbData ? data->lpData : nullptr, data->cbData);
-  trace.Printf(L"Request dialog : %d\n", request.kind);
-  if (request.kind == kRequestDetail) {
-    ::SendMessageW(hWnd, WM_USERDETAIL, 0, 0);
-  } else if (request.kind == kRequestAddJob) {
-    ::SendMessageW(hWnd, WM_USERADDJOB, static_cast<WPARAM>(request.option), static_cast<LPARAM>(request.jobId));
-  }
-}
-
-void CDetail::OnUserDetail() {
-  CTraceScope trace(L"CDetail::OnUserDetail");
-  trace.Printf(L"WM_USERDETAIL\n");
-  dismissed_ = false;
-  const int type = view_.GetDialogType();
-  if (type == RKV_DLGTYPE_POPUP || type == RKV_DLGTYPE_DETAIL) {
-    if (waitDialog_ && ::IsWindow(waitDialog_)) ::SetForegroundWindow(waitDialog_);
-    return;
-  }
-  if (type != RKV_DLGTYPE_HIDEPROGRESS) return;
-  rememberPosition_ = false;
-  ReplaceStatus(MakeSearchingStatus());
-  ShowToViews();
-  view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
-  RestorePosition();
-}
-
-void CDetail::OnProgressIFWait(WPARAM source, LPARAM lParam) {
+bool CDetail::RunWaitDialogs(uint32_t job) {
   CTraceScope trace(L"CDetail::OnProgressIFWait");
-  trace.Printf(L"Enter CDetail::OnProgressIFWait wParam = %d, lParam = %#x\n", static_cast<int>(source),
-               static_cast<unsigned>(lParam));
-  const uint32_t job = static_cast<uint32_t>(lParam);
-  if (job == 0) return;
-  uint32_t reason = 0;
-  if (WaitReason(&reason) && reason == kWaitRemainPaper) return;
-  // A wait dialog of this handler is open further up the stack: its loop
-  // deals with every reason the meter reports, a second dialog would not.
-  if (dispWaitDlg_) {
-    trace.Printf(L"m_bDispWaitDlg == TRUE\n");
-    return;
-  }
-  if (moving_) {
-    if (waitJob_ == 0) {
-      waitJob_ = job;
-      ::SetTimer(hWnd, kWaitTimerId, kWaitTimerMs, nullptr);
-    }
-    return;
-  }
-  dispWaitDlg_ = true;
   if (::IsIconic(hWnd)) ::ShowWindow(hWnd, SW_RESTORE);
-  while (!processEnd_ && WaitReason(&reason)) {
-    if (reason == kWaitRemainPaper) {
-      dispWaitDlg_ = false;
-      return;
-    }
+  uint32_t reason = 0;
+  while (!state_.processEnd && WaitReason(&reason)) {
+    // The paper wait is the status update's from here on.
+    if (reason == kWaitRemainPaper) return true;
     INT_PTR result = 0;
     switch (WaitDialogFor(reason)) {
       case WaitDialogKind::kCartridge: {
@@ -101,7 +47,7 @@ void CDetail::OnProgressIFWait(WPARAM source, LPARAM lParam) {
         break;
       }
       case WaitDialogKind::kDoubleSides:
-        if (!RunDoubleSides(reason, job, &result)) return;
+        if (!RunDoubleSides(reason, job, &result)) return true;
         break;
       case WaitDialogKind::kJobAlert: {
         trace.Printf(L"*** PW check start ***\n");
@@ -120,15 +66,13 @@ void CDetail::OnProgressIFWait(WPARAM source, LPARAM lParam) {
     trace.Printf(L"CDetail::OnProgressIFWait: wait flag clear\n");
     meter_.ClearWaitReason(reason);
   }
-  dispWaitDlg_ = false;
-  if (!processEnd_) ::SendMessageW(hWnd, WM_PROGRESSIF_STATUS, 2, 0);
+  return false;
 }
 
 bool CDetail::RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result) {
   CTraceScope trace(L"CDetail::OnProgressIFWait");
   if (g_doubleSidesRunning) {
     trace.Printf(L"WaitDialog is running. return 0\n");
-    dispWaitDlg_ = false;
     return false;
   }
   bool hide;
@@ -136,7 +80,6 @@ bool CDetail::RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result) {
     common::ScopedLock lock(lock_);
     if (IsErrorStatus(status_.get())) {
       trace.Printf(L"Reserve processing (error status)\n");
-      dispWaitDlg_ = false;
       return false;
     }
     const int32_t number = status_ ? status_->Row().nStatusNo : 0;
@@ -154,7 +97,7 @@ bool CDetail::RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result) {
     *result = dialog.DoModal(reason, &meter_, byPort ? kDuoNameIsPort : kDuoNameIsPrinter,
                              (byPort ? port_ : printer_).c_str(), job);
   }
-  if (hide && !processEnd_) ::ShowWindow(hWnd, SW_SHOW);
+  if (hide && !state_.processEnd) ::ShowWindow(hWnd, SW_SHOW);
   return true;
 }
 
