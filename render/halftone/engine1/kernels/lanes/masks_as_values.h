@@ -14,7 +14,7 @@ using M = V;
 // Masks as values: a compare covers every lane (a mask is applied after).
 constexpr bool kMaskRegisters = false;
 
-LANES_FN inline M Not(M m) { return AndNot(m, Set(-1)); }
+LANES_FN inline M Not(M m) { return ~m; }
 // The lanes of a value whose lanes are all ones or all zeros.
 LANES_FN inline M MaskOf(V m) { return m; }
 // Lanes where (a & bits) != 0.
