@@ -4,12 +4,37 @@
 set -u
 . "$(dirname "$0")/wine-env.sh" "$1"
 shift
+program=$(basename "$1")
 started=$(date +%s.%N)
-"$WINE" "$@"
+errors=$(mktemp)
+results=""
+args=("$@")
+# A test program's own verdict, written by GoogleTest before the process ends.
+case " $* " in
+  *" --project_sources="*)
+    results=$(mktemp --suffix=.xml)
+    args+=("--gtest_output=xml:Z:$(echo "$results" | tr / '\\')")
+    ;;
+esac
+trap 'rm -f "$errors" ${results:+"$results"}' EXIT
+"$WINE" "${args[@]}" 2> >(tee "$errors" >&2)
 status=$?
+wait
+# Now and then, after the program has ended (its tests all reported), the
+# host's C library stops the wine process during its own exit with "Inconsistency
+# detected by ld.so: dl-fini.c ... _dl_fini: Assertion ... failed!" and status
+# 127: wine's process exit, not the program. Such a run is judged by the
+# verdict the program wrote, and only when it wrote one that says every
+# selected test ran and passed.
+if [ $status -eq 127 ] && [ -n "$results" ] &&
+   grep -q "Inconsistency detected by ld.so: dl-fini.c" "$errors" &&
+   grep -Eq '<testsuites tests="[1-9][0-9]*" failures="0" disabled="[0-9]+" errors="0"' "$results"; then
+  echo "wine-run: $program passed every test; the host loader's exit assertion after it is not counted" >&2
+  exit 0
+fi
 # A failure with no output of its own still says how and when it ended.
 if [ $status -ne 0 ]; then
-  echo "wine-run: $(basename "$1") ended with status $status after" \
+  echo "wine-run: $program ended with status $status after" \
        "$(echo "$(date +%s.%N) - $started" | bc) s" >&2
 fi
 exit $status
