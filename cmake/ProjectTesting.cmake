@@ -138,17 +138,23 @@ function(project_add_test)
   endif()
 endfunction()
 
-# A window test holds the desktop: no other window test opens windows on
-# the one screen while it runs.
-function(project_lock_desktop name)
+# project_hold_lock(<test> <lock>): adds <lock> to the test's resource locks,
+# keeping those its folder set.
+function(project_hold_lock name lock)
   get_test_property(${name} RESOURCE_LOCK locks)
   if(NOT locks)
     set(locks)
   endif()
-  if(NOT "desktop" IN_LIST locks)
-    list(APPEND locks desktop)
+  if(NOT lock IN_LIST locks)
+    list(APPEND locks ${lock})
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
+endfunction()
+
+# A window test holds the desktop: no other window test opens windows on
+# the one screen while it runs.
+function(project_lock_desktop name)
+  project_hold_lock(${name} desktop)
 endfunction()
 
 # A test on the fixture printers may make a printer's monitoring-target
@@ -157,16 +163,8 @@ endfunction()
 # run: every such test holds the records' lock.
 function(project_lock_target_records name)
   get_test_property(${name} FIXTURES_REQUIRED fixtures)
-  if(NOT "printers" IN_LIST fixtures)
-    return()
-  endif()
-  get_test_property(${name} RESOURCE_LOCK locks)
-  if(NOT locks)
-    set(locks)
-  endif()
-  if(NOT "monitoring_targets" IN_LIST locks)
-    list(APPEND locks monitoring_targets)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+  if("printers" IN_LIST fixtures)
+    project_hold_lock(${name} monitoring_targets)
   endif()
 endfunction()
 
