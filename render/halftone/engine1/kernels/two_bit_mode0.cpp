@@ -15,7 +15,7 @@
 namespace dithra {
 namespace {
 
-constexpr int32_t kIdleBlocks = 5;
+constexpr int32_t kIdleBlocks = kMode0IdleBlocks;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 
 using Stage = DiffusionPass;

@@ -43,6 +43,10 @@ static_assert(Mode0Sums::kSingleWidest < Mode0Sums::kSingleWide && Mode0Sums::kS
                   Mode0Sums::kSingleNearClose < Mode0Sums::kSingleNear,
               "each bound within a regime lies inside it");
 
+// How many empty blocks in a row hand on the error that came in before it
+// is dropped.
+constexpr int32_t kMode0IdleBlocks = 5;
+
 enum class Mode0Regime { kEmpty, kSingle, kSingleNear, kPerPixelLight, kPerPixel, kPerPixelDark, kPerPixelMid, kFull };
 
 constexpr Mode0Regime Mode0RegimeOf(int32_t s) {

@@ -10,7 +10,7 @@
 namespace dithra {
 namespace {
 
-constexpr int32_t kIdleBlocks = 4;
+constexpr int32_t kIdleBlocks = kMode1IdleBlocks;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 
 using Stage = DiffusionPass;

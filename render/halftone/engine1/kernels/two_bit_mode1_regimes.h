@@ -46,6 +46,10 @@ static_assert(Mode1Sums::kSingleWide < Mode1Sums::kSingle &&
 // and 1 are set.
 constexpr int32_t kMode1GateNoiseBonus = 1920;
 
+// How many empty blocks in a row hand on the error that came in before it
+// is dropped.
+constexpr int32_t kMode1IdleBlocks = 4;
+
 enum class Mode1Regime { kEmpty, kSingle, kSingleNear, kGated, kPerPixel, kPerPixelDark, kPerPixelMid, kFull };
 
 constexpr Mode1Regime Mode1RegimeOf(int32_t s) {
