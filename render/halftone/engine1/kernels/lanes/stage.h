@@ -231,8 +231,9 @@ LANES_FN inline V GateBonus(const LanesState& k, V n) { return Add(Sll(And(n, k.
 // Single and SingleNear, as both diffusions have them: one dot at the
 // noise's pixel in the lanes of `single` and `near` whose v (the incoming
 // total with the block's sum, less a dot where the kernel says) passes the
-// threshold raised by the noise. `spread` is what a lane without that dot
-// spreads: v in those lanes, the incoming total in the others.
+// threshold raised by the noise. `spread` is what a lane spreads where no
+// dot is set: v in the lanes of `single` and `near` without their dot, the
+// incoming total in the others.
 struct SingleLanes {
   M singleDot, nearDot, oneDot;
   V v, spread;
