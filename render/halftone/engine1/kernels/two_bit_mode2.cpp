@@ -238,16 +238,19 @@ class Mode2Kernel : public WordsDiffusionFrame<Mode2Kernel<kEight>> {
     const bool noiseOpen = kEight || dark || (n & 6) != 0;
     const PixelRule rule{true, DiffusionThreshold(w_, s), static_cast<int32_t>(n & 31) * 32 + 192, noiseOpen};
     const uint32_t h = st.history;
+    // Pixel k's decision, its threshold raised where mask[k] finds a recent dot.
+    auto by = [&](const uint32_t* mask) {
+      return [&, mask](int32_t k, int32_t u, uint32_t* bits) { return Decide<kStage>(rule, h, k, mask[k], u, bits); };
+    };
+    if (dark) {
+      static constexpr uint32_t kDark[4] = {0x111, 0x22, 0x44, 0x88};
+      static constexpr uint32_t kBanded[4] = {0x11, 0x22, 0x44, 0x88};
+      DarkBlock(st, e, x, b, by(s >= 6529 && s <= 11520 ? kBanded : kDark));
+      return;
+    }
     if (s > 2560) {
-      // Pixel k's decision, its threshold raised where mask[k] finds a recent dot.
-      const uint32_t m0 = !dark ? 0x111 : s >= 6529 && s <= 11520 ? 0x11 : 0x111;
-      const uint32_t mask[4] = {m0, !dark ? 0x222u : 0x22u, !dark ? 0x444u : 0x44u, !dark ? 0x888u : 0x88u};
-      auto decide = [&](int32_t k, int32_t u, uint32_t* bits) { return Decide<kStage>(rule, h, k, mask[k], u, bits); };
-      if (!dark) {
-        SplitBlock(st, e, x, b, n, decide);
-      } else {
-        DarkBlock(st, e, x, b, decide);
-      }
+      static constexpr uint32_t kHeavy[4] = {0x111, 0x222, 0x444, 0x888};
+      SplitBlock(st, e, x, b, n, by(kHeavy));
       return;
     }
     uint32_t bits = 0;
