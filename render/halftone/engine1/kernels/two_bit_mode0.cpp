@@ -175,32 +175,29 @@ class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
     const bool noiseOpen = kEight || !lightRegime || (n & 6) != 0;
     const uint32_t code = kStage == Stage::kMedium ? 2u : 1u;
     const int32_t open = noiseOpen ? bonus : 0;
-    // Pixel k's decision, its threshold raised where gate[k] finds a recent dot.
-    auto by = [&](const uint32_t* gate) {
-      return [&, gate](int32_t k, int32_t u, uint32_t* bits) {
-        const int32_t limit = t + (open & -static_cast<int32_t>((h & gate[k]) != 0));
-        return codes.Decide(k, u, limit, code, bits);
-      };
+    // Pixel k's decision, its threshold raised where `gate` finds a recent dot.
+    auto decide = [&](int32_t k, int32_t u, uint32_t gate, uint32_t* bits) {
+      const int32_t limit = t + (open & -static_cast<int32_t>((h & gate) != 0));
+      return codes.Decide(k, u, limit, code, bits);
     };
     if (regime == Regime::kPerPixel) {
-      static constexpr uint32_t kGates[4] = {0x111, 0x222, 0x444, 0x888};
-      SplitBlock(st, e, x, a, n, by(kGates));
+      SplitBlock(st, e, x, a, n, [&](int32_t k, int32_t u, uint32_t* bits) { return decide(k, u, 0x111u << k, bits); });
       return;
     }
     if (regime != Regime::kPerPixelLight) {
-      static constexpr uint32_t kDarkGates[4] = {0x111, 0x22, 0x44, 0x88};
-      static constexpr uint32_t kMidGates[4] = {0x11, 0x22, 0x44, 0x88};
-      DarkBlock(st, e, x, a, by(regime == Regime::kPerPixelDark ? kDarkGates : kMidGates));
+      const uint32_t gate0 = regime == Regime::kPerPixelDark ? 0x111 : 0x11;
+      DarkBlock(st, e, x, a, [&](int32_t k, int32_t u, uint32_t* bits) {
+        return decide(k, u, k == 0 ? gate0 : 0x11u << k, bits);
+      });
       return;
     }
-    static constexpr uint32_t kLightGates[4] = {kEight ? 0x333u : 0x33333u, 0x222, 0x444, kEight ? 0x888u : 0x88888u};
-    const auto decide = by(kLightGates);
     uint32_t bits = 0;
     const DiffusionStage was = st;
-    const int32_t u0 = decide(0, e[x] + a[0] + was.carry, &bits);
-    const int32_t u1 = decide(1, e[x + 1] + (u0 >> 2) + (u0 >> 3) + a[1], &bits);
-    const int32_t u2 = decide(2, (u0 >> 2) + (u1 >> 2) + a[2] + was.carryLow, &bits);
-    const int32_t u3 = decide(3, (u0 >> 2) + (u0 >> 3) + (u1 >> 3) + (u2 >> 2) + (u2 >> 3) + a[3], &bits);
+    const int32_t u0 = decide(0, e[x] + a[0] + was.carry, kEight ? 0x333 : 0x33333, &bits);
+    const int32_t u1 = decide(1, e[x + 1] + (u0 >> 2) + (u0 >> 3) + a[1], 0x222, &bits);
+    const int32_t u2 = decide(2, (u0 >> 2) + (u1 >> 2) + a[2] + was.carryLow, 0x444, &bits);
+    const int32_t u3 = decide(3, (u0 >> 2) + (u0 >> 3) + (u1 >> 3) + (u2 >> 2) + (u2 >> 3) + a[3],
+                            kEight ? 0x888 : 0x88888, &bits);
     e[x - 2] = was.pendLeft + (u2 >> 3);
     e[x - 1] = was.pendRight + (u3 >> 3);
     st.pendLeft = was.pendNext + (u2 >> 3) + (u3 >> 3);

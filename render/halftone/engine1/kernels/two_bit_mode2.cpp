@@ -238,19 +238,19 @@ class Mode2Kernel : public WordsDiffusionFrame<Mode2Kernel<kEight>> {
     const bool noiseOpen = kEight || dark || (n & 6) != 0;
     const PixelRule rule{true, DiffusionThreshold(w_, s), static_cast<int32_t>(n & 31) * 32 + 192, noiseOpen};
     const uint32_t h = st.history;
-    // Pixel k's decision, its threshold raised where mask[k] finds a recent dot.
-    auto by = [&](const uint32_t* mask) {
-      return [&, mask](int32_t k, int32_t u, uint32_t* bits) { return Decide<kStage>(rule, h, k, mask[k], u, bits); };
-    };
+    // Pixel k's gate looks at its own position three blocks back (0x111 << k)
+    // or two (0x11 << k).
     if (dark) {
-      static constexpr uint32_t kDark[4] = {0x111, 0x22, 0x44, 0x88};
-      static constexpr uint32_t kBanded[4] = {0x11, 0x22, 0x44, 0x88};
-      DarkBlock(st, e, x, b, by(s >= 6529 && s <= 11520 ? kBanded : kDark));
+      const uint32_t mask0 = s >= 6529 && s <= 11520 ? 0x11 : 0x111;
+      DarkBlock(st, e, x, b, [&](int32_t k, int32_t u, uint32_t* bits) {
+        return Decide<kStage>(rule, h, k, k == 0 ? mask0 : 0x11u << k, u, bits);
+      });
       return;
     }
     if (s > 2560) {
-      static constexpr uint32_t kHeavy[4] = {0x111, 0x222, 0x444, 0x888};
-      SplitBlock(st, e, x, b, n, by(kHeavy));
+      SplitBlock(st, e, x, b, n, [&](int32_t k, int32_t u, uint32_t* bits) {
+        return Decide<kStage>(rule, h, k, 0x111u << k, u, bits);
+      });
       return;
     }
     uint32_t bits = 0;

@@ -104,21 +104,21 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     // (each regime's term picked first, the handed-down value added once)
     const V rightPerPixel = Add(u0_3, g);
     const V rightLight = u3_3;
-    const DarkTerms darkEnd = DarkTermsOf(u1_2, u2_2, u2_5, u3_2, u3_3);  // PerPixelDark and PerPixelMid
+    const DarkTerms darkEnd{u1_2, u2_2, u2_5, u3_2, u3_3};  // PerPixelDark and PerPixelMid
     out.right = Pick(pixel, out.right,
-                     Add(st.pendRight, Pick(perPixel, Pick(light, darkEnd.right, rightLight), rightPerPixel)));
+                     Add(st.pendRight, Pick(perPixel, Pick(light, darkEnd.Right(), rightLight), rightPerPixel)));
     const V plPerPixel = Add(u2_3, u3_2);
     const V plLight = Add(u2_3, u3_3);
-    out.pendLeft = Pick(pixel, out.pendLeft, Add(st.pendNext, Pick(perPixel, Pick(light, darkEnd.pendLeft, plLight), plPerPixel)));
-    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, darkEnd.pendNext, Add(u3_3, u3_4)), u3_3));
+    out.pendLeft = Pick(pixel, out.pendLeft, Add(st.pendNext, Pick(perPixel, Pick(light, darkEnd.PendLeft(), plLight), plPerPixel)));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, darkEnd.PendNext(), Add(u3_3, u3_4)), u3_3));
     const V prPerPixel = Add(u2_3, u3_3);
     const V prLight = Add(u2_2, u3_3);
-    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, darkEnd.pendRight, prLight), prPerPixel));
+    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, darkEnd.PendRight(), prLight), prPerPixel));
     const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
     const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
-    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, darkEnd.carry, cLight), cPerPixel));
+    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, darkEnd.Carry(), cLight), cPerPixel));
     const V clLight = Add(Add(u1_2, u3_3), u3_4);
-    out.carryLow = Pick(pixel, out.carryLow, Pick(light, darkEnd.carryLow, clLight));  // PerPixel's is dark's
+    out.carryLow = Pick(pixel, out.carryLow, Pick(light, darkEnd.CarryLow(), clLight));  // PerPixel's is dark's
 
     columns.AddTo(3, light, u3_3);
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));

@@ -115,13 +115,13 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     out = HalfOnEnd(st, w, b.drop);
     out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
     // PerPixelMid: a dark block's.
-    const DarkTerms midEnd = DarkTermsOf(u1_2, u2_2, u2_5, u3_2, u3_3);
-    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, midEnd.right)));
-    out.pendLeft = Pick(mid, out.pendLeft, Add(st.pendNext, midEnd.pendLeft));
-    out.pendRight = Pick(mid, out.pendRight, midEnd.pendRight);
-    out.pendNext = Pick(mid, out.pendNext, midEnd.pendNext);
-    out.carry = Pick(mid, out.carry, midEnd.carry);
-    out.carryLow = Pick(mid, out.carryLow, midEnd.carryLow);
+    const DarkTerms midEnd{u1_2, u2_2, u2_5, u3_2, u3_3};
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, midEnd.Right())));
+    out.pendLeft = Pick(mid, out.pendLeft, Add(st.pendNext, midEnd.PendLeft()));
+    out.pendRight = Pick(mid, out.pendRight, midEnd.PendRight());
+    out.pendNext = Pick(mid, out.pendNext, midEnd.PendNext());
+    out.carry = Pick(mid, out.carry, midEnd.Carry());
+    out.carryLow = Pick(mid, out.carryLow, midEnd.CarryLow());
     // PerPixel.
     out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
     out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));

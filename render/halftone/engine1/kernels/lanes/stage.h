@@ -294,14 +294,17 @@ LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V right, V down, V next, 
 // right by the digit after the underscore), as DarkBlock of the one-plane
 // kernels (../two_bit_diffusion.h): the terms added at x - 1 and to pendLeft
 // (to the handed-down values), and the next pendNext, pendRight, carry and
-// carryLow.
+// carryLow. Each is worked out where it is read, so that the stage does not
+// hold them all at once.
 struct DarkTerms {
-  V right, pendLeft, pendNext, pendRight, carry, carryLow;
+  V u1_2, u2_2, u2_5, u3_2, u3_3;
+  LANES_FN V Right() const { return Sub(u2_2, u2_5); }
+  LANES_FN V PendLeft() const { return Add(Add(u2_2, u2_5), u3_3); }
+  LANES_FN V PendNext() const { return u3_2; }
+  LANES_FN V PendRight() const { return Add(Sub(u2_2, u2_5), u3_2); }
+  LANES_FN V Carry() const { return Add(u1_2, u3_3); }
+  LANES_FN V CarryLow() const { return Add(u1_2, u3_2); }
 };
-LANES_FN inline DarkTerms DarkTermsOf(V u1_2, V u2_2, V u2_5, V u3_2, V u3_3) {
-  const V right = Sub(u2_2, u2_5);
-  return DarkTerms{right, Add(Add(u2_2, u2_5), u3_3), u3_2, Add(right, u3_2), Add(u1_2, u3_3), Add(u1_2, u3_2)};
-}
 
 
 }  // namespace DITHRA_LANES_ISA
