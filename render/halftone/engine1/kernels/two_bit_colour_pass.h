@@ -19,9 +19,9 @@ uint32_t ConvertBandLevels4(HtEngine1Work& w, int32_t patternIndex, int32_t x, u
 uint32_t ConvertBandLevels8(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
                             const uint32_t* bitTable);
 // The eight-ink pass with a pair's pixels and levels in vector registers
-// (two_bit_colour_pass_vector.cpp); the same levels, bitmap and state.
-uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
-                                  const uint32_t* bitTable);
+// (two_bit_colour_pass_sse2.cpp); the same levels, bitmap and state.
+uint32_t ConvertBandLevels8Sse2(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
+                                const uint32_t* bitTable);
 // The same with the nodes found by gathers (two_bit_colour_pass_avx2.cpp):
 // call it only where the processor offers AVX2.
 uint32_t ConvertBandLevels8Avx2(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],

@@ -1,18 +1,16 @@
-// The eight-ink colour pass on AVX2 (two_bit_colour_pass_vector.h): the
+// The eight-ink colour pass on AVX2 (two_bit_colour_pass_lanes.h): the
 // nodes of a detail pair's four pixels, and of a group's four flat pairs,
 // found by gathers (the three channels' axis positions, then the four
 // 64-bit nodes by their addresses, each from the table its tag names).
-// Only where the processor offers AVX2 (LanesAvx2Supported); elsewhere the
-// pair-by-pair form stands in.
+// The avx2 and avx512 lane forms' colour pass (two_bit_lane_forms.cpp):
+// run only where the table of forms finds AVX2.
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
 #include <immintrin.h>
 
 #define COLOUR_FN __attribute__((target("avx2")))
 #define DITHRA_COLOUR_ISA avx2
-#include "render/halftone/engine1/kernels/two_bit_colour_pass_vector.h"
+#include "render/halftone/engine1/kernels/two_bit_colour_pass_lanes.h"
 
 namespace dithra {
 namespace colour {
@@ -154,15 +152,3 @@ uint32_t ConvertBandLevels8Avx2(HtEngine1Work& w, int32_t patternIndex, int32_t 
 
 }  // namespace dithra
 
-#else
-
-namespace dithra {
-
-uint32_t ConvertBandLevels8Avx2(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
-                                const uint32_t* bitTable) {
-  return ConvertBandLevels8(w, patternIndex, x, lines, bitTable);
-}
-
-}  // namespace dithra
-
-#endif

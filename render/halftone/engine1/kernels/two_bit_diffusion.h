@@ -113,6 +113,77 @@ inline int32_t DiffusionThreshold(const HtEngine1Work& w, int32_t s) {
 
 enum class DiffusionPass { kMedium, kSmall };
 
+// A kernel's spread of a block that sets no dot: `total` (what came in, or
+// that with the block's sum) to the error line and the stage's state.
+using NoDotSpread = void (*)(DiffusionStage& st, int32_t* errors, int32_t x, int32_t total);
+
+// A stage's empty block: while idle blocks are left, what came in (the
+// error at x and x + 1 and both carries) is spread as a block without a dot
+// spreads it; from then on the handed-down error is dropped.
+template <NoDotSpread kNoDot>
+inline void EmptyBlock(DiffusionStage& st, int32_t* e, int32_t x) {
+  if (st.idleCount > 0) {
+    --st.idleCount;
+    kNoDot(st, e, x, e[x] + e[x + 1] + st.carry + st.carryLow);
+    return;
+  }
+  e[x - 2] = 0;
+  e[x - 1] = 0;
+  st.pendLeft = 0;
+  st.pendNext = 0;
+  st.carry = 0;
+}
+
+// Two blocks decided pixel by pixel that several kernels decide alike: the
+// input of each pixel in turn, where the four errors go and the stage's
+// history. `decide(k, u, &bits)` is the kernel's decision of pixel k on
+// input u: it sets the pixel's bit in bits where the pixel is dotted (or
+// counts as dotted) and returns u, less a dot if so.
+//
+// A dark block: p2's error a quarter down and a quarter on, less and more a
+// thirty-second (the darker regimes of every ratio code and halftone mode).
+template <typename Decide>
+inline void DarkBlock(DiffusionStage& st, int32_t* e, int32_t x, const int32_t* a, Decide decide) {
+  const DiffusionStage was = st;
+  uint32_t bits = 0;
+  const int32_t u0 = decide(0, a[0] + e[x] + was.carry, &bits);
+  const int32_t u1 = decide(1, a[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2), &bits);
+  const int32_t u2 = decide(2, a[2] + was.carryLow + (u0 >> 3) + (u0 >> 2) + (u1 >> 2), &bits);
+  const int32_t u3 = decide(3, a[3] + (u0 >> 2) + (u1 >> 2) + (u2 >> 2) + (u2 >> 5), &bits);
+  e[x - 2] = was.pendLeft;
+  e[x - 1] = was.pendRight + (u2 >> 2) - (u2 >> 5);
+  st.pendLeft = was.pendNext + (u2 >> 2) + (u2 >> 5) + (u3 >> 3);
+  st.pendNext = u3 >> 2;
+  st.pendRight = (u2 >> 2) - (u2 >> 5) + (u3 >> 2);
+  st.carry = (u1 >> 2) + (u3 >> 3);
+  st.carryLow = (u1 >> 2) + (u3 >> 2);
+  st.history = (was.history << 4) | bits;
+}
+
+// A block whose p2 error splits by its dot: half on to p3 and a quarter
+// down, or three eighths each where p2 is dotted and noise bit 1 (of n) is
+// set (ratio code 0's PerPixel, halftone mode 2's heavier blocks).
+template <typename Decide>
+inline void SplitBlock(DiffusionStage& st, int32_t* e, int32_t x, const int32_t* a, uint32_t n, Decide decide) {
+  const DiffusionStage was = st;
+  uint32_t bits = 0;
+  const int32_t u0 = decide(0, a[0] + e[x] + was.carry, &bits);
+  const int32_t u1 = decide(1, a[1] + e[x + 1] + (u0 >> 1), &bits);
+  const int32_t u2 = decide(2, a[2] + was.carryLow + (u0 >> 2) + (u1 >> 2), &bits);
+  int32_t on = u2 >> 1, down = u2 >> 2;
+  if ((bits & 4) != 0 && (n & 2) != 0) on = down = (u2 >> 2) + (u2 >> 3);
+  const int32_t u3 = decide(3, a[3] + on + (u1 >> 3) + (u0 >> 3), &bits);
+  e[x - 2] = was.pendLeft;
+  e[x - 1] = was.pendRight + (u0 >> 3) + down;
+  st.pendLeft = was.pendNext + (u2 >> 3) + (u3 >> 2);
+  st.pendNext = u3 >> 3;
+  st.pendRight = (u2 >> 3) + (u3 >> 3);
+  st.carry = (u1 >> 2) + (u1 >> 3) + (u3 >> 2);
+  st.carryLow = (u1 >> 2) + (u3 >> 2);
+  st.history = (was.history << 4) | bits;
+}
+
+
 // The state of one kernel's line: its arguments, the output words, the
 // noise and the two stages, each with its idle count.
 struct DiffusionLine {

@@ -8,7 +8,7 @@
 #include "render/halftone/engine1/kernels/lead_in_levels.h"
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/work_window.h"
 #include "render/halftone/kernels/band_frame.h"
 #include "render/halftone/kernels/blend_levels.h"
@@ -102,10 +102,10 @@ void LeadInPixel(HtEngine1Work& w, const InkSet& inks, uint8_t* in[2], const int
 
 // `planes`, when given, takes the diffusion planes of the band in one call
 // (in the order of their kernel calls: each draws its noise seed in turn);
-// the matrix planes draw none, so they may go first. `forms` gives the
+// the matrix planes draw none, so they may go first. `form` gives the
 // matrix kernel and the eight-ink colour pass.
 uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffusion,
-                    TwoBitPlanesKernel planesKernel = nullptr, const TwoBitLockstep& forms = ChosenTwoBitLockstep()) {
+                    TwoBitPlanesKernel planesKernel = nullptr, const TwoBitLaneForm& form = ChosenTwoBitLaneForm()) {
   const TwoBitTables& tables = GetTwoBitTables();
   BandFrame f{};
   uint32_t code = BeginBandFrame(w, inks.resetErrorLines, BlendDotTablesByLine, &f);
@@ -138,7 +138,7 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
 
   code = ClipLineWindow(w, first, &window);
   if (code != kOk) return code;
-  (inks.planes == 8 ? forms.convert8 : inks.convert)(w, patternIndex, first, in, tables.bitTable);
+  (inks.planes == 8 ? form.convert8 : inks.convert)(w, patternIndex, first, in, tables.bitTable);
 
   TwoBitLineArgs diffused[kPlaneCount];
   int32_t diffusedCount = 0;
@@ -165,7 +165,7 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
     a.code2 = tables.code2;
     a.code3 = tables.code3;
     if (!UsesDiffusion(w, inks, s)) {
-      forms.matrix(a);
+      form.matrix(a);
     } else if (together) {
       diffused[diffusedCount++] = a;
     } else {
@@ -180,26 +180,26 @@ uint32_t TwoBitBand(HtEngine1Work& w, const InkSet& inks, TwoBitLineKernel diffu
 
 uint32_t Ht1Band2BitMode0Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode0Ink4); }
 uint32_t Ht1Band2BitMode0Ink8(HtEngine1Work& w) {
-  return Ht1Band2BitMode0Ink8With(w, ChosenTwoBitLockstep().mode0Ink8);
+  return Ht1Band2BitMode0Ink8With(w, ChosenTwoBitLaneForm().mode0Ink8);
 }
 uint32_t Ht1Band2BitMode0Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
   return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8, planes);
 }
 uint32_t Ht1Band2BitMode1Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode1); }
-uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return Ht1Band2BitMode1Ink8With(w, ChosenTwoBitLockstep().mode1); }
+uint32_t Ht1Band2BitMode1Ink8(HtEngine1Work& w) { return Ht1Band2BitMode1Ink8With(w, ChosenTwoBitLaneForm().mode1); }
 uint32_t Ht1Band2BitMode1Ink8With(HtEngine1Work& w, TwoBitPlanesKernel planes) {
   return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, planes);
 }
-uint32_t Ht1Band2BitInk8With(HtEngine1Work& w, const TwoBitLockstep& forms) {
+uint32_t Ht1Band2BitInk8With(HtEngine1Work& w, const TwoBitLaneForm& form) {
   switch (w.ratioCode) {
     case 0:
-      return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8, forms.mode0Ink8, forms);
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode0Ink8, form.mode0Ink8, form);
     case 1:
-      return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, forms.mode1, forms);
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode1, form.mode1, form);
     case 2:
-      return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8, nullptr, forms);
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode2Ink8, nullptr, form);
     default:
-      return TwoBitBand(w, kEightInks, Ht1Line2BitMode3, nullptr, forms);
+      return TwoBitBand(w, kEightInks, Ht1Line2BitMode3, nullptr, form);
   }
 }
 uint32_t Ht1Band2BitMode2Ink4(HtEngine1Work& w) { return TwoBitBand(w, kFourInks, Ht1Line2BitMode2Ink4); }

@@ -12,8 +12,8 @@ namespace dithra {
 
 void Ht1Line2BitMatrix(const TwoBitLineArgs& a);
 // The matrix kernel with a pair's four pixels in vector lanes
-// (two_bit_matrix_vector.cpp); the same words as the one above.
-void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a);
+// (two_bit_matrix_sse2.cpp); the same words as the one above.
+void Ht1Line2BitMatrixSse2(const TwoBitLineArgs& a);
 void Ht1Line2BitMode0Ink4(const TwoBitLineArgs& a);
 void Ht1Line2BitMode0Ink8(const TwoBitLineArgs& a);
 void Ht1Line2BitMode1(const TwoBitLineArgs& a);

@@ -10,28 +10,18 @@
 // PerPixelLight look.
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_mode0_regimes.h"
 
 namespace dithra {
 namespace {
 
-constexpr int32_t kIdleBlocks = 5;
+constexpr int32_t kIdleBlocks = kMode0IdleBlocks;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
 
 using Stage = DiffusionPass;
 
-enum class Regime { kEmpty, kSingle, kSingleNear, kPerPixelLight, kPerPixel, kPerPixelDark, kPerPixelMid, kFull };
-
-Regime RegimeOf(int32_t s) {
-  if (s <= 0) return Regime::kEmpty;
-  if (s <= 384) return Regime::kSingle;
-  if (s <= 768) return Regime::kSingleNear;
-  if (s <= 1536) return Regime::kPerPixelLight;
-  if (s <= 3392) return Regime::kPerPixel;
-  if (s <= 6528) return Regime::kPerPixelDark;
-  if (s <= 10240) return Regime::kPerPixelMid;
-  if (s < 16320) return Regime::kPerPixelDark;
-  return Regime::kFull;
-}
+using Regime = Mode0Regime;
+using Sums = Mode0Sums;
 
 template <bool kEight>
 class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
@@ -58,19 +48,7 @@ class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
     st.carryLow = 0;
   }
 
-  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) {
-    if (st.idleCount > 0) {
-      --st.idleCount;
-      Quarter(st, e, x, e[x] + e[x + 1] + st.carry + st.carryLow);
-      return;
-    }
-    // From the sixth empty block in a row on the handed-down error is dropped.
-    e[x - 2] = 0;
-    e[x - 1] = 0;
-    st.pendLeft = 0;
-    st.pendNext = 0;
-    st.carry = 0;
-  }
+  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) { EmptyBlock<Quarter>(st, e, x); }
 
   template <Stage kStage>
   static void SetDot(BlockCodeBits& codes, int32_t k) {
@@ -87,7 +65,7 @@ class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
     const int32_t a[4] = {px[0].v[slot], px[1].v[slot], px[2].v[slot], px[3].v[slot]};
     const int32_t s = a[0] + a[1] + a[2] + a[3];
     noise_.Step(kStage == Stage::kMedium ? 17u : 9u);
-    const Regime regime = RegimeOf(s);
+    const Regime regime = Mode0RegimeOf(s);
     if (regime == Regime::kEmpty) {
       Empty(st, e, x);
       return;
@@ -113,9 +91,9 @@ class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
   enum class Spread { kNormal, kWide, kWidest };
 
   Spread SingleSpread(int32_t s, bool atP0) const {
-    if (s <= 64) return Spread::kWidest;
-    if (kEight) return s <= 128 ? Spread::kWide : Spread::kNormal;
-    if (s <= 128) return atP0 ? Spread::kWidest : Spread::kWide;
+    if (s <= Sums::kSingleWidest) return Spread::kWidest;
+    if (kEight) return s <= Sums::kSingleWide ? Spread::kWide : Spread::kNormal;
+    if (s <= Sums::kSingleWide) return atP0 ? Spread::kWidest : Spread::kWide;
     return atP0 ? Spread::kWide : Spread::kNormal;
   }
 
@@ -178,7 +156,7 @@ class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
     st.carryLow = 0;
     e[x - 3] += d >> 4;
     e[x + 4] += d >> 3;
-    if (s <= 576 || k == 0) {
+    if (s <= Sums::kSingleNearClose || k == 0) {
       e[x + 6] += d >> 4;
       st.pendLeft = was.pendNext + (d >> 2);
     } else {
@@ -195,56 +173,39 @@ class Mode0Kernel : public RegisterDiffusionFrame<Mode0Kernel<kEight>> {
     // The four-ink kernel's light gates open only with noise bits 1-2 set.
     const bool lightRegime = regime == Regime::kPerPixelLight || regime == Regime::kPerPixel;
     const bool noiseOpen = kEight || !lightRegime || (n & 6) != 0;
-    uint32_t bits = 0;
     const uint32_t code = kStage == Stage::kMedium ? 2u : 1u;
     const int32_t open = noiseOpen ? bonus : 0;
-    auto decide = [&](int32_t k, int32_t u, uint32_t gate) {
+    // Pixel k's decision, its threshold raised where `gate` finds a recent dot.
+    auto decide = [&](int32_t k, int32_t u, uint32_t gate, uint32_t* bits) {
       const int32_t limit = t + (open & -static_cast<int32_t>((h & gate) != 0));
-      return codes.Decide(k, u, limit, code, &bits);
+      return codes.Decide(k, u, limit, code, bits);
     };
-    const DiffusionStage was = st;
-    const int32_t d0 = e[x], d1 = e[x + 1];
-    int32_t u0, u1, u2, u3;
     if (regime == Regime::kPerPixel) {
-      u0 = decide(0, d0 + a[0] + was.carry, 0x111);
-      u1 = decide(1, d1 + (u0 >> 1) + a[1], 0x222);
-      u2 = decide(2, (u0 >> 2) + (u1 >> 2) + a[2] + was.carryLow, 0x444);
-      int32_t f = u2 >> 1, g = u2 >> 2;
-      if ((bits & 4) && (n & 2)) f = g = (u2 >> 2) + (u2 >> 3);
-      u3 = decide(3, (u0 >> 3) + (u1 >> 3) + f + a[3], 0x888);
-      e[x - 2] = was.pendLeft;
-      e[x - 1] = was.pendRight + (u0 >> 3) + g;
-      st.pendLeft = was.pendNext + (u2 >> 3) + (u3 >> 2);
-      st.pendNext = u3 >> 3;
-      st.pendRight = (u2 >> 3) + (u3 >> 3);
-      st.carry = (u1 >> 2) + (u1 >> 3) + (u3 >> 2);
-      st.carryLow = (u1 >> 2) + (u3 >> 2);
-    } else if (regime == Regime::kPerPixelLight) {
-      u0 = decide(0, d0 + a[0] + was.carry, kEight ? 0x333 : 0x33333);
-      u1 = decide(1, d1 + (u0 >> 2) + (u0 >> 3) + a[1], 0x222);
-      u2 = decide(2, (u0 >> 2) + (u1 >> 2) + a[2] + was.carryLow, 0x444);
-      u3 = decide(3, (u0 >> 2) + (u0 >> 3) + (u1 >> 3) + (u2 >> 2) + (u2 >> 3) + a[3], kEight ? 0x888 : 0x88888);
-      e[x - 2] = was.pendLeft + (u2 >> 3);
-      e[x - 1] = was.pendRight + (u3 >> 3);
-      st.pendLeft = was.pendNext + (u2 >> 3) + (u3 >> 3);
-      st.pendNext = (u3 >> 3) + (u3 >> 4);
-      st.pendRight = (u2 >> 2) + (u3 >> 3);
-      st.carry = (u1 >> 2) + (u1 >> 3) + (u2 >> 3) + (u3 >> 3);
-      st.carryLow = (u1 >> 2) + (u3 >> 3) + (u3 >> 4);
-      e[x + 3] += u3 >> 3;
-    } else {
-      u0 = decide(0, d0 + a[0] + was.carry, regime == Regime::kPerPixelDark ? 0x111 : 0x11);
-      u1 = decide(1, d1 + (u0 >> 2) + (u0 >> 3) + a[1], 0x22);
-      u2 = decide(2, (u0 >> 2) + (u0 >> 3) + (u1 >> 2) + a[2] + was.carryLow, 0x44);
-      u3 = decide(3, (u0 >> 2) + (u1 >> 2) + (u2 >> 2) + (u2 >> 5) + a[3], 0x88);
-      e[x - 2] = was.pendLeft;
-      e[x - 1] = was.pendRight + (u2 >> 2) - (u2 >> 5);
-      st.pendLeft = was.pendNext + (u2 >> 2) + (u2 >> 5) + (u3 >> 3);
-      st.pendNext = u3 >> 2;
-      st.pendRight = (u2 >> 2) - (u2 >> 5) + (u3 >> 2);
-      st.carry = (u1 >> 2) + (u3 >> 3);
-      st.carryLow = (u1 >> 2) + (u3 >> 2);
+      SplitBlock(st, e, x, a, n, [&](int32_t k, int32_t u, uint32_t* bits) { return decide(k, u, 0x111u << k, bits); });
+      return;
     }
+    if (regime != Regime::kPerPixelLight) {
+      const uint32_t gate0 = regime == Regime::kPerPixelDark ? 0x111 : 0x11;
+      DarkBlock(st, e, x, a, [&](int32_t k, int32_t u, uint32_t* bits) {
+        return decide(k, u, k == 0 ? gate0 : 0x11u << k, bits);
+      });
+      return;
+    }
+    uint32_t bits = 0;
+    const DiffusionStage was = st;
+    const int32_t u0 = decide(0, e[x] + a[0] + was.carry, kEight ? 0x333 : 0x33333, &bits);
+    const int32_t u1 = decide(1, e[x + 1] + (u0 >> 2) + (u0 >> 3) + a[1], 0x222, &bits);
+    const int32_t u2 = decide(2, (u0 >> 2) + (u1 >> 2) + a[2] + was.carryLow, 0x444, &bits);
+    const int32_t u3 = decide(3, (u0 >> 2) + (u0 >> 3) + (u1 >> 3) + (u2 >> 2) + (u2 >> 3) + a[3],
+                            kEight ? 0x888 : 0x88888, &bits);
+    e[x - 2] = was.pendLeft + (u2 >> 3);
+    e[x - 1] = was.pendRight + (u3 >> 3);
+    st.pendLeft = was.pendNext + (u2 >> 3) + (u3 >> 3);
+    st.pendNext = (u3 >> 3) + (u3 >> 4);
+    st.pendRight = (u2 >> 2) + (u3 >> 3);
+    st.carry = (u1 >> 2) + (u1 >> 3) + (u2 >> 3) + (u3 >> 3);
+    st.carryLow = (u1 >> 2) + (u3 >> 3) + (u3 >> 4);
+    e[x + 3] += u3 >> 3;
     st.history = (h << 4) | bits;
   }
 };

@@ -5,28 +5,18 @@
 // stage's bit as dotted without testing it.
 #include "render/halftone/engine1/kernels/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit_mode1_regimes.h"
 
 namespace dithra {
 namespace {
 
-constexpr int32_t kIdleBlocks = 4;
+constexpr int32_t kIdleBlocks = kMode1IdleBlocks;
 constexpr int32_t kDot = static_cast<int32_t>(kOneDot);
-constexpr int32_t kGateNoiseBonus = 1920;
 
 using Stage = DiffusionPass;
 
-enum class Regime { kEmpty, kSingle, kSingleNear, kGated, kPerPixel, kPerPixelDark, kPerPixelMid, kFull };
-
-Regime RegimeOf(int32_t s) {
-  if (s <= 0) return Regime::kEmpty;
-  if (s <= 384) return Regime::kSingle;
-  if (s <= 832) return Regime::kSingleNear;
-  if (s <= 1280) return Regime::kGated;
-  if (s <= 2048) return Regime::kPerPixel;
-  if (s >= 16320) return Regime::kFull;
-  if (s >= 6529 && s <= 11520) return Regime::kPerPixelMid;
-  return Regime::kPerPixelDark;
-}
+using Regime = Mode1Regime;
+using Sums = Mode1Sums;
 
 class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
  public:
@@ -47,18 +37,7 @@ class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
     st.carryLow = 0;
   }
 
-  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) {
-    if (st.idleCount > 0) {
-      --st.idleCount;
-      NoDot(st, e, x, e[x] + e[x + 1] + st.carry + st.carryLow);
-      return;
-    }
-    e[x - 2] = 0;
-    e[x - 1] = 0;
-    st.pendLeft = 0;
-    st.pendNext = 0;
-    st.carry = 0;
-  }
+  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) { EmptyBlock<NoDot>(st, e, x); }
 
   // Set pixel k with the stage's code, whatever it already holds.
   template <Stage kStage>
@@ -72,7 +51,7 @@ class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
     const int32_t a[4] = {px[0].v[slot], px[1].v[slot], px[2].v[slot], px[3].v[slot]};
     const int32_t s = a[0] + a[1] + a[2] + a[3];
     noise_.Step(kStage == Stage::kMedium ? 17u : 9u);
-    const Regime regime = RegimeOf(s);
+    const Regime regime = Mode1RegimeOf(s);
     if (regime == Regime::kEmpty) {
       Empty(st, e, x);
       return;
@@ -116,7 +95,7 @@ class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
     const int32_t k = static_cast<int32_t>(n & 3);
     SetDot<kStage>(codes, k);
     const int32_t d = v - kDot;
-    if (s <= 128 || k == 0) {
+    if (s <= Sums::kSingleWide || k == 0) {
       e[x - 5] += d >> 4;
       e[x - 3] += d >> 4;
       e[x + 4] += d >> 4;
@@ -187,8 +166,8 @@ class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
       }
       return u;
     };
-    const int32_t u0 = decide(0, a[0] + e[x] + st.carry, 0x111, (n & 1) ? kGateNoiseBonus : 0);
-    const int32_t u1 = decide(1, a[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2), 0x222, (n & 2) ? kGateNoiseBonus : 0);
+    const int32_t u0 = decide(0, a[0] + e[x] + st.carry, 0x111, (n & 1) ? kMode1GateNoiseBonus : 0);
+    const int32_t u1 = decide(1, a[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2), 0x222, (n & 2) ? kMode1GateNoiseBonus : 0);
     const int32_t u2 = decide(2, a[2] + (u1 >> 2) + (u0 >> 3) + (u0 >> 2) + st.carryLow, 0x444, 0);
     const int32_t u3 = decide(3, a[3] + (u2 >> 2) + (u1 >> 2) + (u0 >> 2), 0x888, 0);
     st.history = (h << 4) | bits;
@@ -213,40 +192,29 @@ class Mode1Kernel : public RegisterDiffusionFrame<Mode1Kernel> {
     bool noiseOpen = true;
     if (regime == Regime::kPerPixel) {
       noiseOpen = (n & 6) != 0;
-    } else if (regime == Regime::kPerPixelMid || s > 2688) {
+    } else if (regime == Regime::kPerPixelMid || s > Sums::kDarkThreeBack) {
       threeBack = false;
     } else {
       noiseOpen = (n & 12) != 0;
     }
     const uint32_t gate = threeBack ? 0x111u : 0x11u;
     const int32_t open = noiseOpen ? bonus : 0;
-    uint32_t bits = 0;
     const uint32_t code = kStage == Stage::kMedium ? 2u : 1u;
-    auto decide = [&](int32_t k, int32_t u) {
+    auto decideBits = [&](int32_t k, int32_t u, uint32_t* bits) {
       const int32_t limit = t + (open & -static_cast<int32_t>((h & (gate << k)) != 0));
-      return codes.Decide(k, u, limit, code, &bits);
+      return codes.Decide(k, u, limit, code, bits);
     };
-    const DiffusionStage was = st;
-    int32_t u0, u1, u2, u3;
     if (regime == Regime::kPerPixelMid) {
-      u0 = decide(0, a[0] + e[x] + was.carry);
-      u1 = decide(1, a[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2));
-      u2 = decide(2, a[2] + (u0 >> 3) + (u0 >> 2) + (u1 >> 2) + was.carryLow);
-      u3 = decide(3, a[3] + (u0 >> 2) + (u1 >> 2) + (u2 >> 2) + (u2 >> 5));
-      e[x - 2] = was.pendLeft;
-      e[x - 1] = was.pendRight + (u2 >> 2) - (u2 >> 5);
-      st.pendLeft = was.pendNext + (u3 >> 3) + (u2 >> 2) + (u2 >> 5);
-      st.pendRight = (u2 >> 2) - (u2 >> 5) + (u3 >> 2);
-      st.pendNext = u3 >> 2;
-      st.carry = (u1 >> 2) + (u3 >> 3);
-      st.carryLow = (u3 >> 2) + (u1 >> 2);
-      st.history = (h << 4) | bits;
+      DarkBlock(st, e, x, a, decideBits);
       return;
     }
-    u0 = decide(0, a[0] + e[x] + was.carry);
-    u1 = decide(1, a[1] + e[x + 1] + (u0 >> 2));
-    u2 = decide(2, a[2] + (u0 >> 1) + (u1 >> 3) + was.carryLow);
-    u3 = decide(3, a[3] + (u1 >> 1) + (u2 >> 2) + (u0 >> 2));
+    uint32_t bits = 0;
+    auto decide = [&](int32_t k, int32_t u) { return decideBits(k, u, &bits); };
+    const DiffusionStage was = st;
+    const int32_t u0 = decide(0, a[0] + e[x] + was.carry);
+    const int32_t u1 = decide(1, a[1] + e[x + 1] + (u0 >> 2));
+    const int32_t u2 = decide(2, a[2] + (u0 >> 1) + (u1 >> 3) + was.carryLow);
+    const int32_t u3 = decide(3, a[3] + (u1 >> 1) + (u2 >> 2) + (u0 >> 2));
     st.history = (h << 4) | bits;
     e[x - 2] = was.pendLeft;
     e[x - 1] = was.pendRight + (u2 >> 2);

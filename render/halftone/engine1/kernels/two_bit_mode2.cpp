@@ -56,18 +56,7 @@ class Mode2Kernel : public WordsDiffusionFrame<Mode2Kernel<kEight>> {
   }
 
   // Seven white blocks pass the incoming error on; from the eighth on it is dropped.
-  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) {
-    if (st.idleCount > 0) {
-      --st.idleCount;
-      Plain(st, e, x, CarryIn(st, e, x));
-      return;
-    }
-    e[x - 2] = 0;
-    e[x - 1] = 0;
-    st.pendLeft = 0;
-    st.pendNext = 0;
-    st.carry = 0;
-  }
+  static void Empty(DiffusionStage& st, int32_t* e, int32_t x) { EmptyBlock<Plain>(st, e, x); }
 
   // The medium stage writes over a large dot (3 stays 3); the small stage
   // only where no medium bit stands.
@@ -249,54 +238,38 @@ class Mode2Kernel : public WordsDiffusionFrame<Mode2Kernel<kEight>> {
     const bool noiseOpen = kEight || dark || (n & 6) != 0;
     const PixelRule rule{true, DiffusionThreshold(w_, s), static_cast<int32_t>(n & 31) * 32 + 192, noiseOpen};
     const uint32_t h = st.history;
+    // Pixel k's gate looks at its own position three blocks back (0x111 << k)
+    // or two (0x11 << k).
+    if (dark) {
+      const uint32_t mask0 = s >= 6529 && s <= 11520 ? 0x11 : 0x111;
+      DarkBlock(st, e, x, b, [&](int32_t k, int32_t u, uint32_t* bits) {
+        return Decide<kStage>(rule, h, k, k == 0 ? mask0 : 0x11u << k, u, bits);
+      });
+      return;
+    }
+    if (s > 2560) {
+      SplitBlock(st, e, x, b, n, [&](int32_t k, int32_t u, uint32_t* bits) {
+        return Decide<kStage>(rule, h, k, 0x111u << k, u, bits);
+      });
+      return;
+    }
     uint32_t bits = 0;
     const DiffusionStage was = st;
-    if (s <= 2560) {
-      const uint32_t m0 = s > 1600 ? 0x333 : 0x33333;
-      const uint32_t m3 = s > 1600 ? 0x888 : 0x88888;
-      const int32_t u0 = Decide<kStage>(rule, h, 0, m0, b[0] + e[x] + was.carry, &bits);
-      const int32_t u1 = Decide<kStage>(rule, h, 1, 0x222, b[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2), &bits);
-      const int32_t u2 = Decide<kStage>(rule, h, 2, 0x444, b[2] + was.carryLow + (u0 >> 2) + (u1 >> 2), &bits);
-      const int32_t u3 = Decide<kStage>(rule, h, 3, m3,
-                                        b[3] + (u0 >> 3) + (u0 >> 2) + (u1 >> 3) + (u2 >> 3) + (u2 >> 2), &bits);
-      e[x + 3] += u3 >> 3;
-      e[x - 2] = was.pendLeft + (u2 >> 3);
-      e[x - 1] = was.pendRight + (u3 >> 3);
-      st.pendLeft = was.pendNext + (u3 >> 3) + (u2 >> 3);
-      st.pendRight = (u2 >> 2) + (u3 >> 3);
-      st.pendNext = (u3 >> 3) + (u3 >> 4);
-      st.carryLow = (u3 >> 3) + (u3 >> 4) + (u1 >> 2);
-      st.carry = (u1 >> 3) + (u1 >> 2) + (u2 >> 3) + (u3 >> 3);
-    } else if (!dark) {
-      const int32_t u0 = Decide<kStage>(rule, h, 0, 0x111, b[0] + e[x] + was.carry, &bits);
-      const int32_t u1 = Decide<kStage>(rule, h, 1, 0x222, b[1] + e[x + 1] + (u0 >> 1), &bits);
-      const int32_t u2 = Decide<kStage>(rule, h, 2, 0x444, b[2] + was.carryLow + (u0 >> 2) + (u1 >> 2), &bits);
-      int32_t half = u2 >> 1, quarter = u2 >> 2;
-      if ((bits & 4) != 0 && (n & 2) != 0) half = quarter = (u2 >> 2) + (u2 >> 3);
-      const int32_t u3 = Decide<kStage>(rule, h, 3, 0x888, b[3] + half + (u1 >> 3) + (u0 >> 3), &bits);
-      e[x - 2] = was.pendLeft;
-      e[x - 1] = was.pendRight + quarter + (u0 >> 3);
-      st.pendLeft = was.pendNext + (u3 >> 2) + (u2 >> 3);
-      st.pendNext = u3 >> 3;
-      st.pendRight = (u2 >> 3) + (u3 >> 3);
-      st.carryLow = (u3 >> 2) + (u1 >> 2);
-      st.carry = (u3 >> 2) + (u1 >> 3) + (u1 >> 2);
-    } else {
-      const uint32_t m0 = s >= 6529 && s <= 11520 ? 0x11 : 0x111;
-      const int32_t u0 = Decide<kStage>(rule, h, 0, m0, b[0] + e[x] + was.carry, &bits);
-      const int32_t u1 = Decide<kStage>(rule, h, 1, 0x22, b[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2), &bits);
-      const int32_t u2 =
-          Decide<kStage>(rule, h, 2, 0x44, b[2] + was.carryLow + (u0 >> 3) + (u0 >> 2) + (u1 >> 2), &bits);
-      const int32_t u3 =
-          Decide<kStage>(rule, h, 3, 0x88, b[3] + (u0 >> 2) + (u1 >> 2) + (u2 >> 2) + (u2 >> 5), &bits);
-      e[x - 2] = was.pendLeft;
-      e[x - 1] = was.pendRight + (u2 >> 2) - (u2 >> 5);
-      st.pendLeft = was.pendNext + (u2 >> 2) + (u2 >> 5) + (u3 >> 3);
-      st.pendNext = u3 >> 2;
-      st.pendRight = (u3 >> 2) + (u2 >> 2) - (u2 >> 5);
-      st.carryLow = (u3 >> 2) + (u1 >> 2);
-      st.carry = (u3 >> 3) + (u1 >> 2);
-    }
+    const uint32_t m0 = s > 1600 ? 0x333 : 0x33333;
+    const uint32_t m3 = s > 1600 ? 0x888 : 0x88888;
+    const int32_t u0 = Decide<kStage>(rule, h, 0, m0, b[0] + e[x] + was.carry, &bits);
+    const int32_t u1 = Decide<kStage>(rule, h, 1, 0x222, b[1] + e[x + 1] + (u0 >> 3) + (u0 >> 2), &bits);
+    const int32_t u2 = Decide<kStage>(rule, h, 2, 0x444, b[2] + was.carryLow + (u0 >> 2) + (u1 >> 2), &bits);
+    const int32_t u3 =
+        Decide<kStage>(rule, h, 3, m3, b[3] + (u0 >> 3) + (u0 >> 2) + (u1 >> 3) + (u2 >> 3) + (u2 >> 2), &bits);
+    e[x + 3] += u3 >> 3;
+    e[x - 2] = was.pendLeft + (u2 >> 3);
+    e[x - 1] = was.pendRight + (u3 >> 3);
+    st.pendLeft = was.pendNext + (u3 >> 3) + (u2 >> 3);
+    st.pendRight = (u2 >> 2) + (u3 >> 3);
+    st.pendNext = (u3 >> 3) + (u3 >> 4);
+    st.carryLow = (u3 >> 3) + (u3 >> 4) + (u1 >> 2);
+    st.carry = (u1 >> 3) + (u1 >> 2) + (u2 >> 3) + (u3 >> 3);
     st.history = (h << 4) | bits;
   }
 };

@@ -48,18 +48,7 @@ class Mode3Kernel : public WordsDiffusionFrame<Mode3Kernel> {
     st.carry = q;
   }
 
-  static void Empty(DiffusionStage& st, int32_t* e, int32_t c) {
-    if (st.idleCount > 0) {
-      --st.idleCount;
-      Quiet(st, e, c, Incoming(st, e, c));
-      return;
-    }
-    e[c - 2] = 0;
-    e[c - 1] = 0;
-    st.pendLeft = 0;
-    st.pendNext = 0;
-    st.carry = 0;
-  }
+  static void Empty(DiffusionStage& st, int32_t* e, int32_t c) { EmptyBlock<Quiet>(st, e, c); }
 
   // The medium pass reads value 1 and sets code 2; the small pass reads
   // value 0 and sets code 1.
@@ -142,8 +131,14 @@ class Mode3Kernel : public WordsDiffusionFrame<Mode3Kernel> {
     const bool banded = s >= 5441 && s <= 11520;
     static constexpr uint32_t kWide[4] = {0x1F, 0x3F, 0x4F, 0xCF};
     static constexpr uint32_t kNarrow[4] = {0x11, 0x22, 0x44, 0x88};
-    const uint32_t* m = banded ? kNarrow : kWide;
     const uint32_t h = st.history;
+    if (banded) {
+      DarkBlock(st, e, c, a, [&](int32_t k, int32_t u, uint32_t* flags) {
+        return Decide(k, u, T, raise, h, kNarrow[k], code, flags);
+      });
+      return;
+    }
+    const uint32_t* m = kWide;
     uint32_t f = 0;
     const DiffusionStage was = st;
     const int32_t e0 = Decide(0, e[c] + was.carry + a[0], T, raise, h, m[0], code, &f);
@@ -210,16 +205,6 @@ class Mode3Kernel : public WordsDiffusionFrame<Mode3Kernel> {
       o[6] = (e2 >> 4) + (e3 >> 3) + (e3 >> 4);
       o[7] = (e0 >> 4) + (e2 >> 3) + (e3 >> 2);
       o[8] = (e1 >> 3) + (e3 >> 3) + (e3 >> 4);
-    } else if (banded) {
-      e1 = Decide(1, e[c + 1] + (e0 >> 2) + (e0 >> 3) + a[1], T, raise, h, m[1], code, &f);
-      e2 = Decide(2, was.carryLow + (e0 >> 2) + (e0 >> 3) + (e1 >> 2) + a[2], T, raise, h, m[2], code, &f);
-      e3 = Decide(3, (e0 >> 2) + (e1 >> 2) + (e2 >> 2) + (e2 >> 5) + a[3], T, raise, h, m[3], code, &f);
-      o[1] = (e2 >> 2) - (e2 >> 5);
-      o[4] = (e2 >> 2) + (e2 >> 5) + (e3 >> 3);
-      o[5] = e3 >> 2;
-      o[6] = (e2 >> 2) - (e2 >> 5) + (e3 >> 2);
-      o[7] = (e1 >> 2) + (e3 >> 2);
-      o[8] = (e1 >> 2) + (e3 >> 3);
     } else {
       e1 = Decide(1, e[c + 1] + (e0 >> 1) + a[1], T, raise, h, m[1], code, &f);
       e2 = Decide(2, was.carryLow + (e0 >> 2) + (e1 >> 2) + a[2], T, raise, h, m[2], code, &f);

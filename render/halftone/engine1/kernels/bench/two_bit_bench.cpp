@@ -12,7 +12,7 @@
 
 #include "render/halftone/engine1/kernels/band_drivers.h"
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/kernels/bench/bench_pictures.h"
 #include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "render/halftone/levels/level_curve.h"
@@ -101,13 +101,12 @@ BENCHMARK(BM_TwoBitEightInks)
     ->ArgsProduct({{0}, {3}, {kFlat, kRamp, kPhoto, kNoise}, {0}})
     ->ArgsProduct({{0, 1, 2, 3}, {1}, {kFlat, kRamp, kPhoto, kNoise}, {0, 1}});
 
-// The ratio-0 and ratio-1 bands with every plane diffused, by each
-// planes-kernel implementation this processor runs (0: plane after plane,
-// the one-plane kernel; then the implementations' list). args: ratio code,
-// implementation, input.
-void BM_TwoBitEightInksLockstep(benchmark::State& state) {
+// The ratio-0 and ratio-1 bands with every plane diffused, by each lane
+// form this processor runs (0: plane after plane, the one-plane kernel;
+// then the list of lane forms). args: ratio code, form, input.
+void BM_TwoBitEightInksLanes(benchmark::State& state) {
   int32_t count = 0;
-  const dithra::TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  const dithra::TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
   const uint32_t ratioCode = static_cast<uint32_t>(state.range(0));
   const int32_t k = static_cast<int32_t>(state.range(1));
   if (k > 0 && (k > count || !all[k - 1].supported())) {
@@ -136,7 +135,7 @@ void BM_TwoBitEightInksLockstep(benchmark::State& state) {
   state.SetLabel(std::string("ratio ") + std::to_string(ratioCode) + ", " +
                  (k == 0 ? "one plane at a time" : all[k - 1].name) + ", " + kInputNames[input]);
 }
-BENCHMARK(BM_TwoBitEightInksLockstep)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}, {kFlat, kRamp, kPhoto, kNoise}});
+BENCHMARK(BM_TwoBitEightInksLanes)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}, {kFlat, kRamp, kPhoto, kNoise}});
 
 // One kernel on one plane of a ramp band (flat pairs of rising ink).
 void BM_TwoBitKernelAlone(benchmark::State& state) {

@@ -5,19 +5,15 @@
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/lanes/mode0_stages.h"
 #include "render/halftone/engine1/kernels/lanes/mode1_stages.h"
 
-#include "common/platform/cpu_features.h"
-
 namespace dithra {
-
-bool LanesAvx2Supported() { return common::Cpu().avx2; }
 
 void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count) {
   if (count <= kFourLanes) {
-    Ht1Lines2BitMode0Ink8Avx2Four(planes, count);
+    lanes::avx2_four::Mode0Ink8(planes, count);
     return;
   }
   lanes::avx2::RunInLanes<lanes::avx2::LanesKernel<lanes::avx2::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);
@@ -25,7 +21,7 @@ void Ht1Lines2BitMode0Ink8Avx2(const TwoBitLineArgs* planes, int32_t count) {
 
 void Ht1Lines2BitMode1Avx2(const TwoBitLineArgs* planes, int32_t count) {
   if (count <= kFourLanes) {
-    Ht1Lines2BitMode1Avx2Four(planes, count);
+    lanes::avx2_four::Mode1(planes, count);
     return;
   }
   lanes::avx2::RunInLanes<lanes::avx2::LanesKernel<lanes::avx2::Mode1Stages>>(planes, count, Ht1Line2BitMode1);

@@ -4,15 +4,11 @@
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/lanes/mode0_stages.h"
 #include "render/halftone/engine1/kernels/lanes/mode1_stages.h"
 
-#include "common/platform/cpu_features.h"
-
 namespace dithra {
-
-bool LanesSse41Supported() { return common::Cpu().sse41; }
 
 void Ht1Lines2BitMode0Ink8Sse41(const TwoBitLineArgs* planes, int32_t count) {
   lanes::sse41::RunInLanes<lanes::sse41::LanesKernel<lanes::sse41::Mode0Stages>>(planes, count, Ht1Line2BitMode0Ink8);

@@ -6,48 +6,33 @@
 #define DITHRA_MODE0_LANES_BUILT
 
 #include "render/halftone/engine1/kernels/lanes/stage.h"
+#include "render/halftone/engine1/kernels/two_bit_mode0_regimes.h"
 
 namespace dithra {
 namespace lanes {
 namespace DITHRA_LANES_ISA {
 
-// A quarter of the total each way (q), the handed-down error dropped where
-// `drop` is set.
-LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, V q, M drop) {
-  StageEnd out{st.pendLeft, Add(st.pendRight, q), Add(st.pendNext, q), q, Zero(), q, Zero(), st.history};
-  out.Drop(drop, st);
-  return out;
+// Single and SingleNear (SinglesOf): v is less a dot where the block holds
+// a medium one, in SingleNear, and in Single in the small pass. A stage
+// works them out after its pixel-by-pixel chain, so that their masks are
+// not held through it: the chain changes the codes of its own lanes only.
+template <LanePass kPass>
+LANES_FN inline __attribute__((always_inline)) SingleLanes Mode0SinglesOf(const LanesState& k, const StageStart& b,
+                                                                          V codes) {
+  const M single = GtIn(b.run, k.C<Mode0Sums::kSingle + 1>(), b.s);
+  const M near = SumIn<Mode0Sums::kSingle, Mode0Sums::kSingleNear>(k, b.s, b.run);
+  const M lessDot = AnyOfIn(k.ByPass<kPass>(near, Or(near, single)), codes, k.C<0xAA>());
+  return SinglesOf(k, b, single, near, SubIf(Add(b.v0, b.s), lessDot, k.C<kDot>()));
 }
 
-// Single and SingleNear: one dot at the noise's pixel when v passes (v
-// less a dot where the block holds a medium one: in SingleNear, and in
-// Single in the small pass), and the quarter each way of the lanes without
-// a dot. A stage works them out after its pixel-by-pixel chain, so that
-// their masks are not held through it: the chain changes the codes of its
-// own lanes only.
-struct SingleLanes {
-  M singleDot, nearDot, oneDot;
-  V v, q;
-};
-template <LanePass kPass>
-LANES_FN inline __attribute__((always_inline)) SingleLanes SinglesOf(const LanesState& k, const StageStart& b,
-                                                                     V codes) {
-  SingleLanes r;
-  const M single = GtIn(b.run, k.C<385>(), b.s);
-  const M near = SumIn<384, 768>(k, b.s, b.run);
-  const M lessDot = AnyOfIn(k.ByPass<kPass>(near, Or(near, single)), codes, k.C<0xAA>());
-  r.v = SubIf(Add(b.v0, b.s), lessDot, k.C<kDot>());
-  const M passes = Gt(r.v, Add(b.threshold, Sll(And(b.n, k.C<15>()), 2)));
-  r.singleDot = And(single, passes);
-  r.nearDot = And(near, passes);
-  const M noDot = AndNot(passes, Or(single, near));
-  r.oneDot = Or(r.singleDot, r.nearDot);
-  r.q = Sra<2>(Pick(noDot, b.v0, r.v));
-  return r;
+// A quarter of the total each way where no dot is set.
+LANES_FN inline StageEnd QuarterEnd(const LaneStage& st, const SingleLanes& one, M drop) {
+  const V q = Sra<2>(one.spread);
+  return NoDotEnd(st, q, q, q, drop);
 }
 
 struct Mode0Stages {
-  static constexpr int32_t kIdleBlocks = 5;
+  static constexpr int32_t kIdleBlocks = kMode0IdleBlocks;
   template <LanePass kPass>
   LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
@@ -64,11 +49,11 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
   const M run = b.run;
 
   // The regime of each lane by its sum (Single and SingleNear: SinglesOf).
-  const M light = SumIn<768, 1536>(k, s, run);
-  const M perPixel = SumIn<1536, 3392>(k, s, run);
-  const M full = GtIn(run, s, k.C<16319>());
-  const M mid = SumIn<6528, 10240>(k, s, run);
-  const M dark = AndNot(full, GtIn(run, s, k.C<3392>()));  // mid lanes included
+  const M light = SumIn<Mode0Sums::kSingleNear, Mode0Sums::kPerPixelLight>(k, s, run);
+  const M perPixel = SumIn<Mode0Sums::kPerPixelLight, Mode0Sums::kPerPixel>(k, s, run);
+  const M full = GtIn(run, s, k.C<Mode0Sums::kFull - 1>());
+  const M mid = SumIn<Mode0Sums::kBeforeMid, Mode0Sums::kPerPixelMid>(k, s, run);
+  const M dark = AndNot(full, GtIn(run, s, k.C<Mode0Sums::kPerPixel>()));  // mid lanes included
   const M pixel = Or(Or(light, perPixel), dark);
 
   // Full's four dots.
@@ -83,7 +68,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
   // Pixel by pixel, in the lanes of such a regime (if any).
   if (!None(pixel)) {
     // One chain, its terms and gates picked by regime.
-    const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+    const V bonus = GateBonus(k, n);
     const M wide = Or(light, perPixel);
     const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
     const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
@@ -113,37 +98,33 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
 
     // The other regimes' results, built only now so that they are not held
     // through the chain.
-    one = SinglesOf<kPass>(k, b, codes);
-    out = QuarterEnd(st, one.q, b.drop);
+    one = Mode0SinglesOf<kPass>(k, b, codes);
+    out = QuarterEnd(st, one, b.drop);
     out.left = Pick(light, out.left, Add(st.pendLeft, u2_3));
     // (each regime's term picked first, the handed-down value added once)
     const V rightPerPixel = Add(u0_3, g);
     const V rightLight = u3_3;
-    const V rightDark = Sub(u2_2, u2_5);
+    const DarkTerms darkEnd{u1_2, u2_2, u2_5, u3_2, u3_3};  // PerPixelDark and PerPixelMid
     out.right = Pick(pixel, out.right,
-                     Add(st.pendRight, Pick(perPixel, Pick(light, rightDark, rightLight), rightPerPixel)));
+                     Add(st.pendRight, Pick(perPixel, Pick(light, darkEnd.Right(), rightLight), rightPerPixel)));
     const V plPerPixel = Add(u2_3, u3_2);
     const V plLight = Add(u2_3, u3_3);
-    const V plDark = Add(Add(u2_2, u2_5), u3_3);
-    out.pendLeft = Pick(pixel, out.pendLeft, Add(st.pendNext, Pick(perPixel, Pick(light, plDark, plLight), plPerPixel)));
-    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, u3_2, Add(u3_3, u3_4)), u3_3));
+    out.pendLeft = Pick(pixel, out.pendLeft, Add(st.pendNext, Pick(perPixel, Pick(light, darkEnd.PendLeft(), plLight), plPerPixel)));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(perPixel, Pick(light, darkEnd.PendNext(), Add(u3_3, u3_4)), u3_3));
     const V prPerPixel = Add(u2_3, u3_3);
     const V prLight = Add(u2_2, u3_3);
-    const V prDark = Add(Sub(u2_2, u2_5), u3_2);
-    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, prDark, prLight), prPerPixel));
+    out.pendRight = Pick(pixel, out.pendRight, Pick(perPixel, Pick(light, darkEnd.PendRight(), prLight), prPerPixel));
     const V cPerPixel = Add(Add(u1_2, u1_3), u3_2);
     const V cLight = Add(Add(u1_2, u1_3), Add(u2_3, u3_3));
-    const V cDark = Add(u1_2, u3_3);
-    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, cDark, cLight), cPerPixel));
-    const V clPerPixel = Add(u1_2, u3_2);
+    out.carry = Pick(pixel, out.carry, Pick(perPixel, Pick(light, darkEnd.Carry(), cLight), cPerPixel));
     const V clLight = Add(Add(u1_2, u3_3), u3_4);
-    out.carryLow = Pick(pixel, out.carryLow, Pick(light, clPerPixel, clLight));  // PerPixel and dark agree
+    out.carryLow = Pick(pixel, out.carryLow, Pick(light, darkEnd.CarryLow(), clLight));  // PerPixel's is dark's
 
     columns.AddTo(3, light, u3_3);
     out.history = Pick(pixel, h, Or(Sll(h, 4), bits));
   } else {
-    one = SinglesOf<kPass>(k, b, codes);
-    out = QuarterEnd(st, one.q, b.drop);
+    one = Mode0SinglesOf<kPass>(k, b, codes);
+    out = QuarterEnd(st, one, b.drop);
   }
   const M singleDot = one.singleDot, nearDot = one.nearDot, oneDot = one.oneDot;
   const V v = one.v;
@@ -158,8 +139,8 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V hasMedium = And(SrlBy(codes, Add(dotShift, k.C<1>())), k.C<1>());
     codes = OrIf(codes, oneDot, SllBy(k.ByPass<kPass>(k.C<2>(), AndNot(hasMedium, k.C<1>())), dotShift));
     // Single: the spread by the sum.
-    const M widest = GtIn(singleDot, k.C<65>(), s);
-    const M wider = GtIn(singleDot, k.C<129>(), s);
+    const M widest = GtIn(singleDot, k.C<Mode0Sums::kSingleWidest + 1>(), s);
+    const M wider = GtIn(singleDot, k.C<Mode0Sums::kSingleWide + 1>(), s);
     const M wideOnly = AndNot(widest, wider);
     const M normal = AndNot(wider, singleDot);
     out.right = Pick(oneDot, out.right, Add(st.pendRight, d3));
@@ -169,7 +150,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     out.pendRight = Pick(normal, Pick(wideOnly, Pick(singleDot, out.pendRight, zero), d4), d3);
     out.carryLow = Pick(normal, Pick(singleDot, out.carryLow, zero), d4);
     // SingleNear with its dot.
-    const M nearFar = AndNot(Eq(dotAt, zero), GtIn(nearDot, s, k.C<576>()));
+    const M nearFar = AndNot(Eq(dotAt, zero), GtIn(nearDot, s, k.C<Mode0Sums::kSingleNearClose>()));
     out.pendLeft = Pick(nearDot, out.pendLeft, Add(Add(st.pendNext, d2), And(nearFar, d4)));
     out.pendRight = AndNot(nearDot, out.pendRight);
     out.carry = Pick(nearDot, out.carry, d2);

@@ -7,12 +7,11 @@
 #define DITHRA_MODE1_LANES_BUILT
 
 #include "render/halftone/engine1/kernels/lanes/stage.h"
+#include "render/halftone/engine1/kernels/two_bit_mode1_regimes.h"
 
 namespace dithra {
 namespace lanes {
 namespace DITHRA_LANES_ISA {
-
-constexpr int32_t kGateNoiseBonus = 1920;
 
 // A Gated pixel's decision in the lanes of an open Gated block: dotted when
 // its input passes the threshold (raised by the noise bonus where the gate
@@ -35,15 +34,12 @@ struct GatedDecision {
 
 // NoDot's results from w: a quarter right, half on, an eighth below; the
 // handed-down error dropped where `drop` is set.
-LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V w, M drop) {
-  StageEnd out{st.pendLeft, Add(st.pendRight, Sra<2>(w)), Add(st.pendNext, Sra<1>(w)), Sra<3>(w), Zero(), Sra<3>(w),
-               Zero(), st.history};
-  out.Drop(drop, st);
-  return out;
+LANES_FN inline StageEnd HalfOnEnd(const LaneStage& st, V w, M drop) {
+  return NoDotEnd(st, Sra<2>(w), Sra<1>(w), Sra<3>(w), drop);
 }
 
 struct Mode1Stages {
-  static constexpr int32_t kIdleBlocks = 4;
+  static constexpr int32_t kIdleBlocks = kMode1IdleBlocks;
   template <LanePass kPass>
   LANES_FN static void Run(LanesState& k, LaneStage& st, Columns columns, const V a[4], M live);
 };
@@ -61,13 +57,13 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   const M run = b.run;
 
   // The regime of each lane by its sum.
-  const M single = GtIn(run, k.C<385>(), s);
-  const M near = SumIn<384, 832>(k, s, run);
-  const M gated = SumIn<832, 1280>(k, s, run);
-  const M perPixel = SumIn<1280, 2048>(k, s, run);
-  const M full = GtIn(run, s, k.C<16319>());
-  const M mid = SumIn<6528, 11520>(k, s, run);
-  const M dark = AndNot(Or(full, mid), GtIn(run, s, k.C<2048>()));
+  const M single = GtIn(run, k.C<Mode1Sums::kSingle + 1>(), s);
+  const M near = SumIn<Mode1Sums::kSingle, Mode1Sums::kSingleNear>(k, s, run);
+  const M gated = SumIn<Mode1Sums::kSingleNear, Mode1Sums::kGated>(k, s, run);
+  const M perPixel = SumIn<Mode1Sums::kGated, Mode1Sums::kPerPixel>(k, s, run);
+  const M full = GtIn(run, s, k.C<Mode1Sums::kFull - 1>());
+  const M mid = SumIn<Mode1Sums::kBeforeMid, Mode1Sums::kPerPixelMid>(k, s, run);
+  const M dark = AndNot(Or(full, mid), GtIn(run, s, k.C<Mode1Sums::kPerPixel>()));
   const M pixel = Or(Or(perPixel, dark), mid);
 
   const V h = st.history;
@@ -80,23 +76,20 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
                           ? plain
                           : SubIf(plain, k.ByPass<kPass>(AnyOf(codes, k.C<0xAA>()), M()), k.C<kDot>());
   const V v = Pick(single, lessLarge, plain);
-  const M passes = Gt(v, Add(t, Sll(And(n, k.C<15>()), 2)));
-  const M singleDot = And(single, passes);
-  const M nearDot = And(near, passes);
-  const M noDot = AndNot(passes, Or(single, near));
-  const M oneDot = Or(singleDot, nearDot);
+  const SingleLanes one = SinglesOf(k, b, single, near, v);
+  const M singleDot = one.singleDot, nearDot = one.nearDot, oneDot = one.oneDot;
   codes = OrIf(codes, full, k.ByPass<kPass>(k.C<0xAA>(), k.C<0x55>()));
 
   // What each lane stores at x - 2 and x - 1 and hands on, regime by regime:
   // NoDot's in every lane to begin with (idle empty, Full, Single/SingleNear
   // without a dot), then the lanes of the other regimes.
-  const V w = Pick(noDot, v0, v);
-  const V bonus = Add(Sll(And(n, k.C<31>()), 5), k.C<192>());
+  const V w = one.spread;
+  const V bonus = GateBonus(k, n);
   StageEnd out;
   // PerPixel, PerPixelDark and PerPixelMid: the gate looks three blocks back
   // or two, in some regimes only when noise bits allow.
   if (!None(pixel)) {
-    const M twoBack = Or(mid, GtIn(dark, s, k.C<2688>()));
+    const M twoBack = Or(mid, GtIn(dark, s, k.C<Mode1Sums::kDarkThreeBack>()));
     // The bonus is open in PerPixel by noise bits 1-2, in dark lanes that
     // look two back always, in the other dark lanes by noise bits 2-3, in
     // PerPixelMid always (only these lanes decide pixel by pixel).
@@ -119,15 +112,16 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
     // The other regimes' results, built only now so that they are not held
     // through the chain.
-    out = NoDotEnd(st, w, b.drop);
+    out = HalfOnEnd(st, w, b.drop);
     out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
-    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, Sub(u2_2, u2_5))));
-    // PerPixelMid.
-    out.pendLeft = Pick(mid, out.pendLeft, Add(Add(st.pendNext, u3_3), Add(u2_2, u2_5)));
-    out.pendRight = Pick(mid, out.pendRight, Add(Sub(u2_2, u2_5), u3_2));
-    out.pendNext = Pick(mid, out.pendNext, u3_2);
-    out.carry = Pick(mid, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(mid, out.carryLow, Add(u3_2, u1_2));
+    // PerPixelMid: a dark block's.
+    const DarkTerms midEnd{u1_2, u2_2, u2_5, u3_2, u3_3};
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, midEnd.Right())));
+    out.pendLeft = Pick(mid, out.pendLeft, Add(st.pendNext, midEnd.PendLeft()));
+    out.pendRight = Pick(mid, out.pendRight, midEnd.PendRight());
+    out.pendNext = Pick(mid, out.pendNext, midEnd.PendNext());
+    out.carry = Pick(mid, out.carry, midEnd.Carry());
+    out.carryLow = Pick(mid, out.carryLow, midEnd.CarryLow());
     // PerPixel.
     out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
     out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
@@ -147,7 +141,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     out.carryLow = Pick(dark, out.carryLow, darkLow);
     out.pendRight = Pick(dark, out.pendRight, darkRight);
   } else {
-    out = NoDotEnd(st, w, b.drop);
+    out = HalfOnEnd(st, w, b.drop);
   }
   // Single and SingleNear with their dot (lanes of the other regimes keep
   // what they were given, so a block without such a dot skips it).
@@ -175,7 +169,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     out.carry = Pick(nearElsewhere, out.carry, d2);
     out.carryLow = AndNot(nearElsewhere, out.carryLow);
     // The single dot's spread: wide (a sixteenth four ways) when light or at p0.
-    const M wide = Or(GtIn(singleDot, k.C<129>(), s), EqIn(singleDot, dotAt, zero));
+    const M wide = Or(GtIn(singleDot, k.C<Mode1Sums::kSingleWide + 1>(), s), EqIn(singleDot, dotAt, zero));
     const M narrow = AndNot(wide, eighths);
     columns.AddTo(-3, wide, d4, narrow, d3);
     columns.AddTo(4, wide, d4, narrow, d3);
@@ -200,8 +194,8 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
       const V noiseBonus = IfAny(n, k.C<6>(), bonus);
       V bits = zero;
       const GatedDecision decision{k, open, t, noiseBonus, h, code};
-      const V extra0 = IfAny(n, k.C<1>(), k.C<kGateNoiseBonus>());
-      const V extra1 = IfAny(n, k.C<2>(), k.C<kGateNoiseBonus>());
+      const V extra0 = IfAny(n, k.C<1>(), k.C<kMode1GateNoiseBonus>());
+      const V extra1 = IfAny(n, k.C<2>(), k.C<kMode1GateNoiseBonus>());
       const V u0 = decision.Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
       const V u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
       const V u1 = decision.Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);

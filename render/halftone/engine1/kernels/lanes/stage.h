@@ -224,6 +224,32 @@ LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, Column
   return b;
 }
 
+// The bonus a pixel-by-pixel decision adds to its threshold where its gate
+// finds a recent dot: 32 (n & 31) + 192.
+LANES_FN inline V GateBonus(const LanesState& k, V n) { return Add(Sll(And(n, k.C<31>()), 5), k.C<192>()); }
+
+// Single and SingleNear, as both diffusions have them: one dot at the
+// noise's pixel in the lanes of `single` and `near` whose v (the incoming
+// total with the block's sum, less a dot where the kernel says) passes the
+// threshold raised by the noise. `spread` is what a lane spreads where no
+// dot is set: v in the lanes of `single` and `near` without their dot, the
+// incoming total in the others.
+struct SingleLanes {
+  M singleDot, nearDot, oneDot;
+  V v, spread;
+};
+LANES_FN inline __attribute__((always_inline)) SingleLanes SinglesOf(const LanesState& k, const StageStart& b,
+                                                                     M single, M near, V v) {
+  SingleLanes r;
+  r.v = v;
+  const M passes = Gt(v, Add(b.threshold, Sll(And(b.n, k.C<15>()), 2)));
+  r.singleDot = And(single, passes);
+  r.nearDot = And(near, passes);
+  r.oneDot = Or(r.singleDot, r.nearDot);
+  r.spread = Pick(AndNot(passes, Or(single, near)), b.v0, v);
+  return r;
+}
+
 // What a stage hands on in every lane: its stores at x - 2 and x - 1 and
 // the stage's next state.
 struct StageEnd {
@@ -252,6 +278,32 @@ struct StageEnd {
     st.history = history;
     st.idle = b.idle;
   }
+};
+
+// A block without a dot: `right` added at x - 1, `down` to the next
+// block's store at x - 2 (through pendLeft), `next` to the next block and
+// below it; the handed-down error dropped where `drop` is set.
+LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V right, V down, V next, M drop) {
+  StageEnd out{st.pendLeft, Add(st.pendRight, right), Add(st.pendNext, down), next, Zero(), next, Zero(),
+               st.history};
+  out.Drop(drop, st);
+  return out;
+}
+
+// What a dark block hands on from its pixels' errors (u1 to u3, shifted
+// right by the digit after the underscore), as DarkBlock of the one-plane
+// kernels (../two_bit_diffusion.h): the terms added at x - 1 and to pendLeft
+// (to the handed-down values), and the next pendNext, pendRight, carry and
+// carryLow. Each is worked out where it is read, so that the stage does not
+// hold them all at once.
+struct DarkTerms {
+  V u1_2, u2_2, u2_5, u3_2, u3_3;
+  LANES_FN V Right() const { return Sub(u2_2, u2_5); }
+  LANES_FN V PendLeft() const { return Add(Add(u2_2, u2_5), u3_3); }
+  LANES_FN V PendNext() const { return u3_2; }
+  LANES_FN V PendRight() const { return Add(Sub(u2_2, u2_5), u3_2); }
+  LANES_FN V Carry() const { return Add(u1_2, u3_3); }
+  LANES_FN V CarryLow() const { return Add(u1_2, u3_2); }
 };
 
 

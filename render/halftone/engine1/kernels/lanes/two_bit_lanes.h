@@ -15,18 +15,24 @@
 //                                 lanes_avx512_four.cpp,              four lanes round a paired stage of
 //                                 ops_avx512_four.h, ops_xmm.h        eight: at most four diffused planes
 //
-// Every walk is built from this file, paired_walk.h (a block's small stage
-// beside the next block's medium stage), stage.h with mode0_stages.h and
-// mode1_stages.h, windows.h and words.h; masks_as_values.h serves the sets
-// without mask registers, lane_builds.h lets one file build two sets.
+// Every walk is built from this file, stage.h with mode0_stages.h and
+// mode1_stages.h (their bounds: ../two_bit_mode0_regimes.h and
+// ../two_bit_mode1_regimes.h, which the one-plane kernels read too),
+// windows.h and words.h; the walks round a paired stage from paired_walk.h
+// and paired_kernels.h. masks_as_values.h serves the sets without mask
+// registers, lane_builds.h lets one file build two sets.
 //
-// Which form runs: the table of forms in ../two_bit_lockstep.cpp, read once
-// per process; the last form whose instruction set the processor has wins.
-// DITHRA_KERNELS=portable, sse41, avx2 or avx512 forces a form the processor
-// runs (one it lacks is passed over). Each form also names its matrix
-// kernel and eight-ink colour pass: portable the plain ones, sse41 the SSE2
-// colour pass, avx2 and avx512 the AVX2 one; every form but portable the
-// vector matrix kernel.
+// Which form runs is chosen one way: the table of forms in
+// ../two_bit_lane_forms.cpp, read once per process, names each form's
+// instruction set and kernels; the last form whose instruction set the
+// processor has wins. DITHRA_KERNELS=portable, sse41, avx2 or avx512 forces
+// a form the processor runs (one it lacks is passed over). Each form also
+// names its matrix kernel and eight-ink colour pass: portable the plain ones
+// (../two_bit_matrix.cpp, ../two_bit_colour_pass.cpp), sse41 the SSE2
+// colour pass (../two_bit_colour_pass_sse2.cpp), avx2 and avx512 the AVX2
+// one (../two_bit_colour_pass_avx2.cpp); every form but portable the SSE2
+// matrix kernel (../two_bit_matrix_sse2.cpp). Within a form, the walk goes
+// by the band's count of diffused planes, as the table above says.
 //
 // The walk of the two-bit diffusion kernels in lanes: planes side by side,
 // one plane in each 32-bit lane of a register, each block's two stages

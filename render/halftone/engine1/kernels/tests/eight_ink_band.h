@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "render/halftone/engine1/kernels/tests/random_band.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/work_window.h"
 #include "render/halftone/kernels/line_window.h"
 #include "testing/harness/dithra/kernel_harness.h"
@@ -160,14 +160,13 @@ inline void ExpectSameBand(KernelHarness& mine, KernelHarness& want, uint32_t se
   ASSERT_EQ(0, std::memcmp(&mine.work().randomState, &w.randomState, sizeof w.randomState)) << "seed " << seed;
 }
 
-// One implementation of the planes kernels at one ratio code: a suite's
-// parameter, named by both.
-struct ImplementationCase {
-  dithra::TwoBitLockstep implementation;
+// One lane form at one ratio code: a suite's parameter, named by both.
+struct FormCase {
+  dithra::TwoBitLaneForm form;
   uint32_t ratioCode;
 };
-inline std::string CaseName(const testing::TestParamInfo<ImplementationCase>& i) {
-  return std::string(i.param.implementation.name) + "_ratio" + std::to_string(i.param.ratioCode);
+inline std::string CaseName(const testing::TestParamInfo<FormCase>& i) {
+  return std::string(i.param.form.name) + "_ratio" + std::to_string(i.param.ratioCode);
 }
 
 }  // namespace dithra_test

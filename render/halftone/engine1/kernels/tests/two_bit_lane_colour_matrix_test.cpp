@@ -1,4 +1,4 @@
-// Every implementation's matrix kernel and eight-ink colour pass (the ones
+// Every lane form's matrix kernel and eight-ink colour pass (the forms
 // this processor runs) against the portable ones, through the band driver
 // of every ratio code over 10^4 random bands (the first 10^3 under the
 // sanitizers; eight_ink_band.h), some with every plane on the matrix.
@@ -11,23 +11,23 @@
 #include <vector>
 
 #include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace {
 
-using dithra::TwoBitLockstep;
+using dithra::TwoBitLaneForm;
 using dithra_test::KernelHarness;
-using Case = dithra_test::ImplementationCase;
+using Case = dithra_test::FormCase;
 
 std::vector<Case> Supported() {
   int32_t count = 0;
-  const TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  const TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
   std::vector<Case> out;
   for (uint32_t ratioCode = 0; ratioCode <= 3; ++ratioCode) {
     for (int32_t k = 1; k < count; ++k) {
-      // Implementations that share their forms are checked once.
+      // Lane forms that share their matrix kernel and colour pass are checked once.
       bool seen = false;
       for (int32_t j = 1; j < k; ++j) {
         seen = seen || (all[j].supported() && all[j].matrix == all[k].matrix && all[j].convert8 == all[k].convert8);
@@ -39,22 +39,22 @@ std::vector<Case> Supported() {
 }
 
 // The portable forms throughout, diffusion plane after plane.
-TwoBitLockstep Reference() {
+TwoBitLaneForm Reference() {
   int32_t count = 0;
-  TwoBitLockstep portable = dithra::TwoBitLockstepImplementations(&count)[0];
+  TwoBitLaneForm portable = dithra::TwoBitLaneForms(&count)[0];
   return portable;
 }
 
-class TwoBitVectorForms : public testing::TestWithParam<Case> {};
+class TwoBitLaneColourMatrix : public testing::TestWithParam<Case> {};
 
-TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
+TEST_P(TwoBitLaneColourMatrix, AgreeWithThePortableFormsOverRandomBands) {
   const Case& c = GetParam();
   // The diffusion over several planes is held against the portable one by
   // its own suite; here both sides diffuse with the same kernel.
-  TwoBitLockstep mineForms = Reference();
-  mineForms.matrix = c.implementation.matrix;
-  mineForms.convert8 = c.implementation.convert8;
-  const TwoBitLockstep wantForms = Reference();
+  TwoBitLaneForm mineForms = Reference();
+  mineForms.matrix = c.form.matrix;
+  mineForms.convert8 = c.form.convert8;
+  const TwoBitLaneForm wantForms = Reference();
   KernelHarness mine(dithra_test::kMaxWidth, 8, 2), want(dithra_test::kMaxWidth, 8, 2);
   for (KernelHarness* h : {&mine, &want}) dithra_test::SetHashedInkTables(*h);
   for (uint32_t seed = 1; seed <= dithra_test::kRandomBands; ++seed) {
@@ -78,6 +78,6 @@ TEST_P(TwoBitVectorForms, AgreeWithThePortableFormsOverRandomBands) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Supported, TwoBitVectorForms, testing::ValuesIn(Supported()), dithra_test::CaseName);
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLaneColourMatrix, testing::ValuesIn(Supported()), dithra_test::CaseName);
 
 }  // namespace

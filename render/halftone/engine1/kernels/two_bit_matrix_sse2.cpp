@@ -2,17 +2,14 @@
 // one register: their three values against their four cells in three
 // comparisons, the codes taken out by two movemasks and a table. A zone
 // read as it stands (flag 1) reads its set directly; a ramp blends as the
-// block walk does. SSE2 is all it needs, which every x86-64 processor has;
-// elsewhere the one-pixel-at-a-time kernel stands in.
+// block walk does: the matrix kernel of every lane form but the portable
+// one (two_bit_lane_forms.cpp). SSE2 is all it needs, which every x86-64
+// processor has.
+#include <emmintrin.h>
+
 #include "render/halftone/engine1/kernels/two_bit_kernels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace dithra {
-
-#if defined(__SSE2__)
 namespace {
 
 // The lanes hold the pixels in the order of their cells: p0, p2, p1, p3.
@@ -75,9 +72,7 @@ inline uint32_t DetailCodes(const DotLevelEntry* set, uint32_t level, const int1
 
 // Any pair of a ramp zone, its values blended at column x. Out of line:
 // ramps are short, and the walk keeps its words in registers without it.
-#if defined(__GNUC__)
 __attribute__((noinline))
-#endif
 uint32_t RampCodes(ZoneLevels& zone, int32_t x, bool detail, uint32_t level, const int16_t* cells) {
   zone.AtColumn(x);
   DotValues px[4];
@@ -91,7 +86,7 @@ uint32_t RampCodes(ZoneLevels& zone, int32_t x, bool detail, uint32_t level, con
 
 }  // namespace
 
-void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) {
+void Ht1Line2BitMatrixSse2(const TwoBitLineArgs& a) {
   TwoBitWords words(a);
   LocalTwoBitWords local(words);
   const HtEngine1Work& w = *a.work;
@@ -129,11 +124,5 @@ void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) {
   local.Return();
   words.Finish(w.band.bitOffset, w.band.width);
 }
-
-#else
-
-void Ht1Line2BitMatrixVector(const TwoBitLineArgs& a) { Ht1Line2BitMatrix(a); }
-
-#endif
 
 }  // namespace dithra

@@ -1,5 +1,5 @@
-// Every implementation of the eight-ink ratio-0 and ratio-1 diffusion over
-// several planes (the ones this processor runs) against the one-plane
+// Every lane form of the eight-ink ratio-0 and ratio-1 diffusion over
+// several planes (the forms this processor runs) against the one-plane
 // kernel called plane after plane, through the band driver over 10^4 random
 // bands (the first 10^3 under the sanitizers, eight_ink_band.h): page
 // windows with ramps, spans, bit offsets, interleave codes, one and two
@@ -14,22 +14,22 @@
 #include <vector>
 
 #include "render/halftone/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/two_bit_lockstep.h"
+#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/support/result_codes.h"
 #include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace {
 
-using dithra::TwoBitLockstep;
+using dithra::TwoBitLaneForm;
 using dithra_test::KernelHarness;
 using dithra_test::kMaxWidth;
 using dithra_test::LayBand;
-using Case = dithra_test::ImplementationCase;
+using Case = dithra_test::FormCase;
 
 std::vector<Case> Supported() {
   int32_t count = 0;
-  const TwoBitLockstep* all = dithra::TwoBitLockstepImplementations(&count);
+  const TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
   std::vector<Case> out;
   for (uint32_t ratioCode = 0; ratioCode <= 1; ++ratioCode) {
     for (int32_t k = 0; k < count; ++k) {
@@ -39,12 +39,12 @@ std::vector<Case> Supported() {
   return out;
 }
 
-class TwoBitLockstepImplementation : public testing::TestWithParam<Case> {};
+class TwoBitLaneDiffusion : public testing::TestWithParam<Case> {};
 
-TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
+TEST_P(TwoBitLaneDiffusion, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
   const Case& c = GetParam();
   const auto band = c.ratioCode == 0 ? dithra::Ht1Band2BitMode0Ink8With : dithra::Ht1Band2BitMode1Ink8With;
-  const dithra::TwoBitPlanesKernel planes = c.ratioCode == 0 ? c.implementation.mode0Ink8 : c.implementation.mode1;
+  const dithra::TwoBitPlanesKernel planes = c.ratioCode == 0 ? c.form.mode0Ink8 : c.form.mode1;
   KernelHarness mine(kMaxWidth, 8, 2), want(kMaxWidth, 8, 2);
   for (KernelHarness* h : {&mine, &want}) {
     dithra_test::SetHashedInkTables(*h);
@@ -58,7 +58,7 @@ TEST_P(TwoBitLockstepImplementation, AgreesWithThePlaneAfterPlaneKernelOverRando
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLockstepImplementation, testing::ValuesIn(Supported()),
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLaneDiffusion, testing::ValuesIn(Supported()),
                          dithra_test::CaseName);
 
 }  // namespace

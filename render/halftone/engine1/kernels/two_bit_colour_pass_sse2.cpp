@@ -1,13 +1,12 @@
-// The eight-ink colour pass on SSE2 (two_bit_colour_pass_vector.h), its
-// nodes looked up one at a time. SSE2 is all it needs; elsewhere the
-// pair-by-pair form stands in.
+// The eight-ink colour pass on SSE2 (two_bit_colour_pass_lanes.h), its
+// nodes looked up one at a time: the sse41 lane form's
+// (two_bit_lane_forms.cpp). SSE2 is all it needs, which every x86-64
+// processor has.
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
-
-#if defined(__SSE2__)
 
 #define COLOUR_FN
 #define DITHRA_COLOUR_ISA sse2
-#include "render/halftone/engine1/kernels/two_bit_colour_pass_vector.h"
+#include "render/halftone/engine1/kernels/two_bit_colour_pass_lanes.h"
 
 namespace dithra {
 namespace colour {
@@ -30,22 +29,10 @@ struct NodesOneByOne : NodeByNode {
 }  // namespace sse2
 }  // namespace colour
 
-uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
-                                  const uint32_t* bitTable) {
+uint32_t ConvertBandLevels8Sse2(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
+                                const uint32_t* bitTable) {
   return colour::sse2::ConvertBandLevels8In<colour::sse2::NodesOneByOne>(w, patternIndex, x, lines, bitTable);
 }
 
 }  // namespace dithra
 
-#else
-
-namespace dithra {
-
-uint32_t ConvertBandLevels8Vector(HtEngine1Work& w, int32_t patternIndex, int32_t x, uint8_t* lines[2],
-                                  const uint32_t* bitTable) {
-  return ConvertBandLevels8(w, patternIndex, x, lines, bitTable);
-}
-
-}  // namespace dithra
-
-#endif
