@@ -168,7 +168,10 @@ TEST(StatusWindowThroughTheLibrary, DetailWindowWithItsVersionsAndItsGuide) {
     });
     HWND status = window::FindTopWindow(L"#32770", nullptr, call.threadId(), kStatusMs);
     ASSERT_NE(status, nullptr);
-    // The printer's state, in the caller's language, in the detail layout.
+    // The printer the caller named, its state in the caller's language, in
+    // the detail layout.
+    EXPECT_NE(window::TextOf(status).find(fixtures::kTestPrinterA), std::wstring::npos)
+        << pellark_test::Narrow(window::TextOf(status));
     const std::wstring title = common::ResourceString(texts.get(), kCoverOpenTitle);
     const std::wstring message = common::ResourceString(texts.get(), kCoverOpenMessage);
     ASSERT_FALSE(title.empty());
