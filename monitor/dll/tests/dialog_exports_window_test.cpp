@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/resources/resource_ids.h"
@@ -36,6 +38,28 @@ INT_PTR CheckCaptureAndAnswer(window::ModalCall& call, const std::string& captur
   ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
   EXPECT_TRUE(call.Wait(5000)) << capture;
   return call.result();
+}
+
+// The largest vertical step in the dialog from the top of control `from`
+// down: between the tops of the visible controls that start there or below,
+// one after another, and from the last one's foot to the client area's foot.
+int LargestStepBelow(HWND dialog, int from) {
+  RECT start{};
+  ::GetWindowRect(::GetDlgItem(dialog, from), &start);
+  std::vector<RECT> rows;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    if (::IsWindowVisible(child) && r.top >= start.top) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  ::MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  int largest = 0;
+  for (size_t k = 1; k < rows.size(); ++k) largest = std::max(largest, static_cast<int>(rows[k].top - rows[k - 1].top));
+  if (!rows.empty()) largest = std::max(largest, static_cast<int>(client.bottom - rows.back().bottom));
+  return largest;
 }
 
 // The preferences in both forms, in both house languages: the notices form
@@ -77,6 +101,16 @@ TEST(DialogExportsWindows, PreferencesThroughTheLibrary) {
       // Its controls exist once it shows.
       EXPECT_TRUE(window::WaitUntil([&] { return window::IsShown(dialog); }));
       EXPECT_EQ(::GetDlgItem(dialog, IDC_PREF_IO_POPUP) != nullptr, form.templateId == IDD_PREFERENCES_INK_ORDER);
+      if (form.templateId == IDD_PREFERENCES_INK_ORDER) {
+        // The driver has no ink-order key: the offers' and the banner's
+        // check boxes are hidden, and the rows below close up to the shared
+        // printers' box, one row each, down to the buttons.
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PREF_IO_POPUP)));
+        EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dialog, IDC_PREF_BANNER)));
+        RECT row{0, 0, 0, 14};
+        ::MapDialogRect(dialog, &row);
+        EXPECT_LE(LargestStepBelow(dialog, IDC_PREF_SHARED), row.bottom) << "an empty row";
+      }
       EXPECT_EQ(CheckCaptureAndAnswer(call, capture, IDCANCEL), 1) << "cancelled";
     }
   }

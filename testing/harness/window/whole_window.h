@@ -13,8 +13,8 @@ namespace window {
 
 // Brings `top` (a visible top-level window) to the top at `position`
 // (screen coordinates, so each capture has the same place on the screen),
-// lets its thread paint everything, then cuts the screen to its window
-// rectangle. Empty when the window is not visible.
+// lets its thread paint everything with the caption of an active window,
+// then cuts the screen to its window rectangle. Empty when the window is not visible.
 RgbImage CaptureWholeWindow(HWND top, POINT position = {16, 16});
 
 }  // namespace window

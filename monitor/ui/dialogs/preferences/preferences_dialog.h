@@ -121,6 +121,7 @@ class CRkvEnvDlg2 : public CRkvEnvDlg {
 
  private:
   bool HasControl(int id) const { return hWnd && ::GetDlgItem(hWnd, id) != nullptr; }
+  void CloseUpHiddenRows();
 
   bool noInkOrderKey_ = false;
   bool promotionHidden_ = false;

@@ -1,5 +1,8 @@
 // The preferences' ink-order form: ink-order offers, the ordering service's
 // banner and the ink-package check.
+#include <algorithm>
+#include <climits>
+
 #include "common/win32/resource_string.h"
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/registry/redir_reg_key.h"
@@ -49,6 +52,7 @@ BOOL CRkvEnvDlg2::OnInitDialog() {
     ::ShowWindow(::GetDlgItem(hWnd, IDC_PREF_IO_POPUP), SW_HIDE);
     ::SetDlgItemTextW(hWnd, IDC_PREF_BANNER, bannerText.c_str());
     ::ShowWindow(::GetDlgItem(hWnd, IDC_PREF_BANNER), SW_HIDE);
+    CloseUpHiddenRows();
   }
   if (HasControl(IDC_PREF_PACKAGE_CHECK)) {
     trace.Printf(L"Fy07 package popup\n");
@@ -58,6 +62,41 @@ BOOL CRkvEnvDlg2::OnInitDialog() {
   }
   CRkvEnvDlg::OnInitDialog();
   return FALSE;
+}
+
+// The offers' and the banner's check boxes stand one below the other; when
+// both are hidden, what the template places below them moves up into their
+// rows and the dialog loses their height, so no empty rows show.
+void CRkvEnvDlg2::CloseUpHiddenRows() {
+  auto top = [this](HWND control) {
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r.top;
+  };
+  HWND first = ::GetDlgItem(hWnd, IDC_PREF_IO_POPUP);
+  HWND last = ::GetDlgItem(hWnd, IDC_PREF_BANNER);
+  if (!first || !last) return;
+  const LONG hiddenTop = top(first);
+  const LONG lastTop = top(last);
+  // The first row below the hidden ones.
+  LONG below = LONG_MAX;
+  for (HWND child = ::GetWindow(hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (top(child) > lastTop) below = std::min(below, top(child));
+  }
+  if (below == LONG_MAX) return;
+  const int shift = below - hiddenTop;
+  for (HWND child = ::GetWindow(hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&r), 2);
+    if (r.top < below) continue;
+    ::SetWindowPos(child, nullptr, r.left, r.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT frame{};
+  ::GetWindowRect(hWnd, &frame);
+  ::SetWindowPos(hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - shift,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CRkvEnvDlg2::GetFromReg() {

@@ -317,12 +317,14 @@ INT_PTR CALLBACK CRkvEnvDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, 
     self->hWnd = hwnd;
     self->selector_.Attach(::GetDlgItem(hwnd, IDC_PREF_TRAY_PICTURES));
     ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    const BOOL focusSet = self->OnInitDialog();
+    // Centred at the size the form has once its hidden rows are closed up.
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     const int x = (::GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
     const int y = (::GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
     ::SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    return self->OnInitDialog();
+    return focusSet;
   }
   auto* self = reinterpret_cast<CRkvEnvDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
   if (!self) return FALSE;
