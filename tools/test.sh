@@ -50,11 +50,8 @@ skip=()
 echo "== test host (at ${SECONDS}s)"
 ctest --preset host -j "$jobs" "${skip[@]}" || status=1
 echo "== test win64 (at ${SECONDS}s)"
-# The Windows tests share one wine screen, spooler and registry, and one of
-# them (the query library's status-through-program test) still fails now and
-# then beside the others for a reason not yet found: a failed test runs once
-# more, and the log keeps both runs.
-ctest --preset win64 -j "$jobs" --repeat until-pass:2 || status=1
+# Every test runs once: a failure is a fault to find, not to run again.
+ctest --preset win64 -j "$jobs" || status=1
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 # Where the time went, from ctest's own log (no entry should need more than
