@@ -75,6 +75,14 @@ apply_window_settings() {
     "$WINESERVER" -w
     echo "$sum" >"$stamp"
   fi
+  # The caption buttons' glyphs come from wine's own symbol font, which this
+  # wine build does not find where Debian installs it: without it the close
+  # button shows a letter where Windows shows a cross.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
 }
 
 desktop_running() {
