@@ -1,7 +1,9 @@
-// CDetail's effects: what a step of the window's state (detail_model.h)
-// asks for, carried out in order: the end, the status update and the type
-// it decides, the views, the timers, the messages to this window and to
-// the wait dialog, the position and the registry messages.
+// CDetail's effects: what a step of the window's state (detail_model.h,
+// detail_command_steps.h, detail_status_steps.h) asks for, carried out in
+// order: the end, the status update and the type it decides, the statuses
+// it builds, the views and buttons, the timers, the messages to this window
+// and to the wait dialog, the job and printer commands, the dialogs the
+// buttons open, the position and the registry messages.
 #include <windows.h>
 
 #include <atomic>

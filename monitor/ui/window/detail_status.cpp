@@ -81,7 +81,14 @@ std::unique_ptr<CPrinterStatus> CDetail::GetRkvDispInfoPrt(std::unique_ptr<CProg
 class CDetail::StatusReads : public StatusSources {
  public:
   explicit StatusReads(CDetail& d) : d_(d) {}
-  int32_t PrintingState() override { return d_.statusChannel_ ? d_.statusChannel_->CheckPrintingState() : 0; }
+  int32_t PrintingState() override {
+    const int32_t state = d_.statusChannel_ ? d_.statusChannel_->CheckPrintingState() : 0;
+    if (state == 0) {
+      CTraceScope trace(L"CDetail::StatusProc");
+      trace.Printf(L"CDetail::StatusProc : status is searching\n");
+    }
+    return state;
+  }
   uint32_t WaitReason() override {
     uint32_t wait = 0;
     d_.WaitReason(&wait);
@@ -97,7 +104,10 @@ class CDetail::StatusReads : public StatusSources {
     CRegistryKey key;
     if (!d_.printerKey_.empty()) key.Open(HKEY_CURRENT_USER, d_.printerKey_.c_str(), false, KEY_READ);
     if (key.IsOpen()) d_.storedReply_ = key.QueryBinary(L"Status");
-    if (d_.storedReply_.empty()) return false;
+    if (d_.storedReply_.empty()) {
+      trace.Printf(L"error : %d\n", -1);
+      return false;
+    }
     d_.storedChannel_ = key.QueryDword(L"Channel", 0);
     if (d_.storedChannel_ == 0 && d_.statusChannel_) d_.storedChannel_ = d_.statusChannel_->GetSelChannel();
     return true;
@@ -109,6 +119,10 @@ class CDetail::StatusReads : public StatusSources {
 
 DetailEffects CDetail::StatusProc(int reason, int32_t result) {
   CTraceScope trace(L"CDetail::StatusProc");
+  if (reason == 4 && result != 1) {
+    CTraceScope read(L"CDetail::GetStatus");
+    read.Printf(L"error : %d\n", static_cast<int>(result));
+  }
   StatusReads sources(*this);
   return NewStatus(Refresh(), reason, result, sources);
 }
@@ -189,7 +203,11 @@ void CDetail::CheckWaitPaperReamain() {
     }
   }
   if (facts.haveStatus && state_.paperRemainShown) trace.Printf(L"TRUE == m_bDispPaperRemain\n");
-  Apply(CheckPaperRemain(state_, facts));
+  const DetailEffects effects = CheckPaperRemain(state_, facts);
+  if (!effects.empty() && effects.front().action == DetailAction::kClearPaperWait) {
+    trace.Printf(L"clear wait reason\n");
+  }
+  Apply(effects);
 }
 
 void CDetail::MakeNearEndStatus(int32_t number) {
