@@ -11,13 +11,14 @@
 // current status and the progress copy are read and replaced under one
 // critical section.
 //
-// The window's flags live in one DetailState; its steps (detail_model) say
-// what changes and what follows. The files split by role: the message
-// switch and its handlers (detail_window.cpp), the effects
-// (detail_effects.cpp), the start (detail_start.cpp), the current status
-// (detail_status.cpp), the buttons (detail_commands.cpp), the wait dialogs
-// (detail_waits.cpp) and the command replies (detail_replies.cpp); the
-// buttons, waits and replies follow the rules of detail_actions_model.
+// The window's flags live in one DetailState; its steps say what changes
+// and what follows: detail_model (messages, timers, type decisions),
+// detail_command_steps (buttons, job reset, reset answers) and
+// detail_status_steps (the status each update builds). The files split by
+// role: the message switch and its handlers (detail_window.cpp), the
+// effects (detail_effects.cpp), the start (detail_start.cpp), the current
+// status (detail_status.cpp), the buttons (detail_commands.cpp), the wait
+// dialogs (detail_waits.cpp) and the command replies (detail_replies.cpp).
 #pragma once
 
 #include <windows.h>
@@ -46,7 +47,9 @@
 #include "monitor/ui/dialogs/double_sides/double_sides_dialog.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
 #include "monitor/ui/sound/sound_player.h"
+#include "monitor/ui/window/detail_command_steps.h"
 #include "monitor/ui/window/detail_model.h"
+#include "monitor/ui/window/detail_status_steps.h"
 #include "monitor/ui/window/dialog_view.h"
 #include "monitor/ui/window/window_model.h"
 
@@ -191,14 +194,18 @@ class CDetail : public CBaseLoopDlg {
   void FindSupportTarget();
 
   // The current status and what it tells (detail_status.cpp); these change
-  // the status and the progress copy, never the window.
+  // the status and the progress copy, never the window. The update's new
+  // status (NewStatus) and the popup start's (StoredStatusAtStart), their
+  // effects for the caller to carry out.
   DetailEffects StatusProc(int reason, int32_t result);
-  // Status read `result`; the effects it asks for (the grace's end) go to
-  // `effects`.
-  int GetStatus(int32_t result, DetailEffects* effects);
-  // The popup start's first status; a status read's effects go to `effects`.
-  bool SetDefStatus(DetailEffects* effects);
-  void CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size_t length);
+  DetailEffects SetDefStatus();
+  // The stored reply becomes the status; the paper-remaining wait against
+  // it; what follows the read (detail_status_steps.h).
+  void ParseStoredReply();
+  void CheckWaitPaperReamain();
+  void MakeNearEndStatus(int32_t number);
+  void StatusReadDone(bool parseFailed);
+  void ShowInkCodes(bool shown);
   void PopupInkOrder();
   // The ink-monitor popup of the current status, at the end of every
   // progress update.
@@ -211,21 +218,26 @@ class CDetail : public CBaseLoopDlg {
   bool PopupAsked(const CPrinterStatus& status, int32_t* sound) const;
   bool WaitReason(uint32_t* reason);
   // The current status's record (through `buff`); true when its ink codes
-  // are to be shown (not for statuses 16, 21 and 22).
+  // are to be shown (ShowsInkCodes).
   bool CurrentInkCodes(StatusBuff* buff, bool* haveBuff);
-  void ClearPaperWait();
   bool EnableGetStatusErr();
   // The job reset goes over the network to an SNMP print server: its buttons
   // may act, and a busy answer is worth sending again.
   bool ResetGoesToPrintServer() const;
   int SetSoundStatus(const CPrinterStatus* status);
   int SendResetCommand(bool skipChecks);
-  void CancelPrintingData(int type);
   // The job the window shows (the progress copy's, else the meter's).
   uint32_t ShownJobId();
   void CancelShownJob(uint32_t reason);
 
+  // What the status steps read (detail_status.cpp).
+  class StatusReads;
+
   // Commands (detail_commands.cpp).
+  // The jobs the job buttons act on.
+  JobFacts ShownJobs();
+  void OpenBuyNowPage();
+  void CancelSpoolerJobs();
   void OnServiceCall();
   void OnExtraButton(int32_t extra);
   void OnTipsSwitch();
@@ -284,7 +296,9 @@ class CDetail : public CBaseLoopDlg {
   std::atomic<bool> started_{false};  // OnInitDialog reached the end
   std::atomic<int> emergencies_{0};   // state_.emergencies, for other threads
   int enableGetStatusErr_ = -1;       // the data file's value, once read
-  int resetCount_ = 0;                // job resets sent in a row
+  // The printer's stored reply the last status read took, and its channel.
+  std::vector<uint8_t> storedReply_;
+  uint32_t storedChannel_ = 0;
   RECT windowSize_{};
   HWND waitDialog_ = nullptr;
   HWND helpWindow_ = nullptr;

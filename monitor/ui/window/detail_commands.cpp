@@ -1,15 +1,19 @@
-// CDetail's buttons: close or stop by the shown button set, the job's stop,
-// pause and cancel, the extra button's printer commands and spooler cancel,
-// tips and help, support, the trouble-shooting aid, the ink tank view, ink
-// ordering, the ink information dialog and the service-call message; and
-// the system menu's version item.
+// CDetail's buttons: each press reads the jobs, the wait reason or the
+// status a step needs, runs the step (detail_command_steps.h: close or stop
+// by the shown button set, the job's stop, pause and cancel, the extra
+// button) and carries out its effects; and the effects that open something:
+// tips and help, support, the trouble-shooting aid, ink ordering, the
+// spooler cancel, the ink information dialog and the service-call message;
+// and the system menu's version item.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/win32/library_loader.h"
 #include "common/win32/resource_string.h"
+#include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/install/nvdm_module.h"
 #include "monitor/core/launch/process_start.h"
@@ -26,13 +30,16 @@
 #include "monitor/ui/dialogs/version/version_dialog.h"
 #include "monitor/ui/window/detail.h"
 #include "monitor/ui/window/detail_actions_model.h"
+#include "monitor/ui/window/detail_command_steps.h"
 
 namespace pellark {
 namespace {
 
 constexpr wchar_t kServiceCallKey[] = L"Software\\NAVIR\\RKV3\\RKVData";
 constexpr wchar_t kServiceCallCaption[] = L"Service Call Error!";
-constexpr uint32_t kJobPausedBit = 0x10;
+
+static_assert(kJobHostBytes == kJobHostInfoBytes, "the host information the job reset reads");
+static_assert(kCloseButtonId == IDOK, "the close button");
 
 // The extra button's cancel over the spooler's seam and this window's meter.
 class MeterSpoolerCancel : public HeldJobCancelPort {
@@ -73,86 +80,112 @@ void CDetail::OnOK() {
 }
 
 void CDetail::OnCommand(int id) {
-  switch (id) {
-    case IDOK:
-      OnOK();
-      return;
-    case IDC_SERVICE_CALL:
-      OnServiceCall();
-      return;
-    case IDC_STATUS_HELP:
-      OnTroubleAid();
-      return;
-    case IDC_JOB_CANCEL:
-    case IDC_JOB_DROP: {
-      CTraceScope trace(L"CDetail::OnCommand");
-      trace.Printf(L"%ls\n", id == IDC_JOB_CANCEL ? L"IDC_PRNSTOP_BTN" : L"IDC_PRNCANCEL_BTN");
-      view_.SetStopSwitch(false);
-      view_.SetPauseSwitch(false);
-      {
-        common::ScopedLock lock(lock_);
-        progress_.SetUpdateFlag(false);
-      }
-      if (id == IDC_JOB_CANCEL) SendResetCommand(true);
-      const uint32_t job = ShownJobId();
-      if (job != 0) meter_.CancelJob(job, kCancelByUser);
-      return;
-    }
-    case IDC_JOB_PAUSE: {
-      CTraceScope trace(L"CDetail::OnCommand");
-      trace.Printf(L"IDC_PRNPAUSE_BTN\n");
-      view_.SetPauseSwitch(false);
+  const wchar_t* name = ButtonLogName(id);
+  if (name) {
+    CTraceScope trace(L"CDetail::OnCommand");
+    trace.Printf(L"%ls\n", name);
+  }
+  Apply(PressButton(Refresh(), id, ShownJobs()));
+}
+
+JobFacts CDetail::ShownJobs() {
+  JobFacts jobs;
+  {
+    ProgressJobInfo job{};
+    common::ScopedLock lock(lock_);
+    progress_.GetProgressData(&job, 1);
+    jobs.copyJob = job.dwJobId;
+    jobs.copyJobStatus = job.dwJobStatus;
+  }
+  jobs.meterJob = meter_.GetCurrentJobId();
+  return jobs;
+}
+
+void CDetail::OpenBuyNowPage() {
+  StatusBuff buff{};
+  {
+    common::ScopedLock lock(lock_);
+    if (!status_ || !status_->GetStatusBuff(&buff)) return;
+  }
+  OpenBuyNow(CInkOrder(GetMonitorContext().BaseInfo()), buff);
+}
+
+void CDetail::CancelSpoolerJobs() {
+  MeterSpoolerCancel port(meter_, printer_.empty() ? port_ : printer_);
+  CancelHeldSpoolerJobs(port);
+}
+
+int CDetail::SendResetCommand(bool skipChecks) {
+  CTraceScope trace(L"CDetail::SendResetCommand");
+  // What the reset's checks read, each when they come to it.
+  class Sources : public JobResetSources {
+   public:
+    explicit Sources(CDetail& d) : d_(d) {}
+    bool ChannelOpen() override { return d_.resetChannel_ && d_.resetChannel_->IsOpened(); }
+    uint32_t CopyJob(uint8_t host[kJobHostBytes]) override {
       ProgressJobInfo job{};
       {
-        common::ScopedLock lock(lock_);
-        progress_.GetProgressData(&job, 1);
+        common::ScopedLock lock(d_.lock_);
+        if (d_.progress_.GetProgressData(&job, 1) != 1) return 0;
       }
-      const uint32_t jobId = job.dwJobId != 0 ? job.dwJobId : meter_.GetCurrentJobId();
-      if (jobId == 0) return;
-      if (job.dwJobStatus & kJobPausedBit) {
-        meter_.ResumeJob(jobId);
-      } else {
-        meter_.PauseJob(jobId);
-      }
-      return;
+      std::memcpy(host, job.hostInfo, kHostInfoBytes);
+      std::memcpy(host + kHostInfoBytes, &job.hostInfoTail, 4);
+      std::memcpy(host + kHostInfoBytes + 4, &job.hostInfoRead, 4);
+      return job.dwJobId;
     }
-    case IDC_TIPS_SWITCH:
-      OnTipsSwitch();
-      return;
-    case IDC_TIP_HELP:
-      OnTipHelp();
-      return;
-    case IDC_SECOND_BUTTON: {
-      CTraceScope trace(L"CDetail::OnCommand");
-      trace.Printf(L"IDC_SUB_BTN\n");
-      OnExtraButton(Refresh().buttons.extra);
-      return;
+    uint32_t MeterJob(uint8_t host[kJobHostBytes]) override {
+      ProgressJobInfo job{};
+      d_.meter_.GetJobInfo(&job);
+      d_.meter_.GetJobHostInfo(host);
+      return job.dwJobId;
     }
-    case IDC_SUPPORT:
-      OnSupport();
-      return;
-    case IDC_INK_VIEW_TOGGLE: {
-      CTraceScope trace(L"CDetail::OnInkTankViewCtrlBtn");
-      view_.ToggleInkTankViewState();
-      view_.ChangeDialogType(view_.GetDialogType());
-      return;
-    }
-    case IDC_INK_ORDER:
-    case IDC_JOB_INK_ORDER: {
+    bool StatusJob(uint32_t* job, std::vector<char>* jobName) override {
       StatusBuff buff{};
       {
-        common::ScopedLock lock(lock_);
-        if (!status_ || !status_->GetStatusBuff(&buff)) return;
+        common::ScopedLock lock(d_.lock_);
+        if (!d_.status_ || d_.status_->GetStatusJobID(job) == 0) return false;
+        d_.status_->GetStatusBuff(&buff);
       }
-      OpenBuyNow(CInkOrder(GetMonitorContext().BaseInfo()), buff);
-      return;
+      jobName->assign(buff.szJobName, buff.szJobName + sizeof(buff.szJobName));
+      return true;
     }
-    case IDC_CHIP_BUTTON:
-      OnInkInfoButton();
-      return;
-    default:
-      return;
+    bool Remote() override { return (d_.resetChannel_->GetSelMode() & kModeNetwork) != 0; }
+    bool NetworkChannel() override { return d_.resetChannel_->GetSelChannel() == kChannelNetwork; }
+    bool EmfSpool(uint32_t job) override {
+      return IsEMFSpool(job, d_.printer_.empty() ? nullptr : d_.printer_.c_str(), d_.port_.c_str()) != 0;
+    }
+
+   private:
+    CDetail& d_;
+  } sources(*this);
+  const JobResetDecision reset = DecideJobReset(Refresh(), skipChecks, sources);
+  if (reset.outcome == ResetOutcome::kNoChannel) return 0;
+  if (reset.fromMeter) trace.Printf(L"JobInfo from ProgressIFTask\n");
+  trace.Printf(L"*** Host infomation from Sarfel ***\n");
+  trace.DumpBinary(reset.name.data(), reset.name.size(), 1, L"Binary_Data:");
+  static const wchar_t* const kRoutes[] = {nullptr, L"Local connection !!\n", L"Network connection !!\n",
+                                           L"Share connection !!\n"};
+  const wchar_t* route = kRoutes[static_cast<int>(reset.route)];
+  if (route) trace.Printf(L"%ls", route);
+  switch (reset.outcome) {
+    case ResetOutcome::kHostInvalid:
+      trace.Printf(L"HostInfo is invalid\n");
+      return 0;
+    case ResetOutcome::kNameDiffers:
+      trace.Printf(L"Job name is %ls !!\n", L"Disable");
+      return 0;
+    case ResetOutcome::kJobDiffers:
+      trace.Printf(L"Job ID is %ls !!\n", L"Disable");
+      return 0;
+    case ResetOutcome::kSend:
+      trace.Printf(L"Send command !!\n");
+      resetChannel_->ResetPrinterRJ(reset.jobId, reset.mode, reset.name.data(), reset.name.size(), reset.length);
+      return 1;
+    case ResetOutcome::kNoChannel:
+    case ResetOutcome::kNoStatusJob:
+      break;
   }
+  return 0;
 }
 
 // The item the window adds to its system menu opens the versions of the
@@ -177,39 +210,11 @@ void CDetail::OnServiceCall() {
 
 void CDetail::OnExtraButton(int32_t extra) {
   CTraceScope trace(L"CDetail::OnExtraButton");
-  switch (ExtraButtonAction(extra)) {
-    case ExtraAction::kDischargePaper:
-      trace.Printf(L"IDS_DISCHARGE_PAPER\n");
-      view_.SetPopupButtonSwitch(false);
-      if (commandChannel_) commandChannel_->SendPjCommand();
-      return;
-    case ExtraAction::kInkReturn:
-      trace.Printf(L"IDS_INK_RETURN\n");
-      view_.SetPopupButtonSwitch(false);
-      if (commandChannel_) commandChannel_->SendPeCommand();
-      return;
-    case ExtraAction::kCancelSpoolerJobs: {
-      trace.Printf(L"IDS_INK_OFFLINE_CANCEL\n");
-      view_.SetPopupButtonSwitch(false);
-      MeterSpoolerCancel port(meter_, printer_.empty() ? port_ : printer_);
-      CancelHeldSpoolerJobs(port);
-      view_.SetPopupButtonSwitch(true);
-      return;
-    }
-    case ExtraAction::kPrintOnPaper: {
-      trace.Printf(L"IDS_PRINT\n");
-      uint32_t wait = 0;
-      if (!WaitReason(&wait) || wait != kWaitRemainPaper) return;
-      view_.SetPopupButtonSwitch(false);
-      ClearPaperWait();
-      uint32_t next = 0;
-      const uint32_t job = meter_.GetCurrentJobId();
-      if (WaitReason(&next) && job != 0) ::PostMessageW(hWnd, WM_PROGRESSIF_WAIT, 0, static_cast<LPARAM>(job));
-      return;
-    }
-    case ExtraAction::kNone:
-      return;
-  }
+  const wchar_t* name = ExtraButtonLogName(extra);
+  if (name) trace.Printf(L"%ls\n", name);
+  uint32_t wait = 0;
+  WaitReason(&wait);
+  Apply(PressExtraButton(Refresh(), extra, wait));
 }
 
 void CDetail::OnTipsSwitch() {

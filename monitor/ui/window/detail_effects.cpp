@@ -1,12 +1,15 @@
-// CDetail's effects: what a step of the window's state (detail_model.h)
-// asks for, carried out in order: the end, the status update and the type
-// it decides, the views, the timers, the messages to this window and to
-// the wait dialog, the position and the registry messages.
+// CDetail's effects: what a step of the window's state (detail_model.h,
+// detail_command_steps.h, detail_status_steps.h) asks for, carried out in
+// order: the end, the status update and the type it decides, the statuses
+// it builds, the views and buttons, the timers, the messages to this window
+// and to the wait dialog, the job and printer commands, the dialogs the
+// buttons open, the position and the registry messages.
 #include <windows.h>
 
 #include <atomic>
 
 #include "common/win32/resource_string.h"
+#include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/ink_order/ink_order.h"
 #include "monitor/core/registry/registry_key.h"
@@ -145,6 +148,134 @@ void CDetail::Carry(const DetailEffect& effect) {
       return;
     case DetailAction::kSendPrinterReset:
       if (commandChannel_) commandChannel_->SendRsCommand();
+      return;
+    case DetailAction::kSendInkReturn:
+      if (commandChannel_) commandChannel_->SendPeCommand();
+      return;
+    case DetailAction::kSendCheckedJobReset: {
+      const bool sent = SendResetCommand(false) == 1;
+      Apply(AfterPrinterCancelReset(Refresh().type, sent));
+      return;
+    }
+    case DetailAction::kPauseMs:
+      ::Sleep(static_cast<DWORD>(effect.value));
+      return;
+    case DetailAction::kOkButton:
+      OnOK();
+      return;
+    case DetailAction::kExtraButton:
+      OnExtraButton(static_cast<int32_t>(effect.value));
+      return;
+    case DetailAction::kStopPauseOff:
+      view_.SetStopSwitch(false);
+      view_.SetPauseSwitch(false);
+      return;
+    case DetailAction::kPauseOff:
+      view_.SetPauseSwitch(false);
+      return;
+    case DetailAction::kProgressNotUpdated: {
+      common::ScopedLock lock(lock_);
+      progress_.SetUpdateFlag(false);
+      return;
+    }
+    case DetailAction::kCancelJob:
+      meter_.CancelJob(static_cast<uint32_t>(effect.value), static_cast<uint32_t>(effect.value2));
+      return;
+    case DetailAction::kCancelCopyJob: {
+      ProgressJobInfo job{};
+      {
+        common::ScopedLock lock(lock_);
+        progress_.GetProgressData(&job, 1);
+      }
+      CTraceScope trace(L"CDetail::CancelPrintingData");
+      trace.Printf(L"Job Cancel\n");
+      meter_.CancelJob(job.dwJobId, static_cast<uint32_t>(effect.value));
+      return;
+    }
+    case DetailAction::kPauseJob:
+      meter_.PauseJob(static_cast<uint32_t>(effect.value));
+      return;
+    case DetailAction::kResumeJob:
+      meter_.ResumeJob(static_cast<uint32_t>(effect.value));
+      return;
+    case DetailAction::kCancelSpoolerJobs:
+      CancelSpoolerJobs();
+      return;
+    case DetailAction::kClearPaperWait:
+      meter_.ClearWaitReason(kWaitRemainPaper);
+      return;
+    case DetailAction::kPostWaitIfWaiting: {
+      uint32_t wait = 0;
+      const uint32_t job = meter_.GetCurrentJobId();
+      if (WaitReason(&wait) && job != 0) PostWait(job);
+      return;
+    }
+    case DetailAction::kToggleInkTankView: {
+      CTraceScope trace(L"CDetail::OnInkTankViewCtrlBtn");
+      view_.ToggleInkTankViewState();
+      return;
+    }
+    case DetailAction::kToggleTips:
+      OnTipsSwitch();
+      return;
+    case DetailAction::kTipHelp:
+      OnTipHelp();
+      return;
+    case DetailAction::kServiceCall:
+      OnServiceCall();
+      return;
+    case DetailAction::kTroubleAid:
+      OnTroubleAid();
+      return;
+    case DetailAction::kOpenSupport:
+      OnSupport();
+      return;
+    case DetailAction::kOpenBuyNow:
+      OpenBuyNowPage();
+      return;
+    case DetailAction::kInkInfoDialog:
+      OnInkInfoButton();
+      return;
+    case DetailAction::kForcedStatus: {
+      FallbackStatus fallback;
+      fallback.number = static_cast<int32_t>(effect.value);
+      fallback.channelZero = effect.value2 != 0;
+      ReplaceStatus(MakeForcedStatus(fallback));
+      return;
+    }
+    case DetailAction::kFirstChannelStatus: {
+      CPrinterStatus* status =
+          statusInfo_->CreateStatusObject(EnumStatusChannel(0), nullptr, 0, static_cast<int32_t>(effect.value), 0, 0);
+      if (!status) {
+        CTraceScope trace(L"CDetail::SetDefStatus");
+        trace.Printf(L"error : PrinterStatus == NULL\n");
+      }
+      ReplaceStatus(status);
+      return;
+    }
+    case DetailAction::kPrintingFlag:
+      if (statusChannel_) statusChannel_->SetPrintingFlag(true);
+      return;
+    case DetailAction::kCountWatchdog:
+      watchdog_.IncrementCounter();
+      return;
+    case DetailAction::kParseStoredReply:
+      ParseStoredReply();
+      return;
+    case DetailAction::kCheckPaperRemain:
+      CheckWaitPaperReamain();
+      return;
+    case DetailAction::kPaperNearEndStatus:
+      MakeNearEndStatus(static_cast<int32_t>(effect.value));
+      return;
+    case DetailAction::kStatusReadDone:
+      StatusReadDone(effect.value != 0);
+      return;
+    case DetailAction::kPopupInkOrder:
+      PopupInkOrder();
+      return;
+    case DetailAction::kInkInfoCodes:
+      ShowInkCodes(effect.value != 0);
       return;
   }
 }

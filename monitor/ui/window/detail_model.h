@@ -3,7 +3,9 @@
 // timer, a status decision) and gives the new state and the list of
 // effects the window carries out, in order (detail_effects.cpp). The rules
 // the steps follow are window_model's and detail_actions_model's; this file
-// only says which flag changes where and what happens next.
+// only says which flag changes where and what happens next. The steps of
+// the buttons and job commands are in detail_command_steps.h, those of the
+// status each update builds in detail_status_steps.h.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,8 @@ struct DetailState {
   // Progress updates.
   bool useProgressTimer = false;      // the complete job stays shown until the timer
   bool progressTimerUpdating = false;  // the progress timer's update runs
+
+  int resetCount = 0;  // job resets sent in a row (a busy print server's answers send them again)
 };
 
 // What the window carries out.
@@ -87,6 +91,41 @@ enum class DetailAction {
   kSendPaperDischarge,    // the command channel's paper discharge command
   kSendJobReset,          // the job reset to the printer, its checks skipped
   kSendPrinterReset,      // the command channel's reset command
+  kSendInkReturn,         // the command channel's ink return command
+  kSendCheckedJobReset,   // the job reset with its checks, for the printer's own cancel request
+  kPauseMs,               // the window's thread waits `value` ms
+  // The buttons.
+  kOkButton,              // the close button by its button set (OnOkButton)
+  kExtraButton,           // the extra button showing text `value`
+  kStopPauseOff,          // the stop and pause buttons off
+  kPauseOff,              // the pause button off
+  kProgressNotUpdated,    // the progress copy's update flag off
+  kCancelJob,             // job `value` cancelled with reason `value2`
+  kCancelCopyJob,         // the progress copy's job cancelled with reason `value`
+  kPauseJob,              // job `value` paused
+  kResumeJob,             // job `value` resumed
+  kCancelSpoolerJobs,     // the meter's jobs among the spooler's first two cancelled
+  kClearPaperWait,        // the meter's paper-remaining wait reason cleared
+  kPostWaitIfWaiting,     // WM_PROGRESSIF_WAIT for the meter's current job while it reports a wait
+  kToggleInkTankView,     // the ink tank view turned over (a type change applies it)
+  kToggleTips,
+  kTipHelp,
+  kServiceCall,
+  kTroubleAid,
+  kOpenSupport,
+  kOpenBuyNow,            // the ink purchase page for the current status
+  kInkInfoDialog,
+  // The current status.
+  kForcedStatus,          // a status of number `value` (on channel 0 when `value2` is 1, else the status channel's)
+  kFirstChannelStatus,    // a status of number `value` on the first status channel
+  kPrintingFlag,          // the status channel notes that the printing side reads the printer
+  kCountWatchdog,         // a status read reached the window
+  kParseStoredReply,      // the stored reply becomes the status (AfterReplyParsed follows)
+  kCheckPaperRemain,      // the paper-remaining wait against the new status (CheckPaperRemain)
+  kPaperNearEndStatus,    // the stored reply again as status `value` (NearEndFailed when it fails)
+  kStatusReadDone,        // what follows the read (AfterStatusRead); `value` 1 when the parse failed
+  kPopupInkOrder,
+  kInkInfoCodes,          // the open ink information dialog gets the status's ink codes (`value` 1) or none
 };
 
 // The loop's results the window ends with.

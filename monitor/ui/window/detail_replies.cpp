@@ -8,14 +8,9 @@
 #include "monitor/core/cartridge/csic_record.h"
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/ui/window/detail.h"
-#include "monitor/ui/window/detail_actions_model.h"
+#include "monitor/ui/window/detail_command_steps.h"
 
 namespace pellark {
-namespace {
-
-constexpr DWORD kResetResendPauseMs = 500;
-
-}  // namespace
 
 void CDetail::OnInkRemainReply(const DuoCommandRecord& reply) {
   uint32_t values[kCsicSlots];
@@ -29,14 +24,14 @@ void CDetail::OnInkRemainReply(const DuoCommandRecord& reply) {
 
 void CDetail::OnResetReply(const DuoCommandRecord& reply, LPARAM length) {
   CTraceScope trace(L"CDetail::OnResetReply");
-  const ResetReplyDecision decision = DecideResetReply(ResetGoesToPrintServer(), static_cast<int64_t>(length),
-                                                       reply.Reply(), reply.ReplyLength(), resetCount_);
+  ResetAnswer answer;
+  answer.networkServer = ResetGoesToPrintServer();
+  answer.length = static_cast<int64_t>(length);
+  answer.reply = reply.Reply();
+  answer.replyLength = reply.ReplyLength();
   trace.Printf(L"reply = %ls, count = %d\n", CsicReplyTraceText(reply.Reply(), reply.ReplyLength()).c_str(),
-               resetCount_);
-  if (decision.clearCount) resetCount_ = 0;
-  if (!decision.resend) return;
-  ::Sleep(kResetResendPauseMs);
-  SendResetCommand(true);
+               state_.resetCount);
+  Apply(AnswerResetReply(Refresh(), answer));
 }
 
 }  // namespace pellark

@@ -221,9 +221,7 @@ bool CDetail::SetFirstStatus(int& typeToShow) {
   switch (plan.status) {
     case FirstStatus::kStored: {
       trace.Printf(L"First dialog type : Popup\n");
-      DetailEffects effects;
-      if (!SetDefStatus(&effects)) return false;
-      Apply(effects);
+      Apply(SetDefStatus());
       break;
     }
     case FirstStatus::kSearchingWithJob:

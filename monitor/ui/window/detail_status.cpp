@@ -1,11 +1,9 @@
-// CDetail's current status: a result of the polling thread, of the
-// watchdog or of the progress meter becomes the current status, and the
-// sound, the printer's job requests, the paper wait and the ink-order and
-// ink-monitor popups follow from it. What the window does about it (type,
-// views, timers) is the effects' (detail_effects.cpp).
+// CDetail's current status: what the status steps (detail_status_steps.h)
+// read, and the statuses they ask for, built from the printer's stored reply
+// or a forced number; the sound, the ink-order and ink-monitor popups and
+// the progress copy against the meter. What the window does about a status
+// (type, views, timers) is the effects' (detail_effects.cpp).
 #include <windows.h>
-
-#include <cstring>
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
@@ -48,11 +46,6 @@ bool CDetail::WaitReason(uint32_t* reason) {
   return meter_.GetWaitReason(reason) == 1;
 }
 
-void CDetail::ClearPaperWait() {
-  meter_.ClearWaitReason(kWaitRemainPaper);
-  ForgetPaperRemain(state_);
-}
-
 bool CDetail::ResetGoesToPrintServer() const {
   return resetChannel_ && resetChannel_->GetSelChannel() == kChannelNetwork &&
          resetChannel_->GetPrintServerType() == kPrintServerSnmp;
@@ -85,85 +78,85 @@ std::unique_ptr<CPrinterStatus> CDetail::GetRkvDispInfoPrt(std::unique_ptr<CProg
   return status_ ? std::make_unique<CPrinterStatus>(*status_) : nullptr;
 }
 
+class CDetail::StatusReads : public StatusSources {
+ public:
+  explicit StatusReads(CDetail& d) : d_(d) {}
+  int32_t PrintingState() override {
+    const int32_t state = d_.statusChannel_ ? d_.statusChannel_->CheckPrintingState() : 0;
+    if (state == 0) {
+      CTraceScope trace(L"CDetail::StatusProc");
+      trace.Printf(L"CDetail::StatusProc : status is searching\n");
+    }
+    return state;
+  }
+  uint32_t WaitReason() override {
+    uint32_t wait = 0;
+    d_.WaitReason(&wait);
+    return wait;
+  }
+  bool SpoolerOffline() override { return d_.statusInfo_->CheckPrinterOffline(d_.printer_) != 0; }
+  bool EnableGetStatusErr() override { return d_.EnableGetStatusErr(); }
+  bool StoredReply() override {
+    CTraceScope trace(L"CDetail::GetStatus");
+    trace.Printf(L"from Registry\n");
+    d_.storedReply_.clear();
+    d_.storedChannel_ = 0;
+    CRegistryKey key;
+    if (!d_.printerKey_.empty()) key.Open(HKEY_CURRENT_USER, d_.printerKey_.c_str(), false, KEY_READ);
+    if (key.IsOpen()) d_.storedReply_ = key.QueryBinary(L"Status");
+    if (d_.storedReply_.empty()) {
+      trace.Printf(L"error : %d\n", -1);
+      return false;
+    }
+    d_.storedChannel_ = key.QueryDword(L"Channel", 0);
+    if (d_.storedChannel_ == 0 && d_.statusChannel_) d_.storedChannel_ = d_.statusChannel_->GetSelChannel();
+    return true;
+  }
+
+ private:
+  CDetail& d_;
+};
+
 DetailEffects CDetail::StatusProc(int reason, int32_t result) {
   CTraceScope trace(L"CDetail::StatusProc");
-  DetailEffects effects;
-  int32_t value = result;
-  if (reason == 1) {
-    value = statusChannel_ ? statusChannel_->CheckPrintingState() : 0;
-    if (value == 0) {
-      trace.Printf(L"CDetail::StatusProc : status is searching\n");
-      ReplaceStatus(MakeSearchingStatus());
-      return effects;
-    }
-    if (value == -1) effects = AskRegistryMessages(state_);
-  } else if (reason == 4) {
-    GetStatus(result, &effects);
-    return effects;
+  if (reason == 4 && result != 1) {
+    CTraceScope read(L"CDetail::GetStatus");
+    read.Printf(L"error : %d\n", static_cast<int>(result));
   }
-  uint32_t wait = 0;
-  if (value < 0 && WaitReason(&wait) && wait == kWaitRemainPaper) ClearPaperWait();
-  const bool offline = statusInfo_->CheckPrinterOffline(printer_) != 0;
-  ReplaceStatus(MakeForcedStatus(CommErrorStatus(reason, value, offline, EnableGetStatusErr(), !state_.graceOver)));
-  return effects;
+  StatusReads sources(*this);
+  return NewStatus(Refresh(), reason, result, sources);
 }
 
-int CDetail::GetStatus(int32_t result, DetailEffects* effects) {
-  CTraceScope trace(L"CDetail::GetStatus");
-  int32_t error = result;
-  std::vector<uint8_t> reply;
-  uint32_t channel = 0;
-  if (result == 1) {
-    trace.Printf(L"from Registry\n");
-    CRegistryKey key;
-    if (!printerKey_.empty()) key.Open(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_READ);
-    if (key.IsOpen()) reply = key.QueryBinary(L"Status");
-    if (reply.empty()) {
-      error = -1;
-    } else {
-      channel = key.QueryDword(L"Channel", 0);
-      if (channel == 0 && statusChannel_) channel = statusChannel_->GetSelChannel();
-    }
-  }
-  watchdog_.IncrementCounter();
-  if (error != 1) {
-    trace.Printf(L"error : %d\n", static_cast<int>(error));
-    if (error == 0 || error == -2) return error;
-    uint32_t wait = 0;
-    if (WaitReason(&wait) && wait == kWaitRemainPaper) ClearPaperWait();
-    const bool offline = statusInfo_->CheckPrinterOffline(printer_) != 0;
-    ReplaceStatus(MakeForcedStatus(CommErrorStatus(4, error, offline, EnableGetStatusErr(), !state_.graceOver)));
-    return error;
-  }
+void CDetail::ParseStoredReply() {
   EnableGetStatusErr();
   const int allowButtons = ResetGoesToPrintServer() ? 1 : 0;
   const int network = statusChannel_ && (statusChannel_->GetSelMode() & kModeNetwork) != 0 ? 1 : 0;
-  CPrinterStatus* status = statusInfo_->CreateStatusObject(channel, reply.data(), reply.size(), 0, network, allowButtons);
-  const bool parseFailed = status == nullptr;
-  if (parseFailed) {
-    status = statusInfo_->CreateStatusObject(0, nullptr, 0, 0, 0, 0);
-    ClearPaperWait();
-  }
+  CPrinterStatus* status = statusInfo_->CreateStatusObject(storedChannel_, storedReply_.data(), storedReply_.size(),
+                                                           0, network, allowButtons);
+  const bool failed = status == nullptr;
+  if (failed) status = statusInfo_->CreateStatusObject(0, nullptr, 0, 0, 0, 0);
   ReplaceStatus(status);
-  CheckWaitPaperReamain(channel, reply.data(), reply.size());
-  if (!state_.graceOver) {
-    // The first good reply ends the grace.
-    const DetailEffects stop = StopGrace(state_);
-    effects->insert(effects->end(), stop.begin(), stop.end());
-  }
+  Apply(AfterReplyParsed(state_, failed));
+}
 
+void CDetail::StatusReadDone(bool parseFailed) {
+  CTraceScope trace(L"CDetail::GetStatus");
+  ReadFacts facts;
+  facts.parseFailed = parseFailed;
   StatusBuff buff{};
   bool haveBuff = false;
-  const bool inkCodes = CurrentInkCodes(&buff, &haveBuff);
-  if (haveBuff && buff.bCancelRequest) {
-    trace.Printf(L"Request DataCancel\n");
-    CancelPrintingData(view_.GetDialogType());
-  }
-  if (!parseFailed) PopupInkOrder();
-  if (inkInfoPort_.IsOpen()) {
-    inkInfoPort_.SetInkCodes(inkCodes ? buff.wInkCode : nullptr, inkCodes ? kCsicSlots : 0);
-  }
-  return 1;
+  facts.inkCodes = CurrentInkCodes(&buff, &haveBuff);
+  facts.cancelRequest = haveBuff && buff.bCancelRequest;
+  if (facts.cancelRequest) trace.Printf(L"Request DataCancel\n");
+  facts.meterHoldsJobs = meter_.GetJobCount() > 0;
+  facts.inkInfoOpen = inkInfoPort_.IsOpen();
+  Apply(AfterStatusRead(facts));
+}
+
+void CDetail::ShowInkCodes(bool shown) {
+  StatusBuff buff{};
+  const bool codes = shown && CurrentInkCodes(&buff, nullptr);
+  inkInfoPort_.SetInkCodes(codes ? buff.wInkCode : nullptr, codes ? kCsicSlots : 0);
 }
 
 bool CDetail::CurrentInkCodes(StatusBuff* buff, bool* haveBuff) {
@@ -177,75 +170,56 @@ bool CDetail::CurrentInkCodes(StatusBuff* buff, bool* haveBuff) {
     }
   }
   if (haveBuff) *haveBuff = have;
-  // No printer, another model or no communication: no cartridge to show.
-  return have && number != 16 && number != 21 && number != 22;
+  return have && ShowsInkCodes(number);
 }
 
-bool CDetail::SetDefStatus(DetailEffects* effects) {
+DetailEffects CDetail::SetDefStatus() {
   CTraceScope trace(L"CDetail::SetDefStatus");
-  int32_t number;
   CRegistryKey key;
   if (!printerKey_.empty()) key.Open(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_READ);
+  DWORD state = 0;
   if (key.IsOpen()) {
-    if (statusChannel_) statusChannel_->SetPrintingFlag(true);
-    const DWORD state = key.QueryDword(L"ComStatus", 0);
+    state = key.QueryDword(L"ComStatus", 0);
     trace.Printf(L"ComStatus : %d\n", static_cast<int>(state));
-    switch (state) {
-      case 1:
-        GetStatus(1, effects);
-        return true;
-      case 3:
-        number = 16;
-        break;
-      case 4:
-        number = 22;
-        break;
-      case 5:
-        number = 72;
-        break;
-      default:
-        number = statusInfo_->CheckPrinterOffline(printer_) != 0 ? 72 : 21;
-        break;
-    }
   } else {
     trace.Printf(L"RegStatus.IsOpen() == 0\n");
-    number = 21;
   }
-  CPrinterStatus* status = statusInfo_->CreateStatusObject(EnumStatusChannel(0), nullptr, 0, number, 0, 0);
-  if (!status) {
-    trace.Printf(L"error : PrinterStatus == NULL\n");
-    return false;
-  }
-  ReplaceStatus(status);
-  return true;
+  StatusReads sources(*this);
+  return StoredStatusAtStart(Refresh(), key.IsOpen(), state, sources);
 }
 
-void CDetail::CheckWaitPaperReamain(uint32_t channel, const uint8_t* reply, size_t length) {
+void CDetail::CheckWaitPaperReamain() {
   CTraceScope trace(L"CDetail::CheckWaitPaperReamain");
+  PaperFacts facts;
   uint32_t wait = 0;
-  if (!WaitReason(&wait) || wait != kWaitRemainPaper) return;
-  trace.Printf(L"dwWReason == NVM_WAIT_REMAINPAPER\n");
-  int32_t number;
-  const bool shown = state_.paperRemainShown;
-  {
+  facts.paperWait = WaitReason(&wait) && wait == kWaitRemainPaper;
+  if (facts.paperWait) {
+    trace.Printf(L"dwWReason == NVM_WAIT_REMAINPAPER\n");
     common::ScopedLock lock(lock_);
-    if (!status_) return;
-    number = shown ? status_->GetPaperRemainNo() : status_->Row().nStatusNo;
+    if (status_) {
+      facts.haveStatus = true;
+      facts.statusNo = status_->Row().nStatusNo;
+      facts.paperRemainNo = status_->GetPaperRemainNo();
+    }
   }
-  if (shown) trace.Printf(L"TRUE == m_bDispPaperRemain\n");
-  const int32_t nearEnd = PaperRemainStatus(state_, number);
-  if (nearEnd == 0) {
+  if (facts.haveStatus && state_.paperRemainShown) trace.Printf(L"TRUE == m_bDispPaperRemain\n");
+  const DetailEffects effects = CheckPaperRemain(state_, facts);
+  if (!effects.empty() && effects.front().action == DetailAction::kClearPaperWait) {
     trace.Printf(L"clear wait reason\n");
-    meter_.ClearWaitReason(kWaitRemainPaper);
+  }
+  Apply(effects);
+}
+
+void CDetail::MakeNearEndStatus(int32_t number) {
+  const int network = statusChannel_ && (statusChannel_->GetSelMode() & kModeNetwork) != 0 ? 1 : 0;
+  CPrinterStatus* status =
+      statusInfo_->CreateStatusObject(storedChannel_, storedReply_.data(), storedReply_.size(), number, network, 0);
+  if (status) {
+    ReplaceStatus(status);
     return;
   }
-  const int network = statusChannel_ && (statusChannel_->GetSelMode() & kModeNetwork) != 0 ? 1 : 0;
-  CPrinterStatus* status = statusInfo_->CreateStatusObject(channel, reply, length, nearEnd, network, 0);
-  if (!status) {
-    status = statusInfo_->CreateStatusObject(0, nullptr, 0, 0, 0, 0);
-    ClearPaperWait();
-  }
-  ReplaceStatus(status);
+  ReplaceStatus(statusInfo_->CreateStatusObject(0, nullptr, 0, 0, 0, 0));
+  Apply(NearEndFailed(state_));
 }
 
 int CDetail::SetSoundStatus(const CPrinterStatus* status) {
@@ -261,72 +235,6 @@ int CDetail::SetSoundStatus(const CPrinterStatus* status) {
   CTraceScope trace(L"CDetail::SetSoundStatus");
   trace.Printf(L"PlaySound : No.%d\n", simple);
   sound_->Play(status->Row().nSoundId);
-  return 1;
-}
-
-int CDetail::SendResetCommand(bool skipChecks) {
-  CTraceScope trace(L"CDetail::SendResetCommand");
-  if (!resetChannel_ || !resetChannel_->IsOpened()) return 0;
-  ProgressJobInfo job{};
-  uint8_t host[kJobHostInfoBytes] = {};
-  bool fromCopy;
-  {
-    common::ScopedLock lock(lock_);
-    fromCopy = progress_.GetProgressData(&job, 1) == 1 && job.dwJobId != 0;
-  }
-  if (fromCopy) {
-    std::memcpy(host, job.hostInfo, kHostInfoBytes);
-    std::memcpy(host + kHostInfoBytes, &job.hostInfoTail, 4);
-    std::memcpy(host + kHostInfoBytes + 4, &job.hostInfoRead, 4);
-  } else {
-    trace.Printf(L"JobInfo from ProgressIFTask\n");
-    meter_.GetJobInfo(&job);
-    meter_.GetJobHostInfo(host);
-  }
-  // A length byte, the mode byte, then the name: 32 bytes of the 34 read.
-  trace.Printf(L"*** Host infomation from Sarfel ***\n");
-  const uint8_t length = host[0];
-  const uint8_t mode = host[1];
-  const uint8_t* name = host + 2;
-  constexpr size_t kNameBytes = 32;
-  uint32_t readFlag = 0;
-  std::memcpy(&readFlag, host + kHostInfoBytes + 4, 4);
-  trace.DumpBinary(name, kNameBytes, 1, L"Binary_Data:");
-  if (readFlag != 1) {
-    trace.Printf(L"HostInfo is invalid\n");
-    return 0;
-  }
-  if (!skipChecks) {
-    uint32_t statusJob = 0;
-    StatusBuff buff{};
-    {
-      common::ScopedLock lock(lock_);
-      if (!status_ || status_->GetStatusJobID(&statusJob) == 0) return 0;
-      status_->GetStatusBuff(&buff);
-    }
-    const bool remote = (resetChannel_->GetSelMode() & kModeNetwork) != 0;
-    bool checkName = false;
-    if (!remote) {
-      trace.Printf(L"Local connection !!\n");
-    } else if (resetChannel_->GetSelChannel() == kChannelNetwork) {
-      trace.Printf(L"Network connection !!\n");
-      checkName = true;
-    } else {
-      trace.Printf(L"Share connection !!\n");
-      checkName = IsEMFSpool(job.dwJobId, printer_.empty() ? nullptr : printer_.c_str(), port_.c_str()) == 0;
-    }
-    if (checkName && !HostNameMatches(mode, length, name, kNameBytes, buff.szJobName, sizeof(buff.szJobName))) {
-      trace.Printf(L"Job name is %ls !!\n", L"Disable");
-      return 0;
-    }
-    if (statusJob != job.dwJobId) {
-      trace.Printf(L"Job ID is %ls !!\n", L"Disable");
-      return 0;
-    }
-  }
-  trace.Printf(L"Send command !!\n");
-  resetChannel_->ResetPrinterRJ(job.dwJobId, mode, name, kNameBytes, length);
-  ++resetCount_;
   return 1;
 }
 
@@ -348,25 +256,6 @@ void CDetail::CancelShownJob(uint32_t reason) {
   CTraceScope trace(L"CDetail::CancelShownJob");
   trace.Printf(L"Job Cancel\n");
   if (job != 0) meter_.CancelJob(job, reason);
-}
-
-void CDetail::CancelPrintingData(int type) {
-  CTraceScope trace(L"CDetail::CancelPrintingData");
-  if (meter_.GetJobCount() <= 0 || SendResetCommand(false) != 1) return;
-  if (type == RKV_DLGTYPE_PROGRESS) {
-    view_.SetStopSwitch(false);
-    view_.SetPauseSwitch(false);
-  } else if (type == RKV_DLGTYPE_POPUP) {
-    view_.SetPopupButtonSwitch(false);
-  }
-  ProgressJobInfo job{};
-  {
-    common::ScopedLock lock(lock_);
-    progress_.SetUpdateFlag(false);
-    progress_.GetProgressData(&job, 1);
-  }
-  trace.Printf(L"Job Cancel\n");
-  meter_.CancelJob(job.dwJobId, 0x10000);
 }
 
 void CDetail::PopupInkOrder() {
