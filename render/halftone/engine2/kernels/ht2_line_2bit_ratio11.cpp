@@ -1,12 +1,11 @@
 // Two-bit error diffusion at 1 : 1: the regimes of a pass by block sum.
+#include "render/halftone/engine2/kernels/ht2_rungs.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {
 
-struct Ratio11 {
-  static constexpr int32_t kIdle = 5;
-
+struct Ratio11 : Ht2Rungs11 {
   // No dot placed: the total goes a quarter to the next pair and to the
   // entry behind it.
   static void Quiet(Ht2PassState& s, int32_t* E, int32_t T) {
@@ -91,9 +90,7 @@ struct Ratio11 {
     }
   }
 
-  // Rungs: one dot (0), one dot beside a dotted pixel (1), the three
-  // per-pixel forms (2 to 4).
-  static constexpr int32_t kRungBounds[] = {384, 768, 1536, 3392};
+  // The rungs in the order of kRungBounds (ht2_rungs.h).
   template <bool kSmall, size_t kRung>
   static void Rung(Ht2PassState& s, const Ht2PassPair& q) {
     if constexpr (kRung == 0) {

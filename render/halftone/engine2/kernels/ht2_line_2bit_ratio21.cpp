@@ -1,13 +1,12 @@
 // Two-bit error diffusion at 2 : 1: pixels half as wide as tall, so a
 // lone dot spreads its error further along the line.
+#include "render/halftone/engine2/kernels/ht2_rungs.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {
 
-struct Ratio21 {
-  static constexpr int32_t kIdle = 7;
-
+struct Ratio21 : Ht2Rungs21 {
   // No dot placed by diffusion: three eighths to the next pair and to the
   // entry behind it, an eighth to the next line's first entry.
   static void Quiet(Ht2PassState& s, int32_t* E, int32_t T) {
@@ -130,8 +129,7 @@ struct Ratio21 {
     s.pendNext = z3 >> 3;
   }
 
-  // Rungs: one dot (0), the block test (1), the three per-pixel forms (2 to 4).
-  static constexpr int32_t kRungBounds[] = {576, 832, 2560, 3072};
+  // The rungs in the order of kRungBounds (ht2_rungs.h).
   template <bool kSmall, size_t kRung>
   static void Rung(Ht2PassState& s, const Ht2PassPair& q) {
     if constexpr (kRung == 0) {

@@ -1,14 +1,13 @@
 // Two-bit error diffusion at 4 : 1: pixels a quarter as wide as tall; a
 // lone dot spreads its error over up to eighteen entries on either side,
 // and the per-pixel forms raise their limits by history alone.
+#include "render/halftone/engine2/kernels/ht2_rungs.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {
 
-struct Ratio41 {
-  static constexpr int32_t kIdle = 12;
-
+struct Ratio41 : Ht2Rungs41 {
   static void Quiet(Ht2PassState& s, int32_t* E, int32_t T) {
     const int32_t a = (T >> 4) + (T >> 3);
     const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
@@ -42,7 +41,7 @@ struct Ratio41 {
     E[-2] = s.pendLeft;
     E[-1] = oldPendRight + t4;
     const int32_t sum = q.sum;
-    if (sum <= 64) {
+    if (sum <= kOneDotBounds[0]) {
       for (int32_t d : {-17, -15, -13, 14, 16, 18}) E[d] += t5;
       E[4] += t4;
       E[6] += t4;
@@ -52,7 +51,7 @@ struct Ratio41 {
       s.carryLow = t4 - t6;
       s.pendLeft = t4 + oldPendNext;
       s.carry = t4;
-    } else if (sum <= 128) {
+    } else if (sum <= kOneDotBounds[1]) {
       for (int32_t d : {-15, -13, 14, 16}) E[d] += t5;
       E[4] += t4;
       E[6] += t4;
@@ -60,7 +59,7 @@ struct Ratio41 {
       s.pendRight = t4;
       s.pendLeft = t4 + oldPendNext;
       s.carry = t4;
-    } else if (sum <= 192) {
+    } else if (sum <= kOneDotBounds[2]) {
       E[-13] += t5;
       E[14] += t5;
       E[8] += t4;
@@ -71,7 +70,7 @@ struct Ratio41 {
       s.pendRight = t4;
       s.pendLeft = t4 + oldPendNext;
       s.carry = t4;
-    } else if (sum <= 256) {
+    } else if (sum <= kOneDotBounds[3]) {
       E[-3] += t4;
       E[10] += t4;
       E[-11] += (t6 + t4) >> 1;
@@ -85,7 +84,7 @@ struct Ratio41 {
       s.pendRight = t4;
       s.pendLeft = t4 + oldPendNext;
       s.carry = t4;
-    } else if (sum <= 320) {
+    } else if (sum <= kOneDotBounds[4]) {
       E[-5] += t4;
       E[10] += t4;
       E[-9] += t4 - t6;
@@ -97,7 +96,7 @@ struct Ratio41 {
       s.pendRight = t4;
       s.pendLeft = t6 + t4 + oldPendNext;
       s.carry = t3 - t6;
-    } else if (sum <= 448) {
+    } else if (sum <= kOneDotBounds[5]) {
       E[-3] += t4;
       E[-7] += t5;
       E[-5] += t4 - t6;
@@ -266,9 +265,7 @@ struct Ratio41 {
         });
   }
 
-  // Rungs: one dot (0), the wide forms Q1 to Q4 (1 to 4), the third
-  // per-pixel form with the history rule (5), Q6 (6).
-  static constexpr int32_t kRungBounds[] = {640, 1472, 1792, 2880, 5440, 11520};
+  // The rungs in the order of kRungBounds (ht2_rungs.h).
   template <bool kSmall, size_t kRung>
   static void Rung(Ht2PassState& s, const Ht2PassPair& q) {
     if constexpr (kRung == 0) {
