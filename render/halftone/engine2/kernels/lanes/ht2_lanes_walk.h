@@ -52,8 +52,9 @@ class Window {
   static constexpr int32_t kBack = 17;     // the furthest column behind a pair that a rung writes
   static constexpr int32_t kAhead = 18;    // the furthest column ahead
 
+  // Lanes from `count` on read the first lane's row and write nothing.
   HT2_LANES_FN Window(int32_t* const rows[kLanes], int32_t count) : count_(count) {
-    for (int32_t l = 0; l < kLanes; ++l) rows_[l] = rows[l];
+    for (int32_t l = 0; l < kLanes; ++l) rows_[l] = rows[l < count ? l : 0];
   }
   HT2_LANES_FN V& At(int32_t c) { return col_[c & (kColumns - 1)]; }
   // Makes the columns a pair at x reaches the window's, sending back those
@@ -73,11 +74,7 @@ class Window {
   }
 
  private:
-  HT2_LANES_FN void Load(int32_t c) {
-    V v = {0, 0, 0, 0};
-    for (int32_t l = 0; l < count_; ++l) v[l] = rows_[l][c];
-    At(c) = v;
-  }
+  HT2_LANES_FN void Load(int32_t c) { At(c) = V{rows_[0][c], rows_[1][c], rows_[2][c], rows_[3][c]}; }
   HT2_LANES_FN void Store(int32_t c) {
     const V v = At(c);
     for (int32_t l = 0; l < count_; ++l) rows_[l][c] = v[l];
@@ -867,14 +864,17 @@ struct Noise {
   }
 };
 
-// One pass's pair in lanes: thresholds v[j][l] of pixel j in lane l.
-HT2_LANES_FN Pair PassPair(const int32_t (&v)[4][kLanes], const int32_t* curve, U noise) {
+// One pass's pair in lanes from each lane's thresholds (pixel j's value k
+// at t[l][j][k]: k 0 for the small pass, 1 for the medium pass). Values are
+// built from their lanes' scalars: stores into a value's lanes in memory
+// would wait for each other before the value could be read.
+template <int32_t k>
+HT2_LANES_FN Pair PassPair(const int32_t (&t)[kLanes][4][3], const int32_t* curve, U noise) {
   Pair q;
-  for (int32_t j = 0; j < 4; ++j) {
-    for (int32_t l = 0; l < kLanes; ++l) q.v[j][l] = v[j][l];
-  }
+  for (int32_t j = 0; j < 4; ++j) q.v[j] = V{t[0][j][k], t[1][j][k], t[2][j][k], t[3][j][k]};
   q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
-  for (int32_t l = 0; l < kLanes; ++l) q.t[l] = Ht2LevelThreshold(curve, q.sum[l]);
+  q.t = V{Ht2LevelThreshold(curve, q.sum[0]), Ht2LevelThreshold(curve, q.sum[1]), Ht2LevelThreshold(curve, q.sum[2]),
+          Ht2LevelThreshold(curve, q.sum[3])};
   q.noise = noise;
   q.r = (V)((noise & 31u) * 32u + 192u);
   return q;
@@ -927,34 +927,32 @@ __attribute__((target(HT2_LANES_TARGET))) void DiffuseLines(HtEngine2& e, const 
       const uint32_t g = *grey++;
       const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
       const int32_t w = plain ? 0 : offset * 32 / whole.length;
-      int32_t vSmall[4][kLanes], vMedium[4][kLanes];
-      U codes;
-      for (int32_t l = 0; l < kLanes; ++l) {
+      int32_t th[kLanes][4][3] = {};
+      uint32_t large[kLanes] = {};
+      for (int32_t l = 0; l < count; ++l) {
         index[l] = (index[l] + 4) & wrap;
         const int16_t* c = cells + index[l];
         const int32_t* tableA = line[l]->slotTables + setA[z] * kHt2SetEntries;
         const int32_t* tableB = line[l]->slotTables + setB[z] * kHt2SetEntries;
-        int32_t t[4][3];
         for (int32_t j = 0; j < 4; ++j) {
           const int32_t* vb = tableB + 3 * greys[j];
           if (plain) {
-            for (int32_t k = 0; k < 3; ++k) t[j][k] = vb[k];
+            for (int32_t k = 0; k < 3; ++k) th[l][j][k] = vb[k];
           } else {
             const int32_t* va = tableA + 3 * greys[j];
-            for (int32_t k = 0; k < 3; ++k) t[j][k] = (vb[k] * (32 - w) + va[k] * w) / 32;
+            for (int32_t k = 0; k < 3; ++k) th[l][j][k] = (vb[k] * (32 - w) + va[k] * w) / 32;
           }
-          vSmall[j][l] = t[j][0];
-          vMedium[j][l] = t[j][1];
         }
         // Large dots by the matrix, each pixel on its own.
-        codes[l] = (t[0][2] > c[0] ? 3u : 0u) | (t[1][2] > c[2] ? 3u << 2 : 0u) | (t[2][2] > c[1] ? 3u << 4 : 0u) |
-                   (t[3][2] > c[3] ? 3u << 6 : 0u);
+        large[l] = (th[l][0][2] > c[0] ? 3u : 0u) | (th[l][1][2] > c[2] ? 3u << 2 : 0u) |
+                   (th[l][2][2] > c[1] ? 3u << 4 : 0u) | (th[l][3][2] > c[3] ? 3u << 6 : 0u);
       }
+      U codes = {large[0], large[1], large[2], large[3]};
       windowA.MoveTo(x);
       windowB.MoveTo(x);
-      const Pair qm = PassPair(vMedium, curve, noise.Next(17));
+      const Pair qm = PassPair<1>(th, curve, noise.Next(17));
       Ladder<Ratio, false>(medium, qm, Row{windowA, x}, codes, live);
-      const Pair qs = PassPair(vSmall, curve, noise.Next(9));
+      const Pair qs = PassPair<0>(th, curve, noise.Next(9));
       Ladder<Ratio, true>(smallPass, qs, Row{windowB, x}, codes, live);
       for (int32_t l = 0; l < count; ++l) {
         w0[l] |= Ht2PixelCode(codes[l], 0) * small[p] | Ht2PixelCode(codes[l], 1) * small[p + 1];
