@@ -1,15 +1,18 @@
-// The lane forms of the second engine's two-bit diffusion (inks 4 to 6 of
-// halftone mode 1, every ratio): the diffused inks of a band side by side,
-// one ink a 32-bit lane of a four-lane value, giving the bytes, error rows
-// and noise of the one-ink routines called ink after ink.
+// The lane forms of the second engine's two-bit lines: the inks of a band
+// side by side, one ink a 32-bit lane of a four-lane value, giving the
+// bytes, error rows and noise of the one-ink routines called ink after ink.
+// The diffused inks (4 to 6 in halftone mode 1, every ratio) go in one walk,
+// the medium pass of a pair in lanes and then its small pass; the matrix
+// inks in walks of four.
 //
 //   form      instruction set     files in lanes/                 walk
-//   portable  none                (ht2_line_2bit_ratio*.cpp)      ink after ink
-//   sse41     SSE4.1              ht2_lanes_sse41.cpp             the three inks in one walk, the medium
-//   avx2      AVX2                ht2_lanes_avx2.cpp              pass of a pair in lanes, then its
-//   avx512    AVX-512 F VL BW DQ  ht2_lanes_avx512.cpp            small pass
+//   portable  none                (ht2_line_2bit_ratio*.cpp,      ink after ink
+//                                 ht2_line_2bit_matrix.cpp)
+//   sse41     SSE4.1              ht2_lanes_sse41.cpp             four inks a walk
+//   avx2      AVX2                ht2_lanes_avx2.cpp              four inks a walk
+//   avx512    AVX-512 F VL BW DQ  ht2_lanes_avx512.cpp            four inks a walk
 //
-// Each form's file builds ht2_lanes_walk.h (the walk and the rungs of the
+// Each form's file builds ht2_lanes_walk.h (the walks and the rungs of the
 // three ratios in lanes) for its instruction set; the sets differ only in
 // the instructions the compiler may choose.
 //
@@ -17,7 +20,6 @@
 // of the form that ChosenKernelForm() (render/halftone/kernels/kernel_form.h)
 // names once per process: the widest the processor runs, or the one
 // DITHRA_KERNELS names (portable, sse41, avx2, avx512) if it runs here.
-// The matrix inks take the same plain routine in every form.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,12 @@
 
 namespace dithra {
 
-// At most three lines, the diffused inks of one band in the order their
-// routines would draw their noise.
+// The matrix lines of a band (any number), and at most three lines, the
+// diffused inks of one band in the order their routines would draw their
+// noise.
+void Ht2MatrixLines2BitSse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
+void Ht2MatrixLines2BitAvx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
+void Ht2MatrixLines2BitAvx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
 void Ht2Lines2BitRatio11Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
 void Ht2Lines2BitRatio21Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
 void Ht2Lines2BitRatio41Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);

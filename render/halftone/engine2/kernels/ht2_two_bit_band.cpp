@@ -2,8 +2,8 @@
 // fixed for the page by the template argument.
 #include "render/halftone/engine2/kernels/ht2_dot_size.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
-#include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/kernels/lead_in.h"
 #include "render/halftone/kernels/two_bit_tables.h"
 #include "render/halftone/support/result_codes.h"
@@ -17,7 +17,7 @@ void RewriteDotTables(HtEngine2& e) {
   Ht2BlendDotTablesByRow(e.band.lineY, e.tables.greyDotTables, e.tables.verticalRamp, e.tables.verticalBounds);
 }
 
-template <Ht2InkLinesRoutine kDiffuse>
+template <Ht2InkLinesRoutine kDiffuse, Ht2InkLinesRoutine kMatrix>
 uint32_t RunTwoBitBand(HtEngine2& e) {
   Ht2Frame f;
   uint32_t code = BeginHt2Band(e, RewriteDotTables, &f);
@@ -58,9 +58,9 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
   code = ConvertLinesToGrey(e, f.pairPhase, f.x, f.input);
   if (code != kOk) return code;
 
-  // The matrix inks first: the diffused ones take their lines together.
-  Ht2InkLine diffused[3];
-  int32_t diffusedCount = 0;
+  // The matrix inks and the diffused ones each take their lines together.
+  Ht2InkLine diffused[kHt2Inks], matrix[kHt2Inks];
+  int32_t diffusedCount = 0, matrixCount = 0;
   for (const int32_t k : kInkOrder) {
     const int32_t slot = kHt2InkSlot[k];
     Ht2InkLine line;
@@ -83,9 +83,10 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
     if (diffuse && k >= 4 && k <= 6) {
       diffused[diffusedCount++] = line;
     } else {
-      Ht2ThresholdLine2Bit(e, line);
+      matrix[matrixCount++] = line;
     }
   }
+  kMatrix(e, matrix, matrixCount);
   if (diffusedCount > 0) kDiffuse(e, diffused, diffusedCount);
   return kOk;
 }
@@ -101,14 +102,18 @@ void InkAfterInk(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
 Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form) {
   // Rows: the forms in KernelForm's order; columns: ratio classes 0..2.
   static const Ht2Kernel kKernels[kKernelForms][3] = {
-      {RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio11>>, RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio21>>,
-       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio41>>},
-      {RunTwoBitBand<Ht2Lines2BitRatio11Sse41>, RunTwoBitBand<Ht2Lines2BitRatio21Sse41>,
-       RunTwoBitBand<Ht2Lines2BitRatio41Sse41>},
-      {RunTwoBitBand<Ht2Lines2BitRatio11Avx2>, RunTwoBitBand<Ht2Lines2BitRatio21Avx2>,
-       RunTwoBitBand<Ht2Lines2BitRatio41Avx2>},
-      {RunTwoBitBand<Ht2Lines2BitRatio11Avx512>, RunTwoBitBand<Ht2Lines2BitRatio21Avx512>,
-       RunTwoBitBand<Ht2Lines2BitRatio41Avx512>},
+      {RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio11>, InkAfterInk<Ht2ThresholdLine2Bit>>,
+       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio21>, InkAfterInk<Ht2ThresholdLine2Bit>>,
+       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio41>, InkAfterInk<Ht2ThresholdLine2Bit>>},
+      {RunTwoBitBand<Ht2Lines2BitRatio11Sse41, Ht2MatrixLines2BitSse41>,
+       RunTwoBitBand<Ht2Lines2BitRatio21Sse41, Ht2MatrixLines2BitSse41>,
+       RunTwoBitBand<Ht2Lines2BitRatio41Sse41, Ht2MatrixLines2BitSse41>},
+      {RunTwoBitBand<Ht2Lines2BitRatio11Avx2, Ht2MatrixLines2BitAvx2>,
+       RunTwoBitBand<Ht2Lines2BitRatio21Avx2, Ht2MatrixLines2BitAvx2>,
+       RunTwoBitBand<Ht2Lines2BitRatio41Avx2, Ht2MatrixLines2BitAvx2>},
+      {RunTwoBitBand<Ht2Lines2BitRatio11Avx512, Ht2MatrixLines2BitAvx512>,
+       RunTwoBitBand<Ht2Lines2BitRatio21Avx512, Ht2MatrixLines2BitAvx512>,
+       RunTwoBitBand<Ht2Lines2BitRatio41Avx512, Ht2MatrixLines2BitAvx512>},
   };
   const int32_t f = static_cast<int32_t>(form);
   if (ratioClass > 2 || f < 0 || f >= kKernelForms) return nullptr;

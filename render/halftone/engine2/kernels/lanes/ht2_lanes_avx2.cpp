@@ -7,6 +7,9 @@
 
 namespace dithra {
 
+void Ht2MatrixLines2BitAvx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
+  ht2_lanes::avx2::MatrixLines(e, lines, count);
+}
 void Ht2Lines2BitRatio11Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
   ht2_lanes::avx2::DiffuseLines<ht2_lanes::avx2::Ratio11>(e, lines, count);
 }

@@ -7,6 +7,9 @@
 
 namespace dithra {
 
+void Ht2MatrixLines2BitAvx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
+  ht2_lanes::avx512::MatrixLines(e, lines, count);
+}
 void Ht2Lines2BitRatio11Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
   ht2_lanes::avx512::DiffuseLines<ht2_lanes::avx512::Ratio11>(e, lines, count);
 }

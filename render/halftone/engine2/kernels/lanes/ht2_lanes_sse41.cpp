@@ -7,6 +7,9 @@
 
 namespace dithra {
 
+void Ht2MatrixLines2BitSse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
+  ht2_lanes::sse41::MatrixLines(e, lines, count);
+}
 void Ht2Lines2BitRatio11Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
   ht2_lanes::sse41::DiffuseLines<ht2_lanes::sse41::Ratio11>(e, lines, count);
 }

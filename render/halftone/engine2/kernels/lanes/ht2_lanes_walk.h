@@ -1,14 +1,15 @@
-// The walk of the two-bit diffusion in lanes (see ../ht2_lane_forms.h): the
-// diffused inks of a band side by side, one ink a 32-bit lane, each pair's
-// medium pass and then its small pass decided in every lane at once. A
-// rung runs when any lane's block sum falls in it and commits its values
-// only in those lanes, so each lane goes through the plain routine's steps
-// (ht2_line_2bit_ratio*.cpp) on its own ink.
+// The walks of the two-bit lines in lanes (see ../ht2_lane_forms.h): the
+// inks of a band side by side, one ink a 32-bit lane. Each ink's level sets
+// are laid side by side once per band (LaneTables), so that a pixel's
+// values come in one load for every lane; the cells are read lane by lane.
 //
-// The error rows come through a window of columns in lane order, one
-// value a column: a column comes in before the first pair that reaches it
-// and goes back once no later pair can. The thresholds, cells and output
-// words are the plain walk's (ht2_two_bit_walk.h), lane by lane.
+// The diffused inks decide each pair's medium pass and then its small pass
+// in every lane at once. A rung runs when any lane's block sum falls in it
+// and commits its values only in those lanes, so each lane goes through
+// the plain routine's steps (ht2_line_2bit_ratio*.cpp) on its own ink. The
+// error rows come through a window of columns in lane order, one value a
+// column: a column comes in before the first pair that reaches it and goes
+// back once no later pair can. The matrix inks compare in every lane.
 //
 // Built once per instruction set: the including file defines
 // HT2_LANES_NS (the namespace) and HT2_LANES_TARGET (the target of every
@@ -864,15 +865,45 @@ struct Noise {
   }
 };
 
-// One pass's pair in lanes from each lane's thresholds (pixel j's value k
-// at t[l][j][k]: k 0 for the small pass, 1 for the medium pass). Values are
-// built from their lanes' scalars: stores into a value's lanes in memory
-// would wait for each other before the value could be read.
+// Each lane's level sets side by side, so that one load gives a grey's
+// value in every lane: entry[s][g][k] holds value k (small, medium, large)
+// of grey g in set 0 (s 0) or in the line's set (s 1). Filled per band
+// (the drivers rewrite the sets per band); lanes without an ink hold 0.
+struct LaneTables {
+  V entry[2][256][3];
+
+  HT2_LANES_FN void Fill(const Ht2InkLine* lines, int32_t count) {
+    const int32_t sets[2] = {0, lines[0].set};
+    V keep = {0, 0, 0, 0};
+    for (int32_t l = 0; l < count; ++l) keep[l] = -1;
+    for (int32_t s = 0; s < 2; ++s) {
+      const int32_t* table[kLanes];
+      for (int32_t l = 0; l < kLanes; ++l) table[l] = lines[l < count ? l : 0].slotTables + sets[s] * kHt2SetEntries;
+      for (int32_t g = 0; g < 256; ++g) {
+        for (int32_t k = 0; k < 3; ++k) {
+          const int32_t i = 3 * g + k;
+          entry[s][g][k] = V{table[0][i], table[1][i], table[2][i], table[3][i]} & keep;
+        }
+      }
+    }
+  }
+};
+
+// A pair's values in every lane: value k of pixel j at th[j][k], and the
+// cells of its pixels.
+struct PairValues {
+  V th[4][3];
+  V cell[4];
+};
+
+// One pass's pair in lanes (k 0 for the small pass, 1 for the medium pass).
 template <int32_t k>
-HT2_LANES_FN Pair PassPair(const int32_t (&t)[kLanes][4][3], const int32_t* curve, U noise) {
+HT2_LANES_FN Pair PassPair(const PairValues& pv, const int32_t* curve, U noise) {
   Pair q;
-  for (int32_t j = 0; j < 4; ++j) q.v[j] = V{t[0][j][k], t[1][j][k], t[2][j][k], t[3][j][k]};
+  for (int32_t j = 0; j < 4; ++j) q.v[j] = pv.th[j][k];
   q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
+  // Built from scalars: stores into a value's lanes in memory would each
+  // have to land before the value could be read whole.
   q.t = V{Ht2LevelThreshold(curve, q.sum[0]), Ht2LevelThreshold(curve, q.sum[1]), Ht2LevelThreshold(curve, q.sum[2]),
           Ht2LevelThreshold(curve, q.sum[3])};
   q.noise = noise;
@@ -880,92 +911,89 @@ HT2_LANES_FN Pair PassPair(const int32_t (&t)[kLanes][4][3], const int32_t* curv
   return q;
 }
 
-// The lines' diffusion of one ratio: the plain walk's thresholds, cells
-// and words lane by lane around the two passes in lanes.
-template <typename Ratio>
-__attribute__((target(HT2_LANES_TARGET))) void DiffuseLines(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  // Each line draws its noise seed in turn, as the plain routines do.
-  Noise noise;
-  for (int32_t l = 0; l < kLanes; ++l) noise.seed[l] = l < count ? NextRandom(&e.random) : 0u;
+// (b (32 - w) + a w) / 32, the division truncating toward zero.
+HT2_LANES_FN V Blend(V b, V a, int32_t w) {
+  const V m = b * (32 - w) + a * w;
+  return (m + ((m >> 31) & 31)) >> 5;
+}
+
+// The plain walk (Ht2WalkInkLine) over the lines side by side:
+// pair(x, values, &codes) decides each pair's codes in every lane (pixel j
+// of a lane at bits 2j); the words are filled and stored as the plain walk
+// does. Returns the x of the last pair, or -1.
+template <typename PairFn>
+HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int32_t count, const LaneTables& tables,
+                               PairFn& pair) {
   const Ht2InkLine& a = lines[0];
   const ThresholdMatrix& mx = e.tables.matrix;
   const uint32_t wrap = static_cast<uint32_t>(mx.width) * static_cast<uint32_t>(mx.height) - 1u;
   const int16_t* cells = reinterpret_cast<const int16_t*>(mx.cells);
-  const int32_t* curve = e.tables.diffusionThresholds;
   const uint32_t* small = a.small;
-  // Lanes without an ink take the first line's inputs and keep nothing.
-  const Ht2InkLine* line[kLanes];
-  int32_t* rowsA[kLanes];
-  int32_t* rowsB[kLanes];
-  uint32_t w0[kLanes], w1[kLanes], index[kLanes];
+  uint8_t* out0[kLanes];
+  uint8_t* out1[kLanes];
+  uint32_t index[kLanes];
+  U w0, w1;
   for (int32_t l = 0; l < kLanes; ++l) {
-    line[l] = &lines[l < count ? l : 0];
-    rowsA[l] = line[l]->rowA;
-    rowsB[l] = line[l]->rowB;
-    w0[l] = line[l]->words[0];
-    w1[l] = line[l]->words[1];
-    index[l] = line[l]->matrixIndex;
+    const Ht2InkLine& line = lines[l < count ? l : 0];
+    out0[l] = line.out[0];
+    out1[l] = line.out[1];
+    index[l] = line.matrixIndex;
+    w0[l] = line.words[0];
+    w1[l] = line.words[1];
   }
-  Window windowA(rowsA, count), windowB(rowsB, count);
-  V live = {0, 0, 0, 0};
-  for (int32_t l = 0; l < count; ++l) live[l] = -1;
-  State medium{}, smallPass{};
-  medium.idleCount = smallPass.idleCount = Splat(Ratio::kIdle);
   int32_t p = a.position;
   uint32_t n = 0;
   const uint32_t* grey = a.greyLine;
   int32_t lastX = -1;
-  const int32_t setA[kZoneCount] = {0, a.set, a.set, 0, 0};
-  const int32_t setB[kZoneCount] = {0, 0, a.set, a.set, 0};
+  // The sets each zone reads, as entries of `tables`: a blend of A and B on the ramps.
+  const int32_t setA[kZoneCount] = {0, 1, 1, 0, 0};
+  const int32_t setB[kZoneCount] = {0, 0, 1, 1, 0};
+  PairValues pv;
   for (int32_t z = 0; z < kZoneCount; ++z) {
     const ZoneRecord& cut = a.cutZones->zone[z];
     if (cut.start >= cut.end) continue;
     const ZoneRecord& whole = a.edgeZones->zone[z];
     const bool plain = cut.flag != 0;
+    const V(*tableA)[3] = tables.entry[setA[z]];
+    const V(*tableB)[3] = tables.entry[setB[z]];
     int32_t offset = cut.start - whole.start;
     for (int32_t x = cut.start; x < cut.end; x += 2, offset += 2) {
       const uint32_t g = *grey++;
       const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
-      const int32_t w = plain ? 0 : offset * 32 / whole.length;
-      int32_t th[kLanes][4][3] = {};
-      uint32_t large[kLanes] = {};
-      for (int32_t l = 0; l < count; ++l) {
-        index[l] = (index[l] + 4) & wrap;
-        const int16_t* c = cells + index[l];
-        const int32_t* tableA = line[l]->slotTables + setA[z] * kHt2SetEntries;
-        const int32_t* tableB = line[l]->slotTables + setB[z] * kHt2SetEntries;
+      if (plain) {
         for (int32_t j = 0; j < 4; ++j) {
-          const int32_t* vb = tableB + 3 * greys[j];
-          if (plain) {
-            for (int32_t k = 0; k < 3; ++k) th[l][j][k] = vb[k];
-          } else {
-            const int32_t* va = tableA + 3 * greys[j];
-            for (int32_t k = 0; k < 3; ++k) th[l][j][k] = (vb[k] * (32 - w) + va[k] * w) / 32;
-          }
+          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = tableB[greys[j]][k];
         }
-        // Large dots by the matrix, each pixel on its own.
-        large[l] = (th[l][0][2] > c[0] ? 3u : 0u) | (th[l][1][2] > c[2] ? 3u << 2 : 0u) |
-                   (th[l][2][2] > c[1] ? 3u << 4 : 0u) | (th[l][3][2] > c[3] ? 3u << 6 : 0u);
+      } else {
+        const int32_t w = offset * 32 / whole.length;
+        for (int32_t j = 0; j < 4; ++j) {
+          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
+        }
       }
-      U codes = {large[0], large[1], large[2], large[3]};
-      windowA.MoveTo(x);
-      windowB.MoveTo(x);
-      const Pair qm = PassPair<1>(th, curve, noise.Next(17));
-      Ladder<Ratio, false>(medium, qm, Row{windowA, x}, codes, live);
-      const Pair qs = PassPair<0>(th, curve, noise.Next(9));
-      Ladder<Ratio, true>(smallPass, qs, Row{windowB, x}, codes, live);
-      for (int32_t l = 0; l < count; ++l) {
-        w0[l] |= Ht2PixelCode(codes[l], 0) * small[p] | Ht2PixelCode(codes[l], 1) * small[p + 1];
-        w1[l] |= Ht2PixelCode(codes[l], 2) * small[p] | Ht2PixelCode(codes[l], 3) * small[p + 1];
+      // Cells: pixels 0 and 2 (line 0) at the index and index + 2, pixels
+      // 1 and 3 (line 1) right after them.
+      const int16_t* c[kLanes];
+      for (int32_t l = 0; l < kLanes; ++l) {
+        index[l] = (index[l] + 4) & wrap;
+        c[l] = cells + index[l];
       }
+      static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
+      for (int32_t j = 0; j < 4; ++j) {
+        const int32_t i = kCellOf[j];
+        pv.cell[j] = V{c[0][i], c[1][i], c[2][i], c[3][i]};
+      }
+      U codes;
+      pair(x, pv, codes);
+      w0 |= (codes & 3u) * small[p] | (codes >> 2 & 3u) * small[p + 1];
+      w1 |= (codes >> 4 & 3u) * small[p] | (codes >> 6 & 3u) * small[p + 1];
       lastX = x;
       p += 2;
       if (small[p + 1] == 0) {
         for (int32_t l = 0; l < count; ++l) {
-          Ht2StoreLe32(line[l]->out[1] + n, w1[l]);
-          Ht2StoreLe32(line[l]->out[0] + n, w0[l]);
-          w0[l] = w1[l] = 0;
+          Ht2StoreLe32(out1[l] + n, w1[l]);
+          Ht2StoreLe32(out0[l] + n, w0[l]);
         }
+        w0 = w1 = U{0, 0, 0, 0};
         n += 4;
         p = 0;
       }
@@ -975,18 +1003,90 @@ __attribute__((target(HT2_LANES_TARGET))) void DiffuseLines(HtEngine2& e, const 
   if (tail >= 1 && p != 0) {
     for (int32_t l = 0; l < count; ++l) {
       for (uint32_t b = 0; b < tail; ++b) {
-        line[l]->out[1][n + b] = static_cast<uint8_t>(w1[l] >> (8 * b));
-        line[l]->out[0][n + b] = static_cast<uint8_t>(w0[l] >> (8 * b));
+        out1[l][n + b] = static_cast<uint8_t>(w1[l] >> (8 * b));
+        out0[l][n + b] = static_cast<uint8_t>(w0[l] >> (8 * b));
       }
     }
   }
-  if (lastX < 0) return;
-  windowA.At(lastX) = medium.pendLeft;
-  windowA.At(lastX + 1) = medium.pendRight;
-  windowB.At(lastX) = smallPass.pendLeft;
-  windowB.At(lastX + 1) = smallPass.pendRight;
+  return lastX;
+}
+
+// Pixel j's code by the matrix: large, medium or small when its value is
+// above the cell (the first of them that is), else none.
+HT2_LANES_FN U MatrixCode(const PairValues& pv, int32_t j) {
+  const V c = pv.cell[j];
+  const V code = Sel(pv.th[j][2] > c, Splat(3), Sel(pv.th[j][1] > c, Splat(2), (pv.th[j][0] > c) & 1));
+  return (U)code << (2 * j);
+}
+
+// The two passes of a pair after the large dots by the matrix.
+template <typename Ratio>
+struct DiffusedPair {
+  State medium, small;
+  Noise noise;
+  Window& rowA;
+  Window& rowB;
+  const int32_t* curve;
+  V live;
+
+  HT2_LANES_FN void operator()(int32_t x, const PairValues& pv, U& codes) {
+    U large = {0, 0, 0, 0};
+    for (int32_t j = 0; j < 4; ++j) large |= (U)(pv.th[j][2] > pv.cell[j]) & (3u << (2 * j));
+    codes = large;
+    rowA.MoveTo(x);
+    rowB.MoveTo(x);
+    const Pair qm = PassPair<1>(pv, curve, noise.Next(17));
+    Ladder<Ratio, false>(medium, qm, Row{rowA, x}, codes, live);
+    const Pair qs = PassPair<0>(pv, curve, noise.Next(9));
+    Ladder<Ratio, true>(small, qs, Row{rowB, x}, codes, live);
+  }
+};
+
+struct MatrixPair {
+  HT2_LANES_FN void operator()(int32_t, const PairValues& pv, U& codes) {
+    codes = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
+  }
+};
+
+// The lines' diffusion of one ratio (at most kLanes lines).
+template <typename Ratio>
+__attribute__((target(HT2_LANES_TARGET))) void DiffuseLines(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
+  // Each line draws its noise seed in turn, as the plain routines do.
+  U seed = {0, 0, 0, 0};
+  for (int32_t l = 0; l < count; ++l) seed[l] = NextRandom(&e.random);
+  int32_t* rowsA[kLanes];
+  int32_t* rowsB[kLanes];
+  V live = {0, 0, 0, 0};
+  for (int32_t l = 0; l < kLanes; ++l) {
+    rowsA[l] = lines[l < count ? l : 0].rowA;
+    rowsB[l] = lines[l < count ? l : 0].rowB;
+    if (l < count) live[l] = -1;
+  }
+  Window windowA(rowsA, count), windowB(rowsB, count);
+  LaneTables tables;
+  tables.Fill(lines, count);
+  DiffusedPair<Ratio> pair{{}, {}, {seed}, windowA, windowB, e.tables.diffusionThresholds, live};
+  pair.medium.idleCount = pair.small.idleCount = Splat(Ratio::kIdle);
+  const int32_t last = WalkLines(e, lines, count, tables, pair);
+  if (last < 0) return;
+  windowA.At(last) = pair.medium.pendLeft;
+  windowA.At(last + 1) = pair.medium.pendRight;
+  windowB.At(last) = pair.small.pendLeft;
+  windowB.At(last + 1) = pair.small.pendRight;
   windowA.Finish();
   windowB.Finish();
+}
+
+// The matrix lines, kLanes at a time.
+__attribute__((target(HT2_LANES_TARGET))) inline void MatrixLines(HtEngine2& e, const Ht2InkLine* lines,
+                                                                  int32_t count) {
+  LaneTables tables;
+  for (int32_t from = 0; from < count; from += kLanes) {
+    const int32_t n = count - from < kLanes ? count - from : kLanes;
+    tables.Fill(lines + from, n);
+    MatrixPair pair;
+    WalkLines(e, lines + from, n, tables, pair);
+  }
 }
 
 }  // namespace HT2_LANES_NS
