@@ -2,15 +2,15 @@
 // side by side, one ink a 32-bit lane of a four-lane value, giving the
 // bytes, error rows and noise of the one-ink routines called ink after ink.
 // The diffused inks (4 to 6 in halftone mode 1, every ratio) go in one walk,
-// the medium pass of a pair in lanes and then its small pass; the matrix
-// inks in walks of four.
+// the medium pass of a pair in lanes and then its small pass, with a matrix
+// ink in the lane left over; the other matrix inks in walks of four.
 //
 //   form      instruction set     files in lanes/                 walk
 //   portable  none                (ht2_line_2bit_ratio*.cpp,      ink after ink
 //                                 ht2_line_2bit_matrix.cpp)
-//   sse41     SSE4.1              ht2_lanes_sse41.cpp             four inks a walk
-//   avx2      AVX2                ht2_lanes_avx2.cpp              four inks a walk
-//   avx512    AVX-512 F VL BW DQ  ht2_lanes_avx512.cpp            four inks a walk
+//   sse41     SSE4.1              ht2_lanes_sse41.cpp             four inks a walk: mode 1 in two walks,
+//   avx2      AVX2                ht2_lanes_avx2.cpp              mode 3 in two
+//   avx512    AVX-512 F VL BW DQ  ht2_lanes_avx512.cpp
 //
 // Each form's file builds ht2_lanes_walk.h (the walks and the rungs of the
 // three ratios in lanes) for its instruction set; the sets differ only in
@@ -28,20 +28,24 @@
 
 namespace dithra {
 
-// The matrix lines of a band (any number), and at most three lines, the
-// diffused inks of one band in the order their routines would draw their
-// noise.
-void Ht2MatrixLines2BitSse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2MatrixLines2BitAvx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2MatrixLines2BitAvx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio11Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio21Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio41Sse41(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio11Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio21Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio41Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio11Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio21Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
-void Ht2Lines2BitRatio41Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count);
+// The ink lines of one band (Ht2BandLinesRoutine) in the lanes of each set.
+void Ht2BandLines2BitRatio11Sse41(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                  const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio21Sse41(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                  const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio41Sse41(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                  const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio11Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                 const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio21Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                 const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio41Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                 const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio11Avx512(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                   const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio21Avx512(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                   const Ht2InkLine* matrix, int32_t matrixCount);
+void Ht2BandLines2BitRatio41Avx512(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                   const Ht2InkLine* matrix, int32_t matrixCount);
 
 }  // namespace dithra

@@ -51,9 +51,11 @@ using Ht2InkLineRoutine = void (*)(HtEngine2& engine, const Ht2InkLine& line);
 // and noise are the same in every form.
 Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form);
 
-// The diffused inks' lines of one band (at most three, in the order the
-// plain routine would take them, each drawing its noise seed in turn).
-using Ht2InkLinesRoutine = void (*)(HtEngine2& engine, const Ht2InkLine* lines, int32_t count);
+// The ink lines of one band: the diffused inks' (at most three, in the order
+// the plain routine would take them, each drawing its noise seed in turn)
+// and the matrix inks'.
+using Ht2BandLinesRoutine = void (*)(HtEngine2& engine, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                     const Ht2InkLine* matrix, int32_t matrixCount);
 
 // Keeps positions 0 .. keep - 1 of the first output byte of every ink line
 // below lineCount as the caller left them, in the words the line routines

@@ -17,7 +17,7 @@ void RewriteDotTables(HtEngine2& e) {
   Ht2BlendDotTablesByRow(e.band.lineY, e.tables.greyDotTables, e.tables.verticalRamp, e.tables.verticalBounds);
 }
 
-template <Ht2InkLinesRoutine kDiffuse, Ht2InkLinesRoutine kMatrix>
+template <Ht2BandLinesRoutine kLines>
 uint32_t RunTwoBitBand(HtEngine2& e) {
   Ht2Frame f;
   uint32_t code = BeginHt2Band(e, RewriteDotTables, &f);
@@ -86,15 +86,16 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
       matrix[matrixCount++] = line;
     }
   }
-  kMatrix(e, matrix, matrixCount);
-  if (diffusedCount > 0) kDiffuse(e, diffused, diffusedCount);
+  kLines(e, diffused, diffusedCount, matrix, matrixCount);
   return kOk;
 }
 
-// The plain routine, ink after ink.
-template <Ht2InkLineRoutine kLine>
-void InkAfterInk(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) kLine(e, lines[i]);
+// The plain routines, ink after ink.
+template <Ht2InkLineRoutine kDiffuse>
+void InkAfterInk(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount, const Ht2InkLine* matrix,
+                 int32_t matrixCount) {
+  for (int32_t i = 0; i < diffusedCount; ++i) kDiffuse(e, diffused[i]);
+  for (int32_t i = 0; i < matrixCount; ++i) Ht2ThresholdLine2Bit(e, matrix[i]);
 }
 
 }  // namespace
@@ -102,18 +103,14 @@ void InkAfterInk(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
 Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form) {
   // Rows: the forms in KernelForm's order; columns: ratio classes 0..2.
   static const Ht2Kernel kKernels[kKernelForms][3] = {
-      {RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio11>, InkAfterInk<Ht2ThresholdLine2Bit>>,
-       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio21>, InkAfterInk<Ht2ThresholdLine2Bit>>,
-       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio41>, InkAfterInk<Ht2ThresholdLine2Bit>>},
-      {RunTwoBitBand<Ht2Lines2BitRatio11Sse41, Ht2MatrixLines2BitSse41>,
-       RunTwoBitBand<Ht2Lines2BitRatio21Sse41, Ht2MatrixLines2BitSse41>,
-       RunTwoBitBand<Ht2Lines2BitRatio41Sse41, Ht2MatrixLines2BitSse41>},
-      {RunTwoBitBand<Ht2Lines2BitRatio11Avx2, Ht2MatrixLines2BitAvx2>,
-       RunTwoBitBand<Ht2Lines2BitRatio21Avx2, Ht2MatrixLines2BitAvx2>,
-       RunTwoBitBand<Ht2Lines2BitRatio41Avx2, Ht2MatrixLines2BitAvx2>},
-      {RunTwoBitBand<Ht2Lines2BitRatio11Avx512, Ht2MatrixLines2BitAvx512>,
-       RunTwoBitBand<Ht2Lines2BitRatio21Avx512, Ht2MatrixLines2BitAvx512>,
-       RunTwoBitBand<Ht2Lines2BitRatio41Avx512, Ht2MatrixLines2BitAvx512>},
+      {RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio11>>, RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio21>>,
+       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio41>>},
+      {RunTwoBitBand<Ht2BandLines2BitRatio11Sse41>, RunTwoBitBand<Ht2BandLines2BitRatio21Sse41>,
+       RunTwoBitBand<Ht2BandLines2BitRatio41Sse41>},
+      {RunTwoBitBand<Ht2BandLines2BitRatio11Avx2>, RunTwoBitBand<Ht2BandLines2BitRatio21Avx2>,
+       RunTwoBitBand<Ht2BandLines2BitRatio41Avx2>},
+      {RunTwoBitBand<Ht2BandLines2BitRatio11Avx512>, RunTwoBitBand<Ht2BandLines2BitRatio21Avx512>,
+       RunTwoBitBand<Ht2BandLines2BitRatio41Avx512>},
   };
   const int32_t f = static_cast<int32_t>(form);
   if (ratioClass > 2 || f < 0 || f >= kKernelForms) return nullptr;

@@ -7,17 +7,17 @@
 
 namespace dithra {
 
-void Ht2MatrixLines2BitAvx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx2::MatrixLines(e, lines, count);
+void Ht2BandLines2BitRatio11Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                 const Ht2InkLine* matrix, int32_t matrixCount) {
+  ht2_lanes::avx2::BandLines<ht2_lanes::avx2::Ratio11>(e, diffused, diffusedCount, matrix, matrixCount);
 }
-void Ht2Lines2BitRatio11Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx2::DiffuseLines<ht2_lanes::avx2::Ratio11>(e, lines, count);
+void Ht2BandLines2BitRatio21Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                 const Ht2InkLine* matrix, int32_t matrixCount) {
+  ht2_lanes::avx2::BandLines<ht2_lanes::avx2::Ratio21>(e, diffused, diffusedCount, matrix, matrixCount);
 }
-void Ht2Lines2BitRatio21Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx2::DiffuseLines<ht2_lanes::avx2::Ratio21>(e, lines, count);
-}
-void Ht2Lines2BitRatio41Avx2(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx2::DiffuseLines<ht2_lanes::avx2::Ratio41>(e, lines, count);
+void Ht2BandLines2BitRatio41Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                 const Ht2InkLine* matrix, int32_t matrixCount) {
+  ht2_lanes::avx2::BandLines<ht2_lanes::avx2::Ratio41>(e, diffused, diffusedCount, matrix, matrixCount);
 }
 
 }  // namespace dithra

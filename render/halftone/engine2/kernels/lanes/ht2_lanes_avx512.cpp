@@ -7,17 +7,17 @@
 
 namespace dithra {
 
-void Ht2MatrixLines2BitAvx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx512::MatrixLines(e, lines, count);
+void Ht2BandLines2BitRatio11Avx512(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                   const Ht2InkLine* matrix, int32_t matrixCount) {
+  ht2_lanes::avx512::BandLines<ht2_lanes::avx512::Ratio11>(e, diffused, diffusedCount, matrix, matrixCount);
 }
-void Ht2Lines2BitRatio11Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx512::DiffuseLines<ht2_lanes::avx512::Ratio11>(e, lines, count);
+void Ht2BandLines2BitRatio21Avx512(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                   const Ht2InkLine* matrix, int32_t matrixCount) {
+  ht2_lanes::avx512::BandLines<ht2_lanes::avx512::Ratio21>(e, diffused, diffusedCount, matrix, matrixCount);
 }
-void Ht2Lines2BitRatio21Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx512::DiffuseLines<ht2_lanes::avx512::Ratio21>(e, lines, count);
-}
-void Ht2Lines2BitRatio41Avx512(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  ht2_lanes::avx512::DiffuseLines<ht2_lanes::avx512::Ratio41>(e, lines, count);
+void Ht2BandLines2BitRatio41Avx512(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                   const Ht2InkLine* matrix, int32_t matrixCount) {
+  ht2_lanes::avx512::BandLines<ht2_lanes::avx512::Ratio41>(e, diffused, diffusedCount, matrix, matrixCount);
 }
 
 }  // namespace dithra

@@ -1019,7 +1019,9 @@ HT2_LANES_FN U MatrixCode(const PairValues& pv, int32_t j) {
   return (U)code << (2 * j);
 }
 
-// The two passes of a pair after the large dots by the matrix.
+// The two passes of a pair after the large dots by the matrix in the
+// diffused inks' lanes (`live`); the lanes of `riders` take their codes by
+// the matrix alone.
 template <typename Ratio>
 struct DiffusedPair {
   State medium, small;
@@ -1028,6 +1030,7 @@ struct DiffusedPair {
   Window& rowB;
   const int32_t* curve;
   V live;
+  V riders;
 
   HT2_LANES_FN void operator()(int32_t x, const PairValues& pv, U& codes) {
     U large = {0, 0, 0, 0};
@@ -1039,6 +1042,10 @@ struct DiffusedPair {
     Ladder<Ratio, false>(medium, qm, Row{rowA, x}, codes, live);
     const Pair qs = PassPair<0>(pv, curve, noise.Next(9));
     Ladder<Ratio, true>(small, qs, Row{rowB, x}, codes, live);
+    if (Any(riders)) {
+      const U matrix = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
+      codes = Sel(riders, matrix, codes);
+    }
   }
 };
 
@@ -1048,45 +1055,59 @@ struct MatrixPair {
   }
 };
 
-// The lines' diffusion of one ratio (at most kLanes lines).
-template <typename Ratio>
-__attribute__((target(HT2_LANES_TARGET))) void DiffuseLines(HtEngine2& e, const Ht2InkLine* lines, int32_t count) {
-  // Each line draws its noise seed in turn, as the plain routines do.
-  U seed = {0, 0, 0, 0};
-  for (int32_t l = 0; l < count; ++l) seed[l] = NextRandom(&e.random);
-  int32_t* rowsA[kLanes];
-  int32_t* rowsB[kLanes];
-  V live = {0, 0, 0, 0};
-  for (int32_t l = 0; l < kLanes; ++l) {
-    rowsA[l] = lines[l < count ? l : 0].rowA;
-    rowsB[l] = lines[l < count ? l : 0].rowB;
-    if (l < count) live[l] = -1;
-  }
-  Window windowA(rowsA, count), windowB(rowsB, count);
-  LaneTables tables;
-  tables.Fill(lines, count);
-  DiffusedPair<Ratio> pair{{}, {}, {seed}, windowA, windowB, e.tables.diffusionThresholds, live};
-  pair.medium.idleCount = pair.small.idleCount = Splat(Ratio::kIdle);
-  const int32_t last = WalkLines(e, lines, count, tables, pair);
-  if (last < 0) return;
-  windowA.At(last) = pair.medium.pendLeft;
-  windowA.At(last + 1) = pair.medium.pendRight;
-  windowB.At(last) = pair.small.pendLeft;
-  windowB.At(last + 1) = pair.small.pendRight;
-  windowA.Finish();
-  windowB.Finish();
-}
-
 // The matrix lines, kLanes at a time.
-__attribute__((target(HT2_LANES_TARGET))) inline void MatrixLines(HtEngine2& e, const Ht2InkLine* lines,
-                                                                  int32_t count) {
-  LaneTables tables;
+HT2_LANES_FN void MatrixLines(const HtEngine2& e, const Ht2InkLine* lines, int32_t count, LaneTables& tables) {
   for (int32_t from = 0; from < count; from += kLanes) {
     const int32_t n = count - from < kLanes ? count - from : kLanes;
     tables.Fill(lines + from, n);
     MatrixPair pair;
     WalkLines(e, lines + from, n, tables, pair);
   }
+}
+
+// The ink lines of a band at one ratio: the diffused inks (at most three)
+// in one walk, with as many matrix inks as there are lanes left riding
+// along, and the other matrix inks in walks of their own.
+template <typename Ratio>
+__attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2InkLine* diffused,
+                                                         int32_t diffusedCount, const Ht2InkLine* matrix,
+                                                         int32_t matrixCount) {
+  LaneTables tables;
+  if (diffusedCount == 0) {
+    MatrixLines(e, matrix, matrixCount, tables);
+    return;
+  }
+  const int32_t riding = kLanes - diffusedCount < matrixCount ? kLanes - diffusedCount : matrixCount;
+  Ht2InkLine lines[kLanes];
+  for (int32_t l = 0; l < diffusedCount; ++l) lines[l] = diffused[l];
+  for (int32_t l = 0; l < riding; ++l) lines[diffusedCount + l] = matrix[l];
+  const int32_t count = diffusedCount + riding;
+  // Each diffused line draws its noise seed in turn, as the plain routines do.
+  U seed = {0, 0, 0, 0};
+  for (int32_t l = 0; l < diffusedCount; ++l) seed[l] = NextRandom(&e.random);
+  int32_t* rowsA[kLanes];
+  int32_t* rowsB[kLanes];
+  V live = {0, 0, 0, 0}, riders = {0, 0, 0, 0};
+  for (int32_t l = 0; l < kLanes; ++l) {
+    rowsA[l] = lines[l < diffusedCount ? l : 0].rowA;
+    rowsB[l] = lines[l < diffusedCount ? l : 0].rowB;
+    if (l < diffusedCount) live[l] = -1;
+    if (l >= diffusedCount && l < count) riders[l] = -1;
+  }
+  Window windowA(rowsA, diffusedCount), windowB(rowsB, diffusedCount);
+  tables.Fill(lines, count);
+  DiffusedPair<Ratio> pair{{}, {}, {seed}, windowA, windowB, e.tables.diffusionThresholds, live, riders};
+  pair.medium.idleCount = pair.small.idleCount = Splat(Ratio::kIdle);
+  const int32_t last = WalkLines(e, lines, count, tables, pair);
+  if (last >= 0) {
+    windowA.At(last) = pair.medium.pendLeft;
+    windowA.At(last + 1) = pair.medium.pendRight;
+    windowB.At(last) = pair.small.pendLeft;
+    windowB.At(last + 1) = pair.small.pendRight;
+    windowA.Finish();
+    windowB.Finish();
+  }
+  MatrixLines(e, matrix + riding, matrixCount - riding, tables);
 }
 
 }  // namespace HT2_LANES_NS
