@@ -1,8 +1,9 @@
-// The second engine's two-bit diffusion in lanes, built for AVX2.
+// The second engine's two-bit lines in lanes, built for AVX2.
 #define HT2_LANES_NS avx2
+#define HT2_LANES_GATHER
 #define HT2_LANES_TARGET "avx2"
 #include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
-// The walk comes first: the two names above say how it is built.
+// The walk comes first: the names above say how it is built.
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 
 namespace dithra {

@@ -1,8 +1,8 @@
-// The second engine's two-bit diffusion in lanes, built for SSE4.1.
+// The second engine's two-bit lines in lanes, built for SSE4.1.
 #define HT2_LANES_NS sse41
 #define HT2_LANES_TARGET "sse4.1"
 #include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
-// The walk comes first: the two names above say how it is built.
+// The walk comes first: the names above say how it is built.
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 
 namespace dithra {

@@ -13,7 +13,8 @@
 //
 // Built once per instruction set: the including file defines
 // HT2_LANES_NS (the namespace) and HT2_LANES_TARGET (the target of every
-// function here) first, so that only this walk is built for that set.
+// function here) first, so that only this walk is built for that set, and
+// HT2_LANES_GATHER where the set gathers (the cells of a pair in two reads).
 #pragma once
 
 #include <immintrin.h>
@@ -931,13 +932,14 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
   const uint32_t* small = a.small;
   uint8_t* out0[kLanes];
   uint8_t* out1[kLanes];
-  uint32_t index[kLanes];
+  V index;
+  const V wrapMask = Splat(static_cast<int32_t>(wrap));
   U w0, w1;
   for (int32_t l = 0; l < kLanes; ++l) {
     const Ht2InkLine& line = lines[l < count ? l : 0];
     out0[l] = line.out[0];
     out1[l] = line.out[1];
-    index[l] = line.matrixIndex;
+    index[l] = static_cast<int32_t>(line.matrixIndex);
     w0[l] = line.words[0];
     w1[l] = line.words[1];
   }
@@ -970,18 +972,24 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
           for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
         }
       }
-      // Cells: pixels 0 and 2 (line 0) at the index and index + 2, pixels
-      // 1 and 3 (line 1) right after them.
-      const int16_t* c[kLanes];
-      for (int32_t l = 0; l < kLanes; ++l) {
-        index[l] = (index[l] + 4) & wrap;
-        c[l] = cells + index[l];
-      }
+      // Cells: line 0's first pixel at the index, line 1's right after
+      // it, the second pixels two cells on.
+      index = (index + 4) & wrapMask;
+#ifdef HT2_LANES_GATHER
+      // Two cells a lane in each 32-bit read: the first pixels', then the second's.
+      const V first = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)index, 2);
+      const V second = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)(index + 2), 2);
+      pv.cell[0] = (V)((U)first << 16) >> 16;
+      pv.cell[2] = first >> 16;
+      pv.cell[1] = (V)((U)second << 16) >> 16;
+      pv.cell[3] = second >> 16;
+#else
       static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
       for (int32_t j = 0; j < 4; ++j) {
         const int32_t i = kCellOf[j];
-        pv.cell[j] = V{c[0][i], c[1][i], c[2][i], c[3][i]};
+        pv.cell[j] = V{cells[index[0] + i], cells[index[1] + i], cells[index[2] + i], cells[index[3] + i]};
       }
+#endif
       U codes;
       pair(x, pv, codes);
       w0 |= (codes & 3u) * small[p] | (codes >> 2 & 3u) * small[p + 1];
