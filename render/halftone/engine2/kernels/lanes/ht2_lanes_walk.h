@@ -46,40 +46,63 @@ HT2_LANES_FN V Sel(V m, V yes, V no) { return (yes & m) | (no & ~m); }
 HT2_LANES_FN U Sel(V m, U yes, U no) { return (yes & (U)m) | (no & ~(U)m); }
 HT2_LANES_FN bool Any(V m) { return _mm_testz_si128((__m128i)m, (__m128i)m) == 0; }
 
+// Four values as four columns: lane i of value j to lane j of value i.
+HT2_LANES_FN void Transpose(V& a, V& b, V& c, V& d) {
+  const __m128i ab0 = _mm_unpacklo_epi32((__m128i)a, (__m128i)b);
+  const __m128i cd0 = _mm_unpacklo_epi32((__m128i)c, (__m128i)d);
+  const __m128i ab2 = _mm_unpackhi_epi32((__m128i)a, (__m128i)b);
+  const __m128i cd2 = _mm_unpackhi_epi32((__m128i)c, (__m128i)d);
+  a = (V)_mm_unpacklo_epi64(ab0, cd0);
+  b = (V)_mm_unpackhi_epi64(ab0, cd0);
+  c = (V)_mm_unpacklo_epi64(ab2, cd2);
+  d = (V)_mm_unpackhi_epi64(ab2, cd2);
+}
+
 // The error rows' columns around the walk's pair, one V a column (lane l
-// from rows[l]); lanes without an ink read and write nothing.
+// from rows[l]), moved in blocks of four columns: four reads of four
+// entries, turned into columns, and back the same way. Lanes from `count`
+// on read the first lane's row and write nothing.
 class Window {
  public:
-  static constexpr int32_t kColumns = 64;  // a power of two above kBack + kAhead + 2
+  static constexpr int32_t kColumns = 64;  // a power of two above kBack + kAhead + 8
   static constexpr int32_t kBack = 17;     // the furthest column behind a pair that a rung writes
   static constexpr int32_t kAhead = 18;    // the furthest column ahead
 
-  // Lanes from `count` on read the first lane's row and write nothing.
   HT2_LANES_FN Window(int32_t* const rows[kLanes], int32_t count) : count_(count) {
     for (int32_t l = 0; l < kLanes; ++l) rows_[l] = rows[l < count ? l : 0];
   }
   HT2_LANES_FN V& At(int32_t c) { return col_[c & (kColumns - 1)]; }
-  // Makes the columns a pair at x reaches the window's, sending back those
-  // no pair from x on reaches.
+  // Makes the columns a pair at x reaches the window's, sending back the
+  // blocks no pair from x on reaches. (A block may reach three columns past
+  // the last pair's furthest: they go back as they came.)
   HT2_LANES_FN void MoveTo(int32_t x) {
+    const int32_t back = x - kBack;
     if (!started_) {
-      loaded_ = flushed_ = x - kBack;
+      loaded_ = flushed_ = back;
       started_ = true;
     }
-    const int32_t back = x - kBack;
-    for (; flushed_ < back && flushed_ < loaded_; ++flushed_) Store(flushed_);
-    if (loaded_ < back) loaded_ = flushed_ = back;
-    for (; loaded_ <= x + kAhead; ++loaded_) Load(loaded_);
+    if (loaded_ <= back) {
+      Finish();
+      loaded_ = flushed_ = back;
+    }
+    for (; flushed_ + 4 <= back; flushed_ += 4) Store(flushed_);
+    for (; loaded_ <= x + kAhead; loaded_ += 4) Load(loaded_);
   }
   HT2_LANES_FN void Finish() {
-    for (; flushed_ < loaded_; ++flushed_) Store(flushed_);
+    for (; flushed_ < loaded_; flushed_ += 4) Store(flushed_);
   }
 
  private:
-  HT2_LANES_FN void Load(int32_t c) { At(c) = V{rows_[0][c], rows_[1][c], rows_[2][c], rows_[3][c]}; }
+  HT2_LANES_FN void Load(int32_t c) {
+    V v[kLanes];
+    for (int32_t l = 0; l < kLanes; ++l) v[l] = (V)_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[l] + c));
+    Transpose(v[0], v[1], v[2], v[3]);
+    for (int32_t i = 0; i < 4; ++i) At(c + i) = v[i];
+  }
   HT2_LANES_FN void Store(int32_t c) {
-    const V v = At(c);
-    for (int32_t l = 0; l < count_; ++l) rows_[l][c] = v[l];
+    V v[4] = {At(c), At(c + 1), At(c + 2), At(c + 3)};
+    Transpose(v[0], v[1], v[2], v[3]);
+    for (int32_t l = 0; l < count_; ++l) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows_[l] + c), (__m128i)v[l]);
   }
 
   V col_[kColumns];
