@@ -46,9 +46,9 @@ using Ht2InkLineRoutine = void (*)(HtEngine2& engine, const Ht2InkLine& line);
 // line, then the eight ink lines, inks 4, 5 and 6 diffused by the ratio's
 // routine in halftone mode 1 and the others by the matrix. 0, or 512 / 768
 // from the frame before any output byte is written. `form` says how the
-// diffused inks go: ink after ink by the plain routine, or side by side in
-// the lanes of an instruction set (ht2_lane_forms.h); the bytes, error rows
-// and noise are the same in every form.
+// ink lines go: ink after ink by the plain routines, or side by side in the
+// lanes of an instruction set (ht2_lane_forms.h); the bytes, error rows and
+// noise are the same in every form. Null for any other ratio class.
 Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form);
 
 // The ink lines of one band: the diffused inks' (at most three, in the order
