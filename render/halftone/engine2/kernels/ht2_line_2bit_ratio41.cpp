@@ -1,33 +1,31 @@
 // Two-bit error diffusion at 4 : 1: pixels a quarter as wide as tall; a
 // lone dot spreads its error over up to eighteen entries on either side,
 // and the per-pixel forms raise their limits by history alone.
+#include "render/halftone/engine2/kernels/ht2_rungs.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
 namespace dithra {
 namespace {
 
-struct Ratio41 {
-  static constexpr int32_t kIdle = 12;
-
+struct Ratio41 : Ht2Rungs41 {
   static void Quiet(Ht2PassState& s, int32_t* E, int32_t T) {
     const int32_t a = (T >> 4) + (T >> 3);
-    const int32_t oldP1 = s.p1, oldP2 = s.p2;
+    const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
     E[-4] += a;
-    E[-2] = s.p0 + a;
-    E[-1] = oldP1;
+    E[-2] = s.pendLeft + a;
+    E[-1] = oldPendRight;
     E[4] += a;
-    s.p0 = (T >> 3) + oldP2;
-    s.p2 = T >> 3;
-    s.cy = a;
-    s.ah = 0;
-    s.p1 = 0;
+    s.pendLeft = (T >> 3) + oldPendNext;
+    s.pendNext = T >> 3;
+    s.carry = a;
+    s.carryLow = 0;
+    s.pendRight = 0;
   }
 
   template <bool kSmall>
   static void OneDot(Ht2PassState& s, const Ht2PassPair& q) {
     int32_t* E = q.e;
     Ht2Pixels<kSmall> px{q.codes};
-    s.id = kIdle;
     int32_t T = Ht2PairTotal(s, q, px, kSmall);
     if (!Ht2OneDotPlaces(q, T)) {
       Quiet(s, E, T);
@@ -36,32 +34,32 @@ struct Ratio41 {
     px.Give(static_cast<int32_t>(q.noise & 3u));
     T -= kHt2Dot;
     const int32_t t3 = T >> 3, t4 = T >> 4, t5 = T >> 5, t6 = T >> 6, t7 = T >> 7;
-    const int32_t oldP1 = s.p1, oldP2 = s.p2;
-    s.p2 = t4;
-    s.ah = t4;
-    s.cy = t3;
-    E[-2] = s.p0;
-    E[-1] = oldP1 + t4;
+    const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+    s.pendNext = t4;
+    s.carryLow = t4;
+    s.carry = t3;
+    E[-2] = s.pendLeft;
+    E[-1] = oldPendRight + t4;
     const int32_t sum = q.sum;
-    if (sum <= 64) {
+    if (sum <= kOneDotBounds[0]) {
       for (int32_t d : {-17, -15, -13, 14, 16, 18}) E[d] += t5;
       E[4] += t4;
       E[6] += t4;
       for (int32_t d : {-7, -5, -3, 8}) E[d] += t6 + t5;
       for (int32_t d : {-11, -9, 10, 12}) E[d] += (t5 + t3) >> 2;
-      s.p1 = t4 - t6;
-      s.ah = t4 - t6;
-      s.p0 = t4 + oldP2;
-      s.cy = t4;
-    } else if (sum <= 128) {
+      s.pendRight = t4 - t6;
+      s.carryLow = t4 - t6;
+      s.pendLeft = t4 + oldPendNext;
+      s.carry = t4;
+    } else if (sum <= kOneDotBounds[1]) {
       for (int32_t d : {-15, -13, 14, 16}) E[d] += t5;
       E[4] += t4;
       E[6] += t4;
       for (int32_t d : {-11, -9, -7, -5, -3, 8, 10, 12}) E[d] += t6 + t5;
-      s.p1 = t4;
-      s.p0 = t4 + oldP2;
-      s.cy = t4;
-    } else if (sum <= 192) {
+      s.pendRight = t4;
+      s.pendLeft = t4 + oldPendNext;
+      s.carry = t4;
+    } else if (sum <= kOneDotBounds[2]) {
       E[-13] += t5;
       E[14] += t5;
       E[8] += t4;
@@ -69,10 +67,10 @@ struct Ratio41 {
       for (int32_t d : {-11, -9, -7, -5, -3, 12}) E[d] += t6 + t5;
       E[4] += t6 + t4;
       E[6] += t6 + t4;
-      s.p1 = t4;
-      s.p0 = t4 + oldP2;
-      s.cy = t4;
-    } else if (sum <= 256) {
+      s.pendRight = t4;
+      s.pendLeft = t4 + oldPendNext;
+      s.carry = t4;
+    } else if (sum <= kOneDotBounds[3]) {
       E[-3] += t4;
       E[10] += t4;
       E[-11] += (t6 + t4) >> 1;
@@ -83,10 +81,10 @@ struct Ratio41 {
       E[4] += t5 + t4;
       E[6] += t7 + t6 + t4;
       E[8] += t6 + t4;
-      s.p1 = t4;
-      s.p0 = t4 + oldP2;
-      s.cy = t4;
-    } else if (sum <= 320) {
+      s.pendRight = t4;
+      s.pendLeft = t4 + oldPendNext;
+      s.carry = t4;
+    } else if (sum <= kOneDotBounds[4]) {
       E[-5] += t4;
       E[10] += t4;
       E[-9] += t4 - t6;
@@ -95,36 +93,36 @@ struct Ratio41 {
       E[4] += t5 + t4;
       E[6] += t5 + t4;
       E[8] += t6 + t4;
-      s.p1 = t4;
-      s.p0 = t6 + t4 + oldP2;
-      s.cy = t3 - t6;
-    } else if (sum <= 448) {
+      s.pendRight = t4;
+      s.pendLeft = t6 + t4 + oldPendNext;
+      s.carry = t3 - t6;
+    } else if (sum <= kOneDotBounds[5]) {
       E[-3] += t4;
       E[-7] += t5;
       E[-5] += t4 - t6;
       E[8] += t6 + t4;
       E[4] += t6 + t3;
       E[6] += t3 - t6;
-      E[-1] = oldP1 + t6 + t4;
-      s.p1 = s.ah = s.p2 = t6 + t4;
-      s.p0 = t5 + t4 + oldP2;
+      E[-1] = oldPendRight + t6 + t4;
+      s.pendRight = s.carryLow = s.pendNext = t6 + t4;
+      s.pendLeft = t5 + t4 + oldPendNext;
     } else {
       E[-5] += t5;
       E[-3] += t4;
       E[6] += t3;
       E[4] += t5 + t3;
       E[8] += t4;
-      E[-1] = oldP1 + t5 + t4;
-      s.p1 = s.ah = s.p2 = t6 + t4;
-      s.p0 = t6 + t4 + oldP2;
-      s.cy = t6 + t3;
+      E[-1] = oldPendRight + t5 + t4;
+      s.pendRight = s.carryLow = s.pendNext = t6 + t4;
+      s.pendLeft = t6 + t4 + oldPendNext;
+      s.carry = t6 + t3;
     }
   }
 
   // The limit of pixel j: raised by r after a dot in the last recorded pair
   // (Q1-Q4, Q6), or at the same pixel in the last two (Q5).
   static int32_t Limit(const Ht2PassState& s, const Ht2PassPair& q, uint32_t mask) {
-    return (s.hi & mask) != 0 ? q.t + q.r : q.t;
+    return (s.history & mask) != 0 ? q.t + q.r : q.t;
   }
   static constexpr uint32_t kWideMasks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
 
@@ -133,15 +131,14 @@ struct Ratio41 {
   static void WideForm(Ht2PassState& s, const Ht2PassPair& q, Values&& values, Spread&& spread) {
     int32_t* E = q.e;
     Ht2Pixels<kSmall> px{q.codes};
-    s.id = kIdle;
     int32_t z[4];
-    z[0] = E[0] + s.cy + q.v[0];
+    z[0] = E[0] + s.carry + q.v[0];
     px.Count(0, z[0], Limit(s, q, kWideMasks[0]));
     for (int32_t j = 1; j < 4; ++j) {
       z[j] = values(j, z, px);
       px.Count(j, z[j], Limit(s, q, kWideMasks[j]));
     }
-    s.hi = s.hi << 4 | px.bits;
+    s.history = s.history << 4 | px.bits;
     spread(z, px);
   }
 
@@ -152,7 +149,7 @@ struct Ratio41 {
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
-          if (j == 2) return (z[1] >> 2) + (z[0] >> 3) + s.ah + q.v[2];
+          if (j == 2) return (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v[2];
           return (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) +
                  q.v[3];
         },
@@ -166,7 +163,7 @@ struct Ratio41 {
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
-          if (j == 2) return (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.ah + q.v[2];
+          if (j == 2) return (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v[2];
           return (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) +
                  q.v[3];
         },
@@ -176,17 +173,17 @@ struct Ratio41 {
   // The stores and carries of Q1; Q2 has its own carry.
   static void StoresQ12(Ht2PassState& s, int32_t* E, const int32_t* z, bool q2) {
     const int32_t f = z[3] >> 4;
-    const int32_t oldP1 = s.p1, oldP2 = s.p2;
-    E[-2] = s.p0 + f;
-    E[-1] = oldP1 + f + (z[2] >> 3);
+    const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+    E[-2] = s.pendLeft + f;
+    E[-1] = oldPendRight + f + (z[2] >> 3);
     E[3] += f + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4) + (z[0] >> 4);
     E[4] += (z[1] >> 3) + f;
-    s.p1 = z[3] >> 3;
-    s.p0 = (z[3] >> 3) + (z[2] >> 3) + oldP2;
-    s.ah = (z[2] >> 3) + (z[3] >> 2) + (z[1] >> 4) + (z[1] >> 3);
-    s.cy = q2 ? (z[1] >> 5) + (z[3] >> 2) + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4)
-              : (z[2] >> 4) + (z[3] >> 2) + (z[2] >> 3) + (z[1] >> 3);
-    s.p2 = z[2] >> 4;
+    s.pendRight = z[3] >> 3;
+    s.pendLeft = (z[3] >> 3) + (z[2] >> 3) + oldPendNext;
+    s.carryLow = (z[2] >> 3) + (z[3] >> 2) + (z[1] >> 4) + (z[1] >> 3);
+    s.carry = q2 ? (z[1] >> 5) + (z[3] >> 2) + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4)
+                 : (z[2] >> 4) + (z[3] >> 2) + (z[2] >> 3) + (z[1] >> 3);
+    s.pendNext = z[2] >> 4;
   }
 
   template <bool kSmall>
@@ -196,22 +193,22 @@ struct Ratio41 {
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v[1];
-          if (j == 2) return (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.ah + q.v[2];
+          if (j == 2) return (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v[2];
           return (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) +
                  q.v[3];
         },
         [&](const int32_t* z, const Ht2Pixels<kSmall>&) {
           const int32_t f = z[3] >> 4, g = z[3] >> 3;
-          const int32_t oldP1 = s.p1, oldP2 = s.p2;
-          E[-2] = s.p0 + f;
-          E[-1] = oldP1 + f + (z[2] >> 4) + (z[2] >> 3);
+          const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+          E[-2] = s.pendLeft + f;
+          E[-1] = oldPendRight + f + (z[2] >> 4) + (z[2] >> 3);
           E[3] += (z[2] >> 2) + g + (z[1] >> 4) + (z[0] >> 4);
           E[4] += (z[1] >> 5) + f + (z[1] >> 3);
-          s.p0 = oldP2 + f;
-          s.p1 = (z[2] >> 5) + f + g + (z[2] >> 4);
-          s.ah = (z[3] >> 2) + (z[2] >> 5) + (z[1] >> 5) + (z[2] >> 4) + (z[1] >> 3);
-          s.cy = (z[1] >> 5) + f + g + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 3);
-          s.p2 = z[2] >> 4;
+          s.pendLeft = oldPendNext + f;
+          s.pendRight = (z[2] >> 5) + f + g + (z[2] >> 4);
+          s.carryLow = (z[3] >> 2) + (z[2] >> 5) + (z[1] >> 5) + (z[2] >> 4) + (z[1] >> 3);
+          s.carry = (z[1] >> 5) + f + g + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 3);
+          s.pendNext = z[2] >> 4;
         });
   }
 
@@ -222,22 +219,22 @@ struct Ratio41 {
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
-          if (j == 2) return (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.ah + q.v[2];
+          if (j == 2) return (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v[2];
           return (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) +
                  q.v[3];
         },
         [&](const int32_t* z, const Ht2Pixels<kSmall>&) {
           const int32_t f = z[3] >> 4;
-          const int32_t oldP1 = s.p1, oldP2 = s.p2;
-          E[-2] = s.p0 + f + (z[2] >> 4);
-          E[-1] = oldP1 + (z[2] >> 2) + f + (z[2] >> 4);
+          const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+          E[-2] = s.pendLeft + f + (z[2] >> 4);
+          E[-1] = oldPendRight + (z[2] >> 2) + f + (z[2] >> 4);
           E[3] += (z[1] >> 4) + (z[2] >> 3);
           E[4] += z[1] >> 3;
-          s.p0 = (z[3] >> 3) + (z[2] >> 3) + oldP2;
-          s.p1 = (z[2] >> 4) + f + (z[3] >> 3);
-          s.ah = (z[3] >> 2) + (z[2] >> 3) + (z[0] >> 4);
-          s.cy = (z[1] >> 3) + f + (z[3] >> 3);
-          s.p2 = z[3] >> 3;
+          s.pendLeft = (z[3] >> 3) + (z[2] >> 3) + oldPendNext;
+          s.pendRight = (z[2] >> 4) + f + (z[3] >> 3);
+          s.carryLow = (z[3] >> 2) + (z[2] >> 3) + (z[0] >> 4);
+          s.carry = (z[1] >> 3) + f + (z[3] >> 3);
+          s.pendNext = z[3] >> 3;
         });
   }
 
@@ -249,7 +246,7 @@ struct Ratio41 {
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>& px) {
           if (j == 1) return E[1] + (z[0] >> 1) + q.v[1];
-          if (j == 2) return (z[1] >> 2) + (z[0] >> 2) + s.ah + q.v[2];
+          if (j == 2) return (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v[2];
           // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
           h2 = z[2] >> 2;
           g = z[2] >> 1;
@@ -257,42 +254,34 @@ struct Ratio41 {
           return g + (z[1] >> 3) + (z[0] >> 2) + q.v[3];
         },
         [&](const int32_t* z, const Ht2Pixels<kSmall>&) {
-          const int32_t oldP1 = s.p1, oldP2 = s.p2;
-          E[-2] = s.p0;
-          E[-1] = oldP1 + h2;
-          s.p0 = (z[3] >> 2) + (z[2] >> 3) + oldP2;
-          s.p1 = (z[3] >> 3) + (z[2] >> 3);
-          s.ah = (z[3] >> 2) + (z[1] >> 2);
-          s.cy = (z[3] >> 2) + (z[1] >> 3) + (z[1] >> 2);
-          s.p2 = z[3] >> 3;
+          const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+          E[-2] = s.pendLeft;
+          E[-1] = oldPendRight + h2;
+          s.pendLeft = (z[3] >> 2) + (z[2] >> 3) + oldPendNext;
+          s.pendRight = (z[3] >> 3) + (z[2] >> 3);
+          s.carryLow = (z[3] >> 2) + (z[1] >> 2);
+          s.carry = (z[3] >> 2) + (z[1] >> 3) + (z[1] >> 2);
+          s.pendNext = z[3] >> 3;
         });
   }
 
-  template <bool kSmall>
-  static void Pass(Ht2PassState& s, const Ht2PassPair& q) {
-    int32_t* E = q.e;
-    const int32_t sum = q.sum;
-    if (sum == 0) {
-      if (!Ht2IdleSpent(s, E)) Quiet(s, E, E[0] + E[1] + s.ah + s.cy);
-    } else if (sum <= 640) {
+  // The rungs in the order of kRungBounds (ht2_rungs.h).
+  template <bool kSmall, size_t kRung>
+  static void Rung(Ht2PassState& s, const Ht2PassPair& q) {
+    if constexpr (kRung == 0) {
       OneDot<kSmall>(s, q);
-    } else if (sum <= 1472) {
+    } else if constexpr (kRung == 1) {
       Q1<kSmall>(s, q);
-    } else if (sum <= 1792) {
+    } else if constexpr (kRung == 2) {
       Q2<kSmall>(s, q);
-    } else if (sum <= 2880) {
+    } else if constexpr (kRung == 3) {
       Q3<kSmall>(s, q);
-    } else if (sum <= 5440) {
+    } else if constexpr (kRung == 4) {
       Q4<kSmall>(s, q);
-    } else if (sum <= 11520) {
-      s.id = kIdle;
+    } else if constexpr (kRung == 5) {
       Ht2ThirdForm<kSmall>(s, q, [&](int32_t j) { return Limit(s, q, 0x11u << j); });
-    } else if (sum != 4 * kHt2Dot) {
-      Q6<kSmall>(s, q);
     } else {
-      s.id = kIdle;
-      Ht2GiveAll<kSmall>(q);
-      Quiet(s, E, E[0] + E[1] + s.ah + s.cy);
+      Q6<kSmall>(s, q);
     }
   }
 };

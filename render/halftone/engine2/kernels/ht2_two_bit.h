@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "render/halftone/engine2/ht_engine2.h"
+#include "render/halftone/kernels/kernel_form.h"
 #include "render/halftone/kernels/line_window.h"
 
 namespace dithra {
@@ -21,18 +22,18 @@ constexpr int32_t kHt2WordPositions = 16;
 constexpr int32_t kHt2CodeMaskEntries = kHt2WordPositions + 4;
 
 struct Ht2InkLine {
-  const LineWindow* cutZones;    // cut to the band from the walk's first x
-  const LineWindow* edgeZones;   // the engine's zones, uncut (ramp weights)
-  uint32_t words[2];             // first words of line 0 and line 1 (the bits before the band)
-  const int32_t* slotTables;     // three level sets of 256 x (small, medium, large)
-  int32_t set;                   // the line's level set
-  uint32_t matrixIndex;          // the cell group before the first pair
-  const uint32_t* greyLine;      // one entry per pair from entry 0
-  uint8_t* out[2];               // line 0 and line 1 of the ink's plane
-  int32_t position;              // of the first pair in the first word: 0, 2 or 4
-  int32_t* rowA;                 // medium-pass errors of the ink's slot (diffusion only)
-  int32_t* rowB;                 // small-pass errors
-  const uint32_t* small;         // the dot-code masks, kHt2CodeMaskEntries each
+  const LineWindow* cutZones;   // cut to the band from the walk's first x
+  const LineWindow* edgeZones;  // the engine's zones, uncut (ramp weights)
+  uint32_t words[2];            // first words of line 0 and line 1 (the bits before the band)
+  const int32_t* slotTables;    // three level sets of 256 x (small, medium, large)
+  int32_t set;                  // the line's level set
+  uint32_t matrixIndex;         // the cell group before the first pair
+  const uint32_t* greyLine;     // one entry per pair from entry 0
+  uint8_t* out[2];              // line 0 and line 1 of the ink's plane
+  int32_t position;             // of the first pair in the first word: 0, 2 or 4
+  int32_t* rowA;                // medium-pass errors of the ink's slot (diffusion only)
+  int32_t* rowB;                // small-pass errors
+  const uint32_t* small;        // the dot-code masks, kHt2CodeMaskEntries each
   const uint32_t* medium;
   const uint32_t* large;
 };
@@ -42,12 +43,19 @@ struct Ht2InkLine {
 using Ht2InkLineRoutine = void (*)(HtEngine2& engine, const Ht2InkLine& line);
 
 // The band drivers (ratio classes 0, 1, 2): the frame, the head, the grey
-// line, then the eight ink lines in the order 4, 5, 6, 0, 1, 2, 7, 3, inks
-// 4, 5 and 6 diffused by the ratio's routine in halftone mode 1. 0, or 512 /
-// 768 from the frame before any output byte is written.
-uint32_t Ht2Band2BitRatio11(HtEngine2& engine);
-uint32_t Ht2Band2BitRatio21(HtEngine2& engine);
-uint32_t Ht2Band2BitRatio41(HtEngine2& engine);
+// line, then the eight ink lines, inks 4, 5 and 6 diffused by the ratio's
+// routine in halftone mode 1 and the others by the matrix. 0, or 512 / 768
+// from the frame before any output byte is written. `form` says how the
+// ink lines go: ink after ink by the plain routines, or side by side in the
+// lanes of an instruction set (ht2_lane_forms.h); the bytes, error rows and
+// noise are the same in every form. Null for any other ratio class.
+Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form);
+
+// The ink lines of one band: the diffused inks' (at most three, in the order
+// the plain routine would take them, each drawing its noise seed in turn)
+// and the matrix inks'.
+using Ht2BandLinesRoutine = void (*)(HtEngine2& engine, const Ht2InkLine* diffused, int32_t diffusedCount,
+                                     const Ht2InkLine* matrix, int32_t matrixCount);
 
 // Keeps positions 0 .. keep - 1 of the first output byte of every ink line
 // below lineCount as the caller left them, in the words the line routines

@@ -1,7 +1,8 @@
-// The two-bit band drivers: one body, the diffusion routine of the ratio
+// The two-bit band drivers: one body, the diffusion of the ratio and form
 // fixed for the page by the template argument.
 #include "render/halftone/engine2/kernels/ht2_dot_size.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
+#include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/kernels/lead_in.h"
 #include "render/halftone/kernels/two_bit_tables.h"
@@ -16,7 +17,7 @@ void RewriteDotTables(HtEngine2& e) {
   Ht2BlendDotTablesByRow(e.band.lineY, e.tables.greyDotTables, e.tables.verticalRamp, e.tables.verticalBounds);
 }
 
-template <Ht2InkLineRoutine kDiffuse>
+template <Ht2BandLinesRoutine kLines>
 uint32_t RunTwoBitBand(HtEngine2& e) {
   Ht2Frame f;
   uint32_t code = BeginHt2Band(e, RewriteDotTables, &f);
@@ -40,8 +41,8 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
     uint32_t greys[4];
     TakeHt2HeadPair(e, &f, greys);
     BlockThresholds thresholds{};
-    Ht2LookupBlockThresholds(static_cast<int32_t>(b.xStart), greys, f.zones, e.edgeZones, f.set,
-                             e.tables.greyDotTables, &thresholds);
+    Ht2LookupBlockThresholds(static_cast<int32_t>(b.xStart), greys, f.zones, e.edgeZones, f.set, e.tables.greyDotTables,
+                             &thresholds);
     const uint32_t first = b.bitOffset - 1;
     PickDotSize(cells, f.matrixIndex, f.words, masks.small + first, masks.medium + first, masks.large + first,
                 thresholds);
@@ -57,6 +58,9 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
   code = ConvertLinesToGrey(e, f.pairPhase, f.x, f.input);
   if (code != kOk) return code;
 
+  // The matrix inks and the diffused ones each take their lines together.
+  Ht2InkLine diffused[kHt2Inks], matrix[kHt2Inks];
+  int32_t diffusedCount = 0, matrixCount = 0;
   for (const int32_t k : kInkOrder) {
     const int32_t slot = kHt2InkSlot[k];
     Ht2InkLine line;
@@ -77,22 +81,44 @@ uint32_t RunTwoBitBand(HtEngine2& e) {
     line.medium = masks.medium;
     line.large = masks.large;
     if (diffuse && k >= 4 && k <= 6) {
-      kDiffuse(e, line);
+      diffused[diffusedCount++] = line;
     } else {
-      Ht2ThresholdLine2Bit(e, line);
+      matrix[matrixCount++] = line;
     }
   }
+  kLines(e, diffused, diffusedCount, matrix, matrixCount);
   return kOk;
+}
+
+// The plain routines, ink after ink.
+template <Ht2InkLineRoutine kDiffuse>
+void InkAfterInk(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount, const Ht2InkLine* matrix,
+                 int32_t matrixCount) {
+  for (int32_t i = 0; i < diffusedCount; ++i) kDiffuse(e, diffused[i]);
+  for (int32_t i = 0; i < matrixCount; ++i) Ht2ThresholdLine2Bit(e, matrix[i]);
 }
 
 }  // namespace
 
+Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form) {
+  // Rows: the forms in KernelForm's order; columns: ratio classes 0..2.
+  static const Ht2Kernel kKernels[kKernelForms][3] = {
+      {RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio11>>, RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio21>>,
+       RunTwoBitBand<InkAfterInk<Ht2Line2BitRatio41>>},
+      {RunTwoBitBand<Ht2BandLines2BitRatio11Sse41>, RunTwoBitBand<Ht2BandLines2BitRatio21Sse41>,
+       RunTwoBitBand<Ht2BandLines2BitRatio41Sse41>},
+      {RunTwoBitBand<Ht2BandLines2BitRatio11Avx2>, RunTwoBitBand<Ht2BandLines2BitRatio21Avx2>,
+       RunTwoBitBand<Ht2BandLines2BitRatio41Avx2>},
+      {RunTwoBitBand<Ht2BandLines2BitRatio11Avx512>, RunTwoBitBand<Ht2BandLines2BitRatio21Avx512>,
+       RunTwoBitBand<Ht2BandLines2BitRatio41Avx512>},
+  };
+  const int32_t f = static_cast<int32_t>(form);
+  if (ratioClass > 2 || f < 0 || f >= kKernelForms) return nullptr;
+  return kKernels[f][ratioClass];
+}
+
 void Ht2KeepLeadingOutputBits(uint8_t* const planes[16], uint32_t keep, uint32_t lineCount, uint32_t words[16]) {
   MergeLeadingPixels8(planes, static_cast<int32_t>(keep), GetTwoBitTables().shift, lineCount, words);
 }
-
-uint32_t Ht2Band2BitRatio11(HtEngine2& e) { return RunTwoBitBand<Ht2Line2BitRatio11>(e); }
-uint32_t Ht2Band2BitRatio21(HtEngine2& e) { return RunTwoBitBand<Ht2Line2BitRatio21>(e); }
-uint32_t Ht2Band2BitRatio41(HtEngine2& e) { return RunTwoBitBand<Ht2Line2BitRatio41>(e); }
 
 }  // namespace dithra

@@ -11,6 +11,7 @@
 // within the rows' margins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -31,15 +32,16 @@ inline int32_t Ht2LevelThreshold(const int32_t* curve, int32_t sum) {
   return curve[i < kLast ? i : kLast];
 }
 
-// The values a pass carries from pair to pair within one call.
+// The values a pass carries from pair to pair within one call (named as the
+// first engine names its stage's).
 struct Ht2PassState {
-  int32_t ah = 0;  // ahead: taken by the next pair
-  int32_t cy = 0;  // carry: taken by the next pair
-  int32_t p0 = 0;  // next line's value of the pair's first entry, stored by the next pair
-  int32_t p1 = 0;  // part of the next line's value of its second entry
-  int32_t p2 = 0;  // part of the next pair's first entry
-  uint32_t hi = 0;  // history: four bits per per-pixel pair
-  int32_t id = 0;   // idle count
+  int32_t carry = 0;      // to the next pair's first pixel
+  int32_t carryLow = 0;   // to the next pair's third pixel
+  int32_t pendLeft = 0;   // stored by the next pair at its x - 2
+  int32_t pendRight = 0;  // base of the next pair's store at its x - 1
+  int32_t pendNext = 0;   // part of the next pair's pendLeft
+  uint32_t history = 0;   // four decision bits per per-pixel pair, newest low
+  int32_t idleCount = 0;
 };
 
 // Four noise bits a pass, refilled from a generator seeded once per call.
@@ -60,13 +62,13 @@ struct Ht2Noise {
 // The pass's view of one pair: its error row at x, its four thresholds and
 // sum, the level threshold, the noise, and the codes it may add dots to.
 struct Ht2PassPair {
-  int32_t* e;        // the pass's row at the pair's x
-  int32_t v[4];      // the pass's thresholds of pixels 0..3
+  int32_t* e;    // the pass's row at the pair's x
+  int32_t v[4];  // the pass's thresholds of pixels 0..3
   int32_t sum;
-  int32_t t;         // Ht2LevelThreshold(diffusionThresholds, sum)
+  int32_t t;  // Ht2LevelThreshold(diffusionThresholds, sum)
   uint32_t noise;
-  int32_t r;         // (noise AND 31) x 32 + 192
-  uint32_t* codes;   // pixel j at bits 2j
+  int32_t r;        // (noise AND 31) x 32 + 192
+  uint32_t* codes;  // pixel j at bits 2j
 };
 
 // Dot decisions of a pass. A pixel is dotted when its code's high bit is
@@ -114,15 +116,15 @@ struct Ht2Pixels {
 // nothing carried on (true); before that the count falls and the caller's
 // quiet rule passes the errors on (false).
 inline bool Ht2IdleSpent(Ht2PassState& s, int32_t* E) {
-  if (s.id != 0) {
-    --s.id;
+  if (s.idleCount != 0) {
+    --s.idleCount;
     return false;
   }
   E[-2] = 0;
   E[-1] = 0;
-  s.p0 = 0;
-  s.p2 = 0;
-  s.cy = 0;
+  s.pendLeft = 0;
+  s.pendNext = 0;
+  s.carry = 0;
   return true;
 }
 
@@ -137,7 +139,7 @@ void Ht2GiveAll(const Ht2PassPair& q) {
 // above it, less a dot already there when `lessDotted`.
 template <bool kSmall>
 int32_t Ht2PairTotal(const Ht2PassState& s, const Ht2PassPair& q, const Ht2Pixels<kSmall>& px, bool lessDotted) {
-  const int32_t total = q.sum + q.e[0] + q.e[1] + s.ah + s.cy;
+  const int32_t total = q.sum + q.e[0] + q.e[1] + s.carryLow + s.carry;
   return lessDotted && px.AnyDotted() ? total - kHt2Dot : total;
 }
 
@@ -148,18 +150,19 @@ inline bool Ht2OneDotPlaces(const Ht2PassPair& q, int32_t total) {
 }
 
 // The limit rules of the per-pixel forms: t raised by r when the rule holds.
-inline bool Ht2UsualRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
-  return (hi & mask) != 0 || (noise & 14u) == 0;
+inline bool Ht2UsualRaise(uint32_t history, uint32_t mask, uint32_t noise) {
+  return (history & mask) != 0 || (noise & 14u) == 0;
 }
-inline bool Ht2StrictRaise(uint32_t hi, uint32_t mask, uint32_t noise) {
-  return (hi & mask) != 0 && (noise & 6u) != 0;
+inline bool Ht2StrictRaise(uint32_t history, uint32_t mask, uint32_t noise) {
+  return (history & mask) != 0 && (noise & 6u) != 0;
 }
 
 // The first two forms' limit of pixel j over the last three recorded pairs:
 // `strictPixel` takes the strict rule, the others the usual one.
 inline int32_t Ht2PairLimit(const Ht2PassState& s, const Ht2PassPair& q, int32_t j, int32_t strictPixel) {
   const uint32_t mask = 0x111u << j;
-  const bool raise = j == strictPixel ? Ht2StrictRaise(s.hi, mask, q.noise) : Ht2UsualRaise(s.hi, mask, q.noise);
+  const bool raise =
+      j == strictPixel ? Ht2StrictRaise(s.history, mask, q.noise) : Ht2UsualRaise(s.history, mask, q.noise);
   return raise ? q.t + q.r : q.t;
 }
 
@@ -170,24 +173,24 @@ void Ht2FirstForm(Ht2PassState& s, const Ht2PassPair& q) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
   auto limit = [&](int32_t j) { return Ht2PairLimit(s, q, j, 1); };
-  int32_t z0 = E[0] + s.cy + q.v[0];
+  int32_t z0 = E[0] + s.carry + q.v[0];
   px.Count(0, z0, limit(0));
   int32_t z1 = E[1] + (z0 >> 3) + (z0 >> 2) + q.v[1];
   px.Count(1, z1, limit(1));
-  int32_t z2 = (z0 >> 2) + (z1 >> 2) + s.ah + q.v[2];
+  int32_t z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
   px.Count(2, z2, limit(2));
   int32_t z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
   px.Count(3, z3, limit(3));
-  s.hi = s.hi << 4 | px.bits;
-  const int32_t oldP1 = s.p1, oldP2 = s.p2;
+  s.history = s.history << 4 | px.bits;
+  const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
   E[3] += z3 >> 3;
-  E[-2] = s.p0 + (z2 >> 3);
-  E[-1] = oldP1 + (z3 >> 3);
-  s.p0 = oldP2 + (z2 >> 3) + (z3 >> 3);
-  s.p1 = (z3 >> 3) + (z2 >> 2);
-  s.ah = (z1 >> 2) + (z3 >> 4) + (z3 >> 3);
-  s.cy = (z1 >> 3) + (z1 >> 2) + (z2 >> 3) + (z3 >> 3);
-  s.p2 = (z3 >> 4) + (z3 >> 3);
+  E[-2] = s.pendLeft + (z2 >> 3);
+  E[-1] = oldPendRight + (z3 >> 3);
+  s.pendLeft = oldPendNext + (z2 >> 3) + (z3 >> 3);
+  s.pendRight = (z3 >> 3) + (z2 >> 2);
+  s.carryLow = (z1 >> 2) + (z3 >> 4) + (z3 >> 3);
+  s.carry = (z1 >> 3) + (z1 >> 2) + (z2 >> 3) + (z3 >> 3);
+  s.pendNext = (z3 >> 4) + (z3 >> 3);
 }
 
 // Second per-pixel form (1:1 1537..3392, 2:1 2561..3072): pixel 2 takes the
@@ -197,25 +200,25 @@ void Ht2SecondForm(Ht2PassState& s, const Ht2PassPair& q) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
   auto limit = [&](int32_t j) { return Ht2PairLimit(s, q, j, 2); };
-  int32_t z0 = E[0] + s.cy + q.v[0];
+  int32_t z0 = E[0] + s.carry + q.v[0];
   px.Count(0, z0, limit(0));
   int32_t z1 = E[1] + (z0 >> 1) + q.v[1];
   px.Count(1, z1, limit(1));
-  int32_t z2 = (z1 >> 2) + (z0 >> 2) + s.ah + q.v[2];
+  int32_t z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v[2];
   px.Count(2, z2, limit(2));
   int32_t h2 = z2 >> 2, g = z2 >> 1;
   if (px.Has(2) && (q.noise & 2u) != 0) h2 = g = (z2 >> 2) + (z2 >> 3);
   int32_t z3 = g + (z1 >> 3) + (z0 >> 3) + q.v[3];
   px.Count(3, z3, limit(3));
-  s.hi = s.hi << 4 | px.bits;
-  const int32_t oldP1 = s.p1, oldP2 = s.p2;
-  E[-2] = s.p0;
-  E[-1] = h2 + (z0 >> 3) + oldP1;
-  s.p0 = (z3 >> 2) + (z2 >> 3) + oldP2;
-  s.p1 = (z3 >> 3) + (z2 >> 3);
-  s.ah = (z3 >> 2) + (z1 >> 2);
-  s.cy = (z3 >> 2) + (z1 >> 3) + (z1 >> 2);
-  s.p2 = z3 >> 3;
+  s.history = s.history << 4 | px.bits;
+  const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+  E[-2] = s.pendLeft;
+  E[-1] = h2 + (z0 >> 3) + oldPendRight;
+  s.pendLeft = (z3 >> 2) + (z2 >> 3) + oldPendNext;
+  s.pendRight = (z3 >> 3) + (z2 >> 3);
+  s.carryLow = (z3 >> 2) + (z1 >> 2);
+  s.carry = (z3 >> 2) + (z1 >> 3) + (z1 >> 2);
+  s.pendNext = z3 >> 3;
 }
 
 // Third per-pixel form (1:1 from 3393, 2:1 from 3073, 4:1 5441..11520 with
@@ -224,37 +227,78 @@ template <bool kSmall, typename Limit>
 void Ht2ThirdForm(Ht2PassState& s, const Ht2PassPair& q, Limit&& limit) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
-  int32_t z0 = E[0] + s.cy + q.v[0];
+  int32_t z0 = E[0] + s.carry + q.v[0];
   px.Count(0, z0, limit(0));
   int32_t z1 = E[1] + (z0 >> 3) + (z0 >> 2) + q.v[1];
   px.Count(1, z1, limit(1));
-  int32_t z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.ah + q.v[2];
+  int32_t z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v[2];
   px.Count(2, z2, limit(2));
   int32_t z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v[3];
   px.Count(3, z3, limit(3));
-  s.hi = s.hi << 4 | px.bits;
-  const int32_t oldP1 = s.p1, oldP2 = s.p2;
-  E[-2] = s.p0;
-  E[-1] = (z2 >> 2) - (z2 >> 5) + oldP1;
-  s.p0 = (z2 >> 5) + (z3 >> 3) + (z2 >> 2) + oldP2;
-  s.p1 = (z3 >> 2) - (z2 >> 5) + (z2 >> 2);
-  s.ah = (z3 >> 2) + (z1 >> 2);
-  s.cy = (z1 >> 2) + (z3 >> 3);
-  s.p2 = z3 >> 2;
+  s.history = s.history << 4 | px.bits;
+  const int32_t oldPendRight = s.pendRight, oldPendNext = s.pendNext;
+  E[-2] = s.pendLeft;
+  E[-1] = (z2 >> 2) - (z2 >> 5) + oldPendRight;
+  s.pendLeft = (z2 >> 5) + (z3 >> 3) + (z2 >> 2) + oldPendNext;
+  s.pendRight = (z3 >> 2) - (z2 >> 5) + (z2 >> 2);
+  s.carryLow = (z3 >> 2) + (z1 >> 2);
+  s.carry = (z1 >> 2) + (z3 >> 3);
+  s.pendNext = z3 >> 2;
 }
 
 template <bool kSmall>
 void Ht2ThirdFormUsual(Ht2PassState& s, const Ht2PassPair& q) {
-  Ht2ThirdForm<kSmall>(s, q, [&](int32_t j) { return Ht2UsualRaise(s.hi, 0x11u << j, q.noise) ? q.t + q.r : q.t; });
+  Ht2ThirdForm<kSmall>(s, q,
+                       [&](int32_t j) { return Ht2UsualRaise(s.history, 0x11u << j, q.noise) ? q.t + q.r : q.t; });
 }
 
-// The routine body. Ratio provides kIdle (the idle count) and
-// Pass<kSmall>(state, pair), one pass of one pair.
+// The total a quiet pair passes on: its errors and what the last pair carried.
+inline int32_t Ht2QuietTotal(const Ht2PassState& s, const Ht2PassPair& q) {
+  return q.e[0] + q.e[1] + s.carryLow + s.carry;
+}
+
+// The rungs of a ratio's ladder above `kRung`: the first whose bound the
+// pair's sum does not pass decides the pair, the last (above every bound)
+// takes the rest.
+template <typename Ratio, bool kSmall, size_t kRung = 0>
+inline void Ht2Climb(Ht2PassState& s, const Ht2PassPair& q) {
+  constexpr size_t kBounds = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
+  if constexpr (kRung == kBounds) {
+    Ratio::template Rung<kSmall, kRung>(s, q);
+  } else if (q.sum <= Ratio::kRungBounds[kRung]) {
+    Ratio::template Rung<kSmall, kRung>(s, q);
+  } else {
+    Ht2Climb<Ratio, kSmall, kRung + 1>(s, q);
+  }
+}
+
+// One pass of one pair at every ratio: a blank pair idles (Ht2IdleSpent,
+// else the ratio's quiet rule), a full one (every pixel a dot's worth) gives
+// every pixel the pass's dot and passes its total on quietly, any other
+// climbs the ratio's rungs. Ratio provides kIdle, kRungBounds (ascending
+// upper sums of every rung but the last), Rung<kSmall, i>(state, pair) and
+// Quiet(state, row, total).
+template <typename Ratio, bool kSmall>
+void Ht2Ladder(Ht2PassState& s, const Ht2PassPair& q) {
+  if (q.sum == 0) {
+    if (!Ht2IdleSpent(s, q.e)) Ratio::Quiet(s, q.e, Ht2QuietTotal(s, q));
+    return;
+  }
+  s.idleCount = Ratio::kIdle;
+  if (q.sum == 4 * kHt2Dot) {
+    Ht2GiveAll<kSmall>(q);
+    Ratio::Quiet(s, q.e, Ht2QuietTotal(s, q));
+    return;
+  }
+  Ht2Climb<Ratio, kSmall>(s, q);
+}
+
+// The routine body around a ratio's ladder (Ht2Ladder).
 template <typename Ratio>
 void Ht2DiffuseInkLine(HtEngine2& e, const Ht2InkLine& a) {
   Ht2Noise noise{NextRandom(&e.random)};
   Ht2PassState medium, small;
-  medium.id = small.id = Ratio::kIdle;
+  medium.idleCount = small.idleCount = Ratio::kIdle;
   const int32_t* curve = e.tables.diffusionThresholds;
   int32_t* const rowA = a.rowA;
   int32_t* const rowB = a.rowB;
@@ -277,7 +321,7 @@ void Ht2DiffuseInkLine(HtEngine2& e, const Ht2InkLine& a) {
     q.t = Ht2LevelThreshold(curve, q.sum);
     q.noise = noise.Next(17);
     q.r = static_cast<int32_t>(q.noise & 31u) * 32 + 192;
-    Ratio::template Pass<false>(medium, q);
+    Ht2Ladder<Ratio, false>(medium, q);
     q.e = rowB + x;
     q.v[0] = t0[0];
     q.v[1] = t1[0];
@@ -287,14 +331,14 @@ void Ht2DiffuseInkLine(HtEngine2& e, const Ht2InkLine& a) {
     q.t = Ht2LevelThreshold(curve, q.sum);
     q.noise = noise.Next(9);
     q.r = static_cast<int32_t>(q.noise & 31u) * 32 + 192;
-    Ratio::template Pass<true>(small, q);
+    Ht2Ladder<Ratio, true>(small, q);
     return codes;
   });
   if (last < 0) return;
-  rowA[last] = medium.p0;
-  rowA[last + 1] = medium.p1;
-  rowB[last] = small.p0;
-  rowB[last + 1] = small.p1;
+  rowA[last] = medium.pendLeft;
+  rowA[last + 1] = medium.pendRight;
+  rowB[last] = small.pendLeft;
+  rowB[last + 1] = small.pendRight;
 }
 
 }  // namespace dithra

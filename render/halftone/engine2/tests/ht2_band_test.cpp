@@ -77,8 +77,8 @@ TEST(CheckHt2Band, CasesInOrder) {
        [](BandArgs& b, HtEngine2&) { b.bitOffset = 2; }, kBadArgument},
       {"interleave 7, x 8", [](HtConfig& c) { c.interleaveCode = 7; }, [](BandArgs& b, HtEngine2&) { b.xStart = 8; },
        kOk},
-      {"interleave 15, x 8", [](HtConfig& c) { c.interleaveCode = 15; },
-       [](BandArgs& b, HtEngine2&) { b.xStart = 8; }, kBadArgument},
+      {"interleave 15, x 8", [](HtConfig& c) { c.interleaveCode = 15; }, [](BandArgs& b, HtEngine2&) { b.xStart = 8; },
+       kBadArgument},
       {"x + width = line width", none, [](BandArgs& b, HtEngine2&) { b.xStart = 900; }, kOk},
       {"x + width one more", none, [](BandArgs& b, HtEngine2&) { b.xStart = 901; }, kBadArgument},
       {"x + width wrapping in 32 bits", none,
@@ -94,12 +94,14 @@ TEST(CheckHt2Band, CasesInOrder) {
          c.mode = 3;
        },
        same, kOk},
-      {"1 bit at 2:1", [](HtConfig& c) {
+      {"1 bit at 2:1",
+       [](HtConfig& c) {
          c.outBits = 1;
          c.resX = 1440;
        },
        same, kOk},
-      {"1 bit at 4:1", [](HtConfig& c) {
+      {"1 bit at 4:1",
+       [](HtConfig& c) {
          c.outBits = 1;
          c.resX = 2880;
        },
@@ -216,10 +218,17 @@ TEST(Ht2Band, ErrorRowsOutliveARefusedBandInBetween) {
   EXPECT_TRUE(any);
 }
 
-TEST(Ht2Band, TwoBitBandsReachTheirRatiosDrivers) {
-  EXPECT_EQ(ChooseHt2Kernel(2, 0), Ht2Band2BitRatio11);
-  EXPECT_EQ(ChooseHt2Kernel(2, 1), Ht2Band2BitRatio21);
-  EXPECT_EQ(ChooseHt2Kernel(2, 2), Ht2Band2BitRatio41);
+TEST(Ht2Band, TwoBitBandsReachTheirRatiosDriversInTheProcessForm) {
+  for (uint32_t ratio = 0; ratio < 3; ++ratio) {
+    EXPECT_EQ(ChooseHt2Kernel(2, ratio), Ht2TwoBitBandKernel(ratio, ChosenKernelForm())) << ratio;
+    for (int32_t f = 0; f < kKernelForms; ++f) {
+      for (uint32_t other = 0; other < 3; ++other) {
+        if (other != ratio) {
+          EXPECT_NE(Ht2TwoBitBandKernel(ratio, KernelForm(f)), Ht2TwoBitBandKernel(other, KernelForm(f)));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The two-bit band drivers against their plain transcription over random
-// bands (spans, bitOffset 0..3, interleave 0, 1, 3, 7, 15, one or two lines,
+// The two-bit band drivers, in every form the processor runs (the diffused
+// inks ink after ink, or side by side in lanes), against their plain
+// transcription over random bands (spans, bitOffset 0..3, interleave 0, 1, 3, 7, 15, one or two lines,
 // runs of lines with skips and sixteenth lines, modes 1 and 3, edges and
 // vertical ramps, monotone tables within 0..4080, random matrices, empty
 // bands among them), bands whose only pixel the head takes, ending on each
@@ -97,8 +98,14 @@ void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) {
     out[l].assign(args.planeStride * 8, Ht2KernelHarness::kCanary);
     for (int32_t k = 0; k < 8; ++k) std::fill_n(out[l].begin() + k * args.planeStride, h.planeBytes(), fill);
   }
-  ht2_oracle::BandIn in{{args.inLines[0], args.inLines[1]}, args.xStart, args.width, args.lineCount,
-                        args.bitOffset, args.y, {&out[0], &out[1]}, args.planeStride};
+  ht2_oracle::BandIn in{{args.inLines[0], args.inLines[1]},
+                        args.xStart,
+                        args.width,
+                        args.lineCount,
+                        args.bitOffset,
+                        args.y,
+                        {&out[0], &out[1]},
+                        args.planeStride};
   const uint32_t expected = ht2_oracle::RunTwoBitBand(o, in);
   ASSERT_EQ(h.Run(), expected);
   for (int32_t k = 0; k < 8; ++k) {
@@ -117,9 +124,19 @@ void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) {
 struct Ratio {
   const char* name;
   uint32_t ratioClass;
+  dithra::KernelForm form;
 };
 
-class Ht2TwoBitBandOracle : public ::testing::TestWithParam<Ratio> {};
+class Ht2TwoBitBandOracle : public ::testing::TestWithParam<Ratio> {
+ protected:
+  void SetUp() override {
+    if (!dithra::KernelFormRuns(GetParam().form)) GTEST_SKIP() << "the processor lacks this form's instructions";
+  }
+  // The harness's engine runs the band driver of the ratio and form.
+  void UseForm(Ht2KernelHarness& h) const {
+    h.engine().kernel = dithra::Ht2TwoBitBandKernel(GetParam().ratioClass, GetParam().form);
+  }
+};
 
 TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
   const uint32_t ratio = GetParam().ratioClass;
@@ -132,6 +149,7 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
     const uint32_t mode = g.Int(0, 3) == 0 ? 3 : 1;
     const int32_t code = codes[g.Int(0, 4)];
     Ht2KernelHarness h(lineWidth, mode, ratio, 2, code);
+    UseForm(h);
     dithra::HtEngine2& e = h.engine();
     const uint32_t seed = static_cast<uint32_t>(g.Int(0, 1 << 30));
     h.SetDotTables([&](int32_t s, int32_t set, int32_t grey) { return MonotoneEntry(seed, s, set, grey); });
@@ -143,7 +161,8 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
     const int32_t* wh = sizes[g.Int(0, 3)];
     std::array<std::array<int32_t, 2>, 8> offsets{};
     for (auto& o : offsets) o = {g.Int(-20, 20), g.Int(-20, 20)};
-    h.SetMatrix(wh[0], wh[1], [&](int32_t, int32_t) { return static_cast<int16_t>(g.Int(0, 4080)); }, &offsets);
+    h.SetMatrix(
+        wh[0], wh[1], [&](int32_t, int32_t) { return static_cast<int16_t>(g.Int(0, 4080)); }, &offsets);
     if (g.Int(0, 2) == 0 && lineWidth >= 40) {
       // Edges and ramps that leave a body between them.
       for (int32_t i = 0; i < 4; ++i) e.tables.edgeWidths[i] = g.Int(0, static_cast<int32_t>(lineWidth) / 5);
@@ -178,9 +197,10 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
                  : Rgb4{uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255))};
       }
       const uint8_t fill = static_cast<uint8_t>(g.Int(0, 255));
-      h.SetBand(xStart, width, lineCount, y, bitOffset,
-                [&](int32_t l, int64_t col) { return pixels[static_cast<size_t>(l) * (lineWidth + 8) + (col - xStart)]; },
-                fill);
+      h.SetBand(
+          xStart, width, lineCount, y, bitOffset,
+          [&](int32_t l, int64_t col) { return pixels[static_cast<size_t>(l) * (lineWidth + 8) + (col - xStart)]; },
+          fill);
       ASSERT_NO_FATAL_FAILURE(RunBoth(h, o, fill));
     }
   }
@@ -205,18 +225,20 @@ TEST_P(Ht2TwoBitBandOracle, ALeadInPixelAloneWalksNoZone) {
     for (const uint32_t mode : {1u, 3u}) {
       SCOPED_TRACE(std::string(r.name) + ", mode " + std::to_string(mode));
       Ht2KernelHarness h(100, mode, GetParam().ratioClass, 2, 0);
+      UseForm(h);
       dithra::HtEngine2& e = h.engine();
       const int32_t edges[4] = {10, 20, 10, 20};
       std::copy(edges, edges + 4, e.tables.edgeWidths);
       h.SetDotTables([](int32_t s, int32_t set, int32_t grey) { return MonotoneEntry(0x5EED, s, set, grey); });
       ht2_oracle::Engine o = CopyEngine(h, e);
       const uint8_t fill = 0x5C;
-      h.SetBand(r.xStart, 1, 2, 7, r.bitOffset,
-                [](int32_t l, int64_t col) {
-                  const uint8_t v = static_cast<uint8_t>(40 * l + 3 * col);
-                  return Rgb4{v, uint8_t(255 - v), uint8_t(v / 2), 0};
-                },
-                fill);
+      h.SetBand(
+          r.xStart, 1, 2, 7, r.bitOffset,
+          [](int32_t l, int64_t col) {
+            const uint8_t v = static_cast<uint8_t>(40 * l + 3 * col);
+            return Rgb4{v, uint8_t(255 - v), uint8_t(v / 2), 0};
+          },
+          fill);
       ASSERT_NO_FATAL_FAILURE(RunBoth(h, o, fill));
     }
   }
@@ -231,9 +253,15 @@ TEST_P(Ht2TwoBitBandOracle, AnEmptyBandWritesNothingButDrawsTheDiffusedInksNoise
     for (uint32_t bitOffset = 0; bitOffset < 4; ++bitOffset) {
       SCOPED_TRACE("mode " + std::to_string(mode) + ", bitOffset " + std::to_string(bitOffset));
       Ht2KernelHarness h(64, mode, GetParam().ratioClass, 2, 0);
+      UseForm(h);
       dithra::HtEngine2& e = h.engine();
       const uint8_t fill = 0x5C;
-      h.SetBand(9, 0, 2, 4, bitOffset, [](int32_t, int64_t col) { return Rgb4{uint8_t(col), 200, 40, 0}; }, fill);
+      h.SetBand(
+          9, 0, 2, 4, bitOffset,
+          [](int32_t, int64_t col) {
+            return Rgb4{uint8_t(col), 200, 40, 0};
+          },
+          fill);
       dithra::RandomState expected = e.random;
       if (mode == 1) {
         for (int32_t ink = 4; ink <= 6; ++ink) dithra::NextRandom(&expected);
@@ -251,9 +279,18 @@ TEST_P(Ht2TwoBitBandOracle, AnEmptyBandWritesNothingButDrawsTheDiffusedInksNoise
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ratios, Ht2TwoBitBandOracle,
-                         ::testing::Values(Ratio{"Ratio11", 0}, Ratio{"Ratio21", 1}, Ratio{"Ratio41", 2}),
-                         [](const ::testing::TestParamInfo<Ratio>& info) { return std::string(info.param.name); });
+using dithra::KernelForm;
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, Ht2TwoBitBandOracle,
+    ::testing::Values(Ratio{"Ratio11_portable", 0, KernelForm::kPortable},
+                      Ratio{"Ratio21_portable", 1, KernelForm::kPortable},
+                      Ratio{"Ratio41_portable", 2, KernelForm::kPortable},
+                      Ratio{"Ratio11_sse41", 0, KernelForm::kSse41}, Ratio{"Ratio21_sse41", 1, KernelForm::kSse41},
+                      Ratio{"Ratio41_sse41", 2, KernelForm::kSse41}, Ratio{"Ratio11_avx2", 0, KernelForm::kAvx2},
+                      Ratio{"Ratio21_avx2", 1, KernelForm::kAvx2}, Ratio{"Ratio41_avx2", 2, KernelForm::kAvx2},
+                      Ratio{"Ratio11_avx512", 0, KernelForm::kAvx512}, Ratio{"Ratio21_avx512", 1, KernelForm::kAvx512},
+                      Ratio{"Ratio41_avx512", 2, KernelForm::kAvx512}),
+    [](const ::testing::TestParamInfo<Ratio>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ht2_test

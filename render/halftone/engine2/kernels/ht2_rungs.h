@@ -1,0 +1,32 @@
+// The ladders of the three two-bit diffusions: each ratio's idle count and
+// the upper block sums of its rungs (every rung but the last, which takes
+// the sums above them), read by the plain routines and their lane forms.
+#pragma once
+
+#include <cstdint>
+
+namespace dithra {
+
+// 1:1 rungs: one dot (0), one dot beside a dotted pixel (1), the three
+// per-pixel forms (2 to 4).
+struct Ht2Rungs11 {
+  static constexpr int32_t kIdle = 5;
+  static constexpr int32_t kRungBounds[] = {384, 768, 1536, 3392};
+};
+
+// 2:1 rungs: one dot (0), the block test (1), the three per-pixel forms (2 to 4).
+struct Ht2Rungs21 {
+  static constexpr int32_t kIdle = 7;
+  static constexpr int32_t kRungBounds[] = {576, 832, 2560, 3072};
+};
+
+// 4:1 rungs: one dot (0), the wide forms Q1 to Q4 (1 to 4), the third
+// per-pixel form with the history rule (5), Q6 (6). The one-dot rung
+// spreads by the upper sums of kOneDotBounds and the sums above them.
+struct Ht2Rungs41 {
+  static constexpr int32_t kIdle = 12;
+  static constexpr int32_t kRungBounds[] = {640, 1472, 1792, 2880, 5440, 11520};
+  static constexpr int32_t kOneDotBounds[] = {64, 128, 192, 256, 320, 448};
+};
+
+}  // namespace dithra

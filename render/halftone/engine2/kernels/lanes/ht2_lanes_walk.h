@@ -1,0 +1,1148 @@
+// The walks of the two-bit lines in lanes (see ../ht2_lane_forms.h): the
+// inks of a band side by side, one ink a 32-bit lane. Each ink's level sets
+// are laid side by side once per band (LaneTables), so that a pixel's
+// values come in one load for every lane; the cells are read lane by lane.
+//
+// The diffused inks decide each pair's medium pass and then its small pass
+// in every lane at once. A rung runs when any lane's block sum falls in it
+// and commits its values only in those lanes, so each lane goes through
+// the plain routine's steps (ht2_line_2bit_ratio*.cpp) on its own ink. The
+// error rows come through a window of columns in lane order, one value a
+// column: a column comes in before the first pair that reaches it and goes
+// back once no later pair can. The matrix inks compare in every lane.
+//
+// Built once per instruction set: the including file defines
+// HT2_LANES_NS (the namespace) and HT2_LANES_TARGET (the target of every
+// function here) first, so that only this walk is built for that set, and
+// HT2_LANES_GATHER where the set gathers (the cells of a pair in two reads).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "render/halftone/engine2/kernels/ht2_rungs.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
+#include "render/halftone/engine2/kernels/ht2_two_bit_walk.h"
+#include "render/halftone/support/random_state.h"
+
+#if !defined(HT2_LANES_NS) || !defined(HT2_LANES_TARGET)
+#error "define HT2_LANES_NS and HT2_LANES_TARGET before including ht2_lanes_walk.h"
+#endif
+
+#define HT2_LANES_FN __attribute__((target(HT2_LANES_TARGET), always_inline)) inline
+
+namespace dithra {
+namespace ht2_lanes {
+namespace HT2_LANES_NS {
+
+typedef int32_t V __attribute__((vector_size(16)));
+typedef uint32_t U __attribute__((vector_size(16)));
+constexpr int32_t kLanes = 4;
+
+// A lane mask is a V with every bit of a lane set or clear.
+HT2_LANES_FN V Splat(int32_t v) { return V{v, v, v, v}; }
+HT2_LANES_FN V Sel(V m, V yes, V no) { return (yes & m) | (no & ~m); }
+HT2_LANES_FN U Sel(V m, U yes, U no) { return (yes & (U)m) | (no & ~(U)m); }
+HT2_LANES_FN bool Any(V m) { return _mm_testz_si128((__m128i)m, (__m128i)m) == 0; }
+
+// Four values as four columns: lane i of value j to lane j of value i.
+HT2_LANES_FN void Transpose(V& a, V& b, V& c, V& d) {
+  const __m128i ab0 = _mm_unpacklo_epi32((__m128i)a, (__m128i)b);
+  const __m128i cd0 = _mm_unpacklo_epi32((__m128i)c, (__m128i)d);
+  const __m128i ab2 = _mm_unpackhi_epi32((__m128i)a, (__m128i)b);
+  const __m128i cd2 = _mm_unpackhi_epi32((__m128i)c, (__m128i)d);
+  a = (V)_mm_unpacklo_epi64(ab0, cd0);
+  b = (V)_mm_unpackhi_epi64(ab0, cd0);
+  c = (V)_mm_unpacklo_epi64(ab2, cd2);
+  d = (V)_mm_unpackhi_epi64(ab2, cd2);
+}
+
+// The error rows' columns around the walk's pair, one V a column (lane l
+// from rows[l]), moved in blocks of four columns: four reads of four
+// entries, turned into columns, and back the same way. Lanes from `count`
+// on read the first lane's row and write nothing.
+class Window {
+ public:
+  static constexpr int32_t kColumns = 64;  // a power of two above kBack + kAhead + 8
+  static constexpr int32_t kBack = 17;     // the furthest column behind a pair that a rung writes
+  static constexpr int32_t kAhead = 18;    // the furthest column ahead
+
+  HT2_LANES_FN Window(int32_t* const rows[kLanes], int32_t count) : count_(count) {
+    for (int32_t l = 0; l < kLanes; ++l) rows_[l] = rows[l < count ? l : 0];
+  }
+  HT2_LANES_FN V& At(int32_t c) { return col_[c & (kColumns - 1)]; }
+  // Makes the columns a pair at x reaches the window's, sending back the
+  // blocks no pair from x on reaches. (A block may reach three columns past
+  // the last pair's furthest: they go back as they came.)
+  HT2_LANES_FN void MoveTo(int32_t x) {
+    const int32_t back = x - kBack;
+    if (!started_) {
+      loaded_ = flushed_ = back;
+      started_ = true;
+    }
+    if (loaded_ <= back) {
+      Finish();
+      loaded_ = flushed_ = back;
+    }
+    for (; flushed_ + 4 <= back; flushed_ += 4) Store(flushed_);
+    for (; loaded_ <= x + kAhead; loaded_ += 4) Load(loaded_);
+  }
+  HT2_LANES_FN void Finish() {
+    for (; flushed_ < loaded_; flushed_ += 4) Store(flushed_);
+  }
+
+ private:
+  HT2_LANES_FN void Load(int32_t c) {
+    V v[kLanes];
+    for (int32_t l = 0; l < kLanes; ++l) v[l] = (V)_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[l] + c));
+    Transpose(v[0], v[1], v[2], v[3]);
+    for (int32_t i = 0; i < 4; ++i) At(c + i) = v[i];
+  }
+  HT2_LANES_FN void Store(int32_t c) {
+    V v[4] = {At(c), At(c + 1), At(c + 2), At(c + 3)};
+    Transpose(v[0], v[1], v[2], v[3]);
+    for (int32_t l = 0; l < count_; ++l) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows_[l] + c), (__m128i)v[l]);
+  }
+
+  V col_[kColumns];
+  int32_t* rows_[kLanes];
+  int32_t count_;
+  int32_t loaded_ = 0;   // columns below this have come in
+  int32_t flushed_ = 0;  // columns below this have gone back
+  bool started_ = false;
+};
+
+// A pass's row at the pair's x, with masked stores.
+struct Row {
+  Window& w;
+  int32_t x;
+  HT2_LANES_FN V Get(int32_t d) const { return w.At(x + d); }
+  HT2_LANES_FN void Set(int32_t d, V m, V v) const {
+    V& c = w.At(x + d);
+    c = Sel(m, v, c);
+  }
+  HT2_LANES_FN void Add(int32_t d, V m, V v) const { w.At(x + d) += v & m; }
+};
+
+// Ht2PassState in lanes.
+struct State {
+  V carry, carryLow, pendLeft, pendRight, pendNext;
+  U history;
+  V idleCount;
+};
+HT2_LANES_FN void Commit(State& s, const State& n, V m) {
+  s.carry = Sel(m, n.carry, s.carry);
+  s.carryLow = Sel(m, n.carryLow, s.carryLow);
+  s.pendLeft = Sel(m, n.pendLeft, s.pendLeft);
+  s.pendRight = Sel(m, n.pendRight, s.pendRight);
+  s.pendNext = Sel(m, n.pendNext, s.pendNext);
+  s.history = Sel(m, n.history, s.history);
+  s.idleCount = Sel(m, n.idleCount, s.idleCount);
+}
+
+// Ht2PassPair in lanes.
+struct Pair {
+  V v[4];
+  V sum;
+  V t;
+  U noise;
+  V r;
+};
+
+// Ht2Pixels in lanes: dots go only to the lanes of `m`.
+template <bool kSmall>
+struct Pixels {
+  U& codes;
+  V m;
+  U bits = {0, 0, 0, 0};
+
+  HT2_LANES_FN V Dotted(int32_t j) const { return ((codes >> (2 * j + 1)) & 1u) != 0; }
+  HT2_LANES_FN V AnyDotted() const { return (codes & 0xAAu) != 0; }
+  HT2_LANES_FN void Give(int32_t j, V g) {
+    if (!kSmall) {
+      codes |= (U)(g & m) & (2u << (2 * j));
+    } else {
+      codes |= (U)(g & m & ~Dotted(j)) & (1u << (2 * j));
+    }
+  }
+  // The pass's dot at pixel j of each lane.
+  HT2_LANES_FN void GiveAt(U j, V g) {
+    const U shift = j + j;
+    const U take = (U)(g & m);
+    if (!kSmall) {
+      codes |= take & (U{2, 2, 2, 2} << shift);
+    } else {
+      const V dotted = ((codes >> (shift + 1u)) & 1u) != 0;
+      codes |= take & ~(U)dotted & (U{1, 1, 1, 1} << shift);
+    }
+  }
+  HT2_LANES_FN void Count(int32_t j, V& z, V limit) {
+    const V d = Dotted(j);
+    const V g = ~d & (z > limit);
+    Give(j, g);
+    const V hit = d | g;
+    bits |= (U)hit & (1u << j);
+    z -= hit & kHt2Dot;
+  }
+  HT2_LANES_FN void Test(int32_t j, V& z, V limit) {
+    const V g = z > limit;
+    Give(j, g);
+    bits |= (U)g & (1u << j);
+    z -= g & kHt2Dot;
+  }
+  HT2_LANES_FN V Has(int32_t j) const { return ((bits >> j) & 1u) != 0; }
+};
+
+template <bool kSmall>
+HT2_LANES_FN V PairTotal(const State& s, const Pair& q, const Row& E, const Pixels<kSmall>& px, bool lessDotted) {
+  const V total = q.sum + E.Get(0) + E.Get(1) + s.carryLow + s.carry;
+  return lessDotted ? total - (px.AnyDotted() & kHt2Dot) : total;
+}
+HT2_LANES_FN V OneDotPlaces(const Pair& q, V total) { return total > q.t + (V)((q.noise & 15u) * 4u); }
+HT2_LANES_FN V Raised(const Pair& q, V raise) { return q.t + (q.r & raise); }
+HT2_LANES_FN V HistoryHas(const State& s, uint32_t mask) { return (s.history & mask) != 0; }
+
+// Ht2PairLimit: the strict rule at `strictPixel`, else the usual one.
+HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t strictPixel) {
+  const V hit = HistoryHas(s, 0x111u << j);
+  const V raise = j == strictPixel ? hit & ((q.noise & 6u) != 0) : hit | ((q.noise & 14u) == 0);
+  return Raised(q, raise);
+}
+
+template <bool kSmall>
+HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+  Pixels<kSmall> px{codes, m};
+  V z0 = E.Get(0) + s.carry + q.v[0];
+  px.Count(0, z0, PairLimit(s, q, 0, 1));
+  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  px.Count(1, z1, PairLimit(s, q, 1, 1));
+  V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
+  px.Count(2, z2, PairLimit(s, q, 2, 1));
+  V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+  px.Count(3, z3, PairLimit(s, q, 3, 1));
+  State n = s;
+  n.history = s.history << 4 | px.bits;
+  E.Add(3, m, z3 >> 3);
+  E.Set(-2, m, s.pendLeft + (z2 >> 3));
+  E.Set(-1, m, s.pendRight + (z3 >> 3));
+  n.pendLeft = s.pendNext + (z2 >> 3) + (z3 >> 3);
+  n.pendRight = (z3 >> 3) + (z2 >> 2);
+  n.carryLow = (z1 >> 2) + (z3 >> 4) + (z3 >> 3);
+  n.carry = (z1 >> 3) + (z1 >> 2) + (z2 >> 3) + (z3 >> 3);
+  n.pendNext = (z3 >> 4) + (z3 >> 3);
+  Commit(s, n, m);
+}
+
+template <bool kSmall>
+HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+  Pixels<kSmall> px{codes, m};
+  V z0 = E.Get(0) + s.carry + q.v[0];
+  px.Count(0, z0, PairLimit(s, q, 0, 2));
+  V z1 = E.Get(1) + (z0 >> 1) + q.v[1];
+  px.Count(1, z1, PairLimit(s, q, 1, 2));
+  V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v[2];
+  px.Count(2, z2, PairLimit(s, q, 2, 2));
+  const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
+  const V h2 = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 2);
+  const V g = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 1);
+  V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v[3];
+  px.Count(3, z3, PairLimit(s, q, 3, 2));
+  State n = s;
+  n.history = s.history << 4 | px.bits;
+  E.Set(-2, m, s.pendLeft);
+  E.Set(-1, m, h2 + (z0 >> 3) + s.pendRight);
+  n.pendLeft = (z3 >> 2) + (z2 >> 3) + s.pendNext;
+  n.pendRight = (z3 >> 3) + (z2 >> 3);
+  n.carryLow = (z3 >> 2) + (z1 >> 2);
+  n.carry = (z3 >> 2) + (z1 >> 3) + (z1 >> 2);
+  n.pendNext = z3 >> 3;
+  Commit(s, n, m);
+}
+
+// The third form's limits: the usual rule over the last two recorded
+// pairs, or (4:1) the history alone.
+enum class ThirdLimit { kUsual, kHistory };
+
+template <ThirdLimit kLimit>
+HT2_LANES_FN V ThirdFormLimit(const State& s, const Pair& q, int32_t j) {
+  const V hit = HistoryHas(s, 0x11u << j);
+  if (kLimit == ThirdLimit::kHistory) return Raised(q, hit);
+  return Raised(q, hit | ((q.noise & 14u) == 0));
+}
+
+template <bool kSmall, ThirdLimit kLimit>
+HT2_LANES_FN void ThirdForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+  Pixels<kSmall> px{codes, m};
+  V z0 = E.Get(0) + s.carry + q.v[0];
+  px.Count(0, z0, ThirdFormLimit<kLimit>(s, q, 0));
+  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  px.Count(1, z1, ThirdFormLimit<kLimit>(s, q, 1));
+  V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v[2];
+  px.Count(2, z2, ThirdFormLimit<kLimit>(s, q, 2));
+  V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v[3];
+  px.Count(3, z3, ThirdFormLimit<kLimit>(s, q, 3));
+  State n = s;
+  n.history = s.history << 4 | px.bits;
+  E.Set(-2, m, s.pendLeft);
+  E.Set(-1, m, (z2 >> 2) - (z2 >> 5) + s.pendRight);
+  n.pendLeft = (z2 >> 5) + (z3 >> 3) + (z2 >> 2) + s.pendNext;
+  n.pendRight = (z3 >> 2) - (z2 >> 5) + (z2 >> 2);
+  n.carryLow = (z3 >> 2) + (z1 >> 2);
+  n.carry = (z1 >> 2) + (z3 >> 3);
+  n.pendNext = z3 >> 2;
+  Commit(s, n, m);
+}
+
+// Ht2GiveAll in the lanes of m.
+template <bool kSmall>
+HT2_LANES_FN void GiveAll(U& codes, V m) {
+  if (!kSmall) {
+    codes |= (U)m & 0xAAu;
+  } else {
+    codes |= (U)m & (~codes >> 1) & 0x55u;
+  }
+}
+
+// ---- 1 : 1 ----
+struct Ratio11 : Ht2Rungs11 {
+  HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
+    const V cy = T >> 2;
+    State n = s;
+    n.carry = cy;
+    E.Set(-2, m, s.pendLeft);
+    E.Set(-1, m, s.pendRight + cy);
+    n.pendLeft = s.pendNext + cy;
+    n.pendNext = cy;
+    n.carryLow = Splat(0);
+    n.pendRight = Splat(0);
+    Commit(s, n, m);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    const V T = PairTotal(s, q, E, px, kSmall);
+    const V places = OneDotPlaces(q, T);
+    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    const V mp = m & places;
+    if (!Any(mp)) return;
+    const U pick = q.noise & 3u;
+    px.GiveAt(pick, mp);
+    const V t = T - kHt2Dot;
+    const V c = t >> 3, l = t >> 4;
+    State n = s;
+    E.Set(-2, mp, s.pendLeft);
+    n.carry = c;
+    E.Add(-3, mp, c);
+    n.carryLow = l;
+    E.Add(-5, mp, l);
+    E.Add(4, mp, l);
+    E.Add(6, mp, l);
+    E.Set(-1, mp, s.pendRight + c);
+    n.pendLeft = s.pendNext + c;
+    n.pendRight = c;
+    n.pendNext = c;
+    const V low = q.sum <= 128;
+    const V first = pick == 0u;
+    const V wide = mp & (low | first);
+    E.Add(-7, wide, l);
+    E.Add(8, wide, l);
+    n.pendRight = Sel(wide, l, n.pendRight);
+    n.carryLow = Sel(wide, Splat(0), n.carryLow);
+    const V widest = mp & low & ((q.sum <= 64) | first);
+    n.pendRight = Sel(widest, Splat(0), n.pendRight);
+    E.Add(-9, widest, t >> 5);
+    E.Add(10, widest, t >> 5);
+    Commit(s, n, mp);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void OneDotOccupied(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    const V T = PairTotal(s, q, E, px, true);
+    const V places = OneDotPlaces(q, T);
+    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    const V mp = m & places;
+    if (!Any(mp)) return;
+    const U pick = q.noise & 3u;
+    px.GiveAt(pick, mp);
+    const V t = T - kHt2Dot;
+    State n = s;
+    n.carryLow = Splat(0);
+    E.Set(-2, mp, s.pendLeft);
+    E.Add(-3, mp, t >> 4);
+    E.Add(4, mp, t >> 3);
+    E.Set(-1, mp, s.pendRight + (t >> 3));
+    n.pendRight = Splat(0);
+    n.pendLeft = (t >> 2) + (t >> 4) + s.pendNext;
+    n.pendNext = t >> 3;
+    n.carry = t >> 2;
+    const V far = mp & ((q.sum <= 576) | (pick == 0u));
+    E.Add(6, far, t >> 4);
+    n.pendLeft = Sel(far, n.pendLeft - (t >> 4), n.pendLeft);
+    Commit(s, n, mp);
+  }
+
+  template <bool kSmall, size_t kRung>
+  HT2_LANES_FN static void Rung(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    if constexpr (kRung == 0) {
+      OneDot<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 1) {
+      OneDotOccupied<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 2) {
+      FirstForm<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 3) {
+      SecondForm<kSmall>(s, q, E, codes, m);
+    } else {
+      ThirdForm<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
+    }
+  }
+};
+
+// ---- 2 : 1 ----
+struct Ratio21 : Ht2Rungs21 {
+  HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
+    State n = s;
+    E.Set(-2, m, s.pendLeft);
+    E.Set(-1, m, s.pendRight + (T >> 3) + (T >> 2));
+    n.pendLeft = (T >> 3) + s.pendNext;
+    n.pendNext = T >> 3;
+    n.carry = (T >> 3) + (T >> 2);
+    n.carryLow = Splat(0);
+    n.pendRight = Splat(0);
+    Commit(s, n, m);
+  }
+
+  HT2_LANES_FN static void AddEach(const Row& E, std::initializer_list<int32_t> ds, V m, V v) {
+    for (int32_t d : ds) E.Add(d, m, v);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    const V T = PairTotal(s, q, E, px, kSmall);
+    const V places = OneDotPlaces(q, T);
+    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    const V mp = m & places;
+    if (!Any(mp)) return;
+    const U pick = q.noise & 3u;
+    px.GiveAt(pick, mp);
+    const V t = T - kHt2Dot;
+    const V t3 = t >> 3, t4 = t >> 4;
+    const V first = pick == 0u;
+    State n = s;
+    n.pendNext = t4;
+    n.carryLow = t4;
+    n.carry = t3;
+    E.Set(-2, mp, s.pendLeft);
+    const V b1 = mp & (q.sum <= 64);
+    const V b2 = mp & ~b1 & (q.sum <= 128);
+    const V b3 = mp & ~b1 & ~b2 & (q.sum <= 320);
+    const V b4 = mp & ~b1 & ~b2 & ~b3;
+    if (Any(b1)) {
+      AddEach(E, {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}, b1, t4);
+      E.Set(-1, b1, s.pendRight + t4);
+      n.pendLeft = Sel(b1, t4 + s.pendNext, n.pendLeft);
+      n.pendRight = Sel(b1, Splat(0), n.pendRight);
+      n.carryLow = Sel(b1, Splat(0), n.carryLow);
+      n.carry = Sel(b1, t4, n.carry);
+    }
+    if (Any(b2)) {
+      AddEach(E, {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}, b2, t4);
+      E.Set(-1, b2, s.pendRight + t4);
+      n.pendLeft = Sel(b2, t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(b2, t4, n.carry);
+      const V f = b2 & first;
+      E.Add(14, f, t4);
+      E.Add(16, f, t4);
+      n.pendRight = Sel(f, Splat(0), Sel(b2, t4, n.pendRight));
+      n.carryLow = Sel(f, Splat(0), n.carryLow);
+    }
+    if (Any(b3)) {
+      AddEach(E, {-7, -3, 6, 8}, b3, t4);
+      const V f = b3 & first, o = b3 & ~first;
+      AddEach(E, {-11, -9, -5, 4, 10, 12}, f, t4);
+      E.Set(-1, f, s.pendRight + t4);
+      n.carry = Sel(f, t4, n.carry);
+      E.Add(-5, o, t3);
+      E.Add(4, o, t3);
+      E.Set(-1, o, s.pendRight + t3);
+      n.pendRight = Sel(b3, t4, n.pendRight);
+      n.pendLeft = Sel(b3, t4 + s.pendNext, n.pendLeft);
+    }
+    if (Any(b4)) {
+      E.Set(-1, b4, s.pendRight + t3);
+      const V f = b4 & first, o = b4 & ~first;
+      AddEach(E, {-7, -3, 6, 8}, f, t4);
+      E.Add(-5, f, t3);
+      E.Add(4, f, t3);
+      n.pendLeft = Sel(f, t4 + s.pendNext, n.pendLeft);
+      n.pendRight = Sel(f, t4, n.pendRight);
+      E.Add(4, o, t >> 1);
+      E.Add(-5, o, t4);
+      E.Add(-3, o, t3);
+      n.pendLeft = Sel(o, t3 + s.pendNext, n.pendLeft);
+      n.pendRight = Sel(o, Splat(0), n.pendRight);
+      n.pendNext = Sel(o, Splat(0), n.pendNext);
+      n.carryLow = Sel(o, Splat(0), n.carryLow);
+      n.carry = Sel(o, t4, n.carry);
+    }
+    Commit(s, n, mp);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void BlockTest(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> probe{codes, m};
+    const V T = PairTotal(s, q, E, probe, true);
+    const V passes = T > q.t;
+    if (Any(m & ~passes)) Quiet(s, E, T, m & ~passes);
+    const V mp = m & passes;
+    if (!Any(mp)) return;
+    Pixels<kSmall> px{codes, mp};
+    const V noisy = (q.noise & 6u) != 0;
+    V z0 = E.Get(0) + s.carry + q.v[0];
+    px.Test(0, z0, Raised(q, HistoryHas(s, 0x11111u << 0) & noisy));
+    V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+    px.Test(1, z1, Raised(q, HistoryHas(s, 0x11111u << 1) & noisy));
+    V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
+    px.Test(2, z2, Raised(q, HistoryHas(s, 0x11111u << 2) & noisy));
+    V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+    px.Test(3, z3, Raised(q, HistoryHas(s, 0x11111u << 3) & noisy));
+    State n = s;
+    n.history = s.history << 4 | px.bits;
+    E.Add(-4, mp, z2 >> 3);
+    E.Set(-2, mp, s.pendLeft + (z2 >> 3));
+    E.Add(3, mp, z3 >> 3);
+    E.Set(-1, mp, s.pendRight + (z3 >> 3));
+    n.pendRight = (z3 >> 3) + (z2 >> 2);
+    n.carryLow = (z3 >> 2) + (z1 >> 4) + (z1 >> 3);
+    n.pendLeft = (z3 >> 3) + s.pendNext;
+    n.carry = (z2 >> 3) + (z3 >> 3) + (z1 >> 3) + (z1 >> 2);
+    n.pendNext = z3 >> 3;
+    Commit(s, n, mp);
+  }
+
+  template <bool kSmall, size_t kRung>
+  HT2_LANES_FN static void Rung(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    if constexpr (kRung == 0) {
+      OneDot<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 1) {
+      BlockTest<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 2) {
+      FirstForm<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 3) {
+      SecondForm<kSmall>(s, q, E, codes, m);
+    } else {
+      ThirdForm<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
+    }
+  }
+};
+
+// ---- 4 : 1 ----
+struct Ratio41 : Ht2Rungs41 {
+  HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
+    const V a = (T >> 4) + (T >> 3);
+    State n = s;
+    E.Add(-4, m, a);
+    E.Set(-2, m, s.pendLeft + a);
+    E.Set(-1, m, s.pendRight);
+    E.Add(4, m, a);
+    n.pendLeft = (T >> 3) + s.pendNext;
+    n.pendNext = T >> 3;
+    n.carry = a;
+    n.carryLow = Splat(0);
+    n.pendRight = Splat(0);
+    Commit(s, n, m);
+  }
+
+  HT2_LANES_FN static void AddEach(const Row& E, std::initializer_list<int32_t> ds, V m, V v) {
+    for (int32_t d : ds) E.Add(d, m, v);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    const V T = PairTotal(s, q, E, px, kSmall);
+    const V places = OneDotPlaces(q, T);
+    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    const V mp = m & places;
+    if (!Any(mp)) return;
+    px.GiveAt(q.noise & 3u, mp);
+    const V t = T - kHt2Dot;
+    const V t3 = t >> 3, t4 = t >> 4, t5 = t >> 5, t6 = t >> 6, t7 = t >> 7;
+    State n = s;
+    n.pendNext = t4;
+    n.carryLow = t4;
+    n.carry = t3;
+    E.Set(-2, mp, s.pendLeft);
+    E.Set(-1, mp, s.pendRight + t4);
+    V b[7];
+    V rest = mp;
+    for (int32_t i = 0; i < 6; ++i) {
+      b[i] = rest & (q.sum <= kOneDotBounds[i]);
+      rest &= ~b[i];
+    }
+    b[6] = rest;
+    if (Any(b[0])) {
+      const V m0 = b[0];
+      AddEach(E, {-17, -15, -13, 14, 16, 18}, m0, t5);
+      E.Add(4, m0, t4);
+      E.Add(6, m0, t4);
+      AddEach(E, {-7, -5, -3, 8}, m0, t6 + t5);
+      AddEach(E, {-11, -9, 10, 12}, m0, (t5 + t3) >> 2);
+      n.pendRight = Sel(m0, t4 - t6, n.pendRight);
+      n.carryLow = Sel(m0, t4 - t6, n.carryLow);
+      n.pendLeft = Sel(m0, t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(m0, t4, n.carry);
+    }
+    if (Any(b[1])) {
+      const V m1 = b[1];
+      AddEach(E, {-15, -13, 14, 16}, m1, t5);
+      E.Add(4, m1, t4);
+      E.Add(6, m1, t4);
+      AddEach(E, {-11, -9, -7, -5, -3, 8, 10, 12}, m1, t6 + t5);
+      n.pendRight = Sel(m1, t4, n.pendRight);
+      n.pendLeft = Sel(m1, t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(m1, t4, n.carry);
+    }
+    if (Any(b[2])) {
+      const V m2 = b[2];
+      E.Add(-13, m2, t5);
+      E.Add(14, m2, t5);
+      E.Add(8, m2, t4);
+      E.Add(10, m2, t4);
+      AddEach(E, {-11, -9, -7, -5, -3, 12}, m2, t6 + t5);
+      E.Add(4, m2, t6 + t4);
+      E.Add(6, m2, t6 + t4);
+      n.pendRight = Sel(m2, t4, n.pendRight);
+      n.pendLeft = Sel(m2, t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(m2, t4, n.carry);
+    }
+    if (Any(b[3])) {
+      const V m3 = b[3];
+      E.Add(-3, m3, t4);
+      E.Add(10, m3, t4);
+      E.Add(-11, m3, (t6 + t4) >> 1);
+      E.Add(-9, m3, t4 - t6);
+      E.Add(-7, m3, t4 - t6);
+      E.Add(-5, m3, t4 - t7);
+      E.Add(12, m3, t4 - t7);
+      E.Add(4, m3, t5 + t4);
+      E.Add(6, m3, t7 + t6 + t4);
+      E.Add(8, m3, t6 + t4);
+      n.pendRight = Sel(m3, t4, n.pendRight);
+      n.pendLeft = Sel(m3, t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(m3, t4, n.carry);
+    }
+    if (Any(b[4])) {
+      const V m4 = b[4];
+      E.Add(-5, m4, t4);
+      E.Add(10, m4, t4);
+      E.Add(-9, m4, t4 - t6);
+      E.Add(-7, m4, t4 - t7);
+      E.Add(-3, m4, t7 + t4);
+      E.Add(4, m4, t5 + t4);
+      E.Add(6, m4, t5 + t4);
+      E.Add(8, m4, t6 + t4);
+      n.pendRight = Sel(m4, t4, n.pendRight);
+      n.pendLeft = Sel(m4, t6 + t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(m4, t3 - t6, n.carry);
+    }
+    if (Any(b[5])) {
+      const V m5 = b[5];
+      E.Add(-3, m5, t4);
+      E.Add(-7, m5, t5);
+      E.Add(-5, m5, t4 - t6);
+      E.Add(8, m5, t6 + t4);
+      E.Add(4, m5, t6 + t3);
+      E.Add(6, m5, t3 - t6);
+      E.Set(-1, m5, s.pendRight + t6 + t4);
+      n.pendRight = Sel(m5, t6 + t4, n.pendRight);
+      n.carryLow = Sel(m5, t6 + t4, n.carryLow);
+      n.pendNext = Sel(m5, t6 + t4, n.pendNext);
+      n.pendLeft = Sel(m5, t5 + t4 + s.pendNext, n.pendLeft);
+    }
+    if (Any(b[6])) {
+      const V m6 = b[6];
+      E.Add(-5, m6, t5);
+      E.Add(-3, m6, t4);
+      E.Add(6, m6, t3);
+      E.Add(4, m6, t5 + t3);
+      E.Add(8, m6, t4);
+      E.Set(-1, m6, s.pendRight + t5 + t4);
+      n.pendRight = Sel(m6, t6 + t4, n.pendRight);
+      n.carryLow = Sel(m6, t6 + t4, n.carryLow);
+      n.pendNext = Sel(m6, t6 + t4, n.pendNext);
+      n.pendLeft = Sel(m6, t6 + t4 + s.pendNext, n.pendLeft);
+      n.carry = Sel(m6, t6 + t3, n.carry);
+    }
+    Commit(s, n, mp);
+  }
+
+  static constexpr uint32_t kWideMasks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
+  HT2_LANES_FN static V WideLimit(const State& s, const Pair& q, int32_t j) {
+    return Raised(q, HistoryHas(s, kWideMasks[j]));
+  }
+
+  // The stores and carries of Q1; Q2 has its own carry.
+  HT2_LANES_FN static void StoresQ12(State& s, const Row& E, const V* z, bool q2, U bits, V m) {
+    const V f = z[3] >> 4;
+    State n = s;
+    n.history = s.history << 4 | bits;
+    E.Set(-2, m, s.pendLeft + f);
+    E.Set(-1, m, s.pendRight + f + (z[2] >> 3));
+    E.Add(3, m, f + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4) + (z[0] >> 4));
+    E.Add(4, m, (z[1] >> 3) + f);
+    n.pendRight = z[3] >> 3;
+    n.pendLeft = (z[3] >> 3) + (z[2] >> 3) + s.pendNext;
+    n.carryLow = (z[2] >> 3) + (z[3] >> 2) + (z[1] >> 4) + (z[1] >> 3);
+    n.carry = q2 ? (z[1] >> 5) + (z[3] >> 2) + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4)
+                 : (z[2] >> 4) + (z[3] >> 2) + (z[2] >> 3) + (z[1] >> 3);
+    n.pendNext = z[2] >> 4;
+    Commit(s, n, m);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void Q1(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    V z[4];
+    z[0] = E.Get(0) + s.carry + q.v[0];
+    px.Count(0, z[0], WideLimit(s, q, 0));
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    px.Count(1, z[1], WideLimit(s, q, 1));
+    z[2] = (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v[2];
+    px.Count(2, z[2], WideLimit(s, q, 2));
+    z[3] = (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) + q.v[3];
+    px.Count(3, z[3], WideLimit(s, q, 3));
+    StoresQ12(s, E, z, false, px.bits, m);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void Q2(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    V z[4];
+    z[0] = E.Get(0) + s.carry + q.v[0];
+    px.Count(0, z[0], WideLimit(s, q, 0));
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    px.Count(1, z[1], WideLimit(s, q, 1));
+    z[2] = (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v[2];
+    px.Count(2, z[2], WideLimit(s, q, 2));
+    z[3] = (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v[3];
+    px.Count(3, z[3], WideLimit(s, q, 3));
+    StoresQ12(s, E, z, true, px.bits, m);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void Q3(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    V z[4];
+    z[0] = E.Get(0) + s.carry + q.v[0];
+    px.Count(0, z[0], WideLimit(s, q, 0));
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v[1];
+    px.Count(1, z[1], WideLimit(s, q, 1));
+    z[2] = (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v[2];
+    px.Count(2, z[2], WideLimit(s, q, 2));
+    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) + q.v[3];
+    px.Count(3, z[3], WideLimit(s, q, 3));
+    const V f = z[3] >> 4, g = z[3] >> 3;
+    State n = s;
+    n.history = s.history << 4 | px.bits;
+    E.Set(-2, m, s.pendLeft + f);
+    E.Set(-1, m, s.pendRight + f + (z[2] >> 4) + (z[2] >> 3));
+    E.Add(3, m, (z[2] >> 2) + g + (z[1] >> 4) + (z[0] >> 4));
+    E.Add(4, m, (z[1] >> 5) + f + (z[1] >> 3));
+    n.pendLeft = s.pendNext + f;
+    n.pendRight = (z[2] >> 5) + f + g + (z[2] >> 4);
+    n.carryLow = (z[3] >> 2) + (z[2] >> 5) + (z[1] >> 5) + (z[2] >> 4) + (z[1] >> 3);
+    n.carry = (z[1] >> 5) + f + g + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 3);
+    n.pendNext = z[2] >> 4;
+    Commit(s, n, m);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void Q4(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    V z[4];
+    z[0] = E.Get(0) + s.carry + q.v[0];
+    px.Count(0, z[0], WideLimit(s, q, 0));
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    px.Count(1, z[1], WideLimit(s, q, 1));
+    z[2] = (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v[2];
+    px.Count(2, z[2], WideLimit(s, q, 2));
+    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v[3];
+    px.Count(3, z[3], WideLimit(s, q, 3));
+    const V f = z[3] >> 4;
+    State n = s;
+    n.history = s.history << 4 | px.bits;
+    E.Set(-2, m, s.pendLeft + f + (z[2] >> 4));
+    E.Set(-1, m, s.pendRight + (z[2] >> 2) + f + (z[2] >> 4));
+    E.Add(3, m, (z[1] >> 4) + (z[2] >> 3));
+    E.Add(4, m, z[1] >> 3);
+    n.pendLeft = (z[3] >> 3) + (z[2] >> 3) + s.pendNext;
+    n.pendRight = (z[2] >> 4) + f + (z[3] >> 3);
+    n.carryLow = (z[3] >> 2) + (z[2] >> 3) + (z[0] >> 4);
+    n.carry = (z[1] >> 3) + f + (z[3] >> 3);
+    n.pendNext = z[3] >> 3;
+    Commit(s, n, m);
+  }
+
+  template <bool kSmall>
+  HT2_LANES_FN static void Q6(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    Pixels<kSmall> px{codes, m};
+    V z[4];
+    z[0] = E.Get(0) + s.carry + q.v[0];
+    px.Count(0, z[0], WideLimit(s, q, 0));
+    z[1] = E.Get(1) + (z[0] >> 1) + q.v[1];
+    px.Count(1, z[1], WideLimit(s, q, 1));
+    z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v[2];
+    px.Count(2, z[2], WideLimit(s, q, 2));
+    // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
+    const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
+    const V h2 = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 2);
+    const V g = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 1);
+    z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v[3];
+    px.Count(3, z[3], WideLimit(s, q, 3));
+    State n = s;
+    n.history = s.history << 4 | px.bits;
+    E.Set(-2, m, s.pendLeft);
+    E.Set(-1, m, s.pendRight + h2);
+    n.pendLeft = (z[3] >> 2) + (z[2] >> 3) + s.pendNext;
+    n.pendRight = (z[3] >> 3) + (z[2] >> 3);
+    n.carryLow = (z[3] >> 2) + (z[1] >> 2);
+    n.carry = (z[3] >> 2) + (z[1] >> 3) + (z[1] >> 2);
+    n.pendNext = z[3] >> 3;
+    Commit(s, n, m);
+  }
+
+  template <bool kSmall, size_t kRung>
+  HT2_LANES_FN static void Rung(State& s, const Pair& q, const Row& E, U& codes, V m) {
+    if constexpr (kRung == 0) {
+      OneDot<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 1) {
+      Q1<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 2) {
+      Q2<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 3) {
+      Q3<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 4) {
+      Q4<kSmall>(s, q, E, codes, m);
+    } else if constexpr (kRung == 5) {
+      ThirdForm<kSmall, ThirdLimit::kHistory>(s, q, E, codes, m);
+    } else {
+      Q6<kSmall>(s, q, E, codes, m);
+    }
+  }
+};
+
+// The rungs from kRung up for the lanes of m that no lower rung took.
+template <typename Ratio, bool kSmall, size_t kRung = 0>
+HT2_LANES_FN void Climb(State& s, const Pair& q, const Row& E, U& codes, V m) {
+  constexpr size_t kBounds = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
+  if constexpr (kRung == kBounds) {
+    if (Any(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
+  } else {
+    const V here = m & (q.sum <= Ratio::kRungBounds[kRung]);
+    if (Any(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
+    const V above = m & ~here;
+    if (Any(above)) Climb<Ratio, kSmall, kRung + 1>(s, q, E, codes, above);
+  }
+}
+
+// Ht2Ladder in lanes: blank pairs idle, full ones give all, the rest climb.
+template <typename Ratio, bool kSmall>
+HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live) {
+  const V blank = live & (q.sum == 0);
+  const V full = live & (q.sum == 4 * kHt2Dot);
+  const V total = E.Get(0) + E.Get(1) + s.carryLow + s.carry;
+  if (Any(blank)) {
+    const V busy = blank & (s.idleCount != 0);
+    const V spent = blank & ~busy;
+    s.idleCount = Sel(busy, s.idleCount - 1, s.idleCount);
+    E.Set(-2, spent, Splat(0));
+    E.Set(-1, spent, Splat(0));
+    s.pendLeft = Sel(spent, Splat(0), s.pendLeft);
+    s.pendNext = Sel(spent, Splat(0), s.pendNext);
+    s.carry = Sel(spent, Splat(0), s.carry);
+    if (Any(busy)) Ratio::Quiet(s, E, total, busy);
+  }
+  const V dotted = live & ~blank;
+  s.idleCount = Sel(dotted, Splat(Ratio::kIdle), s.idleCount);
+  if (Any(full)) {
+    GiveAll<kSmall>(codes, full);
+    Ratio::Quiet(s, E, total, full);
+  }
+  const V rest = dotted & ~full;
+  if (Any(rest)) Climb<Ratio, kSmall>(s, q, E, codes, rest);
+}
+
+// Ht2Noise in lanes.
+struct Noise {
+  U seed;
+  U bits = {0, 0, 0, 0};
+  HT2_LANES_FN U Next(uint32_t multiplier) {
+    bits >>= 4;
+    const V refill = bits == 0u;
+    seed = Sel(refill, seed * multiplier - 1u, seed);
+    bits = Sel(refill, seed >> 16, bits);
+    return bits;
+  }
+};
+
+// Each lane's level sets side by side, so that one load gives a grey's
+// value in every lane: entry[s][g][k] holds value k (small, medium, large)
+// of grey g in set 0 (s 0) or in the line's set (s 1). Filled per band
+// (the drivers rewrite the sets per band); lanes without an ink hold 0.
+struct LaneTables {
+  V entry[2][256][3];
+
+  HT2_LANES_FN void Fill(const Ht2InkLine* lines, int32_t count) {
+    const int32_t sets[2] = {0, lines[0].set};
+    V keep = {0, 0, 0, 0};
+    for (int32_t l = 0; l < count; ++l) keep[l] = -1;
+    for (int32_t s = 0; s < 2; ++s) {
+      const int32_t* table[kLanes];
+      for (int32_t l = 0; l < kLanes; ++l) table[l] = lines[l < count ? l : 0].slotTables + sets[s] * kHt2SetEntries;
+      for (int32_t g = 0; g < 256; ++g) {
+        for (int32_t k = 0; k < 3; ++k) {
+          const int32_t i = 3 * g + k;
+          entry[s][g][k] = V{table[0][i], table[1][i], table[2][i], table[3][i]} & keep;
+        }
+      }
+    }
+  }
+};
+
+// A pair's values in every lane: value k of pixel j at th[j][k], and the
+// cells of its pixels.
+struct PairValues {
+  V th[4][3];
+  V cell[4];
+};
+
+// One pass's pair in lanes (k 0 for the small pass, 1 for the medium pass).
+template <int32_t k>
+HT2_LANES_FN Pair PassPair(const PairValues& pv, const int32_t* curve, U noise) {
+  Pair q;
+  for (int32_t j = 0; j < 4; ++j) q.v[j] = pv.th[j][k];
+  q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
+  // Built from scalars: stores into a value's lanes in memory would each
+  // have to land before the value could be read whole.
+  q.t = V{Ht2LevelThreshold(curve, q.sum[0]), Ht2LevelThreshold(curve, q.sum[1]), Ht2LevelThreshold(curve, q.sum[2]),
+          Ht2LevelThreshold(curve, q.sum[3])};
+  q.noise = noise;
+  q.r = (V)((noise & 31u) * 32u + 192u);
+  return q;
+}
+
+// (b (32 - w) + a w) / 32, the division truncating toward zero.
+HT2_LANES_FN V Blend(V b, V a, int32_t w) {
+  const V m = b * (32 - w) + a * w;
+  return (m + ((m >> 31) & 31)) >> 5;
+}
+
+// The plain walk (Ht2WalkInkLine) over the lines side by side:
+// pair(x, values, &codes) decides each pair's codes in every lane (pixel j
+// of a lane at bits 2j); the words are filled and stored as the plain walk
+// does. Returns the x of the last pair, or -1.
+template <typename PairFn>
+HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int32_t count, const LaneTables& tables,
+                               PairFn& pair) {
+  const Ht2InkLine& a = lines[0];
+  const ThresholdMatrix& mx = e.tables.matrix;
+  const uint32_t wrap = static_cast<uint32_t>(mx.width) * static_cast<uint32_t>(mx.height) - 1u;
+  const int16_t* cells = reinterpret_cast<const int16_t*>(mx.cells);
+  const uint32_t* small = a.small;
+  uint8_t* out0[kLanes];
+  uint8_t* out1[kLanes];
+  V index;
+  const V wrapMask = Splat(static_cast<int32_t>(wrap));
+  U w0, w1;
+  for (int32_t l = 0; l < kLanes; ++l) {
+    const Ht2InkLine& line = lines[l < count ? l : 0];
+    out0[l] = line.out[0];
+    out1[l] = line.out[1];
+    index[l] = static_cast<int32_t>(line.matrixIndex);
+    w0[l] = line.words[0];
+    w1[l] = line.words[1];
+  }
+  int32_t p = a.position;
+  uint32_t n = 0;
+  const uint32_t* grey = a.greyLine;
+  int32_t lastX = -1;
+  // The sets each zone reads, as entries of `tables`: a blend of A and B on the ramps.
+  const int32_t setA[kZoneCount] = {0, 1, 1, 0, 0};
+  const int32_t setB[kZoneCount] = {0, 0, 1, 1, 0};
+  PairValues pv;
+  for (int32_t z = 0; z < kZoneCount; ++z) {
+    const ZoneRecord& cut = a.cutZones->zone[z];
+    if (cut.start >= cut.end) continue;
+    const ZoneRecord& whole = a.edgeZones->zone[z];
+    const bool plain = cut.flag != 0;
+    const V(*tableA)[3] = tables.entry[setA[z]];
+    const V(*tableB)[3] = tables.entry[setB[z]];
+    int32_t offset = cut.start - whole.start;
+    for (int32_t x = cut.start; x < cut.end; x += 2, offset += 2) {
+      const uint32_t g = *grey++;
+      const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
+      if (plain) {
+        for (int32_t j = 0; j < 4; ++j) {
+          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = tableB[greys[j]][k];
+        }
+      } else {
+        const int32_t w = offset * 32 / whole.length;
+        for (int32_t j = 0; j < 4; ++j) {
+          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
+        }
+      }
+      // Cells: line 0's first pixel at the index, line 1's right after
+      // it, the second pixels two cells on.
+      index = (index + 4) & wrapMask;
+#ifdef HT2_LANES_GATHER
+      // Two cells a lane in each 32-bit read: the first pixels', then the second's.
+      const V first = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)index, 2);
+      const V second = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)(index + 2), 2);
+      pv.cell[0] = (V)((U)first << 16) >> 16;
+      pv.cell[2] = first >> 16;
+      pv.cell[1] = (V)((U)second << 16) >> 16;
+      pv.cell[3] = second >> 16;
+#else
+      static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
+      for (int32_t j = 0; j < 4; ++j) {
+        const int32_t i = kCellOf[j];
+        pv.cell[j] = V{cells[index[0] + i], cells[index[1] + i], cells[index[2] + i], cells[index[3] + i]};
+      }
+#endif
+      U codes;
+      pair(x, pv, codes);
+      w0 |= (codes & 3u) * small[p] | (codes >> 2 & 3u) * small[p + 1];
+      w1 |= (codes >> 4 & 3u) * small[p] | (codes >> 6 & 3u) * small[p + 1];
+      lastX = x;
+      p += 2;
+      if (small[p + 1] == 0) {
+        for (int32_t l = 0; l < count; ++l) {
+          Ht2StoreLe32(out1[l] + n, w1[l]);
+          Ht2StoreLe32(out0[l] + n, w0[l]);
+        }
+        w0 = w1 = U{0, 0, 0, 0};
+        n += 4;
+        p = 0;
+      }
+    }
+  }
+  const uint32_t tail = ((e.band.width + e.band.bitOffset) % 16 + 3) / 4;
+  if (tail >= 1 && p != 0) {
+    for (int32_t l = 0; l < count; ++l) {
+      for (uint32_t b = 0; b < tail; ++b) {
+        out1[l][n + b] = static_cast<uint8_t>(w1[l] >> (8 * b));
+        out0[l][n + b] = static_cast<uint8_t>(w0[l] >> (8 * b));
+      }
+    }
+  }
+  return lastX;
+}
+
+// Pixel j's code by the matrix: large, medium or small when its value is
+// above the cell (the first of them that is), else none.
+HT2_LANES_FN U MatrixCode(const PairValues& pv, int32_t j) {
+  const V c = pv.cell[j];
+  const V code = Sel(pv.th[j][2] > c, Splat(3), Sel(pv.th[j][1] > c, Splat(2), (pv.th[j][0] > c) & 1));
+  return (U)code << (2 * j);
+}
+
+// The two passes of a pair after the large dots by the matrix in the
+// diffused inks' lanes (`live`); the lanes of `riders` take their codes by
+// the matrix alone.
+template <typename Ratio>
+struct DiffusedPair {
+  State medium, small;
+  Noise noise;
+  Window& rowA;
+  Window& rowB;
+  const int32_t* curve;
+  V live;
+  V riders;
+
+  HT2_LANES_FN void operator()(int32_t x, const PairValues& pv, U& codes) {
+    U large = {0, 0, 0, 0};
+    for (int32_t j = 0; j < 4; ++j) large |= (U)(pv.th[j][2] > pv.cell[j]) & (3u << (2 * j));
+    codes = large;
+    rowA.MoveTo(x);
+    rowB.MoveTo(x);
+    const Pair qm = PassPair<1>(pv, curve, noise.Next(17));
+    Ladder<Ratio, false>(medium, qm, Row{rowA, x}, codes, live);
+    const Pair qs = PassPair<0>(pv, curve, noise.Next(9));
+    Ladder<Ratio, true>(small, qs, Row{rowB, x}, codes, live);
+    if (Any(riders)) {
+      const U matrix = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
+      codes = Sel(riders, matrix, codes);
+    }
+  }
+};
+
+struct MatrixPair {
+  HT2_LANES_FN void operator()(int32_t, const PairValues& pv, U& codes) {
+    codes = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
+  }
+};
+
+// The matrix lines, kLanes at a time.
+HT2_LANES_FN void MatrixLines(const HtEngine2& e, const Ht2InkLine* lines, int32_t count, LaneTables& tables) {
+  for (int32_t from = 0; from < count; from += kLanes) {
+    const int32_t n = count - from < kLanes ? count - from : kLanes;
+    tables.Fill(lines + from, n);
+    MatrixPair pair;
+    WalkLines(e, lines + from, n, tables, pair);
+  }
+}
+
+// The ink lines of a band at one ratio: the diffused inks (at most three)
+// in one walk, with as many matrix inks as there are lanes left riding
+// along, and the other matrix inks in walks of their own.
+template <typename Ratio>
+__attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2InkLine* diffused,
+                                                         int32_t diffusedCount, const Ht2InkLine* matrix,
+                                                         int32_t matrixCount) {
+  LaneTables tables;
+  if (diffusedCount == 0) {
+    MatrixLines(e, matrix, matrixCount, tables);
+    return;
+  }
+  const int32_t riding = kLanes - diffusedCount < matrixCount ? kLanes - diffusedCount : matrixCount;
+  Ht2InkLine lines[kLanes];
+  for (int32_t l = 0; l < diffusedCount; ++l) lines[l] = diffused[l];
+  for (int32_t l = 0; l < riding; ++l) lines[diffusedCount + l] = matrix[l];
+  const int32_t count = diffusedCount + riding;
+  // Each diffused line draws its noise seed in turn, as the plain routines do.
+  U seed = {0, 0, 0, 0};
+  for (int32_t l = 0; l < diffusedCount; ++l) seed[l] = NextRandom(&e.random);
+  int32_t* rowsA[kLanes];
+  int32_t* rowsB[kLanes];
+  V live = {0, 0, 0, 0}, riders = {0, 0, 0, 0};
+  for (int32_t l = 0; l < kLanes; ++l) {
+    rowsA[l] = lines[l < diffusedCount ? l : 0].rowA;
+    rowsB[l] = lines[l < diffusedCount ? l : 0].rowB;
+    if (l < diffusedCount) live[l] = -1;
+    if (l >= diffusedCount && l < count) riders[l] = -1;
+  }
+  Window windowA(rowsA, diffusedCount), windowB(rowsB, diffusedCount);
+  tables.Fill(lines, count);
+  DiffusedPair<Ratio> pair{{}, {}, {seed}, windowA, windowB, e.tables.diffusionThresholds, live, riders};
+  pair.medium.idleCount = pair.small.idleCount = Splat(Ratio::kIdle);
+  const int32_t last = WalkLines(e, lines, count, tables, pair);
+  if (last >= 0) {
+    windowA.At(last) = pair.medium.pendLeft;
+    windowA.At(last + 1) = pair.medium.pendRight;
+    windowB.At(last) = pair.small.pendLeft;
+    windowB.At(last + 1) = pair.small.pendRight;
+    windowA.Finish();
+    windowB.Finish();
+  }
+  MatrixLines(e, matrix + riding, matrixCount - riding, tables);
+}
+
+}  // namespace HT2_LANES_NS
+}  // namespace ht2_lanes
+}  // namespace dithra
+
+#undef HT2_LANES_FN
