@@ -13,6 +13,7 @@
 
 #include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
 #include "render/halftone/engine1/kernels/two_bit_line.h"
+#include "render/halftone/kernels/kernel_form.h"
 
 namespace dithra {
 
@@ -21,19 +22,17 @@ namespace dithra {
 using TwoBitPlanesKernel = void (*)(const TwoBitLineArgs* planes, int32_t count);
 
 struct TwoBitLaneForm {
-  const char* name;              // as DITHRA_KERNELS names it
-  bool (*supported)();           // whether this processor runs it
+  KernelForm form;               // its instruction set, as both engines name it
   TwoBitPlanesKernel mode0Ink8;  // ratio code 0
   TwoBitPlanesKernel mode1;      // ratio code 1
   TwoBitLineKernel matrix;       // the matrix planes of every ratio code
   ConvertBandLevelsFn convert8;  // the eight-ink colour pass
 };
 
-// Every form, the portable one first; forms a processor lacks are listed
-// too (their `supported` says no).
+// Every form in the order of KernelForm, the portable one first; forms a
+// processor lacks are listed too (KernelFormRuns says no).
 const TwoBitLaneForm* TwoBitLaneForms(int32_t* count);
-// The last form of the list this processor runs (or the one the environment
-// variable DITHRA_KERNELS names, if it runs here), fixed at the first call.
+// The form of the kernel form both engines run (ChosenKernelForm).
 const TwoBitLaneForm& ChosenTwoBitLaneForm();
 
 // The ratio-0 eight-ink band with the given planes kernel (the entry point

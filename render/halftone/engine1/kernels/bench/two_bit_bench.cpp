@@ -109,7 +109,7 @@ void BM_TwoBitEightInksLanes(benchmark::State& state) {
   const dithra::TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
   const uint32_t ratioCode = static_cast<uint32_t>(state.range(0));
   const int32_t k = static_cast<int32_t>(state.range(1));
-  if (k > 0 && (k > count || !all[k - 1].supported())) {
+  if (k > 0 && (k > count || !dithra::KernelFormRuns(all[k - 1].form))) {
     state.SkipWithError("not supported here");
     return;
   }
@@ -133,7 +133,7 @@ void BM_TwoBitEightInksLanes(benchmark::State& state) {
   peers.Report(state, pixels);
   state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
   state.SetLabel(std::string("ratio ") + std::to_string(ratioCode) + ", " +
-                 (k == 0 ? "one plane at a time" : all[k - 1].name) + ", " + kInputNames[input]);
+                 (k == 0 ? "one plane at a time" : dithra::KernelFormName(all[k - 1].form)) + ", " + kInputNames[input]);
 }
 BENCHMARK(BM_TwoBitEightInksLanes)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}, {kFlat, kRamp, kPhoto, kNoise}});
 

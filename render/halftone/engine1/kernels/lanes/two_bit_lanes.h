@@ -23,10 +23,11 @@
 // registers, lane_builds.h lets one file build two sets.
 //
 // Which form runs is chosen one way: the table of forms in
-// ../two_bit_lane_forms.cpp, read once per process, names each form's
-// instruction set and kernels; the last form whose instruction set the
-// processor has wins. DITHRA_KERNELS=portable, sse41, avx2 or avx512 forces
-// a form the processor runs (one it lacks is passed over). Each form also
+// ../two_bit_lane_forms.cpp names each form's kernels by its instruction
+// set; the form runs that both engines take once per process
+// (render/halftone/kernels/kernel_form.h): the widest the processor has,
+// unless DITHRA_KERNELS=portable, sse41, avx2 or avx512 forces one it runs
+// (one it lacks is passed over). Each form also
 // names its matrix kernel and eight-ink colour pass: portable the plain ones
 // (../two_bit_matrix.cpp, ../two_bit_colour_pass.cpp), sse41 the SSE2
 // colour pass (../two_bit_colour_pass_sse2.cpp), avx2 and avx512 the AVX2

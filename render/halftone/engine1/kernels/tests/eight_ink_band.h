@@ -166,7 +166,7 @@ struct FormCase {
   uint32_t ratioCode;
 };
 inline std::string CaseName(const testing::TestParamInfo<FormCase>& i) {
-  return std::string(i.param.form.name) + "_ratio" + std::to_string(i.param.ratioCode);
+  return std::string(dithra::KernelFormName(i.param.form.form)) + "_ratio" + std::to_string(i.param.ratioCode);
 }
 
 }  // namespace dithra_test

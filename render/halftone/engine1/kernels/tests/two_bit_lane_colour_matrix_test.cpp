@@ -30,9 +30,10 @@ std::vector<Case> Supported() {
       // Lane forms that share their matrix kernel and colour pass are checked once.
       bool seen = false;
       for (int32_t j = 1; j < k; ++j) {
-        seen = seen || (all[j].supported() && all[j].matrix == all[k].matrix && all[j].convert8 == all[k].convert8);
+        seen = seen || (dithra::KernelFormRuns(all[j].form) && all[j].matrix == all[k].matrix &&
+                        all[j].convert8 == all[k].convert8);
       }
-      if (all[k].supported() && !seen) out.push_back({all[k], ratioCode});
+      if (dithra::KernelFormRuns(all[k].form) && !seen) out.push_back({all[k], ratioCode});
     }
   }
   return out;

@@ -33,7 +33,7 @@ std::vector<Case> Supported() {
   std::vector<Case> out;
   for (uint32_t ratioCode = 0; ratioCode <= 1; ++ratioCode) {
     for (int32_t k = 0; k < count; ++k) {
-      if (all[k].supported()) out.push_back({all[k], ratioCode});
+      if (dithra::KernelFormRuns(all[k].form)) out.push_back({all[k], ratioCode});
     }
   }
   return out;
