@@ -25,6 +25,7 @@
 #include "monitor/ui/sound/sound_output.h"
 #include "monitor/ui/window/detail.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/held_dword.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/status_window_fixture.h"
@@ -72,31 +73,6 @@ class RecordingSound : public SoundOutput {
   std::vector<int> played_;
 };
 
-// A DWORD of the current user's registry, set for the test and put back.
-class SetDword {
- public:
-  SetDword(const std::wstring& key, const wchar_t* name, DWORD value) : key_(key), name_(name) {
-    CRegistryKey k(HKEY_CURRENT_USER, key_.c_str(), true, KEY_ALL_ACCESS);
-    before_ = k.QueryDwordOr(name_);
-    k.SetDword(name_, value);
-  }
-  ~SetDword() {
-    CRegistryKey k(HKEY_CURRENT_USER, key_.c_str(), false, KEY_ALL_ACCESS);
-    if (before_ < 0) {
-      k.DeleteValue(name_);
-    } else {
-      k.SetDword(name_, static_cast<DWORD>(before_));
-    }
-  }
-  SetDword(const SetDword&) = delete;
-  SetDword& operator=(const SetDword&) = delete;
-
- private:
-  std::wstring key_;
-  const wchar_t* name_;
-  int32_t before_ = -1;
-};
-
 std::vector<uint8_t> Reply(const std::string& fields) { return test_replies::TextReply(fields + "\x0c"); }
 
 sim::Scenario PrinterSaying(const std::string& fields) {
@@ -119,10 +95,10 @@ class StartedWindow : public pellark_test::StatusWindowFixture {
     ASSERT_TRUE(FindHandoverKey(fixtures::kTestPrinterA, kPort, record_));
     // Errors (item 12) pop up and sound; the printer's normal states
     // (item 1) do neither.
-    settings_.push_back(std::make_unique<SetDword>(record_, L"SoundNotifyEnable", 1));
-    settings_.push_back(std::make_unique<SetDword>(record_ + L"\\Notify", L"012", 1));
-    settings_.push_back(std::make_unique<SetDword>(record_ + L"\\Notify", L"001", 0));
-    settings_.push_back(std::make_unique<SetDword>(record_, L"TrayIconEnable", 0));
+    settings_.push_back(std::make_unique<pellark_test::HeldDword>(record_, L"SoundNotifyEnable", 1));
+    settings_.push_back(std::make_unique<pellark_test::HeldDword>(record_ + L"\\Notify", L"012", 1));
+    settings_.push_back(std::make_unique<pellark_test::HeldDword>(record_ + L"\\Notify", L"001", 0));
+    settings_.push_back(std::make_unique<pellark_test::HeldDword>(record_, L"TrayIconEnable", 0));
   }
   void TearDown() override {
     // A test that stopped early still ends its window.
@@ -183,7 +159,7 @@ class StartedWindow : public pellark_test::StatusWindowFixture {
   }
 
   std::wstring record_;
-  std::vector<std::unique_ptr<SetDword>> settings_;
+  std::vector<std::unique_ptr<pellark_test::HeldDword>> settings_;
   pellark_test::JobWorld world_;
   std::atomic<CDetail*> window_{nullptr};
   std::unique_ptr<window::ModalCall> call_;

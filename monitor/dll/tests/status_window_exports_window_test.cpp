@@ -20,6 +20,7 @@
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/held_dword.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
@@ -51,31 +52,6 @@ sim::Scenario PrinterSaying(const std::string& fields) {
 }
 const char kCoverOpen[] = "ST:00;ER:04;";  // status 6
 const char kReady[] = "ST:04;";            // status 1: the window offers Close
-
-// A DWORD of the printer's monitoring record for the test, put back after.
-class RecordValue {
- public:
-  RecordValue(const std::wstring& key, const wchar_t* name, DWORD value) : key_(key), name_(name) {
-    CRegistryKey k(HKEY_CURRENT_USER, key_.c_str(), true, KEY_ALL_ACCESS);
-    before_ = k.QueryDwordOr(name_);
-    k.SetDword(name_, value);
-  }
-  ~RecordValue() {
-    CRegistryKey k(HKEY_CURRENT_USER, key_.c_str(), false, KEY_ALL_ACCESS);
-    if (before_ < 0) {
-      k.DeleteValue(name_);
-    } else {
-      k.SetDword(name_, static_cast<DWORD>(before_));
-    }
-  }
-  RecordValue(const RecordValue&) = delete;
-  RecordValue& operator=(const RecordValue&) = delete;
-
- private:
-  std::wstring key_;
-  const wchar_t* name_;
-  int32_t before_ = -1;
-};
 
 // The first model's profile offers the guide's page of a cover open for the
 // test: the status window reads it as it starts.
@@ -152,7 +128,7 @@ TEST(StatusWindowThroughTheLibrary, DetailWindowWithItsVersionsAndItsGuide) {
   std::wstring record;
   ASSERT_TRUE(FindHandoverKey(fixtures::kTestPrinterA, kPort, record));
   // No tray icon to offer at the start.
-  RecordValue noTrayIcon(record, L"TrayIconEnable", 0);
+  pellark_test::HeldDword noTrayIcon(record, L"TrayIconEnable", 0);
   GuidePageOffered guide;
   ASSERT_TRUE(guide.ok());
   pellark_test::SimSession printer(PrinterSaying(kCoverOpen));

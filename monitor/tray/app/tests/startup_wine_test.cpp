@@ -21,6 +21,7 @@
 #include "monitor/tray/app/tray_icon_app.h"
 #include "monitor/tray/log/tray_log.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/held_dword.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace quillon {
@@ -114,6 +115,13 @@ std::vector<std::string> LogLinesOf(DWORD processId) {
   return lines;
 }
 
+// What one agent logged, for a failure's message.
+std::string LogOf(DWORD processId) {
+  std::string text = "the agent's log:\n";
+  for (const std::string& line : LogLinesOf(processId)) text += line + "\n";
+  return text;
+}
+
 bool Logged(DWORD processId, const std::string& text) {
   for (const std::string& line : LogLinesOf(processId)) {
     if (line.find(text) != std::string::npos) return true;
@@ -186,12 +194,18 @@ class ResourceLibraryAside {
 };
 
 TEST_F(TrayStartupTest, ResourceLibraryMissingTellsTheUserAndKeepsTheStart) {
+  // The icon is switched on in the printer's record, whatever tests of the
+  // first printer ran before; with no record the agent makes one, switched on.
+  std::unique_ptr<pellark_test::HeldDword> iconOn;
+  if (!RecordOf(fixtures::kTestPrinterA).empty()) {
+    iconOn = std::make_unique<pellark_test::HeldDword>(RecordOf(fixtures::kTestPrinterA), L"TrayIconEnable", 1);
+  }
   ResourceLibraryAside aside;
   ASSERT_TRUE(aside.Moved());
   Registration registration(fixtures::kTestPrinterA, L"/P \"Test Printer A\"\n");
   AgentProcess agent(registration.arguments);
   HWND box = agent.MessageBox(L"NAVIR Rekavo 3", kEndMs);
-  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box, nullptr) << LogOf(agent.Id());
   // The box is found as soon as it exists; its text may follow a moment later.
   EXPECT_TRUE(quillon_test::WaitFor(
       [&] { return quillon_test::MessageBoxText(box).find(L"Could not find specified file.") != std::wstring::npos; },

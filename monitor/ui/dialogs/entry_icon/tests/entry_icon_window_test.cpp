@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "common/win32/library_loader.h"
@@ -14,10 +15,12 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/launch/launch_param_file.h"
 #include "monitor/core/registry/registry_key.h"
+#include "monitor/core/targets/target_records.h"
 #include "monitor/core/tray_install/startup_entry.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/entry_icon/entry_icon_dialog.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/held_dword.h"
 #include "testing/harness/pellark/recording_starter.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/modal_call.h"
@@ -88,12 +91,17 @@ TEST(EntryIconDialog, OneMutexPerPrinter) {
 }
 
 // Runs for the first test printer; its record's "TrayIconEnable" starts at
-// 1 and its Run value is away.
+// 1 and its Run value is away. The record's value comes back as it was: other
+// programs' tests of the first printer expect its icon switched on.
 class EntryIconRun : public ::testing::Test {
  protected:
   EntryIconRun() {
     ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
     CRegistryKey(HKEY_CURRENT_USER, kRunKeyPath, false, KEY_ALL_ACCESS).DeleteValue(RunName().c_str());
+    std::wstring record;
+    if (GetTargetPrnKey(fixtures::kTestPrinterA, kTargetByPrinter, record) == 0) {
+      trayIcon_ = std::make_unique<pellark_test::HeldDword>(record, L"TrayIconEnable", 1);
+    }
   }
   ~EntryIconRun() override {
     DelOldIconRegFile(HKEY_CURRENT_USER, kRunKeyPath, RunName());
@@ -133,6 +141,7 @@ class EntryIconRun : public ::testing::Test {
 
   pellark_test::RecordingStarter starter_;
   common::SeamSlot<ProcessStarter>::Override starterOverride_{ProcessStarterSeam(), starter_};
+  std::unique_ptr<pellark_test::HeldDword> trayIcon_;
 };
 
 TEST_F(EntryIconRun, CancelledSwitchesTheTrayIconOff) {
