@@ -18,15 +18,16 @@ namespace DITHRA_LANES_ISA {
 // finds a recent dot and noise bits 1-2 allow, and by `extra`); the stage's
 // code is set whatever the pixel already holds. Other lanes are not
 // compared: the stage keeps none of their results.
+template <LanePass kPass>
 struct GatedDecision {
   const LanesState& lanes;
   M open;
-  V threshold, bonus, history, code;
+  V threshold, bonus, history;
   template <int32_t k, int32_t kGate>
   LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
     const V limit = Add(AddIf(threshold, AnyOf(history, lanes.C<kGate>()), bonus), extra);
     const M above = GtIn(open, in, limit);
-    *codes = OrIf(*codes, above, Sll(code, BlockCodeShift(k)));
+    *codes = OrIf(*codes, above, CodeAt<kPass, BlockCodeShift(k)>(lanes));
     *bits = OrIf(*bits, above, lanes.C<(1 << k)>());
     return SubIf(in, above, lanes.C<kDot>());
   }
@@ -54,16 +55,15 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
-  const M run = b.run;
 
   // The regime of each lane by its sum.
-  const M single = GtIn(run, k.C<Mode1Sums::kSingle + 1>(), s);
-  const M near = SumIn<Mode1Sums::kSingle, Mode1Sums::kSingleNear>(k, s, run);
-  const M gated = SumIn<Mode1Sums::kSingleNear, Mode1Sums::kGated>(k, s, run);
-  const M perPixel = SumIn<Mode1Sums::kGated, Mode1Sums::kPerPixel>(k, s, run);
-  const M full = GtIn(run, s, k.C<Mode1Sums::kFull - 1>());
-  const M mid = SumIn<Mode1Sums::kBeforeMid, Mode1Sums::kPerPixelMid>(k, s, run);
-  const M dark = AndNot(Or(full, mid), GtIn(run, s, k.C<Mode1Sums::kPerPixel>()));
+  const M single = SumAtMost<Mode1Sums::kSingle>(k, b);
+  const M near = SumIn<Mode1Sums::kSingle, Mode1Sums::kSingleNear>(k, b);
+  const M gated = SumIn<Mode1Sums::kSingleNear, Mode1Sums::kGated>(k, b);
+  const M perPixel = SumIn<Mode1Sums::kGated, Mode1Sums::kPerPixel>(k, b);
+  const M full = SumAbove<Mode1Sums::kFull - 1>(k, b);
+  const M mid = SumIn<Mode1Sums::kBeforeMid, Mode1Sums::kPerPixelMid>(k, b);
+  const M dark = AndNot(Or(full, mid), SumAbove<Mode1Sums::kPerPixel>(k, b));
   const M pixel = Or(Or(perPixel, dark), mid);
 
   const V h = st.history;
@@ -95,20 +95,20 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     // PerPixelMid always (only these lanes decide pixel by pixel).
     const M noiseOpen = Or(Or(AnyOfIn(perPixel, n, k.C<6>()), AnyOfIn(dark, n, k.C<12>())), twoBack);
     const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
-    const Decision decision{k, pixel, t, And(noiseOpen, bonus), h, code};
+    const Decision<kPass> decision{k, pixel, t, And(noiseOpen, bonus), h};
     V bits = zero;
-    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
+    const V u0 = decision.template Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
     const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
+    const V u1 = decision.template Decide<1>(Sll(gate0, 1), &codes, &bits,
                                  Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
     const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
     const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
     const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
-    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2 = decision.template Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
     const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
     const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
     const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
-    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3 = decision.template Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
     const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
     // The other regimes' results, built only now so that they are not held
     // through the chain.
@@ -193,16 +193,16 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     if (!None(open)) {
       const V noiseBonus = IfAny(n, k.C<6>(), bonus);
       V bits = zero;
-      const GatedDecision decision{k, open, t, noiseBonus, h, code};
+      const GatedDecision<kPass> decision{k, open, t, noiseBonus, h};
       const V extra0 = IfAny(n, k.C<1>(), k.C<kMode1GateNoiseBonus>());
       const V extra1 = IfAny(n, k.C<2>(), k.C<kMode1GateNoiseBonus>());
-      const V u0 = decision.Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
+      const V u0 = decision.template Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
       const V u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-      const V u1 = decision.Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
+      const V u1 = decision.template Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
       const V u1_2 = Sra<2>(u1);
-      const V u2 = decision.Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
+      const V u2 = decision.template Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
       const V u2_2 = Sra<2>(u2);
-      const V u3 = decision.Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
+      const V u3 = decision.template Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
       const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
       out.history = Pick(open, out.history, Or(Sll(h, 4), bits));
       out.right = Pick(open, out.right, Add(st.pendRight, u2_2));
