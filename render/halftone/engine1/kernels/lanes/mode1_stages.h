@@ -114,32 +114,24 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     // through the chain.
     out = HalfOnEnd(st, w, b.drop);
     out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
-    // PerPixelMid: a dark block's.
-    const DarkTerms midEnd{u1_2, u2_2, u2_5, u3_2, u3_3};
-    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, midEnd.Right())));
-    out.pendLeft = Pick(mid, out.pendLeft, Add(st.pendNext, midEnd.PendLeft()));
-    out.pendRight = Pick(mid, out.pendRight, midEnd.PendRight());
-    out.pendNext = Pick(mid, out.pendNext, midEnd.PendNext());
-    out.carry = Pick(mid, out.carry, midEnd.Carry());
-    out.carryLow = Pick(mid, out.carryLow, midEnd.CarryLow());
-    // PerPixel.
-    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
-    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
-    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
-    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
-    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
-    const M p3 = AnyOf(bits, k.C<8>());
-    const M p3Noise = AnyOfIn(p3, n, k.C<3>());
-    const M p3Quiet = AndNot(p3Noise, p3);
-    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
-    out.pendNext = Pick(dark, out.pendNext, u3_3);
-    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
-    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
-    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
-    out.carry = Pick(dark, out.carry, darkCarry);
-    out.carryLow = Pick(dark, out.carryLow, darkLow);
-    out.pendRight = Pick(dark, out.pendRight, darkRight);
+    // A value is one sum in PerPixel, PerPixelDark and PerPixelMid, its
+    // terms picked by regime where they differ: PerPixelMid takes a dark
+    // block's (DarkTerms), PerPixelDark splits by whether p3 was dotted
+    // and then by noise bits 0-1.
+    const M noP3 = NoneOf(bits, k.C<8>());
+    const M darkP3 = Clear(noP3, dark);
+    const M quiet = NoneOf(n, k.C<3>());
+    const M noiseP3 = Clear(quiet, darkP3);
+    const M quietP3 = And(quiet, darkP3);
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Sub(u2_2, And(mid, u2_5))));
+    out.pendLeft = Pick(pixel, out.pendLeft,
+                        Add(Add(st.pendNext, u2_2), Add(Pick(mid, u2_3, u2_5), Pick(dark, u3_3, u3_2))));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(mid, u3_3, u3_2));
+    out.carry = Pick(pixel, out.carry, Add(u1_2, Clear(And(noP3, dark), u3_3)));
+    out.carryLow = Pick(pixel, out.carryLow, Add(Pick(mid, u1_3, u1_2), Pick(Or(mid, noiseP3), u3_3, u3_2)));
+    out.pendRight = Pick(pixel, out.pendRight,
+                         Add(Add(Pick(mid, u2_3, Sub(u2_2, u2_5)), Pick(Or(mid, darkP3), u3_1, u3_2)),
+                             And(quietP3, u3_3)));
   } else {
     out = HalfOnEnd(st, w, b.drop);
   }
