@@ -15,8 +15,12 @@ using M = V;
 constexpr bool kMaskRegisters = false;
 
 LANES_FN inline M Not(M m) { return ~m; }
+// The lanes set in one of a and b, not both.
+LANES_FN inline M Differ(M a, M b) { return a ^ b; }
 // The lanes of a value whose lanes are all ones or all zeros.
 LANES_FN inline M MaskOf(V m) { return m; }
+// Lanes where (a & bits) == 0.
+LANES_FN inline M NoneOf(V a, V bits) { return Eq(And(a, bits), Zero()); }
 // Lanes where (a & bits) != 0.
 LANES_FN inline M AnyOf(V a, V bits) { return Not(Eq(And(a, bits), Zero())); }
 // The lanes of m where a > b, where a == b, where (a & bits) != 0.

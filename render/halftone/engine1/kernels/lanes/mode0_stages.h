@@ -19,8 +19,8 @@ namespace DITHRA_LANES_ISA {
 template <LanePass kPass>
 LANES_FN inline __attribute__((always_inline)) SingleLanes Mode0SinglesOf(const LanesState& k, const StageStart& b,
                                                                           V codes) {
-  const M single = GtIn(b.run, k.C<Mode0Sums::kSingle + 1>(), b.s);
-  const M near = SumIn<Mode0Sums::kSingle, Mode0Sums::kSingleNear>(k, b.s, b.run);
+  const M single = SumAtMost<Mode0Sums::kSingle>(k, b);
+  const M near = SumIn<Mode0Sums::kSingle, Mode0Sums::kSingleNear>(k, b);
   const M lessDot = AnyOfIn(k.ByPass<kPass>(near, Or(near, single)), codes, k.C<0xAA>());
   return SinglesOf(k, b, single, near, SubIf(Add(b.v0, b.s), lessDot, k.C<kDot>()));
 }
@@ -46,14 +46,13 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
   const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, t = b.threshold;
-  const M run = b.run;
 
   // The regime of each lane by its sum (Single and SingleNear: SinglesOf).
-  const M light = SumIn<Mode0Sums::kSingleNear, Mode0Sums::kPerPixelLight>(k, s, run);
-  const M perPixel = SumIn<Mode0Sums::kPerPixelLight, Mode0Sums::kPerPixel>(k, s, run);
-  const M full = GtIn(run, s, k.C<Mode0Sums::kFull - 1>());
-  const M mid = SumIn<Mode0Sums::kBeforeMid, Mode0Sums::kPerPixelMid>(k, s, run);
-  const M dark = AndNot(full, GtIn(run, s, k.C<Mode0Sums::kPerPixel>()));  // mid lanes included
+  const M light = SumIn<Mode0Sums::kSingleNear, Mode0Sums::kPerPixelLight>(k, b);
+  const M perPixel = SumIn<Mode0Sums::kPerPixelLight, Mode0Sums::kPerPixel>(k, b);
+  const M full = SumAbove<Mode0Sums::kFull - 1>(k, b);
+  const M mid = SumIn<Mode0Sums::kBeforeMid, Mode0Sums::kPerPixelMid>(k, b);
+  const M dark = AndNot(full, SumAbove<Mode0Sums::kPerPixel>(k, b));  // mid lanes included
   const M pixel = Or(Or(light, perPixel), dark);
 
   // Full's four dots.
@@ -74,17 +73,16 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
     const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
     const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
-    const V code = k.ByPass<kPass>(k.C<2>(), k.C<1>());
     V bits = zero;
     V u[4];
     const V in0 = Add(Add(d0, a[0]), st.carry);
     const V gates[4] = {gate0, gate1, gate2, gate3};
-    const Decision decision{k, pixel, t, bonus, h, code};
-    u[0] = decision.Decide<0>(gates[0], &codes, &bits, in0);
+    const Decision<kPass> decision{k, pixel, t, bonus, h};
+    u[0] = decision.template Decide<0>(gates[0], &codes, &bits, in0);
     const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
-    u[1] = decision.Decide<1>(gates[1], &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    u[1] = decision.template Decide<1>(gates[1], &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
     const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
-    u[2] = decision.Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    u[2] = decision.template Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
     const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
     // PerPixel: f and g by p2's dot and noise bit 1.
     const M split = AnyOfIn(AnyOf(n, k.C<2>()), bits, k.C<4>());
@@ -93,7 +91,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
     const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
     const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
-    u[3] = decision.Decide<3>(gates[3], &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    u[3] = decision.template Decide<3>(gates[3], &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
     const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
 
     // The other regimes' results, built only now so that they are not held

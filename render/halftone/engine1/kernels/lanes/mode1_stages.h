@@ -18,15 +18,16 @@ namespace DITHRA_LANES_ISA {
 // finds a recent dot and noise bits 1-2 allow, and by `extra`); the stage's
 // code is set whatever the pixel already holds. Other lanes are not
 // compared: the stage keeps none of their results.
+template <LanePass kPass>
 struct GatedDecision {
   const LanesState& lanes;
   M open;
-  V threshold, bonus, history, code;
+  V threshold, bonus, history;
   template <int32_t k, int32_t kGate>
   LANES_FN V Decide(V* codes, V* bits, V in, V extra) const {
     const V limit = Add(AddIf(threshold, AnyOf(history, lanes.C<kGate>()), bonus), extra);
     const M above = GtIn(open, in, limit);
-    *codes = OrIf(*codes, above, Sll(code, BlockCodeShift(k)));
+    *codes = OrIf(*codes, above, CodeAt<kPass, BlockCodeShift(k)>(lanes));
     *bits = OrIf(*bits, above, lanes.C<(1 << k)>());
     return SubIf(in, above, lanes.C<kDot>());
   }
@@ -54,16 +55,15 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
   const StageStart b = BeginStage<kPass, kIdleBlocks>(k, st, columns, a, live);
   V codes = k.codes;  // held here (not through k) while the stage changes it
   const V s = b.s, n = b.n, d0 = b.d0, d1 = b.d1, v0 = b.v0, t = b.threshold;
-  const M run = b.run;
 
   // The regime of each lane by its sum.
-  const M single = GtIn(run, k.C<Mode1Sums::kSingle + 1>(), s);
-  const M near = SumIn<Mode1Sums::kSingle, Mode1Sums::kSingleNear>(k, s, run);
-  const M gated = SumIn<Mode1Sums::kSingleNear, Mode1Sums::kGated>(k, s, run);
-  const M perPixel = SumIn<Mode1Sums::kGated, Mode1Sums::kPerPixel>(k, s, run);
-  const M full = GtIn(run, s, k.C<Mode1Sums::kFull - 1>());
-  const M mid = SumIn<Mode1Sums::kBeforeMid, Mode1Sums::kPerPixelMid>(k, s, run);
-  const M dark = AndNot(Or(full, mid), GtIn(run, s, k.C<Mode1Sums::kPerPixel>()));
+  const M single = SumAtMost<Mode1Sums::kSingle>(k, b);
+  const M near = SumIn<Mode1Sums::kSingle, Mode1Sums::kSingleNear>(k, b);
+  const M gated = SumIn<Mode1Sums::kSingleNear, Mode1Sums::kGated>(k, b);
+  const M perPixel = SumIn<Mode1Sums::kGated, Mode1Sums::kPerPixel>(k, b);
+  const M full = SumAbove<Mode1Sums::kFull - 1>(k, b);
+  const M mid = SumIn<Mode1Sums::kBeforeMid, Mode1Sums::kPerPixelMid>(k, b);
+  const M dark = AndNot(Or(full, mid), SumAbove<Mode1Sums::kPerPixel>(k, b));
   const M pixel = Or(Or(perPixel, dark), mid);
 
   const V h = st.history;
@@ -95,51 +95,43 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     // PerPixelMid always (only these lanes decide pixel by pixel).
     const M noiseOpen = Or(Or(AnyOfIn(perPixel, n, k.C<6>()), AnyOfIn(dark, n, k.C<12>())), twoBack);
     const V gate0 = Pick(twoBack, k.C<0x111>(), k.C<0x11>());
-    const Decision decision{k, pixel, t, And(noiseOpen, bonus), h, code};
+    const Decision<kPass> decision{k, pixel, t, And(noiseOpen, bonus), h};
     V bits = zero;
-    const V u0 = decision.Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
+    const V u0 = decision.template Decide<0>(gate0, &codes, &bits, Add(Add(a[0], d0), st.carry));
     const V u0_1 = Sra<1>(u0), u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-    const V u1 = decision.Decide<1>(Sll(gate0, 1), &codes, &bits,
+    const V u1 = decision.template Decide<1>(Sll(gate0, 1), &codes, &bits,
                                  Add(Add(Add(a[1], d1), u0_2), And(mid, u0_3)));
     const V u1_1 = Sra<1>(u1), u1_2 = Sra<2>(u1), u1_3 = Sra<3>(u1);
     const V in2Mid = Add(Add(Add(a[2], u0_3), Add(u0_2, u1_2)), st.carryLow);
     const V in2 = Add(Add(Add(a[2], u0_1), u1_3), st.carryLow);
-    const V u2 = decision.Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
+    const V u2 = decision.template Decide<2>(Sll(gate0, 2), &codes, &bits, Pick(mid, in2, in2Mid));
     const V u2_2 = Sra<2>(u2), u2_3 = Sra<3>(u2), u2_5 = Sra<5>(u2);
     const V in3Mid = Add(Add(Add(a[3], u0_2), Add(u1_2, u2_2)), u2_5);
     const V in3 = Add(Add(Add(a[3], u1_1), u2_2), u0_2);
-    const V u3 = decision.Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
+    const V u3 = decision.template Decide<3>(Sll(gate0, 3), &codes, &bits, Pick(mid, in3, in3Mid));
     const V u3_1 = Sra<1>(u3), u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
     // The other regimes' results, built only now so that they are not held
     // through the chain.
     out = HalfOnEnd(st, w, b.drop);
     out.history = Pick(pixel, out.history, Or(Sll(h, 4), bits));
-    // PerPixelMid: a dark block's.
-    const DarkTerms midEnd{u1_2, u2_2, u2_5, u3_2, u3_3};
-    out.right = Pick(pixel, out.right, Add(st.pendRight, Pick(mid, u2_2, midEnd.Right())));
-    out.pendLeft = Pick(mid, out.pendLeft, Add(st.pendNext, midEnd.PendLeft()));
-    out.pendRight = Pick(mid, out.pendRight, midEnd.PendRight());
-    out.pendNext = Pick(mid, out.pendNext, midEnd.PendNext());
-    out.carry = Pick(mid, out.carry, midEnd.Carry());
-    out.carryLow = Pick(mid, out.carryLow, midEnd.CarryLow());
-    // PerPixel.
-    out.pendLeft = Pick(perPixel, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_3, u2_2)));
-    out.pendRight = Pick(perPixel, out.pendRight, Add(u3_1, u2_3));
-    out.pendNext = Pick(perPixel, out.pendNext, u3_3);
-    out.carry = Pick(perPixel, out.carry, Add(u1_2, u3_3));
-    out.carryLow = Pick(perPixel, out.carryLow, Add(u1_3, u3_3));
-    // PerPixelDark: the split by whether p3 was dotted, and then by the noise.
-    const M p3 = AnyOf(bits, k.C<8>());
-    const M p3Noise = AnyOfIn(p3, n, k.C<3>());
-    const M p3Quiet = AndNot(p3Noise, p3);
-    out.pendLeft = Pick(dark, out.pendLeft, Add(Add(st.pendNext, u2_3), Add(u3_2, u2_2)));
-    out.pendNext = Pick(dark, out.pendNext, u3_3);
-    const V darkCarry = Pick(p3, u1_2, Add(u1_2, u3_3));
-    const V darkLow = Pick(p3Noise, Add(u1_3, u3_3), Add(u1_3, u3_2));
-    const V darkRight = Pick(p3Quiet, Pick(p3Noise, Add(u2_3, u3_1), Add(u2_3, u3_2)), Add(Add(u2_3, u3_3), u3_2));
-    out.carry = Pick(dark, out.carry, darkCarry);
-    out.carryLow = Pick(dark, out.carryLow, darkLow);
-    out.pendRight = Pick(dark, out.pendRight, darkRight);
+    // A value is one sum in PerPixel, PerPixelDark and PerPixelMid, its
+    // terms picked by regime where they differ: PerPixelMid takes a dark
+    // block's (DarkTerms), PerPixelDark splits by whether p3 was dotted
+    // and then by noise bits 0-1.
+    const M noP3 = NoneOf(bits, k.C<8>());
+    const M darkP3 = Clear(noP3, dark);
+    const M quiet = NoneOf(n, k.C<3>());
+    const M noiseP3 = Clear(quiet, darkP3);
+    const M quietP3 = And(quiet, darkP3);
+    out.right = Pick(pixel, out.right, Add(st.pendRight, Sub(u2_2, And(mid, u2_5))));
+    out.pendLeft = Pick(pixel, out.pendLeft,
+                        Add(Add(st.pendNext, u2_2), Add(Pick(mid, u2_3, u2_5), Pick(dark, u3_3, u3_2))));
+    out.pendNext = Pick(pixel, out.pendNext, Pick(mid, u3_3, u3_2));
+    out.carry = Pick(pixel, out.carry, Add(u1_2, Clear(And(noP3, dark), u3_3)));
+    out.carryLow = Pick(pixel, out.carryLow, Add(Pick(mid, u1_3, u1_2), Pick(Or(mid, noiseP3), u3_3, u3_2)));
+    out.pendRight = Pick(pixel, out.pendRight,
+                         Add(Add(Pick(mid, u2_3, Sub(u2_2, u2_5)), Pick(Or(mid, darkP3), u3_1, u3_2)),
+                             And(quietP3, u3_3)));
   } else {
     out = HalfOnEnd(st, w, b.drop);
   }
@@ -193,16 +185,16 @@ LANES_FN inline __attribute__((always_inline)) void Mode1Stages::Run(LanesState&
     if (!None(open)) {
       const V noiseBonus = IfAny(n, k.C<6>(), bonus);
       V bits = zero;
-      const GatedDecision decision{k, open, t, noiseBonus, h, code};
+      const GatedDecision<kPass> decision{k, open, t, noiseBonus, h};
       const V extra0 = IfAny(n, k.C<1>(), k.C<kMode1GateNoiseBonus>());
       const V extra1 = IfAny(n, k.C<2>(), k.C<kMode1GateNoiseBonus>());
-      const V u0 = decision.Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
+      const V u0 = decision.template Decide<0, 0x111>(&codes, &bits, Add(Add(a[0], d0), st.carry), extra0);
       const V u0_2 = Sra<2>(u0), u0_3 = Sra<3>(u0);
-      const V u1 = decision.Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
+      const V u1 = decision.template Decide<1, 0x222>(&codes, &bits, Add(Add(a[1], d1), Add(u0_3, u0_2)), extra1);
       const V u1_2 = Sra<2>(u1);
-      const V u2 = decision.Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
+      const V u2 = decision.template Decide<2, 0x444>(&codes, &bits, Add(Add(Add(a[2], u1_2), Add(u0_3, u0_2)), st.carryLow), zero);
       const V u2_2 = Sra<2>(u2);
-      const V u3 = decision.Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
+      const V u3 = decision.template Decide<3, 0x888>(&codes, &bits, Add(Add(a[3], u2_2), Add(u1_2, u0_2)), zero);
       const V u3_2 = Sra<2>(u3), u3_3 = Sra<3>(u3);
       out.history = Pick(open, out.history, Or(Sll(h, 4), bits));
       out.right = Pick(open, out.right, Add(st.pendRight, u2_2));

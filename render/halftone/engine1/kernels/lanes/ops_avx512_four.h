@@ -52,6 +52,10 @@ LANES_FN inline V AndNot(M m, V v) { return _mm_maskz_mov_epi32(Not(m), v); }
 LANES_FN inline M MaskOf(V m) { return _mm_movepi32_mask(m); }
 // Lanes where (a & bits) != 0.
 LANES_FN inline M AnyOf(V a, V bits) { return _mm_test_epi32_mask(a, bits); }
+// Lanes where (a & bits) == 0; b outside the lanes of a (as AndNot).
+LANES_FN inline M NoneOf(V a, V bits) { return _mm_testn_epi32_mask(a, bits); }
+LANES_FN inline M Clear(M a, M b) { return AndNot(a, b); }
+LANES_FN inline V Clear(M a, V b) { return AndNot(a, b); }
 // a + b, a - b, a | b in the lanes of m, else a: one masked instruction.
 LANES_FN inline V AddIf(V a, M m, V b) { return _mm_mask_add_epi32(a, m, a, b); }
 LANES_FN inline V SubIf(V a, M m, V b) { return _mm_mask_sub_epi32(a, m, a, b); }

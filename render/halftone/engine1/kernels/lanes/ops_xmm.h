@@ -28,6 +28,8 @@ LANES_FN inline V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
 LANES_FN inline V MulLo(V a, V b) { return _mm_mullo_epi32(a, b); }
 LANES_FN inline V And(V a, V b) { return _mm_and_si128(a, b); }
 LANES_FN inline V AndNot(V notA, V b) { return _mm_andnot_si128(notA, b); }
+// b outside the lanes of a (as AndNot).
+LANES_FN inline V Clear(V a, V b) { return _mm_andnot_si128(a, b); }
 LANES_FN inline V Or(V a, V b) { return _mm_or_si128(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm_min_epu32(a, b); }
 // Each lane: the products of a's and b's signed 16-bit halves, low by

@@ -25,6 +25,9 @@ LANES_FN inline V And(V a, V b) { return _mm256_and_si256(a, b); }
 // As plain vector operations, so that the compiler folds the complements
 // of masks (Not, masks_as_values.h) into one and-not.
 LANES_FN inline V AndNot(V notA, V b) { return ~notA & b; }
+// b outside the lanes of a (whose lanes are all ones or all zeros): an
+// and-not the compiler keeps whole.
+LANES_FN inline V Clear(V a, V b) { return _mm256_andnot_si256(a, b); }
 LANES_FN inline V Or(V a, V b) { return _mm256_or_si256(a, b); }
 LANES_FN inline V MinU(V a, V b) { return _mm256_min_epu32(a, b); }
 // Each lane: the products of a's and b's signed 16-bit halves, low by

@@ -75,7 +75,7 @@ LANES_FN inline V CodeShift(V k) {
 // reads them from the walk's copy as memory operands: there a constant
 // built in place costs two or three instructions at every use.
 constexpr int32_t kLaneConstants[] = {
-    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    17,    31,   32,   128,
+    1,    2,     3,     4,     5,     6,     8,     9,     12,    15,    16,    17,    31,   32,   64,   128,
     192,  255,   384,   576,   768,   832,   1280,  1536,  1920,  2048,  2688,  3392, 6528, 10240,
     11520, 16319, kDot, 0x11, 0x22, 0x44, 0x88, 0x111, 0x222, 0x333, 0x444, 0x888, 0x55, 0xAA,
     // Ranges of sums as one compare each (the regimes, SumIn; a single dot's spreads).
@@ -150,16 +150,11 @@ struct LanesState {
   }
 };
 
-// The running lanes whose sum is above kLow and at most kHigh (a regime's
-// range). With mask registers, one compare: s - kLow - 1 below kHigh - kLow
-// as unsigned values (a sum at or under kLow wraps to a large one).
-template <int32_t kLow, int32_t kHigh>
-LANES_FN inline M SumIn(const LanesState& k, V s, M run) {
-  if constexpr (!kMaskRegisters) {
-    return And(run, AndNot(Gt(s, k.C<kHigh>()), Gt(s, k.C<kLow>())));
-  } else {
-    return BelowIn(run, Sub(s, k.C<kLow + 1>()), k.C<kHigh - kLow>());
-  }
+// A pass's code (the medium bit, or the small one) at `kShift`, in each
+// lane.
+template <LanePass kPass, int32_t kShift>
+LANES_FN inline V CodeAt(const LanesState& k) {
+  return k.ByPass<kPass>(k.C<(2 << kShift)>(), k.C<(1 << kShift)>());
 }
 
 // The pixel-by-pixel decision of pixel k (as BlockCodeBits::Decide) in the
@@ -168,18 +163,36 @@ LANES_FN inline M SumIn(const LanesState& k, V s, M run) {
 // above the threshold, raised by the bonus where the gate finds a recent dot.
 // Lanes of other regimes are not compared: the stage keeps none of their
 // results.
+template <LanePass kPass>
 struct Decision {
   const LanesState& lanes;
   M pixel;
-  V threshold, bonus, history, code;
+  V threshold, bonus, history;
   template <int32_t k>
   LANES_FN V Decide(V gate, V* codes, V* bits, V in) const {
-    const int32_t shift = BlockCodeShift(k);
-    const M has = AnyOf(*codes, lanes.C<(2 << shift)>());  // the medium bit
+    constexpr int32_t kShift = BlockCodeShift(k);
+    if constexpr (!kMaskRegisters) {
+      // Masks as values: every complement taken inside an and-not (left to
+      // itself, the compiler builds some of them apart, an operation each).
+      const M noMedium = NoneOf(*codes, lanes.C<(2 << kShift)>());
+      const V limit = Add(threshold, Clear(NoneOf(history, gate), bonus));
+      const M above = GtIn(pixel, in, limit);
+      // (The medium pass's code is the medium bit: set again where it is.)
+      const M fire = kPass == LanePass::kMedium ? above : And(noMedium, above);
+      *codes = Or(*codes, And(fire, CodeAt<kPass, kShift>(lanes)));
+      const M undotted = Clear(above, noMedium);
+      *bits = Or(*bits, Clear(undotted, lanes.C<(1 << k)>()));
+      return Sub(in, Clear(undotted, lanes.C<kDot>()));
+    }
+    const M has = AnyOf(*codes, lanes.C<(2 << kShift)>());  // the medium bit
     const V limit = AddIf(threshold, AnyOf(history, gate), bonus);
     const M above = GtIn(pixel, in, limit);
-    const M fire = AndNot(has, above);
-    *codes = OrIf(*codes, fire, Sll(code, shift));
+    if constexpr (kPass == LanePass::kMedium) {
+      // The medium pass's code is the medium bit: set again where it is.
+      *codes = OrIf(*codes, above, lanes.C<(2 << kShift)>());
+    } else {
+      *codes = OrIf(*codes, AndNot(has, above), CodeAt<kPass, kShift>(lanes));
+    }
     const M dotted = Or(has, above);
     *bits = OrIf(*bits, dotted, lanes.C<(1 << k)>());
     return SubIf(in, dotted, lanes.C<kDot>());
@@ -196,6 +209,7 @@ struct Decision {
 struct StageStart {
   V s, n;
   M run;
+  V sRun;  // without mask registers: the sum in the lanes that run, else 0
   V d0, d1, v0;
   M drop;
   V threshold, idle;
@@ -213,6 +227,11 @@ LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, Column
   if constexpr (kPass != LanePass::kBoth) k.StepNoise<kPass == LanePass::kMedium ? kMediumNoise : kSmallNoise>(live);
   b.n = k.noiseN;
   b.run = GtIn(live, b.s, Zero());
+  if constexpr (!kMaskRegisters) {
+    b.sRun = And(b.run, b.s);
+  } else {
+    b.sRun = b.s;
+  }
   const M empty = Not(b.run);
   b.d0 = Load(columns.At(0));
   b.d1 = Load(columns.At(1));
@@ -222,6 +241,40 @@ LANES_FN inline StageStart BeginStage(LanesState& k, const LaneStage& st, Column
   b.threshold = k.Threshold(b.s);
   b.idle = Pick(b.run, SubIf(st.idle, idleLeft, k.C<1>()), k.C<kIdleBlocks>());
   return b;
+}
+
+// The running lanes whose sum is above kLow, at most kHigh, or both (a
+// regime's range). Without mask registers each bound is one compare of the
+// sum in the running lanes (sRun: 0 in the others, below every bound), which
+// the ranges that meet at it share: a range is where the compares of its
+// two bounds differ (one operation, and no complement for the compiler to
+// build apart). With mask registers a range is one compare: s - kLow - 1
+// below kHigh - kLow as unsigned values (a sum at or under kLow wraps to a
+// large one).
+template <int32_t kLow>
+LANES_FN inline M SumAbove(const LanesState& k, const StageStart& b) {
+  static_assert(kLow >= 0, "a lane that does not run has no sum above 0");
+  if constexpr (!kMaskRegisters) {
+    return Gt(b.sRun, k.C<kLow>());
+  } else {
+    return GtIn(b.run, b.s, k.C<kLow>());
+  }
+}
+template <int32_t kHigh>
+LANES_FN inline M SumAtMost(const LanesState& k, const StageStart& b) {
+  if constexpr (!kMaskRegisters) {
+    return Differ(SumAbove<kHigh>(k, b), b.run);
+  } else {
+    return GtIn(b.run, k.C<kHigh + 1>(), b.s);
+  }
+}
+template <int32_t kLow, int32_t kHigh>
+LANES_FN inline M SumIn(const LanesState& k, const StageStart& b) {
+  if constexpr (!kMaskRegisters) {
+    return Differ(SumAbove<kHigh>(k, b), SumAbove<kLow>(k, b));
+  } else {
+    return BelowIn(b.run, Sub(b.s, k.C<kLow + 1>()), k.C<kHigh - kLow>());
+  }
 }
 
 // The bonus a pixel-by-pixel decision adds to its threshold where its gate
