@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/halftone/engine2/kernels/ht2_grey_pairs.h"
 #include "render/halftone/kernels/blend_levels.h"
 #include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/kernels/plane_pointers.h"
@@ -82,13 +83,16 @@ uint32_t ConvertLinesToGrey(HtEngine2& e, int32_t phase, int32_t x, uint8_t* lin
   const uint8_t* in0 = linePair[0];
   const uint8_t* in1 = linePair[1];
   if (phase < 0 || phase >= kPatternLength || pattern[phase] == -1) phase = 0;
+  if (plain && x < xEnd) {
+    // Every whole pair at once; an odd last pixel is left to the loop.
+    const int32_t pairs = (xEnd - x) / 2;
+    GreyPairs(in0, in1, pairs, out);
+    x += 2 * pairs;
+    in0 += 8 * pairs;
+    in1 += 8 * pairs;
+    out += pairs;
+  }
   for (; x < xEnd; x += 2) {
-    if (plain && x + 1 < xEnd) {
-      *out++ = PackGreys(GreyOf(in0), GreyOf(in0 + 4), GreyOf(in1), GreyOf(in1 + 4));
-      in0 += 8;
-      in1 += 8;
-      continue;
-    }
     // One pixel of each line serves both positions of the pair.
     const uint32_t g0 = GreyOf(in0), g1 = GreyOf(in1);
     *out++ = PackGreys(g0, g0, g1, g1);
