@@ -20,6 +20,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "render/halftone/engine2/kernels/ht2_rungs.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
@@ -123,6 +124,10 @@ struct Row {
     c = Sel(m, v, c);
   }
   HT2_LANES_FN void Add(int32_t d, V m, V v) const { w.At(x + d) += v & m; }
+  // The same share added at several places of the row.
+  HT2_LANES_FN void AddEach(std::initializer_list<int32_t> ds, V m, V v) const {
+    for (int32_t d : ds) Add(d, m, v);
+  }
 };
 
 // Ht2PassState in lanes.
@@ -414,10 +419,6 @@ struct Ratio21 : Ht2Rungs21 {
     Commit(s, n, m);
   }
 
-  HT2_LANES_FN static void AddEach(const Row& E, std::initializer_list<int32_t> ds, V m, V v) {
-    for (int32_t d : ds) E.Add(d, m, v);
-  }
-
   template <bool kSmall>
   HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
@@ -441,7 +442,7 @@ struct Ratio21 : Ht2Rungs21 {
     const V b3 = mp & ~b1 & ~b2 & (q.sum <= 320);
     const V b4 = mp & ~b1 & ~b2 & ~b3;
     if (Any(b1)) {
-      AddEach(E, {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}, b1, t4);
+      E.AddEach({-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}, b1, t4);
       E.Set(-1, b1, s.pendRight + t4);
       n.pendLeft = Sel(b1, t4 + s.pendNext, n.pendLeft);
       n.pendRight = Sel(b1, Splat(0), n.pendRight);
@@ -449,7 +450,7 @@ struct Ratio21 : Ht2Rungs21 {
       n.carry = Sel(b1, t4, n.carry);
     }
     if (Any(b2)) {
-      AddEach(E, {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}, b2, t4);
+      E.AddEach({-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}, b2, t4);
       E.Set(-1, b2, s.pendRight + t4);
       n.pendLeft = Sel(b2, t4 + s.pendNext, n.pendLeft);
       n.carry = Sel(b2, t4, n.carry);
@@ -460,9 +461,9 @@ struct Ratio21 : Ht2Rungs21 {
       n.carryLow = Sel(f, Splat(0), n.carryLow);
     }
     if (Any(b3)) {
-      AddEach(E, {-7, -3, 6, 8}, b3, t4);
+      E.AddEach({-7, -3, 6, 8}, b3, t4);
       const V f = b3 & first, o = b3 & ~first;
-      AddEach(E, {-11, -9, -5, 4, 10, 12}, f, t4);
+      E.AddEach({-11, -9, -5, 4, 10, 12}, f, t4);
       E.Set(-1, f, s.pendRight + t4);
       n.carry = Sel(f, t4, n.carry);
       E.Add(-5, o, t3);
@@ -474,7 +475,7 @@ struct Ratio21 : Ht2Rungs21 {
     if (Any(b4)) {
       E.Set(-1, b4, s.pendRight + t3);
       const V f = b4 & first, o = b4 & ~first;
-      AddEach(E, {-7, -3, 6, 8}, f, t4);
+      E.AddEach({-7, -3, 6, 8}, f, t4);
       E.Add(-5, f, t3);
       E.Add(4, f, t3);
       n.pendLeft = Sel(f, t4 + s.pendNext, n.pendLeft);
@@ -556,10 +557,6 @@ struct Ratio41 : Ht2Rungs41 {
     Commit(s, n, m);
   }
 
-  HT2_LANES_FN static void AddEach(const Row& E, std::initializer_list<int32_t> ds, V m, V v) {
-    for (int32_t d : ds) E.Add(d, m, v);
-  }
-
   template <bool kSmall>
   HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
@@ -586,11 +583,11 @@ struct Ratio41 : Ht2Rungs41 {
     b[6] = rest;
     if (Any(b[0])) {
       const V m0 = b[0];
-      AddEach(E, {-17, -15, -13, 14, 16, 18}, m0, t5);
+      E.AddEach({-17, -15, -13, 14, 16, 18}, m0, t5);
       E.Add(4, m0, t4);
       E.Add(6, m0, t4);
-      AddEach(E, {-7, -5, -3, 8}, m0, t6 + t5);
-      AddEach(E, {-11, -9, 10, 12}, m0, (t5 + t3) >> 2);
+      E.AddEach({-7, -5, -3, 8}, m0, t6 + t5);
+      E.AddEach({-11, -9, 10, 12}, m0, (t5 + t3) >> 2);
       n.pendRight = Sel(m0, t4 - t6, n.pendRight);
       n.carryLow = Sel(m0, t4 - t6, n.carryLow);
       n.pendLeft = Sel(m0, t4 + s.pendNext, n.pendLeft);
@@ -598,10 +595,10 @@ struct Ratio41 : Ht2Rungs41 {
     }
     if (Any(b[1])) {
       const V m1 = b[1];
-      AddEach(E, {-15, -13, 14, 16}, m1, t5);
+      E.AddEach({-15, -13, 14, 16}, m1, t5);
       E.Add(4, m1, t4);
       E.Add(6, m1, t4);
-      AddEach(E, {-11, -9, -7, -5, -3, 8, 10, 12}, m1, t6 + t5);
+      E.AddEach({-11, -9, -7, -5, -3, 8, 10, 12}, m1, t6 + t5);
       n.pendRight = Sel(m1, t4, n.pendRight);
       n.pendLeft = Sel(m1, t4 + s.pendNext, n.pendLeft);
       n.carry = Sel(m1, t4, n.carry);
@@ -612,7 +609,7 @@ struct Ratio41 : Ht2Rungs41 {
       E.Add(14, m2, t5);
       E.Add(8, m2, t4);
       E.Add(10, m2, t4);
-      AddEach(E, {-11, -9, -7, -5, -3, 12}, m2, t6 + t5);
+      E.AddEach({-11, -9, -7, -5, -3, 12}, m2, t6 + t5);
       E.Add(4, m2, t6 + t4);
       E.Add(6, m2, t6 + t4);
       n.pendRight = Sel(m2, t4, n.pendRight);
