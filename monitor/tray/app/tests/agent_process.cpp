@@ -1,5 +1,6 @@
 #include "monitor/tray/app/tests/agent_process.h"
 
+#include <gtest/gtest.h>
 #include <shellapi.h>
 
 #include <vector>
@@ -59,6 +60,9 @@ AgentProcess::AgentProcess(const std::wstring& arguments) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    // Said here, where the reason is still known; the test's own checks
+    // then fail on an agent that never ran.
+    ADD_FAILURE() << "the agent did not start (error " << ::GetLastError() << ")";
     return;
   }
   ::CloseHandle(info.hThread);
