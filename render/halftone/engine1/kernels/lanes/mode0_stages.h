@@ -70,19 +70,17 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V bonus = GateBonus(k, n);
     const M wide = Or(light, perPixel);
     const V gate0 = Pick(light, Pick(mid, k.C<0x111>(), k.C<0x11>()), k.C<0x333>());
+    // Pixels 2 and 3 look at the bits of pixel 1's gate one and two places up.
     const V gate1 = Pick(wide, k.C<0x22>(), k.C<0x222>());
-    const V gate2 = Pick(wide, k.C<0x44>(), k.C<0x444>());
-    const V gate3 = Pick(wide, k.C<0x88>(), k.C<0x888>());
     V bits = zero;
     V u[4];
     const V in0 = Add(Add(d0, a[0]), st.carry);
-    const V gates[4] = {gate0, gate1, gate2, gate3};
     const Decision<kPass> decision{k, pixel, t, bonus, h};
-    u[0] = decision.template Decide<0>(gates[0], &codes, &bits, in0);
+    u[0] = decision.template Decide<0>(gate0, &codes, &bits, in0);
     const V u0_2 = Sra<2>(u[0]), u0_3 = Sra<3>(u[0]);
-    u[1] = decision.template Decide<1>(gates[1], &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
+    u[1] = decision.template Decide<1>(gate1, &codes, &bits, Add(Add(d1, a[1]), Pick(perPixel, Add(u0_2, u0_3), Sra<1>(u[0]))));
     const V u1_2 = Sra<2>(u[1]), u1_3 = Sra<3>(u[1]);
-    u[2] = decision.template Decide<2>(gates[2], &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
+    u[2] = decision.template Decide<2>(Sll(gate1, 1), &codes, &bits, Add(Add(Add(u0_2, u1_2), Add(a[2], st.carryLow)), And(dark, u0_3)));
     const V u2_1 = Sra<1>(u[2]), u2_2 = Sra<2>(u[2]), u2_3 = Sra<3>(u[2]), u2_5 = Sra<5>(u[2]);
     // PerPixel: f and g by p2's dot and noise bit 1.
     const M split = AnyOfIn(AnyOf(n, k.C<2>()), bits, k.C<4>());
@@ -91,7 +89,7 @@ LANES_FN inline __attribute__((always_inline)) void Mode0Stages::Run(LanesState&
     const V in3PerPixel = Add(Add(u0_3, u1_3), Add(f, a[3]));
     const V in3Light = Add(Add(Add(u0_2, u0_3), Add(u1_3, u2_2)), Add(u2_3, a[3]));
     const V in3Dark = Add(Add(Add(u0_2, u1_2), Add(u2_2, u2_5)), a[3]);
-    u[3] = decision.template Decide<3>(gates[3], &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
+    u[3] = decision.template Decide<3>(Sll(gate1, 2), &codes, &bits, Pick(perPixel, Pick(light, in3Dark, in3Light), in3PerPixel));
     const V u3_2 = Sra<2>(u[3]), u3_3 = Sra<3>(u[3]), u3_4 = Sra<4>(u[3]);
 
     // The other regimes' results, built only now so that they are not held
