@@ -933,10 +933,13 @@ struct LaneTables {
 };
 
 // A pair's values in every lane: value k of pixel j at th[j][k], and the
-// cells of its pixels.
+// cells of its pixels. Where a zone reads one set, th points into the lane
+// tables themselves (copying twelve values a pair cost more than the pair's
+// passes read of them); on the ramps, into `blend`.
 struct PairValues {
-  V th[4][3];
+  const V* th[4];
   V cell[4];
+  V blend[4][3];
 };
 
 // One pass's pair in lanes (k 0 for the small pass, 1 for the medium pass).
@@ -1003,15 +1006,17 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
     int32_t offset = cut.start - whole.start;
     for (int32_t x = cut.start; x < cut.end; x += 2, offset += 2) {
       const uint32_t g = *grey++;
-      const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
       if (plain) {
-        for (int32_t j = 0; j < 4; ++j) {
-          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = tableB[greys[j]][k];
-        }
+        pv.th[0] = tableB[g >> 24];
+        pv.th[1] = tableB[(g >> 16) & 255u];
+        pv.th[2] = tableB[(g >> 8) & 255u];
+        pv.th[3] = tableB[g & 255u];
       } else {
+        const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
         const int32_t w = offset * 32 / whole.length;
         for (int32_t j = 0; j < 4; ++j) {
-          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
+          for (int32_t k = 0; k < 3; ++k) pv.blend[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
+          pv.th[j] = pv.blend[j];
         }
       }
       // Cells: line 0's first pixel at the index, line 1's right after
