@@ -892,7 +892,18 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
     Ratio::Quiet(s, E, total, full);
   }
   const V rest = AndNot(full, dotted);
-  if (Any(rest)) Climb<Ratio, kSmall>(s, q, E, codes, rest);
+  if (!Any(rest)) return;
+  // Where every ink takes the top rung (the dark inks of the house levels,
+  // pair after pair), the rung runs unmasked: the lanes outside `live`
+  // carry nothing that is read back (their rows never go back, their
+  // codes are replaced or dropped), so they may take the rung's values too.
+  constexpr size_t kTop = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
+  const V top = rest & (q.sum > Ratio::kRungBounds[kTop - 1]);
+  if (!AnyBut(top, live)) {
+    Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Splat(-1));
+    return;
+  }
+  Climb<Ratio, kSmall>(s, q, E, codes, rest);
 }
 
 // Ht2Noise in lanes.
