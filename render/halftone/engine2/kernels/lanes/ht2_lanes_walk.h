@@ -164,7 +164,11 @@ HT2_LANES_FN void Commit(State& s, const State& n, V m) {
 
 // Ht2PassPair in lanes.
 struct Pair {
-  V v[4];
+  // Pixel j's value, read where the pair's values are (see PairValues)
+  // rather than copied for each pass.
+  HT2_LANES_FN V v(int32_t j) const { return th[j][k]; }
+  const V* const* th;
+  int32_t k;
   V sum;
   V t;
   U noise;
@@ -238,13 +242,13 @@ HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t stric
 template <bool kSmall>
 HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
-  V z0 = E.Get(0) + s.carry + q.v[0];
+  V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 1));
-  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
   px.Count(1, z1, PairLimit(s, q, 1, 1));
-  V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
+  V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 1));
-  V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+  V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v(3);
   px.Count(3, z3, PairLimit(s, q, 3, 1));
   State n = s;
   n.history = s.history << 4 | px.bits;
@@ -262,16 +266,16 @@ HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m
 template <bool kSmall>
 HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
-  V z0 = E.Get(0) + s.carry + q.v[0];
+  V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 2));
-  V z1 = E.Get(1) + (z0 >> 1) + q.v[1];
+  V z1 = E.Get(1) + (z0 >> 1) + q.v(1);
   px.Count(1, z1, PairLimit(s, q, 1, 2));
-  V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v[2];
+  V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 2));
   const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
   const V h2 = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 2);
   const V g = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 1);
-  V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v[3];
+  V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v(3);
   px.Count(3, z3, PairLimit(s, q, 3, 2));
   State n = s;
   n.history = s.history << 4 | px.bits;
@@ -299,13 +303,13 @@ HT2_LANES_FN V ThirdFormLimit(const State& s, const Pair& q, int32_t j) {
 template <bool kSmall, ThirdLimit kLimit>
 HT2_LANES_FN void ThirdForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
-  V z0 = E.Get(0) + s.carry + q.v[0];
+  V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, ThirdFormLimit<kLimit>(s, q, 0));
-  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
   px.Count(1, z1, ThirdFormLimit<kLimit>(s, q, 1));
-  V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v[2];
+  V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, ThirdFormLimit<kLimit>(s, q, 2));
-  V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v[3];
+  V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v(3);
   px.Count(3, z3, ThirdFormLimit<kLimit>(s, q, 3));
   State n = s;
   n.history = s.history << 4 | px.bits;
@@ -523,13 +527,13 @@ struct Ratio21 : Ht2Rungs21 {
     Pixels<kSmall> px{codes, mp};
     // Raised on a hit in the last five pairs with noise bits 1-2.
     const V quiet = NoiseNone(q, 6u);
-    V z0 = E.Get(0) + s.carry + q.v[0];
+    V z0 = E.Get(0) + s.carry + q.v(0);
     px.Test(0, z0, RaisedBut(q, HistoryNone(s, 0x11111u << 0) | quiet));
-    V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+    V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
     px.Test(1, z1, RaisedBut(q, HistoryNone(s, 0x11111u << 1) | quiet));
-    V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
+    V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v(2);
     px.Test(2, z2, RaisedBut(q, HistoryNone(s, 0x11111u << 2) | quiet));
-    V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+    V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v(3);
     px.Test(3, z3, RaisedBut(q, HistoryNone(s, 0x11111u << 3) | quiet));
     State n = s;
     n.history = s.history << 4 | px.bits;
@@ -725,13 +729,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q1(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) + q.v[3];
+    z[3] = (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     StoresQ12(s, E, z, false, px.bits, m);
   }
@@ -740,13 +744,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q2(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v[3];
+    z[3] = (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     StoresQ12(s, E, z, true, px.bits, m);
   }
@@ -755,13 +759,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q3(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v[2];
+    z[2] = (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) + q.v[3];
+    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     const V f = z[3] >> 4, g = z[3] >> 3;
     State n = s;
@@ -782,13 +786,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q4(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v[3];
+    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     const V f = z[3] >> 4;
     State n = s;
@@ -809,17 +813,17 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q6(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 1) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 1) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
     // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
     const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
     const V h2 = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 2);
     const V g = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 1);
-    z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v[3];
+    z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     State n = s;
     n.history = s.history << 4 | px.bits;
@@ -957,8 +961,9 @@ struct PairValues {
 template <int32_t k>
 HT2_LANES_FN Pair PassPair(const PairValues& pv, const int32_t* curve, U noise) {
   Pair q;
-  for (int32_t j = 0; j < 4; ++j) q.v[j] = pv.th[j][k];
-  q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
+  q.th = pv.th;
+  q.k = k;
+  q.sum = q.v(0) + q.v(1) + q.v(2) + q.v(3);
   // Built from scalars: stores into a value's lanes in memory would each
   // have to land before the value could be read whole.
   q.t = V{Ht2LevelThreshold(curve, q.sum[0]), Ht2LevelThreshold(curve, q.sum[1]), Ht2LevelThreshold(curve, q.sum[2]),
