@@ -1,6 +1,7 @@
 // The second engine's two-bit lines in lanes, built for AVX-512 (F, VL, BW, DQ).
 #define HT2_LANES_NS avx512
 #define HT2_LANES_GATHER
+#define HT2_LANES_MASK_REGISTERS
 #define HT2_LANES_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
 #include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
 // The walk comes first: the names above say how it is built.

@@ -14,7 +14,8 @@
 // Built once per instruction set: the including file defines
 // HT2_LANES_NS (the namespace) and HT2_LANES_TARGET (the target of every
 // function here) first, so that only this walk is built for that set, and
-// HT2_LANES_GATHER where the set gathers (the cells of a pair in two reads).
+// HT2_LANES_GATHER where the set gathers (the cells of a pair in two reads),
+// HT2_LANES_MASK_REGISTERS where it has mask registers (see Sel).
 #pragma once
 
 #include <immintrin.h>
@@ -41,11 +42,26 @@ typedef int32_t V __attribute__((vector_size(16)));
 typedef uint32_t U __attribute__((vector_size(16)));
 constexpr int32_t kLanes = 4;
 
-// A lane mask is a V with every bit of a lane set or clear.
+// A lane mask is a V with every bit of a lane set or clear. The masks go
+// through these helpers rather than ~ and the plain operators: without mask
+// registers the compiler builds each ~ as its own XOR, and a selection as
+// three or four operations where one blend does.
 HT2_LANES_FN V Splat(int32_t v) { return V{v, v, v, v}; }
+HT2_LANES_FN V AndNot(V m, V v) { return (V)_mm_andnot_si128((__m128i)m, (__m128i)v); }
+HT2_LANES_FN U AndNot(V m, U v) { return (U)_mm_andnot_si128((__m128i)m, (__m128i)v); }
+#ifdef HT2_LANES_MASK_REGISTERS
+// With mask registers the compiler makes one instruction of the plain form.
 HT2_LANES_FN V Sel(V m, V yes, V no) { return (yes & m) | (no & ~m); }
 HT2_LANES_FN U Sel(V m, U yes, U no) { return (yes & (U)m) | (no & ~(U)m); }
+#else
+HT2_LANES_FN V Sel(V m, V yes, V no) { return (V)_mm_blendv_epi8((__m128i)no, (__m128i)yes, (__m128i)m); }
+HT2_LANES_FN U Sel(V m, U yes, U no) { return (U)_mm_blendv_epi8((__m128i)no, (__m128i)yes, (__m128i)m); }
+#endif
 HT2_LANES_FN bool Any(V m) { return _mm_testz_si128((__m128i)m, (__m128i)m) == 0; }
+// Whether any lane of v is outside the mask m.
+HT2_LANES_FN bool AnyBut(V m, V v) { return _mm_testc_si128((__m128i)m, (__m128i)v) == 0; }
+// Every bit of a lane from bit b of that lane of v.
+HT2_LANES_FN V BitMask(U v, uint32_t b) { return (V)(v << (31u - b)) >> 31; }
 
 // Four values as four columns: lane i of value j to lane j of value i.
 HT2_LANES_FN void Transpose(V& a, V& b, V& c, V& d) {
@@ -148,7 +164,11 @@ HT2_LANES_FN void Commit(State& s, const State& n, V m) {
 
 // Ht2PassPair in lanes.
 struct Pair {
-  V v[4];
+  // Pixel j's value, read where the pair's values are (see PairValues)
+  // rather than copied for each pass.
+  HT2_LANES_FN V v(int32_t j) const { return th[j][k]; }
+  const V* const* th;
+  int32_t k;
   V sum;
   V t;
   U noise;
@@ -162,13 +182,13 @@ struct Pixels {
   V m;
   U bits = {0, 0, 0, 0};
 
-  HT2_LANES_FN V Dotted(int32_t j) const { return ((codes >> (2 * j + 1)) & 1u) != 0; }
+  HT2_LANES_FN V Dotted(int32_t j) const { return BitMask(codes, 2 * j + 1); }
   HT2_LANES_FN V AnyDotted() const { return (codes & 0xAAu) != 0; }
   HT2_LANES_FN void Give(int32_t j, V g) {
     if (!kSmall) {
       codes |= (U)(g & m) & (2u << (2 * j));
     } else {
-      codes |= (U)(g & m & ~Dotted(j)) & (1u << (2 * j));
+      codes |= AndNot(Dotted(j), (U)(g & m)) & (1u << (2 * j));
     }
   }
   // The pass's dot at pixel j of each lane.
@@ -178,13 +198,13 @@ struct Pixels {
     if (!kSmall) {
       codes |= take & (U{2, 2, 2, 2} << shift);
     } else {
-      const V dotted = ((codes >> (shift + 1u)) & 1u) != 0;
-      codes |= take & ~(U)dotted & (U{1, 1, 1, 1} << shift);
+      const V dotted = (V)((codes >> (shift + 1u)) << 31) >> 31;
+      codes |= AndNot(dotted, take) & (U{1, 1, 1, 1} << shift);
     }
   }
   HT2_LANES_FN void Count(int32_t j, V& z, V limit) {
     const V d = Dotted(j);
-    const V g = ~d & (z > limit);
+    const V g = AndNot(d, z > limit);
     Give(j, g);
     const V hit = d | g;
     bits |= (U)hit & (1u << j);
@@ -196,7 +216,7 @@ struct Pixels {
     bits |= (U)g & (1u << j);
     z -= g & kHt2Dot;
   }
-  HT2_LANES_FN V Has(int32_t j) const { return ((bits >> j) & 1u) != 0; }
+  HT2_LANES_FN V Has(int32_t j) const { return BitMask(bits, j); }
 };
 
 template <bool kSmall>
@@ -205,26 +225,30 @@ HT2_LANES_FN V PairTotal(const State& s, const Pair& q, const Row& E, const Pixe
   return lessDotted ? total - (px.AnyDotted() & kHt2Dot) : total;
 }
 HT2_LANES_FN V OneDotPlaces(const Pair& q, V total) { return total > q.t + (V)((q.noise & 15u) * 4u); }
-HT2_LANES_FN V Raised(const Pair& q, V raise) { return q.t + (q.r & raise); }
-HT2_LANES_FN V HistoryHas(const State& s, uint32_t mask) { return (s.history & mask) != 0; }
+// The limit raised in the lanes outside `plain` (the masks below are built
+// as the lanes left plain, each a single compare).
+HT2_LANES_FN V RaisedBut(const Pair& q, V plain) { return q.t + AndNot(plain, q.r); }
+HT2_LANES_FN V HistoryNone(const State& s, uint32_t mask) { return (s.history & mask) == 0u; }
+HT2_LANES_FN V NoiseNone(const Pair& q, uint32_t mask) { return (q.noise & mask) == 0u; }
 
-// Ht2PairLimit: the strict rule at `strictPixel`, else the usual one.
+// Ht2PairLimit: the strict rule at `strictPixel` (raised on a hit with
+// noise bits 1-2), else the usual one (raised on a hit or without noise
+// bits 1-3).
 HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t strictPixel) {
-  const V hit = HistoryHas(s, 0x111u << j);
-  const V raise = j == strictPixel ? hit & ((q.noise & 6u) != 0) : hit | ((q.noise & 14u) == 0);
-  return Raised(q, raise);
+  const V none = HistoryNone(s, 0x111u << j);
+  return RaisedBut(q, j == strictPixel ? none | NoiseNone(q, 6u) : AndNot(NoiseNone(q, 14u), none));
 }
 
 template <bool kSmall>
 HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
-  V z0 = E.Get(0) + s.carry + q.v[0];
+  V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 1));
-  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
   px.Count(1, z1, PairLimit(s, q, 1, 1));
-  V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
+  V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 1));
-  V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
+  V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v(3);
   px.Count(3, z3, PairLimit(s, q, 3, 1));
   State n = s;
   n.history = s.history << 4 | px.bits;
@@ -242,16 +266,16 @@ HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m
 template <bool kSmall>
 HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
-  V z0 = E.Get(0) + s.carry + q.v[0];
+  V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 2));
-  V z1 = E.Get(1) + (z0 >> 1) + q.v[1];
+  V z1 = E.Get(1) + (z0 >> 1) + q.v(1);
   px.Count(1, z1, PairLimit(s, q, 1, 2));
-  V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v[2];
+  V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 2));
   const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
   const V h2 = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 2);
   const V g = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 1);
-  V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v[3];
+  V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v(3);
   px.Count(3, z3, PairLimit(s, q, 3, 2));
   State n = s;
   n.history = s.history << 4 | px.bits;
@@ -271,21 +295,21 @@ enum class ThirdLimit { kUsual, kHistory };
 
 template <ThirdLimit kLimit>
 HT2_LANES_FN V ThirdFormLimit(const State& s, const Pair& q, int32_t j) {
-  const V hit = HistoryHas(s, 0x11u << j);
-  if (kLimit == ThirdLimit::kHistory) return Raised(q, hit);
-  return Raised(q, hit | ((q.noise & 14u) == 0));
+  const V none = HistoryNone(s, 0x11u << j);
+  if (kLimit == ThirdLimit::kHistory) return RaisedBut(q, none);
+  return RaisedBut(q, AndNot(NoiseNone(q, 14u), none));
 }
 
 template <bool kSmall, ThirdLimit kLimit>
 HT2_LANES_FN void ThirdForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
-  V z0 = E.Get(0) + s.carry + q.v[0];
+  V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, ThirdFormLimit<kLimit>(s, q, 0));
-  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
+  V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
   px.Count(1, z1, ThirdFormLimit<kLimit>(s, q, 1));
-  V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v[2];
+  V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, ThirdFormLimit<kLimit>(s, q, 2));
-  V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v[3];
+  V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v(3);
   px.Count(3, z3, ThirdFormLimit<kLimit>(s, q, 3));
   State n = s;
   n.history = s.history << 4 | px.bits;
@@ -329,7 +353,7 @@ struct Ratio11 : Ht2Rungs11 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, kSmall);
     const V places = OneDotPlaces(q, T);
-    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
     const V mp = m & places;
     if (!Any(mp)) return;
     const U pick = q.noise & 3u;
@@ -367,7 +391,7 @@ struct Ratio11 : Ht2Rungs11 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, true);
     const V places = OneDotPlaces(q, T);
-    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
     const V mp = m & places;
     if (!Any(mp)) return;
     const U pick = q.noise & 3u;
@@ -424,7 +448,7 @@ struct Ratio21 : Ht2Rungs21 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, kSmall);
     const V places = OneDotPlaces(q, T);
-    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
     const V mp = m & places;
     if (!Any(mp)) return;
     const U pick = q.noise & 3u;
@@ -497,19 +521,20 @@ struct Ratio21 : Ht2Rungs21 {
     Pixels<kSmall> probe{codes, m};
     const V T = PairTotal(s, q, E, probe, true);
     const V passes = T > q.t;
-    if (Any(m & ~passes)) Quiet(s, E, T, m & ~passes);
+    if (AnyBut(passes, m)) Quiet(s, E, T, AndNot(passes, m));
     const V mp = m & passes;
     if (!Any(mp)) return;
     Pixels<kSmall> px{codes, mp};
-    const V noisy = (q.noise & 6u) != 0;
-    V z0 = E.Get(0) + s.carry + q.v[0];
-    px.Test(0, z0, Raised(q, HistoryHas(s, 0x11111u << 0) & noisy));
-    V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v[1];
-    px.Test(1, z1, Raised(q, HistoryHas(s, 0x11111u << 1) & noisy));
-    V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v[2];
-    px.Test(2, z2, Raised(q, HistoryHas(s, 0x11111u << 2) & noisy));
-    V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v[3];
-    px.Test(3, z3, Raised(q, HistoryHas(s, 0x11111u << 3) & noisy));
+    // Raised on a hit in the last five pairs with noise bits 1-2.
+    const V quiet = NoiseNone(q, 6u);
+    V z0 = E.Get(0) + s.carry + q.v(0);
+    px.Test(0, z0, RaisedBut(q, HistoryNone(s, 0x11111u << 0) | quiet));
+    V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
+    px.Test(1, z1, RaisedBut(q, HistoryNone(s, 0x11111u << 1) | quiet));
+    V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v(2);
+    px.Test(2, z2, RaisedBut(q, HistoryNone(s, 0x11111u << 2) | quiet));
+    V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v(3);
+    px.Test(3, z3, RaisedBut(q, HistoryNone(s, 0x11111u << 3) | quiet));
     State n = s;
     n.history = s.history << 4 | px.bits;
     E.Add(-4, mp, z2 >> 3);
@@ -562,7 +587,7 @@ struct Ratio41 : Ht2Rungs41 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, kSmall);
     const V places = OneDotPlaces(q, T);
-    if (Any(m & ~places)) Quiet(s, E, T, m & ~places);
+    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
     const V mp = m & places;
     if (!Any(mp)) return;
     px.GiveAt(q.noise & 3u, mp);
@@ -679,7 +704,7 @@ struct Ratio41 : Ht2Rungs41 {
 
   static constexpr uint32_t kWideMasks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
   HT2_LANES_FN static V WideLimit(const State& s, const Pair& q, int32_t j) {
-    return Raised(q, HistoryHas(s, kWideMasks[j]));
+    return RaisedBut(q, HistoryNone(s, kWideMasks[j]));
   }
 
   // The stores and carries of Q1; Q2 has its own carry.
@@ -704,13 +729,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q1(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) + q.v[3];
+    z[3] = (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     StoresQ12(s, E, z, false, px.bits, m);
   }
@@ -719,13 +744,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q2(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v[3];
+    z[3] = (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     StoresQ12(s, E, z, true, px.bits, m);
   }
@@ -734,13 +759,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q3(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v[2];
+    z[2] = (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) + q.v[3];
+    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     const V f = z[3] >> 4, g = z[3] >> 3;
     State n = s;
@@ -761,13 +786,13 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q4(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v[3];
+    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     const V f = z[3] >> 4;
     State n = s;
@@ -788,17 +813,17 @@ struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Q6(State& s, const Pair& q, const Row& E, U& codes, V m) {
     Pixels<kSmall> px{codes, m};
     V z[4];
-    z[0] = E.Get(0) + s.carry + q.v[0];
+    z[0] = E.Get(0) + s.carry + q.v(0);
     px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 1) + q.v[1];
+    z[1] = E.Get(1) + (z[0] >> 1) + q.v(1);
     px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v[2];
+    z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
     // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
     const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
     const V h2 = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 2);
     const V g = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 1);
-    z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v[3];
+    z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     State n = s;
     n.history = s.history << 4 | px.bits;
@@ -839,9 +864,10 @@ HT2_LANES_FN void Climb(State& s, const Pair& q, const Row& E, U& codes, V m) {
   if constexpr (kRung == kBounds) {
     if (Any(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
   } else {
-    const V here = m & (q.sum <= Ratio::kRungBounds[kRung]);
+    const V over = q.sum > Ratio::kRungBounds[kRung];
+    const V here = AndNot(over, m);
     if (Any(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
-    const V above = m & ~here;
+    const V above = m & over;
     if (Any(above)) Climb<Ratio, kSmall, kRung + 1>(s, q, E, codes, above);
   }
 }
@@ -854,7 +880,7 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
   const V total = E.Get(0) + E.Get(1) + s.carryLow + s.carry;
   if (Any(blank)) {
     const V busy = blank & (s.idleCount != 0);
-    const V spent = blank & ~busy;
+    const V spent = AndNot(busy, blank);
     s.idleCount = Sel(busy, s.idleCount - 1, s.idleCount);
     E.Set(-2, spent, Splat(0));
     E.Set(-1, spent, Splat(0));
@@ -863,14 +889,25 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
     s.carry = Sel(spent, Splat(0), s.carry);
     if (Any(busy)) Ratio::Quiet(s, E, total, busy);
   }
-  const V dotted = live & ~blank;
+  const V dotted = AndNot(blank, live);
   s.idleCount = Sel(dotted, Splat(Ratio::kIdle), s.idleCount);
   if (Any(full)) {
     GiveAll<kSmall>(codes, full);
     Ratio::Quiet(s, E, total, full);
   }
-  const V rest = dotted & ~full;
-  if (Any(rest)) Climb<Ratio, kSmall>(s, q, E, codes, rest);
+  const V rest = AndNot(full, dotted);
+  if (!Any(rest)) return;
+  // Where every ink takes the top rung (the dark inks of the house levels,
+  // pair after pair), the rung runs unmasked: the lanes outside `live`
+  // carry nothing that is read back (their rows never go back, their
+  // codes are replaced or dropped), so they may take the rung's values too.
+  constexpr size_t kTop = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
+  const V top = rest & (q.sum > Ratio::kRungBounds[kTop - 1]);
+  if (!AnyBut(top, live)) {
+    Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Splat(-1));
+    return;
+  }
+  Climb<Ratio, kSmall>(s, q, E, codes, rest);
 }
 
 // Ht2Noise in lanes.
@@ -911,18 +948,22 @@ struct LaneTables {
 };
 
 // A pair's values in every lane: value k of pixel j at th[j][k], and the
-// cells of its pixels.
+// cells of its pixels. Where a zone reads one set, th points into the lane
+// tables themselves (copying twelve values a pair cost more than the pair's
+// passes read of them); on the ramps, into `blend`.
 struct PairValues {
-  V th[4][3];
+  const V* th[4];
   V cell[4];
+  V blend[4][3];
 };
 
 // One pass's pair in lanes (k 0 for the small pass, 1 for the medium pass).
 template <int32_t k>
 HT2_LANES_FN Pair PassPair(const PairValues& pv, const int32_t* curve, U noise) {
   Pair q;
-  for (int32_t j = 0; j < 4; ++j) q.v[j] = pv.th[j][k];
-  q.sum = q.v[0] + q.v[1] + q.v[2] + q.v[3];
+  q.th = pv.th;
+  q.k = k;
+  q.sum = q.v(0) + q.v(1) + q.v(2) + q.v(3);
   // Built from scalars: stores into a value's lanes in memory would each
   // have to land before the value could be read whole.
   q.t = V{Ht2LevelThreshold(curve, q.sum[0]), Ht2LevelThreshold(curve, q.sum[1]), Ht2LevelThreshold(curve, q.sum[2]),
@@ -981,15 +1022,17 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
     int32_t offset = cut.start - whole.start;
     for (int32_t x = cut.start; x < cut.end; x += 2, offset += 2) {
       const uint32_t g = *grey++;
-      const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
       if (plain) {
-        for (int32_t j = 0; j < 4; ++j) {
-          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = tableB[greys[j]][k];
-        }
+        pv.th[0] = tableB[g >> 24];
+        pv.th[1] = tableB[(g >> 16) & 255u];
+        pv.th[2] = tableB[(g >> 8) & 255u];
+        pv.th[3] = tableB[g & 255u];
       } else {
+        const uint32_t greys[4] = {g >> 24, (g >> 16) & 255u, (g >> 8) & 255u, g & 255u};
         const int32_t w = offset * 32 / whole.length;
         for (int32_t j = 0; j < 4; ++j) {
-          for (int32_t k = 0; k < 3; ++k) pv.th[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
+          for (int32_t k = 0; k < 3; ++k) pv.blend[j][k] = Blend(tableB[greys[j]][k], tableA[greys[j]][k], w);
+          pv.th[j] = pv.blend[j];
         }
       }
       // Cells: line 0's first pixel at the index, line 1's right after
