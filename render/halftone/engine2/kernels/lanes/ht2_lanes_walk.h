@@ -66,18 +66,51 @@ HT2_LANES_FN V BitMask(U v, uint32_t b) { return (V)(v << (31u - b)) >> 31; }
 // Constants in every lane, read from memory. GCC 12 builds each splat of a
 // constant anew wherever it is used, as mov, vmovd and vpshufd (three
 // instructions, two of them on the shuffle port), where an operand read
-// from memory costs none; the empty asm hides the table's address, so that
-// the compiler cannot see the values and rebuild them. SplatOf<c...>(i) is
-// the i-th value of the list in every lane.
-template <uint32_t... c>
-struct SplatTable {
-  alignas(16) static constexpr uint32_t v[sizeof...(c)][4] = {{c, c, c, c}...};
+// from memory costs none. They all sit in one table (kSplatValues, each
+// list the walk reads by index in a run of its own), whose address an empty
+// asm hides, so that the compiler cannot see the values and rebuild them
+// and keeps one register for every constant. SplatOf<c...>(i) is the i-th
+// value of the run c... in every lane.
+constexpr uint32_t kSplatValues[] = {
+    kHt2Dot, 4 * kHt2Dot, 1u, 2u, 4u, 8u, 2u, 8u, 32u, 128u, 1u, 4u, 16u, 64u, 3u, 12u, 48u, 192u,
+    0x111u, 0x222u, 0x444u, 0x888u, 0x11u, 0x22u, 0x44u, 0x88u, 0x11111u, 0x22222u, 0x44444u, 0x88888u,
+    0x1Fu, 0x3Fu, 0x4Fu, 0xCFu, 6u, 14u, 31u, 17u, 9u,
+    // The rungs' bounds, as the climbs compare them.
+    Ht2Rungs11::kRungBounds[0], Ht2Rungs11::kRungBounds[1], Ht2Rungs11::kRungBounds[2], Ht2Rungs11::kRungBounds[3],
+    Ht2Rungs21::kRungBounds[0], Ht2Rungs21::kRungBounds[1], Ht2Rungs21::kRungBounds[2], Ht2Rungs21::kRungBounds[3],
+    Ht2Rungs41::kRungBounds[0], Ht2Rungs41::kRungBounds[1], Ht2Rungs41::kRungBounds[2], Ht2Rungs41::kRungBounds[3],
+    Ht2Rungs41::kRungBounds[4], Ht2Rungs41::kRungBounds[5]};
+constexpr int32_t kSplatCount = sizeof(kSplatValues) / sizeof(kSplatValues[0]);
+struct SplatRows {
+  uint32_t v[kSplatCount][4];
 };
+constexpr SplatRows MakeSplatRows() {
+  SplatRows r{};
+  for (int32_t i = 0; i < kSplatCount; ++i) {
+    for (int32_t l = 0; l < 4; ++l) r.v[i][l] = kSplatValues[i];
+  }
+  return r;
+}
+alignas(16) constexpr SplatRows kSplatRows = MakeSplatRows();
+// Where the run c... starts in kSplatValues, or -1.
+template <uint32_t... c>
+constexpr int32_t SplatRun() {
+  constexpr uint32_t run[] = {c...};
+  constexpr int32_t n = sizeof...(c);
+  for (int32_t i = 0; i + n <= kSplatCount; ++i) {
+    bool same = true;
+    for (int32_t k = 0; k < n; ++k) same = same && kSplatValues[i + k] == run[k];
+    if (same) return i;
+  }
+  return -1;
+}
 template <uint32_t... c>
 HT2_LANES_FN U SplatOf(int32_t i = 0) {
-  const uint32_t(*p)[4] = SplatTable<c...>::v;
+  constexpr int32_t kStart = SplatRun<c...>();
+  static_assert(kStart >= 0, "a splat constant missing from kSplatValues");
+  const uint32_t(*p)[4] = kSplatRows.v;
   asm("" : "+r"(p));
-  return (U)_mm_load_si128(reinterpret_cast<const __m128i*>(p[i]));
+  return (U)_mm_load_si128(reinterpret_cast<const __m128i*>(p[kStart + i]));
 }
 template <int32_t c>
 HT2_LANES_FN V SplatV() {
