@@ -63,6 +63,60 @@ HT2_LANES_FN bool AnyBut(V m, V v) { return _mm_testc_si128((__m128i)m, (__m128i
 // Every bit of a lane from bit b of that lane of v.
 HT2_LANES_FN V BitMask(U v, uint32_t b) { return (V)(v << (31u - b)) >> 31; }
 
+// Constants in every lane, read from memory. GCC 12 builds each splat of a
+// constant anew wherever it is used, as mov, vmovd and vpshufd (three
+// instructions, two of them on the shuffle port), where an operand read
+// from memory costs none. They all sit in one table (kSplatValues, each
+// list the walk reads by index in a run of its own), whose address an empty
+// asm hides, so that the compiler cannot see the values and rebuild them
+// and keeps one register for every constant. SplatOf<c...>(i) is the i-th
+// value of the run c... in every lane.
+constexpr uint32_t kSplatValues[] = {
+    kHt2Dot, 4 * kHt2Dot, 1u, 2u, 4u, 8u, 2u, 8u, 32u, 128u, 1u, 4u, 16u, 64u, 3u, 12u, 48u, 192u,
+    0x111u, 0x222u, 0x444u, 0x888u, 0x11u, 0x22u, 0x44u, 0x88u, 0x11111u, 0x22222u, 0x44444u, 0x88888u,
+    0x1Fu, 0x3Fu, 0x4Fu, 0xCFu, 6u, 14u, 31u, 17u, 9u,
+    // The rungs' bounds, as the climbs compare them.
+    Ht2Rungs11::kRungBounds[0], Ht2Rungs11::kRungBounds[1], Ht2Rungs11::kRungBounds[2], Ht2Rungs11::kRungBounds[3],
+    Ht2Rungs21::kRungBounds[0], Ht2Rungs21::kRungBounds[1], Ht2Rungs21::kRungBounds[2], Ht2Rungs21::kRungBounds[3],
+    Ht2Rungs41::kRungBounds[0], Ht2Rungs41::kRungBounds[1], Ht2Rungs41::kRungBounds[2], Ht2Rungs41::kRungBounds[3],
+    Ht2Rungs41::kRungBounds[4], Ht2Rungs41::kRungBounds[5]};
+constexpr int32_t kSplatCount = sizeof(kSplatValues) / sizeof(kSplatValues[0]);
+struct SplatRows {
+  uint32_t v[kSplatCount][4];
+};
+constexpr SplatRows MakeSplatRows() {
+  SplatRows r{};
+  for (int32_t i = 0; i < kSplatCount; ++i) {
+    for (int32_t l = 0; l < 4; ++l) r.v[i][l] = kSplatValues[i];
+  }
+  return r;
+}
+alignas(16) constexpr SplatRows kSplatRows = MakeSplatRows();
+// Where the run c... starts in kSplatValues, or -1.
+template <uint32_t... c>
+constexpr int32_t SplatRun() {
+  constexpr uint32_t run[] = {c...};
+  constexpr int32_t n = sizeof...(c);
+  for (int32_t i = 0; i + n <= kSplatCount; ++i) {
+    bool same = true;
+    for (int32_t k = 0; k < n; ++k) same = same && kSplatValues[i + k] == run[k];
+    if (same) return i;
+  }
+  return -1;
+}
+template <uint32_t... c>
+HT2_LANES_FN U SplatOf(int32_t i = 0) {
+  constexpr int32_t kStart = SplatRun<c...>();
+  static_assert(kStart >= 0, "a splat constant missing from kSplatValues");
+  const uint32_t(*p)[4] = kSplatRows.v;
+  asm("" : "+r"(p));
+  return (U)_mm_load_si128(reinterpret_cast<const __m128i*>(p[kStart + i]));
+}
+template <int32_t c>
+HT2_LANES_FN V SplatV() {
+  return (V)SplatOf<static_cast<uint32_t>(c)>();
+}
+
 // Four values as four columns: lane i of value j to lane j of value i.
 HT2_LANES_FN void Transpose(V& a, V& b, V& c, V& d) {
   const __m128i ab0 = _mm_unpacklo_epi32((__m128i)a, (__m128i)b);
@@ -186,9 +240,9 @@ struct Pixels {
   HT2_LANES_FN V AnyDotted() const { return (codes & 0xAAu) != 0; }
   HT2_LANES_FN void Give(int32_t j, V g) {
     if (!kSmall) {
-      codes |= (U)(g & m) & (2u << (2 * j));
+      codes |= (U)(g & m) & SplatOf<2u, 8u, 32u, 128u>(j);
     } else {
-      codes |= AndNot(Dotted(j), (U)(g & m)) & (1u << (2 * j));
+      codes |= AndNot(Dotted(j), (U)(g & m)) & SplatOf<1u, 4u, 16u, 64u>(j);
     }
   }
   // The pass's dot at pixel j of each lane.
@@ -207,14 +261,14 @@ struct Pixels {
     const V g = AndNot(d, z > limit);
     Give(j, g);
     const V hit = d | g;
-    bits |= (U)hit & (1u << j);
-    z -= hit & kHt2Dot;
+    bits |= (U)hit & SplatOf<1u, 2u, 4u, 8u>(j);
+    z -= hit & SplatV<kHt2Dot>();
   }
   HT2_LANES_FN void Test(int32_t j, V& z, V limit) {
     const V g = z > limit;
     Give(j, g);
-    bits |= (U)g & (1u << j);
-    z -= g & kHt2Dot;
+    bits |= (U)g & SplatOf<1u, 2u, 4u, 8u>(j);
+    z -= g & SplatV<kHt2Dot>();
   }
   HT2_LANES_FN V Has(int32_t j) const { return BitMask(bits, j); }
 };
@@ -222,21 +276,22 @@ struct Pixels {
 template <bool kSmall>
 HT2_LANES_FN V PairTotal(const State& s, const Pair& q, const Row& E, const Pixels<kSmall>& px, bool lessDotted) {
   const V total = q.sum + E.Get(0) + E.Get(1) + s.carryLow + s.carry;
-  return lessDotted ? total - (px.AnyDotted() & kHt2Dot) : total;
+  return lessDotted ? total - (px.AnyDotted() & SplatV<kHt2Dot>()) : total;
 }
 HT2_LANES_FN V OneDotPlaces(const Pair& q, V total) { return total > q.t + (V)((q.noise & 15u) * 4u); }
 // The limit raised in the lanes outside `plain` (the masks below are built
 // as the lanes left plain, each a single compare).
 HT2_LANES_FN V RaisedBut(const Pair& q, V plain) { return q.t + AndNot(plain, q.r); }
-HT2_LANES_FN V HistoryNone(const State& s, uint32_t mask) { return (s.history & mask) == 0u; }
-HT2_LANES_FN V NoiseNone(const Pair& q, uint32_t mask) { return (q.noise & mask) == 0u; }
+HT2_LANES_FN V HistoryNone(const State& s, U mask) { return (s.history & mask) == 0u; }
+HT2_LANES_FN V NoiseNone(const Pair& q, U mask) { return (q.noise & mask) == 0u; }
 
 // Ht2PairLimit: the strict rule at `strictPixel` (raised on a hit with
 // noise bits 1-2), else the usual one (raised on a hit or without noise
 // bits 1-3).
 HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t strictPixel) {
-  const V none = HistoryNone(s, 0x111u << j);
-  return RaisedBut(q, j == strictPixel ? none | NoiseNone(q, 6u) : AndNot(NoiseNone(q, 14u), none));
+  const V none = HistoryNone(s, SplatOf<0x111u, 0x222u, 0x444u, 0x888u>(j));
+  if (j == strictPixel) return RaisedBut(q, none | NoiseNone(q, SplatOf<6u>()));
+  return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall>
@@ -272,7 +327,7 @@ HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V 
   px.Count(1, z1, PairLimit(s, q, 1, 2));
   V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 2));
-  const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
+  const V narrow = px.Has(2) & ((q.noise & SplatOf<2u>()) != 0u);
   const V h2 = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 2);
   const V g = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 1);
   V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v(3);
@@ -295,9 +350,9 @@ enum class ThirdLimit { kUsual, kHistory };
 
 template <ThirdLimit kLimit>
 HT2_LANES_FN V ThirdFormLimit(const State& s, const Pair& q, int32_t j) {
-  const V none = HistoryNone(s, 0x11u << j);
+  const V none = HistoryNone(s, SplatOf<0x11u, 0x22u, 0x44u, 0x88u>(j));
   if (kLimit == ThirdLimit::kHistory) return RaisedBut(q, none);
-  return RaisedBut(q, AndNot(NoiseNone(q, 14u), none));
+  return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall, ThirdLimit kLimit>
@@ -526,15 +581,15 @@ struct Ratio21 : Ht2Rungs21 {
     if (!Any(mp)) return;
     Pixels<kSmall> px{codes, mp};
     // Raised on a hit in the last five pairs with noise bits 1-2.
-    const V quiet = NoiseNone(q, 6u);
+    const V quiet = NoiseNone(q, SplatOf<6u>());
     V z0 = E.Get(0) + s.carry + q.v(0);
-    px.Test(0, z0, RaisedBut(q, HistoryNone(s, 0x11111u << 0) | quiet));
+    px.Test(0, z0, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(0)) | quiet));
     V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
-    px.Test(1, z1, RaisedBut(q, HistoryNone(s, 0x11111u << 1) | quiet));
+    px.Test(1, z1, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(1)) | quiet));
     V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v(2);
-    px.Test(2, z2, RaisedBut(q, HistoryNone(s, 0x11111u << 2) | quiet));
+    px.Test(2, z2, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(2)) | quiet));
     V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v(3);
-    px.Test(3, z3, RaisedBut(q, HistoryNone(s, 0x11111u << 3) | quiet));
+    px.Test(3, z3, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(3)) | quiet));
     State n = s;
     n.history = s.history << 4 | px.bits;
     E.Add(-4, mp, z2 >> 3);
@@ -704,7 +759,7 @@ struct Ratio41 : Ht2Rungs41 {
 
   static constexpr uint32_t kWideMasks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
   HT2_LANES_FN static V WideLimit(const State& s, const Pair& q, int32_t j) {
-    return RaisedBut(q, HistoryNone(s, kWideMasks[j]));
+    return RaisedBut(q, HistoryNone(s, SplatOf<kWideMasks[0], kWideMasks[1], kWideMasks[2], kWideMasks[3]>(j)));
   }
 
   // The stores and carries of Q1; Q2 has its own carry.
@@ -820,7 +875,7 @@ struct Ratio41 : Ht2Rungs41 {
     z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v(2);
     px.Count(2, z[2], WideLimit(s, q, 2));
     // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
-    const V narrow = px.Has(2) & ((q.noise & 2u) != 0);
+    const V narrow = px.Has(2) & ((q.noise & SplatOf<2u>()) != 0u);
     const V h2 = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 2);
     const V g = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 1);
     z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v(3);
@@ -864,7 +919,7 @@ HT2_LANES_FN void Climb(State& s, const Pair& q, const Row& E, U& codes, V m) {
   if constexpr (kRung == kBounds) {
     if (Any(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
   } else {
-    const V over = q.sum > Ratio::kRungBounds[kRung];
+    const V over = q.sum > SplatV<Ratio::kRungBounds[kRung]>();
     const V here = AndNot(over, m);
     if (Any(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
     const V above = m & over;
@@ -876,7 +931,7 @@ HT2_LANES_FN void Climb(State& s, const Pair& q, const Row& E, U& codes, V m) {
 template <typename Ratio, bool kSmall>
 HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live) {
   const V blank = live & (q.sum == 0);
-  const V full = live & (q.sum == 4 * kHt2Dot);
+  const V full = live & (q.sum == SplatV<4 * kHt2Dot>());
   const V total = E.Get(0) + E.Get(1) + s.carryLow + s.carry;
   if (Any(blank)) {
     const V busy = blank & (s.idleCount != 0);
@@ -902,7 +957,7 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
   // carry nothing that is read back (their rows never go back, their
   // codes are replaced or dropped), so they may take the rung's values too.
   constexpr size_t kTop = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
-  const V top = rest & (q.sum > Ratio::kRungBounds[kTop - 1]);
+  const V top = rest & (q.sum > SplatV<Ratio::kRungBounds[kTop - 1]>());
   if (!AnyBut(top, live)) {
     Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Splat(-1));
     return;
@@ -914,10 +969,10 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
 struct Noise {
   U seed;
   U bits = {0, 0, 0, 0};
-  HT2_LANES_FN U Next(uint32_t multiplier) {
+  HT2_LANES_FN U Next(U multiplier) {
     bits >>= 4;
     const V refill = bits == 0u;
-    seed = Sel(refill, seed * multiplier - 1u, seed);
+    seed = Sel(refill, seed * multiplier - SplatOf<1u>(), seed);
     bits = Sel(refill, seed >> 16, bits);
     return bits;
   }
@@ -969,7 +1024,7 @@ HT2_LANES_FN Pair PassPair(const PairValues& pv, const int32_t* curve, U noise) 
   q.t = V{Ht2LevelThreshold(curve, q.sum[0]), Ht2LevelThreshold(curve, q.sum[1]), Ht2LevelThreshold(curve, q.sum[2]),
           Ht2LevelThreshold(curve, q.sum[3])};
   q.noise = noise;
-  q.r = (V)((noise & 31u) * 32u + 192u);
+  q.r = (V)(((noise & SplatOf<31u>()) << 5) + SplatOf<192u>());
   return q;
 }
 
@@ -1105,13 +1160,13 @@ struct DiffusedPair {
 
   HT2_LANES_FN void operator()(int32_t x, const PairValues& pv, U& codes) {
     U large = {0, 0, 0, 0};
-    for (int32_t j = 0; j < 4; ++j) large |= (U)(pv.th[j][2] > pv.cell[j]) & (3u << (2 * j));
+    for (int32_t j = 0; j < 4; ++j) large |= (U)(pv.th[j][2] > pv.cell[j]) & SplatOf<3u, 12u, 48u, 192u>(j);
     codes = large;
     rowA.MoveTo(x);
     rowB.MoveTo(x);
-    const Pair qm = PassPair<1>(pv, curve, noise.Next(17));
+    const Pair qm = PassPair<1>(pv, curve, noise.Next(SplatOf<17u>()));
     Ladder<Ratio, false>(medium, qm, Row{rowA, x}, codes, live);
-    const Pair qs = PassPair<0>(pv, curve, noise.Next(9));
+    const Pair qs = PassPair<0>(pv, curve, noise.Next(SplatOf<9u>()));
     Ladder<Ratio, true>(small, qs, Row{rowB, x}, codes, live);
     if (Any(riders)) {
       const U matrix = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
