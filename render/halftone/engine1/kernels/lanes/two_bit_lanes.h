@@ -307,25 +307,37 @@ class LanesKernel : LanesState {
   }
 
   LANES_FN void Run() {
-    ForEachBlock(lines_.planes, lines_.count, *this, *this);
-    const V medium[2] = {stage_[0].pendLeft, stage_[0].pendRight};
-    const V small[2] = {stage_[1].pendLeft, stage_[1].pendRight};
+    // The running state (noise, codes, both stages) walks in a copy of its
+    // own: kept in the kernel, beside the window, it would be read again
+    // after every store to a column or a word (a vector store may alias
+    // anything), and written back at every stage.
+    Walk walk{*this, {stage_[0], stage_[1]}, lines_};
+    ForEachBlock(lines_.planes, lines_.count, walk.k, walk);
+    const V medium[2] = {walk.stage[0].pendLeft, walk.stage[0].pendRight};
+    const V small[2] = {walk.stage[1].pendLeft, walk.stage[1].pendRight};
     lines_.Finish(medium, small);
-  }
-
-  LANES_FN __attribute__((always_inline)) void Take(const BlockInputs& b) {
-    codes = b.codes;
-    lines_.errors.Reach(b.x);
-    // Both places first: the window does not move during a block.
-    const Columns medium{lines_.errors.Medium(b.x), kSlot}, small{lines_.errors.Small(b.x), kSlot};
-    Stages::template Run<LanePass::kMedium>(*this, stage_[0], medium, b.in.medium, b.live);
-    Stages::template Run<LanePass::kSmall>(*this, stage_[1], small, b.in.small, b.live);
-    lines_.words.Put(codes);
   }
 
  private:
   // The two stages' columns side by side.
   static constexpr int32_t kSlot = ErrorWindows<0>::kSlot;
+
+  struct Walk {
+    LanesState k;
+    LaneStage stage[2];
+    PlaneLines<0>& lines;
+
+    LANES_FN __attribute__((always_inline)) void Take(const BlockInputs& b) {
+      k.codes = b.codes;
+      lines.errors.Reach(b.x);
+      // Both places first: the window does not move during a block.
+      const Columns medium{lines.errors.Medium(b.x), kSlot}, small{lines.errors.Small(b.x), kSlot};
+      Stages::template Run<LanePass::kMedium>(k, stage[0], medium, b.in.medium, b.live);
+      Stages::template Run<LanePass::kSmall>(k, stage[1], small, b.in.small, b.live);
+      lines.words.Put(k.codes);
+    }
+  };
+
   PlaneLines<0> lines_;
   LaneStage stage_[2];
 };
