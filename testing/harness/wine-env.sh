@@ -26,3 +26,12 @@ WINESERVER=/usr/lib/wine/wineserver
 if [ -f "$session_dir/display" ]; then
   export DISPLAY=":$(cat "$session_dir/display")"
 fi
+
+# The processes of this session whose command line matches $1: other build
+# trees' sessions run their own wine processes on this machine.
+session_pids() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
+  done
+}

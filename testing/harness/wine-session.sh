@@ -86,14 +86,9 @@ apply_window_settings() {
 }
 
 desktop_running() {
-  # Other build trees' sessions run their own desktops on this machine.
   # ("": any desktop of this prefix, also the one wine starts by itself.)
   local name=${1-=$desktop_name}
-  local pid
-  for pid in $(pgrep -f "explorer.exe /desktop$name"); do
-    grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && return 0
-  done
-  return 1
+  [ -n "$(session_pids "explorer.exe /desktop$name")" ]
 }
 
 start_desktop() {

@@ -17,15 +17,9 @@ trap 'exec 3>&-; rm -f "$fifo"' EXIT
 runner=$!
 exec 3>"$fifo"
 
-ours() {
-  local pid
-  for pid in $(pgrep -f '/c pause'); do
-    grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
-  done
-}
 pids=""
 for wait in $(seq 1 600); do
-  pids=$(ours)
+  pids=$(session_pids '/c pause')
   [ "$(echo "$pids" | wc -w)" -ge 2 ] && break
   sleep 0.1
 done
