@@ -23,6 +23,9 @@ job_session_env() {
   # The program draws nothing on a screen: no X display, whatever the
   # tests' session has.
   unset DISPLAY
+  # Wine finds its running server through a folder under TMPDIR: every wine
+  # process of the session takes the same one, whatever the caller's.
+  export TMPDIR=/tmp
   job_session_log="$job_session/session.log"
   mkdir -p "$job_session"
 }
