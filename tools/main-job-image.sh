@@ -56,15 +56,17 @@ image_unreadable() {
   refuse "$name: ImageMagick cannot read this image: it is damaged or empty${words:+ ($words)}"
 }
 
+# The turn an EXIF orientation asks for, in words, into image_turn.
 image_turns() {
   case "$1" in
-    TopRight) echo "mirrored left to right" ;;
-    BottomRight) echo "turned 180 degrees" ;;
-    BottomLeft) echo "mirrored top to bottom" ;;
-    LeftTop) echo "turned 90 degrees clockwise and mirrored" ;;
-    RightTop) echo "turned 90 degrees clockwise" ;;
-    RightBottom) echo "turned 90 degrees counter-clockwise and mirrored" ;;
-    LeftBottom) echo "turned 90 degrees counter-clockwise" ;;
+    TopRight) image_turn="mirrored left to right" ;;
+    BottomRight) image_turn="turned 180 degrees" ;;
+    BottomLeft) image_turn="mirrored top to bottom" ;;
+    LeftTop) image_turn="turned 90 degrees clockwise and mirrored" ;;
+    RightTop) image_turn="turned 90 degrees clockwise" ;;
+    RightBottom) image_turn="turned 90 degrees counter-clockwise and mirrored" ;;
+    LeftBottom) image_turn="turned 90 degrees counter-clockwise" ;;
+    *) image_turn= ;;
   esac
 }
 
@@ -75,23 +77,29 @@ convert_image() {
   # format "png:"): it reads a link of a plain name, with the extension
   # that may tell it the format.
   local ext=img
-  [[ $(basename -- "$path") =~ \.([A-Za-z0-9]{1,8})$ ]] && ext=${BASH_REMATCH[1]}
+  [[ ${path##*/} =~ \.([A-Za-z0-9]{1,8})$ ]] && ext=${BASH_REMATCH[1]}
   ln -s -- "$path" "$work/source.$ext"
   local source="$work/source.$ext[0]" info
-  info=$("$magick" -ping "$source" -format '%[colorspace] %[orientation]' info: 2>"$work/read-error") ||
-    image_unreadable "$source" "$path" "$name" "$work/read-error"
-  local space=${info% *} turn
-  turn=$(image_turns "${info#* }")
-  local kind=ppm
-  [ "$space" = Gray ] && kind=pgm
-  if ! "$magick" "$source" -auto-orient -background white -alpha remove -alpha off -depth 8 \
-       "$kind:$work/image.$kind" 2>"$work/read-error"; then
-    grep -qv 'no images defined' "$work/read-error" || image_unreadable "$source" "$path" "$name" "$work/read-error"
+  # One decoding: the colour space and the orientation as read, then the
+  # pixels turned and put on white, as PPM.
+  if ! info=$("$magick" "$source" -print '%[colorspace] %[orientation]' -auto-orient -background white \
+              -alpha remove -alpha off -depth 8 "ppm:$work/image.ppm" 2>"$work/read-error"); then
+    ! grep -q 'no images defined' "$work/read-error" || image_unreadable "$source" "$path" "$name" "$work/read-error"
     refuse "$name: ImageMagick cannot convert this image: $(head -n 1 "$work/read-error" | image_words)"
   fi
+  local space=${info% *} image_turn
+  image_turns "${info#* }"
+  local turn=$image_turn
+  local kind=ppm
+  if [ "$space" = Gray ]; then
+    kind=pgm
+    "$magick" "$work/image.ppm" -colorspace Gray -depth 8 "pgm:$work/image.pgm" 2>>"$work/read-error"
+    rm -f -- "$work/image.ppm"
+  fi
   local damage=
-  [ ! -s "$work/read-error" ] || damage=$(grep -iE "$image_damage_words" "$work/read-error" | image_words | awk '!seen[$0]++' | head -n 3 |
-           paste -sd ';' | sed 's/;/; /g')
+  [ ! -s "$work/read-error" ] ||
+    damage=$(grep -iE "$image_damage_words" "$work/read-error" | image_words | awk '!seen[$0]++' | head -n 3 |
+             paste -sd ';' | sed 's/;/; /g')
   [ -z "$damage" ] || refuse "$name: the image is damaged: $damage; nothing printed"
   # Other warnings (about metadata, say) are passed on.
   [ ! -s "$work/read-error" ] || image_words <"$work/read-error" | sed "s|^|main-job: $name: ImageMagick: |" >&2

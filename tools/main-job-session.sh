@@ -27,10 +27,23 @@ job_session_env() {
   # process of the session takes the same one, whatever the caller's.
   export TMPDIR=/tmp
   job_session_log="$job_session/session.log"
-  mkdir -p "$job_session"
+  [ -d "$job_session" ] || mkdir -p "$job_session"
 }
 
-job_session_running() { [ -n "$(session_pids wineserver)" ]; }
+# Whether the session's server runs: the one whose process id the start
+# kept, still a wineserver of this prefix (read without starting a process:
+# a job asks each time).
+job_session_running() {
+  local pid entry cmdline
+  read -r pid 2>/dev/null <"$job_session/server.pid" || return 1
+  [ -r "/proc/$pid/environ" ] || return 1
+  read -r -d '' cmdline 2>/dev/null <"/proc/$pid/cmdline"
+  [[ $cmdline == *wineserver* ]] || return 1
+  while read -r -d '' entry; do
+    [ "$entry" != "WINEPREFIX=$WINEPREFIX" ] || return 0
+  done <"/proc/$pid/environ"
+  return 1
+}
 
 # Makes the prefix once and starts the session when it is not running, then
 # holds the job's shared lock on fd 9 until the caller exits. Processes of
@@ -50,6 +63,7 @@ job_session_start() {
   if ! job_session_running; then
     echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
     setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&-
+    session_pids wineserver | head -n 1 >"$job_session/server.pid"
     # The first program starts wine's own services; let that happen here,
     # detached, so they never hold a job's output.
     setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&- || true
@@ -68,7 +82,7 @@ job_session_stop() {
          "${MAIN_JOB_IDLE:-600} s after the last job, or stop it when the job has ended)" >&2
     return 1
   fi
-  if [ ! -d "$WINEPREFIX" ] || ! job_session_running; then
+  if [ ! -d "$WINEPREFIX" ] || [ -z "$(session_pids wineserver)" ]; then
     echo "main-job: no wine session is running"
     return 0
   fi

@@ -33,7 +33,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 modes=(plain-band interleave-2 split-2 plane-offsets grey-8 grey-8-1440 grey-8-2880)
-usage="usage: bash tools/main-job.sh [--one-bit] [--mode $(IFS='|'; echo "${modes[*]}")] [image] [out.stream]
+printf -v mode_names '%s|' "${modes[@]}"
+mode_names=${mode_names%|}
+usage="usage: bash tools/main-job.sh [--one-bit] [--mode $mode_names] [image] [out.stream]
        bash tools/main-job.sh --stop"
 refuse() {  # message -> the script's own words, exit 2
   echo "main-job: $*" >&2
@@ -147,7 +149,8 @@ program_image=
 image_note=
 magick=$(command -v convert-im6.q16 || command -v convert || true)
 if [ -n "$image" ]; then
-  magic=$(head -c 2 -- "$image" | tr -d '\0')
+  magic=
+  read -r -n 2 magic <"$image" 2>/dev/null || true
   if [ "$magic" = P5 ] || [ "$magic" = P6 ]; then
     ln -s -- "$image" "$work/image.pnm"
     program_image=image.pnm

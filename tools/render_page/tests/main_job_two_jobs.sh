@@ -21,7 +21,6 @@ with open("larger.ppm", "wb") as out:
         out.write(line[(y % 256) * 3:(y % 256) * 3 + width * 3])
 PY
 trap 'rm -f "$work/larger.ppm"' EXIT
-server_before=$(job_session_env "$build" && session_pids wineserver)
 
 job() {  # image, output, log
   TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 bash "$root/tools/main-job.sh" "$1" "$2" >"$3" 2>&1
@@ -32,6 +31,8 @@ for i in $(seq 1 600); do
   [ -n "$(ls .main-job.*.stream.part 2>/dev/null)" ] && break
   sleep 0.1
 done
+# The first job runs: the session's server is up.
+server_before=$(job_session_env "$build" && session_pids wineserver)
 job rose.ppm second.stream second.log &
 second=$!
 job rose.ppm first.stream third.log &
