@@ -21,6 +21,20 @@ run_job() {
   rm -rf "$tmp"
 }
 
+# ramp_ppm <file> <width> <height>: a binary PPM of colour ramps shifted
+# down the page, a page that takes the job a while.
+ramp_ppm() {
+  python3 - "$@" <<'PY'
+import sys
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+line = bytes((x * 7 + c * 50) % 256 for x in range(width + 256) for c in range(3))
+with open(path, "wb") as out:
+    out.write(b"P6\n%d %d\n255\n" % (width, height))
+    for y in range(height):
+        out.write(line[(y % 256) * 3:(y % 256) * 3 + width * 3])
+PY
+}
+
 # Files the job keeps beside its output while it runs (none may stay).
 job_leftovers() { (cd "$1" && ls -A | grep '^\.main-job\.' || true); }
 

@@ -14,14 +14,7 @@ rm -rf "$work" && mkdir -p "$work/tmp"
 cd "$work" || exit 1
 # 3000 x 8000 pixels, lines of a ramp shifted down the page: long enough
 # that the job is still rendering when the signal comes.
-python3 - <<'PY'
-width, height = 3000, 8000
-line = bytes((x * 7 + c * 50) % 256 for x in range(width + 256) for c in range(3))
-with open("large.ppm", "wb") as out:
-    out.write(b"P6\n%d %d\n255\n" % (width, height))
-    for y in range(height):
-        out.write(line[(y % 256) * 3:(y % 256) * 3 + width * 3])
-PY
+ramp_ppm large.ppm 3000 8000
 trap 'rm -f "$work/large.ppm"' EXIT
 
 # interrupt <who>: starts the job in a process group of its own, waits until

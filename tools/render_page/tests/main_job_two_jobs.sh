@@ -12,14 +12,7 @@ root=$1 build=$2 work=$3
 rm -rf "$work" && mkdir -p "$work/tmp"
 cd "$work" || exit 1
 convert-im6.q16 rose: -depth 8 rose.ppm
-python3 - <<'PY'
-width, height = 2000, 3000
-line = bytes((x * 7 + c * 50) % 256 for x in range(width + 256) for c in range(3))
-with open("larger.ppm", "wb") as out:
-    out.write(b"P6\n%d %d\n255\n" % (width, height))
-    for y in range(height):
-        out.write(line[(y % 256) * 3:(y % 256) * 3 + width * 3])
-PY
+ramp_ppm larger.ppm 2000 3000
 trap 'rm -f "$work/larger.ppm"' EXIT
 
 job() {  # image, output, log
