@@ -58,8 +58,8 @@ chromel::JobDesc JobFor(int32_t width, int32_t height, int32_t bitsPerDot, const
   d.colourType = kColourTypeFourBytes;
   d.colourMode = mode.grey8 ? kGreyColourMode : 1;
   d.key11 = d.colourMode;
-  d.imageResX = 360;
-  d.imageResY = 360;
+  d.imageResX = kImageDpi;
+  d.imageResY = kImageDpi;
   d.outputResX = mode.outputResX;
   d.outputResY = mode.outputResY;
   d.paperWidth = width;

@@ -1,11 +1,14 @@
 #include "tools/render_page/pnm_file.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace render_page {
 
 bool PnmFile::Open(const std::string& path, std::string* error) {
-  in_.open(path, std::ios::binary | std::ios::ate);
+  // The name is UTF-8 (on Windows the wide name opens it, whatever the
+  // code page).
+  in_.open(std::filesystem::u8path(path), std::ios::binary | std::ios::ate);
   if (!in_) {
     if (error) *error = "cannot open the file";
     return false;

@@ -15,8 +15,9 @@ namespace render_page {
 
 class PnmFile final : public LineSource {
  public:
-  // False with a reason: the file cannot be opened or read, its header is
-  // bad, or its pixel data is shorter than the header says.
+  // `path` in UTF-8. False with a reason: the file cannot be opened or
+  // read, its header is bad, or its pixel data is shorter than the header
+  // says.
   bool Open(const std::string& path, std::string* error);
 
   const PnmHeader& header() const { return header_; }

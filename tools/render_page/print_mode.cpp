@@ -14,7 +14,7 @@ constexpr PrintMode kPrintModes[] = {
     {"plane-offsets", "plane offsets", 360, 360, true},
     {"grey-8", "grey 8 inks", 720, 720, false, true, 3},
     {"grey-8-1440", "grey 8 inks", 1440, 720, false, true, 1},
-    {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3},
+    {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3, true},
 };
 
 }  // namespace
@@ -32,6 +32,13 @@ std::string PrintModeNames() {
   std::string names;
   for (const PrintMode& mode : kPrintModes) names += (names.empty() ? "" : "|") + std::string(mode.name);
   return names;
+}
+
+std::string RefusedDotDepth(const PrintMode& mode, int32_t bitsPerDot) {
+  if (bitsPerDot == 1 && mode.twoBitOnly) {
+    return std::string(mode.name) + " prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440";
+  }
+  return {};
 }
 
 }  // namespace render_page

@@ -8,6 +8,10 @@
 
 namespace render_page {
 
+// The image's resolution in every mode: each image pixel prints as
+// outputResX / kImageDpi dots across and outputResY / kImageDpi lines down.
+constexpr int32_t kImageDpi = 360;
+
 struct PrintMode {
   const char* name;       // as the command line gives it
   const char* text;       // as the summary names it
@@ -18,6 +22,9 @@ struct PrintMode {
   // through the second halftone engine, which no stand-in replaces.
   bool grey8 = false;
   int32_t oneBitHalftoneMode = 3;  // the halftone mode of the 1-bit print mode
+  // The 4:1 grey mode has no 1-bit halftone: the halftone library refuses
+  // every band of it.
+  bool twoBitOnly = false;
 };
 
 // The grey modes' page: colour mode 9 (eight inks), intent 7 (the kind-7
@@ -37,5 +44,9 @@ const PrintMode& DefaultPrintMode();
 const PrintMode* FindPrintMode(const std::string& name);
 // The names, for a usage line: "plain-band|interleave-2|...".
 std::string PrintModeNames();
+
+// Why the mode cannot print dots of `bitsPerDot` bits, or empty when it can;
+// checked before a job starts.
+std::string RefusedDotDepth(const PrintMode& mode, int32_t bitsPerDot);
 
 }  // namespace render_page

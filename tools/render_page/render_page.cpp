@@ -1,7 +1,8 @@
 // render_page: renders one page image through chromel.dll into a printer
 // stream file and prints what the stream holds.
 //
-//   render_page.exe [--one-bit] [--mode NAME] <out.stream> [image.ppm|image.pgm]
+//   render_page.exe [--one-bit] [--mode NAME] [--progress] [--image-name NAME] [--stream-name NAME]
+//                   [--picture-name NAME] <out.stream> [image.ppm|image.pgm]
 //
 // Without an image the built-in test chart is rendered. The print mode has
 // 2-bit dots, or 1-bit dots with --one-bit; --mode chooses among the house
@@ -14,19 +15,30 @@
 // The image is read a band at a time and the stream is written, checked and
 // drawn as chromel hands it over, so memory stays bounded by a few bands and
 // the page picture whatever the page's length; a progress line on the
-// terminal shows the bands as they go.
+// error output shows the bands as they go when it is a terminal, or always
+// with --progress (for a caller that passes the output on).
+// The stream goes to <out.stream>.part and takes its own name only once it
+// reads back cleanly and its page picture (<out.stream>.page1.ppm) is
+// written, so a job that ends early leaves nothing at <out.stream>; what an
+// earlier job left there is removed when the job starts. The summary names
+// the files as --image-name, --stream-name and --picture-name say (the
+// caller's names for them) or by their paths. Names and paths are taken in
+// full from the wide command line and printed in UTF-8; lines end in LF.
 // Exit status: 0 the stream was written and reads back cleanly; 1 the job
 // or its set-up failed; 2 bad command line or image; 3 the stream was
-// written but does not read back.
+// written but does not read back (it is kept in <out.stream>.part).
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "testing/fixtures/house_data/house_data.h"
@@ -36,6 +48,8 @@
 #include "testing/harness/chromel/temp_resource_library.h"
 #include "testing/harness/raster/preview.h"
 #include "testing/harness/raster/raster_reader.h"
+#include "tools/render_page/job_failure.h"
+#include "tools/render_page/job_lines.h"
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/line_source.h"
 #include "tools/render_page/page_image.h"
@@ -58,16 +72,19 @@ constexpr int32_t kPreviewSide = 4000;
 // Lines the picture takes above and below the page: the plane-offsets mode
 // prints some planes' lines away from where the page has them.
 constexpr int32_t kPreviewMargin = 256;
-// The image's resolution in the job.
-constexpr int32_t kImageDpi = 360;
-
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "render_page: %s\n", message.c_str());
   return code;
 }
 
-std::string Describe(const PageJobResult& job) {
-  return job.failedCall + " returned " + std::to_string(job.code);
+std::string Describe(const PageJobResult& job) { return DescribeFailure(job.failedCall, job.code); }
+
+// A file named in UTF-8, as the file system takes it.
+std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+
+void RemoveFile(const std::string& utf8) {
+  std::error_code ignored;
+  std::filesystem::remove(FilePath(utf8), ignored);
 }
 
 // Where one try of the job puts its stream: the file, the check of its
@@ -76,7 +93,7 @@ std::string Describe(const PageJobResult& job) {
 class PageOutput final : public StreamSink {
  public:
   PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height)
-      : file_(path, std::ios::binary | std::ios::trunc),
+      : file_(FilePath(path), std::ios::binary | std::ios::trunc),
         dotsWide_(width * (mode.outputResX / kImageDpi)),
         dotLines_(height * (mode.outputResY / kImageDpi)),
         painter_(-kPreviewMargin, dotLines_ + 2 * kPreviewMargin, dotsWide_,
@@ -114,10 +131,11 @@ class PageOutput final : public StreamSink {
 
 // The progress line on the terminal, rewritten in place as the bands go and
 // wiped when the job ends (the "time:" line then gives the rate); nothing
-// when the error output is not a terminal, so logs read as before.
+// when the error output is not a terminal and the caller did not ask for
+// it, so logs read as before.
 class Progress {
  public:
-  explicit Progress(int32_t width) : width_(width), terminal_(_isatty(_fileno(stderr)) != 0) {}
+  Progress(int32_t width, bool shown) : width_(width), terminal_(shown || _isatty(_fileno(stderr)) != 0) {}
 
   void Band(size_t band, size_t bands) {
     if (!terminal_) return;
@@ -127,10 +145,14 @@ class Progress {
     const double pixels = static_cast<double>(width_) * kBandLines * static_cast<double>(band);
     const std::string line = FormatProgress(band, bands, pixels, seconds);
     std::fprintf(stderr, "\r%s ", line.c_str());
+    std::fflush(stderr);
     shownWidth_ = line.size() + 1;
   }
   void End() {
-    if (shownWidth_ != 0) std::fprintf(stderr, "\r%s\r", std::string(shownWidth_, ' ').c_str());
+    if (shownWidth_ != 0) {
+      std::fprintf(stderr, "\r%s\r", std::string(shownWidth_, ' ').c_str());
+      std::fflush(stderr);
+    }
     shownWidth_ = 0;
   }
   double Seconds() const {
@@ -145,6 +167,55 @@ class Progress {
   size_t shownWidth_ = 0;
 };
 
+// What the command line asks for.
+struct Options {
+  int32_t bitsPerDot = 2;
+  const PrintMode* mode = &DefaultPrintMode();
+  bool progress = false;
+  std::string outPath;
+  std::string imagePath;  // empty: the built-in chart
+  std::string imageName;
+  std::string streamName;
+  std::string pictureName;
+};
+
+// Empty, or what is wrong with the command line.
+std::string ParseOptions(const std::vector<std::string>& args, Options& options) {
+  const std::string usage = "usage: render_page.exe [--one-bit] [--mode " + PrintModeNames() +
+                            "] [--progress] [--image-name NAME] [--stream-name NAME] [--picture-name NAME] "
+                            "<out.stream> [image.ppm|image.pgm]";
+  size_t i = 0;
+  for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    const std::string& option = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (option == "--") {
+      ++i;
+      break;
+    } else if (option == "--one-bit") {
+      options.bitsPerDot = 1;
+    } else if (option == "--progress") {
+      options.progress = true;
+    } else if (option == "--mode" && hasValue) {
+      options.mode = FindPrintMode(args[++i]);
+      if (options.mode == nullptr) return args[i] + ": no such print mode; " + usage;
+    } else if (option == "--image-name" && hasValue) {
+      options.imageName = args[++i];
+    } else if (option == "--stream-name" && hasValue) {
+      options.streamName = args[++i];
+    } else if (option == "--picture-name" && hasValue) {
+      options.pictureName = args[++i];
+    } else {
+      return usage;
+    }
+  }
+  if (args.size() - i < 1 || args.size() - i > 2) return usage;
+  options.outPath = args[i];
+  if (args.size() - i == 2) options.imagePath = args[i + 1];
+  const std::string refused = RefusedDotDepth(*options.mode, options.bitsPerDot);
+  if (!refused.empty()) return refused;
+  return {};
+}
+
 // One try of the job with one set of libraries, the stream going to the
 // file as it comes.
 struct PageTry {
@@ -154,11 +225,11 @@ struct PageTry {
 };
 
 PageTry TryPage(const caller::ChromelModule& chromel, LineSource& lines, const JobLibraries& libraries,
-                int32_t bitsPerDot, const PrintMode& mode, const std::string& outPath) {
+                const Options& options, const std::string& partPath) {
   PageTry page;
-  page.output = std::make_unique<PageOutput>(outPath, mode, lines.width(), lines.height());
-  Progress progress(lines.width());
-  page.job = StreamPage(chromel, lines, libraries, *page.output, bitsPerDot, nullptr, mode,
+  page.output = std::make_unique<PageOutput>(partPath, *options.mode, lines.width(), lines.height());
+  Progress progress(lines.width(), options.progress);
+  page.job = StreamPage(chromel, lines, libraries, *page.output, options.bitsPerDot, nullptr, *options.mode,
                         [&progress](size_t band, size_t bands) { progress.Band(band, bands); });
   progress.End();
   page.seconds = progress.Seconds();
@@ -166,21 +237,22 @@ PageTry TryPage(const caller::ChromelModule& chromel, LineSource& lines, const J
 }
 
 // What was written of a job that did not go through is no stream.
-int Discard(PageTry& page, const std::string& outPath, int code, const std::string& message) {
+int Discard(PageTry& page, const std::string& partPath, int code, const std::string& message) {
   page.output.reset();
-  std::remove(outPath.c_str());
+  RemoveFile(partPath);
   return Fail(code, message);
 }
 
 // The raster page read back as the printer would print it, drawn beside the
-// stream: <stream>.page1.ppm.
-void WritePreview(const StreamCheck& check, const raster::PreviewPainter& painter, const std::string& streamPath) {
+// stream: its "passes:" line is printed at once, the picture's line (named
+// `pictureName`) is returned for when the stream has its name.
+std::string WritePreview(const StreamCheck& check, const raster::PreviewPainter& painter, const std::string& path,
+                         const std::string& pictureName) {
   if (!check.rasterError().empty()) {
-    std::printf("preview:  the raster commands do not read back: %s\n", check.rasterError().c_str());
-    return;
+    return "preview:  the raster commands do not read back: " + check.rasterError() + "\n";
   }
   const std::vector<raster::PageTally>& pages = check.rasterPages();
-  if (pages.empty() || pages[0].headers == 0) return;
+  if (pages.empty() || pages[0].headers == 0) return {};
   const raster::PageTally& page = pages[0];
   std::printf("passes:   page 1, %d paper advances, %d raster headers, %llu dots", page.advances, page.headers,
               static_cast<unsigned long long>(page.dots));
@@ -189,53 +261,42 @@ void WritePreview(const StreamCheck& check, const raster::PreviewPainter& painte
                 static_cast<unsigned long long>(page.dotsByCode[2]), static_cast<unsigned long long>(page.dotsByCode[3]));
   }
   std::printf("\n");
-  const std::string path = streamPath + ".page1.ppm";
   const std::vector<uint8_t> ppm = painter.Ppm();
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(FilePath(path), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
-  if (!file) return;
+  if (!file) return "preview:  " + pictureName + " cannot be written\n";
   const raster::PreviewScale scale = painter.scale();
-  if (scale.across == scale.down) {
-    std::printf("preview:  %s, scale 1:%d\n", path.c_str(), scale.down);
-  } else {
-    std::printf("preview:  %s, scale 1:%d across, 1:%d down\n", path.c_str(), scale.across, scale.down);
+  std::string line = "preview:  " + pictureName + ", scale 1:" + std::to_string(scale.down);
+  if (scale.across != scale.down) {
+    line = "preview:  " + pictureName + ", scale 1:" + std::to_string(scale.across) + " across, 1:" +
+           std::to_string(scale.down) + " down";
   }
+  line += "\n";
   if (painter.outside() != 0) {
-    std::printf("preview:  %llu dots outside the page not drawn\n", static_cast<unsigned long long>(painter.outside()));
+    line += "preview:  " + std::to_string(painter.outside()) + " dots outside the page not drawn\n";
   }
+  return line;
 }
 
-int Run(int argc, char** argv) {
-  const std::string usage =
-      "usage: render_page.exe [--one-bit] [--mode " + PrintModeNames() + "] <out.stream> [image.ppm|image.pgm]";
-  int32_t bitsPerDot = 2;
-  const PrintMode* mode = &DefaultPrintMode();
-  while (argc >= 2 && std::string(argv[1]).rfind("--", 0) == 0) {
-    const std::string option = argv[1];
-    if (option == "--one-bit") {
-      bitsPerDot = 1;
-    } else if (option == "--mode" && argc >= 3) {
-      mode = FindPrintMode(argv[2]);
-      if (mode == nullptr) return Fail(kBadInput, std::string(argv[2]) + ": no such print mode; " + usage);
-      --argc;
-      ++argv;
-    } else {
-      return Fail(kBadInput, usage);
-    }
-    --argc;
-    ++argv;
-  }
-  if (argc < 2 || argc > 3) return Fail(kBadInput, usage);
-  const std::string outPath = argv[1];
+int Run(const std::vector<std::string>& args) {
+  Options options;
+  const std::string wrong = ParseOptions(args, options);
+  if (!wrong.empty()) return Fail(kBadInput, wrong);
+  const PrintMode* mode = options.mode;
+  const std::string& outPath = options.outPath;
+  const std::string partPath = outPath + ".part";
+  const std::string picturePath = outPath + ".page1.ppm";
+  const std::string streamName = options.streamName.empty() ? outPath : options.streamName;
+  const std::string pictureName = options.pictureName.empty() ? picturePath : options.pictureName;
   PnmFile file;
   PageImage chart;
   std::unique_ptr<ImageLines> chartLines;
   LineSource* lines = &file;
   std::string source = "built-in test chart";
-  if (argc == 3) {
-    source = argv[2];
+  if (!options.imagePath.empty()) {
+    source = options.imageName.empty() ? options.imagePath : options.imageName;
     std::string error;
-    if (!file.Open(source, &error)) return Fail(kBadInput, source + ": " + error);
+    if (!file.Open(options.imagePath, &error)) return Fail(kBadInput, source + ": " + error);
   } else {
     chart = TestChart();
     chartLines = std::make_unique<ImageLines>(chart);
@@ -243,9 +304,23 @@ int Run(int argc, char** argv) {
   }
   std::printf("image:    %s, %d x %d %s pixels\n", source.c_str(), lines->width(), lines->height(),
               lines->channels() == 3 ? "RGB" : "grey");
+  std::printf("size:     %s\n", FormatPrintedSize(lines->width(), lines->height(), *mode).c_str());
   std::printf("mode:     %s, %d x %d dpi\n", mode->text, mode->outputResX, mode->outputResY);
-  std::printf("dots:     %d bit%s per dot\n", bitsPerDot, bitsPerDot == 1 ? "" : "s");
+  std::printf("dots:     %d bit%s per dot\n", options.bitsPerDot, options.bitsPerDot == 1 ? "" : "s");
   std::fflush(stdout);
+
+  std::error_code ignored;
+  if (std::filesystem::is_directory(FilePath(outPath), ignored)) {
+    return Fail(kBadInput, streamName + ": is a folder; name the stream file to write");
+  }
+  // What an earlier job left at these names is not this job's.
+  RemoveFile(outPath);
+  RemoveFile(picturePath);
+  {
+    std::ofstream probe(FilePath(partPath), std::ios::binary | std::ios::trunc);
+    if (!probe) return Fail(kBadInput, streamName + ": cannot write the stream there (" + partPath + " cannot be made)");
+  }
+  RemoveFile(partPath);
 
   caller::ChromelModule chromel(caller::ChromelBesideProgram());
   if (!chromel.ok()) return Fail(kJobFailed, chromel.error());
@@ -269,7 +344,7 @@ int Run(int argc, char** argv) {
     JobLibraries own = libraries;
     if (choice.halftone.ownBuilt) own.halftone = choice.halftone.own;
     if (choice.pass.ownBuilt) own.pass = choice.pass.own;
-    page = TryPage(chromel, *lines, own, bitsPerDot, *mode, outPath);
+    page = TryPage(chromel, *lines, own, options, partPath);
     ownRan = page.job.code == 0 && page.job.lineError.empty();
     if (ownRan) {
       libraries = own;
@@ -282,23 +357,26 @@ int Run(int argc, char** argv) {
       if (choice.halftone.ownBuilt && choice.pass.ownBuilt && choice.halftone.standInBuilt) {
         JobLibraries passOnly = libraries;
         passOnly.pass = choice.pass.own;
-        page = TryPage(chromel, *lines, passOnly, bitsPerDot, *mode, outPath);
+        page = TryPage(chromel, *lines, passOnly, options, partPath);
         ownRan = page.job.code == 0;
         if (ownRan) libraries = passOnly;
       }
     }
   }
-  if (!page.job.lineError.empty()) return Discard(page, outPath, kBadInput, source + ": " + page.job.lineError);
+  if (!page.job.lineError.empty()) return Discard(page, partPath, kBadInput, source + ": " + page.job.lineError);
   if (!ownRan && mode->grey8) {
-    return Discard(page, outPath, kJobFailed,
+    return Discard(page, partPath, kJobFailed,
                    std::string("the grey modes run on the project's halftone library only: ") + halftoneNote);
   }
   if (!ownRan) {
     for (const LibrarySlot* slot : {&choice.halftone, &choice.pass}) {
-      if (!slot->standInBuilt) return Fail(kJobFailed, slot->standInName + " is missing beside the program");
+      if (!slot->standInBuilt) {
+        RemoveFile(partPath);
+        return Fail(kJobFailed, slot->standInName + " is missing beside the program");
+      }
     }
-    page = TryPage(chromel, *lines, libraries, bitsPerDot, *mode, outPath);
-    if (!page.job.lineError.empty()) return Discard(page, outPath, kBadInput, source + ": " + page.job.lineError);
+    page = TryPage(chromel, *lines, libraries, options, partPath);
+    if (!page.job.lineError.empty()) return Discard(page, partPath, kBadInput, source + ": " + page.job.lineError);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
   const bool ownPass = libraries.pass == choice.pass.own;
@@ -307,36 +385,64 @@ int Run(int argc, char** argv) {
                                             : ("stand-in (" + halftoneNote + ")").c_str());
   std::printf("pass:     %s\n", ownPass ? (choice.pass.ownName + " (the project's own)").c_str()
                                         : ("stand-in (" + passNote + ")").c_str());
-  if (page.job.code != 0) return Discard(page, outPath, kJobFailed, "the job failed: " + Describe(page.job));
-  std::printf("bands:    %zu of up to %d lines\n", page.job.bands, kBandLines);
+  if (page.job.code != 0) return Discard(page, partPath, kJobFailed, "the job failed: " + Describe(page.job));
+  std::printf("bands:    %s\n", FormatBands(page.job.bands, kBandLines, lines->height()).c_str());
   const double megapixels = static_cast<double>(lines->width()) * lines->height() / 1e6;
   std::printf("time:     %.1f Mpx in %.2f s, %.1f Mpx/s\n", megapixels, page.seconds,
               page.seconds > 0 ? megapixels / page.seconds : 0.0);
 
-  if (!page.output->Close()) return Fail(kJobFailed, outPath + ": cannot write the stream");
-  std::printf("stream:   %s\n", outPath.c_str());
+  if (!page.output->Close()) return Discard(page, partPath, kJobFailed, streamName + ": cannot write the stream");
 
   const StreamSummary summary = page.output->check().Finish();
   std::fputs(FormatSummary(summary).c_str(), stdout);
-  if (!summary.clean) return kBadStream;
-  if (summary.pages != 1) return Fail(kBadStream, "one page was rendered but the stream holds " +
-                                                      std::to_string(summary.pages));
-  WritePreview(page.output->check(), page.output->painter(), outPath);
+  if (!summary.clean) return Fail(kBadStream, "the stream does not read back; what was written is in " + partPath);
+  if (summary.pages != 1) {
+    return Fail(kBadStream, "one page was rendered but the stream holds " + std::to_string(summary.pages) +
+                                "; what was written is in " + partPath);
+  }
+  const std::string previewLines = WritePreview(page.output->check(), page.output->painter(), picturePath,
+                                                pictureName);
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
     std::printf("memory:   peak %zu MB committed, %zu MB resident\n", memory.PeakPagefileUsage >> 20,
                 memory.PeakWorkingSetSize >> 20);
   }
+  // Only a stream that was checked whole takes the name the caller gave.
+  std::error_code renamed;
+  std::filesystem::rename(FilePath(partPath), FilePath(outPath), renamed);
+  if (renamed) {
+    RemoveFile(partPath);
+    RemoveFile(picturePath);
+    return Fail(kJobFailed, streamName + ": the checked stream cannot take its name: " + renamed.message());
+  }
+  std::printf("stream:   %s\n", streamName.c_str());
+  std::fputs(previewLines.c_str(), stdout);
   return kOk;
+}
+
+// The command line as the wide one holds it, each argument in UTF-8.
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), bytes, nullptr, nullptr);
+    arg.resize(arg.size() - 1);
+    args.push_back(arg);
+  }
+  return args;
 }
 
 }  // namespace
 }  // namespace render_page
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
+  // Lines end in LF wherever the output goes.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   try {
-    return render_page::Run(argc, argv);
+    return render_page::Run(render_page::Utf8Arguments(argc, argv));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "render_page: %s\n", e.what());
     return 1;

@@ -1,43 +1,89 @@
 #!/bin/bash
 # The main job on images ImageMagick reads that are not binary PPM or PGM:
 # a colour JPEG, a colour PNG and a grey PNG run through tools/main-job.sh
-# (on the build tree and wine session the tests run in), each converted
-# once; a file ImageMagick cannot read is refused with a clear message.
-# No temporary file may be left behind in any case.
+# (on the build tree the tests run in), each converted once; a photo tagged
+# to be turned is turned, and a transparent part prints as the paper. A file
+# ImageMagick cannot read, or whose decoder reports it damaged, is refused
+# with the decoder's words, and the size limit of Debian's ImageMagick
+# policy is named only for an image over it. No temporary file may be left
+# behind in any case.
 # Usage: main_job_images.sh <source root> <build dir> <folder with rose.jpg, rose.png, rose_grey.png>
 set -u
 root=$1 build=$2 images=$3
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
-
-run_job() {  # image, stream -> output in $output, status in $status
-  local tmp="$images/tmp.$1"
-  rm -rf "$tmp" && mkdir -p "$tmp"
-  output=$(cd "$images" && TMPDIR="$tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
-           bash "$root/tools/main-job.sh" "$1" "$2" 2>&1)
-  status=$?
-  # The job's own temporary files (wine keeps a folder of its own there).
-  local left
-  left=$(cd "$tmp" && ls -d main-job.* 2>/dev/null)
-  [ -z "$left" ] || fail "$1: left behind: $left"
-  rm -rf "$tmp"
-}
+. "$(dirname "$0")/main_job_helpers.sh"
+magick=convert-im6.q16
 
 for row in "rose.jpg PPM RGB" "rose.png PPM RGB" "rose_grey.png PGM grey"; do
   set -- $row
-  run_job "$1" "$1.stream"
+  run_job "$images" "$1" "$1.stream"
   echo "$output"
   [ $status -eq 0 ] || fail "$1: status $status"
   grep -q "== image $1, converted by ImageMagick to a binary $2" <<<"$output" || fail "$1: not converted to $2"
-  grep -q "image: .*$1.*, 70 x 46 $3 pixels" <<<"$output" || fail "$1: not read as 70 x 46 $3 pixels"
+  grep -q "image:    $1, 70 x 46 $3 pixels" <<<"$output" || fail "$1: not read as 70 x 46 $3 pixels"
   grep -q "reads back cleanly" <<<"$output" || fail "$1: the stream does not read back"
 done
 
-printf 'not an image at all\n' >"$images/not_an_image.png"
-run_job not_an_image.png bad.stream
-echo "$output"
-[ $status -eq 2 ] || fail "not_an_image.png: status $status, not 2"
-grep -q "main-job: not_an_image.png: ImageMagick cannot read this image" <<<"$output" || fail "no clear refusal"
+# Made here: a rose tagged "turn 90 degrees clockwise" (an EXIF block with
+# orientation 6 after the JPEG's start), a 40 x 20 PNG whose left half is
+# transparent black and right half opaque black, PNGs cut, with a bad
+# checksum, of width 0 and over the policy's 16384 pixels across.
+cd "$images" || exit 1
+$magick rose: -scale 400x300! -quality 95 large_rose.jpg
+head -c 5000 large_rose.jpg >cut.jpg
+$magick -size 40x20 xc:black -alpha set -region 20x20+0+0 -alpha transparent +region half_clear.png
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png(width, height, ihdr_crc_ok=True):
+    rows = b"".join(b"\0" + b"\x80" * (width * 3) for _ in range(height))
+    ihdr = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    if not ihdr_crc_ok:
+        ihdr = ihdr[:-1] + bytes([ihdr[-1] ^ 0xFF])
+    return b"\x89PNG\r\n\x1a\n" + ihdr + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open("bad_crc.png", "wb").write(png(70, 46, ihdr_crc_ok=False))
+open("width_0.png", "wb").write(png(0, 46))
+open("too_wide.png", "wb").write(png(17000, 4))
+jpeg = open("rose.jpg", "rb").read()
+tiff = b"MM\0\x2a" + struct.pack(">IH", 8, 1) + struct.pack(">HHIHH", 0x0112, 3, 1, 6, 0) + struct.pack(">I", 0)
+exif = b"Exif\0\0" + tiff
+open("turned.jpg", "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + jpeg[2:])
+PY
+printf 'not an image at all\n' >not_an_image.png
 
-[ $failed -eq 0 ] && echo "main job images: all passed"
-exit $failed
+run_job "$images" turned.jpg turned.stream
+echo "$output"
+[ $status -eq 0 ] || fail "turned.jpg: status $status"
+grep -q "image:    turned.jpg (turned 90 degrees clockwise as its EXIF orientation says), 46 x 70 RGB pixels" \
+  <<<"$output" || fail "turned.jpg: not turned, or the turn not named"
+
+run_job "$images" half_clear.png half_clear.stream
+echo "$output"
+[ $status -eq 0 ] || fail "half_clear.png: status $status"
+# The page picture (two dots a pixel): the transparent half is paper.
+clear_half=$($magick half_clear.stream.page1.png -crop 40x40+0+0 +repage -format '%[fx:minima]' info:)
+inked_half=$($magick half_clear.stream.page1.png -crop 40x40+40+0 +repage -format '%[fx:maxima]' info:)
+echo "picture: transparent half from $clear_half, opaque half up to $inked_half"
+[ "$clear_half" = 1 ] || fail "half_clear.png: the transparent half prints ($clear_half)"
+awk "BEGIN { exit !($inked_half < 0.5) }" || fail "half_clear.png: the black half does not print ($inked_half)"
+
+# Refusals: the image, what the message must say, what it must not.
+refusals=(
+  "not_an_image.png|main-job: not_an_image.png: ImageMagick cannot read this image: it is damaged or empty (improper image header)|16384"
+  "cut.jpg|main-job: cut.jpg: the image is damaged: Premature end of JPEG file|16384"
+  "bad_crc.png|main-job: bad_crc.png: ImageMagick cannot read this image: it is damaged or empty (IHDR: CRC error)|16384"
+  "width_0.png|main-job: width_0.png: ImageMagick cannot read this image: it is damaged or empty (Image width is zero in IHDR|16384"
+  "too_wide.png|main-job: too_wide.png: ImageMagick cannot read this image: it is 17000 x 4 pixels, over the 16384 pixels either way Debian's ImageMagick policy allows; give it as a binary PPM or PGM|damaged"
+)
+for row in "${refusals[@]}"; do
+  IFS='|' read -r image words unsaid <<<"$row"
+  echo "an earlier stream" >refused.stream
+  run_job "$images" "$image" refused.stream
+  echo "$output"
+  [ $status -eq 2 ] || fail "$image: status $status, not 2"
+  grep -qF -- "$words" <<<"$output" || fail "$image: not refused with: $words"
+  grep -qF -- "$unsaid" <<<"$output" && fail "$image: the message says $unsaid"
+  grep -q "== render" <<<"$output" && fail "$image: rendered"
+done
+rm -f large_rose.jpg
+finish "main job images"

@@ -32,4 +32,21 @@ TEST(PrintModes, TheHouseModesByName) {
   EXPECT_EQ(render_page::FindPrintMode(""), nullptr);
 }
 
+// Only the 4:1 grey mode refuses one-bit dots, and says what to do instead.
+TEST(PrintModes, DotDepthsEachModeTakes) {
+  for (const char* name : {"plain-band", "interleave-2", "split-2", "plane-offsets", "grey-8", "grey-8-1440",
+                           "grey-8-2880"}) {
+    SCOPED_TRACE(name);
+    const render_page::PrintMode* mode = render_page::FindPrintMode(name);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(render_page::RefusedDotDepth(*mode, 2), "");
+    const std::string oneBit = render_page::RefusedDotDepth(*mode, 1);
+    if (std::string(name) == "grey-8-2880") {
+      EXPECT_EQ(oneBit, "grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440");
+    } else {
+      EXPECT_EQ(oneBit, "");
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+#!/bin/bash
+# The main job's wine session: a wine prefix of its own in the build tree
+# (<build>/main-job-session/prefix), with no screen (the job opens no
+# window), and one wineserver that outlives the jobs: it stays up
+# MAIN_JOB_IDLE seconds (600 unless set) after the last job ended, so that
+# a run after the first starts its program in well under a second instead
+# of starting wine again. The tests' session (testing/harness/wine-session.sh)
+# is another prefix: neither starts or stops the other.
+#
+# Jobs share the session: each holds a shared lock on it while it runs, so
+# `stop` refuses while one does, and two jobs at once both run to their end.
+#
+# Usage: main-job-session.sh start|stop <build-dir>
+# main-job.sh sources it for job_session_env, job_session_start (which also
+# takes the running job's lock, fd 9) and job_session_stop.
+
+# The environment of the session of build tree $1; the session's folder in
+# $job_session.
+job_session_env() {
+  . "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/testing/harness/wine-env.sh" "$1"
+  job_session="$build_dir/main-job-session"
+  export WINEPREFIX="$job_session/prefix"
+  # The program draws nothing on a screen: no X display, whatever the
+  # tests' session has.
+  unset DISPLAY
+  # Wine finds its running server through a folder under TMPDIR: every wine
+  # process of the session takes the same one, whatever the caller's.
+  export TMPDIR=/tmp
+  job_session_log="$job_session/session.log"
+  [ -d "$job_session" ] || mkdir -p "$job_session"
+}
+
+# Whether the session's server runs: the one whose process id the start
+# kept, still a wineserver of this prefix (read without starting a process:
+# a job asks each time).
+job_session_running() {
+  local pid entry cmdline
+  read -r pid 2>/dev/null <"$job_session/server.pid" || return 1
+  [ -r "/proc/$pid/environ" ] || return 1
+  read -r -d '' cmdline 2>/dev/null <"/proc/$pid/cmdline"
+  [[ $cmdline == *wineserver* ]] || return 1
+  while read -r -d '' entry; do
+    [ "$entry" != "WINEPREFIX=$WINEPREFIX" ] || return 0
+  done <"/proc/$pid/environ"
+  return 1
+}
+
+# Makes the prefix once and starts the session when it is not running, then
+# holds the job's shared lock on fd 9 until the caller exits. Processes of
+# the session are started with the locks closed, or the session would hold
+# them.
+job_session_start() {
+  local idle=${MAIN_JOB_IDLE:-600}
+  exec 8>"$job_session/start.lock"
+  flock 8
+  if [ ! -f "$WINEPREFIX/.ready" ]; then
+    echo "== wine: making the main job's wine prefix (once, about a minute)"
+    rm -rf "$WINEPREFIX"
+    "$WINE" wineboot --init >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&-
+    "$WINESERVER" -w
+    touch "$WINEPREFIX/.ready"
+  fi
+  if ! job_session_running; then
+    echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
+    setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&-
+    session_pids wineserver | head -n 1 >"$job_session/server.pid"
+    # The first program starts wine's own services; let that happen here,
+    # detached, so they never hold a job's output.
+    setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&- || true
+  fi
+  exec 9>"$job_session/jobs.lock"
+  flock -s 9
+  exec 8>&-
+}
+
+job_session_stop() {
+  exec 8>"$job_session/start.lock"
+  flock 8
+  exec 9>"$job_session/jobs.lock"
+  if ! flock -n 9; then
+    echo "main-job: a job is running in the wine session: not stopped (it stops by itself" \
+         "${MAIN_JOB_IDLE:-600} s after the last job, or stop it when the job has ended)" >&2
+    return 1
+  fi
+  if [ ! -d "$WINEPREFIX" ] || [ -z "$(session_pids wineserver)" ]; then
+    echo "main-job: no wine session is running"
+    return 0
+  fi
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  "$WINESERVER" -w >/dev/null 2>&1 || true
+  echo "main-job: the wine session stopped"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -eu
+  [ $# -eq 2 ] || { echo "usage: $0 start|stop <build-dir>" >&2; exit 2; }
+  job_session_env "$2"
+  case "$1" in
+    start) job_session_start ;;
+    stop) job_session_stop ;;
+    *) echo "usage: $0 start|stop <build-dir>" >&2; exit 2 ;;
+  esac
+fi

@@ -1,0 +1,44 @@
+# What the main job's script-level tests share (sourced, with `root` and
+# `build` set): `fail`, `run_job`, which runs tools/main-job.sh on the build
+# tree the tests run in (render_page as built, the job's own wine session)
+# and checks that it left no temporary file behind, and `finish`.
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# run_job <folder> <arguments...>: the job run from <folder>; its output
+# (standard output and error) in $output, its exit status in $status.
+run_job() {
+  local folder=$1
+  shift
+  local tmp="$folder/tmp.job"
+  rm -rf "$tmp" && mkdir -p "$tmp"
+  output=$(cd "$folder" && TMPDIR="$tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
+           bash "$root/tools/main-job.sh" "$@" 2>&1)
+  status=$?
+  local left
+  left=$(cd "$tmp" && ls -d main-job.* 2>/dev/null)
+  [ -z "$left" ] || fail "$*: left behind: $left"
+  rm -rf "$tmp"
+}
+
+# ramp_ppm <file> <width> <height>: a binary PPM of colour ramps shifted
+# down the page, a page that takes the job a while.
+ramp_ppm() {
+  python3 - "$@" <<'PY'
+import sys
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+line = bytes((x * 7 + c * 50) % 256 for x in range(width + 256) for c in range(3))
+with open(path, "wb") as out:
+    out.write(b"P6\n%d %d\n255\n" % (width, height))
+    for y in range(height):
+        out.write(line[(y % 256) * 3:(y % 256) * 3 + width * 3])
+PY
+}
+
+# Files the job keeps beside its output while it runs (none may stay).
+job_leftovers() { (cd "$1" && ls -A | grep '^\.main-job\.' || true); }
+
+finish() {
+  [ $failed -eq 0 ] && echo "$1: all passed"
+  exit $failed
+}

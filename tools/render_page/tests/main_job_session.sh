@@ -1,0 +1,44 @@
+#!/bin/bash
+# The main job's wine session stays up between jobs, so that a run after the
+# first does not start wine again: a second job finds the server of the
+# first. `main-job.sh --stop` stops it and leaves no process of it; started
+# again with a quiet time of a few seconds, it ends by itself that long
+# after its last job.
+# Usage: main_job_session.sh <source root> <build dir> <work folder>
+set -u
+root=$1 build=$2 work=$3
+. "$(dirname "$0")/main_job_helpers.sh"
+. "$root/tools/main-job-session.sh"
+job_session_env "$build"
+rm -rf "$work" && mkdir -p "$work"
+convert-im6.q16 rose: -depth 8 "$work/rose.ppm"
+# Every process of the session (wine marks each with its prefix).
+session_processes() { session_pids "wine|\.exe"; }
+
+run_job "$work" rose.ppm one.stream
+echo "$output"
+[ $status -eq 0 ] || fail "first job: status $status"
+server=$(session_pids wineserver)
+[ -n "$server" ] || fail "no session after the first job"
+run_job "$work" rose.ppm two.stream
+echo "$output"
+[ $status -eq 0 ] || fail "second job: status $status"
+grep -q "== wine: starting" <<<"$output" && fail "the second job started wine again"
+[ "$(session_pids wineserver)" = "$server" ] || fail "the second job ran on another server"
+
+output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
+echo "$output"
+grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session"
+[ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
+
+MAIN_JOB_IDLE=2 run_job "$work" rose.ppm three.stream
+echo "$output"
+[ $status -eq 0 ] || fail "third job: status $status"
+grep -q "== wine: starting the main job's wine session (it stays up 2 s after the last job)" <<<"$output" ||
+  fail "the third job did not start the session"
+for i in $(seq 1 120); do
+  [ -z "$(session_processes)" ] && break
+  sleep 0.5
+done
+[ -z "$(session_processes)" ] || fail "the session did not end after its quiet time: $(session_processes)"
+finish "main job session"
