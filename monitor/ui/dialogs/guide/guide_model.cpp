@@ -61,11 +61,11 @@ GuideButtons PlanGuidePage(const GuidePage& page, size_t index, size_t pageCount
   return b;
 }
 
-std::vector<int32_t> GuidePictureIds(const GuidePage& page) {
+void GuidePictureIds(const GuidePage& page, std::vector<int32_t>& ids) {
   const uint32_t room = 0x10000u - page.firstPicture;  // ids up to 0xFFFF
-  std::vector<int32_t> ids(page.pictureCount < room ? page.pictureCount : room);
+  ids.clear();
+  ids.resize(page.pictureCount < room ? page.pictureCount : room);
   std::iota(ids.begin(), ids.end(), static_cast<int32_t>(page.firstPicture));
-  return ids;
 }
 
 }  // namespace pellark

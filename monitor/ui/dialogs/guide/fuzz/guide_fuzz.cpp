@@ -1,8 +1,9 @@
 // The guide reader on any bytes: it stays inside them, every page it keeps
 // lies wholly inside them, and walking the pages never leaves them. The
-// picture ids are made once, for the page the walk ends on: a page asks for
-// up to 65 535 of them, and making them at every step of the walk cost more
-// than everything else the target does.
+// picture ids are made once, for the page the walk ends on, into one vector
+// kept for the whole run: a page asks for up to 65 535 of them, and a fresh
+// vector of that size each time (fresh pages under the sanitizers) cost
+// more than everything else the target does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // first .. first + count - 1, none above 0xFFFF.
   const pellark::GuidePage& page = guide.pages[index];
-  const std::vector<int32_t> ids = pellark::GuidePictureIds(page);
+  static std::vector<int32_t> ids;
+  pellark::GuidePictureIds(page, ids);
   const size_t room = 0x10000u - page.firstPicture;
   if (ids.size() != (page.pictureCount < room ? page.pictureCount : room)) std::abort();
   const size_t last = page.firstPicture + ids.size() - 1;
