@@ -1,5 +1,6 @@
 #include "monitor/core/launch/param_block.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -89,6 +90,14 @@ int ParamBlock::GetByteList(void* out, uint32_t outSize) const {
   if (outSize < byteListLength_ || (byteListLength_ && !out)) return 0;
   if (byteListLength_) std::memcpy(out, bytes_.data() + start, byteListLength_);
   return 1;
+}
+
+bool ParamBlock::ByteListHolds(uint8_t value) const {
+  const uint64_t start = static_cast<uint64_t>(tableOffset_) + tableSize_;
+  if (!IsLoaded() || !Inside(start, byteListLength_, bytes_.size())) return false;
+  const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(start);
+  const auto last = first + static_cast<std::ptrdiff_t>(byteListLength_);
+  return std::find(first, last, value) != last;
 }
 
 }  // namespace pellark

@@ -39,6 +39,9 @@ class ParamBlock {
   // Copies the byte list; 1 on success, 0 when `out` is smaller than the list
   // or the list does not lie inside the block.
   int GetByteList(void* out, uint32_t outSize) const;
+  // True when the byte list holds `value`; false when the list does not lie
+  // inside the block, whatever length the header claims for it.
+  bool ByteListHolds(uint8_t value) const;
 
   bool IsLoaded() const { return !bytes_.empty(); }
   uint32_t TotalSize() const { return totalSize_; }

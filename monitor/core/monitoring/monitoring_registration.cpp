@@ -1,19 +1,16 @@
 #include "monitor/core/monitoring/monitoring_registration.h"
 
-#include <vector>
-
 #include "monitor/core/bidi/duo_api.h"
 #include "monitor/core/bidi/duo_api_channel.h"
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/datafile/dat_reader.h"
-#include "monitor/core/helpers/decimal_text.h"
 #include "monitor/core/helpers/export_helpers.h"
 #include "monitor/core/helpers/printer_names.h"
 #include "monitor/core/install/driver_values.h"
 #include "monitor/core/install/install_paths.h"
-#include "monitor/core/launch/param_block.h"
 #include "monitor/core/monitoring/monitor_record.h"
+#include "monitor/core/monitoring/port_file_job.h"
 #include "monitor/core/monitoring/timer_rules.h"
 #include "monitor/core/progress/progress_meter.h"
 #include "monitor/core/registry/registry_key.h"
@@ -24,9 +21,6 @@
 
 namespace pellark {
 namespace {
-
-constexpr uint8_t kFilePortMark = 7;
-constexpr uint32_t kJobIdItem = 10;
 
 // The record's name for the bidirectional library: the printer (kind 1),
 // else the port (kind 0).
@@ -94,34 +88,9 @@ int ReleaseRegistry(const std::wstring& printer, const std::wstring& driver, con
 }
 
 int IsPrintingPortFile(const uint8_t* jobData, int* jobId) {
-  if (jobId) *jobId = 0;
-  if (!jobData) return 0;
-  // The block's first word is the total it claims; nothing beyond the cap
-  // is read.
-  const uint32_t total = static_cast<uint32_t>(jobData[0]) | static_cast<uint32_t>(jobData[1]) << 8 |
-                         static_cast<uint32_t>(jobData[2]) << 16 | static_cast<uint32_t>(jobData[3]) << 24;
-  if (total > kMaxJobDataBytes) return 0;
-  ParamBlock block;
-  if (!block.Load(jobData, total)) return 0;
-  std::vector<uint8_t> bytes(block.ByteListLength());
-  bool fileMark = false;
-  if (!bytes.empty() && block.GetByteList(bytes.data(), static_cast<uint32_t>(bytes.size()))) {
-    for (uint8_t b : bytes) fileMark = fileMark || b == kFilePortMark;
-  }
-  bool haveId = false;
-  int32_t id = 0;
-  for (uint32_t i = 0; i < block.EntryCount(); ++i) {
-    uint32_t size = 0;
-    uint32_t item = 0;
-    if (block.GetEntryInfo(i, &size, &item) != 1 || item != kJobIdItem) continue;
-    std::u16string text;
-    int32_t value = 0;
-    if (!block.GetEntryText(i, text) || !ParseDecimal(std::wstring(text.begin(), text.end()), value)) continue;
-    id = value;
-    haveId = true;
-  }
-  if (jobId) *jobId = id;
-  return fileMark && haveId ? 1 : 0;
+  // The block comes without its size: of the total its first word claims,
+  // no more than the cap is believed.
+  return ReadPortFileJob(jobData, kMaxJobDataBytes, jobId);
 }
 
 int WaitForPrintingCompletion(const std::wstring& printer, const std::wstring& port, uint32_t jobId) {

@@ -10,11 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pellark {
+#include "monitor/core/monitoring/port_file_job.h"
 
-// The largest job data block the printing side is believed about: the block
-// comes without its size, so its own total must not claim more.
-constexpr uint32_t kMaxJobDataBytes = 64 * 1024;
+namespace pellark {
 
 // The three preferences of the profile's section and its notification
 // items into the record key below HKEY_CURRENT_USER: 0 written; 1 the key
@@ -26,8 +24,7 @@ int RegisterDefaultValues(const std::wstring& printer, const std::wstring& drive
 int ReleaseRegistry(const std::wstring& printer, const std::wstring& driver, const std::wstring& port,
                     const std::wstring& model);
 
-// 1 when the job data marks a FILE: port job and carries its job id (in
-// `jobId`, 0 otherwise); 0 for no, unreadable or oversized job data.
+// ReadPortFileJob over job data that comes without its size.
 int IsPrintingPortFile(const uint8_t* jobData, int* jobId);
 // Follows the job through the progress meter until the meter's thread ends
 // by itself: 1; 0 when the meter does not start.

@@ -112,9 +112,7 @@ int CGetPrinterStatus::CheckModelID(const std::wstring& printerName) {
   });
   if (result < 0) return result;
   // The text ends at its first zero, and never later than the size asked for.
-  size_t length = 0;
-  while (length < size && buffer[length]) ++length;
-  std::string deviceId(reinterpret_cast<const char*>(buffer.data()), length);
+  const std::string deviceId = DeviceIdText(buffer.data(), size);
   trace.Printf(L"DeviceID : %ls\n", FromAnsiText(deviceId.data(), deviceId.size()).c_str());
   const std::string modelBytes = ModelFromDeviceId(deviceId);
   std::wstring model = FromAnsiText(modelBytes.data(), modelBytes.size());

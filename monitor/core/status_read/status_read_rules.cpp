@@ -46,6 +46,13 @@ DuoapiFileChoice ChooseDuoapiFile(const std::wstring& driverValue, int osCode, i
   return choice;
 }
 
+std::string DeviceIdText(const uint8_t* answer, size_t size) {
+  if (!answer) return std::string();
+  size_t length = 0;
+  while (length < size && answer[length]) ++length;
+  return std::string(reinterpret_cast<const char*>(answer), length);
+}
+
 std::string ModelFromDeviceId(const std::string& deviceId) { return DeviceIdField(deviceId, "MDL:"); }
 
 ChannelChoice ChooseStatusChannel(const uint8_t* list, size_t bytes, int32_t count,

@@ -25,6 +25,9 @@ struct DuoapiFileChoice {
 // (0 when absent).
 DuoapiFileChoice ChooseDuoapiFile(const std::wstring& driverValue, int osCode, int32_t generation);
 
+// The device ID the library answered in `size` bytes: the text ends at its
+// first zero, and never later than the answer's end.
+std::string DeviceIdText(const uint8_t* answer, size_t size);
 // The text after the first "MDL:" up to the next ";"; empty without either.
 std::string ModelFromDeviceId(const std::string& deviceId);
 

@@ -52,14 +52,9 @@ DetailRequest DecodeDetailRequest(const void* data, size_t size) {
   DetailRequest request;
   ParamBlock block;
   if (!data || block.Load(data, size) != 1) return request;
-  const uint32_t listLength = block.ByteListLength();
-  if (listLength > 0) {
-    std::vector<uint8_t> list(listLength);
-    if (block.GetByteList(list.data(), listLength) == 1 &&
-        std::find(list.begin(), list.end(), kRequestPopupByte) != list.end()) {
-      request.kind = kRequestPopup;
-      return request;
-    }
+  if (block.ByteListHolds(kRequestPopupByte)) {
+    request.kind = kRequestPopup;
+    return request;
   }
   request.jobId = ItemNumber(block, kRequestJobIdItem);
   request.option = ItemNumber(block, kRequestOptionItem);

@@ -225,6 +225,30 @@ TEST(ParamBlockBoundsTest, RegionsEndingAtTheirLimitAreReadOneByteMoreIsNot) {
   }
 }
 
+TEST(ParamBlockBoundsTest, ByteListIsSearchedWithinTheBlock) {
+  const std::vector<uint8_t> b = Block({}, {7, 8}, {9});  // list 24..26, one data byte at 26
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint8_t value;
+    bool holds;
+  } rows[] = {
+      {"a byte of the list", b, 8, true},
+      {"the byte after the list", b, 9, false},
+      {"a list ending at the block's end", With(b, 20, 3), 9, true},
+      {"a list one byte past the block's end", With(b, 20, 4), 7, false},
+      {"a list that claims 4 GiB", With(b, 20, 0xFFFFFFFFu), 7, false},
+      {"an empty list", With(b, 20, 0), 7, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ParamBlock block;
+    ASSERT_EQ(block.Load(row.bytes.data(), row.bytes.size()), 1);
+    EXPECT_EQ(block.ByteListHolds(row.value), row.holds);
+  }
+  EXPECT_FALSE(ParamBlock().ByteListHolds(0));
+}
+
 TEST(ParamBlockBoundsTest, DataLengthsAroundTheBlocksEnd) {
   const std::vector<uint8_t> b = Block(Layout());  // data 41..47
   ParamBlock block;

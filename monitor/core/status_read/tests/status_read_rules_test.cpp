@@ -76,6 +76,26 @@ TEST(StatusReadRulesTest, ModelOfDeviceId) {
   }
 }
 
+TEST(StatusReadRulesTest, DeviceIdTextEndsAtItsZeroOrTheAnswer) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> answer;
+    std::string text;
+  } rows[] = {
+      {"ends at its zero", {'M', 'D', 'L', ':', 'A', ';', 0, 'X'}, "MDL:A;"},
+      {"no zero: the whole answer", {'M', 'D', 'L', ':', 'B', ';'}, "MDL:B;"},
+      {"zero first", {0, 'M'}, ""},
+      {"empty", {}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Exactly the answer's bytes, so that a read past them is caught.
+    std::vector<uint8_t> exact(row.answer);
+    EXPECT_EQ(DeviceIdText(exact.empty() ? nullptr : exact.data(), exact.size()), row.text);
+  }
+  EXPECT_EQ(DeviceIdText(nullptr, 4), "");
+}
+
 TEST(StatusReadRulesTest, LibraryFile) {
   const struct {
     const char* name;

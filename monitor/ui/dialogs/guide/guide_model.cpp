@@ -1,5 +1,7 @@
 #include "monitor/ui/dialogs/guide/guide_model.h"
 
+#include <numeric>
+
 #include "common/byte_reader.h"
 
 namespace pellark {
@@ -59,14 +61,11 @@ GuideButtons PlanGuidePage(const GuidePage& page, size_t index, size_t pageCount
   return b;
 }
 
-std::vector<int32_t> GuidePictureIds(const GuidePage& page) {
-  std::vector<int32_t> ids;
-  for (uint32_t k = 0; k < page.pictureCount; ++k) {
-    const uint32_t id = static_cast<uint32_t>(page.firstPicture) + k;
-    if (id > 0xFFFF) break;
-    ids.push_back(static_cast<int32_t>(id));
-  }
-  return ids;
+void GuidePictureIds(const GuidePage& page, std::vector<int32_t>& ids) {
+  const uint32_t room = 0x10000u - page.firstPicture;  // ids up to 0xFFFF
+  ids.clear();
+  ids.resize(page.pictureCount < room ? page.pictureCount : room);
+  std::iota(ids.begin(), ids.end(), static_cast<int32_t>(page.firstPicture));
 }
 
 }  // namespace pellark

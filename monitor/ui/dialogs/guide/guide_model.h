@@ -56,8 +56,9 @@ struct GuideButtons {
 // stay disabled even when the flags ask for them: the pages end there.
 GuideButtons PlanGuidePage(const GuidePage& page, size_t index, size_t pageCount);
 
-// The picture ids of a page: first .. first + count - 1 (ids above 0xFFFF
-// are not made).
-std::vector<int32_t> GuidePictureIds(const GuidePage& page);
+// The picture ids of a page into `ids`, in place of what it held (its room
+// is kept, so a caller may use one vector for page after page): first ..
+// first + count - 1 (ids above 0xFFFF are not made).
+void GuidePictureIds(const GuidePage& page, std::vector<int32_t>& ids);
 
 }  // namespace pellark

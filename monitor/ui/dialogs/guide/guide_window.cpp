@@ -78,7 +78,8 @@ void CGuideDlg::ShowPage(size_t index) {
 
   const GuideButtons plan = PlanGuidePage(page, page_, guide_.pages.size());
   if (plan.showPicture) {
-    const std::vector<int32_t> ids = GuidePictureIds(page);
+    std::vector<int32_t> ids;
+    GuidePictureIds(page, ids);
     picture_.SetFrames(ids.size(), ids.data());
     ::ShowWindow(picture_.hwnd(), SW_SHOW);
   } else {

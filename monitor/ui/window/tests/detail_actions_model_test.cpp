@@ -14,6 +14,7 @@ namespace {
 
 using namespace pellark;
 using fixtures::JobDataBlock;
+using fixtures::WithWord;
 
 constexpr uintptr_t kSystemClose = 0xF060;  // SC_CLOSE, the system menu's own
 
@@ -37,6 +38,8 @@ TEST(DetailActionsModel, RequestsOfAnotherInstance) {
       {"block cut short", addJob, addJob.size() - 2, kRequestDetail, 0, 0},
       {"header only", addJob, 24, kRequestDetail, 0, 0},
       {"nothing given", addJob, 0, kRequestDetail, 0, 0},
+      // Header word 20: the byte list's length, far beyond the block.
+      {"a byte list that claims 4 GiB", WithWord(addJob, 20, 0xFFFFFFFFu), SIZE_MAX, kRequestAddJob, 4711, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

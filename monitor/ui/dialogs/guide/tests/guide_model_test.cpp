@@ -129,10 +129,26 @@ TEST(GuidePages, FlagsToButtons) {
 }
 
 TEST(GuidePages, PictureIds) {
-  EXPECT_TRUE(GuidePictureIds({1, 0, 589, 2}).empty());
-  EXPECT_EQ(GuidePictureIds({1, 1, 511, 2}), (std::vector<int32_t>{511}));
-  EXPECT_EQ(GuidePictureIds({1, 3, 589, 2}), (std::vector<int32_t>{589, 590, 591}));
-  EXPECT_EQ(GuidePictureIds({1, 4, 0xFFFE, 2}), (std::vector<int32_t>{0xFFFE, 0xFFFF}));
+  const struct {
+    const char* name;
+    GuidePage page;
+    std::vector<int32_t> ids;
+  } rows[] = {
+      {"no pictures", {1, 0, 589, 2}, {}},
+      {"one picture", {1, 1, 511, 2}, {511}},
+      {"three pictures", {1, 3, 589, 2}, {589, 590, 591}},
+      {"none above 0xFFFF", {1, 4, 0xFFFE, 2}, {0xFFFE, 0xFFFF}},
+      {"the last id alone", {1, 65535, 0xFFFF, 2}, {0xFFFF}},
+      {"no pictures after some", {1, 0, 7, 2}, {}},
+  };
+  // One vector through every row, as the dialog's pages use it: each page's
+  // ids replace the last page's.
+  std::vector<int32_t> ids = {7, 7, 7, 7, 7};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    GuidePictureIds(row.page, ids);
+    EXPECT_EQ(ids, row.ids);
+  }
 }
 
 }  // namespace
