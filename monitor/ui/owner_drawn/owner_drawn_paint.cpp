@@ -114,6 +114,37 @@ void DrawIconAt(HDC dc, HICON icon, int x, int y, int width, int height) {
 
 }  // namespace
 
+bool DrawKeyed(HDC dc, HDC source, SIZE bitmap, int width, int height, MaskBltCall maskBlt) {
+  // A mask that is set where the picture is magenta keeps the destination there.
+  common::UniqueGdiObject mask(::CreateBitmap(bitmap.cx, bitmap.cy, 1, 1, nullptr));
+  common::UniqueMemoryDc maskDc(::CreateCompatibleDC(dc));
+  if (!mask || !maskDc) return ::BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
+  common::ScopedSelect selectMask(maskDc.get(), mask.get());
+  const COLORREF oldBack = ::SetBkColor(source, kKeyColour);
+  ::BitBlt(maskDc.get(), 0, 0, bitmap.cx, bitmap.cy, source, 0, 0, SRCCOPY);
+  ::SetBkColor(source, oldBack);
+  if (maskBlt(dc, 0, 0, width, height, source, 0, 0, static_cast<HBITMAP>(mask.get()), 0, 0,
+              MAKEROP4(0x00AA0029, SRCCOPY))) {
+    return true;
+  }
+  // The AND/OR blits: the destination cleared where the picture is not the key,
+  // then a copy of the picture, black where it is the key, laid over it. The
+  // mask becomes white (set) and black (clear) in colour.
+  common::Canvas picked(dc, width, height);
+  if (!picked.ok()) return false;
+  const COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
+  const COLORREF oldGround = ::SetBkColor(dc, RGB(255, 255, 255));
+  ::SetTextColor(picked.dc(), RGB(0, 0, 0));
+  ::SetBkColor(picked.dc(), RGB(255, 255, 255));
+  const bool done = ::BitBlt(picked.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY) &&
+                    ::BitBlt(picked.dc(), 0, 0, width, height, maskDc.get(), 0, 0, 0x00220326 /* DSna */) &&
+                    ::BitBlt(dc, 0, 0, width, height, maskDc.get(), 0, 0, SRCAND) &&
+                    ::BitBlt(dc, 0, 0, width, height, picked.dc(), 0, 0, SRCPAINT);
+  ::SetTextColor(dc, oldText);
+  ::SetBkColor(dc, oldGround);
+  return done;
+}
+
 bool PaintPicture(HDC dc, const PictureDrawing& picture, SIZE* size) {
   const uint8_t* data = nullptr;
   size_t bytes = 0;
@@ -136,19 +167,10 @@ bool PaintPicture(HDC dc, const PictureDrawing& picture, SIZE* size) {
       if (picture.transparent) {
         RECT all{0, 0, picture.width, picture.height};
         ::FillRect(dc, &all, picture.background ? picture.background : ::GetSysColorBrush(COLOR_BTNFACE));
-        // A mask that is set where the picture is magenta keeps the background there.
-        common::UniqueGdiObject mask(::CreateBitmap(dib.width, dib.height, 1, 1, nullptr));
-        common::UniqueMemoryDc maskDc(::CreateCompatibleDC(dc));
-        if (mask && maskDc) {
-          common::ScopedSelect selectMask(maskDc.get(), mask.get());
-          const COLORREF oldBack = ::SetBkColor(source.get(), RGB(255, 0, 255));
-          ::BitBlt(maskDc.get(), 0, 0, dib.width, dib.height, source.get(), 0, 0, SRCCOPY);
-          ::SetBkColor(source.get(), oldBack);
-        }
-        drawn = mask && ::MaskBlt(dc, 0, 0, picture.width, picture.height, source.get(), 0, 0,
-                                  static_cast<HBITMAP>(mask.get()), 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+        drawn = DrawKeyed(dc, source.get(), SIZE{dib.width, dib.height}, picture.width, picture.height);
+      } else {
+        drawn = ::BitBlt(dc, 0, 0, picture.width, picture.height, source.get(), 0, 0, SRCCOPY) != 0;
       }
-      if (!drawn) drawn = ::BitBlt(dc, 0, 0, picture.width, picture.height, source.get(), 0, 0, SRCCOPY) != 0;
     }
     if (palette) ::SelectPalette(dc, oldPalette, FALSE);
   }

@@ -35,6 +35,17 @@ struct PictureDrawing {
 // drawn. `size` receives the bitmap's size when it was read.
 bool PaintPicture(HDC dc, const PictureDrawing& picture, SIZE* size = nullptr);
 
+// The picture's transparent colour.
+constexpr COLORREF kKeyColour = RGB(255, 0, 255);
+
+using MaskBltCall = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, HBITMAP, int, int, DWORD);
+
+// Copies `width` x `height` of `source` (whose bitmap is `bitmap` large) to
+// (0, 0) of `dc`, leaving `dc` as it is where the source is the key colour.
+// MaskBlt does it in one call; where the device refuses it, the classic
+// AND/OR blits do the same. False when nothing could be drawn.
+bool DrawKeyed(HDC dc, HDC source, SIZE bitmap, int width, int height, MaskBltCall maskBlt = ::MaskBlt);
+
 // The bitmap resource's bytes and their real size; false when missing.
 bool FindBitmapResource(HMODULE module, int32_t id, const uint8_t** data, size_t* size);
 

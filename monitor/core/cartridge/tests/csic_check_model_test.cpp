@@ -37,6 +37,7 @@ TEST(CsicStatusCheckRules, EvaluationTable) {
   const std::vector<Case> cases = {
       {"no logo word: done without flags", 9, kNoStatusWord, 0x1FF, false, 0, false, 0},
       {"8 inks", 8, 0, 0x1FF, false, kCsicNoStatus, false, 0},
+      {"10 inks", 10, 0, 0x1FF, false, kCsicNoStatus, false, 0},
       {"all slots", 9, 0x00040001, 0, false, 0, true, 0x005},
       {"check mask used", 9, 0x00040001, 0x004, true, 0, true, 0x004},
       {"check mask 0 counts as all", 9, 0x00040001, 0, true, 0, true, 0x005},

@@ -47,9 +47,12 @@ class InkTexts : public ::testing::Test {
 };
 
 TEST_F(InkTexts, KeysOfTheColourIndexes) {
-  EXPECT_STREQ(InkInfoKey(0), L"BK");
-  EXPECT_STREQ(InkInfoKey(13), L"LLK");
-  EXPECT_STREQ(InkInfoKey(15), L"OR");
+  const wchar_t* const keys[16] = {L"BK", L"CL", L"CY", L"MA", L"YE", L"LC", L"LM", L"DY",
+                                   L"PK", L"LK", L"MK", L"RD", L"BL", L"LLK", L"CB", L"OR"};
+  for (int32_t index = 0; index < 16; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_STREQ(InkInfoKey(index), keys[index]);
+  }
   EXPECT_EQ(InkInfoKey(16), nullptr);
   EXPECT_EQ(InkInfoKey(-1), nullptr);
   CPrnInkInfo info(sources);

@@ -31,15 +31,20 @@ TEST(InkOrderBorders, BorderLineCuts) {
 
 TEST(InkOrderBorders, NextBorderResetLevelAndTypeName) {
   const InkOrderBorders d = kDefaultInkOrderBorders;
+  const InkOrderBorders fourth3 = {20, 10, 5, 3};
   struct Row {
+    InkOrderBorders b;
     uint32_t m, next, reset;
   } rows[] = {
-      {15, 20, 10}, {10, 20, 10}, {7, 10, 5}, {3, 5, 0}, {0, 0, 0}, {25, 0, 20}, {80, 0, 20}, {20, 0, 20}, {5, 10, 5},
+      {d, 15, 20, 10}, {d, 10, 20, 10}, {d, 7, 10, 5}, {d, 3, 5, 0},   {d, 0, 0, 0},
+      {d, 25, 0, 20},  {d, 80, 0, 20},  {d, 20, 0, 20}, {d, 5, 10, 5},
+      // A fourth border above 0: offered only for a minimum equal to it.
+      {fourth3, 1, 5, 3}, {fourth3, 3, 3, 3}, {fourth3, 4, 5, 3},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.m);
-    EXPECT_EQ(GetNextBorder(d, r.m), r.next);
-    EXPECT_EQ(ResetLevelFor(d, r.m), r.reset);
+    SCOPED_TRACE(testing::Message() << "fourth border " << r.b[3] << ", minimum " << r.m);
+    EXPECT_EQ(GetNextBorder(r.b, r.m), r.next);
+    EXPECT_EQ(ResetLevelFor(r.b, r.m), r.reset);
   }
   EXPECT_EQ(OrderTypeName(d, 20), L"AUTO20");
   EXPECT_EQ(OrderTypeName(d, 10), L"AUTO10");

@@ -97,7 +97,8 @@ TEST(FitTextTest, NeverSplitsASurrogatePairAndKeepsTheTextWhenMeasuringFails) {
 std::vector<uint8_t> Dib(int32_t width, int32_t height, uint16_t bits, uint32_t colours, uint32_t compression = 0) {
   const uint32_t stride = (static_cast<uint32_t>(width) * bits + 31) / 32 * 4;
   const uint32_t table = (colours ? colours : (bits <= 8 ? 1u << bits : 0u)) * 4;
-  std::vector<uint8_t> b(40 + table + stride * static_cast<uint32_t>(height < 0 ? -height : height));
+  const uint32_t masks = compression == 3 ? 12 : 0;  // red, green and blue after the header
+  std::vector<uint8_t> b(40 + masks + table + stride * static_cast<uint32_t>(height < 0 ? -height : height));
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
   auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
   put32(0, 40);
@@ -126,6 +127,12 @@ TEST(DibLayoutTest, GoodBitmapsAndWhereTheirPixelsLie) {
   b = Dib(2, 2, 8, 256);
   ASSERT_TRUE(ReadDibLayout(b.data(), b.size(), &d));
   EXPECT_EQ(d.colours, 256u);
+  b = Dib(2, 2, 32, 0, 3);  // bit masks: the pixels begin after them
+  ASSERT_TRUE(ReadDibLayout(b.data(), b.size(), &d));
+  EXPECT_EQ(d.pixelOffset, 52u);
+  EXPECT_EQ(d.pixelBytes, 16u);
+  b.pop_back();
+  EXPECT_FALSE(ReadDibLayout(b.data(), b.size(), &d));
 }
 
 TEST(DibLayoutTest, ClaimsBeyondTheBytesAreRefused) {
@@ -186,6 +193,11 @@ TEST(PictureTimerTest, FramesBadgeAndOverlay) {
   badge.badge.blink = 0;  // a still badge needs no timer and does not toggle
   EXPECT_FALSE(PictureNeedsTimer(badge));
   EXPECT_FALSE(PictureTimerStep(badge));
+  PictureState iconless;  // a blinking badge without an icon has nothing to blink
+  iconless.badge = {0, 32, 0, 32, 32, 1};
+  EXPECT_FALSE(PictureNeedsTimer(iconless));
+  EXPECT_FALSE(PictureTimerStep(iconless));
+  EXPECT_FALSE(iconless.badgeVisible);
 
   PictureState overlay;
   overlay.overlayId = 770;

@@ -108,6 +108,40 @@ TEST(PictureWindow, BitmapLongerThanItsResourceDrawsNothing) {
   ::DeleteFileW(path.c_str());
 }
 
+BOOL WINAPI RefusedMaskBlt(HDC, int, int, int, int, HDC, int, int, HBITMAP, int, int, DWORD) { return FALSE; }
+
+// A transparent picture keeps the ground where it is magenta, whether the
+// device takes MaskBlt or the AND/OR blits stand in for it.
+TEST(PictureWindow, MagentaKeepsTheGroundWithOrWithoutMaskBlt) {
+  struct Row {
+    const char* name;
+    MaskBltCall maskBlt;
+  } rows[] = {{"MaskBlt", ::MaskBlt}, {"MaskBlt refused", RefusedMaskBlt}};
+  HDC screen = ::GetDC(nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    common::Canvas source(screen, 4, 2);
+    common::Canvas target(screen, 4, 2);
+    ASSERT_TRUE(source.ok() && target.ok());
+    for (int x = 0; x < 4; ++x) {
+      ::SetPixel(source.dc(), x, 0, x < 2 ? kKeyColour : RGB(0, 0, 255));
+      ::SetPixel(source.dc(), x, 1, x < 2 ? RGB(255, 255, 255) : kKeyColour);
+      ::SetPixel(target.dc(), x, 0, RGB(0, 128, 0));
+      ::SetPixel(target.dc(), x, 1, RGB(0, 128, 0));
+    }
+    EXPECT_TRUE(DrawKeyed(target.dc(), source.dc(), SIZE{4, 2}, 4, 2, row.maskBlt));
+    const COLORREF expected[2][4] = {{RGB(0, 128, 0), RGB(0, 128, 0), RGB(0, 0, 255), RGB(0, 0, 255)},
+                                     {RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 128, 0), RGB(0, 128, 0)}};
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(::GetPixel(target.dc(), x, y), expected[y][x]) << x << "," << y;
+    }
+    // The picture itself is left as it was.
+    EXPECT_EQ(::GetPixel(source.dc(), 0, 0), kKeyColour);
+    EXPECT_EQ(::GetPixel(source.dc(), 2, 0), RGB(0, 0, 255));
+  }
+  ::ReleaseDC(nullptr, screen);
+}
+
 TEST(PictureWindow, TimerTwentyRunsOnlyWhileSomethingMoves) {
   common::UniqueModule bitmaps = HouseBitmaps();
   window::TestHost host(140, 110);

@@ -41,11 +41,15 @@ void TipList::Load(const TipTextLoader& load) {
   };
   lowInk_ = TipPair{};
   nonGenuine_ = TipPair{};
-  if (n > 0 && both(IDS_TIP_LOW_INK_TEXT, IDS_TIP_LOW_INK_HELP)) {
+  // A library that counts no tips has none, the conditional ones included.
+  // Otherwise the count includes each conditional pair that loads, and both
+  // are kept even where they use the count up.
+  if (n <= 0) return;
+  if (both(IDS_TIP_LOW_INK_TEXT, IDS_TIP_LOW_INK_HELP)) {
     lowInk_ = TipPair{IDS_TIP_LOW_INK_TEXT, IDS_TIP_LOW_INK_HELP};
     --n;
   }
-  if (n > 0 && both(IDS_TIP_NON_GENUINE_TEXT, IDS_TIP_NON_GENUINE_HELP)) {
+  if (both(IDS_TIP_NON_GENUINE_TEXT, IDS_TIP_NON_GENUINE_HELP)) {
     nonGenuine_ = TipPair{IDS_TIP_NON_GENUINE_TEXT, IDS_TIP_NON_GENUINE_HELP};
     --n;
   }

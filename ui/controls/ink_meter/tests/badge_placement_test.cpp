@@ -42,6 +42,28 @@ BadgeInput With(BadgeInput in, int32_t showPercentage, int32_t bottomAlign, bool
   return in;
 }
 
+BadgeInput Alert(BadgeInput in) {
+  in.alertBadge = true;
+  return in;
+}
+
+BadgeInput Free(BadgeInput in, int32_t freeHeight) {
+  in.freeHeight = freeHeight;
+  return in;
+}
+
+BadgeInput InClient(BadgeInput in, int32_t bottom) {
+  in.client.bottom = bottom;
+  return in;
+}
+
+// Images a little lower than wide, so that a size taken from the height shows.
+BadgeInput Flat(BadgeInput in) {
+  const int32_t heights[4] = {28, 22, 13, 6};
+  for (int i = 0; i < 4; ++i) in.images[i].height = heights[i];
+  return in;
+}
+
 TEST(BadgePlacement, Steps) {
   BadgeInput none = Warning({5, 0, 40, 100}, 50);
   for (auto& image : none.images) image.loaded = false;
@@ -54,6 +76,36 @@ TEST(BadgePlacement, Steps) {
       {"a full tank with room below: full-width strip", Warning({5, 0, 40, 60}, 10), true, 2, 30, 2, StripKind::kFullWidth, 63},
       {"a full tank without room: the top again", Warning({5, 0, 40, 100}, 10), true, 4, 30, 17, StripKind::kNone, 0},
       {"no bitmap loads: no badge", none, false, 0, 0, 0, StripKind::kNone, 0},
+      // The client's bottom is 98, u is 5 (1.5u = 7); the badge sizes by width are 30, 24, 15, 8.
+      {"no percentage, little room under the top: the low top", With(Warning({5, 60, 40, 100}, 70), 0, 0, false),
+       true, 1, 30, 7 + 15, StripKind::kNone, 0},
+      {"no percentage, less room under the top than the badge: a top of 0",
+       With(Warning({5, 80, 40, 100}, 90), 0, 0, false), true, 1, 30, 0, StripKind::kNone, 0},
+      {"the top again for an alert badge: no room left for a strip", Alert(Warning({5, 0, 40, 100}, 10)), true, 4,
+       30, 2, StripKind::kNone, 0},
+      {"the level 15 under the strip's place: beside it", Warning({5, 0, 40, 100}, 17), true, 2, 30, 2,
+       StripKind::kNormal, 2},
+      {"the level 14 under the strip's place: the top again", Warning({5, 0, 40, 100}, 16), true, 4, 30, 17,
+       StripKind::kNone, 0},
+      {"15 pixels under the tank: a full-width strip there", Warning({5, 0, 40, 83}, 10), true, 2, 30, 2,
+       StripKind::kFullWidth, 86},
+      {"14 pixels under the tank: the top again", Warning({5, 0, 40, 84}, 10), true, 4, 30, 17, StripKind::kNone, 0},
+      {"bottom-aligned beside a low level", With(Warning({5, 0, 40, 100}, 50), 1, 1, false), true, 2, 30, 68,
+       StripKind::kNormal, 2},
+      {"a short tank low in the client: the size by height", Flat(Warning({5, 60, 40, 82}, 65)), true, 3, 13, 62,
+       StripKind::kFullWidth, 85},
+      // Bottom-aligned, the level too near the top for a strip beside the badge.
+      {"bottom-aligned strip in the free height", Free(With(Warning({5, 30, 40, 98}, 35), 1, 1, false), 30), true, 2,
+       30, 68, StripKind::kFullWidth, 7 + 2},
+      {"bottom-aligned strip above the tank", Free(With(Warning({5, 30, 40, 98}, 35), 1, 1, false), 24), true, 2,
+       30, 68, StripKind::kFullWidth, 30 - 7 - 15},
+      {"bottom-aligned strip above the badge", Free(With(Warning({5, 80, 40, 98}, 85), 1, 1, false), 24), true, 2,
+       30, 68, StripKind::kFullWidth, 98 - 30 - 15},
+      {"bottom-aligned strip in a low client: at 0",
+       InClient(Free(With(Warning({5, 10, 40, 50}, 12), 1, 1, false), 20), 50), true, 2, 30, 20,
+       StripKind::kFullWidth, 0},
+      {"bottom-aligned with 14 pixels free: the top again", Free(With(Warning({5, 30, 40, 98}, 35), 1, 1, false), 14),
+       true, 4, 30, 68, StripKind::kNone, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

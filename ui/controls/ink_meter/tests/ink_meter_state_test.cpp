@@ -161,6 +161,37 @@ TEST(InkMeterState, MessageKinds) {
        [](const InkMeterState& s) {
          EXPECT_EQ(s.values[1], 17); EXPECT_EQ(s.showPercentage, 0); EXPECT_TRUE(controls::IsWarningKindW(s));
        }},
+      {"33 clamps both levels it writes", 14,
+       [](InkMeterState& s) {
+         Send(s, 28, Bind(2, 4, 100, 0, -1));
+         Send(s, 33, WithParameters(Levels({150, 0, 0, 150}), 0, 0));
+       },
+       100, InkBadge::kNone, [](const InkMeterState& s) { EXPECT_EQ(s.values[1], 100); EXPECT_EQ(s.values[4], 100); }},
+      {"33 with an error alert is not a warning", 14,
+       [](InkMeterState& s) {
+         Send(s, 28, Bind(2, 4, 100, 0, -1));
+         Send(s, 33, WithParameters(Levels({17, 0, 0, 50}), 1, 1));
+       },
+       50, InkBadge::kError, [](const InkMeterState& s) { EXPECT_FALSE(controls::IsWarningKindW(s)); }},
+      {"15 with show-percentage 0 wants no strip", 14,
+       [](InkMeterState& s) {
+         Send(s, 13, Bind(5, 3, 100, 0, -1));
+         Send(s, 15, WithParameters(Levels({1, 2, 8}), 0, 0));
+       },
+       8, InkBadge::kWarning, [](const InkMeterState& s) {
+         EXPECT_EQ(s.showPercentage, 0);
+         EXPECT_FALSE(controls::WantsPercentStrip(s));
+         EXPECT_TRUE(controls::IsWarningKindW(s));
+       }},
+      {"15 with show-percentage 1 wants the strip again", 14,
+       [](InkMeterState& s) {
+         Send(s, 13, Bind(5, 3, 100, 0, -1));
+         ApplyInkMeterKind(s, 17, nullptr);
+         Send(s, 15, WithParameters(Levels({1, 2, 8}), 1, 0));
+       },
+       8, InkBadge::kWarning, [](const InkMeterState& s) {
+         EXPECT_EQ(s.showPercentage, 1); EXPECT_TRUE(controls::WantsPercentStrip(s));
+       }},
       {"a kind above 33 changes only the kind", 14,
        [](InkMeterState& s) { Send(s, 1, Levels({64})); Send(s, 40, Levels({1, 2, 3})); },
        0, InkBadge::kNone, [](const InkMeterState& s) { EXPECT_EQ(s.kind, 40); EXPECT_EQ(s.values[1], 64); }},

@@ -129,6 +129,11 @@ TEST(SliderModel, PixelMapping) {
       {"one leftover pixel shortens the channel", 100, 3, false, 33, 0, 0, 0, 1, {{1, 33}, {3, 99}}},
       {"two leftovers on every third value", 100, 7, false, 14, 3, 0, 0, 0, {{2, 28}, {3, 43}, {6, 86}, {7, 100}}},
       {"three intervals", 199, 100, false, 1, 2, 3, 6, 0, {{1, 1}, {2, 3}, {6, 6 + 3 + 2 + 1}, {100, 199}}},
+      // One pixel left after the third interval shortens the channel, as a single pixel left before
+      // it does: the thumb at the maximum stands one pixel short of the track's end, and the
+      // channel ends under it.
+      {"one pixel left after the third interval", 95, 48, false, 1, 2, 3, 7, 1, {{7, 7 + 3 + 2 + 1}, {48, 94}}},
+      {"two pixels left after the third interval stay unused", 179, 90, false, 1, 2, 3, 7, 0, {{90, 177}}},
       {"300 on 200 pixels: 2 values per pixel", 200, 300, true, 2, 6, 0, 0, 0, {{2, 1}, {6, 4}, {300, 200}}},
       {"65535 on 176 pixels", 176, 65535, true, 371, 0, 0, 0, 0, {{370, 0}, {371, 1}, {65535, 176}}},
   };
@@ -234,6 +239,101 @@ TEST(SliderModel, HeldArrowRepeatsThroughTheTimer) {
   EXPECT_TRUE(stop.stopTimer);
   EXPECT_EQ(s.repeatState, controls::kRepeatIdle);
   EXPECT_EQ(s.arrowHeld, 0);
+}
+
+// The arrow keys' auto-repeat as its transitions: each row plays key
+// events from a slider at 50 (of 0..100) and checks the state and what the
+// last event asks of the window.
+TEST(SliderModel, AutoRepeatTransitions) {
+  enum Kind { kDown, kRepeat, kUp, kTick };
+  struct Event { Kind kind; uint32_t key; };
+  constexpr uint32_t L = 0x25, R = 0x27, D = 0x28;
+  struct Row {
+    const char* name;
+    std::vector<Event> events;
+    int32_t state;
+    int32_t key;  // the key the timer steps for
+    bool startTimer, stopTimer, valueChanged;
+    int32_t current;
+  };
+  const Row rows[] = {
+      {"a press steps at once, no timer yet", {{kDown, R}}, controls::kRepeatPressed, R, false, false, true, 51},
+      {"a second press that does not repeat starts no timer", {{kDown, R}, {kDown, R}},
+       controls::kRepeatPressed, R, false, false, false, 51},
+      {"a repeat of another key starts no timer", {{kDown, R}, {kRepeat, L}},
+       controls::kRepeatPressed, R, false, false, false, 51},
+      {"the first repeat starts timer 99", {{kDown, R}, {kRepeat, R}}, controls::kRepeatRepeating, R,
+       true, false, false, 51},
+      {"further repeats start nothing", {{kDown, R}, {kRepeat, R}, {kRepeat, R}}, controls::kRepeatRepeating,
+       R, false, false, false, 51},
+      {"a tick steps", {{kDown, R}, {kRepeat, R}, {kTick, 0}}, controls::kRepeatRepeating, R, false, false,
+       true, 52},
+      {"a release while pressed: idle, no timer to stop", {{kDown, R}, {kUp, R}}, controls::kRepeatIdle, 0,
+       false, false, false, 51},
+      {"a release of another key while repeating", {{kDown, R}, {kRepeat, R}, {kUp, L}},
+       controls::kRepeatRepeating, R, false, false, false, 51},
+      {"a release of the key stops timer 99", {{kDown, R}, {kRepeat, R}, {kUp, R}}, controls::kRepeatIdle, 0,
+       false, true, false, 51},
+      {"another key switches", {{kDown, R}, {kRepeat, R}, {kDown, L}}, controls::kRepeatSwitched, L, false,
+       false, false, 51},
+      {"switched, a tick steps the new way", {{kDown, R}, {kRepeat, R}, {kDown, L}, {kTick, 0}},
+       controls::kRepeatSwitched, L, false, false, true, 50},
+      {"switched, releasing the current key stops timer 99", {{kDown, R}, {kRepeat, R}, {kDown, L}, {kUp, L}},
+       controls::kRepeatIdle, 0, false, true, false, 51},
+      {"switched, releasing the first key goes back to repeating the current one",
+       {{kDown, R}, {kRepeat, R}, {kDown, L}, {kUp, R}}, controls::kRepeatRepeating, L, false, false, false, 51},
+      {"switched, releasing a third key changes nothing", {{kDown, R}, {kRepeat, R}, {kDown, L}, {kUp, D}},
+       controls::kRepeatSwitched, L, false, false, false, 51},
+      {"idle, a release does nothing", {{kUp, R}}, controls::kRepeatIdle, 0, false, false, false, 50},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SliderState s = TallWithTrack(200);
+    Command(s, 0, Range(0, 100));
+    Command(s, 2, 50);
+    SliderEffect last;
+    for (const Event& e : row.events) {
+      switch (e.kind) {
+        case kDown: last = controls::SliderKeyDown(s, e.key, false); break;
+        case kRepeat: last = controls::SliderKeyDown(s, e.key, true); break;
+        case kUp: last = controls::SliderKeyUp(s, e.key); break;
+        case kTick: last = controls::SliderTimer(s); break;
+      }
+    }
+    EXPECT_EQ(s.repeatState, row.state);
+    EXPECT_EQ(s.repeatKey, row.key);
+    EXPECT_EQ(s.arrowHeld, row.state == controls::kRepeatIdle ? 0 : 1);
+    EXPECT_EQ(last.startTimer, row.startTimer);
+    EXPECT_EQ(last.stopTimer, row.stopTimer);
+    EXPECT_EQ(last.valueChanged, row.valueChanged);
+    EXPECT_EQ(s.current, row.current);
+  }
+}
+
+// The thumb's hit area at its corners, one pixel in and one out, for both
+// layouts (tall: x -5..+5, y 2..22; low: x -3..+3, y 2..15 about the thumb).
+TEST(SliderModel, ThumbHitAreaEdges) {
+  struct Row {
+    const char* name;
+    int32_t height;
+    int32_t left, right, top, bottom;  // offsets from the thumb x, and client y
+  } rows[] = {{"tall", 30, -5, 5, 2, 22}, {"low", 22, -3, 3, 2, 15}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SliderState s = controls::NewSliderState({0, 0, 200, row.height});
+    Command(s, 0, Range(0, 10));
+    Command(s, 2, 5);
+    const int32_t x = s.thumbX;
+    const int32_t midY = (row.top + row.bottom) / 2;
+    EXPECT_TRUE(controls::InThumbArea(s, x + row.left, row.top));
+    EXPECT_TRUE(controls::InThumbArea(s, x + row.right, row.bottom));
+    EXPECT_TRUE(controls::InThumbArea(s, x + row.left, row.bottom));
+    EXPECT_TRUE(controls::InThumbArea(s, x + row.right, row.top));
+    EXPECT_FALSE(controls::InThumbArea(s, x + row.left - 1, midY));
+    EXPECT_FALSE(controls::InThumbArea(s, x + row.right + 1, midY));
+    EXPECT_FALSE(controls::InThumbArea(s, x, row.top - 1));
+    EXPECT_FALSE(controls::InThumbArea(s, x, row.bottom + 1));
+  }
 }
 
 TEST(SliderModel, KeysAndTheirEnds) {

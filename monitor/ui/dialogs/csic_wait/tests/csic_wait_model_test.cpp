@@ -57,6 +57,7 @@ TEST(CsicWaitRules, OtherTypes) {
       {"type 2, stored on today", 2, 0, D(2026, 6, 15), 0},
       {"type 2, stored later in every part", 2, 0, D(2027, 7, 16), 0},
       {"type 2, later year but earlier day", 2, 0, D(2027, 7, 14), 1},
+      {"type 2, later year but earlier month", 2, 0, D(2027, 5, 16), 1},
       {"type 2, stored earlier", 2, 0, D(2026, 6, 14), 1},
       {"type 2, nothing stored", 2, 0, std::nullopt, 1},
       {"type 3", 3, 0xFFFFFFFF, D(2026, 6, 15), 1},

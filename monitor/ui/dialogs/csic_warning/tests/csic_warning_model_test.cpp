@@ -105,6 +105,13 @@ TEST(CsicWarningModel, StyleFromTextsWithSafeDefaults) {
   EXPECT_EQ(kDefaultWarningFace, style.groups[1].face);
   EXPECT_FALSE(style.groups[1].hasColor);
   EXPECT_EQ(std::wstring(31, L'G'), style.groups[2].face);
+  // The background, like the text colours, takes 24 bits at most.
+  texts.texts[IDS_CSICWR1_BACKGROUND] = L"1000000";
+  EXPECT_FALSE(ReadWarningStyle(texts, first).hasBackground);
+  texts.texts[IDS_CSICWR1_BACKGROUND] = L"FFFFFF";
+  style = ReadWarningStyle(texts, first);
+  EXPECT_TRUE(style.hasBackground);
+  EXPECT_EQ(0xFFFFFFu, style.background);
 }
 
 // Failing slots fill the lines from the first without gaps; a slot

@@ -71,10 +71,13 @@ class InkInfoCellsTest : public testing::Test {
   InkInfoCellsTest() {
     texts_.texts = {{IDS_INKINFO_NO_VALUE, L"--"},     {IDS_INKINFO_DATE_FORMAT, L"20%02d-%02d"},
                     {IDS_INKINFO_LOGO_GENUINE, L"Genuine"}, {IDS_INKINFO_LOGO_ERROR, L"Not recognised"},
-                    {IDS_INKINFO_BLACK_TEXT_BASE + 1, L"Black L"}, {IDS_INKINFO_COLOR_TEXT_BASE + 0, L"Colour S"}};
+                    {IDS_INKINFO_BLACK_TEXT_BASE + 1, L"Black L"}, {IDS_INKINFO_COLOR_TEXT_BASE + 0, L"Colour S"},
+                    {IDS_INKINFO_BLACK_TEXT_BASE + 2, L"Black P"}, {IDS_INKINFO_COLOR_TEXT_BASE + 1, L"Colour P"}};
     Entry(L"BLACK00", "10,20,Black S");
     Entry(L"BLACK01", "11,21,Black L");
+    Entry(L"BLACK02", "13,23,Photo Black");
     Entry(L"COLOR00", "12,22,Cyan S");
+    Entry(L"COLOR01", "13,23,Photo Cyan");  // the same pair as BLACK02
   }
   void Entry(const std::wstring& key, const std::string& value) {
     files_.values[{kProfile, L"CSIC", key}] = Hex(value);
@@ -111,6 +114,9 @@ TEST_F(InkInfoCellsTest, RowsFromChipProfileAndTexts) {
       {"a colour entry; an empty logo has no value", Chip(12, 22, 124, 112, L""), 1, kNoInkFlagWord,
        {L"2024-12", L"Cyan S", L"Colour S", L"--"}},
       {"no entry, no date", Chip(1, 2, 0xFF, 0xFF, L"x"), 2, kNoInkFlagWord, {L"--", L"--", L"--", L"x"}},
+      {"no year but a month: no date", Chip(1, 2, 0xFF, 3, L"x"), 2, kNoInkFlagWord, {L"--", L"--", L"--", L"x"}},
+      {"a pair in both lists: the colour entry's name and text", Chip(13, 23, 24, 3, L"x"), 2, kNoInkFlagWord,
+       {L"2024-03", L"Photo Cyan", L"Colour P", L"x"}},
       {"the brand text shows as genuine", Chip(10, 20, 5, 1, kBrandLogoText), 3, kNoInkFlagWord,
        {L"2005-01", L"Black S", L"--", L"Genuine"}},
       {"the maker's name too", Chip(10, 20, 5, 1, kMakerLogoText), 3, kNoInkFlagWord,

@@ -17,7 +17,10 @@ TEST(PackagePopupModel, ColourWords) {
     uint16_t bitmap;
     bool known;
   } rows[] = {
-      {L"BK", 0, 31200, true},    {L"C", 1, 31201, true},     {L"LM", 5, 31205, true},
+      {L"BK", 0, 31200, true},    {L"C", 1, 31201, true},     {L"M", 2, 31202, true},
+      {L"Y", 3, 31203, true},     {L"LC", 4, 31204, true},    {L"LM", 5, 31205, true},
+      {L"DY", 6, 31206, true},    {L"GR", 7, 31207, true},    {L"PH", 8, 31208, true},
+      {L"MB", 9, 31209, true},
       {L"RD", 10, 31210, true},   {L"BL", 11, 31221, true},   {L"OR", 11, 31221, true},
       {L"CLR", 12, 31222, true},  {L"CL", 99, 31199, true},   {L"LGY", 13, 31223, true},
       {L"bk", 0, 31200, false},   {L"", 0, 31200, false},     {L"BKX", 0, 31200, false},

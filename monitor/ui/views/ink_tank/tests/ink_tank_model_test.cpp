@@ -62,6 +62,48 @@ TEST(InkTankModelTest, ConditionTablesInSendOrder) {
   EXPECT_EQ(warnings[4].parameter3, 0);
 }
 
+// Every row of both tables: what each tank's meter receives for each bit.
+TEST(InkTankModelTest, EveryConditionRow) {
+  struct Block {
+    const char* name;
+    int bit;  // of the tank's four
+    int32_t kind;
+    int useData;
+    int32_t parameter2, parameter3;
+  } blocks[] = {
+      {"0xFE: hatched with the ink-out badge", 1, kMeterKindHatched, 1, 1, 1},
+      {"0xFF: hatched, keeping its ink-out badge", 2, kMeterKindHatched, 1, 1, 1},
+      {"remaining 0: empty with the ink-out badge, no data", 0, kMeterKindOut, 0, 0, 1},
+      {"0xFD: hatched without a badge", 3, kMeterKindHatched, 1, 0, 1},
+  };
+  const auto& errors = InkErrorTable();
+  ASSERT_EQ(errors.size(), 36u);
+  for (int b = 0; b < 4; ++b) {
+    for (int tank = 0; tank < kInkMeters; ++tank) {
+      SCOPED_TRACE(testing::Message() << blocks[b].name << ", tank " << tank);
+      const InkConditionRow& row = errors[static_cast<size_t>(9 * b + tank)];
+      EXPECT_EQ(row.mask, uint64_t{1} << (4 * tank + blocks[b].bit));
+      EXPECT_EQ(row.meterId, 390 + tank);
+      EXPECT_EQ(row.kind, blocks[b].kind);
+      EXPECT_EQ(row.useData, blocks[b].useData);
+      EXPECT_EQ(row.parameter2, blocks[b].parameter2);
+      EXPECT_EQ(row.parameter3, blocks[b].parameter3);
+    }
+  }
+  const auto& warnings = InkWarningTable();
+  ASSERT_EQ(warnings.size(), 9u);
+  for (int tank = 0; tank < kInkMeters; ++tank) {
+    SCOPED_TRACE(testing::Message() << "low ink, tank " << tank);
+    const InkConditionRow& row = warnings[static_cast<size_t>(tank)];
+    EXPECT_EQ(row.mask, uint64_t{1} << (4 * tank));
+    EXPECT_EQ(row.meterId, 390 + tank);
+    EXPECT_EQ(row.kind, kMeterKindLow);
+    EXPECT_EQ(row.useData, 1);
+    EXPECT_EQ(row.parameter2, 1);
+    EXPECT_EQ(row.parameter3, 0);
+  }
+}
+
 TEST(InkTankModelTest, WarningThenErrorOfOneTank) {
   // Tank 2 low (warning bit 8) and reported 0xFE (error bit 9) and empty (bit 8).
   const auto warned = MatchingConditions(uint64_t{1} << 8, InkWarningTable());

@@ -39,30 +39,40 @@ TEST(MaintenanceModelTest, TextsBadgesAndNearFull) {
   struct Row {
     const char* name;
     StatusBuff record;
-    const wchar_t* text1;
-    bool shown1;
+    const wchar_t* text[kMaintenanceTanks];  // an empty text is hidden
     bool nearFull1, nearFull3;
     int32_t badge;
   } rows[] = {
-      {"percentages", Tanks(40, 0, 100), L"40%", true, false, false, 0},
+      {"percentages", Tanks(40, 0, 100), {L"40%", L"0%", L"100%"}, false, false, 0},
+      {"100 is a percentage, 101 no value", Tanks(100, 101, 99), {L"100%", L"", L"99%"}, false, false, 0},
       {"'w' shows no percentage and the error badge; its warning does not turn it red",
-       Tanks('w', 10, 10, 4, 0, {0x20}), L"", false, false, false, IDI_TANK_ERROR},
-      {"error 0x22 hides tank 1's valid percentage", Tanks(40, 10, 10, 0, 0x22), L"", false, false, false,
-       IDI_TANK_ERROR},
-      {"two tanks near full: both red, one badge", Tanks(90, 10, 95, 4, 0, {0x20, 0x22}), L"90%", true, true, true,
-       IDI_TANK_NEAR_FULL},
-      {"a near-full warning replaces an error badge", Tanks(90, 'r', 95, 4, 0, {0x20}), L"90%", true, true, false,
-       IDI_TANK_NEAR_FULL},
-      {"not installed: no text, no badge", Tanks('i', 10, 10, 4, 0, {0x20}), L"", false, false, false, 0},
-      {"an unknown byte: no value", Tanks(200, 10, 10), L"", false, false, false, 0},
-      {"error 0x10: the badge, warnings not read", Tanks(50, 10, 10, 0, 0x10, {0x20}), L"50%", true, false, false,
-       IDI_TANK_ERROR},
+       Tanks('w', 10, 10, 4, 0, {0x20}), {L"", L"10%", L"10%"}, false, false, IDI_TANK_ERROR},
+      {"error 0x22 hides tank 1's valid percentage", Tanks(40, 10, 10, 0, 0x22), {L"", L"10%", L"10%"}, false,
+       false, IDI_TANK_ERROR},
+      {"error 0x3A hides tank 2's", Tanks(40, 50, 60, 0, 0x3A), {L"40%", L"", L"60%"}, false, false, IDI_TANK_ERROR},
+      {"error 0x2D hides tank 3's", Tanks(40, 50, 60, 0, 0x2D), {L"40%", L"50%", L""}, false, false, IDI_TANK_ERROR},
+      {"error 0x2E: the badge, every text", Tanks(40, 50, 60, 0, 0x2E, {0x20}), {L"40%", L"50%", L"60%"}, false,
+       false, IDI_TANK_ERROR},
+      {"error 0x39: the badge, every text", Tanks(40, 50, 60, 0, 0x39, {0x20}), {L"40%", L"50%", L"60%"}, false,
+       false, IDI_TANK_ERROR},
+      {"a hiding error's code outside an error state hides nothing", Tanks(40, 50, 60, 4, 0x3A),
+       {L"40%", L"50%", L"60%"}, false, false, 0},
+      {"two tanks near full: both red, one badge", Tanks(90, 10, 95, 4, 0, {0x20, 0x22}), {L"90%", L"10%", L"95%"},
+       true, true, IDI_TANK_NEAR_FULL},
+      {"a near-full warning replaces an error badge", Tanks(90, 'r', 95, 4, 0, {0x20}), {L"90%", L"", L"95%"}, true,
+       false, IDI_TANK_NEAR_FULL},
+      {"not installed: no text, no badge", Tanks('i', 10, 10, 4, 0, {0x20}), {L"", L"10%", L"10%"}, false, false, 0},
+      {"an unknown byte: no value", Tanks(200, 10, 10), {L"", L"10%", L"10%"}, false, false, 0},
+      {"error 0x10: the badge, warnings not read", Tanks(50, 10, 10, 0, 0x10, {0x20}), {L"50%", L"10%", L"10%"},
+       false, false, IDI_TANK_ERROR},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const TankDisplay d = TanksOf(row.record);
-    EXPECT_EQ(d.text[0], row.text1);
-    EXPECT_EQ(d.shown[0], row.shown1);
+    for (int j = 0; j < kMaintenanceTanks; ++j) {
+      EXPECT_EQ(d.text[j], row.text[j]) << "tank " << j + 1;
+      EXPECT_EQ(d.shown[j], row.text[j][0] != L'\0') << "tank " << j + 1;
+    }
     EXPECT_EQ(d.nearFull[0], row.nearFull1);
     EXPECT_EQ(d.nearFull[2], row.nearFull3);
     EXPECT_EQ(d.badgeIcon, row.badge);

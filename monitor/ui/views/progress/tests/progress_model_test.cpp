@@ -16,6 +16,7 @@ TEST(ProgressModelTest, BarForDoneAndTotal) {
   } rows[] = {
       {"total 0: empty bar of 100", 5, 0, true, 100, 0},
       {"negative total: empty bar of 100", 5, 0x80000000u, true, 100, 0},
+      {"nothing done yet replaces the old bar", 0, 100, true, 100, 0},
       {"half", 50, 100, true, 100, 50},
       {"a total beyond 16 bits", 3000000, 4000000, true, 4000000, 3000000},
       {"negative done: unchanged", 0xFFFFFFFFu, 100, false, 100, 0},

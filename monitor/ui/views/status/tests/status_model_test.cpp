@@ -17,7 +17,8 @@ TEST(StatusModelTest, ControlsFollowRequestHelpAndMode) {
   } rows[] = {
       {IDC_STATUS_MESSAGE, true, false, 2, true},   {IDC_STATUS_MESSAGE, false, true, 1, false},
       {IDC_STATUS_HELP, true, false, 1, false},     {IDC_STATUS_HELP, true, true, 1, true},
-      {IDC_STATUS_HELP_ICON, true, true, 2, true},  {IDC_STATUS_JOB_NAME, true, false, 1, true},
+      {IDC_STATUS_HELP_ICON, true, true, 2, true},  {IDC_STATUS_HELP_ICON, true, false, 1, false},
+      {IDC_STATUS_JOB_NAME, true, false, 1, true},
       {IDC_STATUS_JOB_NAME, true, false, 2, false}, {IDC_STATUS_JOB_NAME, false, false, 1, false},
   };
   for (const Row& row : rows) {

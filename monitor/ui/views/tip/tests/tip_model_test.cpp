@@ -39,15 +39,21 @@ TEST(TipModelTest, CountsAndPairs) {
     int regular;
     bool conditional;
     size_t listed;
+    size_t withBoth;  // listed once both conditional tips are on
   } rows[] = {
-      {"six with both conditional pairs: four regular", L"6", 10, true, 4},
+      {"six with both conditional pairs: four regular", L"6", 10, true, 4, 6},
       // 2304/2404 are also the fifth regular pair: loading, they serve as the non-genuine tip.
-      {"six without the low-ink pair: five regular", L"6", 10, false, 5},
-      {"six without any conditional pair loading", L"6", 4, false, 4},
-      {"a pair with a missing string is skipped", L"6", 3, true, 3},
-      {"zero", L"0", 10, true, 0},
-      {"not a number", L"six", 10, true, 0},
-      {"an outside count is held to the limit", L"100000", 500, false, kMaxTips - 1},
+      {"six without the low-ink pair: five regular", L"6", 10, false, 5, 6},
+      {"six without any conditional pair loading", L"6", 4, false, 4, 4},
+      {"a pair with a missing string is skipped", L"6", 3, true, 3, 5},
+      // The count includes the conditional tips; both are kept even where they use it up.
+      {"one with both conditional pairs: both kept, no regular", L"1", 10, true, 0, 2},
+      {"two with both conditional pairs: no regular", L"2", 10, true, 0, 2},
+      {"three with both conditional pairs: one regular", L"3", 10, true, 1, 3},
+      // A library that counts no tips offers none, the conditional ones included.
+      {"zero", L"0", 10, true, 0, 0},
+      {"not a number", L"six", 10, true, 0, 0},
+      {"an outside count is held to the limit", L"100000", 500, false, kMaxTips - 1, kMaxTips},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -55,6 +61,9 @@ TEST(TipModelTest, CountsAndPairs) {
     list.Load(Library(row.count, row.regular, row.conditional));
     EXPECT_EQ(list.Pairs().size(), row.listed);
     EXPECT_EQ(list.Current(), -1);
+    list.SetLowInk(true);
+    list.SetNonGenuine(true);
+    EXPECT_EQ(list.Pairs().size(), row.withBoth);
   }
 }
 
