@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <string>
 
 #include "monitor/core/status/printer_status.h"
@@ -10,6 +9,7 @@
 #include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/views/maintenance/maintenance_model.h"
+#include "testing/harness/pellark/fake_status_texts.h"
 
 namespace pellark {
 namespace {
@@ -77,23 +77,16 @@ TEST(MaintenanceModelTest, TextsBadgesAndNearFull) {
   EXPECT_TRUE(TanksOf(many).nearFull[1]);
 }
 
-// Texts by id, as a resource library holds them.
-class MediaTexts : public StatusTexts {
- public:
-  std::map<int, std::wstring> texts = {
-      {IDS_MEDIA_TYPE_NONE, L"No media loaded"}, {IDS_MEDIA_TYPE_CODE, L"Custom media %d"},
-      {IDS_MEDIA_SIZE_NONE, L"Unknown"},         {IDS_MEDIA_SIZE_INCHES, L"%d in"},
-      {IDS_PAPER_REMAIN_NONE, L"Not reported"},  {IDS_PAPER_REMAIN_METRES, L"%.1f m"},
-      {IDS_PAPER_REMAIN_FEET, L"%d ft"},         {MediaNameStringId(139, 255), L"Plain paper"},
-      {MediaNameStringId(0, 255), L"Unnamed media"}};
-  bool LoadText(int id, std::wstring& out) const override {
-    auto it = texts.find(id);
-    if (it == texts.end()) return false;
-    out = it->second;
-    return true;
-  }
-  const void* FindPage(uint32_t, int) const override { return nullptr; }
-};
+// The media texts, as a resource library holds them.
+pellark_test::FakeStatusTexts MediaTexts() {
+  pellark_test::FakeStatusTexts media;
+  media.texts = {{IDS_MEDIA_TYPE_NONE, L"No media loaded"}, {IDS_MEDIA_TYPE_CODE, L"Custom media %d"},
+                 {IDS_MEDIA_SIZE_NONE, L"Unknown"},         {IDS_MEDIA_SIZE_INCHES, L"%d in"},
+                 {IDS_PAPER_REMAIN_NONE, L"Not reported"},  {IDS_PAPER_REMAIN_METRES, L"%.1f m"},
+                 {IDS_PAPER_REMAIN_FEET, L"%d ft"},         {MediaNameStringId(139, 255), L"Plain paper"},
+                 {MediaNameStringId(0, 255), L"Unnamed media"}};
+  return media;
+}
 
 // A record reporting a medium: its class and code, its kind, its width in
 // 1/360 inch and the paper left in centimetres.
@@ -114,7 +107,7 @@ StatusBuff Medium(uint8_t mediaClass, uint8_t code, uint8_t kind, int width, int
 // The media view's picture and lines: a loaded medium always shows a
 // picture and a name, whatever the status leaves out.
 TEST(MaintenanceModelTest, MediaLines) {
-  const MediaTexts texts;
+  const pellark_test::FakeStatusTexts texts = MediaTexts();
   const struct {
     const char* name;
     StatusBuff record;
