@@ -506,17 +506,17 @@
 #define IDC_INKINFO_ICON_SLOT8 428
 /* Ink icons by ink code (bitmap library, else the language library). */
 #define IDI_INKINFO_BLACK 779
-#define IDI_INKINFO_MATTE_BLACK 780
+#define IDI_INKINFO_LIGHT_BLACK 780
 #define IDI_INKINFO_CYAN 781
 #define IDI_INKINFO_MAGENTA 782
 #define IDI_INKINFO_LIGHT_CYAN 783
 #define IDI_INKINFO_LIGHT_MAGENTA 784
 #define IDI_INKINFO_YELLOW 785
-#define IDI_INKINFO_LIGHT_BLACK 786
+#define IDI_INKINFO_INK_9 786
 #define IDI_INKINFO_INK_12 787
 #define IDI_INKINFO_INK_13 788
 #define IDI_INKINFO_INK_14 789
-#define IDI_INKINFO_INK_15 790
+#define IDI_INKINFO_LIGHT_LIGHT_BLACK 790
 #define IDI_INKINFO_INK_16 791
 /* Texts: a cell without a value, the date format (year and month, two
    digits each), the logo cell of a genuine cartridge and of a failed logo

@@ -31,6 +31,7 @@
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
+#include "testing/harness/window/window_thread_call.h"
 
 namespace pellark {
 namespace {
@@ -122,6 +123,19 @@ HWND DialogWith(const window::ModalCall& call, int id, DWORD timeoutMs = window:
   return found;
 }
 
+// The colour the screen shows at the start of a window's caption bar, just
+// inside its frame, above the caption's text.
+COLORREF CaptionStart(HWND top) {
+  WINDOWINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetWindowInfo(top, &info)) return CLR_INVALID;
+  HDC screen = ::GetDC(nullptr);
+  const COLORREF colour = ::GetPixel(screen, info.rcWindow.left + static_cast<int>(info.cxWindowBorders) + 1,
+                                     info.rcWindow.top + static_cast<int>(info.cyWindowBorders) + 1);
+  ::ReleaseDC(nullptr, screen);
+  return colour;
+}
+
 void CheckAndCapture(HWND top, const std::string& capture) {
   const auto faults = window::FindLayoutFaults(top);
   EXPECT_TRUE(faults.empty()) << capture << "\n" << window::DescribeLayoutFaults(faults);
@@ -148,6 +162,12 @@ TEST_P(CartridgeExports, InkOrderPrompt) {
   });
   HWND prompt = DialogWith(call, IDC_INKORDER_REMIND);
   ASSERT_NE(prompt, nullptr);
+  // It opens as the window the user answers: in front, its caption lit.
+  ASSERT_TRUE(window::CallOnWindowThread(prompt, [] {}));  // its start has run
+  EXPECT_TRUE(window::WaitUntil([&] { return ::GetForegroundWindow() == prompt; }, 2000));
+  EXPECT_TRUE(window::WaitUntil([&] { return CaptionStart(prompt) == ::GetSysColor(COLOR_ACTIVECAPTION); }, 2000))
+      << std::hex << CaptionStart(prompt) << " against the active caption's " << ::GetSysColor(COLOR_ACTIVECAPTION)
+      << " and the inactive one's " << ::GetSysColor(COLOR_INACTIVECAPTION);
   // The ink below the border is named with its cartridge (light magenta).
   EXPECT_NE(window::TextOf(::GetDlgItem(prompt, IDC_INKORDER_MESSAGE)).find(L"RK-107"), std::wstring::npos);
   CheckAndCapture(prompt, Capture("ink_order"));

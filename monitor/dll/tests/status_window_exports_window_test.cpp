@@ -2,10 +2,12 @@
 // (PrStartView), on the first test printer, the simulated printer and the
 // house libraries of both languages: the window shows the printer's state
 // in the layout asked for, and from it the user reaches the versions (the
-// system menu's item) and the guide of the state (the trouble-shooting
-// button). Each window is checked for overlapping or outside controls and
-// captured whole for the golden images (whole_start_view_, whole_version_,
-// whole_guide_<language>); the status window then closes and the call ends.
+// system menu's item), the guide of the state (the trouble-shooting
+// button) and the cartridges' details; as each of these closes, the control
+// that had the focus has it again. Each window is checked for overlapping
+// or outside controls and captured whole for the golden images
+// (whole_start_view_, whole_version_, whole_guide_<language>); the status
+// window then closes and the call ends.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winspool.h>
@@ -27,9 +29,11 @@
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/layout_faults.h"
 #include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
+#include "testing/harness/window/window_thread_call.h"
 
 namespace pellark {
 namespace {
@@ -112,14 +116,36 @@ void CheckAndCapture(HWND top, const std::string& capture) {
   EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(top), capture).empty()) << capture;
 }
 
+// The dialog the status window opened, closed with `button`; the status
+// window is the thread's own again.
+void Close(DWORD thread, HWND status, const std::string& name, int button) {
+  HWND dialog = OtherDialog(thread, status);
+  ASSERT_NE(dialog, nullptr) << name;
+  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  EXPECT_TRUE(window::WaitUntil([&] { return !::IsWindow(dialog); })) << name << " closes";
+}
+
+// The user's click on the status window's button `id`: the window comes to
+// the front, the button takes the focus, then the window carries out its
+// command.
+void Click(HWND status, int id) {
+  HWND button = ::GetDlgItem(status, id);
+  ::SetForegroundWindow(status);
+  window::WaitUntil([&] { return ::GetForegroundWindow() == status; }, 2000);
+  window::CallOnWindowThread(status, [&] {
+    window::ThreadActivation active(status);
+    ::SetFocus(button);
+  });
+  ::PostMessageW(status, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
 // The dialog the status window opened, checked, captured and closed with
 // `button`; the status window is the thread's own again.
 void CaptureAndClose(DWORD thread, HWND status, const std::string& capture, int button) {
   HWND dialog = OtherDialog(thread, status);
   ASSERT_NE(dialog, nullptr) << capture;
   CheckAndCapture(dialog, capture);
-  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-  EXPECT_TRUE(window::WaitUntil([&] { return !::IsWindow(dialog); })) << capture << " closes";
+  Close(thread, status, capture, button);
 }
 
 TEST(StatusWindowThroughTheLibrary, DetailWindowWithItsVersionsAndItsGuide) {
@@ -161,8 +187,12 @@ TEST(StatusWindowThroughTheLibrary, DetailWindowWithItsVersionsAndItsGuide) {
 
     ::PostMessageW(status, WM_SYSCOMMAND, IDM_VERSION_FIRST, 0);
     CaptureAndClose(call.threadId(), status, std::string("whole_version_") + language, IDOK);
-    ::PostMessageW(status, WM_COMMAND, MAKEWPARAM(IDC_STATUS_HELP, BN_CLICKED), 0);
+    Click(status, IDC_STATUS_HELP);
     CaptureAndClose(call.threadId(), status, std::string("whole_guide_") + language, IDC_GUIDE_CLOSE);
+    EXPECT_EQ(window::FocusWhileActive(status), ::GetDlgItem(status, IDC_STATUS_HELP)) << "after the guide";
+    Click(status, IDC_CHIP_BUTTON);
+    Close(call.threadId(), status, "the cartridges' details", IDCANCEL);
+    EXPECT_EQ(window::FocusWhileActive(status), ::GetDlgItem(status, IDC_CHIP_BUTTON)) << "after the details";
 
     // The cover closed, the window offers Close, and the user presses it.
     printer.Use(PrinterSaying(kReady));

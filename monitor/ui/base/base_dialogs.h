@@ -25,6 +25,12 @@ class DoubleByteQuestion {
 };
 common::SeamSlot<DoubleByteQuestion>& DoubleByteSeam();
 
+// Brings a dialog that opens of its own accord (a wait, a prompt) to the
+// front and activates it, its caption lit; where the system refuses the
+// foreground, puts it above every window and back among the normal ones
+// without moving, sizing or activating it.
+void BringDialogToFront(HWND dialog);
+
 class CBaseWnd {
  public:
   CBaseWnd() = default;

@@ -92,6 +92,19 @@ HFONT MakeDialogFont(HWND dialog) {
   return font;
 }
 
+void BringDialogToFront(HWND dialog) {
+  if (::SetForegroundWindow(dialog)) {
+    // A dialog that its thread had already made active while another
+    // program held the foreground is not always told that it now has it;
+    // its caption is drawn lit here.
+    ::SendMessageW(dialog, WM_NCACTIVATE, TRUE, 0);
+    return;
+  }
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  ::SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, keep);
+  ::SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+}
+
 // ---- The static procedures ---------------------------------------------------
 
 struct DialogBinding {

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/resource_string.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/progress/progress_info.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/owner_drawn/picture_ctrl.h"
 #include "monitor/ui/window/dialog_view.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/text_fit.h"
 #include "testing/harness/window/house_statuses.h"
 #include "testing/harness/window/layout_faults.h"
 #include "testing/harness/window/status_template.h"
@@ -216,6 +218,31 @@ TEST(StatusWindowLayouts, NoVisibleControlsOverlapOrLieOutsideAndTheWholeWindowA
       EXPECT_GT(whole.width, 0);
       EXPECT_FALSE(
           window::SaveCapture(whole, std::string("whole_status_") + layout.name + "_" + language).empty());
+    }
+  }
+}
+
+// Every house tip shows whole in the tip text beside the help button, in
+// both languages: the regular tips and the two that come and go.
+TEST(StatusWindowLayouts, EveryTipShowsWhole) {
+  const StatusLayout& withTips = kStatusLayouts[2];
+  ASSERT_STREQ(withTips.name, "progress_tips");
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    status.Show(withTips);
+    HWND text = ::GetDlgItem(status.hwnd(), IDC_TIP_TEXT);
+    ASSERT_TRUE(::IsWindowVisible(text));
+    std::vector<int> ids = {IDS_TIP_LOW_INK_TEXT};
+    for (int id = IDS_TIP_TEXT_BASE; !common::ResourceString(library.get(), id).empty(); ++id) ids.push_back(id);
+    EXPECT_GE(ids.size(), 6u) << "four regular tips and the non-genuine one among them";
+    for (int id : ids) {
+      const std::wstring tip = common::ResourceString(library.get(), id);
+      EXPECT_TRUE(pellark_test::StaticShowsWhole(text, tip))
+          << "tip " << id << ": " << pellark_test::DescribeFit(text, tip);
     }
   }
 }

@@ -302,6 +302,8 @@ class CDetail : public CBaseLoopDlg {
   RECT windowSize_{};
   HWND waitDialog_ = nullptr;
   HWND helpWindow_ = nullptr;
+  // The control that had the focus when the window last went inactive.
+  HWND focusAside_ = nullptr;
   common::UniqueGdiObject yellowBrush_;
   common::UniqueHandle tableMapping_;
 

@@ -78,6 +78,17 @@ INT_PTR CDetail::OnSizeMessage(WPARAM kind) {
 }
 
 INT_PTR CDetail::OnActivateMessage(WPARAM state) {
+  // Handled here, the message skips the dialog manager's own keeping of the
+  // focus: the window puts its focus control aside as it goes inactive (a
+  // dialog it opens, another program) and gives it back as it comes back.
+  const bool active = LOWORD(state) != WA_INACTIVE;
+  if (!active) {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(hWnd, focus)) focusAside_ = focus;
+  } else if (focusAside_ && ::IsChild(hWnd, focusAside_) && ::IsWindowVisible(focusAside_) &&
+             ::IsWindowEnabled(focusAside_)) {
+    ::SetFocus(focusAside_);
+  }
   Apply(pellark::OnActivate(Refresh(), LOWORD(state) == WA_ACTIVE, !::IsWindowVisible(hWnd)));
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "monitor/core/cartridge/prn_ink_info.h"
+#include "testing/harness/pellark/fake_status_texts.h"
 
 namespace pellark::cartridge_test {
 
@@ -37,17 +38,7 @@ class FakeFiles : public ProfileReader {
   }
 };
 
-class FakeTexts : public StatusTexts {
- public:
-  std::map<int, std::wstring> texts;
-  bool LoadText(int id, std::wstring& out) const override {
-    auto it = texts.find(id);
-    if (it == texts.end()) return false;
-    out = it->second;
-    return true;
-  }
-  const void* FindPage(uint32_t, int) const override { return nullptr; }
-};
+using FakeTexts = pellark_test::FakeStatusTexts;
 
 class FakeSpooler : public DriverDataFileFinder {
  public:

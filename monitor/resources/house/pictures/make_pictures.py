@@ -26,8 +26,10 @@ Icons (32 x 32, 32-bit with an AND mask):
   15113      tank error: a red disc with a white cross
   32124      cartridge warning: an amber triangle with a black bar
   779..791   ink drops of the ink-information dialog, one colour per ink
-             code group: black, grey, cyan, magenta, teal, purple, yellow,
-             light grey, red, green, blue, dark red, olive
+             code group: for the inks the status window's ink meters know,
+             the colour the meter fills that ink with (black, grey, cyan,
+             magenta, light cyan, light magenta, yellow; 790 light light
+             black), else light grey, red, green, blue and olive
 Usage: make_pictures.py <output folder>
 """
 import os
@@ -175,8 +177,31 @@ ICONS = {
     15113: (in_disc, RED, in_cross, WHITE),
     32124: (in_triangle, AMBER, in_low_bar, BLACK),
 }
-for number, colour in zip(range(779, 792), (0, 8, 14, 13, 6, 5, 11, 7, 9, 10, 12, 1, 3)):
+# A drop and the ink meter of the same ink show one colour: where the meters
+# know the ink, the drop takes the meter's fill (an RGB triple, as the icons
+# hold 32-bit pixels); the other groups keep palette colours.
+DROPS = {
+    779: (0, 0, 0),        # black, matte black
+    780: (128, 128, 128),  # light black
+    781: (0, 255, 255),    # cyan
+    782: (255, 0, 255),    # magenta
+    783: (128, 255, 255),  # light cyan
+    784: (255, 128, 255),  # light magenta
+    785: (255, 255, 0),    # yellow
+    786: LIGHT_GREY,
+    787: RED,
+    788: GREEN,
+    789: BLUE,
+    790: (196, 196, 196),  # light light black
+    791: 3,                # olive
+}
+for number, colour in DROPS.items():
     ICONS[number] = (in_drop, colour, None, None)
+
+
+def rgb(colour):
+    """A palette index or an RGB triple as an RGB triple."""
+    return colour if isinstance(colour, tuple) else PALETTE[colour]
 
 
 def write_icon(path, shape, colour, mark, mark_colour, size=32):
@@ -189,7 +214,7 @@ def write_icon(path, shape, colour, mark, mark_colour, size=32):
             if not inside[y][x]:
                 pixels += b"\0\0\0\0"
                 continue
-            r, g, b = PALETTE[mark_colour if marked[y][x] else colour]
+            r, g, b = rgb(mark_colour if marked[y][x] else colour)
             pixels += bytes((b, g, r, 255))
     mask_stride = (size + 31) // 32 * 4
     mask = bytearray()

@@ -152,7 +152,7 @@ BOOL CDoubleSidesDlg::OnInitDialog() {
     const int32_t frames[] = {IDB_DOUBLE_SIDES};
     picture_.SetFrames(1, frames);
   }
-  BringWaitDialogToFront(hWnd);
+  BringDialogToFront(hWnd);
   ::ShowWindow(hWnd, SW_SHOW);
   if (statusWindow_) ::SendMessageW(statusWindow_, WM_WAITDLG_OPEN, 0, reinterpret_cast<LPARAM>(hWnd));
   return TRUE;

@@ -161,6 +161,9 @@ BOOL CInkOrderDialog::OnInitDialog() {
   if (HWND b = Item(IDC_INKORDER_REMIND)) ::EnableWindow(b, answers.remind);
   if (HWND b = Item(IDC_INKORDER_CANCEL)) ::EnableWindow(b, answers.cancel);
   ::ShowWindow(hWnd, SW_SHOW);  // a loop dialog shows itself once it is set up
+  // The prompt opens of its own accord, over whatever the user works in: it
+  // is the window the user answers, active, with its caption lit.
+  BringDialogToFront(hWnd);
   return FALSE;  // the focus is set
 }
 

@@ -27,11 +27,6 @@ namespace pellark {
 // The channel mode that opens a status channel of the dialog's own.
 constexpr uint32_t kProgressIFOwnChannel = 1;
 
-// Brings a job-wait dialog to the front; where the system refuses the
-// foreground, puts it above every window and back among the normal ones
-// without moving, sizing or activating it.
-void BringWaitDialogToFront(HWND dialog);
-
 class CProgressIFDlg : public CBaseLoopDlg {
  public:
   // The notify window is also the loop dialog's parent; it may be null.

@@ -7,13 +7,6 @@
 
 namespace pellark {
 
-void BringWaitDialogToFront(HWND dialog) {
-  if (::SetForegroundWindow(dialog)) return;
-  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  ::SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, keep);
-  ::SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
-}
-
 CProgressIFDlg::CProgressIFDlg(UINT templateId, HWND notifyWindow, uint32_t channelMode)
     : CBaseLoopDlg(templateId, notifyWindow),
       channelMode_(channelMode),

@@ -163,7 +163,7 @@ BOOL CPwAlertDlg::OnResultDUOStatus(WPARAM wParam, LPARAM) {
 
 void CPwAlertDlg::Show() {
   shown_ = true;
-  BringWaitDialogToFront(hWnd);
+  BringDialogToFront(hWnd);
   const std::wstring text = common::ResourceString(GetMonitorContext().GetResourceModule(), IDS_PW_ALERT_TEXT);
   ::SetDlgItemTextW(hWnd, IDC_PW_ALERT_TEXT, text.c_str());
   ::ShowWindow(hWnd, SW_SHOW);

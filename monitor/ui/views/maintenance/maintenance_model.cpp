@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "monitor/core/status/printer_status.h"
 #include "monitor/core/status/status_buff.h"
+#include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 
 namespace pellark {
@@ -55,6 +57,18 @@ TankDisplay TanksOf(const StatusBuff& record) {
     }
   }
   return d;
+}
+
+MediaLines MediaLinesOf(const CPrinterStatus& status, const std::function<std::wstring(int)>& text) {
+  MediaLines lines;
+  lines.pictureId = status.GetMediaPictureId();
+  status.GetMediaTypeText(lines.type);
+  status.GetMediaSizeText(lines.size);
+  status.GetPaperRemainText(lines.remain);
+  if (!status.IsValid() || lines.pictureId == IDB_MEDIA_NONE) return lines;
+  if (lines.pictureId == 0) lines.pictureId = IDB_MEDIA_KIND2;
+  if (lines.type.empty()) lines.type = text(MediaNameStringId(0, 255));
+  return lines;
 }
 
 }  // namespace pellark

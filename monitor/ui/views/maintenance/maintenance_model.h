@@ -1,14 +1,17 @@
 // The maintenance tank view's rules without a window: which tanks a model
-// shows, and from a status record the three tanks' percentage texts, the
-// badge of the tank picture and the tanks near full (shown in red).
+// shows, from a status record the three tanks' percentage texts, the badge
+// of the tank picture and the tanks near full (shown in red), and the media
+// view's picture and lines.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pellark {
 
 struct StatusBuff;
+class CPrinterStatus;
 
 constexpr int kMaintenanceTanks = 3;
 
@@ -33,5 +36,20 @@ struct TankDisplay {
 // The badge is the last one assigned. Warnings beyond the record's list are
 // not read.
 TankDisplay TanksOf(const StatusBuff& record);
+
+// What the media view shows of a usable status: the picture and the lines
+// of the media type, the media size and the paper left.
+struct MediaLines {
+  int32_t pictureId = 0;
+  std::wstring type;
+  std::wstring size;
+  std::wstring remain;
+};
+
+// The status's media picture and texts. A loaded medium whose kind the
+// status does not give, or whose name the media tables do not hold, still
+// shows as one: the cut sheet's picture, the text of an unnamed medium
+// (`text` loads a resource text, empty when there is none).
+MediaLines MediaLinesOf(const CPrinterStatus& status, const std::function<std::wstring(int)>& text);
 
 }  // namespace pellark

@@ -65,17 +65,13 @@ int CMediaInfoView::SetViewStatus(const CPrinterStatus* status, const CProgressI
     for (int id : {IDC_MEDIA_TYPE, IDC_MEDIA_SIZE_LABEL, IDC_MEDIA_REMAIN_LABEL, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN}) {
       EnableItem(id, true);
     }
-    const int pictureId = status->GetMediaPictureId();
-    if (pictureId != picture_.State().bitmapId) {
+    const MediaLines lines = MediaLinesOf(*status, [this](int id) { return Text(id); });
+    if (lines.pictureId != picture_.State().bitmapId) {
       picture_.Stop();
-      picture_.SetBitmap(pictureId);
+      picture_.SetBitmap(lines.pictureId);
     }
-    std::wstring type, size, remain;
-    status->GetMediaTypeText(type);
-    status->GetMediaSizeText(size);
-    status->GetPaperRemainText(remain);
     const std::pair<int, const std::wstring*> texts[] = {
-        {IDC_MEDIA_TYPE, &type}, {IDC_MEDIA_SIZE, &size}, {IDC_MEDIA_REMAIN, &remain}};
+        {IDC_MEDIA_TYPE, &lines.type}, {IDC_MEDIA_SIZE, &lines.size}, {IDC_MEDIA_REMAIN, &lines.remain}};
     for (const auto& [id, text] : texts) {
       HWND control = Item(id);
       if (control && ItemText(id) != *text) ::SetWindowTextW(control, text->c_str());

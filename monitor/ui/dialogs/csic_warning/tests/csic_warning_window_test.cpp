@@ -128,8 +128,8 @@ TEST_F(CsicWarningWindow, FirstMemberListsTheFailingSlots) {
 }
 
 // Without a test's slot texts the lines are the monitored printer's: the
-// house library's cartridge names and its driver's type numbers. A slot
-// whose type the driver's file leaves out (2, MK) gives no line.
+// house library's cartridge names and its driver's type numbers, a line
+// for each slot flagged.
 TEST_F(CsicWarningWindow, LinesNameTheMonitoredPrintersCartridges) {
   CBaseInfo printer;
   printer.PrinterName = fixtures::kTestPrinterA;
@@ -141,8 +141,9 @@ TEST_F(CsicWarningWindow, LinesNameTheMonitoredPrintersCartridges) {
   HWND window = Open(dialog, flags);
   GetMonitorContext().ReplaceBaseInfo(CBaseInfo());
   ASSERT_NE(nullptr, window);
-  const wchar_t* lines[9] = {L"Light magenta cartridge RK-107", L"Light black cartridge RK-110/RK-110X/RK-110L",
-                             L"Photo black cartridge RK-109", L"Yellow cartridge RK-105/RK-105X"};
+  const wchar_t* lines[9] = {L"Light magenta cartridge RK-107", L"Matte black cartridge RK-111",
+                             L"Light black cartridge RK-110/RK-110X/RK-110L", L"Photo black cartridge RK-109",
+                             L"Yellow cartridge RK-105/RK-105X"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(std::wstring(lines[i] ? lines[i] : L""), Line(window, i)) << i;
   ::PostMessageW(window, WM_COMMAND, IDC_CSICWR_OK, 0);
   EXPECT_EQ(IDOK, Finish());

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/gdi.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
+#include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
@@ -24,6 +26,7 @@
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
+#include "ui/controls/ink_meter/ink_meter_state.h"
 
 namespace pellark {
 namespace {
@@ -140,6 +143,49 @@ TEST_F(InkInfoWindow, TheWalkFillsEveryRow) {
 }
 
 // With a flag word the logo cells give the printer's own logo check.
+// The colour at the middle of a 32 x 32 ink drop's belly, as 0x00BBGGRR.
+uint32_t DropColour(HICON icon) {
+  ICONINFO info{};
+  if (!::GetIconInfo(icon, &info)) return 0xFFFFFFFF;
+  const common::UniqueGdiObject colour(info.hbmColor), mask(info.hbmMask);
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(format.bmiHeader);
+  format.bmiHeader.biWidth = 32;
+  format.bmiHeader.biHeight = -32;  // top-down
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(32 * 32);
+  const common::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  if (!info.hbmColor || ::GetDIBits(dc.get(), info.hbmColor, 0, 32, pixels.data(), &format, DIB_RGB_COLORS) != 32) {
+    return 0xFFFFFFFF;
+  }
+  const uint32_t bgra = pixels[20 * 32 + 16];
+  return ((bgra >> 16) & 0xFF) | (bgra & 0xFF00) | ((bgra & 0xFF) << 16);
+}
+
+// A row's drop and the ink meter of the same ink show one colour: for each
+// ink the printer reports (the ink codes of the ink table, as the status
+// window's meters take them), the house drop is filled with the colour the
+// meter fills that ink with.
+TEST_F(InkInfoWindow, EachInksDropHasTheColourOfItsMeter) {
+  HMODULE bitmaps = GetMonitorContext().GetBitmapModule();
+  ASSERT_NE(bitmaps, nullptr);
+  for (const InkTableRow& row : InkTable) {
+    if (row.slot < 0) break;
+    SCOPED_TRACE("ink code " + std::to_string(row.inkCode));
+    const int icon = InkIconForCode(row.inkCode);
+    ASSERT_NE(icon, 0) << "every ink the printer reports has its drop";
+    common::UniqueIcon drop(static_cast<HICON>(
+        ::LoadImageW(bitmaps, MAKEINTRESOURCEW(icon), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    ASSERT_TRUE(drop) << icon;
+    controls::InkMeterState meter = controls::NewInkMeterState(14);
+    meter.kind = 14;  // a meter bound to its slot, as the status window shows it
+    meter.values[0] = InkCodeToColorCode(row.inkCode);
+    EXPECT_EQ(DropColour(drop.get()), controls::InkColourOf(meter)) << "icon " << icon;
+  }
+}
+
 TEST_F(InkInfoWindow, FlagWordDecidesTheLogoCells) {
   sim::Scenario printer = LocalPrinter();
   printer.Set("reply.ii", ChipReply(0, 24, 3, 4096, 1, "NAVIR"));

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
+#include "monitor/core/status/printer_status.h"
 #include "monitor/core/status/status_buff.h"
+#include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/views/maintenance/maintenance_model.h"
+#include "testing/harness/pellark/fake_status_texts.h"
 
 namespace pellark {
 namespace {
@@ -81,6 +85,73 @@ TEST(MaintenanceModelTest, TextsBadgesAndNearFull) {
   many.byWarningCount = 255;  // more than the list holds: only the list is read
   many.byWarning[29] = 0x24;
   EXPECT_TRUE(TanksOf(many).nearFull[1]);
+}
+
+// The media texts, as a resource library holds them.
+pellark_test::FakeStatusTexts MediaTexts() {
+  pellark_test::FakeStatusTexts media;
+  media.texts = {{IDS_MEDIA_TYPE_NONE, L"No media loaded"}, {IDS_MEDIA_TYPE_CODE, L"Custom media %d"},
+                 {IDS_MEDIA_SIZE_NONE, L"Unknown"},         {IDS_MEDIA_SIZE_INCHES, L"%d in"},
+                 {IDS_PAPER_REMAIN_NONE, L"Not reported"},  {IDS_PAPER_REMAIN_METRES, L"%.1f m"},
+                 {IDS_PAPER_REMAIN_FEET, L"%d ft"},         {MediaNameStringId(139, 255), L"Plain paper"},
+                 {MediaNameStringId(0, 255), L"Unnamed media"}};
+  return media;
+}
+
+// A record reporting a medium: its class and code, its kind, its width in
+// 1/360 inch and the paper left in centimetres.
+StatusBuff Medium(uint8_t mediaClass, uint8_t code, uint8_t kind, int width, int leftCm) {
+  StatusBuff r{};
+  r.byStatus = 4;
+  r.byMediaType[0] = mediaClass;
+  r.byMediaType[1] = code;
+  r.byMedia[0] = kind;
+  r.byMediaSize[0] = static_cast<uint8_t>(width >> 8);
+  r.byMediaSize[1] = static_cast<uint8_t>(width & 0xFF);
+  r.byPaperRemainValid = 1;
+  r.byPaperRemainHigh = static_cast<uint8_t>(leftCm >> 8);
+  r.byPaperRemainLow = static_cast<uint8_t>(leftCm & 0xFF);
+  return r;
+}
+
+// The media view's picture and lines: a loaded medium always shows a
+// picture and a name, whatever the status leaves out.
+TEST(MaintenanceModelTest, MediaLines) {
+  const pellark_test::FakeStatusTexts texts = MediaTexts();
+  const struct {
+    const char* name;
+    StatusBuff record;
+    int32_t picture;
+    const wchar_t* type;
+    const wchar_t* size;
+    const wchar_t* remain;
+  } rows[] = {
+      {"no media", StatusBuff{}, IDB_MEDIA_NONE, L"No media loaded", L"Unknown", L"0.0 m"},
+      {"a named roll", Medium(1, 139, 3, 46 * 360, 1250), IDB_MEDIA_KIND3, L"Plain paper", L"46 in", L"12.5 m"},
+      {"a custom medium on sheets", Medium(2, 7, 2, 24 * 360 + 100, 0), IDB_MEDIA_KIND2, L"Custom media 7", L"24 in",
+       L"0.0 m"},
+      {"a medium of no kind whose name the tables do not hold", Medium(1, 15, 0, 46 * 360, 300), IDB_MEDIA_KIND2,
+       L"Unnamed media", L"46 in", L"3.0 m"},
+      {"a medium of class 0 with a code", Medium(0, 5, 3, 46 * 360, 300), IDB_MEDIA_KIND3, L"Unnamed media",
+       L"46 in", L"3.0 m"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StatusClassInfo info;
+    info.status = &row.record;
+    info.row = &StatusInfoTable[SearchStatusInfo(1, 1)];
+    info.displayClass = &FindDisplayClass(1);
+    const CPrinterStatus status(info, StatusServices{nullptr, &texts, nullptr});
+    const MediaLines lines = MediaLinesOf(status, [&texts](int id) {
+      std::wstring text;
+      texts.LoadText(id, text);
+      return text;
+    });
+    EXPECT_EQ(lines.pictureId, row.picture);
+    EXPECT_EQ(lines.type, row.type);
+    EXPECT_EQ(lines.size, row.size);
+    EXPECT_EQ(lines.remain, row.remain);
+  }
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ StatusBuff NearFull(uint8_t tanks) {
   r.byMedia[0] = 3;
   r.byMediaType[0] = 2;
   r.byMediaType[1] = 7;
+  r.byMediaSize[0] = 0x40;  // 16560 / 360: 46 inches
+  r.byMediaSize[1] = 0xB0;
+  r.byPaperRemainValid = 1;
+  r.byPaperRemainHigh = 0x04;  // 1250 cm
+  r.byPaperRemainLow = 0xE2;
   return r;
 }
 
@@ -74,6 +79,10 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   EXPECT_FALSE(::IsWindowEnabled(status.Item(IDC_TANK1_VALUE)));
   EXPECT_EQ(view.Media().MediaValid(), 1);
   EXPECT_EQ(window::TextOf(status.Item(IDC_MEDIA_TYPE)), L"Custom media 7");
+  // The size's line reads "Width 46 in", the paper left's "Left 12.5 m".
+  EXPECT_EQ(window::TextOf(status.Item(IDC_MEDIA_SIZE_LABEL)), L"Width");
+  EXPECT_EQ(window::TextOf(status.Item(IDC_MEDIA_SIZE)), L"46 in");
+  EXPECT_EQ(window::TextOf(status.Item(IDC_MEDIA_REMAIN)), L"12.5 m");
   EXPECT_EQ(view.Media().Picture().State().bitmapId, IDB_MEDIA_KIND3);
 
   // The model's count: two tanks near full, red, one badge.
