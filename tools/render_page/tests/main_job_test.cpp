@@ -23,6 +23,7 @@
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/chromel_module.h"
 #include "testing/harness/chromel/temp_resource_library.h"
+#include "testing/harness/raster/preview.h"
 #include "testing/harness/raster/raster_reader.h"
 #include "testing/harness/stream/packet_stream.h"
 #include "tools/render_page/library_choice.h"
@@ -344,6 +345,68 @@ TEST_F(GreyModes, PutAnEdgeWhereTheImageHasIt) {
     int32_t leftmost = 1 << 30;
     for (const raster::Dot& d : dots) leftmost = std::min(leftmost, std::get<2>(d));
     EXPECT_EQ(leftmost, 256 * grey.ratio);
+  }
+}
+
+// Flat greys from black to white in 5 patches of 24 image lines, through
+// each two-bit grey mode, drawn as the main job draws its page: the image's
+// black prints the darkest the mode can, the black ink's large dot on
+// every dot position (the page picture at least 88 % dark), every patch
+// prints grey (its red, green and blue within 3 % of each other), the
+// patches' darkness follows the image's (each within 8 % of 1 - grey / 255
+// scaled by black's darkness), and white prints nothing.
+TEST_F(GreyModes, PrintTheImagesBlackAsBlackAndItsGreysNeutral) {
+  constexpr uint8_t kGreys[] = {0, 64, 128, 192, 255};
+  constexpr int32_t kPatches = 5;
+  constexpr int32_t kPatchLines = 24;
+  PageImage image = GreyImage(64, kPatchLines * kPatches, [](int32_t) { return uint8_t(0); });
+  for (int32_t y = 0; y < image.height; ++y) {
+    std::memset(&image.pixels[static_cast<size_t>(y) * image.stride()], kGreys[y / kPatchLines], image.stride());
+  }
+  for (const GreyMode& grey : kGreyModes) {
+    SCOPED_TRACE(grey.name);
+    const std::vector<raster::Dot> dots = Dots(image, *render_page::FindPrintMode(grey.name));
+    ASSERT_FALSE(dots.empty());
+    // The page's 360 dpi pixels: two lines each and 2 x ratio dots.
+    const int32_t lines = kPatchLines * kPatches * 2;
+    const int32_t width = image.width * 2 * grey.ratio;
+    int32_t top = 1 << 30;
+    for (const raster::Dot& d : dots) top = std::min(top, std::get<1>(d));
+    raster::PreviewPainter painter(top, lines, width, {grey.ratio, 1});
+    std::set<std::pair<int32_t, int32_t>> blackLarge;  // black (plane 0) large dots in the black patch
+    for (const raster::Dot& d : dots) {
+      const auto [plane, line, x, code] = d;
+      painter.Dot(plane, line, x, code, 2);
+      if (plane == 0 && code == 3 && line - top < kPatchLines * 2) blackLarge.emplace(line, x);
+    }
+    EXPECT_EQ(blackLarge.size(), static_cast<size_t>(kPatchLines * 2 * width));
+    // The picture ends with the last line that carries dots: the white
+    // patch is left out.
+    const std::vector<uint8_t> ppm = painter.Ppm();
+    const int32_t columns = width / grey.ratio;
+    const std::string header = "P6\n" + std::to_string(columns) + " " + std::to_string(lines - kPatchLines * 2) + "\n255\n";
+    ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + static_cast<long>(header.size())), header);
+    const uint8_t* px = ppm.data() + header.size();
+    double darkness[kPatches] = {};
+    for (int32_t patch = 0; patch + 1 < kPatches; ++patch) {
+      SCOPED_TRACE("grey " + std::to_string(kGreys[patch]));
+      double sum[3] = {};
+      int64_t n = 0;
+      // The patch's inner lines: the diffusion settles within a few lines.
+      for (int32_t y = patch * kPatchLines * 2 + 8; y < (patch + 1) * kPatchLines * 2 - 8; ++y) {
+        for (int32_t x = 0; x < columns; ++x, ++n) {
+          for (int c = 0; c < 3; ++c) sum[c] += px[(static_cast<size_t>(y) * columns + x) * 3 + c] / 255.0;
+        }
+      }
+      for (double& s : sum) s /= static_cast<double>(n);
+      const auto [low, high] = std::minmax_element(std::begin(sum), std::end(sum));
+      EXPECT_LT(*high - *low, 0.03) << "red " << sum[0] << ", green " << sum[1] << ", blue " << sum[2];
+      darkness[patch] = 1 - (sum[0] + sum[1] + sum[2]) / 3;
+    }
+    EXPECT_GT(darkness[0], 0.88);
+    for (int32_t patch = 1; patch + 1 < kPatches; ++patch) {
+      EXPECT_NEAR(darkness[patch], darkness[0] * (1 - kGreys[patch] / 255.0), 0.08) << "grey " << int(kGreys[patch]);
+    }
   }
 }
 
