@@ -5,13 +5,13 @@ namespace {
 
 // The house pass tables: the plain band at any resolution without the
 // weave; with it, 720 x 720 interleaves two passes, 1440 x 720 splits each
-// line over two passes, 360 x 360 prints with the head's plane offsets. The
-// grey modes print in plain bands.
+// line over two passes, 360 x 360 prints with the head's plane offsets (as
+// the split does). The grey modes print in plain bands.
 constexpr PrintMode kPrintModes[] = {
     {"plain-band", "plain band", 720, 720, false},
     {"interleave-2", "interleave 2", 720, 720, true},
-    {"split-2", "split 2", 1440, 720, true},
-    {"plane-offsets", "plane offsets", 360, 360, true},
+    {"split-2", "split 2", 1440, 720, true, false, 3, true},
+    {"plane-offsets", "plane offsets", 360, 360, true, false, 3, true},
     {"grey-8", "grey 8 inks", 720, 720, false, true, 3},
     {"grey-8-1440", "grey 8 inks", 1440, 720, false, true, 1},
     {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3},

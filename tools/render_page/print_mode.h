@@ -18,6 +18,10 @@ struct PrintMode {
   // through the second halftone engine, which no stand-in replaces.
   bool grey8 = false;
   int32_t oneBitHalftoneMode = 3;  // the halftone mode of the 1-bit print mode
+  // The pass table prints with the head's plane offsets: some planes' lines
+  // reach the paper later than the first plane's, by the house head's
+  // offsets.
+  bool planeOffsets = false;
 };
 
 // The grey modes' page: colour mode 9 (eight inks), intent 7 (the kind-7

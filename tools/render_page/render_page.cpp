@@ -40,6 +40,7 @@
 #include "tools/render_page/line_source.h"
 #include "tools/render_page/page_image.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/page_reader.h"
 #include "tools/render_page/pnm_file.h"
 #include "tools/render_page/print_mode.h"
 #include "tools/render_page/progress.h"
@@ -81,7 +82,7 @@ class PageOutput final : public StreamSink {
         dotLines_(height * (mode.outputResY / kImageDpi)),
         painter_(-kPreviewMargin, dotLines_ + 2 * kPreviewMargin, dotsWide_,
                  raster::ChoosePreviewScale(dotsWide_, dotLines_, kPreviewSide, mode.outputResX, mode.outputResY)),
-        check_(&painter_, Setup(mode)) {}
+        check_(&painter_, PageReaderSetup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -97,14 +98,6 @@ class PageOutput final : public StreamSink {
   const raster::PreviewPainter& painter() const { return painter_; }
 
  private:
-  static raster::ReaderSetup Setup(const PrintMode& mode) {
-    raster::ReaderSetup setup;
-    setup.resX = static_cast<uint16_t>(mode.outputResX);
-    setup.resY = static_cast<uint16_t>(mode.outputResY);
-    setup.bitsPerDot = 2;
-    return setup;
-  }
-
   std::ofstream file_;
   int32_t dotsWide_;
   int32_t dotLines_;

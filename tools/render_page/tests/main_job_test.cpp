@@ -28,6 +28,7 @@
 #include "testing/harness/stream/packet_stream.h"
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/page_reader.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ class OwnLibraries : public ::testing::Test {
     return profile;
   }
 
-  // Every dot of the page, all planes, as the raster reader gives them back;
+  // Every dot of the page, all planes, as the raster reader gives them back
+  // with the main job's setup;
   // `headers` (when given) receives the raster headers (one per plane of
   // each pass).
   std::vector<raster::Dot> Dots(const PageImage& image,
@@ -89,10 +91,9 @@ class OwnLibraries : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(stream::ReadPacketStream(job.stream.data(), job.stream.size(), packets, &error)) << error;
     const std::vector<uint8_t> payload = packets.Payload();
-    raster::ReaderSetup setup;
+    // Read back as the main job reads it for its page picture.
+    raster::ReaderSetup setup = render_page::PageReaderSetup(mode);
     setup.bitsPerDot = bitsPerDot;
-    setup.resX = static_cast<uint16_t>(mode.outputResX);
-    setup.resY = static_cast<uint16_t>(mode.outputResY);
     std::vector<raster::RasterPage> pages;
     EXPECT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
     std::vector<raster::Dot> dots;
@@ -247,6 +248,36 @@ TEST_F(OwnLibraries, OneBitGreyModesPrintFlatGreysEvenlyAlongTheLine) {
       } else {
         EXPECT_GT(*low, 0.02) << shown;
       }
+    }
+  }
+}
+
+// White above, dark brown (black, magenta and yellow ink) below, through
+// the modes that print with the head's plane offsets, with one and two
+// bits: read back as the page picture reads it, every plane's dots start
+// on the edge's line, those of the lagging planes (magenta and yellow
+// here) too.
+TEST_F(OwnLibraries, PlaneOffsetModesDrawEveryPlaneOnTheEdgesLine) {
+  PageImage image = GreyImage(64, 64, [](int32_t) { return uint8_t(255); });
+  for (int32_t y = 32; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      uint8_t* p = &image.pixels[(static_cast<size_t>(y) * 64 + x) * 3];
+      p[0] = 100;
+      p[1] = 60;
+      p[2] = 20;
+    }
+  }
+  for (const char* name : {"split-2", "plane-offsets"}) {
+    const render_page::PrintMode* mode = render_page::FindPrintMode(name);
+    ASSERT_NE(mode, nullptr);
+    for (int32_t bits : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(bits) + " bits");
+      std::array<int32_t, 8> first;
+      first.fill(1 << 30);
+      for (const raster::Dot& d : Dots(image, *mode, nullptr, bits)) {
+        first[static_cast<size_t>(std::get<0>(d))] = std::min(first[static_cast<size_t>(std::get<0>(d))], std::get<1>(d));
+      }
+      for (size_t plane : {2u, 3u}) EXPECT_EQ(first[plane], first[0]) << "plane " << plane;
     }
   }
 }
