@@ -28,6 +28,12 @@ const PrintMode* FindPrintMode(const std::string& name) {
   return nullptr;
 }
 
+const char* OneBitNote(const PrintMode& mode) {
+  if (mode.grey8 || mode.outputResX > 720) return nullptr;
+  return "the house one-bit matrix stacks the inks' dots: colours print paler than with two bits "
+         "(a green board RGB 40,140,60: 44 % dark against 53 %), greys as dark";
+}
+
 std::string PrintModeNames() {
   std::string names;
   for (const PrintMode& mode : kPrintModes) names += (names.empty() ? "" : "|") + std::string(mode.name);

@@ -238,6 +238,7 @@ int Run(int argc, char** argv) {
               lines->channels() == 3 ? "RGB" : "grey");
   std::printf("mode:     %s, %d x %d dpi\n", mode->text, mode->outputResX, mode->outputResY);
   std::printf("dots:     %d bit%s per dot\n", bitsPerDot, bitsPerDot == 1 ? "" : "s");
+  if (bitsPerDot == 1 && OneBitNote(*mode) != nullptr) std::printf("          %s\n", OneBitNote(*mode));
   std::fflush(stdout);
 
   caller::ChromelModule chromel(caller::ChromelBesideProgram());
