@@ -89,12 +89,12 @@ constexpr PageMode kKind7OneBitPageModes[] = {
 // The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
 // three agree) and with output inks 4 to 6 diffused by the ratio's routine.
 constexpr PageMode kKind7TwoBitPageModes[] = {
-    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x796fd25704e5b653ull, 0x3a183e735212aa03ull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x796fd25704e5b653ull, 0x3a183e735212aa03ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x796fd25704e5b653ull, 0x3a183e735212aa03ull}, 7},
-    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0xd2a209952a633cf0ull, 0x8d58ce766336fce6ull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xb06c6e3a221d438eull, 0x48b976c379affc76ull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x9aaf37b850ab276bull, 0x0cea447e3808b2e7ull}, 7},
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x63ac21aef8078ed3ull, 0xf3343e83ce095b1bull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x63ac21aef8078ed3ull, 0xf3343e83ce095b1bull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x63ac21aef8078ed3ull, 0xf3343e83ce095b1bull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x77bd6e747d457395ull, 0xe76d880742b8cfe5ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0x900a453854a3fb47ull, 0x26f6d498e0acc8b2ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x60e8c3f276966112ull, 0x3702c001b08b48b5ull}, 7},
 };
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};
