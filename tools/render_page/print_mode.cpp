@@ -5,13 +5,13 @@ namespace {
 
 // The house pass tables: the plain band at any resolution without the
 // weave; with it, 720 x 720 interleaves two passes, 1440 x 720 splits each
-// line over two passes, 360 x 360 prints with the head's plane offsets. The
-// grey modes print in plain bands.
+// line over two passes, 360 x 360 prints with the head's plane offsets (as
+// the split does). The grey modes print in plain bands.
 constexpr PrintMode kPrintModes[] = {
     {"plain-band", "plain band", 720, 720, false},
     {"interleave-2", "interleave 2", 720, 720, true},
-    {"split-2", "split 2", 1440, 720, true},
-    {"plane-offsets", "plane offsets", 360, 360, true},
+    {"split-2", "split 2", 1440, 720, true, false, 3, true},
+    {"plane-offsets", "plane offsets", 360, 360, true, false, 3, true},
     {"grey-8", "grey 8 inks", 720, 720, false, true, 3},
     {"grey-8-1440", "grey 8 inks", 1440, 720, false, true, 1},
     {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3, true},
@@ -26,6 +26,12 @@ const PrintMode* FindPrintMode(const std::string& name) {
     if (name == mode.name) return &mode;
   }
   return nullptr;
+}
+
+const char* OneBitNote(const PrintMode& mode) {
+  if (mode.grey8 || mode.outputResX > 720) return nullptr;
+  return "the house one-bit matrix stacks the inks' dots: colours print paler than with two bits "
+         "(a green board RGB 40,140,60: 44 % dark against 53 %), greys as dark";
 }
 
 std::string PrintModeNames() {

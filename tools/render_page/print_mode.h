@@ -25,6 +25,10 @@ struct PrintMode {
   // The 4:1 grey mode has no 1-bit halftone: the halftone library refuses
   // every band of it.
   bool twoBitOnly = false;
+  // The pass table prints with the head's plane offsets: some planes' lines
+  // reach the paper later than the first plane's, by the house head's
+  // offsets.
+  bool planeOffsets = false;
 };
 
 // The grey modes' page: colour mode 9 (eight inks), intent 7 (the kind-7
@@ -42,6 +46,10 @@ constexpr int32_t kGreyToneSettings[10] = {1, 0, 0, 10, 0, 0, 0, 0, 0, 0};
 const PrintMode& DefaultPrintMode();
 // Null for a name that is no house mode.
 const PrintMode* FindPrintMode(const std::string& name);
+// What the summary says of the mode's one-bit pages, or null: the house
+// one-bit matrix stacks the inks' dots at 720 and 360 dpi, so colours print
+// paler than with two bits (greys do not).
+const char* OneBitNote(const PrintMode& mode);
 // The names, for a usage line: "plain-band|interleave-2|...".
 std::string PrintModeNames();
 

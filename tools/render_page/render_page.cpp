@@ -54,6 +54,7 @@
 #include "tools/render_page/line_source.h"
 #include "tools/render_page/page_image.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/page_reader.h"
 #include "tools/render_page/pnm_file.h"
 #include "tools/render_page/print_mode.h"
 #include "tools/render_page/progress.h"
@@ -98,7 +99,7 @@ class PageOutput final : public StreamSink {
         dotLines_(height * (mode.outputResY / kImageDpi)),
         painter_(-kPreviewMargin, dotLines_ + 2 * kPreviewMargin, dotsWide_,
                  raster::ChoosePreviewScale(dotsWide_, dotLines_, kPreviewSide, mode.outputResX, mode.outputResY)),
-        check_(&painter_, Setup(mode)) {}
+        check_(&painter_, PageReaderSetup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -114,14 +115,6 @@ class PageOutput final : public StreamSink {
   const raster::PreviewPainter& painter() const { return painter_; }
 
  private:
-  static raster::ReaderSetup Setup(const PrintMode& mode) {
-    raster::ReaderSetup setup;
-    setup.resX = static_cast<uint16_t>(mode.outputResX);
-    setup.resY = static_cast<uint16_t>(mode.outputResY);
-    setup.bitsPerDot = 2;
-    return setup;
-  }
-
   std::ofstream file_;
   int32_t dotsWide_;
   int32_t dotLines_;
@@ -307,6 +300,7 @@ int Run(const std::vector<std::string>& args) {
   std::printf("size:     %s\n", FormatPrintedSize(lines->width(), lines->height(), *mode).c_str());
   std::printf("mode:     %s, %d x %d dpi\n", mode->text, mode->outputResX, mode->outputResY);
   std::printf("dots:     %d bit%s per dot\n", options.bitsPerDot, options.bitsPerDot == 1 ? "" : "s");
+  if (options.bitsPerDot == 1 && OneBitNote(*mode) != nullptr) std::printf("          %s\n", OneBitNote(*mode));
   std::fflush(stdout);
 
   std::error_code ignored;

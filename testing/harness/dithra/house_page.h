@@ -82,19 +82,19 @@ constexpr PageMode kTwoBitPageModes[] = {
 // The kind-7 set's one-bit pages: 1:1 by the matrix, 2:1 by the matrix and
 // with output inks 4 to 6 diffused.
 constexpr PageMode kKind7OneBitPageModes[] = {
-    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0xb1650e4db2a00645ull, 0xf792d3bfec0c4ed8ull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0xb1650e4db2a00645ull, 0xf792d3bfec0c4ed8ull}, 7},
-    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x99c792eb4f17843bull, 0x5a14cc1eafdd8008ull}, 7},
+    {"kind 7, 1 bit, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 1, {0x8d485dfc793a9d79ull, 0xd798fbb0733c8b52ull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 1, {0x8d485dfc793a9d79ull, 0xd798fbb0733c8b52ull}, 7},
+    {"kind 7, 1 bit, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 1, {0x33d58f6685ee26f7ull, 0x1afe6a87bc3c2b19ull}, 7},
 };
 // The kind-7 set's two-bit pages: 1:1, 2:1 and 4:1, by the matrix (the
 // three agree) and with output inks 4 to 6 diffused by the ratio's routine.
 constexpr PageMode kKind7TwoBitPageModes[] = {
-    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x3ec7f195eb610b4bull, 0x83ebf33f8958064bull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x3ec7f195eb610b4bull, 0x83ebf33f8958064bull}, 7},
-    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x3ec7f195eb610b4bull, 0x83ebf33f8958064bull}, 7},
-    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x7a869f184b8c0505ull, 0x2c18cbcd9a6f80f6ull}, 7},
-    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0xb49e6915c78e5c94ull, 0x5a5d72b1141d789full}, 7},
-    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0xf11bbbf55b21d685ull, 0x911dd8cd9f7a1864ull}, 7},
+    {"kind 7, 2 bits, 720 x 720, matrix", house_data::HouseInks::kEight, 720, 720, 3, 2, {0x63ac21aef8078ed3ull, 0xf3343e83ce095b1bull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, matrix", house_data::HouseInks::kEight, 1440, 720, 3, 2, {0x63ac21aef8078ed3ull, 0xf3343e83ce095b1bull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, matrix", house_data::HouseInks::kEight, 2880, 720, 3, 2, {0x63ac21aef8078ed3ull, 0xf3343e83ce095b1bull}, 7},
+    {"kind 7, 2 bits, 720 x 720, diffusion", house_data::HouseInks::kEight, 720, 720, 1, 2, {0x77bd6e747d457395ull, 0xe76d880742b8cfe5ull}, 7},
+    {"kind 7, 2 bits, 1440 x 720, diffusion", house_data::HouseInks::kEight, 1440, 720, 1, 2, {0x900a453854a3fb47ull, 0x26f6d498e0acc8b2ull}, 7},
+    {"kind 7, 2 bits, 2880 x 720, diffusion", house_data::HouseInks::kEight, 2880, 720, 1, 2, {0x60e8c3f276966112ull, 0x3702c001b08b48b5ull}, 7},
 };
 // Tone settings of a kind-7 page: every adjustment at its neutral value.
 constexpr int32_t kKind7PageTone[9] = {0, 0, 10, 0, 0, 0, 0, 0, 0};

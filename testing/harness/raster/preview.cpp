@@ -1,7 +1,6 @@
 #include "testing/harness/raster/preview.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace raster {
@@ -20,10 +19,12 @@ constexpr Ink kInks[8] = {
 
 int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
 
-// The share of a full dot's ink a dot code holds.
-float InkShare(int bitsPerDot, int code) {
-  if (bitsPerDot == 1) return code != 0 ? 1.0f : 0.0f;
-  constexpr float kTwoBit[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+constexpr int32_t kPlanes = 8;
+
+// The share of a full dot's ink a dot code holds, in quarters.
+uint16_t InkQuarters(int bitsPerDot, int code) {
+  if (bitsPerDot == 1) return code != 0 ? 4 : 0;
+  constexpr uint16_t kTwoBit[4] = {0, 1, 2, 4};
   return kTwoBit[code];
 }
 
@@ -34,20 +35,9 @@ PreviewPainter::PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, 
       lines_(std::max(lines, 1)),
       width_(std::max(width, 1)),
       scale_{std::max(scale.across, 1), std::max(scale.down, 1)},
-      columns_(CeilDiv(width_, scale_.across)) {
-  const int32_t cells = scale_.across * scale_.down;
-  const float share = 1.0f / static_cast<float>(cells);
-  for (int depth = 0; depth < 2; ++depth) {
-    for (int plane = 0; plane < 8; ++plane) {
-      for (int code = 0; code < 4; ++code) {
-        for (int c = 0; c < 3; ++c) {
-          const float kept = 1.0f - kInks[plane].absorb[c] * InkShare(depth + 1, code);
-          factor_[depth][plane][code][c] = cells == 1 ? kept : std::pow(kept, share);
-        }
-      }
-    }
-  }
-  light_.assign(static_cast<size_t>(CeilDiv(lines_, scale_.down)) * static_cast<size_t>(columns_) * 3, 1.0f);
+      columns_(CeilDiv(width_, scale_.across)),
+      cells_(scale_.across * scale_.down) {
+  quarters_.assign(static_cast<size_t>(CeilDiv(lines_, scale_.down)) * static_cast<size_t>(columns_) * kPlanes, 0);
 }
 
 void PreviewPainter::Dot(int plane, int32_t line, int32_t x, int code, int bitsPerDot) {
@@ -56,14 +46,14 @@ void PreviewPainter::Dot(int plane, int32_t line, int32_t x, int code, int bitsP
   maxX_ = any_ ? std::max(maxX_, x) : std::max(x, 0);
   any_ = true;
   const int32_t row = line - firstLine_;
-  if (plane < 0 || plane >= 8 || code < 0 || code > 3 || x < 0 || x >= width_ || row < 0 || row >= lines_) {
+  if (plane < 0 || plane >= kPlanes || code < 0 || code > 3 || x < 0 || x >= width_ || row < 0 || row >= lines_) {
     ++outside_;
     return;
   }
-  float* px = &light_[(static_cast<size_t>(row / scale_.down) * static_cast<size_t>(columns_) +
-                       static_cast<size_t>(x / scale_.across)) * 3];
-  const float* f = factor_[bitsPerDot == 1 ? 0 : 1][plane][code];
-  for (int c = 0; c < 3; ++c) px[c] *= f[c];
+  uint16_t& q = quarters_[(static_cast<size_t>(row / scale_.down) * static_cast<size_t>(columns_) +
+                           static_cast<size_t>(x / scale_.across)) * kPlanes + static_cast<size_t>(plane)];
+  // A plane's dot lands on a cell once; the sum stays within 4 a cell.
+  q = static_cast<uint16_t>(std::min<int32_t>(q + InkQuarters(bitsPerDot, code), 65535));
 }
 
 void PreviewPainter::Row(const RasterRow& row) {
@@ -83,10 +73,18 @@ std::vector<uint8_t> PreviewPainter::Ppm() const {
   const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   std::vector<uint8_t> out(header.begin(), header.end());
   out.reserve(out.size() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  const float perQuarter = 1.0f / (4.0f * static_cast<float>(cells_));
   for (int32_t y = top; y <= bottom; ++y) {
-    const float* line = &light_[static_cast<size_t>(y) * static_cast<size_t>(columns_) * 3];
-    for (int32_t i = 0; i < width * 3; ++i) {
-      out.push_back(static_cast<uint8_t>(std::clamp(line[i], 0.0f, 1.0f) * 255.0f + 0.5f));
+    const uint16_t* line = &quarters_[static_cast<size_t>(y) * static_cast<size_t>(columns_) * kPlanes];
+    for (int32_t x = 0; x < width; ++x) {
+      const uint16_t* q = line + static_cast<size_t>(x) * kPlanes;
+      for (int c = 0; c < 3; ++c) {
+        float light = 1.0f;
+        for (int p = 0; p < kPlanes; ++p) {
+          if (q[p] != 0) light *= 1.0f - kInks[p].absorb[c] * std::min(static_cast<float>(q[p]) * perQuarter, 1.0f);
+        }
+        out.push_back(static_cast<uint8_t>(std::clamp(light, 0.0f, 1.0f) * 255.0f + 0.5f));
+      }
     }
   }
   return out;

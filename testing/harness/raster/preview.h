@@ -23,9 +23,13 @@ struct PreviewScale {
 // The picture drawn as the rows are read, so that no dot is kept: the page's
 // lines [firstLine, firstLine + lines) and dots [0, width) land in a picture
 // `scale.across` times narrower and `scale.down` times shorter. A picture
-// pixel takes the dots of its across x down cells, each darkening it by its
-// share (the cells' light averaged geometrically); at 1 x 1 a pixel is a dot
-// position.
+// pixel shows the light its across x down cells give back on average, as an
+// eye sees them from afar: each plane's ink covers the pixel by the mean of
+// its cells' shares, and the planes' inks darken that in turn (the planes'
+// dots taken as falling independently of each other); at 1 x 1 a pixel is a
+// dot position, darkened by each of its dots. A dot on a cell in half the
+// cells lets (1 + its light) / 2 through, not the square root of its light:
+// dots are not spread thinner over a pixel, they sit beside paper.
 class PreviewPainter : public RowListener {
  public:
   PreviewPainter(int32_t firstLine, int32_t lines, int32_t width, PreviewScale scale = {});
@@ -46,8 +50,10 @@ class PreviewPainter : public RowListener {
   int32_t width_;
   PreviewScale scale_;
   int32_t columns_;  // picture pixels a line
-  float factor_[2][8][4][3];  // light kept by a dot, by depth (1 or 2 bits), plane, code and channel
-  std::vector<float> light_;
+  int32_t cells_;    // dot positions a picture pixel takes
+  // Per picture pixel and plane, the ink its cells hold, in quarters of a
+  // full dot (a one-bit dot or a two-bit large dot is 4).
+  std::vector<uint16_t> quarters_;
   bool any_ = false;
   int32_t minLine_ = 0;
   int32_t maxLine_ = 0;

@@ -23,10 +23,12 @@
 #include "testing/fixtures/selection_tables/profiles.h"
 #include "testing/harness/chromel/chromel_module.h"
 #include "testing/harness/chromel/temp_resource_library.h"
+#include "testing/harness/raster/preview.h"
 #include "testing/harness/raster/raster_reader.h"
 #include "testing/harness/stream/packet_stream.h"
 #include "tools/render_page/library_choice.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/page_reader.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ class OwnLibraries : public ::testing::Test {
     return profile;
   }
 
-  // Every dot of the page, all planes, as the raster reader gives them back;
+  // Every dot of the page, all planes, as the raster reader gives them back
+  // with the main job's setup;
   // `headers` (when given) receives the raster headers (one per plane of
   // each pass).
   std::vector<raster::Dot> Dots(const PageImage& image,
@@ -88,10 +91,9 @@ class OwnLibraries : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(stream::ReadPacketStream(job.stream.data(), job.stream.size(), packets, &error)) << error;
     const std::vector<uint8_t> payload = packets.Payload();
-    raster::ReaderSetup setup;
+    // Read back as the main job reads it for its page picture.
+    raster::ReaderSetup setup = render_page::PageReaderSetup(mode);
     setup.bitsPerDot = bitsPerDot;
-    setup.resX = static_cast<uint16_t>(mode.outputResX);
-    setup.resY = static_cast<uint16_t>(mode.outputResY);
     std::vector<raster::RasterPage> pages;
     EXPECT_TRUE(raster::ReadRaster(payload.data(), payload.size(), setup, pages, &error)) << error;
     std::vector<raster::Dot> dots;
@@ -250,6 +252,36 @@ TEST_F(OwnLibraries, OneBitGreyModesPrintFlatGreysEvenlyAlongTheLine) {
   }
 }
 
+// White above, dark brown (black, magenta and yellow ink) below, through
+// the modes that print with the head's plane offsets, with one and two
+// bits: read back as the page picture reads it, every plane's dots start
+// on the edge's line, those of the lagging planes (magenta and yellow
+// here) too.
+TEST_F(OwnLibraries, PlaneOffsetModesDrawEveryPlaneOnTheEdgesLine) {
+  PageImage image = GreyImage(64, 64, [](int32_t) { return uint8_t(255); });
+  for (int32_t y = 32; y < 64; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      uint8_t* p = &image.pixels[(static_cast<size_t>(y) * 64 + x) * 3];
+      p[0] = 100;
+      p[1] = 60;
+      p[2] = 20;
+    }
+  }
+  for (const char* name : {"split-2", "plane-offsets"}) {
+    const render_page::PrintMode* mode = render_page::FindPrintMode(name);
+    ASSERT_NE(mode, nullptr);
+    for (int32_t bits : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(bits) + " bits");
+      std::array<int32_t, 8> first;
+      first.fill(1 << 30);
+      for (const raster::Dot& d : Dots(image, *mode, nullptr, bits)) {
+        first[static_cast<size_t>(std::get<0>(d))] = std::min(first[static_cast<size_t>(std::get<0>(d))], std::get<1>(d));
+      }
+      for (size_t plane : {2u, 3u}) EXPECT_EQ(first[plane], first[0]) << "plane " << plane;
+    }
+  }
+}
+
 // The two-bit grey modes: eight inks from the page's grey on the kind-7
 // house set through the second engine (output inks 4 to 6 diffused), in
 // plain bands at 720, 1440 and 2880 x 720 dpi.
@@ -344,6 +376,68 @@ TEST_F(GreyModes, PutAnEdgeWhereTheImageHasIt) {
     int32_t leftmost = 1 << 30;
     for (const raster::Dot& d : dots) leftmost = std::min(leftmost, std::get<2>(d));
     EXPECT_EQ(leftmost, 256 * grey.ratio);
+  }
+}
+
+// Flat greys from black to white in 5 patches of 24 image lines, through
+// each two-bit grey mode, drawn as the main job draws its page: the image's
+// black prints the darkest the mode can, the black ink's large dot on
+// every dot position (the page picture at least 88 % dark), every patch
+// prints grey (its red, green and blue within 3 % of each other), the
+// patches' darkness follows the image's (each within 8 % of 1 - grey / 255
+// scaled by black's darkness), and white prints nothing.
+TEST_F(GreyModes, PrintTheImagesBlackAsBlackAndItsGreysNeutral) {
+  constexpr uint8_t kGreys[] = {0, 64, 128, 192, 255};
+  constexpr int32_t kPatches = 5;
+  constexpr int32_t kPatchLines = 24;
+  PageImage image = GreyImage(64, kPatchLines * kPatches, [](int32_t) { return uint8_t(0); });
+  for (int32_t y = 0; y < image.height; ++y) {
+    std::memset(&image.pixels[static_cast<size_t>(y) * image.stride()], kGreys[y / kPatchLines], image.stride());
+  }
+  for (const GreyMode& grey : kGreyModes) {
+    SCOPED_TRACE(grey.name);
+    const std::vector<raster::Dot> dots = Dots(image, *render_page::FindPrintMode(grey.name));
+    ASSERT_FALSE(dots.empty());
+    // The page's 360 dpi pixels: two lines each and 2 x ratio dots.
+    const int32_t lines = kPatchLines * kPatches * 2;
+    const int32_t width = image.width * 2 * grey.ratio;
+    int32_t top = 1 << 30;
+    for (const raster::Dot& d : dots) top = std::min(top, std::get<1>(d));
+    raster::PreviewPainter painter(top, lines, width, {grey.ratio, 1});
+    std::set<std::pair<int32_t, int32_t>> blackLarge;  // black (plane 0) large dots in the black patch
+    for (const raster::Dot& d : dots) {
+      const auto [plane, line, x, code] = d;
+      painter.Dot(plane, line, x, code, 2);
+      if (plane == 0 && code == 3 && line - top < kPatchLines * 2) blackLarge.emplace(line, x);
+    }
+    EXPECT_EQ(blackLarge.size(), static_cast<size_t>(kPatchLines * 2 * width));
+    // The picture ends with the last line that carries dots: the white
+    // patch is left out.
+    const std::vector<uint8_t> ppm = painter.Ppm();
+    const int32_t columns = width / grey.ratio;
+    const std::string header = "P6\n" + std::to_string(columns) + " " + std::to_string(lines - kPatchLines * 2) + "\n255\n";
+    ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + static_cast<long>(header.size())), header);
+    const uint8_t* px = ppm.data() + header.size();
+    double darkness[kPatches] = {};
+    for (int32_t patch = 0; patch + 1 < kPatches; ++patch) {
+      SCOPED_TRACE("grey " + std::to_string(kGreys[patch]));
+      double sum[3] = {};
+      int64_t n = 0;
+      // The patch's inner lines: the diffusion settles within a few lines.
+      for (int32_t y = patch * kPatchLines * 2 + 8; y < (patch + 1) * kPatchLines * 2 - 8; ++y) {
+        for (int32_t x = 0; x < columns; ++x, ++n) {
+          for (int c = 0; c < 3; ++c) sum[c] += px[(static_cast<size_t>(y) * columns + x) * 3 + c] / 255.0;
+        }
+      }
+      for (double& s : sum) s /= static_cast<double>(n);
+      const auto [low, high] = std::minmax_element(std::begin(sum), std::end(sum));
+      EXPECT_LT(*high - *low, 0.03) << "red " << sum[0] << ", green " << sum[1] << ", blue " << sum[2];
+      darkness[patch] = 1 - (sum[0] + sum[1] + sum[2]) / 3;
+    }
+    EXPECT_GT(darkness[0], 0.88);
+    for (int32_t patch = 1; patch + 1 < kPatches; ++patch) {
+      EXPECT_NEAR(darkness[patch], darkness[0] * (1 - kGreys[patch] / 255.0), 0.08) << "grey " << int(kGreys[patch]);
+    }
   }
 }
 

@@ -12,11 +12,16 @@ TEST(PrintModes, TheHouseModesByName) {
     bool weave;
     bool grey8;
     int32_t oneBitHalftoneMode;
+    bool planeOffsets;
+    bool paleOneBit;  // the summary notes that one-bit colours print paler
   };
-  const Row rows[] = {{"plain-band", 720, 720, false, false, 3},   {"interleave-2", 720, 720, true, false, 3},
-                      {"split-2", 1440, 720, true, false, 3},      {"plane-offsets", 360, 360, true, false, 3},
-                      {"grey-8", 720, 720, false, true, 3},        {"grey-8-1440", 1440, 720, false, true, 1},
-                      {"grey-8-2880", 2880, 720, false, true, 3}};
+  const Row rows[] = {{"plain-band", 720, 720, false, false, 3, false, true},
+                      {"interleave-2", 720, 720, true, false, 3, false, true},
+                      {"split-2", 1440, 720, true, false, 3, true, false},
+                      {"plane-offsets", 360, 360, true, false, 3, true, true},
+                      {"grey-8", 720, 720, false, true, 3, false, false},
+                      {"grey-8-1440", 1440, 720, false, true, 1, false, false},
+                      {"grey-8-2880", 2880, 720, false, true, 3, false, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const render_page::PrintMode* mode = render_page::FindPrintMode(row.name);
@@ -26,6 +31,8 @@ TEST(PrintModes, TheHouseModesByName) {
     EXPECT_EQ(mode->weave, row.weave);
     EXPECT_EQ(mode->grey8, row.grey8);
     EXPECT_EQ(mode->oneBitHalftoneMode, row.oneBitHalftoneMode);
+    EXPECT_EQ(mode->planeOffsets, row.planeOffsets);
+    EXPECT_EQ(render_page::OneBitNote(*mode) != nullptr, row.paleOneBit);
   }
   EXPECT_STREQ(render_page::DefaultPrintMode().name, "plain-band");
   EXPECT_EQ(render_page::FindPrintMode("interleave"), nullptr);

@@ -231,4 +231,32 @@ TEST(RasterPreview, ScaledDown) {
   EXPECT_EQ(cp[3], 255) << "a pixel without dots stays white";
 }
 
+// A picture pixel of several cells shows the light they give back on
+// average, as the page seen from afar: a dot on one cell of two lets half
+// of the paper's light through beside it, (dot + paper) / 2, for one-bit
+// and two-bit dots alike and with two planes; pages of 1440 dots across
+// (two cells a pixel) then look as dark as the same ink at 720.
+TEST(RasterPreview, APixelAveragesTheLightOfItsCells) {
+  struct Case {
+    const char* name;
+    int bits;
+    std::vector<int> planes;  // planes whose large (or one-bit) dot lies on cell 0
+  };
+  const Case cases[] = {{"one bit, black", 1, {0}}, {"two bits, black", 2, {0}}, {"two bits, cyan and yellow", 2, {1, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    raster::PreviewPainter one(0, 1, 1, {1, 1});
+    raster::PreviewPainter pair(0, 1, 2, {2, 1});
+    for (int plane : c.planes) {
+      one.Dot(plane, 0, 0, c.bits == 1 ? 1 : 3, c.bits);
+      pair.Dot(plane, 0, 0, c.bits == 1 ? 1 : 3, c.bits);
+    }
+    const size_t header = std::string("P6\n1 1\n255\n").size();
+    const std::vector<uint8_t> a = one.Ppm();
+    const std::vector<uint8_t> b = pair.Ppm();
+    ASSERT_EQ(b.size(), header + 3);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(b[header + ch], (a[header + ch] + 255) / 2.0, 1.0) << "channel " << ch;
+  }
+}
+
 }  // namespace
