@@ -7,20 +7,10 @@
 
 #include <cstdint>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DITHRA_TEST_SANITIZED
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define DITHRA_TEST_SANITIZED
-#endif
+#include "testing/harness/dithra/sanitized_build.h"
 
 namespace dithra_test {
 
-#ifdef DITHRA_TEST_SANITIZED
-constexpr uint32_t kRandomBands = 1000;
-#else
-constexpr uint32_t kRandomBands = 10000;
-#endif
+constexpr uint32_t kRandomBands = kSanitizedBuild ? 1000 : 10000;
 
 }  // namespace dithra_test
