@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "render/halftone/engine2/ht_engine2.h"
 #include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/support/random_state.h"
+#include "testing/harness/dithra/sanitized_build.h"
 
 namespace dithra_test {
 
@@ -94,17 +96,46 @@ class Ht2KernelHarness {
 
   // The engine zero-filled as the library makes it, by pages the system
   // hands out zeroed: most of its 21 MB (the loaded dot tables) the kernels
-  // never touch, and a test makes many engines.
+  // never touch, and a test makes many engines. Under AddressSanitizer a
+  // fresh block and a freed one each cost a mark of all 21 MB in its shadow,
+  // more than the tests' bands: there the blocks of the last few engines
+  // (a random-band suite holds one for each form) are kept and cleared for
+  // the next ones.
   struct EngineFree {
-    void operator()(dithra::HtEngine2* e) const { std::free(e); }
+    void operator()(dithra::HtEngine2* e) const {
+      if (kSanitizedBuild) {
+        for (std::atomic<dithra::HtEngine2*>& slot : SpareEngines().blocks) {
+          dithra::HtEngine2* none = nullptr;
+          if (slot.compare_exchange_strong(none, e)) return;
+        }
+      }
+      std::free(e);
+    }
   };
   using EnginePtr = std::unique_ptr<dithra::HtEngine2, EngineFree>;
   static EnginePtr NewEngine() {
     static_assert(std::is_trivially_default_constructible_v<dithra::HtEngine2> &&
                   std::is_trivially_destructible_v<dithra::HtEngine2>);
+    for (std::atomic<dithra::HtEngine2*>& slot : SpareEngines().blocks) {
+      if (dithra::HtEngine2* spare = slot.exchange(nullptr)) {
+        std::memset(static_cast<void*>(spare), 0, sizeof(dithra::HtEngine2));
+        return EnginePtr(spare);
+      }
+    }
     void* block = std::calloc(1, sizeof(dithra::HtEngine2));
     if (!block) throw std::bad_alloc();
     return EnginePtr(static_cast<dithra::HtEngine2*>(block));
+  }
+  // The kept blocks, freed when the program ends.
+  struct Spares {
+    std::atomic<dithra::HtEngine2*> blocks[4] = {};
+    ~Spares() {
+      for (std::atomic<dithra::HtEngine2*>& slot : blocks) std::free(slot.exchange(nullptr));
+    }
+  };
+  static Spares& SpareEngines() {
+    static Spares spares;
+    return spares;
   }
 
   static int32_t Checked(int32_t v, const char* what, int32_t top = kMaxValue) {

@@ -202,6 +202,12 @@ TEST(DetailCommandSteps, JobReset) {
          SetHost(f.copyHost, 1, "HOSTA", 0);
        },
        ResetOutcome::kHostInvalid, ResetRoute::kUnchecked, false, 7, false},
+      {"host information of a read flag other than 1", true,
+       [](FakeResetSources& f) {
+         f.copyJob = 7;
+         SetHost(f.copyHost, 1, "HOSTA", 2);
+       },
+       ResetOutcome::kHostInvalid, ResetRoute::kUnchecked, false, 7, false},
       {"the status holds no job", false,
        [](FakeResetSources& f) {
          f.copyJob = 7;
@@ -233,6 +239,24 @@ TEST(DetailCommandSteps, JobReset) {
          f.remote = f.network = true;
        },
        ResetOutcome::kSend, ResetRoute::kNetwork, false, 7, false},
+      {"network, mode 1: the first length bytes of a longer job name agree", false,
+       [](FakeResetSources& f) {
+         f.copyJob = 7;
+         SetHost(f.copyHost, 1, "HOSTA");
+         f.statusJob = 7;
+         f.jobName = "HOSTA-PC";
+         f.remote = f.network = true;
+       },
+       ResetOutcome::kSend, ResetRoute::kNetwork, false, 7, false},
+      {"network, another mode: the whole job name must agree", false,
+       [](FakeResetSources& f) {
+         f.copyJob = 7;
+         SetHost(f.copyHost, 2, "HOSTA");
+         f.statusJob = 7;
+         f.jobName = "HOSTA-PC";
+         f.remote = f.network = true;
+       },
+       ResetOutcome::kNameDiffers, ResetRoute::kNetwork, false, 7, false},
       {"network: another host's job", false,
        [](FakeResetSources& f) {
          f.copyJob = 7;

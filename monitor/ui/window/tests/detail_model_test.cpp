@@ -205,6 +205,19 @@ TEST(DetailModel, TypeDecisionsAndWhatFollows) {
     f.waitReason = reason;
     return f;
   };
+  auto help = [](StatusFacts f) {
+    f.helpWindow = true;
+    return f;
+  };
+  auto sameNumber = [](StatusFacts f) {
+    f.previousStatusNo = f.statusNo;
+    return f;
+  };
+  auto nearEnd = [](StatusFacts f, int32_t number) {
+    f.waitReason = kWaitRemainPaper;
+    f.statusNo = number;
+    return f;
+  };
   const std::vector<Row> rows = {
       {"ready in detail stays, grace runs on", graceDetail, Facts(false, false, false), RKV_DLGTYPE_DETAIL, {},
        graceDetail},
@@ -225,6 +238,20 @@ TEST(DetailModel, TypeDecisionsAndWhatFollows) {
        With(Shown(RKV_DLGTYPE_PROGRESS), [](DetailState& s) { s.waitDialog = true; })},
       {"a hold for the error asks again once it clears", With(detail, [](DetailState& s) { s.heldWaitJob = 7; }),
        waiting(Facts(false, false, true), 4), RKV_DLGTYPE_DETAIL, {{A::kPostCurrentJobWait}}, detail},
+      {"ready and dismissed with the help window open hides instead of closing", dismissed,
+       help(Facts(false, false, false)), RKV_DLGTYPE_HIDEPROGRESS,
+       {{A::kChangeType, RKV_DLGTYPE_HIDEPROGRESS}, {A::kKillTimer, kGrace}}, dismissed},
+      {"dismissed with a job queued in the meter hides instead of closing", dismissed, Facts(false, false, true),
+       RKV_DLGTYPE_HIDEPROGRESS, {{A::kChangeType, RKV_DLGTYPE_HIDEPROGRESS}, {A::kKillTimer, kGrace}}, dismissed},
+      {"hidden, an error while a job waits, the number as before: stays hidden", Shown(RKV_DLGTYPE_HIDEPROGRESS),
+       sameNumber(Facts(true, false, true)), RKV_DLGTYPE_HIDEPROGRESS, {}, Shown(RKV_DLGTYPE_HIDEPROGRESS)},
+      {"hidden, an error while a job waits, a new number: pops up", Shown(RKV_DLGTYPE_HIDEPROGRESS),
+       Facts(true, false, true), RKV_DLGTYPE_POPUP, {{A::kChangeType, RKV_DLGTYPE_POPUP}, {A::kKillTimer, kGrace}},
+       Shown(RKV_DLGTYPE_HIDEPROGRESS)},
+      {"paper near end (85) in the paper wait pops up", detail, nearEnd(Facts(false, false, false), 85),
+       RKV_DLGTYPE_POPUP, {{A::kChangeType, RKV_DLGTYPE_POPUP}, {A::kKillTimer, kGrace}}, detail},
+      {"another status in the paper wait stays in detail", detail, nearEnd(Facts(false, false, false), 84),
+       RKV_DLGTYPE_DETAIL, {}, detail},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -487,6 +514,8 @@ TEST(DetailModel, ProgressCopyAgainstTheMeter) {
       {"the same job goes on", 4, facts(true, 4, true, true, 4), CopyStep::kStore, false, false, 4},
       {"a new job after the shown one ended", 3, facts(true, 4, true, false, 3), CopyStep::kStore, true, true, 4},
       {"the checked job shown anew", 4, facts(true, 4, false, false, 0), CopyStep::kStore, true, false, 4},
+      {"a copy no longer valid that still names the meter's job is a new job", 4, facts(true, 4, false, false, 4),
+       CopyStep::kStore, true, false, 4},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

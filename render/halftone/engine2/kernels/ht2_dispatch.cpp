@@ -13,11 +13,13 @@ uint32_t RefusedBand(HtEngine2&) { return kBadArgument; }
 }  // namespace
 
 Ht2Kernel ChooseHt2Kernel(uint32_t outBits, uint32_t ratioClass) {
-  static const Ht2Kernel kOneBit[4] = {Ht2Band1BitRatio11, Ht2Band1BitRatio21, RefusedBand, RefusedBand};
-  if (outBits == 1 && ratioClass <= 3) return kOneBit[ratioClass];
-  // Two bits: the diffusion in the form the process runs.
-  if (outBits == 2 && ratioClass <= 2) return Ht2TwoBitBandKernel(ratioClass, ChosenKernelForm());
-  return RefusedBand;
+  // Rows: 1 and 2 bits; columns: ratio classes 0..3.
+  static const Ht2Kernel kKernels[2][4] = {
+      {Ht2Band1BitRatio11, Ht2Band1BitRatio21, RefusedBand, RefusedBand},
+      {Ht2Band2BitRatio11, Ht2Band2BitRatio21, Ht2Band2BitRatio41, RefusedBand},
+  };
+  if ((outBits != 1 && outBits != 2) || ratioClass > 3) return RefusedBand;
+  return kKernels[outBits - 1][ratioClass];
 }
 
 }  // namespace dithra

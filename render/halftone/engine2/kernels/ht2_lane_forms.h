@@ -16,10 +16,11 @@
 // three ratios in lanes) for its instruction set; the sets differ only in
 // the instructions the compiler may choose.
 //
-// Which form runs: ChooseHt2Kernel (ht2_dispatch.cpp) takes the band driver
-// of the form that ChosenKernelForm() (render/halftone/kernels/kernel_form.h)
-// names once per process: the widest the processor runs, or the one
-// DITHRA_KERNELS names (portable, sse41, avx2, avx512) if it runs here.
+// Which form runs: each ratio's band driver (Ht2Band2BitRatio11, 21, 41,
+// which ChooseHt2Kernel hands out) runs the form that ChosenKernelForm()
+// (render/halftone/kernels/kernel_form.h) names once per process: the widest
+// the processor runs, or the one DITHRA_KERNELS names (portable, sse41,
+// avx2, avx512) if it runs here.
 #pragma once
 
 #include <cstdint>

@@ -45,10 +45,16 @@ using Ht2InkLineRoutine = void (*)(HtEngine2& engine, const Ht2InkLine& line);
 // The band drivers (ratio classes 0, 1, 2): the frame, the head, the grey
 // line, then the eight ink lines, inks 4, 5 and 6 diffused by the ratio's
 // routine in halftone mode 1 and the others by the matrix. 0, or 512 / 768
-// from the frame before any output byte is written. `form` says how the
-// ink lines go: ink after ink by the plain routines, or side by side in the
-// lanes of an instruction set (ht2_lane_forms.h); the bytes, error rows and
-// noise are the same in every form. Null for any other ratio class.
+// from the frame before any output byte is written. Each runs its ink lines
+// in the form ChosenKernelForm() names for the process.
+uint32_t Ht2Band2BitRatio11(HtEngine2& engine);
+uint32_t Ht2Band2BitRatio21(HtEngine2& engine);
+uint32_t Ht2Band2BitRatio41(HtEngine2& engine);
+
+// The driver of a ratio class in one form: `form` says how the ink lines
+// go, ink after ink by the plain routines, or side by side in the lanes of
+// an instruction set (ht2_lane_forms.h); the bytes, error rows and noise are
+// the same in every form. Null for any other ratio class.
 Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form);
 
 // The ink lines of one band: the diffused inks' (at most three, in the order

@@ -117,6 +117,22 @@ Ht2Kernel Ht2TwoBitBandKernel(uint32_t ratioClass, KernelForm form) {
   return kKernels[f][ratioClass];
 }
 
+// The form is fixed for the process at the first band of each ratio.
+uint32_t Ht2Band2BitRatio11(HtEngine2& e) {
+  static const Ht2Kernel inForm = Ht2TwoBitBandKernel(0, ChosenKernelForm());
+  return inForm(e);
+}
+
+uint32_t Ht2Band2BitRatio21(HtEngine2& e) {
+  static const Ht2Kernel inForm = Ht2TwoBitBandKernel(1, ChosenKernelForm());
+  return inForm(e);
+}
+
+uint32_t Ht2Band2BitRatio41(HtEngine2& e) {
+  static const Ht2Kernel inForm = Ht2TwoBitBandKernel(2, ChosenKernelForm());
+  return inForm(e);
+}
+
 void Ht2KeepLeadingOutputBits(uint8_t* const planes[16], uint32_t keep, uint32_t lineCount, uint32_t words[16]) {
   MergeLeadingPixels8(planes, static_cast<int32_t>(keep), GetTwoBitTables().shift, lineCount, words);
 }

@@ -218,9 +218,10 @@ TEST(Ht2Band, ErrorRowsOutliveARefusedBandInBetween) {
   EXPECT_TRUE(any);
 }
 
-TEST(Ht2Band, TwoBitBandsReachTheirRatiosDriversInTheProcessForm) {
+TEST(Ht2Band, TwoBitBandsReachTheirRatiosDrivers) {
+  const Ht2Kernel named[3] = {Ht2Band2BitRatio11, Ht2Band2BitRatio21, Ht2Band2BitRatio41};
   for (uint32_t ratio = 0; ratio < 3; ++ratio) {
-    EXPECT_EQ(ChooseHt2Kernel(2, ratio), Ht2TwoBitBandKernel(ratio, ChosenKernelForm())) << ratio;
+    EXPECT_EQ(ChooseHt2Kernel(2, ratio), named[ratio]) << ratio;
     for (int32_t f = 0; f < kKernelForms; ++f) {
       for (uint32_t other = 0; other < 3; ++other) {
         if (other != ratio) {

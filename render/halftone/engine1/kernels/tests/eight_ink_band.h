@@ -21,28 +21,11 @@
 #include "render/halftone/engine1/kernels/work_window.h"
 #include "render/halftone/kernels/line_window.h"
 #include "testing/harness/dithra/kernel_harness.h"
+#include "testing/harness/dithra/random_band_count.h"
 
 namespace dithra_test {
 
 constexpr uint32_t kMaxWidth = 400;  // the widest page of the bands
-
-// How many random bands a suite draws (seeds 1 to kRandomBands). The host
-// build runs the tests under AddressSanitizer and UBSan, for the faults they
-// find, at a higher cost per band: there a suite draws the first 10^3. The
-// win64 build runs the same suites without them, under wine, and draws all
-// 10^4. A full test run runs both.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EIGHT_INK_BAND_SANITIZED
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define EIGHT_INK_BAND_SANITIZED
-#endif
-#ifdef EIGHT_INK_BAND_SANITIZED
-constexpr uint32_t kRandomBands = 1000;
-#else
-constexpr uint32_t kRandomBands = 10000;
-#endif
 
 // Sums of four values land in every regime: many small and medium amounts
 // near the bounds, some large, some zero.

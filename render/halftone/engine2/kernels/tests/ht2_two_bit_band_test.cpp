@@ -3,19 +3,25 @@
 // transcription over random bands (spans, bitOffset 0..3, interleave 0, 1, 3, 7, 15, one or two lines,
 // runs of lines with skips and sixteenth lines, modes 1 and 3, edges and
 // vertical ramps, monotone tables within 0..4080, random matrices, empty
-// bands among them), bands whose only pixel the head takes, ending on each
-// zone's start and at the line's end, in modes 1 and 3 at every ratio; and
-// what an empty band leaves at every bitOffset.
+// bands among them; 10^4 of each ratio, each drawn and transcribed once for
+// every form, the first 10^3 under the sanitizers), bands whose only pixel
+// the head takes, ending on each zone's start and at the line's end, in
+// modes 1 and 3 at every ratio; and what an empty band leaves at every
+// bitOffset.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
 #include "render/halftone/engine2/kernels/tests/two_bit_band_transcription.h"
 #include "render/halftone/support/random_state.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/ht2_kernel_harness.h"
+#include "testing/harness/dithra/random_band_count.h"
 
 namespace ht2_test {
 namespace {
@@ -77,26 +83,34 @@ ht2_oracle::Engine CopyEngine(const Ht2KernelHarness& h, const dithra::HtEngine2
   return o;
 }
 
-// The band the harness holds, through the drivers and through the
-// transcription on `o`: the result, every plane line's bytes, the error
-// rows and the noise agree, and no guard was touched.
-void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) {
-  const dithra::HtEngine2& e = h.engine();
-  const dithra::BandArgs& args = h.args();
+// A harness whose engine runs one form's driver, named for the trace.
+struct FormRun {
+  const char* form;
+  Ht2KernelHarness* harness;
+};
+
+// The band the harnesses hold (all laid alike), through the transcription
+// on `o` once and through each harness's driver: the result, every plane
+// line's bytes, the error rows and the noise agree, and no guard was
+// touched.
+void RunEach(const std::vector<FormRun>& runs, ht2_oracle::Engine& o, uint8_t fill) {
+  Ht2KernelHarness& h0 = *runs.front().harness;
+  const dithra::BandArgs& args = h0.args();
+  const uint32_t lineWidth = h0.engine().lineWidth;
   // The harness fences the rows' far margins anew: the transcription's rows take the same fence.
-  const std::vector<int32_t> fenced = h.ErrorBlock();
+  const std::vector<int32_t> fenced = h0.ErrorBlock();
   for (uint32_t r = 0; r < 16; ++r) {
-    for (uint32_t i = 0; i < h.rowEntries(); ++i) {
-      if (i < Ht2KernelHarness::kFenceLow || i >= e.lineWidth + Ht2KernelHarness::kFenceHigh) {
-        o.errors[r * h.rowEntries() + i] = fenced[r * h.rowEntries() + i];
+    for (uint32_t i = 0; i < h0.rowEntries(); ++i) {
+      if (i < Ht2KernelHarness::kFenceLow || i >= lineWidth + Ht2KernelHarness::kFenceHigh) {
+        o.errors[r * h0.rowEntries() + i] = fenced[r * h0.rowEntries() + i];
       }
     }
   }
-  // The transcription's planes start as the harness's do.
+  // The transcription's planes start as the harnesses' do.
   std::vector<uint8_t> out[2];
   for (int32_t l = 0; l < 2; ++l) {
     out[l].assign(args.planeStride * 8, Ht2KernelHarness::kCanary);
-    for (int32_t k = 0; k < 8; ++k) std::fill_n(out[l].begin() + k * args.planeStride, h.planeBytes(), fill);
+    for (int32_t k = 0; k < 8; ++k) std::fill_n(out[l].begin() + k * args.planeStride, h0.planeBytes(), fill);
   }
   ht2_oracle::BandIn in{{args.inLines[0], args.inLines[1]},
                         args.xStart,
@@ -107,18 +121,23 @@ void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) {
                         {&out[0], &out[1]},
                         args.planeStride};
   const uint32_t expected = ht2_oracle::RunTwoBitBand(o, in);
-  ASSERT_EQ(h.Run(), expected);
-  for (int32_t k = 0; k < 8; ++k) {
-    for (uint32_t l = 0; l < args.lineCount; ++l) {
-      const std::vector<uint8_t> want(out[l].begin() + k * args.planeStride,
-                                      out[l].begin() + k * args.planeStride + h.planeBytes());
-      ASSERT_EQ(h.Plane(k, static_cast<int32_t>(l)), want) << "ink " << k << " line " << l;
+  for (const FormRun& run : runs) {
+    SCOPED_TRACE(run.form);
+    Ht2KernelHarness& h = *run.harness;
+    const dithra::HtEngine2& e = h.engine();
+    ASSERT_EQ(h.Run(), expected);
+    for (int32_t k = 0; k < 8; ++k) {
+      for (uint32_t l = 0; l < args.lineCount; ++l) {
+        const std::vector<uint8_t> want(out[l].begin() + k * args.planeStride,
+                                        out[l].begin() + k * args.planeStride + h.planeBytes());
+        ASSERT_EQ(h.Plane(k, static_cast<int32_t>(l)), want) << "ink " << k << " line " << l;
+      }
     }
+    ASSERT_EQ(h.ErrorBlock(), o.errors);
+    ASSERT_EQ(e.random.s0, o.rng.s[0]);
+    ASSERT_EQ(e.random.s3, o.rng.s[3]);
+    ASSERT_TRUE(h.GuardsIntact());
   }
-  ASSERT_EQ(h.ErrorBlock(), o.errors);
-  ASSERT_EQ(e.random.s0, o.rng.s[0]);
-  ASSERT_EQ(e.random.s3, o.rng.s[3]);
-  ASSERT_TRUE(h.GuardsIntact());
 }
 
 struct Ratio {
@@ -136,33 +155,61 @@ class Ht2TwoBitBandOracle : public ::testing::TestWithParam<Ratio> {
   void UseForm(Ht2KernelHarness& h) const {
     h.engine().kernel = dithra::Ht2TwoBitBandKernel(GetParam().ratioClass, GetParam().form);
   }
+  void RunBoth(Ht2KernelHarness& h, ht2_oracle::Engine& o, uint8_t fill) const {
+    RunEach({{GetParam().name, &h}}, o, fill);
+  }
 };
 
-TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
-  const uint32_t ratio = GetParam().ratioClass;
+// The random bands of one ratio: each drawn once, laid alike on one harness
+// for each form the processor runs, and transcribed once. The draws and
+// the transcription cost more than the drivers.
+class Ht2TwoBitBandRandom : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(Ht2TwoBitBandRandom, EveryFormAgreesWithTheTranscription) {
+  const uint32_t ratio = GetParam();
   Gen g(0xBA4D0000u + ratio);
   const int32_t codes[5] = {0, 1, 3, 7, 15};
-  int32_t bands = 0;
-  for (int32_t group = 0; bands < 10000; ++group) {
+  uint32_t bands = 0;
+  for (int32_t group = 0; bands < dithra_test::kRandomBands; ++group) {
     SCOPED_TRACE(group);
     const uint32_t lineWidth = static_cast<uint32_t>(g.Int(8, 160));
     const uint32_t mode = g.Int(0, 3) == 0 ? 3 : 1;
     const int32_t code = codes[g.Int(0, 4)];
-    Ht2KernelHarness h(lineWidth, mode, ratio, 2, code);
-    UseForm(h);
+    std::vector<std::unique_ptr<Ht2KernelHarness>> harnesses;
+    std::vector<FormRun> runs;
+    for (int32_t f = 0; f < dithra::kKernelForms; ++f) {
+      const dithra::KernelForm form = static_cast<dithra::KernelForm>(f);
+      if (!dithra::KernelFormRuns(form)) continue;
+      harnesses.push_back(std::make_unique<Ht2KernelHarness>(lineWidth, mode, ratio, 2, code));
+      harnesses.back()->engine().kernel = dithra::Ht2TwoBitBandKernel(ratio, form);
+      runs.push_back({dithra::KernelFormName(form), harnesses.back().get()});
+    }
+    Ht2KernelHarness& h = *harnesses.front();
     dithra::HtEngine2& e = h.engine();
     const uint32_t seed = static_cast<uint32_t>(g.Int(0, 1 << 30));
-    h.SetDotTables([&](int32_t s, int32_t set, int32_t grey) { return MonotoneEntry(seed, s, set, grey); });
     int32_t c = g.Int(0, 300);
     std::vector<int32_t> curve(256);
     for (int32_t& v : curve) v = c = std::min(3600, c + g.Int(0, 24));
-    h.SetCurve([&](int32_t i) { return curve[i]; });
     const int32_t sizes[4][2] = {{2, 2}, {4, 4}, {8, 4}, {16, 8}};
     const int32_t* wh = sizes[g.Int(0, 3)];
     std::array<std::array<int32_t, 2>, 8> offsets{};
     for (auto& o : offsets) o = {g.Int(-20, 20), g.Int(-20, 20)};
-    h.SetMatrix(
-        wh[0], wh[1], [&](int32_t, int32_t) { return static_cast<int16_t>(g.Int(0, 4080)); }, &offsets);
+    // The cells are drawn in the order the first harness asks for them.
+    std::vector<int16_t> cells(static_cast<size_t>(wh[0]) * wh[1]);
+    bool drawn = false;
+    for (const auto& each : harnesses) {
+      each->SetDotTables([&](int32_t s, int32_t set, int32_t grey) { return MonotoneEntry(seed, s, set, grey); });
+      each->SetCurve([&](int32_t i) { return curve[i]; });
+      each->SetMatrix(
+          wh[0], wh[1],
+          [&](int32_t x, int32_t y) {
+            int16_t& cell = cells[static_cast<size_t>(y) * wh[0] + x];
+            if (!drawn) cell = static_cast<int16_t>(g.Int(0, 4080));
+            return cell;
+          },
+          &offsets);
+      drawn = true;
+    }
     if (g.Int(0, 2) == 0 && lineWidth >= 40) {
       // Edges and ramps that leave a body between them.
       for (int32_t i = 0; i < 4; ++i) e.tables.edgeWidths[i] = g.Int(0, static_cast<int32_t>(lineWidth) / 5);
@@ -175,10 +222,16 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
       std::copy(ramp, ramp + 6, e.tables.verticalRamp);
       std::copy(bounds, bounds + 6, e.tables.verticalBounds);
     }
+    for (const auto& each : harnesses) {
+      dithra::HtEngine2& other = each->engine();
+      std::copy(e.tables.edgeWidths, e.tables.edgeWidths + 4, other.tables.edgeWidths);
+      std::copy(e.tables.verticalRamp, e.tables.verticalRamp + 6, other.tables.verticalRamp);
+      std::copy(e.tables.verticalBounds, e.tables.verticalBounds + 6, other.tables.verticalBounds);
+    }
     ht2_oracle::Engine o = CopyEngine(h, e);
     uint32_t y = static_cast<uint32_t>(g.Int(0, 40));
-    const int32_t runs = g.Int(30, 80);
-    for (int32_t n = 0; n < runs; ++n, ++bands) {
+    const int32_t groupBands = g.Int(30, 80);
+    for (int32_t n = 0; n < groupBands; ++n, ++bands) {
       SCOPED_TRACE(n);
       const uint32_t lineCount = static_cast<uint32_t>(g.Int(1, 2));
       const int32_t step = g.Int(0, 9);
@@ -197,11 +250,13 @@ TEST_P(Ht2TwoBitBandOracle, AgreesWithTheTranscriptionOverRandomBands) {
                  : Rgb4{uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255)), uint8_t(g.Int(0, 255))};
       }
       const uint8_t fill = static_cast<uint8_t>(g.Int(0, 255));
-      h.SetBand(
-          xStart, width, lineCount, y, bitOffset,
-          [&](int32_t l, int64_t col) { return pixels[static_cast<size_t>(l) * (lineWidth + 8) + (col - xStart)]; },
-          fill);
-      ASSERT_NO_FATAL_FAILURE(RunBoth(h, o, fill));
+      for (const auto& each : harnesses) {
+        each->SetBand(
+            xStart, width, lineCount, y, bitOffset,
+            [&](int32_t l, int64_t col) { return pixels[static_cast<size_t>(l) * (lineWidth + 8) + (col - xStart)]; },
+            fill);
+      }
+      ASSERT_NO_FATAL_FAILURE(RunEach(runs, o, fill));
     }
   }
 }
@@ -278,6 +333,12 @@ TEST_P(Ht2TwoBitBandOracle, AnEmptyBandWritesNothingButDrawsTheDiffusedInksNoise
     }
   }
 }
+
+std::string RatioName(const ::testing::TestParamInfo<uint32_t>& info) {
+  static const char* const kNames[3] = {"Ratio11", "Ratio21", "Ratio41"};
+  return kNames[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Ratios, Ht2TwoBitBandRandom, ::testing::Values(0u, 1u, 2u), RatioName);
 
 using dithra::KernelForm;
 INSTANTIATE_TEST_SUITE_P(
