@@ -10,6 +10,7 @@
 
 #include "monitor/core/api/pellark_api.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/pellark_dll.h"
 
 namespace status_load {
@@ -100,17 +101,7 @@ int32_t RunQuery(Query query, const wchar_t* printer) {
       if (reply) e.release(reply);
       return result;
     }
-    case Query::kInk: {
-      pellark::IcStatus records[pellark::kRecordSlots] = {};
-      uint8_t tanks[16] = {};
-      pellark::InkStatusRequest request = {};
-      request.dwIcStatusSize = sizeof(records);
-      request.lpIcStatus = records;
-      request.dwMainteTankStatusSize = sizeof(tanks);
-      request.lpMainteTankStatus = tanks;
-      uint32_t size = pellark::kInkStatusRequestBytes;
-      return e.inkStatus(printer, 1, nullptr, &request, &size);
-    }
+    case Query::kInk: return pellark_test::CallInkStatus(e.inkStatus, printer);
     case Query::kInkEx: {
       pellark::IcStatusEx records[pellark::kRecordSlots] = {};
       pellark::InkStatusExRequest request = {};

@@ -44,7 +44,10 @@ int RedirectionBinding::Acquire(int lookupType, const std::wstring& name, Holder
         lock.lock();
         continue;  // the binding may have changed meanwhile
       }
-      joins = !located.empty() && common::SameText(located, path_);
+      // A lookup that finds no library cannot bind: the binding in place
+      // stays.
+      if (located.empty()) return -1;
+      joins = common::SameText(located, path_);
     }
     if (joins) break;
     if (bound_ && depth_ > 0) {

@@ -123,6 +123,10 @@ TEST_F(ExportFrameTest, PrinterAndItsDriverShareTheLibrary) {
   binding.EndScope();
   EXPECT_TRUE(RedirectionInUse());
   EXPECT_TRUE(binding.Kept());
+  // A printer that is not there finds no library: the kept binding stays.
+  EXPECT_EQ(binding.BeginScope(kRedirByPrinter, L"No Such Printer"), -1);
+  EXPECT_TRUE(binding.Kept());
+  EXPECT_TRUE(RedirectionInUse());
   // The printer of the second driver names another library: refused while
   // a scope works under this one, never swapped under it.
   ASSERT_EQ(binding.BeginScope(kRedirByPrinter, kTestPrinterA), 1);

@@ -26,6 +26,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/fifth_driver.h"
+#include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/string_library.h"
@@ -210,18 +211,7 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
     const char* held;  // the printer call the query is held in
     std::function<int32_t()> query;
   } rows[] = {
-      {"ink status", "DUOGetStatus",
-       [] {
-         IcStatus records[kRecordSlots] = {};
-         uint8_t tanks[16] = {};
-         InkStatusRequest request = {};
-         request.dwIcStatusSize = sizeof(records);
-         request.lpIcStatus = records;
-         request.dwMainteTankStatusSize = sizeof(tanks);
-         request.lpMainteTankStatus = tanks;
-         uint32_t size = kInkStatusRequestBytes;
-         return Dll().inkStatus(kTestPrinterB, 1, nullptr, &request, &size);
-       }},
+      {"ink status", "DUOGetStatus", [] { return pellark_test::CallInkStatus(Dll().inkStatus, kTestPrinterB); }},
       {"monitoring period", "DUOGetDeviceID",
        [] {
          uint32_t monitor = 0, timer = 0;
