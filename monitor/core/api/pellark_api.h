@@ -36,7 +36,10 @@ using PrWindow = HWND__*;
 
 // The negative result codes of the exports. Each export's description says
 // which of them it returns; the one-shot status read uses some of the same
-// numbers with meanings of its own.
+// numbers with meanings of its own. The ink status exports and the
+// genuine-cartridge check pass on the cartridge checks' failures unchanged:
+// -51, -59, -61 and -62 (the bidirectional library not usable) with the
+// meanings of their own, and -63 to -66 below.
 enum ExportResult : int {
   kResultFailure = -1,             // general failure of an export that returns 0/1/-1
   kResultNullArgument = -50,       // a required pointer is null
@@ -51,6 +54,10 @@ enum ExportResult : int {
   kResultNoBidiLibrary = -60,      // the bidirectional library is not available
   kResultNoChannel = -61,          // no read-write channel could be selected or opened
   kResultDetailTooSmall = -62,     // the detail buffer's size has been set to 80
+  kResultStatusCheck = -63,        // the chip check's status: missing, not parsed or not for nine inks
+  kResultNoSlotToQuery = -64,      // the status's check mask names no ink slot to ask
+  kResultChipQuery = -65,          // a cartridge chip could not be asked: no command thread, not sent, or no reply
+  kResultChipReply = -66,          // a chip's reply did not parse after three sends of its query
   kResultNoInk = -68,              // none of the colour bits names an ink
   kResultRedirection = -69,        // binding the per-user registry redirection failed
   kResultNoResourceLibrary = -71,  // the resource library did not load

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "monitor/core/api/pellark_api.h"
 #include "monitor/core/cartridge/csic_record.h"
 #include "monitor/core/status/status_buff.h"
 
@@ -20,10 +21,11 @@ enum CsicCheckCode : int {
   kCsicNoChannelObject = -59,
   kCsicNoChannel = -61,
   kCsicLibraryDisabled = -62,
-  kCsicNoStatus = -63,
-  kCsicNoSlotToQuery = -64,
-  kCsicQueryFailed = -65,
-  kCsicReplyNeverParsed = -66,
+  // Passed on by the exports as they are, under the names their callers know.
+  kCsicNoStatus = kResultStatusCheck,
+  kCsicNoSlotToQuery = kResultNoSlotToQuery,
+  kCsicQueryFailed = kResultChipQuery,
+  kCsicReplyNeverParsed = kResultChipReply,
   kCsicLoopFailed = -99,
 };
 

@@ -1,13 +1,22 @@
 // Who holds the per-user registry redirection of the process. An export
 // binds it for its printer or driver for its own scope; the printer
-// description keeps a binding for its driver until it is released. Bindings
-// for the same printer or driver are counted; a binding for another one is
-// replaced only when no scope uses the old one, so one export never works
-// under (or unloads) the binding made for another driver.
+// description keeps a binding for its driver until it is released. A lookup
+// that names the library already bound (the same printer or driver, or a
+// printer and its driver, whose lookups find the same file) works under that
+// binding and is counted; a binding for another library is made only when no
+// scope uses the old one, so one export never works under (or unloads) the
+// library another export reads through. A scope refuses at once when another
+// library is in use; the description's binding waits, bounded, for the
+// scopes under the other library to end, so a monitoring start is not lost
+// to an information query of another thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace pellark {
 
@@ -18,8 +27,13 @@ class RedirectionBinding {
   // lookup. On 1 the scope must be ended with EndScope.
   int BeginScope(int lookupType, const std::wstring& name);
   void EndScope();
-  // The binding the printer description keeps: 1, 0 or -1 as above.
-  int Keep(int lookupType, const std::wstring& name);
+  // The binding the printer description keeps: 1, 0 or -1 as above. When
+  // scopes of other threads work under another library, it waits up to
+  // `wait` for them to end (never for the calling thread's own scopes).
+  int Keep(int lookupType, const std::wstring& name, std::chrono::milliseconds wait = kKeepWait);
+  // How long the description's binding waits for another library's scopes:
+  // longer than an information export takes on a printer that answers.
+  static constexpr std::chrono::milliseconds kKeepWait{30000};
   // Drops the kept binding; unloads when no scope uses it.
   void ReleaseKept();
 
@@ -29,14 +43,20 @@ class RedirectionBinding {
   std::wstring Name() const;
 
  private:
-  int BindLocked(int lookupType, const std::wstring& name);
+  enum class Holder { kScope, kKeeper };
+  // Binds or joins the binding for the lookup; 1, 0 or -1.
+  int Acquire(int lookupType, const std::wstring& name, Holder holder, std::chrono::milliseconds wait);
   void UnloadLocked();
+  bool HeldHereLocked() const;
 
   mutable std::mutex mutex_;
+  std::condition_variable idle_;  // signalled when the last scope ends or the binding goes
   bool bound_ = false;
   int lookupType_ = 0;
   std::wstring name_;
+  std::wstring path_;  // the library bound
   int depth_ = 0;
+  std::vector<std::thread::id> holders_;  // one entry per scope, its thread
   bool kept_ = false;
 };
 

@@ -173,6 +173,19 @@ int LoadRegistryRedirection(int lookupType, const wchar_t* name, const RedirLibr
   return 1;
 }
 
+bool LocateRegistryRedirection(int lookupType, const wchar_t* name, std::wstring& path,
+                               const RedirLibraryNames& names) {
+  path.clear();
+  if (!name) return false;
+  switch (lookupType) {
+    case kRedirByPrinter: return RedirPathByPrinter(name, path, names);
+    case kRedirByDriver: return RedirPathByDriver(name, path, names);
+    case kRedirByDataFile: return LocateByDataFile(name, path, names);
+    case kRedirByPath: return LocateByPath(name, path, names);
+    default: return false;
+  }
+}
+
 void UnloadRegistryRedirection() {
   if (!RedirectionInUse()) return;
   UnbindRedir();

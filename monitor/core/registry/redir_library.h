@@ -29,6 +29,11 @@ enum RedirLookup {
 int LoadRegistryRedirection(int lookupType, const wchar_t* name, const RedirLibraryNames& names = kRedirNames32);
 // When redirection is in use: frees the library, clears the sets and the flag.
 void UnloadRegistryRedirection();
+// The library path a lookup names, found as the binding would find it but
+// without loading anything; false when the printer or driver cannot be
+// found or the lookup type is none of the four.
+bool LocateRegistryRedirection(int lookupType, const wchar_t* name, std::wstring& path,
+                               const RedirLibraryNames& names = kRedirNames32);
 bool RedirectionInUse();
 
 // 1 when the library is loaded (both sets then bound as far as it allows);

@@ -44,11 +44,20 @@ struct Session {
   bool releasedNow = false;
   std::map<int32_t, uint32_t> channelOf;      // handle -> channel it was opened on
   std::map<int32_t, std::string> pending;     // handle -> reply waiting to be received
-  HANDLE cancelEvent = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);  // set by DUOReceiveCancel
+  common::UniqueHandle cancelEvent{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};  // set by DUOReceiveCancel
 };
 
+// One session per load of the library: made at its first use, freed when
+// the library is unloaded (a process that loads and frees it again and
+// again keeps nothing of the former loads).
+Session*& SessionSlot() {
+  static Session* session = nullptr;
+  return session;
+}
+
 Session& State() {
-  static Session* session = new Session();  // lives as long as the module
+  Session*& session = SessionSlot();
+  if (!session) session = new Session();
   return *session;
 }
 
@@ -370,7 +379,7 @@ int32_t WINAPI DUOGetOption(int32_t handle, uint32_t option, void* data, uint32_
 int32_t WINAPI DUOReceiveCancel(int32_t handle) {
   Session& s = State();
   int call = Enter(s, "DUOReceiveCancel");
-  ::SetEvent(s.cancelEvent);
+  ::SetEvent(s.cancelEvent.get());
   int32_t result = 0;
   Override(s, "DUOReceiveCancel", call, result);
   return Log(s, "DUOReceiveCancel", call, Args("handle=%d", handle), result);
@@ -417,8 +426,8 @@ int32_t WINAPI DUOReceive(int32_t handle, uint8_t* buffer, uint32_t* size, uint3
     // Nothing to receive: at once, or (receive_wait=cancel) only when the
     // receive is cancelled or its time-out passes.
     if (s.scenario.Text("receive_wait") == "cancel") {
-      ::ResetEvent(s.cancelEvent);
-      const DWORD waited = ::WaitForSingleObject(s.cancelEvent, timeoutMs);
+      ::ResetEvent(s.cancelEvent.get());
+      const DWORD waited = ::WaitForSingleObject(s.cancelEvent.get(), timeoutMs);
       doubles::AppendLogLine(s.logPath, waited == WAIT_OBJECT_0 ? "receive cancelled" : "receive timed out");
     }
     return Log(s, "DUOReceive", call, args, pellark::kDuoReceiveTimeout);
@@ -485,6 +494,12 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     std::snprintf(line, sizeof(line), "detach initialize=%d release=%d open=%d close=%d after_release=%d process_exit=%d",
                   s.initialized, s.released, s.opened, s.closed, s.afterRelease, reserved ? 1 : 0);
     doubles::AppendLogLine(s.logPath, line);
+    // Unloaded by FreeLibrary: the session goes with this load. At the end
+    // of the process nothing is freed.
+    if (!reserved) {
+      delete SessionSlot();
+      SessionSlot() = nullptr;
+    }
   }
   return TRUE;
 }

@@ -13,6 +13,7 @@
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
+#include "testing/harness/pellark/ink_status_call.h"
 
 namespace {
 
@@ -47,17 +48,7 @@ Fn Bind(HMODULE dll, const char* name) {
 
 int InkStatus(HMODULE dll, const wchar_t* printer) {
   auto call = Bind<pellark::PrGetInkStatusFn>(dll, "PrGetInkStatus");
-  if (!call) return 3;
-  pellark::IcStatus records[pellark::kRecordSlots] = {};
-  uint8_t tanks[16] = {};
-  pellark::InkStatusRequest request = {};
-  request.dwIcStatusSize = sizeof(records);
-  request.lpIcStatus = records;
-  request.dwMainteTankStatusSize = sizeof(tanks);
-  request.lpMainteTankStatus = tanks;
-  uint32_t size = pellark::kInkStatusRequestBytes;
-  uint32_t support = 0;
-  return call(printer, 1, &support, &request, &size);
+  return call ? pellark_test::CallInkStatus(call, printer) : 3;
 }
 
 }  // namespace

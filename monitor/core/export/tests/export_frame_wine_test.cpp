@@ -1,10 +1,15 @@
 // The export frame under wine: one argument line in the export's trace
 // scope, the redirection bound by group and released by the export that
-// bound it, nested bindings counted, and a binding kept for another driver
-// replaced rather than reused.
+// bound it, nested bindings counted, a binding kept for another driver
+// replaced rather than reused, lookups that find the same library sharing
+// it, and the description's binding waiting (bounded) for another
+// library's scopes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/redirection_binding.h"
@@ -100,6 +105,78 @@ TEST_F(ExportFrameTest, NestedBindingsAreCounted) {
   EXPECT_TRUE(RedirectionInUse());
   binding.EndScope();
   EXPECT_FALSE(RedirectionInUse());
+}
+
+// A printer and its driver find the same library: the description keeps the
+// binding an export made for the printer (on this thread or another), and
+// the export's end leaves it in place.
+TEST_F(ExportFrameTest, PrinterAndItsDriverShareTheLibrary) {
+  RedirectionBinding& binding = ProcessRedirection();
+  ASSERT_EQ(binding.BeginScope(kRedirByPrinter, kTestPrinterA), 1);
+  EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver), 1);
+  EXPECT_TRUE(binding.Kept());
+  EXPECT_EQ(binding.Name(), kTestDriver);
+  // Another printer of the same driver works under it too.
+  EXPECT_EQ(binding.BeginScope(kRedirByPrinter, kTestPrinterB), 1);
+  EXPECT_EQ(binding.Depth(), 2);
+  binding.EndScope();
+  binding.EndScope();
+  EXPECT_TRUE(RedirectionInUse());
+  EXPECT_TRUE(binding.Kept());
+  // A printer that is not there finds no library: the kept binding stays.
+  EXPECT_EQ(binding.BeginScope(kRedirByPrinter, L"No Such Printer"), -1);
+  EXPECT_TRUE(binding.Kept());
+  EXPECT_TRUE(RedirectionInUse());
+  // The printer of the second driver names another library: refused while
+  // a scope works under this one, never swapped under it.
+  ASSERT_EQ(binding.BeginScope(kRedirByPrinter, kTestPrinterA), 1);
+  EXPECT_EQ(binding.BeginScope(kRedirByPrinter, kTestPrinterD), -1);
+  binding.EndScope();
+  std::wstring library;
+  bool inside = false;
+  EXPECT_EQ(SampleExport(kTestPrinterD, kTestDriver2, RedirectionGroup::kByPrinter, &inside, &library), 0);
+  EXPECT_NE(library.find(L"RKVREDIR.DLL"), std::wstring::npos) << pellark_test::Narrow(library);
+}
+
+// The description's binding for another library waits for the scopes of
+// other threads to end, as long as its bound allows, and never for its own
+// thread's scopes.
+TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
+  using std::chrono::milliseconds;
+  RedirectionBinding& binding = ProcessRedirection();
+  struct Row {
+    const char* name;
+    milliseconds held;   // how long the other thread's scope lasts
+    milliseconds bound;  // how long the description waits at most
+    int result;
+  } rows[] = {
+      {"the scope ends in time", milliseconds(300), milliseconds(60000), 1},
+      {"the scope outlasts the bound", milliseconds(3000), milliseconds(200), -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::atomic<bool> inScope{false};
+    std::thread other([&] {
+      const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+      inScope = true;
+      std::this_thread::sleep_for(row.held);
+      if (begun == 1) binding.EndScope();
+    });
+    while (!inScope) std::this_thread::sleep_for(milliseconds(5));
+    EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, row.bound), row.result);
+    other.join();
+    EXPECT_EQ(binding.Kept(), row.result == 1);
+    if (row.result == 1) {
+      EXPECT_EQ(binding.Name(), kTestDriver);
+    }
+    binding.ReleaseKept();
+  }
+  // Its own thread's scope ends only after it returns: no wait at all.
+  ASSERT_EQ(binding.BeginScope(kRedirByDriver, kTestDriver2), 1);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, milliseconds(60000)), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+  binding.EndScope();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/fifth_driver.h"
+#include "testing/harness/pellark/nine_ink_printer.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
@@ -33,7 +34,6 @@ namespace pellark {
 namespace {
 
 using namespace fixtures;
-using test_replies::BinaryReply;
 
 struct Exports {
   PrGetRkvSpecFn spec = nullptr;
@@ -54,27 +54,7 @@ const Exports& Dll() {
   return exports;
 }
 
-// A ready printer of nine inks (each the ink table's code of its slot,
-// remain 60 - slot), slot 1's logo check failed, one tank at 40 with its
-// warning.
-sim::Scenario NineInkPrinter() {
-  sim::Scenario s = sim::HealthyPrinter(kTestModel);
-  s.channels = {{0x00000001, 0x0003}, {0x00000004, 0x0007}};  // read-write and status on channel 4
-  test_replies::Bytes inks = {4};
-  for (int k = 0; k < 9; ++k) {
-    inks.push_back(static_cast<uint8_t>(InkTable[k].inkCode));
-    inks.push_back(static_cast<uint8_t>(InkTable[k].inkColourByte));
-    inks.push_back(static_cast<uint8_t>(60 - k));
-    inks.push_back(static_cast<uint8_t>(0x30 + k));
-  }
-  s.status = BinaryReply({{0x01, {0x04}},
-                          {0x02, {0x00}},
-                          {0x04, {0x20}},
-                          {0x0D, {40}},
-                          {0x0F, inks},
-                          {0x24, {0x00, 0x00, 0x00, 0x02}}});
-  return s;
-}
+sim::Scenario NineInkPrinter() { return pellark_test::NineInkPrinter(kTestModel); }
 
 class InfoDll : public ::testing::Test {
  protected:
@@ -227,12 +207,7 @@ TEST_F(InfoDll, EdgeCasesOfTheExports) {
 // and compares each chip's logo text; a printer without a command channel
 // to use answers -61 and leaves the records alone.
 TEST_F(InfoDll, InkStatusExAsksEachChip) {
-  sim::Scenario chips = NineInkPrinter();
-  chips.channels = {{0x10000005, 0x0007}};
-  for (int k = 0; k < kRecordSlots; ++k) {
-    chips.Set("reply.ii." + std::to_string(k),
-              test_replies::ChipReply(k + 1, 24, 3 + k, 4096, 1, k == 4 ? "REFILL" : "NAVIR"));
-  }
+  const sim::Scenario chips = pellark_test::NineInkPrinterWithChips(kTestModel);
   sim::Scenario noCommandChannel = NineInkPrinter();  // channel 4 on a print server that does not answer SNMP
   const struct {
     const char* name;
@@ -266,6 +241,51 @@ TEST_F(InfoDll, InkStatusExAsksEachChip) {
       EXPECT_EQ(ic[k].byYear, 24);
       EXPECT_EQ(ic[k].byMonth, 3 + k);
     }
+  }
+}
+
+// The cartridge checks' failures reach the caller as the codes the
+// interface names: a status for eight inks fails the ink status's check, a
+// printer whose chips never answer fails the per-chip query.
+TEST_F(InfoDll, ChipCheckFailuresArriveByTheirNames) {
+  sim::Scenario eightInks = NineInkPrinter();
+  eightInks.status = test_replies::CartridgeStatus(8, test_replies::kNoWord, 0x1FF);
+  sim::Scenario silentChips = pellark_test::NineInkPrinterWithChips(kTestModel);
+  for (int k = 0; k < kRecordSlots; ++k) silentChips.Set("reply.ii." + std::to_string(k), "none");
+  IcStatus ic[kRecordSlots] = {};
+  uint8_t tanks[8] = {};
+  IcStatusEx icEx[kRecordSlots] = {};
+  const struct {
+    const char* name;
+    sim::Scenario printer;
+    std::function<int32_t()> call;
+    int32_t result;
+  } rows[] = {
+      {"ink status of eight inks", eightInks,
+       [&] {
+         InkStatusRequest request = {};
+         request.dwIcStatusSize = sizeof(ic);
+         request.lpIcStatus = ic;
+         request.dwMainteTankStatusSize = sizeof(tanks);
+         request.lpMainteTankStatus = tanks;
+         uint32_t size = kInkStatusRequestBytes;
+         return Dll().inkStatus(kTestPrinterA, 1, nullptr, &request, &size);
+       },
+       kResultStatusCheck},
+      {"chips that never answer", silentChips,
+       [&] {
+         InkStatusExRequest request = {};
+         request.dwIcStatusExSize = sizeof(icEx);
+         request.lpIcStatusEx = icEx;
+         uint32_t size = kInkStatusExRequestBytes;
+         return Dll().inkStatusEx(kTestPrinterA, 1, nullptr, &request, &size);
+       },
+       kResultChipQuery},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark_test::SimSession session(row.printer);
+    EXPECT_EQ(row.call(), row.result) << session.Log().Text();
   }
 }
 

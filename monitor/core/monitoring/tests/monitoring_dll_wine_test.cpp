@@ -26,6 +26,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/fifth_driver.h"
+#include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/string_library.h"
@@ -45,6 +46,8 @@ struct Exports {
   PrMonitoringEndFn end = nullptr;
   PrGetTimerValueFn timer = nullptr;
   PrGetStatusFn status = nullptr;
+  PrGetInkStatusFn inkStatus = nullptr;
+  PrGetRkvMonitorTimerFn monitorTimer = nullptr;
 };
 
 template <typename Fn>
@@ -66,6 +69,8 @@ const Exports& Dll() {
     Bind(dll, "PrMonitoringEnd", e.end);
     Bind(dll, "PrGetTimerValue", e.timer);
     Bind(dll, "PrGetStatus", e.status);
+    Bind(dll, "PrGetInkStatus", e.inkStatus);
+    Bind(dll, "PrGetRkvMonitorTimer", e.monitorTimer);
     return e;
   }();
   return exports;
@@ -194,6 +199,52 @@ TEST_F(MonitoringDll, EndOnAnotherThreadThanStart) {
   EXPECT_EQ(log.Count("call DUOOpenChannel"), log.Count("call DUOCloseChannel")) << log.Text();
   EXPECT_EQ(log.Unloads().size(), unloadsBefore + 1) << log.Text();
   EXPECT_EQ(static_cast<size_t>(log.Count("attach ")), log.Unloads().size()) << log.Text();
+}
+
+// Another thread of the printing process asks the printer's ink levels or
+// its period, and is held inside the export (in the simulated printer) while
+// a job starts its monitoring: the start is not refused, its record serves
+// the job, and the query ends as it would alone.
+TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
+  const struct {
+    const char* name;
+    const char* held;  // the printer call the query is held in
+    std::function<int32_t()> query;
+  } rows[] = {
+      {"ink status", "DUOGetStatus", [] { return pellark_test::CallInkStatus(Dll().inkStatus, kTestPrinterB); }},
+      {"monitoring period", "DUOGetDeviceID",
+       [] {
+         uint32_t monitor = 0, timer = 0;
+         return Dll().monitorTimer(kTestPrinterB, &monitor, &timer);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::wstring gate = pellark_test::UniqueName(L"querygate");
+    sim::Scenario s = sim::HealthyPrinter(kTestModel);
+    s.Set(std::string("block.") + row.held, pellark_test::Narrow(gate));
+    pellark_test::SimSession session(s);
+    common::UniqueHandle entered(::CreateEventW(nullptr, TRUE, FALSE, (gate + L"_entered").c_str()));
+    common::UniqueHandle go(::CreateEventW(nullptr, TRUE, FALSE, (gate + L"_go").c_str()));
+    int32_t queried = -7;
+    std::thread query([&] { queried = row.query(); });
+    const bool inside = ::WaitForSingleObject(entered.get(), 20000) == WAIT_OBJECT_0;
+    const int32_t started = inside ? StartA() : -7;
+    uint32_t channel = 0;
+    const int32_t opened = inside ? Dll().channel(&channel) : -7;
+    ::SetEvent(go.get());
+    query.join();
+    ASSERT_TRUE(inside) << session.Log().Text();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(channel, 0x00000004u);
+    EXPECT_EQ(queried, row.query()) << "the query answers as it does alone";
+    // The monitoring goes on after the query has ended.
+    Outputs o;
+    EXPECT_EQ(GetStatus(0, o), 1);
+    EXPECT_EQ(ReadStatus(kTestPrinterA), s.status);
+    EXPECT_EQ(Dll().end(), 0);
+  }
 }
 
 TEST_F(MonitoringDll, RecordStaysUntilTheLastStartIsEnded) {
