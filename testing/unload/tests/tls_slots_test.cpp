@@ -20,8 +20,9 @@
 namespace {
 
 // Loads of each library in the ctest entry, which loads every DLL of the
-// build: under wine a load and free costs 20 to 40 ms. PROJECT_UNLOAD_CYCLES
-// asks for more (2000 loads of each take about 15 minutes).
+// build: under wine a load and free of a library with code costs 20 to 40 ms.
+// PROJECT_UNLOAD_CYCLES=2000 in the environment asks for more (about 40 s a
+// library on a busy machine).
 constexpr int kDefaultCycles = 50;
 // A library that loses a slot per load is stopped after these many, before
 // it could use up the process's slots and end the test program.
