@@ -1,0 +1,114 @@
+// Every DLL of the build, loaded and freed many times in one process, gives
+// back every thread-local-storage slot it took: a process has about a
+// thousand, and a library that lost one per load ended its host (abort, exit
+// code 3) after about a thousand loads.
+#include <windows.h>
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "unload/libraries.h"
+
+namespace {
+
+// Loads of each library in the ctest entry, which loads every DLL of the
+// build: under wine a load and free of a library with code costs 20 to 40 ms.
+// PROJECT_UNLOAD_CYCLES=2000 in the environment asks for more (about 40 s a
+// library on a busy machine).
+constexpr int kDefaultCycles = 50;
+// A library that loses a slot per load is stopped after these many, before
+// it could use up the process's slots and end the test program.
+constexpr int kFirstCycles = 10;
+
+int Cycles() {
+  char text[16] = {};
+  const DWORD length = ::GetEnvironmentVariableA("PROJECT_UNLOAD_CYCLES", text, sizeof(text));
+  const int asked = length > 0 && length < sizeof(text) ? std::atoi(text) : 0;
+  return asked > kFirstCycles ? asked : kDefaultCycles;
+}
+
+// The free slots of this process: taken until none is left, then given back.
+int FreeSlots() {
+  std::vector<DWORD> taken;
+  taken.reserve(2048);
+  for (DWORD index = ::TlsAlloc(); index != TLS_OUT_OF_INDEXES; index = ::TlsAlloc()) taken.push_back(index);
+  for (DWORD index : taken) ::TlsFree(index);
+  return static_cast<int>(taken.size());
+}
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+std::set<HMODULE> LoadedModules() {
+  std::vector<HMODULE> modules(1024);
+  DWORD bytes = 0;
+  ::EnumProcessModules(::GetCurrentProcess(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                       &bytes);
+  modules.resize(std::min<size_t>(bytes / sizeof(HMODULE), modules.size()));
+  return {modules.begin(), modules.end()};
+}
+
+// Loads the library once and keeps the system libraries it brought in loaded
+// for the rest of the process, as they are in any host that prints: their
+// own first-load slots are theirs, and loading them again per cycle would
+// only cost time.
+bool LoadOnceKeepingDependencies(const std::wstring& path) {
+  const std::set<HMODULE> before = LoadedModules();
+  const HMODULE library = ::LoadLibraryW(path.c_str());
+  if (library == nullptr) return false;
+  for (HMODULE module : LoadedModules()) {
+    if (module == library || before.count(module) != 0) continue;
+    HMODULE pinned = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         reinterpret_cast<LPCWSTR>(module), &pinned);
+  }
+  ::FreeLibrary(library);
+  return true;
+}
+
+// Loads and frees the library `cycles` times; false when a load failed.
+bool Cycle(const std::wstring& path, int cycles) {
+  for (int i = 0; i < cycles; ++i) {
+    const HMODULE library = ::LoadLibraryW(path.c_str());
+    if (library == nullptr) return false;
+    if (!::FreeLibrary(library)) return false;
+  }
+  return true;
+}
+
+TEST(DllUnload, EveryLibraryGivesBackItsThreadSlots) {
+  const std::wstring folder = ProgramFolder();
+  const int cycles = Cycles();
+  for (const wchar_t* name : unload::kLibraries) {
+    const std::string narrow(name, name + std::wcslen(name));
+    SCOPED_TRACE(narrow);
+    const std::wstring path = folder + name;
+    ASSERT_TRUE(LoadOnceKeepingDependencies(path)) << "error " << ::GetLastError();
+    const int before = FreeSlots();
+    ASSERT_TRUE(Cycle(path, kFirstCycles)) << "error " << ::GetLastError();
+    const int early = FreeSlots();
+    if (early != before) {
+      std::printf("%s: %d free slots, %d after %d loads\n", narrow.c_str(), before, early, kFirstCycles);
+      ADD_FAILURE() << before - early << " slots lost in " << kFirstCycles << " loads";
+      continue;
+    }
+    ASSERT_TRUE(Cycle(path, cycles - kFirstCycles)) << "error " << ::GetLastError();
+    const int after = FreeSlots();
+    std::printf("%s: %d free slots, %d after %d loads\n", narrow.c_str(), before, after, cycles);
+    EXPECT_EQ(after, before) << "slots lost in " << cycles << " loads";
+  }
+}
+
+}  // namespace
