@@ -1,7 +1,8 @@
 // The entry point of every DLL we build with a C runtime in it (named by the
 // link options of cmake/ProjectDllEntry.cmake). It runs the runtime's own
 // entry and, when the library is unloaded, gives back the thread-local-storage
-// slots that code inside the library took and never freed.
+// slots that code inside the library took and never freed, and the C++
+// runtime's emergency exception buffer (some 73 KB, taken at load).
 //
 // Why: each DLL links the thread library statically, and that library takes
 // a slot (TlsAlloc) for its per-thread records at its first use and frees it
@@ -30,6 +31,13 @@ BOOL WINAPI ForgettingTlsFree(DWORD index);
 #else
 #define PROJECT_IMPORT_NAME(prefix, name, bytes) "_" prefix "_imp__" name "@" bytes
 #endif
+
+// The C++ runtime's release of what it keeps for the process's whole life
+// (its emergency exception buffer); it exists for leak checkers, and a library
+// that is unloaded is such a process end for the runtime inside it.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
 
 extern "C" {
 extern DWORD(WINAPI* real_tls_alloc)() __asm__(PROJECT_IMPORT_NAME("__real_", "TlsAlloc", "0"));
@@ -81,6 +89,11 @@ BOOL WINAPI project_dll_entry(HANDLE module, DWORD reason, LPVOID reserved) {
   const BOOL result = DllMainCRTStartup(module, reason, reserved);
   // Also after a refused load, which unloads the library: whether a detach
   // follows or not, the list is empty by then and nothing is freed twice.
-  if (reason == DLL_PROCESS_DETACH || (reason == DLL_PROCESS_ATTACH && !result)) GiveBackKeptSlots();
+  if (reason == DLL_PROCESS_DETACH || (reason == DLL_PROCESS_ATTACH && !result)) {
+    GiveBackKeptSlots();
+    // At an unload, not at the process's end (reserved set), where the heap
+    // goes with the process. No code of the library runs after this.
+    if (reserved == nullptr) __gnu_cxx::__freeres();
+  }
   return result;
 }

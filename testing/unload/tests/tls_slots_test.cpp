@@ -1,7 +1,9 @@
 // Every DLL of the build, loaded and freed many times in one process, gives
 // back every thread-local-storage slot it took: a process has about a
 // thousand, and a library that lost one per load ended its host (abort, exit
-// code 3) after about a thousand loads.
+// code 3) after about a thousand loads. Nor does a load keep heap memory: the
+// C++ runtime inside each library takes a buffer of some 73 KB at load, which
+// a host that loads the library per job would otherwise collect job by job.
 #include <windows.h>
 #include <psapi.h>
 
@@ -43,6 +45,27 @@ int FreeSlots() {
   for (DWORD index : taken) ::TlsFree(index);
   return static_cast<int>(taken.size());
 }
+
+// Bytes in use in every heap of this process.
+size_t HeapBytesInUse() {
+  std::vector<HANDLE> heaps(64);
+  const DWORD count = ::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+  heaps.resize(std::min<size_t>(count, heaps.size()));
+  size_t bytes = 0;
+  for (HANDLE heap : heaps) {
+    if (!::HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry = {};
+    while (::HeapWalk(heap, &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) bytes += entry.cbData;
+    }
+    ::HeapUnlock(heap);
+  }
+  return bytes;
+}
+
+// What a load may keep on average: far below the runtime's buffer, above
+// what the heap's own bookkeeping moves between two walks.
+constexpr size_t kKeptPerLoad = 4096;
 
 std::wstring ProgramFolder() {
   wchar_t path[MAX_PATH] = {};
@@ -88,7 +111,7 @@ bool Cycle(const std::wstring& path, int cycles) {
   return true;
 }
 
-TEST(DllUnload, EveryLibraryGivesBackItsThreadSlots) {
+TEST(DllUnload, EveryLibraryGivesBackWhatItsRuntimeTook) {
   const std::wstring folder = ProgramFolder();
   const int cycles = Cycles();
   for (const wchar_t* name : unload::kLibraries) {
@@ -97,6 +120,7 @@ TEST(DllUnload, EveryLibraryGivesBackItsThreadSlots) {
     const std::wstring path = folder + name;
     ASSERT_TRUE(LoadOnceKeepingDependencies(path)) << "error " << ::GetLastError();
     const int before = FreeSlots();
+    const size_t heapBefore = HeapBytesInUse();
     ASSERT_TRUE(Cycle(path, kFirstCycles)) << "error " << ::GetLastError();
     const int early = FreeSlots();
     if (early != before) {
@@ -106,8 +130,13 @@ TEST(DllUnload, EveryLibraryGivesBackItsThreadSlots) {
     }
     ASSERT_TRUE(Cycle(path, cycles - kFirstCycles)) << "error " << ::GetLastError();
     const int after = FreeSlots();
-    std::printf("%s: %d free slots, %d after %d loads\n", narrow.c_str(), before, after, cycles);
+    const size_t heapAfter = HeapBytesInUse();
+    const long long keptPerLoad =
+        (static_cast<long long>(heapAfter) - static_cast<long long>(heapBefore)) / cycles;
+    std::printf("%s: %d free slots, %d after %d loads; %lld heap bytes kept a load\n", narrow.c_str(), before, after,
+                cycles, keptPerLoad);
     EXPECT_EQ(after, before) << "slots lost in " << cycles << " loads";
+    EXPECT_LT(keptPerLoad, static_cast<long long>(kKeptPerLoad)) << "heap bytes kept a load";
   }
 }
 
