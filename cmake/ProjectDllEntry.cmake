@@ -1,7 +1,8 @@
 # Every DLL of the PE builds that carries a C runtime starts at
 # project_dll_entry (common/win32/dll_entry.cpp): the runtime's own entry,
 # then, at unload, the thread-local-storage slots the library's code took and
-# did not free are given back. The linker routes the library's TlsAlloc and
+# did not free, and the C++ runtime's emergency exception buffer, are given
+# back. The linker routes the library's TlsAlloc and
 # TlsFree calls through that file (--wrap of their import pointers). A
 # resource-only DLL (-nostdlib, no entry) is left as it is.
 
