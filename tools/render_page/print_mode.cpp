@@ -10,8 +10,8 @@ namespace {
 constexpr PrintMode kPrintModes[] = {
     {"plain-band", "plain band", 720, 720, false},
     {"interleave-2", "interleave 2", 720, 720, true},
-    {"split-2", "split 2", 1440, 720, true, false, 3, true},
-    {"plane-offsets", "plane offsets", 360, 360, true, false, 3, true},
+    {"split-2", "split 2", 1440, 720, true, false, 3, false, true},
+    {"plane-offsets", "plane offsets", 360, 360, true, false, 3, false, true},
     {"grey-8", "grey 8 inks", 720, 720, false, true, 3},
     {"grey-8-1440", "grey 8 inks", 1440, 720, false, true, 1},
     {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3, true},
