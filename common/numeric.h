@@ -1,6 +1,6 @@
 // Small integer helpers every subsystem needs once: a saturating conversion,
-// an addition that wraps as the hardware does, a bit test and the value of a
-// hex digit.
+// an addition that wraps as the hardware does, a remainder that is never
+// negative, a bit test and the value of a hex digit.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,15 @@ constexpr To SaturateCast(From value) {
 // a + b modulo 2^32: callers' numbers may be anything, and the sum is defined.
 constexpr int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// value modulo a positive modulus, in [0, modulus): the remainder of a
+// negative value counts up from the modulus (-1 mod 4 is 3), so that lines
+// and passes before a cycle's start still land on its slots. The result
+// fits in 32 bits for any modulus that does.
+constexpr int32_t PositiveMod(int64_t value, int64_t modulus) {
+  const int64_t r = value % modulus;
+  return static_cast<int32_t>(r < 0 ? r + modulus : r);
 }
 
 // Bit `bit` (0 = lowest) of an unsigned word; false for a bit beyond the word.

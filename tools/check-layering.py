@@ -83,10 +83,6 @@ EXCEPTIONS = [
 # Two folders that include each other are one folder in two places; known
 # pairs still waiting for their split: (folder, folder, why).
 MUTUAL_EXCEPTIONS = [
-    ("render/passes/init", "render/passes/planner",
-     "the set-up fills the planner's rings and feed programs; the planner reads init_state.h"),
-    ("render/passes/build", "render/passes/state",
-     "options.cpp reuses the split start of the build step; the build step fills fv_state.h"),
 ]
 
 # Calls that only one folder makes: (where the rule holds, the seam's folder,

@@ -1,8 +1,7 @@
 #include "monitor/core/command/duo_cmd_chnl.h"
 
-#include <process.h>
-
 #include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/command/channel_thread.h"
 #include "monitor/core/trace/trace_log.h"
 
 namespace pellark {
@@ -45,20 +44,9 @@ int CDuoCmdChnl::StartBlockingThread(HWND window, uint32_t periodMs, NoticeCallb
     if (candidates[i] == 0) break;
   }
   ::ResetEvent(shared_->wake.get());
-  // The flag stands before the worker looks at it; a worker that cannot be
-  // made leaves it clear.
-  shared_->run.store(1);
-  auto* args = new StartArgs{this, shared_};
-  unsigned id = 0;
-  const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CDuoCmdChnl::ThreadMain, args, 0, &id);
-  if (thread == 0) {
-    delete args;
-    shared_->run.store(0);
-    return 0;
-  }
-  workerId_.store(id);
-  thread_.reset(reinterpret_cast<HANDLE>(thread));
-  return 1;
+  const bool started = StartChannelThread(shared_->run, &CDuoCmdChnl::ThreadMain, StartArgs{this, shared_},
+                                          thread_, workerId_);
+  return started ? 1 : 0;
 }
 
 void CDuoCmdChnl::EndBlockingThread(int wait) {

@@ -1,10 +1,9 @@
 #include "monitor/core/polling/duo_stat_channel.h"
 
-#include <process.h>
-
 #include <new>
 
 #include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/command/channel_thread.h"
 #include "monitor/core/trace/trace_log.h"
 
 namespace pellark {
@@ -38,20 +37,9 @@ int CDuoStatChannel::StartStatusThread(HWND window, NoticeCallback callback, voi
   if (thread_) return 0;  // asked on its own thread: it is still running
   notice_ = NoticeTarget{window, callback, user};
   if (state_->wake) ::ResetEvent(state_->wake.get());
-  // The flag stands before the thread looks at it; a thread that cannot be
-  // made leaves it clear.
-  state_->run.store(1);
-  auto* args = new StartArgs{this, state_};
-  unsigned id = 0;
-  const uintptr_t thread = ::_beginthreadex(nullptr, 0, &CDuoStatChannel::ThreadMain, args, 0, &id);
-  if (thread == 0) {
-    delete args;
-    state_->run.store(0);
-    return 0;
-  }
-  threadId_.store(id);
-  thread_.reset(reinterpret_cast<HANDLE>(thread));
-  return 1;
+  const bool started = StartChannelThread(state_->run, &CDuoStatChannel::ThreadMain, StartArgs{this, state_},
+                                          thread_, threadId_);
+  return started ? 1 : 0;
 }
 
 void CDuoStatChannel::EndStatusThread(int wait) {

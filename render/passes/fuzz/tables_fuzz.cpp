@@ -12,8 +12,8 @@
 
 #include "common/byte_reader.h"
 #include "common/platform/resources.h"
-#include "render/passes/build/build_state.h"
-#include "render/passes/build/mem_size.h"
+#include "render/passes/pass_mode/build_state.h"
+#include "render/passes/pass_mode/mem_size.h"
 #include "render/passes/tables/mask_table_set.h"
 #include "render/passes/tables/patterns.h"
 #include "testing/harness/fuzz/house_tables_beneath.h"

@@ -5,6 +5,7 @@
 #include "render/passes/kernels/run_length.h"
 #include "render/passes/planner/line_rings.h"
 #include "render/passes/state/fv_state.h"
+#include "render/passes/state/printed_rows.h"
 
 namespace weftrun {
 namespace {

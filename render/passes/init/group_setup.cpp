@@ -1,6 +1,7 @@
 #include "render/passes/init/init_state.h"
 #include "render/passes/planner/feed_programs.h"
 #include "render/passes/state/fv_state.h"
+#include "render/passes/state/printed_rows.h"
 #include "render/passes/tables/patterns.h"
 
 namespace weftrun {
@@ -31,19 +32,6 @@ bool Resolve(int32_t& passLimit, int32_t value) {
 }
 
 }  // namespace
-
-int32_t PrintedRows(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[4]; }
-
-int32_t MaxPrintedRows(const FvState& state) {
-  int32_t most = 0;
-  for (const FvGeometry& g : state.geometry) most = PrintedRows(g) > most ? PrintedRows(g) : most;
-  return most;
-}
-
-int32_t LargestPlaneOffset(const FvState& state) {
-  int32_t first = state.params.planeOrder[0];
-  return first >= 0 && first < kMaxPlanes ? state.params.planeOffset[first] : 0;
-}
 
 int32_t SetUpPlainGroup(FvState& state, int32_t g, int32_t role) {
   Name(state, g, role);

@@ -4,6 +4,7 @@
 #include "render/passes/planner/page_plan.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/state/pass_list.h"
+#include "render/passes/state/printed_rows.h"
 
 namespace weftrun {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "render/passes/build/build_state.h"
+#include "render/passes/pass_mode/build_state.h"
 
 namespace weftrun {
 
@@ -32,11 +32,5 @@ int32_t SaveGroups(FvState& state);
 // Restores the saved groups and plans the first pass of a page; 0 when that
 // plan fails.
 int32_t ResetPage(FvState& state);
-
-// The rows of a pass that print: rows0 + rows1 + rows2 + rows4.
-int32_t PrintedRows(const FvGeometry& geometry);
-int32_t MaxPrintedRows(const FvState& state);
-// The offset of the plane furthest behind (the first of planeOrder).
-int32_t LargestPlaneOffset(const FvState& state);
 
 }  // namespace weftrun

@@ -1,10 +1,10 @@
 #include "render/passes/library/entry_points.h"
 
 #include "render/passes/band/write_band.h"
-#include "render/passes/build/build_state.h"
-#include "render/passes/build/mem_size.h"
 #include "render/passes/commands/emit_command.h"
 #include "render/passes/init/init_state.h"
+#include "render/passes/pass_mode/build_state.h"
+#include "render/passes/pass_mode/mem_size.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {

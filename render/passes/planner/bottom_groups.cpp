@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/numeric.h"
 #include "render/passes/planner/feed_programs.h"
 #include "render/passes/planner/row_coverage.h"
 #include "render/passes/state/fv_state.h"
@@ -47,11 +48,6 @@ int32_t ModeLines(FvState& state, int32_t modeId, int32_t left, int32_t& v) {
     }
     default: return 0;
   }
-}
-
-int32_t Mod(int64_t value, int64_t modulus) {
-  int64_t r = value % modulus;
-  return static_cast<int32_t>(r < 0 ? r + modulus : r);
 }
 
 // The tail every group-3 plan shares: pass offsets and masks of groups 3 and 5.
@@ -181,7 +177,7 @@ int32_t PlanGroup3(FvState& state, PassPlan& plan, int32_t s, int32_t f) {
       case 103:
         if (s3 <= 0) return 0;
         limit = s3;
-        if (!PassPlanner(state, Mod(state.page.passCounter, s3), 3, c)) return 0;
+        if (!PassPlanner(state, common::PositiveMod(state.page.passCounter, s3), 3, c)) return 0;
         break;
       case 104:
         if (!PassPlanner(state, 0, 3, c)) return 0;
@@ -274,20 +270,20 @@ int32_t PlanBottomGroups(FvState& state, PassPlan& plan, int32_t s, int32_t f) {
   switch (groups[3].param) {
     case -400: c = groups[3].startLine - s; break;
     case -304:
-      RotateFeedTable(groups[3].feeds, Mod(d, limit));
+      RotateFeedTable(groups[3].feeds, common::PositiveMod(d, limit));
       if (!PassPlanner(state, 0, 3, c)) return 0;
-      first = Mod(d, limit) + 1;
+      first = common::PositiveMod(d, limit) + 1;
       break;
     case -303:
-      if (!PassPlanner(state, Mod(d, limit), 3, c)) return 0;
-      first = Mod(d, limit) + 1;
+      if (!PassPlanner(state, common::PositiveMod(d, limit), 3, c)) return 0;
+      first = common::PositiveMod(d, limit) + 1;
       break;
     case -302:
       if (!PassPlanner(state, 0, 3, c)) return 0;
       first = 1;
       break;
     case -301: {
-      const int32_t i = Mod(state.page.passCounter, limit);
+      const int32_t i = common::PositiveMod(state.page.passCounter, limit);
       if (!PassPlanner(state, i, 3, c)) return 0;
       first = i + 1;
       break;
@@ -301,17 +297,17 @@ int32_t PlanBottomGroups(FvState& state, PassPlan& plan, int32_t s, int32_t f) {
   const FvGeometry& g3 = state.geometry[3];
   const int32_t cycle = g3.interleave * g3.split;
   if (cycle <= 0) return 0;
-  if (!BuildPassOffsets(state, 3, 3, first) || !MatchMaskOrder(state, 2, 3, Mod(d, cycle))) return 0;
+  if (!BuildPassOffsets(state, 3, 3, first) || !MatchMaskOrder(state, 2, 3, common::PositiveMod(d, cycle))) return 0;
   int32_t sum = 0;
   if (!SumFeeds(state, 0, limit, 3, sum)) return 0;
   groups[3].endLine = groups[3].startLine + sum;
-  const int32_t m = Mod(limit, cycle);
+  const int32_t m = common::PositiveMod(limit, cycle);
   int32_t fifthFirst = m + 1;
   switch (groups[5].param) {
     case -400: groups[5].startLine = groups[3].endLine; break;
     case -304:
-      RotateFeedTable(groups[3].feeds, Mod(d, limit));
-      fifthFirst = Mod(d, limit) + 1;
+      RotateFeedTable(groups[3].feeds, common::PositiveMod(d, limit));
+      fifthFirst = common::PositiveMod(d, limit) + 1;
       break;
     case -301: {
       int32_t feed = 0;

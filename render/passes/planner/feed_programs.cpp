@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/numeric.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {
@@ -15,11 +16,6 @@ int32_t Fail(FvState& state, int32_t& out) {
   out = 0;
   state.page.pageState = kPageSplitFailed;
   return 0;
-}
-
-int32_t PositiveMod(int64_t value, int64_t modulus) {
-  int64_t r = value % modulus;
-  return static_cast<int32_t>(r < 0 ? r + modulus : r);
 }
 
 // The group a redirection leads to, or -1.
@@ -149,7 +145,7 @@ void RotateFeedTable(FvPattern& pattern, int32_t m) {
   if (!values || count <= 0 || count > 256) return;
   uint16_t old[256];
   for (int32_t i = 0; i < count; ++i) old[i] = values[i];
-  for (int32_t i = 0; i < count; ++i) values[i] = old[PositiveMod(static_cast<int64_t>(i) + m, count)];
+  for (int32_t i = 0; i < count; ++i) values[i] = old[common::PositiveMod(static_cast<int64_t>(i) + m, count)];
 }
 
 }  // namespace weftrun

@@ -1,14 +1,10 @@
 #include "render/passes/planner/line_rings.h"
 
+#include "common/numeric.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {
 namespace {
-
-int32_t Mod(int64_t value, int64_t modulus) {
-  int64_t r = value % modulus;
-  return static_cast<int32_t>(r < 0 ? r + modulus : r);
-}
 
 int32_t RingSize(const FvState& state) {
   int32_t k = state.params.interleave;
@@ -19,7 +15,7 @@ int32_t RingSize(const FvState& state) {
 
 int32_t LinePhase(const FvState& state, int32_t line) {
   int32_t k = state.params.interleave;
-  return k > 0 ? Mod(line, k) : 0;
+  return k > 0 ? common::PositiveMod(line, k) : 0;
 }
 
 FvLineRecord* TakeFreeLineRecord(FvState& state, int32_t line) {
@@ -27,7 +23,7 @@ FvLineRecord* TakeFreeLineRecord(FvState& state, int32_t line) {
   if (ringSize <= 0 || !state.lineRecords) return nullptr;
   const int32_t phase = LinePhase(state, line);
   if (phase >= kPhaseSlots) return nullptr;
-  const int32_t next = Mod(static_cast<int64_t>(state.phaseTable[phase]) + 1, ringSize);
+  const int32_t next = common::PositiveMod(static_cast<int64_t>(state.phaseTable[phase]) + 1, ringSize);
   FvLineRecord& candidate = state.lineRecords[phase * ringSize + next];
   if (!(candidate.flags & kRecordFree) && LineFullyPrinted(state, candidate)) candidate.flags |= kRecordFree;
   if (!(candidate.flags & kRecordFree)) return nullptr;
@@ -40,7 +36,7 @@ FvLineRecord* NextRingRecord(const FvState& state, int32_t line) {
   if (ringSize <= 0 || !state.lineRecords) return nullptr;
   const int32_t phase = LinePhase(state, line);
   if (phase >= kPhaseSlots) return nullptr;
-  const int32_t next = Mod(static_cast<int64_t>(state.phaseTable[phase]) + 1, ringSize);
+  const int32_t next = common::PositiveMod(static_cast<int64_t>(state.phaseTable[phase]) + 1, ringSize);
   return &state.lineRecords[phase * ringSize + next];
 }
 
@@ -50,9 +46,9 @@ FvLineRecord* FindLineRecord(const FvState& state, int32_t line) {
   const int32_t k = state.params.interleave;
   const int32_t phase = LinePhase(state, line);
   const int64_t span = static_cast<int64_t>(k) * ringSize;
-  const int32_t c = Mod(line, span);
-  const int32_t h = Mod(state.lineRecords[phase * ringSize].line, span);
-  const int32_t slot = Mod((span + c - h) / k, ringSize);
+  const int32_t c = common::PositiveMod(line, span);
+  const int32_t h = common::PositiveMod(state.lineRecords[phase * ringSize].line, span);
+  const int32_t slot = common::PositiveMod((span + c - h) / k, ringSize);
   FvLineRecord& record = state.lineRecords[phase * ringSize + slot];
   if ((record.flags & kRecordFree) || record.line != line) return nullptr;
   return &record;

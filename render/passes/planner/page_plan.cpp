@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "render/passes/init/init_state.h"
 #include "render/passes/planner/feed_programs.h"
 #include "render/passes/planner/row_coverage.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/state/pass_list.h"
+#include "render/passes/state/printed_rows.h"
 
 namespace weftrun {
 namespace {

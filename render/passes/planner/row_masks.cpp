@@ -1,5 +1,6 @@
 #include "render/passes/planner/row_masks.h"
 
+#include "common/numeric.h"
 #include "render/passes/planner/line_rings.h"
 #include "render/passes/state/pass_list.h"
 #include "render/passes/state/fv_state.h"
@@ -33,14 +34,9 @@ uint16_t PairEntry(int32_t row, int32_t column, int32_t slot) {
   return kPairs[row][slot == kSlotKeep ? column : slot];
 }
 
-int32_t Mod(int64_t value, int64_t modulus) {
-  int64_t r = value % modulus;
-  return static_cast<int32_t>(r < 0 ? r + modulus : r);
-}
-
 bool PatternValue(const FvPattern& pattern, int32_t pass, uint16_t& out) {
   if (pattern.count <= 0 || !pattern.data()) return false;
-  out = pattern.data()[Mod(pass, pattern.count)];
+  out = pattern.data()[common::PositiveMod(pass, pattern.count)];
   return true;
 }
 
@@ -142,7 +138,7 @@ int32_t PassRowMasks(const FvState& state, const FvPageState& cursor, PassList& 
   if (!PatternValue(state.groups[g].masks, cursor.groupPass, base) &&
       !PatternValue(state.groups[2].masks, cursor.groupPass, base)) {
     if (geometry.split != 1 && geometry.split != 2) return 0;
-    base = Mod(static_cast<int64_t>(cursor.groupPass) + 1, 2) == 0 ? state.oddMask : state.evenMask;
+    base = common::PositiveMod(static_cast<int64_t>(cursor.groupPass) + 1, 2) == 0 ? state.oddMask : state.evenMask;
   }
   const PassRow* found = nullptr;
   const int32_t rows = RowsPrinted(geometry);

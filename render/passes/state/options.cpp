@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "render/passes/build/split_start_position.h"
 #include "render/passes/state/fv_state.h"
+#include "render/passes/state/split_start_position.h"
 
 namespace weftrun {
 namespace {

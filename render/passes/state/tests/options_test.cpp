@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "common/platform/global_memory.h"
-#include "render/passes/build/split_start_position.h"
 #include "render/passes/state/fv_memory.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/state/options.h"
+#include "render/passes/state/split_start_position.h"
 
 namespace {
 

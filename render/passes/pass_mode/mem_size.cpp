@@ -1,4 +1,4 @@
-#include "render/passes/build/mem_size.h"
+#include "render/passes/pass_mode/mem_size.h"
 
 #include <algorithm>
 #include <limits>

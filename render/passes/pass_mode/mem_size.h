@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "render/passes/api/pass_library_api.h"
-#include "render/passes/build/build_state.h"
+#include "render/passes/pass_mode/build_state.h"
 
 namespace weftrun {
 

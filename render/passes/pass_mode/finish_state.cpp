@@ -1,11 +1,11 @@
-#include "render/passes/build/finish_state.h"
+#include "render/passes/pass_mode/finish_state.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
-#include "render/passes/build/split_start_position.h"
 #include "render/passes/state/fv_state.h"
+#include "render/passes/state/split_start_position.h"
 
 namespace weftrun {
 namespace {

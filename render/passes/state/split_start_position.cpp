@@ -1,4 +1,4 @@
-#include "render/passes/build/split_start_position.h"
+#include "render/passes/state/split_start_position.h"
 
 #include <algorithm>
 #include <limits>

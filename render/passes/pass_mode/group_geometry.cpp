@@ -1,4 +1,4 @@
-#include "render/passes/build/select_pass_mode.h"
+#include "render/passes/pass_mode/select_pass_mode.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {

@@ -1,8 +1,8 @@
-#include "render/passes/build/build_state.h"
+#include "render/passes/pass_mode/build_state.h"
 
-#include "render/passes/build/finish_state.h"
-#include "render/passes/build/read_extra.h"
-#include "render/passes/build/select_pass_mode.h"
+#include "render/passes/pass_mode/finish_state.h"
+#include "render/passes/pass_mode/read_extra.h"
+#include "render/passes/pass_mode/select_pass_mode.h"
 #include "render/passes/tables/feature_list.h"
 #include "render/passes/tables/param_list.h"
 #include "render/passes/tables/plane_offsets.h"

@@ -1,4 +1,4 @@
-#include "render/passes/build/read_extra.h"
+#include "render/passes/pass_mode/read_extra.h"
 
 #include "render/passes/state/fv_state.h"
 

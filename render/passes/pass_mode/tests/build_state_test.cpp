@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/platform/global_memory.h"
-#include "render/passes/build/build_state.h"
-#include "render/passes/build/mem_size.h"
-#include "render/passes/build/read_extra.h"
 #include "render/passes/library/entry_points.h"
+#include "render/passes/pass_mode/build_state.h"
+#include "render/passes/pass_mode/mem_size.h"
+#include "render/passes/pass_mode/read_extra.h"
 #include "testing/harness/weftrun/table_fixture.h"
 
 namespace {
