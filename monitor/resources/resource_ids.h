@@ -18,6 +18,29 @@
 #define IDS_NOTIFY_ITEM_COUNT 1000
 #define IDS_NOTIFY_ITEM_FIRST 1001
 #define IDS_NOTIFY_ITEM_LAST 1005
+#define IDS_NOTIFY_ERRORS 1001
+#define IDS_NOTIFY_COMMUNICATION 1002
+#define IDS_NOTIFY_LOW_INK 1003
+#define IDS_NOTIFY_MAINTENANCE_TANK 1004
+#define IDS_NOTIFY_PAPER 1005
+
+/* The texts of a status, one pair per row of the status-info table: the
+   message (the status window's title line) and the sub-message (the text
+   under it). Message n is IDS_STATUS_MESSAGE(n) (n = 2..97, 510..533),
+   sub-message n IDS_STATUS_SUBMESSAGE(n) (n = 2..123); the ink-list and
+   paper templates among the sub-messages have the names given below, the
+   connection's sub-messages these. Both languages hold every one the table
+   names (the language check reads the table). */
+#define IDS_STATUS_MESSAGE_BASE 3500
+#define IDS_STATUS_MESSAGE(n) (IDS_STATUS_MESSAGE_BASE + (n))
+#define IDS_STATUS_SUBMESSAGE_BASE 3000
+#define IDS_STATUS_SUBMESSAGE(n) (IDS_STATUS_SUBMESSAGE_BASE + (n))
+/* Sub-messages of the connection: looking for the printer, no answer, not
+   reachable over the network, the port failed. */
+#define IDS_CONNECTION_SEARCHING 2001
+#define IDS_CONNECTION_NO_ANSWER 2002
+#define IDS_CONNECTION_UNREACHABLE 2101
+#define IDS_CONNECTION_PORT_FAILED 2102
 
 /* The status window: caption prefix, its system menu's version item and
    the messages of its start. */
@@ -51,6 +74,11 @@
 #define IDS_PAPER_REMAIN_NONE 1934   /* unit not given in length */
 #define IDS_PAPER_REMAIN_METRES 1935 /* template: a real number */
 #define IDS_PAPER_REMAIN_FEET 1936   /* template: an integer */
+/* Names of the media types, k = 0..22 in the order of the media-name
+   table. */
+#define IDS_MEDIA_NAME_FIRST 1940
+#define IDS_MEDIA_NAME(k) (IDS_MEDIA_NAME_FIRST + (k))
+#define IDS_MEDIA_NAME_LAST 1962
 
 /* Sub-messages that are templates for the list of inks whose state or
    warning bits the rule names (bits of slot i at 4i .. 4i+3). */
@@ -443,6 +471,7 @@
 /* WAVE resources of the sound library: 16000 + k (k = 0..11). */
 #define IDW_SOUND_FIRST 16000
 #define IDW_SOUND_LAST 16011
+#define IDW_SOUND(k) (IDW_SOUND_FIRST + (k))
 
 /* ---- Data pages (RT_RCDATA) ------------------------------------------- */
 

@@ -2,11 +2,16 @@
 """Checks that two language libraries hold the same things: the same string
 ids, each with the same placeholders in the same order (so that a formatter
 that accepts one language's text accepts the other's), the same template
-captions (TXT_ names) and the same data pages apart from their caption.
+captions (TXT_ names) and the same data pages apart from their caption;
+and that every string id the given C++ sources name is in both.
 
 Usage: check_languages.py <resource_ids.h> <first.rc> <second.rc> [stamp]
+                          [--used <source file or folder>...]
 Each .rc is a language library; the files it includes by a relative name
-are read too. Ids are numbers or names that resource_ids.h defines.
+are read too. Ids are numbers, names that resource_ids.h defines, or its
+ranges' NAME(n). The sources after --used (folders are read whole, their
+tests/ left out) are scanned for IDS_ names; each must be a string of both
+libraries unless OPTIONAL lists it.
 Exit status 0 when they agree (and the stamp file is written), 1 with the
 differences listed otherwise.
 """
@@ -15,12 +20,29 @@ import re
 import sys
 
 PLACEHOLDER = re.compile(r"%%|%[-+ #0]*\d*(?:\.\d*)?l?[a-zA-Z]")
+# An id as the .rc files and the sources write it: a number, a name, or a
+# range's NAME(n).
+ID_TOKEN = r"\w+(?:\(\s*\d+\s*\))?"
+USED_ID = re.compile(r"\b(IDS_\w+)\b(?:\s*\(\s*(\d+)\s*\))?")
+SOURCE_SUFFIXES = (".cpp", ".h")
+
+# String ids the code reads with a fallback of its own, which the house
+# libraries therefore need not hold: the cartridge warnings' look (icon
+# place and size, background, text styles) and help file names, and the
+# monitoring period (the driver key or a default gives it).
+OPTIONAL = re.compile(r"IDS_CSICWR\d_(ICON_POSITION|ICON_SIZE|BACKGROUND|STYLE|HELP_NAME)|IDS_MONITOR_TIMER")
 
 
 def read_ids(header):
+    """Names to numbers, and each range NAME(n) defined as (BASE + (n)) to
+    its base's number under the key "NAME()"."""
+    text = open(header, encoding="utf-8").read()
     ids = {}
-    for name, value in re.findall(r"^#define\s+(\w+)\s+(\d+)\b", open(header, encoding="utf-8").read(), re.M):
+    for name, value in re.findall(r"^#define\s+(\w+)\s+(\d+)\b", text, re.M):
         ids[name] = int(value)
+    for name, base in re.findall(r"^#define\s+(\w+)\(\w+\)\s+\((\w+)\s*\+\s*\(\w+\)\)", text, re.M):
+        if base in ids:
+            ids[name + "()"] = ids[base]
     return ids
 
 
@@ -49,6 +71,9 @@ def resolve(token, ids, problems, where):
         return int(token)
     if token in ids:
         return ids[token]
+    call = re.fullmatch(r"(\w+)\(\s*(\d+)\s*\)", token)
+    if call and call.group(1) + "()" in ids:
+        return ids[call.group(1) + "()"] + int(call.group(2))
     problems.append("%s: id %s is not defined in the header" % (where, token))
     return None
 
@@ -56,7 +81,7 @@ def resolve(token, ids, problems, where):
 def strings(text, ids, problems, where):
     table = {}
     for block in re.findall(r"STRINGTABLE\s*BEGIN(.*?)\nEND", text, re.S):
-        for token, value in re.findall(r'^\s*(\w+)\s*,?\s*"((?:[^"]|"")*)"', block, re.M):
+        for token, value in re.findall(r'^\s*(' + ID_TOKEN + r')\s*,?\s*"((?:[^"]|"")*)"', block, re.M):
             number = resolve(token, ids, problems, where)
             if number is None:
                 continue
@@ -79,13 +104,47 @@ def pages(text, ids, problems, where):
     return found
 
 
+def sources(paths):
+    """The C++ files of the paths: files as given, folders walked without
+    their tests/."""
+    for path in paths:
+        if os.path.isfile(path):
+            yield path
+            continue
+        for root, dirs, files in os.walk(path):
+            dirs[:] = sorted(d for d in dirs if d != "tests")
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.join(root, name)
+
+
+def used_strings(paths, ids, problems):
+    """Every string id the sources name: id -> (name as written, first file)."""
+    used = {}
+    for path in sources(paths):
+        text = open(path, encoding="utf-8").read()
+        for name, argument in USED_ID.findall(text):
+            if OPTIONAL.fullmatch(name):
+                continue
+            token = "%s(%s)" % (name, argument) if argument else name
+            number = resolve(token, ids, problems, path)
+            if number is not None:
+                used.setdefault(number, (token, path))
+    return used
+
+
 def main():
-    if len(sys.argv) not in (4, 5):
+    args = sys.argv[1:]
+    used_paths = []
+    if "--used" in args:
+        used_paths = args[args.index("--used") + 1:]
+        args = args[:args.index("--used")]
+    if len(args) not in (3, 4):
         print(__doc__)
         return 2
-    ids = read_ids(sys.argv[1])
+    ids = read_ids(args[0])
     problems = []
-    first_path, second_path = sys.argv[2], sys.argv[3]
+    first_path, second_path = args[1], args[2]
     first, second = read_library(first_path), read_library(second_path)
     a = strings(first, ids, problems, first_path)
     b = strings(second, ids, problems, second_path)
@@ -106,12 +165,16 @@ def main():
             problems.append("data page %s differs: %s against %s" % (number, ra.get(number), rb.get(number)))
     if not a:
         problems.append("no strings found in %s" % first_path)
+    for number, (token, path) in sorted(used_strings(used_paths, ids, problems).items()):
+        for table, library in ((a, first_path), (b, second_path)):
+            if number not in table:
+                problems.append("string %d (%s in %s) missing from %s" % (number, token, path, library))
     for problem in problems:
         print(problem)
     if problems:
         return 1
-    if len(sys.argv) == 5:
-        open(sys.argv[4], "w").write("%d strings agree\n" % len(a))
+    if len(args) == 4:
+        open(args[3], "w").write("%d strings agree\n" % len(a))
     return 0
 
 
