@@ -18,11 +18,11 @@
 #include "common/win32/resource_string.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
-#include "monitor/core/handover/handover_values.h"
-#include "monitor/core/registry/registry_key.h"
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/held_dword.h"
+#include "testing/harness/pellark/held_machine_key.h"
+#include "testing/harness/pellark/held_target_record.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
@@ -151,10 +151,16 @@ void CaptureAndClose(DWORD thread, HWND status, const std::string& capture, int 
 TEST(StatusWindowThroughTheLibrary, DetailWindowWithItsVersionsAndItsGuide) {
   auto start = pellark_test::PellarkExport<PrStartViewFn>("PrStartView");
   ASSERT_NE(start, nullptr);
-  std::wstring record;
-  ASSERT_TRUE(FindHandoverKey(fixtures::kTestPrinterA, kPort, record));
+  // The printer's record as the export's description of it makes it: the
+  // test sets a value in it before the call.
+  pellark_test::HeldTargetRecord record(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
+  ASSERT_FALSE(record.path().empty());
   // No tray icon to offer at the start.
-  pellark_test::HeldDword noTrayIcon(record, L"TrayIconEnable", 0);
+  pellark_test::HeldDword noTrayIcon(record.path(), L"TrayIconEnable", 0);
+  // The versions show the communication library's line once its
+  // information key exists; without values in it the line is empty.
+  pellark_test::HeldMachineKey bidiInfo(L"Software\\NAVIR", L"DUOAPIInfo");
+  ASSERT_TRUE(bidiInfo.ok());
   GuidePageOffered guide;
   ASSERT_TRUE(guide.ok());
   pellark_test::SimSession printer(PrinterSaying(kCoverOpen));

@@ -8,11 +8,11 @@
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/registry/registry_key.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/version/version_dialog.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/held_machine_key.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -56,20 +56,9 @@ TEST(FileProductVersion, OurOwnFilesCarryTheBuildsVersion) {
 // status library's line keeps the template's (empty) text.
 TEST(VersionWindow, TestPrinterLines) {
   // The communication library's line shows once its information key exists
-  // (without values it shows empty); other tests may have made the key, so
-  // this one makes sure of it and removes only what it made.
-  const wchar_t kInfoParent[] = L"Software\\NAVIR";
-  const bool hadInfoKey = CRegistryKey(HKEY_LOCAL_MACHINE, L"Software\\NAVIR\\DUOAPIInfo", false).IsOpen();
-  if (!hadInfoKey) {
-    ASSERT_TRUE(CRegistryKey(HKEY_LOCAL_MACHINE, L"Software\\NAVIR\\DUOAPIInfo", true, KEY_ALL_ACCESS).IsOpen());
-  }
-  struct RemoveMadeKey {
-    bool made;
-    const wchar_t* parent;
-    ~RemoveMadeKey() {
-      if (made) CRegistryKey(HKEY_LOCAL_MACHINE, parent, false, KEY_ALL_ACCESS).RecurseDeleteKey(L"DUOAPIInfo");
-    }
-  } removeMadeKey{!hadInfoKey, kInfoParent};
+  // (without values it shows empty).
+  pellark_test::HeldMachineKey bidiInfo(L"Software\\NAVIR", L"DUOAPIInfo");
+  ASSERT_TRUE(bidiInfo.ok());
   common::UniqueModule resources(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str()));
   ASSERT_TRUE(resources.get());
   ASSERT_GE(GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, L"", L"",
