@@ -3,18 +3,51 @@
 namespace render_page {
 namespace {
 
+// A row names what sets its mode apart, so that a field added to PrintMode
+// cannot shift the meaning of the values after it.
+class Row {
+ public:
+  constexpr Row(const char* name, const char* text, int32_t outputResX, int32_t outputResY)
+      : mode_{name, text, outputResX, outputResY, false} {}
+  constexpr Row Weave() const {
+    Row row = *this;
+    row.mode_.weave = true;
+    return row;
+  }
+  constexpr Row PlaneOffsets() const {
+    Row row = *this;
+    row.mode_.planeOffsets = true;
+    return row;
+  }
+  constexpr Row Grey8(int32_t oneBitHalftoneMode) const {
+    Row row = *this;
+    row.mode_.grey8 = true;
+    row.mode_.oneBitHalftoneMode = oneBitHalftoneMode;
+    return row;
+  }
+  constexpr Row TwoBitOnly() const {
+    Row row = *this;
+    row.mode_.twoBitOnly = true;
+    return row;
+  }
+  constexpr operator PrintMode() const { return mode_; }
+
+ private:
+  PrintMode mode_;
+};
+
 // The house pass tables: the plain band at any resolution without the
 // weave; with it, 720 x 720 interleaves two passes, 1440 x 720 splits each
 // line over two passes, 360 x 360 prints with the head's plane offsets (as
 // the split does). The grey modes print in plain bands.
 constexpr PrintMode kPrintModes[] = {
-    {"plain-band", "plain band", 720, 720, false},
-    {"interleave-2", "interleave 2", 720, 720, true},
-    {"split-2", "split 2", 1440, 720, true, false, 3, false, true},
-    {"plane-offsets", "plane offsets", 360, 360, true, false, 3, false, true},
-    {"grey-8", "grey 8 inks", 720, 720, false, true, 3},
-    {"grey-8-1440", "grey 8 inks", 1440, 720, false, true, 1},
-    {"grey-8-2880", "grey 8 inks", 2880, 720, false, true, 3, true},
+    Row("plain-band", "plain band", 720, 720),
+    Row("interleave-2", "interleave 2", 720, 720).Weave(),
+    Row("split-2", "split 2", 1440, 720).Weave().PlaneOffsets(),
+    Row("plane-offsets", "plane offsets", 360, 360).Weave().PlaneOffsets(),
+    Row("grey-8", "grey 8 inks", 720, 720).Grey8(3),
+    Row("grey-8-1440", "grey 8 inks", 1440, 720).Grey8(1),
+    Row("grey-8-2880", "grey 8 inks", 2880, 720).Grey8(3).TwoBitOnly(),
 };
 
 }  // namespace
