@@ -1,8 +1,8 @@
 // The status library's interface as its callers see it: the result codes,
 // the records that cross it, the types of all 29 exports and their ordinals.
 // pellark.dll is a 32-bit library; its exports are cdecl and exported by
-// name and ordinal. The driver's modules, the tray agent, the status window,
-// the 64-bit query library's program and the tests call through this header;
+// name and ordinal. The driver's modules, the status window, the 64-bit
+// query library's program and the tests call through this header;
 // the library's own export definitions are checked against its types.
 //
 // Records are little-endian and packed as listed; text arrays are UTF-16,
