@@ -60,7 +60,7 @@
 
 #include "render/halftone/engine1/kernels/two_bit/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/lanes/stage.h"
-#include "render/halftone/engine1/kernels/lanes/windows.h"
+#include "render/halftone/engine1/kernels/lanes/lane_windows.h"
 #include "render/halftone/engine1/kernels/lanes/words.h"
 #include "render/halftone/engine1/kernels/two_bit/two_bit_line.h"
 #include "render/halftone/engine1/kernels/band/work_window.h"

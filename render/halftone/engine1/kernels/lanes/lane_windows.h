@@ -17,7 +17,7 @@
 #include "render/halftone/engine1/kernels/two_bit/two_bit_line.h"
 
 #ifndef DITHRA_LANES_ISA
-#error "include a lane operations header (ops_*.h) before windows.h"
+#error "include a lane operations header (ops_*.h) before lane_windows.h"
 #endif
 
 namespace dithra {
