@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/engine1/kernels/band/work_block.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
 #include "render/halftone/lut_records/ht_param_record.h"
 #include "render/halftone/support/memory.h"
 #include "render/halftone/support/records.h"

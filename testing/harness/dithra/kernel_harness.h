@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/work_block.h"
+#include "render/halftone/engine1/kernels/band/work_block.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
 #include "render/halftone/levels/ink_table_3d.h"
 #include "render/halftone/support/random_state.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
 #include "render/halftone/levels/level_curve.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
-#include "render/halftone/engine1/kernels/one_bit_line.h"
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/band/work_window.h"
+#include "render/halftone/engine1/kernels/colour_pass/one_bit_colour_pass.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
+#include "render/halftone/engine1/kernels/one_bit/one_bit_line.h"
 #include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/matrix_indices.h"

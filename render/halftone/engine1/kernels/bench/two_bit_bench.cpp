@@ -10,9 +10,9 @@
 #include <cstring>
 #include <random>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
 #include "render/halftone/kernels/bench/bench_pictures.h"
 #include "render/halftone/kernels/bench/netpbm_peers.h"
 #include "render/halftone/levels/level_curve.h"

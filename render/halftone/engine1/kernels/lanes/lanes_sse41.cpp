@@ -2,9 +2,9 @@
 // band in walks of four.
 #include "render/halftone/engine1/kernels/lanes/ops_sse41.h"
 // The lane operations come first: they say how the walk is built.
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/lanes/mode0_stages.h"
 #include "render/halftone/engine1/kernels/lanes/mode1_stages.h"
 

@@ -7,7 +7,7 @@
 #define DITHRA_MODE1_LANES_BUILT
 
 #include "render/halftone/engine1/kernels/lanes/stage.h"
-#include "render/halftone/engine1/kernels/two_bit_mode1_regimes.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_mode1_regimes.h"
 
 namespace dithra {
 namespace lanes {

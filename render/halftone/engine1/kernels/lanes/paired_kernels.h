@@ -8,8 +8,8 @@
 #include "render/halftone/engine1/kernels/lanes/mode0_stages.h"
 #include "render/halftone/engine1/kernels/lanes/mode1_stages.h"
 #include "render/halftone/engine1/kernels/lanes/paired_walk.h"
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
 
 namespace dithra {
 namespace lanes {

@@ -15,7 +15,7 @@
 #ifndef DITHRA_LANE_STAGE_BUILT
 #define DITHRA_LANE_STAGE_BUILT
 
-#include "render/halftone/engine1/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_diffusion.h"
 
 #ifndef DITHRA_LANES_ISA
 #error "include a lane operations header (ops_*.h) before stage.h"

@@ -58,12 +58,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "render/halftone/engine1/kernels/two_bit_diffusion.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_diffusion.h"
 #include "render/halftone/engine1/kernels/lanes/stage.h"
-#include "render/halftone/engine1/kernels/lanes/windows.h"
+#include "render/halftone/engine1/kernels/lanes/lane_windows.h"
 #include "render/halftone/engine1/kernels/lanes/words.h"
-#include "render/halftone/engine1/kernels/two_bit_line.h"
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_line.h"
+#include "render/halftone/engine1/kernels/band/work_window.h"
 
 #ifndef DITHRA_LANES_ISA
 #error "include a lane operations header (ops_*.h) before two_bit_lanes.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "render/halftone/engine1/kernels/two_bit_line.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_line.h"
 
 #ifndef DITHRA_LANES_ISA
 #error "include a lane operations header (ops_*.h) before words.h"

@@ -1,8 +1,8 @@
 // The common first steps of a band, in their order, with their early ends.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/band_start.h"
-#include "render/halftone/engine1/kernels/error_lines.h"
+#include "render/halftone/engine1/kernels/band/band_start.h"
+#include "render/halftone/engine1/kernels/band/error_lines.h"
 #include "render/halftone/kernels/band_frame.h"
 #include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/kernels/plane_pointers.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "render/halftone/engine1/kernels/band/work_window.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/tests/random_band.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
-#include "render/halftone/engine1/kernels/work_window.h"
 #include "render/halftone/kernels/line_window.h"
 #include "testing/harness/dithra/kernel_harness.h"
 #include "testing/harness/dithra/random_band_count.h"

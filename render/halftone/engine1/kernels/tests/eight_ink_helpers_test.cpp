@@ -6,8 +6,8 @@
 // band.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/two_bit_colour_pass.h"
-#include "render/halftone/engine1/kernels/two_bit_line.h"
+#include "render/halftone/engine1/kernels/colour_pass/two_bit_colour_pass.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_line.h"
 #include "render/halftone/kernels/lead_in.h"
 #include "render/halftone/levels/ink_table_3d.h"
 #include "testing/harness/dithra/kernel_harness.h"

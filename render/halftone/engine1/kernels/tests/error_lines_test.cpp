@@ -1,7 +1,7 @@
 // Error-line housekeeping between bands.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/error_lines.h"
+#include "render/halftone/engine1/kernels/band/error_lines.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace dithra {

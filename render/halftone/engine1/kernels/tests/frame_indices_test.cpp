@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/band_start.h"
+#include "render/halftone/engine1/kernels/band/band_start.h"
 #include "render/halftone/kernels/interleave_pattern.h"
 #include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/kernels/plane_pointers.h"

@@ -1,7 +1,7 @@
 // Noise, band set, grid look-up and dot-level copies of the band frame.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/band_start.h"
+#include "render/halftone/engine1/kernels/band/band_start.h"
 #include "render/halftone/kernels/band_frame.h"
 #include "render/halftone/kernels/dot_levels.h"
 #include "render/halftone/kernels/ink_grid.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/band/work_window.h"
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/support/result_codes.h"
 

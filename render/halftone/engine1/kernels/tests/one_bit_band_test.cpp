@@ -5,9 +5,9 @@
 
 #include <iterator>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/band/work_window.h"
+#include "render/halftone/engine1/kernels/colour_pass/one_bit_colour_pass.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
 #include "render/halftone/kernels/blend_levels.h"
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/one_bit_output.h"

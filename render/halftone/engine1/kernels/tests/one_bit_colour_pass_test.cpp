@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/input_pixel.h"
-#include "render/halftone/engine1/kernels/one_bit_colour_pass.h"
+#include "render/halftone/engine1/kernels/colour_pass/input_pixel.h"
+#include "render/halftone/engine1/kernels/colour_pass/one_bit_colour_pass.h"
 #include "render/halftone/kernels/band_frame.h"
 #include "render/halftone/kernels/ink_grid.h"
 #include "render/halftone/kernels/interleave_pattern.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/one_bit_line.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
+#include "render/halftone/engine1/kernels/one_bit/one_bit_line.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"

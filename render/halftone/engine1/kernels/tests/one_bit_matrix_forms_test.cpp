@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "render/halftone/engine1/kernels/one_bit_line.h"
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/band/work_window.h"
+#include "render/halftone/engine1/kernels/one_bit/one_bit_line.h"
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/matrix_indices.h"
 #include "render/halftone/support/result_codes.h"

@@ -5,8 +5,8 @@
 
 #include <bitset>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/one_bit_line.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
+#include "render/halftone/engine1/kernels/one_bit/one_bit_line.h"
 #include "render/halftone/kernels/ink_grid.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
 #include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "render/halftone/engine1/kernels/tests/two_bit_band_oracle.h"
 #include "render/halftone/kernels/interleave_pattern.h"

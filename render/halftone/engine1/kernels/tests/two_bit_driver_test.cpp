@@ -3,8 +3,8 @@
 // choice between the matrix and the diffusion kernels.
 #include <gtest/gtest.h>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/band/work_window.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/plane_pointers.h"
 #include "render/halftone/levels/level_curve.h"

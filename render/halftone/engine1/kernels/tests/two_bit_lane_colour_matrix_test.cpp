@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
 #include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
 #include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "render/halftone/kernels/line_window.h"
-#include "render/halftone/engine1/kernels/two_bit_lane_forms.h"
+#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
 #include "render/halftone/support/result_codes.h"
 #include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
 #include "testing/harness/dithra/kernel_harness.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "render/halftone/engine1/kernels/band/work_window.h"
 #include "render/halftone/engine1/kernels/tests/random_band.h"
 #include "render/halftone/engine1/kernels/tests/two_bit_mode23_oracle.h"
-#include "render/halftone/engine1/kernels/two_bit_kernels.h"
-#include "render/halftone/engine1/kernels/work_window.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
 #include "render/halftone/kernels/line_window.h"
 #include "testing/harness/dithra/kernel_harness.h"
 

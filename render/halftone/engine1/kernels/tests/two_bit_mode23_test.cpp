@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/engine1/kernels/two_bit_mode3_light.h"
+#include "render/halftone/engine1/kernels/drivers/band_drivers.h"
+#include "render/halftone/engine1/kernels/two_bit/two_bit_mode3_light.h"
 #include "render/halftone/levels/level_curve.h"
 #include "render/halftone/support/random_state.h"
 #include "render/halftone/support/result_codes.h"

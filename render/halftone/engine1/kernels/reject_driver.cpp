@@ -1,8 +1,0 @@
-#include "render/halftone/engine1/kernels/band_drivers.h"
-#include "render/halftone/support/result_codes.h"
-
-namespace dithra {
-
-uint32_t Ht1BandRejectInk67(HtEngine1Work&) { return kBadArgument; }
-
-}  // namespace dithra
