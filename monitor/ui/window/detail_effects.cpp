@@ -252,6 +252,9 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
       return EndTroubleAid(state_, effect.value != 0);
     case DetailAction::kWaitDialogsOver:
       return AfterWaitDialogs(state_, effect.value != 0);
+    case DetailAction::kProgressTimerDone:
+      ProgressTimerDone(state_);
+      return {};
     default:
       return {};
   }
@@ -347,9 +350,6 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
       return {};
     case DetailAction::kKillTimer:
       if (hWnd) ::KillTimer(hWnd, static_cast<UINT_PTR>(effect.value));
-      return {};
-    case DetailAction::kProgressTimerDone:
-      ProgressTimerDone(state_);
       return {};
     case DetailAction::kPostStatusRead:
       ::PostMessageW(hWnd, WM_RESULT_DUOSTATUS, 1, 0);

@@ -147,6 +147,7 @@ bool AsksStep(DetailAction action) {
     case DetailAction::kWaitDialogsOver:
     case DetailAction::kNearEndFailed:
     case DetailAction::kTroubleAidOver:
+    case DetailAction::kProgressTimerDone:
       return true;
     default:
       return false;

@@ -87,7 +87,7 @@ enum class DetailAction {
   kEnableJobButtons,      // stop and popup buttons on
   kStartTimer,            // timer `value` with period `value2` ms
   kKillTimer,             // timer `value`
-  kProgressTimerDone,     // the progress timer's update has run (ProgressTimerDone)
+  kProgressTimerDone,     // step: the progress timer's update has run (ProgressTimerDone)
   kPostStatusRead,        // WM_RESULT_DUOSTATUS with result 1: read the stored status again
   kPopupButtons,          // the popup's buttons on (`value` 1) or off (0)
   kCancelShownJob,        // the shown job is cancelled with reason `value`

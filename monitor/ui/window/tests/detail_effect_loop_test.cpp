@@ -79,6 +79,7 @@ TEST(DetailEffectLoop, WhichActionsAskAStep) {
       {"the trouble-shooting aid", A::kTroubleAid, true},
       {"its end", A::kTroubleAidOver, true},
       {"the end of the wait dialogs", A::kWaitDialogsOver, true},
+      {"the progress timer's update is over", A::kProgressTimerDone, true},
       {"the job reset", A::kSendJobReset, true},
       {"the checked job reset", A::kSendCheckedJobReset, true},
       {"the parsed status is carried out", A::kTakeParsedStatus, false},
