@@ -13,12 +13,12 @@
 // message into a step of its state (detail_model, detail_command_steps,
 // detail_status_steps: what changes and which effects follow) and its
 // runner (detail_effects.cpp) carries out the effects from one loop,
-// giving a step's requests to their steps with what they read. The units
-// it runs on: the current status and progress copy (DetailStatusKeeper),
-// the command channels and their replies (DetailCommandChannels), the
-// frame (detail_frame), what the buttons open (detail_dialogs), the popups
-// and sound (detail_popups); the start is detail_start.cpp, the wait
-// dialogs detail_waits.cpp.
+// giving a step's requests to their steps with what they read
+// (detail_asks.cpp). The units it runs on: the current status and progress
+// copy (DetailStatusKeeper), the command channels and their replies
+// (DetailCommandChannels), the frame (detail_frame), what the buttons open
+// (detail_dialogs), the popups and sound (detail_popups); the start is
+// detail_start.cpp, the wait dialogs detail_waits.cpp.
 #pragma once
 
 #include <windows.h>
@@ -145,7 +145,7 @@ class CDetail : public CBaseLoopDlg {
   // The runner (detail_effects.cpp). Run carries out `effects` from one
   // loop (detail_effect_loop.h): each effect is either carried out (Carry)
   // or, for a step's request (AsksStep), given to its step with what the
-  // step reads (Ask); what either gives back runs next.
+  // step reads (Ask, detail_asks.cpp); what either gives back runs next.
   void Run(const DetailEffects& effects);
   DetailEffects Carry(const DetailEffect& effect);
   DetailEffects Ask(const DetailEffect& effect);
@@ -167,7 +167,7 @@ class CDetail : public CBaseLoopDlg {
   // not open and the next update decides instead.
   bool RunWaitDialogs(uint32_t job);
 
-  // What the status steps read (detail_effects.cpp).
+  // What the status steps read (detail_asks.cpp).
   class StatusReads;
 
   DetailPorts ports_;
