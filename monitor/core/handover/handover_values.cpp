@@ -49,6 +49,13 @@ bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port
   reply.clear();
   channel = 0;
   if (!FindHandoverKey(printer, port, path)) return false;
+  return GetStatusFromRegistry(path, reply, channel);
+}
+
+bool GetStatusFromRegistry(const std::wstring& path, std::vector<uint8_t>& reply, uint32_t& channel) {
+  reply.clear();
+  channel = 0;
+  if (path.empty()) return false;
   CRegistryKey key(HKEY_CURRENT_USER, path.c_str(), false, KEY_READ);
   if (!key.IsOpen()) return false;
   reply = key.QueryBinary(L"Status");

@@ -40,5 +40,8 @@ bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port
 // missing) and the record's key path (empty when there is no record).
 bool GetStatusFromRegistry(const std::wstring& printer, const std::wstring& port, std::vector<uint8_t>& reply,
                            uint32_t& channel, std::wstring& path);
+// The same from the record at `path` below HKEY_CURRENT_USER (a window that
+// already knows its record's path); false when `path` is empty.
+bool GetStatusFromRegistry(const std::wstring& path, std::vector<uint8_t>& reply, uint32_t& channel);
 
 }  // namespace pellark

@@ -49,7 +49,7 @@ class TestDetail : public CDetail {
 
  protected:
   void OnCommand(int id) override {
-    if (id == kTestEnd) return EndWindow(IDCANCEL);
+    if (id == kTestEnd) return Run({{DetailAction::kEndWindow, IDCANCEL}});
     CDetail::OnCommand(id);
   }
 };

@@ -3,7 +3,7 @@
 // button set, what the extra button does, which reasons a wait dialog
 // handles, how command replies answer, which utility entry a
 // trouble-shooting aid calls, and the bounded cancel of held spooler jobs.
-// The window (detail_commands.cpp, detail_waits.cpp, detail_replies.cpp)
+// The window (detail_dialogs.cpp, detail_waits.cpp, detail_command_channels.cpp)
 // carries out what these decide.
 #pragma once
 

@@ -129,6 +129,31 @@ DetailEffects AfterStatusUpdate(int reason, int type) {
   return {{DetailAction::kEndWindow, kEndCancel}};
 }
 
+bool AsksStep(DetailAction action) {
+  switch (action) {
+    case DetailAction::kUpdateStatus:
+    case DetailAction::kSendJobReset:
+    case DetailAction::kSendCheckedJobReset:
+    case DetailAction::kOkButton:
+    case DetailAction::kExtraButton:
+    case DetailAction::kTroubleAid:
+    case DetailAction::kCheckPaperRemain:
+    case DetailAction::kStatusReadDone:
+    case DetailAction::kDecideAfterStatus:
+    case DetailAction::kAfterStatusUpdate:
+    case DetailAction::kProgressUpdate:
+    case DetailAction::kDecideAfterProgress:
+    case DetailAction::kAfterProgressUpdate:
+    case DetailAction::kWaitDialogsOver:
+    case DetailAction::kNearEndFailed:
+    case DetailAction::kTroubleAidOver:
+    case DetailAction::kProgressTimerDone:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool ProgressUpdateRuns(const DetailState& state) {
   // A wait dialog's loop sends its own update when it ends; a complete job
   // stays shown until the progress timer.
@@ -302,6 +327,13 @@ void BeginTroubleAid(DetailState& state, bool* dismissed) {
   *dismissed = state.dismissed;
   state.troubleAidRunning = true;
   state.dismissed = false;
+}
+
+DetailEffects StartTroubleAid(DetailState& state, bool haveAid) {
+  if (!haveAid) return {};
+  bool dismissed = false;
+  BeginTroubleAid(state, &dismissed);
+  return {{DetailAction::kRunTroubleAid, dismissed ? 1 : 0}};
 }
 
 DetailEffects EndTroubleAid(DetailState& state, bool dismissed) {

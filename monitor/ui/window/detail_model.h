@@ -59,12 +59,15 @@ struct DetailState {
   int resetCount = 0;  // job resets sent in a row (a busy print server's answers send them again)
 };
 
-// What the window carries out.
+// What the window carries out. Most actions are effects the runner carries
+// out; those AsksStep names ask a step instead: the runner reads what that
+// step needs and runs it, and its effects come next (detail_effects.cpp).
+// An effect whose outcome a step decides on gives back such a request.
 enum class DetailAction {
   kEndWindow,             // EndProc, end the loop with `value` (IDOK or IDCANCEL)
   kEndProc,               // EndProc only (the session ends; the loop goes on)
   kDestroyMeter,          // the progress meter ends first
-  kUpdateStatus,          // the status update of reason `value`, result `value2`
+  kUpdateStatus,          // step: the status update of reason `value`, result `value2`
   kShowToViews,           // the current status and progress copy to the views and the sound
   kSearchingStatus,       // the current status becomes the searching status
   kCopyJobData,           // the start's job data as a request of this window
@@ -77,26 +80,26 @@ enum class DetailAction {
   kPostWait,              // WM_PROGRESSIF_WAIT for job `value`
   kPostCurrentJobWait,    // WM_PROGRESSIF_WAIT for the meter's current job, when it has one
   kSendProgressStatus,    // WM_PROGRESSIF_STATUS with source `value`
-  kRunWaitDialogs,        // the wait dialogs of held job `value`, one after the other
+  kRunWaitDialogs,        // the wait dialogs of held job `value`, one after the other (kWaitDialogsOver follows)
   kClearInkOrderDisable,
   kShowRegistryMessages,
   kTakeMeterJob,          // the meter's new job into the progress copy
   kEnableJobButtons,      // stop and popup buttons on
   kStartTimer,            // timer `value` with period `value2` ms
   kKillTimer,             // timer `value`
-  kProgressTimerDone,     // the progress timer's update has run (ProgressTimerDone)
+  kProgressTimerDone,     // step: the progress timer's update has run (ProgressTimerDone)
   kPostStatusRead,        // WM_RESULT_DUOSTATUS with result 1: read the stored status again
   kPopupButtons,          // the popup's buttons on (`value` 1) or off (0)
   kCancelShownJob,        // the shown job is cancelled with reason `value`
   kSendPaperDischarge,    // the command channel's paper discharge command
-  kSendJobReset,          // the job reset to the printer, its checks skipped
+  kSendJobReset,          // step: the job reset to the printer, its checks skipped
   kSendPrinterReset,      // the command channel's reset command
   kSendInkReturn,         // the command channel's ink return command
-  kSendCheckedJobReset,   // the job reset with its checks, for the printer's own cancel request
+  kSendCheckedJobReset,   // step: the job reset with its checks, for the printer's own cancel request
   kPauseMs,               // the window's thread waits `value` ms
   // The buttons.
-  kOkButton,              // the close button by its button set (OnOkButton)
-  kExtraButton,           // the extra button showing text `value`
+  kOkButton,              // step: the close button by its button set (OnOkButton)
+  kExtraButton,           // step: the extra button showing text `value`
   kStopPauseOff,          // the stop and pause buttons off
   kPauseOff,              // the pause button off
   kProgressNotUpdated,    // the progress copy's update flag off
@@ -111,7 +114,7 @@ enum class DetailAction {
   kToggleTips,
   kTipHelp,
   kServiceCall,
-  kTroubleAid,
+  kTroubleAid,            // step: the trouble-shooting aid of the current status (BeginTroubleAid)
   kOpenSupport,
   kOpenBuyNow,            // the ink purchase page for the current status
   kInkInfoDialog,
@@ -120,13 +123,31 @@ enum class DetailAction {
   kFirstChannelStatus,    // a status of number `value` on the first status channel
   kPrintingFlag,          // the status channel notes that the printing side reads the printer
   kCountWatchdog,         // a status read reached the window
-  kParseStoredReply,      // the stored reply becomes the status (AfterReplyParsed follows)
-  kCheckPaperRemain,      // the paper-remaining wait against the new status (CheckPaperRemain)
-  kPaperNearEndStatus,    // the stored reply again as status `value` (NearEndFailed when it fails)
-  kStatusReadDone,        // what follows the read (AfterStatusRead); `value` 1 when the parse failed
+  kTakeParsedStatus,      // the stored reply parsed before the step becomes the status
+  kCheckPaperRemain,      // step: the paper-remaining wait against the new status (CheckPaperRemain)
+  kPaperNearEndStatus,    // the stored reply again as status `value` (kNearEndFailed when it fails)
+  kStatusReadDone,        // step: what follows the read (AfterStatusRead); `value` 1 when the parse failed
   kPopupInkOrder,
   kInkInfoCodes,          // the open ink information dialog gets the status's ink codes (`value` 1) or none
+  // The steps' own requests and the effects that lead to them.
+  kDecideAfterStatus,     // step: the type the status update of reason `value` leads to (DecideType)
+  kStatusTypeShown,       // the decided type is shown: kAfterStatusUpdate of reason `value` follows (`value2` 1: the window closes)
+  kAfterStatusUpdate,     // step: AfterStatusUpdate of reason `value`, type `value2`
+  kProgressUpdate,        // step: the progress update (WM_PROGRESSIF_STATUS from source `value`, job `value2`)
+  kInkTankViewControl,    // the ink tank view control by the monitor's settings
+  kPopupInkMonitor,       // the ink-monitor popup of the current status
+  kDecideAfterProgress,   // step: the type the progress update leads to (DecideType)
+  kProgressTypeShown,     // the decided type is shown: kAfterProgressUpdate follows (`value` 1: the copy was complete; `value2` 1: the window closes)
+  kAfterProgressUpdate,   // step: AfterProgressUpdate of type `value2` (`value` 1: the copy was complete)
+  kWaitDialogsOver,       // step: AfterWaitDialogs (`value` 1: handed back to the next update)
+  kNearEndFailed,         // step: the near-end status could not be built (NearEndFailed)
+  kSendHeldReset,         // the job reset the command channels hold (DecideJobReset said send)
+  kRunTroubleAid,         // the trouble-shooting aid runs (`value` 1: the window was dismissed before); kTroubleAidOver follows
+  kTroubleAidOver,        // step: EndTroubleAid (`value` as kRunTroubleAid's)
 };
+
+// True for the actions that ask a step rather than carry out an effect.
+bool AsksStep(DetailAction action);
 
 // The loop's results the window ends with.
 constexpr int kEndOk = 1;      // IDOK
@@ -272,8 +293,10 @@ struct ProgressStep {
 ProgressStep StepProgress(DetailState& state, const ProgressFacts& facts);
 
 // The trouble-shooting aid runs with the dismissed flag cleared and status
-// reads paused; `dismissed` gives back what it was.
+// reads paused; `dismissed` gives back what it was. StartTroubleAid: the
+// same as the effect that runs it (`haveAid`: the current status has one).
 void BeginTroubleAid(DetailState& state, bool* dismissed);
+DetailEffects StartTroubleAid(DetailState& state, bool haveAid);
 DetailEffects EndTroubleAid(DetailState& state, bool dismissed);
 
 }  // namespace pellark

@@ -1,5 +1,5 @@
-// CDetail's start: DoModal, the thirteen steps of WM_INITDIALOG, the
-// single-window rule and the support target. The first status and type
+// CDetail's start: DoModal, the steps of WM_INITDIALOG, the single-window
+// rule, the first status and the poll intervals. The first status and type
 // follow the state's start plan (detail_model.h).
 #include <windows.h>
 
@@ -19,6 +19,7 @@
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/owner_drawn/palette.h"
 #include "monitor/ui/window/detail.h"
+#include "monitor/ui/window/detail_popups.h"
 
 namespace pellark {
 namespace {
@@ -32,12 +33,35 @@ class SystemMessageBox : public DetailMessageBox {
   }
 };
 
-const std::wstring& NameOrPort(const std::wstring& printer, const std::wstring& port) {
-  return printer.empty() ? port : printer;
-}
-
 int32_t DecimalSeconds(const std::wstring& text) {
   return static_cast<int32_t>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+// The driver's poll intervals (local and network seconds), the local one
+// noted in the printer's record.
+void StartPollIntervals(CDetailDuoStatus& channel, const DetailPrinter& printer) {
+  CTraceScope trace(L"CDetail::OnInitDialog");
+  const std::wstring driver = GetMonitorContext().BaseInfo().DriverName;
+  const std::wstring key = kDriverKeyPrefix + driver;
+  CDatReader reader;
+  std::wstring local = reader.GetPrivateRegStringByDriver(driver, key, L"LocalMonitoringTimer");
+  if (local.empty()) {
+    const int32_t number = reader.GetPrivateRegDwordByDriver(driver, key, L"LocalMonitoringTimer");
+    local = number >= 0 ? std::to_wstring(number) : common::ResourceString(printer.resources, IDS_MONITOR_TIMER);
+  }
+  std::wstring network = reader.GetPrivateRegStringByDriver(driver, key, L"NetworkMonitoringTimer");
+  if (network.empty()) {
+    const int32_t number = reader.GetPrivateRegDwordByDriver(driver, key, L"NetworkMonitoringTimer");
+    network = number >= 0 ? std::to_wstring(number) : L"30";
+  }
+  const int32_t localSeconds = DecimalSeconds(local);
+  const int32_t networkSeconds = DecimalSeconds(network);
+  if (!printer.recordKey.empty()) {
+    CRegistryKey record(HKEY_CURRENT_USER, printer.recordKey.c_str(), false, KEY_SET_VALUE);
+    record.SetDword(L"Timer", static_cast<DWORD>(localSeconds));
+  }
+  trace.Printf(L"LocalTimer = %d, NetWorkTimer = %d\n", localSeconds, networkSeconds);
+  channel.SetPollInterval(localSeconds, networkSeconds);
 }
 
 }  // namespace
@@ -72,32 +96,25 @@ INT_PTR CDetail::DoModal(const std::wstring& printer, const std::wstring& port, 
   CTraceScope trace(L"CDetail::DoModal");
   state_.requestedType = type;
   if (type == RKV_DLGTYPE_PROGRESS && jobData && jobDataSize > 3) jobData_.assign(jobData, jobData + jobDataSize);
-  printer_ = printer;
-  port_ = port;
-  model_ = model;
-  dataFile_ = dataFile;
-  resources_ = resources ? resources : GetMonitorContext().GetResourceModule();
+  printer_.printer = printer;
+  printer_.port = port;
+  printer_.model = model;
+  printer_.dataFile = dataFile;
+  printer_.resources = resources ? resources : GetMonitorContext().GetResourceModule();
   hInstance = resources;
   const CBaseInfo info = GetMonitorContext().BaseInfo();
-  printerKey_ = info.CurrentUserKey;
-  if (printerKey_.empty()) {
+  printer_.recordKey = info.CurrentUserKey;
+  if (printer_.recordKey.empty()) {
     std::wstring path;
-    if (GetTargetPrnKey(NameOrPort(printer, port), printer.empty() ? kTargetByPort : kTargetByPrinter, path) == 0) {
-      printerKey_ = path;
+    if (GetTargetPrnKey(printer_.NameOrPort(), printer.empty() ? kTargetByPort : kTargetByPrinter, path) == 0) {
+      printer_.recordKey = path;
     }
   }
   if (info.RkvDriverKey.empty()) {
-    ShowMessage(IDS_NO_DRIVER_KEY, MB_ICONWARNING);
+    ShowTextMessage(messages_, hWnd, printer_.resources, IDS_NO_DRIVER_KEY, MB_ICONWARNING);
     return 2;
   }
-  texts_ = std::make_unique<Win32StatusTexts>(resources_);
-  InkInfoSources sources;
-  sources.texts = texts_.get();
-  sources.files = &profiles_;
-  sources.spooler = &dataFiles_;
-  inkInfo_ = std::make_unique<CPrnInkInfoEx>(printer, sources);
-  inkNames_ = std::make_unique<CartridgeInkNames>(*inkInfo_);
-  statusInfo_ = std::make_unique<CStatusInfo>(StatusServices{&platform_, texts_.get(), inkNames_.get()});
+  status_.Open(printer_.resources, printer);
   meter_.Initialize(printer, port);
   return CBaseLoopDlg::DoModal();
 }
@@ -105,49 +122,52 @@ INT_PTR CDetail::DoModal(const std::wstring& printer, const std::wstring& port, 
 BOOL CDetail::OnInitDialog() {
   CTraceScope trace(L"CDetail");
   trace.Printf(L"WM_INITDIALOG\n");
-  if (!RegisterSingleWindow() || !CreateChannels()) {
-    EndWindow(IDCANCEL);
+  const auto fail = [this] {
+    EndProc();
+    EndLoopDialog(IDCANCEL);
     return TRUE;
-  }
+  };
+  if (!RegisterSingleWindow()) return fail();
+  const int32_t kind = printer_.printer.empty() ? kDuoNameIsPort : kDuoNameIsPrinter;
+  const wchar_t* name = printer_.NameOrPort().c_str();
+  statusChannel_ = std::make_unique<CDetailDuoStatus>(kind, name, ports_.duo);
+  statusChannel_->Initialize(printer_.printer.c_str(), printer_.port.c_str(), printer_.model.c_str(), name);
+  if (!commands_.Create(kind, name, ports_.duo)) return fail();
   BeginStart(state_);
   const HWND self = hWnd;
   watchdog_.SetPeriodSecond(ports_.watchdogSeconds);
   // The watchdog thread only posts: the update runs here, on the window's
   // own thread, and reaches this window alone.
-  watchdog_.Wakeup(NameOrPort(printer_, port_), [self] { ::PostMessageW(self, EmergencyMessage(), 0, 0); });
+  watchdog_.Wakeup(printer_.NameOrPort(), [self] { ::PostMessageW(self, EmergencyMessage(), 0, 0); });
 
-  SoundLibraryPlace place = FindSoundLibraryPlace(model_);
-  if (!place.resourceModule) place.resourceModule = resources_;
+  SoundLibraryPlace place = FindSoundLibraryPlace(printer_.model);
+  if (!place.resourceModule) place.resourceModule = printer_.resources;
   sound_ = std::make_unique<CSoundPlayer>(place);
   if (!sound_->GetSoundLibrary()) sound_.reset();
 
-  SetUpSystemMenuAndIcon();
-  SetWindowText(GetWindowText() + L" : " + NameOrPort(printer_, port_));
+  SetUpSystemMenuAndIcon(hWnd, printer_.resources);
+  SetWindowText(GetWindowText() + L" : " + printer_.NameOrPort());
 
-  statusInfo_->SetTroubleIniFile(dataFile_.c_str());
+  status_.Model().SetTroubleIniFile(printer_.dataFile.c_str());
   meter_.SetNotifyInfo(1, reinterpret_cast<uintptr_t>(hWnd));
   meter_.SetNotifyInfo(2, kProgressAutoClearMask);
-  view_.Initialize(hWnd, resources_, dataFile_, model_, printer_, port_);
+  view_.Initialize(hWnd, printer_.resources, printer_.dataFile, printer_.model, printer_.printer, printer_.port);
 
   int typeToShow = RKV_DLGTYPE_DETAIL;
-  if (!SetFirstStatus(typeToShow)) {
-    EndWindow(IDCANCEL);
-    return TRUE;
-  }
+  if (!SetFirstStatus(typeToShow)) return fail();
   ShowFirst(typeToShow);
-  StartPollIntervals();
-  Apply(StartGrace(state_, typeToShow, GetMonitorContext().Settings().CommErrDisableTime));
-  if (!printerKey_.empty()) {
+  StartPollIntervals(*statusChannel_, printer_);
+  Run(StartGrace(state_, typeToShow, GetMonitorContext().Settings().CommErrDisableTime));
+  if (!printer_.recordKey.empty()) {
     // The levels the first offer waits for (those not stored yet), and no
     // offer held back from an earlier window.
     CInkOrder order(GetMonitorContext().BaseInfo());
-    order.InitInkOrderLevel(printerKey_);
-    order.SetDisableState(printerKey_, 0);
+    order.InitInkOrderLevel(printer_.recordKey);
+    order.SetDisableState(printer_.recordKey, 0);
   }
-  if (!StartWorkers()) {
-    EndWindow(IDCANCEL);
-    return TRUE;
-  }
+  if (statusChannel_->StartStatusThread(hWnd, nullptr, nullptr) != 1 || !commands_.Start(hWnd)) return fail();
+  yellowBrush_.reset(::CreateSolidBrush(kInkOrderYellow));
+  if (!yellowBrush_) return fail();
   started_ = true;
   trace.Printf(L"Exit CDetail::OnInitDialog\n");
   return TRUE;
@@ -155,10 +175,11 @@ BOOL CDetail::OnInitDialog() {
 
 bool CDetail::RegisterSingleWindow() {
   HWND existing = nullptr;
-  const int check = MultiExecuteCheck(printer_, port_, kStatusWindowKind, WindowValue(hWnd), &existing, &tableMapping_);
+  const int check = MultiExecuteCheck(printer_.printer, printer_.port, kStatusWindowKind, WindowValue(hWnd), &existing,
+                                      &tableMapping_);
   if (check == 0) return true;
   if (check == 2) {
-    ShowMessage(IDS_WINDOW_TABLE_FAILED, MB_OK);
+    ShowTextMessage(messages_, hWnd, printer_.resources, IDS_WINDOW_TABLE_FAILED, MB_OK);
     return false;
   }
   CTraceScope trace(L"CDetail::OnInitDialog");
@@ -181,39 +202,6 @@ bool CDetail::RegisterSingleWindow() {
   return false;
 }
 
-bool CDetail::CreateChannels() {
-  const int32_t kind = printer_.empty() ? kDuoNameIsPort : kDuoNameIsPrinter;
-  const wchar_t* name = NameOrPort(printer_, port_).c_str();
-  statusChannel_ = std::make_unique<CDetailDuoStatus>(kind, name, ports_.duo);
-  statusChannel_->Initialize(printer_.c_str(), port_.c_str(), model_.c_str(), name);
-  commandChannel_ = std::make_unique<CDuoCmdChnl>(kind, name, 0, ports_.duo);
-  remainChannel_ = std::make_unique<CDuoCmdChnl>(kind, name, 0, ports_.duo);
-  resetChannel_ = std::make_unique<CDuoCmdChnl>(kind, name, 0, ports_.duo);
-  return statusChannel_ && commandChannel_ && remainChannel_ && resetChannel_;
-}
-
-void CDetail::SetUpSystemMenuAndIcon() {
-  HMENU menu = ::GetSystemMenu(hWnd, FALSE);
-  if (menu) {
-    const std::wstring item = common::ResourceString(resources_, IDS_VERSION_MENU_ITEM);
-    if (!item.empty()) {
-      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      ::AppendMenuW(menu, MF_STRING, IDM_VERSION_FIRST, item.c_str());
-    }
-    ::DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
-    ::DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
-  }
-  HMODULE pictures = GetMonitorContext().GetBitmapModule();
-  if (!pictures) pictures = resources_;
-  // Shared icons: the system keeps them for the module's life.
-  HICON icon = static_cast<HICON>(
-      ::LoadImageW(pictures, MAKEINTRESOURCEW(IDI_STATUS_WINDOW), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-  if (icon) {
-    ::SendMessageW(hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    ::SendMessageW(hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  }
-}
-
 bool CDetail::SetFirstStatus(int& typeToShow) {
   CTraceScope trace(L"CDetail::OnInitDialog");
   const StartPlan plan = PlanStart(state_, !jobData_.empty());
@@ -221,87 +209,59 @@ bool CDetail::SetFirstStatus(int& typeToShow) {
   switch (plan.status) {
     case FirstStatus::kStored: {
       trace.Printf(L"First dialog type : Popup\n");
-      Apply(SetDefStatus());
+      DetailEffects first;
+      {
+        CTraceScope stored(L"CDetail::SetDefStatus");
+        CRegistryKey key;
+        if (!printer_.recordKey.empty()) key.Open(HKEY_CURRENT_USER, printer_.recordKey.c_str(), false, KEY_READ);
+        DWORD comStatus = 0;
+        if (key.IsOpen()) {
+          comStatus = key.QueryDword(L"ComStatus", 0);
+          stored.Printf(L"ComStatus : %d\n", static_cast<int>(comStatus));
+        } else {
+          stored.Printf(L"RegStatus.IsOpen() == 0\n");
+        }
+        // The stored reply is read and parsed before the step takes it.
+        const ParsedReply reply =
+            StartReadsStoredReply(key.IsOpen(), comStatus) ? ReadStoredReply() : ParsedReply();
+        StatusReads sources(*this);
+        first = StoredStatusAtStart(Refresh(), key.IsOpen(), comStatus, reply, sources);
+      }
+      Run(first);
       break;
     }
     case FirstStatus::kSearchingWithJob:
     case FirstStatus::kSearching:
       trace.Printf(L"First dialog type : %ls\n",
                    plan.typeToShow == RKV_DLGTYPE_HIDEPROGRESS ? L"ProgressMeter" : L"Detail");
-      ReplaceStatus(MakeSearchingStatus());
-      if (plan.status == FirstStatus::kSearchingWithJob) Carry({DetailAction::kCopyJobData});
+      Run({{DetailAction::kSearchingStatus}});
+      if (plan.status == FirstStatus::kSearchingWithJob) Run({{DetailAction::kCopyJobData}});
       break;
   }
-  common::ScopedLock lock(lock_);
-  return status_ != nullptr;
+  return status_.Holds();
 }
 
 void CDetail::ShowFirst(int typeToShow) {
-  FindSupportTarget();
-  view_.SetSupportState(statusInfo_->HtmHandler() != 0, !supportTarget_.empty());
+  support_ = FindSupportTarget(GetMonitorContext().BaseInfo().DriverName);
+  view_.SetSupportState(status_.Model().HtmHandler() != 0, !support_.target.empty());
   const CBaseInfo info = GetMonitorContext().BaseInfo();
   view_.EnableInkOrder(CInkOrder::IsInkOrderUrl(info.DriverName) ? 1 : 0);
   const std::wstring where = CInkOrder::GetBtnWhereToBuy(info.DriverName);
   if (!where.empty()) view_.SetInkOrderText(where);
   ShowWindow(SW_HIDE);
   {
-    common::ScopedLock lock(lock_);
-    view_.SetViewStatus(status_.get(), &progress_);
-    SetSoundStatus(status_.get());
+    std::unique_ptr<CProgressInfo> job;
+    std::unique_ptr<CPrinterStatus> status = status_.Copy(&job);
+    view_.SetViewStatus(status.get(), job.get());
+    PlayStatusSound(printer_, sound_.get(), soundRule_, statusChannel_ && statusChannel_->PrintingFlag(),
+                    status.get());
   }
   view_.SetInkTankViewCtrl(GetMonitorContext().Settings().InkTankViewCtrl);
   view_.ChangeDialogType(typeToShow);
-  RestorePosition();
+  RestorePosition(hWnd, printer_.recordKey, state_.rememberPosition, view_.GetDialogType());
   ::GetWindowRect(hWnd, &windowSize_);
   view_.ShowWindow(SW_SHOW);
   view_.BringUp(typeToShow);
-}
-
-void CDetail::FindSupportTarget() {
-  const SupportTarget found = pellark::FindSupportTarget(GetMonitorContext().BaseInfo().DriverName);
-  supportTarget_ = found.target;
-  supportIsAddress_ = found.isAddress;
-}
-
-void CDetail::StartPollIntervals() {
-  CTraceScope trace(L"CDetail::OnInitDialog");
-  const std::wstring driver = GetMonitorContext().BaseInfo().DriverName;
-  const std::wstring key = kDriverKeyPrefix + driver;
-  CDatReader reader;
-  std::wstring local = reader.GetPrivateRegStringByDriver(driver, key, L"LocalMonitoringTimer");
-  if (local.empty()) {
-    const int32_t number = reader.GetPrivateRegDwordByDriver(driver, key, L"LocalMonitoringTimer");
-    local = number >= 0 ? std::to_wstring(number) : common::ResourceString(resources_, IDS_MONITOR_TIMER);
-  }
-  std::wstring network = reader.GetPrivateRegStringByDriver(driver, key, L"NetworkMonitoringTimer");
-  if (network.empty()) {
-    const int32_t number = reader.GetPrivateRegDwordByDriver(driver, key, L"NetworkMonitoringTimer");
-    network = number >= 0 ? std::to_wstring(number) : L"30";
-  }
-  const int32_t localSeconds = DecimalSeconds(local);
-  const int32_t networkSeconds = DecimalSeconds(network);
-  if (!printerKey_.empty()) {
-    CRegistryKey record(HKEY_CURRENT_USER, printerKey_.c_str(), false, KEY_SET_VALUE);
-    record.SetDword(L"Timer", static_cast<DWORD>(localSeconds));
-  }
-  trace.Printf(L"LocalTimer = %d, NetWorkTimer = %d\n", localSeconds, networkSeconds);
-  statusChannel_->SetPollInterval(localSeconds, networkSeconds);
-}
-
-bool CDetail::StartWorkers() {
-  if (statusChannel_->StartStatusThread(hWnd, nullptr, nullptr) != 1) return false;
-  static const uint32_t kCommandCandidates[] = {kChannelLocal5, 0};
-  static const uint32_t kResetCandidates[] = {kChannelNetwork, kChannelLocal5, 0};
-  const bool started =
-      commandChannel_->StartBlockingThread(hWnd, kDefaultCommandPeriodMs, nullptr, nullptr, kCommandCandidates,
-                                           sizeof(kCommandCandidates)) == 1 &&
-      remainChannel_->StartBlockingThread(hWnd, kDefaultCommandPeriodMs, nullptr, nullptr, kCommandCandidates,
-                                          sizeof(kCommandCandidates)) == 1 &&
-      resetChannel_->StartBlockingThread(hWnd, kDefaultCommandPeriodMs, nullptr, nullptr, kResetCandidates,
-                                         sizeof(kResetCandidates)) == 1;
-  if (!started) return false;
-  yellowBrush_.reset(::CreateSolidBrush(kInkOrderYellow));
-  return yellowBrush_ ? true : false;
 }
 
 }  // namespace pellark

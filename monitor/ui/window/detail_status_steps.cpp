@@ -22,12 +22,13 @@ DetailEffects Failed(DetailState& state, int reason, int32_t value, bool anyValu
 
 // A status read: 1 when the reply waits in the printer's record, else the
 // polling thread's error.
-DetailEffects ReadStatus(DetailState& state, int32_t result, StatusSources& sources) {
+DetailEffects ReadStatus(DetailState& state, int32_t result, const ParsedReply& reply, StatusSources& sources) {
   int32_t error = result;
-  if (result == 1 && !sources.StoredReply()) error = -1;
+  if (result == 1 && !reply.stored) error = -1;
   DetailEffects out{{DetailAction::kCountWatchdog}};
   if (error == 1) {
-    out.push_back({DetailAction::kParseStoredReply});
+    out.push_back({DetailAction::kTakeParsedStatus});
+    Append(out, AfterReplyParsed(state, reply.failed));
     return out;
   }
   // No reply now, or the printing side holds the printer: the status stays.
@@ -38,8 +39,11 @@ DetailEffects ReadStatus(DetailState& state, int32_t result, StatusSources& sour
 
 }  // namespace
 
-DetailEffects NewStatus(DetailState& state, int reason, int32_t result, StatusSources& sources) {
-  if (reason == 4) return ReadStatus(state, result, sources);
+bool ReadsStoredReply(int reason, int32_t result) { return reason == 4 && result == 1; }
+
+DetailEffects NewStatus(DetailState& state, int reason, int32_t result, const ParsedReply& reply,
+                        StatusSources& sources) {
+  if (reason == 4) return ReadStatus(state, result, reply, sources);
   DetailEffects out;
   int32_t value = result;
   if (reason == 1) {
@@ -48,6 +52,13 @@ DetailEffects NewStatus(DetailState& state, int reason, int32_t result, StatusSo
     if (value == -1) out = AskRegistryMessages(state);
   }
   Append(out, Failed(state, reason, value, false, sources));
+  return out;
+}
+
+DetailEffects UpdateStatus(DetailState& state, int reason, int32_t result, const ParsedReply& reply,
+                           StatusSources& sources) {
+  DetailEffects out = NewStatus(state, reason, result, reply, sources);
+  out.push_back({DetailAction::kDecideAfterStatus, reason});
   return out;
 }
 
@@ -88,13 +99,16 @@ bool ShowsInkCodes(int32_t statusNo) {
   return statusNo != kStatusNoChannel && statusNo != kStatusCommError && statusNo != kStatusReadError;
 }
 
-DetailEffects StoredStatusAtStart(DetailState& state, bool keyOpen, uint32_t comStatus, StatusSources& sources) {
+bool StartReadsStoredReply(bool keyOpen, uint32_t comStatus) { return keyOpen && comStatus == kHandOverReply; }
+
+DetailEffects StoredStatusAtStart(DetailState& state, bool keyOpen, uint32_t comStatus, const ParsedReply& reply,
+                                  StatusSources& sources) {
   if (!keyOpen) return {{DetailAction::kFirstChannelStatus, kStatusCommError}};
   DetailEffects out{{DetailAction::kPrintingFlag}};
   int32_t number;
   switch (comStatus) {
     case kHandOverReply:
-      Append(out, NewStatus(state, 4, 1, sources));
+      Append(out, NewStatus(state, 4, 1, reply, sources));
       return out;
     case kHandOverNoChannel:
       number = kStatusNoChannel;

@@ -4,7 +4,7 @@
 // status) and what follows a read (the end of the grace, the printer's
 // cancel request, the ink-order popup, the ink information dialog's codes).
 // The window builds the statuses and carries out the effects
-// (detail_status.cpp, detail_effects.cpp); the rules are window_model's.
+// (detail_status_keeper.cpp, detail_effects.cpp); the rules are window_model's.
 #pragma once
 
 #include <cstdint>
@@ -35,18 +35,33 @@ class StatusSources {
   virtual uint32_t WaitReason() = 0;  // the meter's, 0 when it reports none
   virtual bool SpoolerOffline() = 0;
   virtual bool EnableGetStatusErr() = 0;  // the data file shows a failed read as its own status
-  // True when the printer's record holds a stored reply, which the window
-  // keeps for the statuses it builds next.
-  virtual bool StoredReply() = 0;
 };
 
-// The status update of `reason` (1 watchdog, 2 device id, 3 channel, 4
-// status read) with its `result`: the status it builds. A read whose reply
-// is to be parsed ends with kParseStoredReply; the window parses it, then
-// runs AfterReplyParsed.
-DetailEffects NewStatus(DetailState& state, int reason, int32_t result, StatusSources& sources);
+// The printer's stored reply, read and parsed before a step that takes it:
+// `stored` when the printer's record held one, `failed` when it did not
+// parse (the source-0 status stands for it then).
+struct ParsedReply {
+  bool stored = false;
+  bool failed = false;
+};
 
-// The reply is parsed (`failed`: it did not parse, the source-0 status
+// Whether the update of `reason` with `result` takes the stored reply: a
+// status read (4) whose result says a reply waits (1).
+bool ReadsStoredReply(int reason, int32_t result);
+
+// The status update of `reason` (1 watchdog, 2 device id, 3 channel, 4
+// status read) with its `result` and the stored reply the window parsed for
+// it (ReadsStoredReply): the status it builds and what follows a parsed
+// reply (kTakeParsedStatus, then AfterReplyParsed).
+DetailEffects NewStatus(DetailState& state, int reason, int32_t result, const ParsedReply& reply,
+                        StatusSources& sources);
+
+// The whole update: the status NewStatus builds, then the window type it
+// leads to (kDecideAfterStatus).
+DetailEffects UpdateStatus(DetailState& state, int reason, int32_t result, const ParsedReply& reply,
+                           StatusSources& sources);
+
+// The parsed reply stands (`failed`: it did not parse, the source-0 status
 // stands instead): the paper wait ends with a failed parse, the
 // paper-remaining wait's status follows (kCheckPaperRemain), and the first
 // good reply ends the grace.
@@ -83,8 +98,11 @@ bool ShowsInkCodes(int32_t statusNo);
 
 // The popup start's first status by the printing side's hand-over state
 // ("ComStatus"; `keyOpen` false when the printer has no record): the
-// stored reply when one is waiting, else a status of the state's number on
-// the first status channel.
-DetailEffects StoredStatusAtStart(DetailState& state, bool keyOpen, uint32_t comStatus, StatusSources& sources);
+// stored reply when one is waiting (read and parsed before, when
+// StartReadsStoredReply), else a status of the state's number on the first
+// status channel.
+bool StartReadsStoredReply(bool keyOpen, uint32_t comStatus);
+DetailEffects StoredStatusAtStart(DetailState& state, bool keyOpen, uint32_t comStatus, const ParsedReply& reply,
+                                  StatusSources& sources);
 
 }  // namespace pellark

@@ -24,6 +24,39 @@ class DoubleSidesRun {
   ~DoubleSidesRun() { g_doubleSidesRunning = false; }
 };
 
+// The double-sided prompt for `reason` and `job`; false when it is not
+// shown and the dialogs end. The window hides for it unless its status
+// shows the prompt's own state; `ended` tells whether it ended meanwhile.
+bool RunDoubleSides(HWND window, const DetailPrinter& printer, DetailStatusKeeper& keeper, CProgressMeter& meter,
+                    int type, const bool& ended, uint32_t reason, uint32_t job, INT_PTR* result) {
+  CTraceScope trace(L"CDetail::OnProgressIFWait");
+  if (g_doubleSidesRunning) {
+    trace.Printf(L"WaitDialog is running. return 0\n");
+    return false;
+  }
+  const std::unique_ptr<CPrinterStatus> status = keeper.Copy();
+  if (IsErrorStatus(printer.printer, printer.port, status.get())) {
+    trace.Printf(L"Reserve processing (error status)\n");
+    return false;
+  }
+  const int32_t number = status ? status->Row().nStatusNo : 0;
+  const bool hide = !((number == 20 || number == 32) && type != RKV_DLGTYPE_PROGRESS);
+  if (hide) {
+    trace.Printf(L"Main Dialog hides\n");
+    ::ShowWindow(window, SW_HIDE);
+  }
+  {
+    DoubleSidesRun running;
+    CDoubleSidesDlg dialog;
+    dialog.SetStatusWindow(window);
+    const bool byPort = printer.printer.empty();
+    *result = dialog.DoModal(reason, &meter, byPort ? kDuoNameIsPort : kDuoNameIsPrinter,
+                             printer.NameOrPort().c_str(), job);
+  }
+  if (hide && !ended) ::ShowWindow(window, SW_SHOW);
+  return true;
+}
+
 }  // namespace
 
 bool DoubleSidesPromptRunning() { return g_doubleSidesRunning.load(); }
@@ -32,7 +65,7 @@ bool CDetail::RunWaitDialogs(uint32_t job) {
   CTraceScope trace(L"CDetail::OnProgressIFWait");
   if (::IsIconic(hWnd)) ::ShowWindow(hWnd, SW_RESTORE);
   uint32_t reason = 0;
-  while (!state_.processEnd && WaitReason(&reason)) {
+  while (!state_.processEnd && MeterWaitReason(meter_, &reason)) {
     // The paper wait is the status update's from here on.
     if (reason == kWaitRemainPaper) return true;
     INT_PTR result = 0;
@@ -42,63 +75,33 @@ bool CDetail::RunWaitDialogs(uint32_t job) {
         CCsicWaitDialog dialog(ports_.duo);
         dialog.hOwnerWnd = hWnd;
         dialog.hParent = hWnd;
-        result = dialog.DoModal(printer_, dataFile_, &meter_);
-        if (result == 1 && resetChannel_) resetChannel_->SendCsicResetCommand();
+        result = dialog.DoModal(printer_.printer, printer_.dataFile, &meter_);
+        if (result == 1) commands_.SendCartridgeReset();
         break;
       }
       case WaitDialogKind::kDoubleSides:
-        if (!RunDoubleSides(reason, job, &result)) return true;
+        if (!RunDoubleSides(hWnd, printer_, status_, meter_, view_.GetDialogType(), state_.processEnd, reason, job,
+                            &result)) {
+          return true;
+        }
         break;
       case WaitDialogKind::kJobAlert: {
         trace.Printf(L"*** PW check start ***\n");
         CPwAlertDlg dialog(ports_.duo);
-        result = dialog.DoModal(printer_.c_str(), port_.c_str(), model_.c_str(), &meter_, job);
+        result = dialog.DoModal(printer_.printer.c_str(), printer_.port.c_str(), printer_.model.c_str(), &meter_, job);
         break;
       }
       default:
         break;
     }
     if (WaitResultEndsLoop(reason, result)) {
-      common::ScopedLock lock(lock_);
-      progress_.SetUpdateFlag(false);
+      status_.SetUpdated(false);
       break;
     }
     trace.Printf(L"CDetail::OnProgressIFWait: wait flag clear\n");
     meter_.ClearWaitReason(reason);
   }
   return false;
-}
-
-bool CDetail::RunDoubleSides(uint32_t reason, uint32_t job, INT_PTR* result) {
-  CTraceScope trace(L"CDetail::OnProgressIFWait");
-  if (g_doubleSidesRunning) {
-    trace.Printf(L"WaitDialog is running. return 0\n");
-    return false;
-  }
-  bool hide;
-  {
-    common::ScopedLock lock(lock_);
-    if (IsErrorStatus(status_.get())) {
-      trace.Printf(L"Reserve processing (error status)\n");
-      return false;
-    }
-    const int32_t number = status_ ? status_->Row().nStatusNo : 0;
-    hide = !((number == 20 || number == 32) && view_.GetDialogType() != RKV_DLGTYPE_PROGRESS);
-  }
-  if (hide) {
-    trace.Printf(L"Main Dialog hides\n");
-    ::ShowWindow(hWnd, SW_HIDE);
-  }
-  {
-    DoubleSidesRun running;
-    CDoubleSidesDlg dialog;
-    dialog.SetStatusWindow(hWnd);
-    const bool byPort = printer_.empty();
-    *result = dialog.DoModal(reason, &meter_, byPort ? kDuoNameIsPort : kDuoNameIsPrinter,
-                             (byPort ? port_ : printer_).c_str(), job);
-  }
-  if (hide && !state_.processEnd) ::ShowWindow(hWnd, SW_SHOW);
-  return true;
 }
 
 }  // namespace pellark

@@ -60,5 +60,39 @@ TEST(HandoverValues, StatusAndChannelByPrinterAndByPort) {
   EXPECT_FALSE(GetStatusFromRegistry(printer.name, L"", read)) << "an empty Status is no reply";
 }
 
+TEST(HandoverValues, StatusAndChannelByRecordPath) {
+  const uint8_t reply[] = {'S', 'T', ':', '0', '4', ';'};
+  Record printer(kTargetByPrinter);
+  Record empty(kTargetByPrinter, L"HandoverEmpty");
+  ASSERT_EQ(SetStatusToRegistry(printer.name, L"", reply, sizeof(reply), 7), 0);
+  struct Row {
+    const char* name;
+    std::wstring path;
+    bool stored;
+    std::vector<uint8_t> reply;
+    uint32_t channel;
+  };
+  const Row rows[] = {
+      {"the record's reply and channel", printer.path, true, std::vector<uint8_t>(reply, reply + sizeof(reply)), 7},
+      {"no path reads nothing (not the user's root)", L"", false, {}, 0},
+      {"a record without a reply", empty.path, false, {}, 0},
+      {"a path without a key", printer.path + L"\\Missing", false, {}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<uint8_t> read{1, 2};
+    uint32_t channel = 99;
+    EXPECT_EQ(GetStatusFromRegistry(row.path, read, channel), row.stored);
+    EXPECT_EQ(read, row.reply);
+    EXPECT_EQ(channel, row.channel);
+  }
+  std::vector<uint8_t> byName;
+  uint32_t channel = 0;
+  std::wstring path;
+  ASSERT_TRUE(GetStatusFromRegistry(printer.name, L"", byName, channel, path));
+  EXPECT_EQ(path, printer.path) << "the name's reader reads the same record";
+  EXPECT_EQ(channel, 7u);
+}
+
 }  // namespace
 }  // namespace pellark

@@ -20,6 +20,7 @@
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/window/detail.h"
+#include "monitor/ui/window/detail_dialogs.h"
 #include "testing/fixtures/launch/job_data_block.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/duo_test_support.h"
@@ -65,16 +66,14 @@ class DrivenDetail : public CDetail {
   }
   // A forced status of `number` shown in `type`, as the status update would.
   void Force(int32_t number, int type) {
-    FallbackStatus forced;
-    forced.number = number;
-    ReplaceStatus(MakeForcedStatus(forced));
+    Run({{DetailAction::kForcedStatus, number, 0}});
     view_.ChangeDialogType(type);
-    ShowToViews();
+    Run({{DetailAction::kShowToViews}});
   }
   void Ok() { OnOK(); }
-  void End() { EndWindow(IDCANCEL); }
-  void Extra(int32_t extra) { OnExtraButton(extra); }
-  void Utility(const std::wstring& library, int type, uint16_t ink) { RunUtility(library, type, ink); }
+  void End() { Run({{DetailAction::kEndWindow, IDCANCEL}}); }
+  void Extra(int32_t extra) { Run({{DetailAction::kExtraButton, extra}}); }
+  void Utility(const std::wstring& library, int type, uint16_t ink) { RunUtility(hWnd, printer_, library, type, ink); }
 
  protected:
   void OnProgressIFWait(WPARAM source, LPARAM job) override {

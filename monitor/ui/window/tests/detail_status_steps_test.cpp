@@ -37,9 +37,14 @@ struct FakeStatusSources : StatusSources {
     asked += "errors ";
     return readErrors;
   }
-  bool StoredReply() override {
+  // The stored reply the window read and parsed before the step: found when
+  // `stored`, and only for the updates that take it.
+  ParsedReply Reply(int reason, int32_t result) {
+    ParsedReply reply;
+    if (!ReadsStoredReply(reason, result)) return reply;
     asked += "reply ";
-    return stored;
+    reply.stored = stored;
+    return reply;
   }
 };
 
@@ -99,7 +104,8 @@ TEST(DetailStatusSteps, NewStatusByReasonAndResult) {
       {"21 during the grace is still searching", grace, 2, -1, none, {{A::kForcedStatus, kStatusSearching, 1}},
        "wait offline errors ", false, false},
       {"a read: the stored reply is parsed", DetailState(), 4, 1, none,
-       {{A::kCountWatchdog}, {A::kParseStoredReply}}, "reply ", false, false},
+       {{A::kCountWatchdog}, {A::kTakeParsedStatus}, {A::kCheckPaperRemain}, {A::kStatusReadDone, 0}}, "reply ",
+       false, false},
       {"a read without a stored reply fails as -1", paper, 4, 1,
        [](FakeStatusSources& f) {
          f.stored = false;
@@ -122,10 +128,81 @@ TEST(DetailStatusSteps, NewStatusByReasonAndResult) {
     FakeStatusSources f;
     row.setUp(f);
     DetailState s = row.before;
-    EXPECT_EQ(NewStatus(s, row.reason, row.result, f), row.effects);
+    const ParsedReply reply = f.Reply(row.reason, row.result);
+    EXPECT_EQ(NewStatus(s, row.reason, row.result, reply, f), row.effects);
     EXPECT_EQ(f.asked, row.asked);
     EXPECT_EQ(s.paperRemainShown, row.paperShownAfter);
     EXPECT_EQ(s.registryMessagesShown, row.messagesShownAfter);
+  }
+}
+
+TEST(DetailStatusSteps, TheUpdateTakesTheReplyParsedBeforeIt) {
+  struct Row {
+    const char* name;
+    DetailState before;
+    int reason;
+    int32_t result;
+    ParsedReply reply;
+    uint32_t wait;
+    DetailEffects effects;
+    bool paperShownAfter;
+    bool graceOverAfter;
+  };
+  const DetailState paper = With([](DetailState& s) { s.paperRemainShown = true; });
+  const DetailState grace = With([](DetailState& s) { s.graceOver = false; });
+  const Row rows[] = {
+      {"a parsed reply stands, then the type", DetailState(), 4, 1, {true, false}, 0,
+       {{A::kCountWatchdog}, {A::kTakeParsedStatus}, {A::kCheckPaperRemain}, {A::kStatusReadDone, 0},
+        {A::kDecideAfterStatus, 4}},
+       false, true},
+      {"a reply that did not parse ends the paper wait", paper, 4, 1, {true, true}, kWaitRemainPaper,
+       {{A::kCountWatchdog}, {A::kTakeParsedStatus}, {A::kClearPaperWait}, {A::kCheckPaperRemain},
+        {A::kStatusReadDone, 1}, {A::kDecideAfterStatus, 4}},
+       false, true},
+      {"the first parsed reply ends the grace", grace, 4, 1, {true, false}, 0,
+       {{A::kCountWatchdog}, {A::kTakeParsedStatus}, {A::kCheckPaperRemain}, {A::kKillTimer, kGrace},
+        {A::kStatusReadDone, 0}, {A::kDecideAfterStatus, 4}},
+       false, true},
+      {"no stored reply is a failed read", DetailState(), 4, 1, {false, false}, 0,
+       {{A::kCountWatchdog}, {A::kForcedStatus, kStatusCommError, 0}, {A::kDecideAfterStatus, 4}}, false, true},
+      {"a failure's status, then the type", DetailState(), 2, -1, {}, 0,
+       {{A::kForcedStatus, kStatusCommError, 0}, {A::kDecideAfterStatus, 2}}, false, true},
+      {"the watchdog's searching status, then the type", DetailState(), 1, 0, {}, 0,
+       {{A::kSearchingStatus}, {A::kDecideAfterStatus, 1}}, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeStatusSources f;
+    f.wait = row.wait;
+    DetailState s = row.before;
+    EXPECT_EQ(UpdateStatus(s, row.reason, row.result, row.reply, f), row.effects);
+    EXPECT_EQ(s.paperRemainShown, row.paperShownAfter);
+    EXPECT_EQ(s.graceOver, row.graceOverAfter);
+  }
+}
+
+TEST(DetailStatusSteps, WhichUpdatesTakeTheStoredReply) {
+  struct Row {
+    const char* name;
+    int reason;
+    int32_t result;
+    bool keyOpen;
+    uint32_t comStatus;
+    bool update;
+    bool start;
+  };
+  const Row rows[] = {
+      {"a read with a reply waiting", 4, 1, true, kHandOverReply, true, true},
+      {"a read with none now", 4, 0, true, 2, false, false},
+      {"a read error", 4, -1, true, kHandOverReadError, false, false},
+      {"a device id result of 1 is no read", 2, 1, false, kHandOverReply, false, false},
+      {"a channel result of 1 is no read", 3, 1, true, kHandOverNoChannel, false, false},
+      {"the watchdog never reads it", 1, 1, true, kHandOverOffline, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ReadsStoredReply(row.reason, row.result), row.update);
+    EXPECT_EQ(StartReadsStoredReply(row.keyOpen, row.comStatus), row.start);
   }
 }
 
@@ -244,7 +321,9 @@ TEST(DetailStatusSteps, ThePopupStartsFromTheHandOverState) {
   const Row rows[] = {
       {"no record: 21", false, 1, false, {{A::kFirstChannelStatus, kStatusCommError}}, ""},
       {"a stored reply is read", true, kHandOverReply, false,
-       {{A::kPrintingFlag}, {A::kCountWatchdog}, {A::kParseStoredReply}}, "reply "},
+       {{A::kPrintingFlag}, {A::kCountWatchdog}, {A::kTakeParsedStatus}, {A::kCheckPaperRemain},
+        {A::kStatusReadDone, 0}},
+       "reply "},
       {"no channel: 16", true, kHandOverNoChannel, false, {{A::kPrintingFlag}, {A::kFirstChannelStatus, 16}}, ""},
       {"a read error: 22", true, kHandOverReadError, false, {{A::kPrintingFlag}, {A::kFirstChannelStatus, 22}}, ""},
       {"offline: 72", true, kHandOverOffline, false, {{A::kPrintingFlag}, {A::kFirstChannelStatus, 72}}, ""},
@@ -258,7 +337,9 @@ TEST(DetailStatusSteps, ThePopupStartsFromTheHandOverState) {
     FakeStatusSources f;
     f.offline = row.offline;
     DetailState s;
-    EXPECT_EQ(StoredStatusAtStart(s, row.keyOpen, row.comStatus, f), row.effects);
+    ParsedReply reply;
+    if (StartReadsStoredReply(row.keyOpen, row.comStatus)) reply = f.Reply(4, 1);
+    EXPECT_EQ(StoredStatusAtStart(s, row.keyOpen, row.comStatus, reply, f), row.effects);
     EXPECT_EQ(f.asked, row.asked);
   }
 }

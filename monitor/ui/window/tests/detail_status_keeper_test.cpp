@@ -1,0 +1,117 @@
+// The status window's status unit under wine: the stored reply read from a
+// monitoring record and parsed into the status that stands next, the
+// statuses built without a reply, and the progress copy.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/unique_handle.h"
+#include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/handover/handover_values.h"
+#include "monitor/core/targets/target_records.h"
+#include "monitor/ui/window/detail_status_keeper.h"
+#include "monitor/ui/window/window_model.h"
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/pellark/status_reply_builders.h"
+#include "testing/harness/pellark/test_support.h"
+
+namespace pellark {
+namespace {
+
+// A monitoring record for a fresh printer name, removed afterwards.
+struct Record {
+  std::wstring name = pellark_test::UniqueName(L"KeeperPrinter");
+  std::wstring path;
+  Record() { EXPECT_EQ(CreateMonitoringTargetKey(name, kTargetByPrinter, path), 0); }
+  ~Record() { ::RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()); }
+};
+
+class DetailStatusKeeperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resources_.reset(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str()));
+    ASSERT_TRUE(resources_);
+    keeper_.Open(resources_.get(), record_.name);
+  }
+  void Store(const std::string& fields) {
+    const std::vector<uint8_t> reply = test_replies::TextReply(fields + "\x0c");
+    ASSERT_EQ(SetStatusToRegistry(record_.name, L"", reply.data(), reply.size(), 0), 0);
+  }
+
+  common::UniqueModule resources_;
+  Record record_;
+  DetailStatusKeeper keeper_;
+};
+
+TEST_F(DetailStatusKeeperTest, TheStoredReplyStandsOnlyOnceTaken) {
+  struct Row {
+    const char* name;
+    const char* fields;  // null: nothing stored
+    bool pathGiven;
+    bool stored;
+    bool failed;
+    int32_t statusNo;  // after TakeParsed; -1 when nothing was taken
+  };
+  const Row rows[] = {
+      {"no record path reads nothing", "ST:04;", false, false, false, -1},
+      {"a ready reply parses to status 1", "ST:04;", true, true, false, 1},
+      {"paper out parses to status 5", "ST:00;ER:06;", true, true, false, 5},
+  };
+  const uint32_t selected = EnumStatusChannel(0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    keeper_.Clear();
+    Store(row.fields);
+    EXPECT_EQ(keeper_.ReadStored(row.pathGiven ? record_.path : L"", selected), row.stored);
+    if (!row.stored) {
+      EXPECT_EQ(keeper_.StatusNo(), -1);
+      continue;
+    }
+    EXPECT_EQ(keeper_.ParseStored(0, 0), row.failed);
+    EXPECT_EQ(keeper_.StatusNo(), -1) << "parsed, not yet the status";
+    keeper_.TakeParsed();
+    EXPECT_EQ(keeper_.StatusNo(), row.statusNo);
+    EXPECT_TRUE(keeper_.Holds());
+  }
+}
+
+TEST_F(DetailStatusKeeperTest, ANullStatusKeepsThePreviousOne) {
+  keeper_.Replace(keeper_.Searching());
+  EXPECT_EQ(keeper_.StatusNo(), kStatusSearching);
+  keeper_.Replace(nullptr);
+  EXPECT_EQ(keeper_.StatusNo(), kStatusSearching);
+  keeper_.Replace(keeper_.Numbered(EnumStatusChannel(0), 21, 0));
+  EXPECT_EQ(keeper_.StatusNo(), 21);
+  std::unique_ptr<CProgressInfo> job;
+  const std::unique_ptr<CPrinterStatus> copy = keeper_.Copy(&job);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Row().nStatusNo, 21);
+  ASSERT_TRUE(job);
+  EXPECT_FALSE(job->IsValid());
+  keeper_.Clear();
+  EXPECT_FALSE(keeper_.Holds());
+  EXPECT_FALSE(keeper_.Copy());
+}
+
+TEST_F(DetailStatusKeeperTest, TheProgressCopyHoldsTheMetersJob) {
+  ProgressJobInfo job{};
+  EXPECT_FALSE(keeper_.CopyJob(&job)) << "empty at first";
+  EXPECT_EQ(keeper_.ShownJob(), 0u);
+  ProgressJobInfo meter{};
+  meter.dwJobId = 77;
+  keeper_.TakeJob(meter);
+  ASSERT_TRUE(keeper_.CopyJob(&job));
+  EXPECT_EQ(job.dwJobId, 77u);
+  EXPECT_EQ(keeper_.ShownJob(), 77u);
+  std::unique_ptr<CProgressInfo> copy;
+  keeper_.Copy(&copy);
+  EXPECT_TRUE(copy->GetUpdateFlag()) << "a job taken is an update";
+  keeper_.SetUpdated(false);
+  keeper_.Copy(&copy);
+  EXPECT_FALSE(copy->GetUpdateFlag());
+}
+
+}  // namespace
+}  // namespace pellark
