@@ -2,7 +2,9 @@
 #define HT2_LANES_NS avx2
 #define HT2_LANES_GATHER
 #define HT2_LANES_TARGET "avx2"
-#include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio11.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio21.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio41.h"
 // The walk comes first: the names above say how it is built.
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 

@@ -1,7 +1,9 @@
 // The second engine's two-bit lines in lanes, built for SSE4.1.
 #define HT2_LANES_NS sse41
 #define HT2_LANES_TARGET "sse4.1"
-#include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio11.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio21.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio41.h"
 // The walk comes first: the names above say how it is built.
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 
