@@ -98,11 +98,11 @@ struct Ratio11 : Ht2Rungs11 {
     } else if constexpr (kRung == 1) {
       OneDotOccupied<kSmall>(s, q);
     } else if constexpr (kRung == 2) {
-      Ht2FirstForm<kSmall>(s, q);
+      Ht2FirstShape<kSmall>(s, q);
     } else if constexpr (kRung == 3) {
-      Ht2SecondForm<kSmall>(s, q);
+      Ht2SecondShape<kSmall>(s, q);
     } else {
-      Ht2ThirdFormUsual<kSmall>(s, q);
+      Ht2ThirdShapeUsual<kSmall>(s, q);
     }
   }
 };

@@ -137,11 +137,11 @@ struct Ratio21 : Ht2Rungs21 {
     } else if constexpr (kRung == 1) {
       BlockTest<kSmall>(s, q);
     } else if constexpr (kRung == 2) {
-      Ht2FirstForm<kSmall>(s, q);
+      Ht2FirstShape<kSmall>(s, q);
     } else if constexpr (kRung == 3) {
-      Ht2SecondForm<kSmall>(s, q);
+      Ht2SecondShape<kSmall>(s, q);
     } else {
-      Ht2ThirdFormUsual<kSmall>(s, q);
+      Ht2ThirdShapeUsual<kSmall>(s, q);
     }
   }
 };

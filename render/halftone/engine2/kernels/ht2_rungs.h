@@ -9,7 +9,7 @@
 namespace dithra {
 
 // 1:1 rungs: one dot (0), one dot beside a dotted pixel (1), the three
-// per-pixel forms (2 to 4). The one-dot rung spreads wider up to the sums
+// per-pixel shapes (2 to 4). The one-dot rung spreads wider up to the sums
 // of kOneDotBounds (further still up to the first, or with the first
 // pixel's dot); the rung beside a dotted pixel reaches two entries on up to
 // kOccupiedFarBound (or with the first pixel's dot).
@@ -24,7 +24,7 @@ static_assert(Ht2Rungs11::kOccupiedFarBound > Ht2Rungs11::kRungBounds[0] &&
                   Ht2Rungs11::kOccupiedFarBound < Ht2Rungs11::kRungBounds[1],
               "the far bound outside the rung beside a dotted pixel");
 
-// 2:1 rungs: one dot (0), the block test (1), the three per-pixel forms (2
+// 2:1 rungs: one dot (0), the block test (1), the three per-pixel shapes (2
 // to 4). The one-dot rung spreads by the upper sums of kOneDotBounds and the
 // sums above them.
 struct Ht2Rungs21 {
@@ -34,8 +34,8 @@ struct Ht2Rungs21 {
 };
 static_assert(Ht2Rungs21::kOneDotBounds[2] < Ht2Rungs21::kRungBounds[0], "a one-dot spread bound past its rung");
 
-// 4:1 rungs: one dot (0), the wide forms Q1 to Q4 (1 to 4), the third
-// per-pixel form with the history rule (5), Q6 (6). The one-dot rung
+// 4:1 rungs: one dot (0), the wide shapes Q1 to Q4 (1 to 4), the third
+// per-pixel shape with the history rule (5), Q6 (6). The one-dot rung
 // spreads by the upper sums of kOneDotBounds and the sums above them.
 struct Ht2Rungs41 {
   static constexpr int32_t kIdle = 12;

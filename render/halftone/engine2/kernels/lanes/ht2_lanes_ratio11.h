@@ -1,5 +1,5 @@
 // The 1 : 1 rungs in lanes (ht2_line_2bit_ratio11.cpp ink after ink): the
-// one-dot rungs on their own, the per-pixel forms from the walk.
+// one-dot rungs on their own, the per-pixel shapes from the walk.
 #pragma once
 
 #include <cstdint>
@@ -97,11 +97,11 @@ struct Ratio11 : Ht2Rungs11 {
     } else if constexpr (kRung == 1) {
       OneDotOccupied<kSmall>(s, q, E, codes, m);
     } else if constexpr (kRung == 2) {
-      FirstForm<kSmall>(s, q, E, codes, m);
+      FirstShape<kSmall>(s, q, E, codes, m);
     } else if constexpr (kRung == 3) {
-      SecondForm<kSmall>(s, q, E, codes, m);
+      SecondShape<kSmall>(s, q, E, codes, m);
     } else {
-      ThirdForm<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
+      ThirdShape<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
     }
   }
 };

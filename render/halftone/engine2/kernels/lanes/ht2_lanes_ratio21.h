@@ -1,5 +1,5 @@
 // The 2 : 1 rungs in lanes (ht2_line_2bit_ratio21.cpp ink after ink): the
-// one-dot rung and the block test on their own, the per-pixel forms
+// one-dot rung and the block test on their own, the per-pixel shapes
 // from the walk.
 #pragma once
 
@@ -138,11 +138,11 @@ struct Ratio21 : Ht2Rungs21 {
     } else if constexpr (kRung == 1) {
       BlockTest<kSmall>(s, q, E, codes, m);
     } else if constexpr (kRung == 2) {
-      FirstForm<kSmall>(s, q, E, codes, m);
+      FirstShape<kSmall>(s, q, E, codes, m);
     } else if constexpr (kRung == 3) {
-      SecondForm<kSmall>(s, q, E, codes, m);
+      SecondShape<kSmall>(s, q, E, codes, m);
     } else {
-      ThirdForm<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
+      ThirdShape<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
     }
   }
 };

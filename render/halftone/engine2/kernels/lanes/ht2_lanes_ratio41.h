@@ -1,6 +1,6 @@
 // The 4 : 1 rungs in lanes (ht2_line_2bit_ratio41.cpp ink after ink): the
-// one-dot rung, the wide forms Q1 to Q4 and Q6 on their own, the third
-// per-pixel form from the walk.
+// one-dot rung, the wide shapes Q1 to Q4 and Q6 on their own, the third
+// per-pixel shape from the walk.
 #pragma once
 
 #include <cstdint>
@@ -297,7 +297,7 @@ struct Ratio41 : Ht2Rungs41 {
     } else if constexpr (kRung == 4) {
       Q4<kSmall>(s, q, E, codes, m);
     } else if constexpr (kRung == 5) {
-      ThirdForm<kSmall, ThirdLimit::kHistory>(s, q, E, codes, m);
+      ThirdShape<kSmall, ThirdLimit::kHistory>(s, q, E, codes, m);
     } else {
       Q6<kSmall>(s, q, E, codes, m);
     }

@@ -12,7 +12,7 @@
 // back once no later pair can. The matrix inks compare in every lane.
 //
 // This header holds what the ratios share: the lane operations, the window,
-// the pass state and pixel decisions, the per-pixel forms more than one
+// the pass state and pixel decisions, the per-pixel shapes more than one
 // ratio takes, the ladder and the walk of a band's lines. Each ratio's own
 // rungs are in ht2_lanes_ratio11.h, ht2_lanes_ratio21.h and
 // ht2_lanes_ratio41.h, which include it.
@@ -301,7 +301,7 @@ HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t stric
 }
 
 template <bool kSmall>
-HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+HT2_LANES_FN void FirstShape(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
   V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 1));
@@ -325,7 +325,7 @@ HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m
 }
 
 template <bool kSmall>
-HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+HT2_LANES_FN void SecondShape(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
   V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 2));
@@ -350,28 +350,28 @@ HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V 
   Commit(s, n, m);
 }
 
-// The third form's limits: the usual rule over the last two recorded
+// The third shape's limits: the usual rule over the last two recorded
 // pairs, or (4:1) the history alone.
 enum class ThirdLimit { kUsual, kHistory };
 
 template <ThirdLimit kLimit>
-HT2_LANES_FN V ThirdFormLimit(const State& s, const Pair& q, int32_t j) {
+HT2_LANES_FN V ThirdShapeLimit(const State& s, const Pair& q, int32_t j) {
   const V none = HistoryNone(s, SplatOf<0x11u, 0x22u, 0x44u, 0x88u>(j));
   if (kLimit == ThirdLimit::kHistory) return RaisedBut(q, none);
   return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall, ThirdLimit kLimit>
-HT2_LANES_FN void ThirdForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+HT2_LANES_FN void ThirdShape(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
   V z0 = E.Get(0) + s.carry + q.v(0);
-  px.Count(0, z0, ThirdFormLimit<kLimit>(s, q, 0));
+  px.Count(0, z0, ThirdShapeLimit<kLimit>(s, q, 0));
   V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
-  px.Count(1, z1, ThirdFormLimit<kLimit>(s, q, 1));
+  px.Count(1, z1, ThirdShapeLimit<kLimit>(s, q, 1));
   V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v(2);
-  px.Count(2, z2, ThirdFormLimit<kLimit>(s, q, 2));
+  px.Count(2, z2, ThirdShapeLimit<kLimit>(s, q, 2));
   V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v(3);
-  px.Count(3, z3, ThirdFormLimit<kLimit>(s, q, 3));
+  px.Count(3, z3, ThirdShapeLimit<kLimit>(s, q, 3));
   State n = s;
   n.history = s.history << 4 | px.bits;
   E.Set(-2, m, s.pendLeft);
