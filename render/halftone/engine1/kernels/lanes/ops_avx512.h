@@ -15,6 +15,9 @@
 #include "render/halftone/engine1/kernels/lanes/lane_builds.h"
 
 #include "render/halftone/engine1/kernels/lanes/ops_ymm.h"
+// The compares and masks at 256 bits.
+#define DITHRA_LANES_MM(name) _mm256_##name
+#include "render/halftone/engine1/kernels/lanes/ops_mask_registers.h"
 
 namespace dithra {
 namespace lanes {
@@ -23,41 +26,7 @@ namespace avx512 {
 // The compiler builds a constant from a general register (two
 // instructions at every use): the stages read theirs from memory.
 constexpr bool kConstantsFromMemory = true;
-using M = __mmask8;
-// Masks in mask registers: a compare can take one and leave its lanes only.
-constexpr bool kMaskRegisters = true;
 
-LANES_FN inline M Gt(V a, V b) { return _mm256_cmpgt_epi32_mask(a, b); }
-LANES_FN inline M Eq(V a, V b) { return _mm256_cmpeq_epi32_mask(a, b); }
-// The lanes of m where a > b, where a == b, where (a & bits) != 0, and
-// where a < b as unsigned: one masked compare.
-LANES_FN inline M EqIn(M m, V a, V b) { return _mm256_mask_cmpeq_epi32_mask(m, a, b); }
-LANES_FN inline M AnyOfIn(M m, V a, V bits) { return _mm256_mask_test_epi32_mask(m, a, bits); }
-LANES_FN inline M GtIn(M m, V a, V b) { return _mm256_mask_cmpgt_epi32_mask(m, a, b); }
-LANES_FN inline M BelowIn(M m, V a, V b) { return _mm256_mask_cmplt_epu32_mask(m, a, b); }
-LANES_FN inline M And(M a, M b) { return _kand_mask8(a, b); }
-LANES_FN inline M AndNot(M notA, M b) { return _kandn_mask8(notA, b); }
-LANES_FN inline M Or(M a, M b) { return _kor_mask8(a, b); }
-LANES_FN inline M Not(M m) { return _knot_mask8(m); }
-// v in the lanes of m, else 0.
-LANES_FN inline V And(M m, V v) { return _mm256_maskz_mov_epi32(m, v); }
-// v outside the lanes of m, else 0.
-LANES_FN inline V AndNot(M m, V v) { return _mm256_maskz_mov_epi32(Not(m), v); }
-// The lanes of a value whose lanes are all ones or all zeros.
-LANES_FN inline M MaskOf(V m) { return _mm256_movepi32_mask(m); }
-// Lanes where (a & bits) != 0.
-LANES_FN inline M AnyOf(V a, V bits) { return _mm256_test_epi32_mask(a, bits); }
-// Lanes where (a & bits) == 0; b outside the lanes of a (as AndNot).
-LANES_FN inline M NoneOf(V a, V bits) { return _mm256_testn_epi32_mask(a, bits); }
-LANES_FN inline M Clear(M a, M b) { return AndNot(a, b); }
-LANES_FN inline V Clear(M a, V b) { return AndNot(a, b); }
-// a + b, a - b, a | b in the lanes of m, else a: one masked instruction.
-LANES_FN inline V AddIf(V a, M m, V b) { return _mm256_mask_add_epi32(a, m, a, b); }
-LANES_FN inline V SubIf(V a, M m, V b) { return _mm256_mask_sub_epi32(a, m, a, b); }
-LANES_FN inline V OrIf(V a, M m, V b) { return _mm256_mask_or_epi32(a, m, a, b); }
-// b where m is set, else a.
-LANES_FN inline V Pick(M m, V a, V b) { return _mm256_mask_blend_epi32(m, a, b); }
-LANES_FN inline M Pick(M m, M a, M b) { return Or(And(m, b), AndNot(m, a)); }
 // No lane of m set.
 LANES_FN inline bool None(M m) { return m == 0; }
 
