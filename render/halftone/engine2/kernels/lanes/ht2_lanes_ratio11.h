@@ -9,7 +9,7 @@
 
 namespace dithra {
 namespace ht2_lanes {
-namespace HT2_LANES_NS {
+namespace DITHRA_LANES_ISA {
 
 struct Ratio11 : Ht2Rungs11 {
   HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
@@ -20,8 +20,8 @@ struct Ratio11 : Ht2Rungs11 {
     E.Set(-1, m, s.pendRight + cy);
     n.pendLeft = s.pendNext + cy;
     n.pendNext = cy;
-    n.carryLow = Splat(0);
-    n.pendRight = Splat(0);
+    n.carryLow = Set<V>(0);
+    n.pendRight = Set<V>(0);
     Commit(s, n, m);
   }
 
@@ -30,9 +30,9 @@ struct Ratio11 : Ht2Rungs11 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, kSmall);
     const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
+    if (AnyBut(places, m)) Quiet(s, E, T, Clear(places, m));
     const V mp = m & places;
-    if (!Any(mp)) return;
+    if (None(mp)) return;
     const U pick = q.noise & 3u;
     px.GiveAt(pick, mp);
     const V t = T - kHt2Dot;
@@ -54,10 +54,10 @@ struct Ratio11 : Ht2Rungs11 {
     const V wide = mp & (low | first);
     E.Add(-7, wide, l);
     E.Add(8, wide, l);
-    n.pendRight = Sel(wide, l, n.pendRight);
-    n.carryLow = Sel(wide, Splat(0), n.carryLow);
+    n.pendRight = Pick(wide, n.pendRight, l);
+    n.carryLow = Pick(wide, n.carryLow, Set<V>(0));
     const V widest = mp & low & ((q.sum <= kOneDotBounds[0]) | first);
-    n.pendRight = Sel(widest, Splat(0), n.pendRight);
+    n.pendRight = Pick(widest, n.pendRight, Set<V>(0));
     E.Add(-9, widest, t >> 5);
     E.Add(10, widest, t >> 5);
     Commit(s, n, mp);
@@ -68,25 +68,25 @@ struct Ratio11 : Ht2Rungs11 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, true);
     const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
+    if (AnyBut(places, m)) Quiet(s, E, T, Clear(places, m));
     const V mp = m & places;
-    if (!Any(mp)) return;
+    if (None(mp)) return;
     const U pick = q.noise & 3u;
     px.GiveAt(pick, mp);
     const V t = T - kHt2Dot;
     State n = s;
-    n.carryLow = Splat(0);
+    n.carryLow = Set<V>(0);
     E.Set(-2, mp, s.pendLeft);
     E.Add(-3, mp, t >> 4);
     E.Add(4, mp, t >> 3);
     E.Set(-1, mp, s.pendRight + (t >> 3));
-    n.pendRight = Splat(0);
+    n.pendRight = Set<V>(0);
     n.pendLeft = (t >> 2) + (t >> 4) + s.pendNext;
     n.pendNext = t >> 3;
     n.carry = t >> 2;
     const V far = mp & ((q.sum <= kOccupiedFarBound) | (pick == 0u));
     E.Add(6, far, t >> 4);
-    n.pendLeft = Sel(far, n.pendLeft - (t >> 4), n.pendLeft);
+    n.pendLeft = Pick(far, n.pendLeft, n.pendLeft - (t >> 4));
     Commit(s, n, mp);
   }
 
@@ -106,6 +106,6 @@ struct Ratio11 : Ht2Rungs11 {
   }
 };
 
-}  // namespace HT2_LANES_NS
+}  // namespace DITHRA_LANES_ISA
 }  // namespace ht2_lanes
 }  // namespace dithra

@@ -10,7 +10,7 @@
 
 namespace dithra {
 namespace ht2_lanes {
-namespace HT2_LANES_NS {
+namespace DITHRA_LANES_ISA {
 
 struct Ratio21 : Ht2Rungs21 {
   HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
@@ -20,8 +20,8 @@ struct Ratio21 : Ht2Rungs21 {
     n.pendLeft = (T >> 3) + s.pendNext;
     n.pendNext = T >> 3;
     n.carry = (T >> 3) + (T >> 2);
-    n.carryLow = Splat(0);
-    n.pendRight = Splat(0);
+    n.carryLow = Set<V>(0);
+    n.pendRight = Set<V>(0);
     Commit(s, n, m);
   }
 
@@ -30,9 +30,9 @@ struct Ratio21 : Ht2Rungs21 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, kSmall);
     const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
+    if (AnyBut(places, m)) Quiet(s, E, T, Clear(places, m));
     const V mp = m & places;
-    if (!Any(mp)) return;
+    if (None(mp)) return;
     const U pick = q.noise & 3u;
     px.GiveAt(pick, mp);
     const V t = T - kHt2Dot;
@@ -47,53 +47,53 @@ struct Ratio21 : Ht2Rungs21 {
     const V b2 = mp & ~b1 & (q.sum <= kOneDotBounds[1]);
     const V b3 = mp & ~b1 & ~b2 & (q.sum <= kOneDotBounds[2]);
     const V b4 = mp & ~b1 & ~b2 & ~b3;
-    if (Any(b1)) {
+    if (!None(b1)) {
       E.AddEach({-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}, b1, t4);
       E.Set(-1, b1, s.pendRight + t4);
-      n.pendLeft = Sel(b1, t4 + s.pendNext, n.pendLeft);
-      n.pendRight = Sel(b1, Splat(0), n.pendRight);
-      n.carryLow = Sel(b1, Splat(0), n.carryLow);
-      n.carry = Sel(b1, t4, n.carry);
+      n.pendLeft = Pick(b1, n.pendLeft, t4 + s.pendNext);
+      n.pendRight = Pick(b1, n.pendRight, Set<V>(0));
+      n.carryLow = Pick(b1, n.carryLow, Set<V>(0));
+      n.carry = Pick(b1, n.carry, t4);
     }
-    if (Any(b2)) {
+    if (!None(b2)) {
       E.AddEach({-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}, b2, t4);
       E.Set(-1, b2, s.pendRight + t4);
-      n.pendLeft = Sel(b2, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(b2, t4, n.carry);
+      n.pendLeft = Pick(b2, n.pendLeft, t4 + s.pendNext);
+      n.carry = Pick(b2, n.carry, t4);
       const V f = b2 & first;
       E.Add(14, f, t4);
       E.Add(16, f, t4);
-      n.pendRight = Sel(f, Splat(0), Sel(b2, t4, n.pendRight));
-      n.carryLow = Sel(f, Splat(0), n.carryLow);
+      n.pendRight = Pick(f, Pick(b2, n.pendRight, t4), Set<V>(0));
+      n.carryLow = Pick(f, n.carryLow, Set<V>(0));
     }
-    if (Any(b3)) {
+    if (!None(b3)) {
       E.AddEach({-7, -3, 6, 8}, b3, t4);
       const V f = b3 & first, o = b3 & ~first;
       E.AddEach({-11, -9, -5, 4, 10, 12}, f, t4);
       E.Set(-1, f, s.pendRight + t4);
-      n.carry = Sel(f, t4, n.carry);
+      n.carry = Pick(f, n.carry, t4);
       E.Add(-5, o, t3);
       E.Add(4, o, t3);
       E.Set(-1, o, s.pendRight + t3);
-      n.pendRight = Sel(b3, t4, n.pendRight);
-      n.pendLeft = Sel(b3, t4 + s.pendNext, n.pendLeft);
+      n.pendRight = Pick(b3, n.pendRight, t4);
+      n.pendLeft = Pick(b3, n.pendLeft, t4 + s.pendNext);
     }
-    if (Any(b4)) {
+    if (!None(b4)) {
       E.Set(-1, b4, s.pendRight + t3);
       const V f = b4 & first, o = b4 & ~first;
       E.AddEach({-7, -3, 6, 8}, f, t4);
       E.Add(-5, f, t3);
       E.Add(4, f, t3);
-      n.pendLeft = Sel(f, t4 + s.pendNext, n.pendLeft);
-      n.pendRight = Sel(f, t4, n.pendRight);
+      n.pendLeft = Pick(f, n.pendLeft, t4 + s.pendNext);
+      n.pendRight = Pick(f, n.pendRight, t4);
       E.Add(4, o, t >> 1);
       E.Add(-5, o, t4);
       E.Add(-3, o, t3);
-      n.pendLeft = Sel(o, t3 + s.pendNext, n.pendLeft);
-      n.pendRight = Sel(o, Splat(0), n.pendRight);
-      n.pendNext = Sel(o, Splat(0), n.pendNext);
-      n.carryLow = Sel(o, Splat(0), n.carryLow);
-      n.carry = Sel(o, t4, n.carry);
+      n.pendLeft = Pick(o, n.pendLeft, t3 + s.pendNext);
+      n.pendRight = Pick(o, n.pendRight, Set<V>(0));
+      n.pendNext = Pick(o, n.pendNext, Set<V>(0));
+      n.carryLow = Pick(o, n.carryLow, Set<V>(0));
+      n.carry = Pick(o, n.carry, t4);
     }
     Commit(s, n, mp);
   }
@@ -103,9 +103,9 @@ struct Ratio21 : Ht2Rungs21 {
     Pixels<kSmall> probe{codes, m};
     const V T = PairTotal(s, q, E, probe, true);
     const V passes = T > q.t;
-    if (AnyBut(passes, m)) Quiet(s, E, T, AndNot(passes, m));
+    if (AnyBut(passes, m)) Quiet(s, E, T, Clear(passes, m));
     const V mp = m & passes;
-    if (!Any(mp)) return;
+    if (None(mp)) return;
     Pixels<kSmall> px{codes, mp};
     // Raised on a hit in the last five pairs with noise bits 1-2.
     const V quiet = NoiseNone(q, SplatOf<6u>());
@@ -147,6 +147,6 @@ struct Ratio21 : Ht2Rungs21 {
   }
 };
 
-}  // namespace HT2_LANES_NS
+}  // namespace DITHRA_LANES_ISA
 }  // namespace ht2_lanes
 }  // namespace dithra

@@ -10,7 +10,7 @@
 
 namespace dithra {
 namespace ht2_lanes {
-namespace HT2_LANES_NS {
+namespace DITHRA_LANES_ISA {
 
 struct Ratio41 : Ht2Rungs41 {
   HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
@@ -23,8 +23,8 @@ struct Ratio41 : Ht2Rungs41 {
     n.pendLeft = (T >> 3) + s.pendNext;
     n.pendNext = T >> 3;
     n.carry = a;
-    n.carryLow = Splat(0);
-    n.pendRight = Splat(0);
+    n.carryLow = Set<V>(0);
+    n.pendRight = Set<V>(0);
     Commit(s, n, m);
   }
 
@@ -33,9 +33,9 @@ struct Ratio41 : Ht2Rungs41 {
     Pixels<kSmall> px{codes, m};
     const V T = PairTotal(s, q, E, px, kSmall);
     const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
+    if (AnyBut(places, m)) Quiet(s, E, T, Clear(places, m));
     const V mp = m & places;
-    if (!Any(mp)) return;
+    if (None(mp)) return;
     px.GiveAt(q.noise & 3u, mp);
     const V t = T - kHt2Dot;
     const V t3 = t >> 3, t4 = t >> 4, t5 = t >> 5, t6 = t >> 6, t7 = t >> 7;
@@ -53,29 +53,29 @@ struct Ratio41 : Ht2Rungs41 {
       rest &= ~b[i];
     }
     b[6] = rest;
-    if (Any(b[0])) {
+    if (!None(b[0])) {
       const V m0 = b[0];
       E.AddEach({-17, -15, -13, 14, 16, 18}, m0, t5);
       E.Add(4, m0, t4);
       E.Add(6, m0, t4);
       E.AddEach({-7, -5, -3, 8}, m0, t6 + t5);
       E.AddEach({-11, -9, 10, 12}, m0, (t5 + t3) >> 2);
-      n.pendRight = Sel(m0, t4 - t6, n.pendRight);
-      n.carryLow = Sel(m0, t4 - t6, n.carryLow);
-      n.pendLeft = Sel(m0, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m0, t4, n.carry);
+      n.pendRight = Pick(m0, n.pendRight, t4 - t6);
+      n.carryLow = Pick(m0, n.carryLow, t4 - t6);
+      n.pendLeft = Pick(m0, n.pendLeft, t4 + s.pendNext);
+      n.carry = Pick(m0, n.carry, t4);
     }
-    if (Any(b[1])) {
+    if (!None(b[1])) {
       const V m1 = b[1];
       E.AddEach({-15, -13, 14, 16}, m1, t5);
       E.Add(4, m1, t4);
       E.Add(6, m1, t4);
       E.AddEach({-11, -9, -7, -5, -3, 8, 10, 12}, m1, t6 + t5);
-      n.pendRight = Sel(m1, t4, n.pendRight);
-      n.pendLeft = Sel(m1, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m1, t4, n.carry);
+      n.pendRight = Pick(m1, n.pendRight, t4);
+      n.pendLeft = Pick(m1, n.pendLeft, t4 + s.pendNext);
+      n.carry = Pick(m1, n.carry, t4);
     }
-    if (Any(b[2])) {
+    if (!None(b[2])) {
       const V m2 = b[2];
       E.Add(-13, m2, t5);
       E.Add(14, m2, t5);
@@ -84,11 +84,11 @@ struct Ratio41 : Ht2Rungs41 {
       E.AddEach({-11, -9, -7, -5, -3, 12}, m2, t6 + t5);
       E.Add(4, m2, t6 + t4);
       E.Add(6, m2, t6 + t4);
-      n.pendRight = Sel(m2, t4, n.pendRight);
-      n.pendLeft = Sel(m2, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m2, t4, n.carry);
+      n.pendRight = Pick(m2, n.pendRight, t4);
+      n.pendLeft = Pick(m2, n.pendLeft, t4 + s.pendNext);
+      n.carry = Pick(m2, n.carry, t4);
     }
-    if (Any(b[3])) {
+    if (!None(b[3])) {
       const V m3 = b[3];
       E.Add(-3, m3, t4);
       E.Add(10, m3, t4);
@@ -100,11 +100,11 @@ struct Ratio41 : Ht2Rungs41 {
       E.Add(4, m3, t5 + t4);
       E.Add(6, m3, t7 + t6 + t4);
       E.Add(8, m3, t6 + t4);
-      n.pendRight = Sel(m3, t4, n.pendRight);
-      n.pendLeft = Sel(m3, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m3, t4, n.carry);
+      n.pendRight = Pick(m3, n.pendRight, t4);
+      n.pendLeft = Pick(m3, n.pendLeft, t4 + s.pendNext);
+      n.carry = Pick(m3, n.carry, t4);
     }
-    if (Any(b[4])) {
+    if (!None(b[4])) {
       const V m4 = b[4];
       E.Add(-5, m4, t4);
       E.Add(10, m4, t4);
@@ -114,11 +114,11 @@ struct Ratio41 : Ht2Rungs41 {
       E.Add(4, m4, t5 + t4);
       E.Add(6, m4, t5 + t4);
       E.Add(8, m4, t6 + t4);
-      n.pendRight = Sel(m4, t4, n.pendRight);
-      n.pendLeft = Sel(m4, t6 + t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m4, t3 - t6, n.carry);
+      n.pendRight = Pick(m4, n.pendRight, t4);
+      n.pendLeft = Pick(m4, n.pendLeft, t6 + t4 + s.pendNext);
+      n.carry = Pick(m4, n.carry, t3 - t6);
     }
-    if (Any(b[5])) {
+    if (!None(b[5])) {
       const V m5 = b[5];
       E.Add(-3, m5, t4);
       E.Add(-7, m5, t5);
@@ -127,12 +127,12 @@ struct Ratio41 : Ht2Rungs41 {
       E.Add(4, m5, t6 + t3);
       E.Add(6, m5, t3 - t6);
       E.Set(-1, m5, s.pendRight + t6 + t4);
-      n.pendRight = Sel(m5, t6 + t4, n.pendRight);
-      n.carryLow = Sel(m5, t6 + t4, n.carryLow);
-      n.pendNext = Sel(m5, t6 + t4, n.pendNext);
-      n.pendLeft = Sel(m5, t5 + t4 + s.pendNext, n.pendLeft);
+      n.pendRight = Pick(m5, n.pendRight, t6 + t4);
+      n.carryLow = Pick(m5, n.carryLow, t6 + t4);
+      n.pendNext = Pick(m5, n.pendNext, t6 + t4);
+      n.pendLeft = Pick(m5, n.pendLeft, t5 + t4 + s.pendNext);
     }
-    if (Any(b[6])) {
+    if (!None(b[6])) {
       const V m6 = b[6];
       E.Add(-5, m6, t5);
       E.Add(-3, m6, t4);
@@ -140,11 +140,11 @@ struct Ratio41 : Ht2Rungs41 {
       E.Add(4, m6, t5 + t3);
       E.Add(8, m6, t4);
       E.Set(-1, m6, s.pendRight + t5 + t4);
-      n.pendRight = Sel(m6, t6 + t4, n.pendRight);
-      n.carryLow = Sel(m6, t6 + t4, n.carryLow);
-      n.pendNext = Sel(m6, t6 + t4, n.pendNext);
-      n.pendLeft = Sel(m6, t6 + t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m6, t6 + t3, n.carry);
+      n.pendRight = Pick(m6, n.pendRight, t6 + t4);
+      n.carryLow = Pick(m6, n.carryLow, t6 + t4);
+      n.pendNext = Pick(m6, n.pendNext, t6 + t4);
+      n.pendLeft = Pick(m6, n.pendLeft, t6 + t4 + s.pendNext);
+      n.carry = Pick(m6, n.carry, t6 + t3);
     }
     Commit(s, n, mp);
   }
@@ -268,8 +268,8 @@ struct Ratio41 : Ht2Rungs41 {
     px.Count(2, z[2], WideLimit(s, q, 2));
     // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
     const V narrow = px.Has(2) & ((q.noise & SplatOf<2u>()) != 0u);
-    const V h2 = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 2);
-    const V g = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 1);
+    const V h2 = Pick(narrow, z[2] >> 2, (z[2] >> 2) + (z[2] >> 3));
+    const V g = Pick(narrow, z[2] >> 1, (z[2] >> 2) + (z[2] >> 3));
     z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v(3);
     px.Count(3, z[3], WideLimit(s, q, 3));
     State n = s;
@@ -304,6 +304,6 @@ struct Ratio41 : Ht2Rungs41 {
   }
 };
 
-}  // namespace HT2_LANES_NS
+}  // namespace DITHRA_LANES_ISA
 }  // namespace ht2_lanes
 }  // namespace dithra

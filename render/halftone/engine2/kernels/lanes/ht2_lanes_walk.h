@@ -17,11 +17,15 @@
 // rungs are in ht2_lanes_ratio11.h, ht2_lanes_ratio21.h and
 // ht2_lanes_ratio41.h, which include it.
 //
-// Built once per instruction set: the including file defines
-// HT2_LANES_NS (the namespace) and HT2_LANES_TARGET (the target of every
-// function here) first, so that only this walk is built for that set, and
-// HT2_LANES_GATHER where the set gathers (the cells of a pair in two reads),
-// HT2_LANES_MASK_REGISTERS where it has mask registers (see Sel).
+// Built once per instruction set on the lane operations both engines share
+// (render/halftone/kernels/lanes): the including file includes the
+// four-lane operations header of its set first (ops_sse41.h,
+// ops_avx2_four.h, ops_avx512_four.h), which names the namespace
+// (DITHRA_LANES_ISA) and the target of every function here (LANES_FN), so
+// that only this walk is built for that set. The walk's values are the
+// compiler's vector types of those operations (VecI, VecU), so that its
+// sums and shifts read as the plain routines'; where the set has mask
+// registers, a pick of lanes is left to the compiler (see Pick).
 #pragma once
 
 #include <immintrin.h>
@@ -34,36 +38,30 @@
 #include "render/halftone/engine2/kernels/ht2_two_bit_walk.h"
 #include "render/halftone/support/random_state.h"
 
-#if !defined(HT2_LANES_NS) || !defined(HT2_LANES_TARGET)
-#error "define HT2_LANES_NS and HT2_LANES_TARGET before including the lanes walk"
+#ifndef DITHRA_LANES_ISA
+#error "include a four-lane operations header (render/halftone/kernels/lanes) before the lanes walk"
 #endif
 
-#define HT2_LANES_FN __attribute__((target(HT2_LANES_TARGET), always_inline)) inline
+// Every function of the walk: built for the set, and inlined into the
+// band's walk.
+#define HT2_LANES_FN LANES_FN __attribute__((always_inline)) inline
 
 namespace dithra {
 namespace ht2_lanes {
-namespace HT2_LANES_NS {
+namespace DITHRA_LANES_ISA {
 
-typedef int32_t V __attribute__((vector_size(16)));
-typedef uint32_t U __attribute__((vector_size(16)));
-constexpr int32_t kLanes = 4;
+using namespace ::dithra::lanes::DITHRA_LANES_ISA;
+namespace ops = ::dithra::lanes::DITHRA_LANES_ISA;
 
-// A lane mask is a V with every bit of a lane set or clear. The masks go
-// through these helpers rather than ~ and the plain operators: without mask
-// registers the compiler builds each ~ as its own XOR, and a selection as
-// three or four operations where one blend does.
-HT2_LANES_FN V Splat(int32_t v) { return V{v, v, v, v}; }
-HT2_LANES_FN V AndNot(V m, V v) { return (V)_mm_andnot_si128((__m128i)m, (__m128i)v); }
-HT2_LANES_FN U AndNot(V m, U v) { return (U)_mm_andnot_si128((__m128i)m, (__m128i)v); }
-#ifdef HT2_LANES_MASK_REGISTERS
-// With mask registers the compiler makes one instruction of the plain form.
-HT2_LANES_FN V Sel(V m, V yes, V no) { return (yes & m) | (no & ~m); }
-HT2_LANES_FN U Sel(V m, U yes, U no) { return (yes & (U)m) | (no & ~(U)m); }
-#else
-HT2_LANES_FN V Sel(V m, V yes, V no) { return (V)_mm_blendv_epi8((__m128i)no, (__m128i)yes, (__m128i)m); }
-HT2_LANES_FN U Sel(V m, U yes, U no) { return (U)_mm_blendv_epi8((__m128i)no, (__m128i)yes, (__m128i)m); }
-#endif
-HT2_LANES_FN bool Any(V m) { return _mm_testz_si128((__m128i)m, (__m128i)m) == 0; }
+// One ink a lane. A lane mask is a V with every bit of a lane set or
+// clear; the masks go through the lane operations (Pick, Clear, None)
+// rather than ~ and the plain operators: without mask registers the
+// compiler builds each ~ as its own XOR, and a selection as three or four
+// operations where one blend does.
+using V = VecI;
+using U = VecU;
+static_assert(kLanes == 4, "the walk's lanes are four inks");
+
 // Whether any lane of v is outside the mask m.
 HT2_LANES_FN bool AnyBut(V m, V v) { return _mm_testc_si128((__m128i)m, (__m128i)v) == 0; }
 // Every bit of a lane from bit b of that lane of v.
@@ -123,18 +121,6 @@ HT2_LANES_FN V SplatV() {
   return (V)SplatOf<static_cast<uint32_t>(c)>();
 }
 
-// Four values as four columns: lane i of value j to lane j of value i.
-HT2_LANES_FN void Transpose(V& a, V& b, V& c, V& d) {
-  const __m128i ab0 = _mm_unpacklo_epi32((__m128i)a, (__m128i)b);
-  const __m128i cd0 = _mm_unpacklo_epi32((__m128i)c, (__m128i)d);
-  const __m128i ab2 = _mm_unpackhi_epi32((__m128i)a, (__m128i)b);
-  const __m128i cd2 = _mm_unpackhi_epi32((__m128i)c, (__m128i)d);
-  a = (V)_mm_unpacklo_epi64(ab0, cd0);
-  b = (V)_mm_unpackhi_epi64(ab0, cd0);
-  c = (V)_mm_unpacklo_epi64(ab2, cd2);
-  d = (V)_mm_unpackhi_epi64(ab2, cd2);
-}
-
 // The error rows' columns around the walk's pair, one V a column (lane l
 // from rows[l]), moved in blocks of four columns: four reads of four
 // entries, turned into columns, and back the same way. Lanes from `count`
@@ -172,14 +158,14 @@ class Window {
  private:
   HT2_LANES_FN void Load(int32_t c) {
     V v[kLanes];
-    for (int32_t l = 0; l < kLanes; ++l) v[l] = (V)_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[l] + c));
+    for (int32_t l = 0; l < kLanes; ++l) v[l] = (V)ops::Load(rows_[l] + c);
     Transpose(v[0], v[1], v[2], v[3]);
     for (int32_t i = 0; i < 4; ++i) At(c + i) = v[i];
   }
   HT2_LANES_FN void Store(int32_t c) {
     V v[4] = {At(c), At(c + 1), At(c + 2), At(c + 3)};
     Transpose(v[0], v[1], v[2], v[3]);
-    for (int32_t l = 0; l < count_; ++l) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows_[l] + c), (__m128i)v[l]);
+    for (int32_t l = 0; l < count_; ++l) ops::Store(rows_[l] + c, (__m128i)v[l]);
   }
 
   V col_[kColumns];
@@ -197,7 +183,7 @@ struct Row {
   HT2_LANES_FN V Get(int32_t d) const { return w.At(x + d); }
   HT2_LANES_FN void Set(int32_t d, V m, V v) const {
     V& c = w.At(x + d);
-    c = Sel(m, v, c);
+    c = Pick(m, c, v);
   }
   HT2_LANES_FN void Add(int32_t d, V m, V v) const { w.At(x + d) += v & m; }
   // The same share added at several places of the row.
@@ -213,13 +199,13 @@ struct State {
   V idleCount;
 };
 HT2_LANES_FN void Commit(State& s, const State& n, V m) {
-  s.carry = Sel(m, n.carry, s.carry);
-  s.carryLow = Sel(m, n.carryLow, s.carryLow);
-  s.pendLeft = Sel(m, n.pendLeft, s.pendLeft);
-  s.pendRight = Sel(m, n.pendRight, s.pendRight);
-  s.pendNext = Sel(m, n.pendNext, s.pendNext);
-  s.history = Sel(m, n.history, s.history);
-  s.idleCount = Sel(m, n.idleCount, s.idleCount);
+  s.carry = Pick(m, s.carry, n.carry);
+  s.carryLow = Pick(m, s.carryLow, n.carryLow);
+  s.pendLeft = Pick(m, s.pendLeft, n.pendLeft);
+  s.pendRight = Pick(m, s.pendRight, n.pendRight);
+  s.pendNext = Pick(m, s.pendNext, n.pendNext);
+  s.history = Pick(m, s.history, n.history);
+  s.idleCount = Pick(m, s.idleCount, n.idleCount);
 }
 
 // Ht2PassPair in lanes.
@@ -248,7 +234,7 @@ struct Pixels {
     if (!kSmall) {
       codes |= (U)(g & m) & SplatOf<2u, 8u, 32u, 128u>(j);
     } else {
-      codes |= AndNot(Dotted(j), (U)(g & m)) & SplatOf<1u, 4u, 16u, 64u>(j);
+      codes |= Clear(Dotted(j), (U)(g & m)) & SplatOf<1u, 4u, 16u, 64u>(j);
     }
   }
   // The pass's dot at pixel j of each lane.
@@ -259,12 +245,12 @@ struct Pixels {
       codes |= take & (U{2, 2, 2, 2} << shift);
     } else {
       const V dotted = (V)((codes >> (shift + 1u)) << 31) >> 31;
-      codes |= AndNot(dotted, take) & (U{1, 1, 1, 1} << shift);
+      codes |= Clear(dotted, take) & (U{1, 1, 1, 1} << shift);
     }
   }
   HT2_LANES_FN void Count(int32_t j, V& z, V limit) {
     const V d = Dotted(j);
-    const V g = AndNot(d, z > limit);
+    const V g = Clear(d, z > limit);
     Give(j, g);
     const V hit = d | g;
     bits |= (U)hit & SplatOf<1u, 2u, 4u, 8u>(j);
@@ -287,7 +273,7 @@ HT2_LANES_FN V PairTotal(const State& s, const Pair& q, const Row& E, const Pixe
 HT2_LANES_FN V OneDotPlaces(const Pair& q, V total) { return total > q.t + (V)((q.noise & 15u) * 4u); }
 // The limit raised in the lanes outside `plain` (the masks below are built
 // as the lanes left plain, each a single compare).
-HT2_LANES_FN V RaisedBut(const Pair& q, V plain) { return q.t + AndNot(plain, q.r); }
+HT2_LANES_FN V RaisedBut(const Pair& q, V plain) { return q.t + Clear(plain, q.r); }
 HT2_LANES_FN V HistoryNone(const State& s, U mask) { return (s.history & mask) == 0u; }
 HT2_LANES_FN V NoiseNone(const Pair& q, U mask) { return (q.noise & mask) == 0u; }
 
@@ -297,7 +283,7 @@ HT2_LANES_FN V NoiseNone(const Pair& q, U mask) { return (q.noise & mask) == 0u;
 HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t strictPixel) {
   const V none = HistoryNone(s, SplatOf<0x111u, 0x222u, 0x444u, 0x888u>(j));
   if (j == strictPixel) return RaisedBut(q, none | NoiseNone(q, SplatOf<6u>()));
-  return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
+  return RaisedBut(q, Clear(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall>
@@ -334,8 +320,8 @@ HT2_LANES_FN void SecondShape(State& s, const Pair& q, const Row& E, U& codes, V
   V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 2));
   const V narrow = px.Has(2) & ((q.noise & SplatOf<2u>()) != 0u);
-  const V h2 = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 2);
-  const V g = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 1);
+  const V h2 = Pick(narrow, z2 >> 2, (z2 >> 2) + (z2 >> 3));
+  const V g = Pick(narrow, z2 >> 1, (z2 >> 2) + (z2 >> 3));
   V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v(3);
   px.Count(3, z3, PairLimit(s, q, 3, 2));
   State n = s;
@@ -358,7 +344,7 @@ template <ThirdLimit kLimit>
 HT2_LANES_FN V ThirdShapeLimit(const State& s, const Pair& q, int32_t j) {
   const V none = HistoryNone(s, SplatOf<0x11u, 0x22u, 0x44u, 0x88u>(j));
   if (kLimit == ThirdLimit::kHistory) return RaisedBut(q, none);
-  return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
+  return RaisedBut(q, Clear(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall, ThirdLimit kLimit>
@@ -399,13 +385,13 @@ template <typename Ratio, bool kSmall, size_t kRung = 0>
 HT2_LANES_FN void Climb(State& s, const Pair& q, const Row& E, U& codes, V m) {
   constexpr size_t kBounds = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
   if constexpr (kRung == kBounds) {
-    if (Any(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
+    if (!None(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
   } else {
     const V over = q.sum > SplatV<Ratio::kRungBounds[kRung]>();
-    const V here = AndNot(over, m);
-    if (Any(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
+    const V here = Clear(over, m);
+    if (!None(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
     const V above = m & over;
-    if (Any(above)) Climb<Ratio, kSmall, kRung + 1>(s, q, E, codes, above);
+    if (!None(above)) Climb<Ratio, kSmall, kRung + 1>(s, q, E, codes, above);
   }
 }
 
@@ -415,25 +401,25 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
   const V blank = live & (q.sum == 0);
   const V full = live & (q.sum == SplatV<4 * kHt2Dot>());
   const V total = E.Get(0) + E.Get(1) + s.carryLow + s.carry;
-  if (Any(blank)) {
+  if (!None(blank)) {
     const V busy = blank & (s.idleCount != 0);
-    const V spent = AndNot(busy, blank);
-    s.idleCount = Sel(busy, s.idleCount - 1, s.idleCount);
-    E.Set(-2, spent, Splat(0));
-    E.Set(-1, spent, Splat(0));
-    s.pendLeft = Sel(spent, Splat(0), s.pendLeft);
-    s.pendNext = Sel(spent, Splat(0), s.pendNext);
-    s.carry = Sel(spent, Splat(0), s.carry);
-    if (Any(busy)) Ratio::Quiet(s, E, total, busy);
+    const V spent = Clear(busy, blank);
+    s.idleCount = Pick(busy, s.idleCount, s.idleCount - 1);
+    E.Set(-2, spent, Set<V>(0));
+    E.Set(-1, spent, Set<V>(0));
+    s.pendLeft = Pick(spent, s.pendLeft, Set<V>(0));
+    s.pendNext = Pick(spent, s.pendNext, Set<V>(0));
+    s.carry = Pick(spent, s.carry, Set<V>(0));
+    if (!None(busy)) Ratio::Quiet(s, E, total, busy);
   }
-  const V dotted = AndNot(blank, live);
-  s.idleCount = Sel(dotted, Splat(Ratio::kIdle), s.idleCount);
-  if (Any(full)) {
+  const V dotted = Clear(blank, live);
+  s.idleCount = Pick(dotted, s.idleCount, Set<V>(Ratio::kIdle));
+  if (!None(full)) {
     GiveAll<kSmall>(codes, full);
     Ratio::Quiet(s, E, total, full);
   }
-  const V rest = AndNot(full, dotted);
-  if (!Any(rest)) return;
+  const V rest = Clear(full, dotted);
+  if (None(rest)) return;
   // Where every ink takes the top rung (the dark inks of the house levels,
   // pair after pair), the rung runs unmasked: the lanes outside `live`
   // carry nothing that is read back (their rows never go back, their
@@ -441,7 +427,7 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
   constexpr size_t kTop = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
   const V top = rest & (q.sum > SplatV<Ratio::kRungBounds[kTop - 1]>());
   if (!AnyBut(top, live)) {
-    Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Splat(-1));
+    Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Set<V>(-1));
     return;
   }
   Climb<Ratio, kSmall>(s, q, E, codes, rest);
@@ -454,8 +440,8 @@ struct Noise {
   HT2_LANES_FN U Next(U multiplier) {
     bits >>= 4;
     const V refill = bits == 0u;
-    seed = Sel(refill, seed * multiplier - SplatOf<1u>(), seed);
-    bits = Sel(refill, seed >> 16, bits);
+    seed = Pick(refill, seed, seed * multiplier - SplatOf<1u>());
+    bits = Pick(refill, bits, seed >> 16);
     return bits;
   }
 };
@@ -531,7 +517,7 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
   uint8_t* out0[kLanes];
   uint8_t* out1[kLanes];
   V index;
-  const V wrapMask = Splat(static_cast<int32_t>(wrap));
+  const V wrapMask = Set<V>(static_cast<int32_t>(wrap));
   U w0, w1;
   for (int32_t l = 0; l < kLanes; ++l) {
     const Ht2InkLine& line = lines[l < count ? l : 0];
@@ -575,21 +561,21 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
       // Cells: line 0's first pixel at the index, line 1's right after
       // it, the second pixels two cells on.
       index = (index + 4) & wrapMask;
-#ifdef HT2_LANES_GATHER
-      // Two cells a lane in each 32-bit read: the first pixels', then the second's.
-      const V first = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)index, 2);
-      const V second = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)(index + 2), 2);
-      pv.cell[0] = (V)((U)first << 16) >> 16;
-      pv.cell[2] = first >> 16;
-      pv.cell[1] = (V)((U)second << 16) >> 16;
-      pv.cell[3] = second >> 16;
-#else
-      static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
-      for (int32_t j = 0; j < 4; ++j) {
-        const int32_t i = kCellOf[j];
-        pv.cell[j] = V{cells[index[0] + i], cells[index[1] + i], cells[index[2] + i], cells[index[3] + i]};
+      if constexpr (kGatherInstruction) {
+        // Two cells a lane in each 32-bit read: the first pixels', then the second's.
+        const V first = Gather<2>(cells, index);
+        const V second = Gather<2>(cells, index + 2);
+        pv.cell[0] = (V)((U)first << 16) >> 16;
+        pv.cell[2] = first >> 16;
+        pv.cell[1] = (V)((U)second << 16) >> 16;
+        pv.cell[3] = second >> 16;
+      } else {
+        static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
+        for (int32_t j = 0; j < 4; ++j) {
+          const int32_t i = kCellOf[j];
+          pv.cell[j] = V{cells[index[0] + i], cells[index[1] + i], cells[index[2] + i], cells[index[3] + i]};
+        }
       }
-#endif
       U codes;
       pair(x, pv, codes);
       w0 |= (codes & 3u) * small[p] | (codes >> 2 & 3u) * small[p + 1];
@@ -623,7 +609,7 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
 // above the cell (the first of them that is), else none.
 HT2_LANES_FN U MatrixCode(const PairValues& pv, int32_t j) {
   const V c = pv.cell[j];
-  const V code = Sel(pv.th[j][2] > c, Splat(3), Sel(pv.th[j][1] > c, Splat(2), (pv.th[j][0] > c) & 1));
+  const V code = Pick(pv.th[j][2] > c, Pick(pv.th[j][1] > c, (pv.th[j][0] > c) & 1, Set<V>(2)), Set<V>(3));
   return (U)code << (2 * j);
 }
 
@@ -650,9 +636,9 @@ struct DiffusedPair {
     Ladder<Ratio, false>(medium, qm, Row{rowA, x}, codes, live);
     const Pair qs = PassPair<0>(pv, curve, noise.Next(SplatOf<9u>()));
     Ladder<Ratio, true>(small, qs, Row{rowB, x}, codes, live);
-    if (Any(riders)) {
+    if (!None(riders)) {
       const U matrix = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
-      codes = Sel(riders, matrix, codes);
+      codes = Pick(riders, codes, matrix);
     }
   }
 };
@@ -677,7 +663,7 @@ HT2_LANES_FN void MatrixLines(const HtEngine2& e, const Ht2InkLine* lines, int32
 // in one walk, with as many matrix inks as there are lanes left riding
 // along, and the other matrix inks in walks of their own.
 template <typename Ratio>
-__attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2InkLine* diffused,
+LANES_FN void BandLines(HtEngine2& e, const Ht2InkLine* diffused,
                                                          int32_t diffusedCount, const Ht2InkLine* matrix,
                                                          int32_t matrixCount) {
   LaneTables tables;
@@ -705,7 +691,7 @@ __attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2
   Window windowA(rowsA, diffusedCount), windowB(rowsB, diffusedCount);
   tables.Fill(lines, count);
   DiffusedPair<Ratio> pair{{}, {}, {seed}, windowA, windowB, e.tables.diffusionThresholds, live, riders};
-  pair.medium.idleCount = pair.small.idleCount = Splat(Ratio::kIdle);
+  pair.medium.idleCount = pair.small.idleCount = Set<V>(Ratio::kIdle);
   const int32_t last = WalkLines(e, lines, count, tables, pair);
   if (last >= 0) {
     windowA.At(last) = pair.medium.pendLeft;
@@ -718,6 +704,6 @@ __attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2
   MatrixLines(e, matrix + riding, matrixCount - riding, tables);
 }
 
-}  // namespace HT2_LANES_NS
+}  // namespace DITHRA_LANES_ISA
 }  // namespace ht2_lanes
 }  // namespace dithra

@@ -12,12 +12,12 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx512
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
-#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
+#include "render/halftone/kernels/lanes/lane_builds.h"
 
-#include "render/halftone/engine1/kernels/lanes/ops_ymm.h"
+#include "render/halftone/kernels/lanes/ops_ymm.h"
 // The compares and masks at 256 bits.
 #define DITHRA_LANES_MM(name) _mm256_##name
-#include "render/halftone/engine1/kernels/lanes/ops_mask_registers.h"
+#include "render/halftone/kernels/lanes/ops_mask_registers.h"
 
 namespace dithra {
 namespace lanes {
