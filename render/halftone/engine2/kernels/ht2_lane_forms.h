@@ -12,8 +12,10 @@
 //   avx2      AVX2                ht2_lanes_avx2.cpp              mode 3 in two
 //   avx512    AVX-512 F VL BW DQ  ht2_lanes_avx512.cpp
 //
-// Each form's file builds ht2_lanes_walk.h (the walks and the rungs of the
-// three ratios in lanes) for its instruction set; the sets differ only in
+// Each form's file builds the walk (lanes/ht2_lanes_walk.h) and the rungs of
+// the three ratios in lanes (lanes/ht2_lanes_ratio11.h, 21, 41) on the
+// four-lane operations both engines share (render/halftone/kernels/lanes:
+// ops_sse41.h, ops_avx2_four.h, ops_avx512_four.h); the sets differ only in
 // the instructions the compiler may choose.
 //
 // Which form runs: each ratio's band driver (Ht2Band2BitRatio11, 21, 41,

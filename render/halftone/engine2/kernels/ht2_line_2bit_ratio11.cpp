@@ -44,12 +44,12 @@ struct Ratio11 : Ht2Rungs11 {
     s.pendLeft = oldPendNext + s.carry;
     s.pendRight = s.carry;
     s.pendNext = s.carry;
-    if (q.sum <= 128) {
+    if (q.sum <= kOneDotBounds[1]) {
       E[-7] += s.carryLow;
       E[8] += s.carryLow;
       s.pendRight = s.carryLow;
       s.carryLow = 0;
-      if (q.sum <= 64 || pick == 0) {
+      if (q.sum <= kOneDotBounds[0] || pick == 0) {
         s.pendRight = 0;
         E[-9] += T >> 5;
         E[10] += T >> 5;
@@ -84,7 +84,7 @@ struct Ratio11 : Ht2Rungs11 {
     s.pendLeft = (T >> 2) + (T >> 4) + oldPendNext;
     s.pendNext = T >> 3;
     s.carry = T >> 2;
-    if (q.sum <= 576 || pick == 0) {
+    if (q.sum <= kOccupiedFarBound || pick == 0) {
       E[6] += T >> 4;
       s.pendLeft -= T >> 4;
     }
@@ -98,11 +98,11 @@ struct Ratio11 : Ht2Rungs11 {
     } else if constexpr (kRung == 1) {
       OneDotOccupied<kSmall>(s, q);
     } else if constexpr (kRung == 2) {
-      Ht2FirstForm<kSmall>(s, q);
+      Ht2FirstShape<kSmall>(s, q);
     } else if constexpr (kRung == 3) {
-      Ht2SecondForm<kSmall>(s, q);
+      Ht2SecondShape<kSmall>(s, q);
     } else {
-      Ht2ThirdFormUsual<kSmall>(s, q);
+      Ht2ThirdShapeUsual<kSmall>(s, q);
     }
   }
 };

@@ -39,14 +39,14 @@ struct Ratio21 : Ht2Rungs21 {
     s.carry = t3;
     E[-2] = s.pendLeft;
     const int32_t sum = q.sum;
-    if (sum <= 64) {
+    if (sum <= kOneDotBounds[0]) {
       for (int32_t d : {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}) E[d] += t4;
       E[-1] = oldPendRight + t4;
       s.pendLeft = t4 + oldPendNext;
       s.pendRight = 0;
       s.carryLow = 0;
       s.carry = t4;
-    } else if (sum <= 128) {
+    } else if (sum <= kOneDotBounds[1]) {
       for (int32_t d : {-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}) E[d] += t4;
       E[-1] = oldPendRight + t4;
       s.pendLeft = t4 + oldPendNext;
@@ -59,7 +59,7 @@ struct Ratio21 : Ht2Rungs21 {
       } else {
         s.pendRight = t4;
       }
-    } else if (sum <= 320) {
+    } else if (sum <= kOneDotBounds[2]) {
       for (int32_t d : {-7, -3, 6, 8}) E[d] += t4;
       if (pick == 0) {
         for (int32_t d : {-11, -9, -5, 4, 10, 12}) E[d] += t4;
@@ -95,7 +95,7 @@ struct Ratio21 : Ht2Rungs21 {
     }
   }
 
-  // 577..832: the block must pass its level threshold (no noise) before
+  // Rung 1: the block must pass its level threshold (no noise) before
   // its pixels are tested against the history of five recorded pairs.
   template <bool kSmall>
   static void BlockTest(Ht2PassState& s, const Ht2PassPair& q) {
@@ -137,11 +137,11 @@ struct Ratio21 : Ht2Rungs21 {
     } else if constexpr (kRung == 1) {
       BlockTest<kSmall>(s, q);
     } else if constexpr (kRung == 2) {
-      Ht2FirstForm<kSmall>(s, q);
+      Ht2FirstShape<kSmall>(s, q);
     } else if constexpr (kRung == 3) {
-      Ht2SecondForm<kSmall>(s, q);
+      Ht2SecondShape<kSmall>(s, q);
     } else {
-      Ht2ThirdFormUsual<kSmall>(s, q);
+      Ht2ThirdShapeUsual<kSmall>(s, q);
     }
   }
 };

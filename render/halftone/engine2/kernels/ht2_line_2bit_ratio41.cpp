@@ -1,6 +1,6 @@
 // Two-bit error diffusion at 4 : 1: pixels a quarter as wide as tall; a
 // lone dot spreads its error over up to eighteen entries on either side,
-// and the per-pixel forms raise their limits by history alone.
+// and the per-pixel shapes raise their limits by history alone.
 #include "render/halftone/engine2/kernels/ht2_rungs.h"
 #include "render/halftone/engine2/kernels/ht2_two_bit_diffusion.h"
 
@@ -126,9 +126,9 @@ struct Ratio41 : Ht2Rungs41 {
   }
   static constexpr uint32_t kWideMasks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
 
-  // The common frame of Q1..Q4 and Q6: z1, z2 and z3 by the form, then its stores.
+  // The common frame of Q1..Q4 and Q6: z1, z2 and z3 by the shape, then its stores.
   template <bool kSmall, typename Values, typename Spread>
-  static void WideForm(Ht2PassState& s, const Ht2PassPair& q, Values&& values, Spread&& spread) {
+  static void WideShape(Ht2PassState& s, const Ht2PassPair& q, Values&& values, Spread&& spread) {
     int32_t* E = q.e;
     Ht2Pixels<kSmall> px{q.codes};
     int32_t z[4];
@@ -145,7 +145,7 @@ struct Ratio41 : Ht2Rungs41 {
   template <bool kSmall>
   static void Q1(Ht2PassState& s, const Ht2PassPair& q) {
     int32_t* E = q.e;
-    WideForm<kSmall>(
+    WideShape<kSmall>(
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
@@ -159,7 +159,7 @@ struct Ratio41 : Ht2Rungs41 {
   template <bool kSmall>
   static void Q2(Ht2PassState& s, const Ht2PassPair& q) {
     int32_t* E = q.e;
-    WideForm<kSmall>(
+    WideShape<kSmall>(
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
@@ -189,7 +189,7 @@ struct Ratio41 : Ht2Rungs41 {
   template <bool kSmall>
   static void Q3(Ht2PassState& s, const Ht2PassPair& q) {
     int32_t* E = q.e;
-    WideForm<kSmall>(
+    WideShape<kSmall>(
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v[1];
@@ -215,7 +215,7 @@ struct Ratio41 : Ht2Rungs41 {
   template <bool kSmall>
   static void Q4(Ht2PassState& s, const Ht2PassPair& q) {
     int32_t* E = q.e;
-    WideForm<kSmall>(
+    WideShape<kSmall>(
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>&) {
           if (j == 1) return E[1] + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v[1];
@@ -242,7 +242,7 @@ struct Ratio41 : Ht2Rungs41 {
   static void Q6(Ht2PassState& s, const Ht2PassPair& q) {
     int32_t* E = q.e;
     int32_t h2 = 0, g = 0;
-    WideForm<kSmall>(
+    WideShape<kSmall>(
         s, q,
         [&](int32_t j, const int32_t* z, const Ht2Pixels<kSmall>& px) {
           if (j == 1) return E[1] + (z[0] >> 1) + q.v[1];
@@ -279,7 +279,7 @@ struct Ratio41 : Ht2Rungs41 {
     } else if constexpr (kRung == 4) {
       Q4<kSmall>(s, q);
     } else if constexpr (kRung == 5) {
-      Ht2ThirdForm<kSmall>(s, q, [&](int32_t j) { return Limit(s, q, 0x11u << j); });
+      Ht2ThirdShape<kSmall>(s, q, [&](int32_t j) { return Limit(s, q, 0x11u << j); });
     } else {
       Q6<kSmall>(s, q);
     }

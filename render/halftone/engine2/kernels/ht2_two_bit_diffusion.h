@@ -1,6 +1,6 @@
 // What the three two-bit error-diffusion routines share: the carried values
 // of a pass, the noise, the pixel decisions of the medium and the small
-// pass, the per-pixel forms that more than one ratio uses, and the routine
+// pass, the per-pixel shapes that more than one ratio uses, and the routine
 // body (large dots by the matrix, medium pass, small pass, final stores)
 // around a ratio's two passes.
 //
@@ -149,7 +149,7 @@ inline bool Ht2OneDotPlaces(const Ht2PassPair& q, int32_t total) {
   return total > q.t + static_cast<int32_t>(q.noise & 15u) * 4;
 }
 
-// The limit rules of the per-pixel forms: t raised by r when the rule holds.
+// The limit rules of the per-pixel shapes: t raised by r when the rule holds.
 inline bool Ht2UsualRaise(uint32_t history, uint32_t mask, uint32_t noise) {
   return (history & mask) != 0 || (noise & 14u) == 0;
 }
@@ -157,7 +157,7 @@ inline bool Ht2StrictRaise(uint32_t history, uint32_t mask, uint32_t noise) {
   return (history & mask) != 0 && (noise & 6u) != 0;
 }
 
-// The first two forms' limit of pixel j over the last three recorded pairs:
+// The first two shapes' limit of pixel j over the last three recorded pairs:
 // `strictPixel` takes the strict rule, the others the usual one.
 inline int32_t Ht2PairLimit(const Ht2PassState& s, const Ht2PassPair& q, int32_t j, int32_t strictPixel) {
   const uint32_t mask = 0x111u << j;
@@ -166,10 +166,10 @@ inline int32_t Ht2PairLimit(const Ht2PassState& s, const Ht2PassPair& q, int32_t
   return raise ? q.t + q.r : q.t;
 }
 
-// First per-pixel form (1:1 769..1536, 2:1 833..2560): history of the last
+// First per-pixel shape (rung 2 at 1:1 and 2:1): history of the last
 // three recorded pairs; pixel 1 takes the strict rule.
 template <bool kSmall>
-void Ht2FirstForm(Ht2PassState& s, const Ht2PassPair& q) {
+void Ht2FirstShape(Ht2PassState& s, const Ht2PassPair& q) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
   auto limit = [&](int32_t j) { return Ht2PairLimit(s, q, j, 1); };
@@ -193,10 +193,10 @@ void Ht2FirstForm(Ht2PassState& s, const Ht2PassPair& q) {
   s.pendNext = (z3 >> 4) + (z3 >> 3);
 }
 
-// Second per-pixel form (1:1 1537..3392, 2:1 2561..3072): pixel 2 takes the
+// Second per-pixel shape (rung 3 at 1:1 and 2:1): pixel 2 takes the
 // strict rule, and a dot there with noise bit 1 narrows its shares.
 template <bool kSmall>
-void Ht2SecondForm(Ht2PassState& s, const Ht2PassPair& q) {
+void Ht2SecondShape(Ht2PassState& s, const Ht2PassPair& q) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
   auto limit = [&](int32_t j) { return Ht2PairLimit(s, q, j, 2); };
@@ -221,10 +221,10 @@ void Ht2SecondForm(Ht2PassState& s, const Ht2PassPair& q) {
   s.pendNext = z3 >> 3;
 }
 
-// Third per-pixel form (1:1 from 3393, 2:1 from 3073, 4:1 5441..11520 with
+// Third per-pixel shape (rung 4 at 1:1 and 2:1, rung 5 at 4:1 with
 // its own limit rule): limit(j) gives pixel j's limit.
 template <bool kSmall, typename Limit>
-void Ht2ThirdForm(Ht2PassState& s, const Ht2PassPair& q, Limit&& limit) {
+void Ht2ThirdShape(Ht2PassState& s, const Ht2PassPair& q, Limit&& limit) {
   int32_t* E = q.e;
   Ht2Pixels<kSmall> px{q.codes};
   int32_t z0 = E[0] + s.carry + q.v[0];
@@ -247,8 +247,8 @@ void Ht2ThirdForm(Ht2PassState& s, const Ht2PassPair& q, Limit&& limit) {
 }
 
 template <bool kSmall>
-void Ht2ThirdFormUsual(Ht2PassState& s, const Ht2PassPair& q) {
-  Ht2ThirdForm<kSmall>(s, q,
+void Ht2ThirdShapeUsual(Ht2PassState& s, const Ht2PassPair& q) {
+  Ht2ThirdShape<kSmall>(s, q,
                        [&](int32_t j) { return Ht2UsualRaise(s.history, 0x11u << j, q.noise) ? q.t + q.r : q.t; });
 }
 

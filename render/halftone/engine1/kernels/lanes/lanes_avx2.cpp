@@ -1,7 +1,7 @@
 // The ratio-0 and ratio-1 lanes kernels built for AVX2: the eight planes of
 // a band in one walk; bands of at most four diffused planes go to the walk
 // of four lanes (lanes_avx2_four.cpp).
-#include "render/halftone/engine1/kernels/lanes/ops_avx2.h"
+#include "render/halftone/kernels/lanes/ops_avx2.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"

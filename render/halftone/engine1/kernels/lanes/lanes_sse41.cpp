@@ -1,6 +1,6 @@
 // The ratio-0 and ratio-1 lanes kernels built for SSE4.1: the planes of a
 // band in walks of four.
-#include "render/halftone/engine1/kernels/lanes/ops_sse41.h"
+#include "render/halftone/kernels/lanes/ops_sse41.h"
 // The lane operations come first: they say how the walk is built.
 #include "render/halftone/engine1/kernels/two_bit/two_bit_kernels.h"
 #include "render/halftone/engine1/kernels/lanes/two_bit_lanes.h"

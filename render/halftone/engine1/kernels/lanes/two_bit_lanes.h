@@ -19,8 +19,10 @@
 // mode1_stages.h (their bounds: ../two_bit_mode0_regimes.h and
 // ../two_bit_mode1_regimes.h, which the one-plane kernels read too),
 // windows.h and words.h; the walks round a paired stage from paired_walk.h
-// and paired_kernels.h. masks_as_values.h serves the sets without mask
-// registers, lane_builds.h lets one file build two sets.
+// and paired_kernels.h. The ops_*.h files are the lane operations both
+// engines share (render/halftone/kernels/lanes/): masks_as_values.h serves
+// the sets without mask registers, ops_mask_registers.h those with them,
+// lane_builds.h lets one file build two sets.
 //
 // Which form runs is chosen one way: the table of forms in
 // ../two_bit_lane_forms.cpp names each form's kernels by its instruction

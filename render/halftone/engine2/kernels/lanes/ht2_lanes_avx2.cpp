@@ -1,24 +1,24 @@
-// The second engine's two-bit lines in lanes, built for AVX2.
-#define HT2_LANES_NS avx2
-#define HT2_LANES_GATHER
-#define HT2_LANES_TARGET "avx2"
-#include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
-// The walk comes first: the names above say how it is built.
+// The second engine's two-bit lines in lanes, built for AVX2 (four lanes a value, with its gathers).
+#include "render/halftone/kernels/lanes/ops_avx2_four.h"
+// The lane operations come first: they say how the walk is built.
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio11.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio21.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio41.h"
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 
 namespace dithra {
 
 void Ht2BandLines2BitRatio11Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
                                  const Ht2InkLine* matrix, int32_t matrixCount) {
-  ht2_lanes::avx2::BandLines<ht2_lanes::avx2::Ratio11>(e, diffused, diffusedCount, matrix, matrixCount);
+  ht2_lanes::avx2_four::BandLines<ht2_lanes::avx2_four::Ratio11>(e, diffused, diffusedCount, matrix, matrixCount);
 }
 void Ht2BandLines2BitRatio21Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
                                  const Ht2InkLine* matrix, int32_t matrixCount) {
-  ht2_lanes::avx2::BandLines<ht2_lanes::avx2::Ratio21>(e, diffused, diffusedCount, matrix, matrixCount);
+  ht2_lanes::avx2_four::BandLines<ht2_lanes::avx2_four::Ratio21>(e, diffused, diffusedCount, matrix, matrixCount);
 }
 void Ht2BandLines2BitRatio41Avx2(HtEngine2& e, const Ht2InkLine* diffused, int32_t diffusedCount,
                                  const Ht2InkLine* matrix, int32_t matrixCount) {
-  ht2_lanes::avx2::BandLines<ht2_lanes::avx2::Ratio41>(e, diffused, diffusedCount, matrix, matrixCount);
+  ht2_lanes::avx2_four::BandLines<ht2_lanes::avx2_four::Ratio41>(e, diffused, diffusedCount, matrix, matrixCount);
 }
 
 }  // namespace dithra

@@ -1,8 +1,9 @@
-// The second engine's two-bit lines in lanes, built for SSE4.1.
-#define HT2_LANES_NS sse41
-#define HT2_LANES_TARGET "sse4.1"
-#include "render/halftone/engine2/kernels/lanes/ht2_lanes_walk.h"
-// The walk comes first: the names above say how it is built.
+// The second engine's two-bit lines in lanes, built for SSE4.1 (four lanes a value, no gathers).
+#include "render/halftone/kernels/lanes/ops_sse41.h"
+// The lane operations come first: they say how the walk is built.
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio11.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio21.h"
+#include "render/halftone/engine2/kernels/lanes/ht2_lanes_ratio41.h"
 #include "render/halftone/engine2/kernels/ht2_lane_forms.h"
 
 namespace dithra {

@@ -11,11 +11,21 @@
 // column: a column comes in before the first pair that reaches it and goes
 // back once no later pair can. The matrix inks compare in every lane.
 //
-// Built once per instruction set: the including file defines
-// HT2_LANES_NS (the namespace) and HT2_LANES_TARGET (the target of every
-// function here) first, so that only this walk is built for that set, and
-// HT2_LANES_GATHER where the set gathers (the cells of a pair in two reads),
-// HT2_LANES_MASK_REGISTERS where it has mask registers (see Sel).
+// This header holds what the ratios share: the lane operations, the window,
+// the pass state and pixel decisions, the per-pixel shapes more than one
+// ratio takes, the ladder and the walk of a band's lines. Each ratio's own
+// rungs are in ht2_lanes_ratio11.h, ht2_lanes_ratio21.h and
+// ht2_lanes_ratio41.h, which include it.
+//
+// Built once per instruction set on the lane operations both engines share
+// (render/halftone/kernels/lanes): the including file includes the
+// four-lane operations header of its set first (ops_sse41.h,
+// ops_avx2_four.h, ops_avx512_four.h), which names the namespace
+// (DITHRA_LANES_ISA) and the target of every function here (LANES_FN), so
+// that only this walk is built for that set. The walk's values are the
+// compiler's vector types of those operations (VecI, VecU), so that its
+// sums and shifts read as the plain routines'; where the set has mask
+// registers, a pick of lanes is left to the compiler (see Pick).
 #pragma once
 
 #include <immintrin.h>
@@ -28,36 +38,30 @@
 #include "render/halftone/engine2/kernels/ht2_two_bit_walk.h"
 #include "render/halftone/support/random_state.h"
 
-#if !defined(HT2_LANES_NS) || !defined(HT2_LANES_TARGET)
-#error "define HT2_LANES_NS and HT2_LANES_TARGET before including ht2_lanes_walk.h"
+#ifndef DITHRA_LANES_ISA
+#error "include a four-lane operations header (render/halftone/kernels/lanes) before the lanes walk"
 #endif
 
-#define HT2_LANES_FN __attribute__((target(HT2_LANES_TARGET), always_inline)) inline
+// Every function of the walk: built for the set, and inlined into the
+// band's walk.
+#define HT2_LANES_FN LANES_FN __attribute__((always_inline)) inline
 
 namespace dithra {
 namespace ht2_lanes {
-namespace HT2_LANES_NS {
+namespace DITHRA_LANES_ISA {
 
-typedef int32_t V __attribute__((vector_size(16)));
-typedef uint32_t U __attribute__((vector_size(16)));
-constexpr int32_t kLanes = 4;
+using namespace ::dithra::lanes::DITHRA_LANES_ISA;
+namespace ops = ::dithra::lanes::DITHRA_LANES_ISA;
 
-// A lane mask is a V with every bit of a lane set or clear. The masks go
-// through these helpers rather than ~ and the plain operators: without mask
-// registers the compiler builds each ~ as its own XOR, and a selection as
-// three or four operations where one blend does.
-HT2_LANES_FN V Splat(int32_t v) { return V{v, v, v, v}; }
-HT2_LANES_FN V AndNot(V m, V v) { return (V)_mm_andnot_si128((__m128i)m, (__m128i)v); }
-HT2_LANES_FN U AndNot(V m, U v) { return (U)_mm_andnot_si128((__m128i)m, (__m128i)v); }
-#ifdef HT2_LANES_MASK_REGISTERS
-// With mask registers the compiler makes one instruction of the plain form.
-HT2_LANES_FN V Sel(V m, V yes, V no) { return (yes & m) | (no & ~m); }
-HT2_LANES_FN U Sel(V m, U yes, U no) { return (yes & (U)m) | (no & ~(U)m); }
-#else
-HT2_LANES_FN V Sel(V m, V yes, V no) { return (V)_mm_blendv_epi8((__m128i)no, (__m128i)yes, (__m128i)m); }
-HT2_LANES_FN U Sel(V m, U yes, U no) { return (U)_mm_blendv_epi8((__m128i)no, (__m128i)yes, (__m128i)m); }
-#endif
-HT2_LANES_FN bool Any(V m) { return _mm_testz_si128((__m128i)m, (__m128i)m) == 0; }
+// One ink a lane. A lane mask is a V with every bit of a lane set or
+// clear; the masks go through the lane operations (Pick, Clear, None)
+// rather than ~ and the plain operators: without mask registers the
+// compiler builds each ~ as its own XOR, and a selection as three or four
+// operations where one blend does.
+using V = VecI;
+using U = VecU;
+static_assert(kLanes == 4, "the walk's lanes are four inks");
+
 // Whether any lane of v is outside the mask m.
 HT2_LANES_FN bool AnyBut(V m, V v) { return _mm_testc_si128((__m128i)m, (__m128i)v) == 0; }
 // Every bit of a lane from bit b of that lane of v.
@@ -117,18 +121,6 @@ HT2_LANES_FN V SplatV() {
   return (V)SplatOf<static_cast<uint32_t>(c)>();
 }
 
-// Four values as four columns: lane i of value j to lane j of value i.
-HT2_LANES_FN void Transpose(V& a, V& b, V& c, V& d) {
-  const __m128i ab0 = _mm_unpacklo_epi32((__m128i)a, (__m128i)b);
-  const __m128i cd0 = _mm_unpacklo_epi32((__m128i)c, (__m128i)d);
-  const __m128i ab2 = _mm_unpackhi_epi32((__m128i)a, (__m128i)b);
-  const __m128i cd2 = _mm_unpackhi_epi32((__m128i)c, (__m128i)d);
-  a = (V)_mm_unpacklo_epi64(ab0, cd0);
-  b = (V)_mm_unpackhi_epi64(ab0, cd0);
-  c = (V)_mm_unpacklo_epi64(ab2, cd2);
-  d = (V)_mm_unpackhi_epi64(ab2, cd2);
-}
-
 // The error rows' columns around the walk's pair, one V a column (lane l
 // from rows[l]), moved in blocks of four columns: four reads of four
 // entries, turned into columns, and back the same way. Lanes from `count`
@@ -166,14 +158,14 @@ class Window {
  private:
   HT2_LANES_FN void Load(int32_t c) {
     V v[kLanes];
-    for (int32_t l = 0; l < kLanes; ++l) v[l] = (V)_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows_[l] + c));
+    for (int32_t l = 0; l < kLanes; ++l) v[l] = (V)ops::Load(rows_[l] + c);
     Transpose(v[0], v[1], v[2], v[3]);
     for (int32_t i = 0; i < 4; ++i) At(c + i) = v[i];
   }
   HT2_LANES_FN void Store(int32_t c) {
     V v[4] = {At(c), At(c + 1), At(c + 2), At(c + 3)};
     Transpose(v[0], v[1], v[2], v[3]);
-    for (int32_t l = 0; l < count_; ++l) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows_[l] + c), (__m128i)v[l]);
+    for (int32_t l = 0; l < count_; ++l) ops::Store(rows_[l] + c, (__m128i)v[l]);
   }
 
   V col_[kColumns];
@@ -191,7 +183,7 @@ struct Row {
   HT2_LANES_FN V Get(int32_t d) const { return w.At(x + d); }
   HT2_LANES_FN void Set(int32_t d, V m, V v) const {
     V& c = w.At(x + d);
-    c = Sel(m, v, c);
+    c = Pick(m, c, v);
   }
   HT2_LANES_FN void Add(int32_t d, V m, V v) const { w.At(x + d) += v & m; }
   // The same share added at several places of the row.
@@ -207,13 +199,13 @@ struct State {
   V idleCount;
 };
 HT2_LANES_FN void Commit(State& s, const State& n, V m) {
-  s.carry = Sel(m, n.carry, s.carry);
-  s.carryLow = Sel(m, n.carryLow, s.carryLow);
-  s.pendLeft = Sel(m, n.pendLeft, s.pendLeft);
-  s.pendRight = Sel(m, n.pendRight, s.pendRight);
-  s.pendNext = Sel(m, n.pendNext, s.pendNext);
-  s.history = Sel(m, n.history, s.history);
-  s.idleCount = Sel(m, n.idleCount, s.idleCount);
+  s.carry = Pick(m, s.carry, n.carry);
+  s.carryLow = Pick(m, s.carryLow, n.carryLow);
+  s.pendLeft = Pick(m, s.pendLeft, n.pendLeft);
+  s.pendRight = Pick(m, s.pendRight, n.pendRight);
+  s.pendNext = Pick(m, s.pendNext, n.pendNext);
+  s.history = Pick(m, s.history, n.history);
+  s.idleCount = Pick(m, s.idleCount, n.idleCount);
 }
 
 // Ht2PassPair in lanes.
@@ -242,7 +234,7 @@ struct Pixels {
     if (!kSmall) {
       codes |= (U)(g & m) & SplatOf<2u, 8u, 32u, 128u>(j);
     } else {
-      codes |= AndNot(Dotted(j), (U)(g & m)) & SplatOf<1u, 4u, 16u, 64u>(j);
+      codes |= Clear(Dotted(j), (U)(g & m)) & SplatOf<1u, 4u, 16u, 64u>(j);
     }
   }
   // The pass's dot at pixel j of each lane.
@@ -253,12 +245,12 @@ struct Pixels {
       codes |= take & (U{2, 2, 2, 2} << shift);
     } else {
       const V dotted = (V)((codes >> (shift + 1u)) << 31) >> 31;
-      codes |= AndNot(dotted, take) & (U{1, 1, 1, 1} << shift);
+      codes |= Clear(dotted, take) & (U{1, 1, 1, 1} << shift);
     }
   }
   HT2_LANES_FN void Count(int32_t j, V& z, V limit) {
     const V d = Dotted(j);
-    const V g = AndNot(d, z > limit);
+    const V g = Clear(d, z > limit);
     Give(j, g);
     const V hit = d | g;
     bits |= (U)hit & SplatOf<1u, 2u, 4u, 8u>(j);
@@ -281,7 +273,7 @@ HT2_LANES_FN V PairTotal(const State& s, const Pair& q, const Row& E, const Pixe
 HT2_LANES_FN V OneDotPlaces(const Pair& q, V total) { return total > q.t + (V)((q.noise & 15u) * 4u); }
 // The limit raised in the lanes outside `plain` (the masks below are built
 // as the lanes left plain, each a single compare).
-HT2_LANES_FN V RaisedBut(const Pair& q, V plain) { return q.t + AndNot(plain, q.r); }
+HT2_LANES_FN V RaisedBut(const Pair& q, V plain) { return q.t + Clear(plain, q.r); }
 HT2_LANES_FN V HistoryNone(const State& s, U mask) { return (s.history & mask) == 0u; }
 HT2_LANES_FN V NoiseNone(const Pair& q, U mask) { return (q.noise & mask) == 0u; }
 
@@ -291,11 +283,11 @@ HT2_LANES_FN V NoiseNone(const Pair& q, U mask) { return (q.noise & mask) == 0u;
 HT2_LANES_FN V PairLimit(const State& s, const Pair& q, int32_t j, int32_t strictPixel) {
   const V none = HistoryNone(s, SplatOf<0x111u, 0x222u, 0x444u, 0x888u>(j));
   if (j == strictPixel) return RaisedBut(q, none | NoiseNone(q, SplatOf<6u>()));
-  return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
+  return RaisedBut(q, Clear(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall>
-HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+HT2_LANES_FN void FirstShape(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
   V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 1));
@@ -319,7 +311,7 @@ HT2_LANES_FN void FirstForm(State& s, const Pair& q, const Row& E, U& codes, V m
 }
 
 template <bool kSmall>
-HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+HT2_LANES_FN void SecondShape(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
   V z0 = E.Get(0) + s.carry + q.v(0);
   px.Count(0, z0, PairLimit(s, q, 0, 2));
@@ -328,8 +320,8 @@ HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V 
   V z2 = (z1 >> 2) + (z0 >> 2) + s.carryLow + q.v(2);
   px.Count(2, z2, PairLimit(s, q, 2, 2));
   const V narrow = px.Has(2) & ((q.noise & SplatOf<2u>()) != 0u);
-  const V h2 = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 2);
-  const V g = Sel(narrow, (z2 >> 2) + (z2 >> 3), z2 >> 1);
+  const V h2 = Pick(narrow, z2 >> 2, (z2 >> 2) + (z2 >> 3));
+  const V g = Pick(narrow, z2 >> 1, (z2 >> 2) + (z2 >> 3));
   V z3 = g + (z1 >> 3) + (z0 >> 3) + q.v(3);
   px.Count(3, z3, PairLimit(s, q, 3, 2));
   State n = s;
@@ -344,28 +336,28 @@ HT2_LANES_FN void SecondForm(State& s, const Pair& q, const Row& E, U& codes, V 
   Commit(s, n, m);
 }
 
-// The third form's limits: the usual rule over the last two recorded
+// The third shape's limits: the usual rule over the last two recorded
 // pairs, or (4:1) the history alone.
 enum class ThirdLimit { kUsual, kHistory };
 
 template <ThirdLimit kLimit>
-HT2_LANES_FN V ThirdFormLimit(const State& s, const Pair& q, int32_t j) {
+HT2_LANES_FN V ThirdShapeLimit(const State& s, const Pair& q, int32_t j) {
   const V none = HistoryNone(s, SplatOf<0x11u, 0x22u, 0x44u, 0x88u>(j));
   if (kLimit == ThirdLimit::kHistory) return RaisedBut(q, none);
-  return RaisedBut(q, AndNot(NoiseNone(q, SplatOf<14u>()), none));
+  return RaisedBut(q, Clear(NoiseNone(q, SplatOf<14u>()), none));
 }
 
 template <bool kSmall, ThirdLimit kLimit>
-HT2_LANES_FN void ThirdForm(State& s, const Pair& q, const Row& E, U& codes, V m) {
+HT2_LANES_FN void ThirdShape(State& s, const Pair& q, const Row& E, U& codes, V m) {
   Pixels<kSmall> px{codes, m};
   V z0 = E.Get(0) + s.carry + q.v(0);
-  px.Count(0, z0, ThirdFormLimit<kLimit>(s, q, 0));
+  px.Count(0, z0, ThirdShapeLimit<kLimit>(s, q, 0));
   V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
-  px.Count(1, z1, ThirdFormLimit<kLimit>(s, q, 1));
+  px.Count(1, z1, ThirdShapeLimit<kLimit>(s, q, 1));
   V z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + s.carryLow + q.v(2);
-  px.Count(2, z2, ThirdFormLimit<kLimit>(s, q, 2));
+  px.Count(2, z2, ThirdShapeLimit<kLimit>(s, q, 2));
   V z3 = (z2 >> 2) + (z2 >> 5) + (z1 >> 2) + (z0 >> 2) + q.v(3);
-  px.Count(3, z3, ThirdFormLimit<kLimit>(s, q, 3));
+  px.Count(3, z3, ThirdShapeLimit<kLimit>(s, q, 3));
   State n = s;
   n.history = s.history << 4 | px.bits;
   E.Set(-2, m, s.pendLeft);
@@ -388,542 +380,18 @@ HT2_LANES_FN void GiveAll(U& codes, V m) {
   }
 }
 
-// ---- 1 : 1 ----
-struct Ratio11 : Ht2Rungs11 {
-  HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
-    const V cy = T >> 2;
-    State n = s;
-    n.carry = cy;
-    E.Set(-2, m, s.pendLeft);
-    E.Set(-1, m, s.pendRight + cy);
-    n.pendLeft = s.pendNext + cy;
-    n.pendNext = cy;
-    n.carryLow = Splat(0);
-    n.pendRight = Splat(0);
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    const V T = PairTotal(s, q, E, px, kSmall);
-    const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
-    const V mp = m & places;
-    if (!Any(mp)) return;
-    const U pick = q.noise & 3u;
-    px.GiveAt(pick, mp);
-    const V t = T - kHt2Dot;
-    const V c = t >> 3, l = t >> 4;
-    State n = s;
-    E.Set(-2, mp, s.pendLeft);
-    n.carry = c;
-    E.Add(-3, mp, c);
-    n.carryLow = l;
-    E.Add(-5, mp, l);
-    E.Add(4, mp, l);
-    E.Add(6, mp, l);
-    E.Set(-1, mp, s.pendRight + c);
-    n.pendLeft = s.pendNext + c;
-    n.pendRight = c;
-    n.pendNext = c;
-    const V low = q.sum <= 128;
-    const V first = pick == 0u;
-    const V wide = mp & (low | first);
-    E.Add(-7, wide, l);
-    E.Add(8, wide, l);
-    n.pendRight = Sel(wide, l, n.pendRight);
-    n.carryLow = Sel(wide, Splat(0), n.carryLow);
-    const V widest = mp & low & ((q.sum <= 64) | first);
-    n.pendRight = Sel(widest, Splat(0), n.pendRight);
-    E.Add(-9, widest, t >> 5);
-    E.Add(10, widest, t >> 5);
-    Commit(s, n, mp);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void OneDotOccupied(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    const V T = PairTotal(s, q, E, px, true);
-    const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
-    const V mp = m & places;
-    if (!Any(mp)) return;
-    const U pick = q.noise & 3u;
-    px.GiveAt(pick, mp);
-    const V t = T - kHt2Dot;
-    State n = s;
-    n.carryLow = Splat(0);
-    E.Set(-2, mp, s.pendLeft);
-    E.Add(-3, mp, t >> 4);
-    E.Add(4, mp, t >> 3);
-    E.Set(-1, mp, s.pendRight + (t >> 3));
-    n.pendRight = Splat(0);
-    n.pendLeft = (t >> 2) + (t >> 4) + s.pendNext;
-    n.pendNext = t >> 3;
-    n.carry = t >> 2;
-    const V far = mp & ((q.sum <= 576) | (pick == 0u));
-    E.Add(6, far, t >> 4);
-    n.pendLeft = Sel(far, n.pendLeft - (t >> 4), n.pendLeft);
-    Commit(s, n, mp);
-  }
-
-  template <bool kSmall, size_t kRung>
-  HT2_LANES_FN static void Rung(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    if constexpr (kRung == 0) {
-      OneDot<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 1) {
-      OneDotOccupied<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 2) {
-      FirstForm<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 3) {
-      SecondForm<kSmall>(s, q, E, codes, m);
-    } else {
-      ThirdForm<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
-    }
-  }
-};
-
-// ---- 2 : 1 ----
-struct Ratio21 : Ht2Rungs21 {
-  HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
-    State n = s;
-    E.Set(-2, m, s.pendLeft);
-    E.Set(-1, m, s.pendRight + (T >> 3) + (T >> 2));
-    n.pendLeft = (T >> 3) + s.pendNext;
-    n.pendNext = T >> 3;
-    n.carry = (T >> 3) + (T >> 2);
-    n.carryLow = Splat(0);
-    n.pendRight = Splat(0);
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    const V T = PairTotal(s, q, E, px, kSmall);
-    const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
-    const V mp = m & places;
-    if (!Any(mp)) return;
-    const U pick = q.noise & 3u;
-    px.GiveAt(pick, mp);
-    const V t = T - kHt2Dot;
-    const V t3 = t >> 3, t4 = t >> 4;
-    const V first = pick == 0u;
-    State n = s;
-    n.pendNext = t4;
-    n.carryLow = t4;
-    n.carry = t3;
-    E.Set(-2, mp, s.pendLeft);
-    const V b1 = mp & (q.sum <= 64);
-    const V b2 = mp & ~b1 & (q.sum <= 128);
-    const V b3 = mp & ~b1 & ~b2 & (q.sum <= 320);
-    const V b4 = mp & ~b1 & ~b2 & ~b3;
-    if (Any(b1)) {
-      E.AddEach({-11, -9, -7, -5, -3, 4, 6, 8, 10, 12, 14, 16}, b1, t4);
-      E.Set(-1, b1, s.pendRight + t4);
-      n.pendLeft = Sel(b1, t4 + s.pendNext, n.pendLeft);
-      n.pendRight = Sel(b1, Splat(0), n.pendRight);
-      n.carryLow = Sel(b1, Splat(0), n.carryLow);
-      n.carry = Sel(b1, t4, n.carry);
-    }
-    if (Any(b2)) {
-      E.AddEach({-11, -9, -7, -5, -3, 4, 6, 8, 10, 12}, b2, t4);
-      E.Set(-1, b2, s.pendRight + t4);
-      n.pendLeft = Sel(b2, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(b2, t4, n.carry);
-      const V f = b2 & first;
-      E.Add(14, f, t4);
-      E.Add(16, f, t4);
-      n.pendRight = Sel(f, Splat(0), Sel(b2, t4, n.pendRight));
-      n.carryLow = Sel(f, Splat(0), n.carryLow);
-    }
-    if (Any(b3)) {
-      E.AddEach({-7, -3, 6, 8}, b3, t4);
-      const V f = b3 & first, o = b3 & ~first;
-      E.AddEach({-11, -9, -5, 4, 10, 12}, f, t4);
-      E.Set(-1, f, s.pendRight + t4);
-      n.carry = Sel(f, t4, n.carry);
-      E.Add(-5, o, t3);
-      E.Add(4, o, t3);
-      E.Set(-1, o, s.pendRight + t3);
-      n.pendRight = Sel(b3, t4, n.pendRight);
-      n.pendLeft = Sel(b3, t4 + s.pendNext, n.pendLeft);
-    }
-    if (Any(b4)) {
-      E.Set(-1, b4, s.pendRight + t3);
-      const V f = b4 & first, o = b4 & ~first;
-      E.AddEach({-7, -3, 6, 8}, f, t4);
-      E.Add(-5, f, t3);
-      E.Add(4, f, t3);
-      n.pendLeft = Sel(f, t4 + s.pendNext, n.pendLeft);
-      n.pendRight = Sel(f, t4, n.pendRight);
-      E.Add(4, o, t >> 1);
-      E.Add(-5, o, t4);
-      E.Add(-3, o, t3);
-      n.pendLeft = Sel(o, t3 + s.pendNext, n.pendLeft);
-      n.pendRight = Sel(o, Splat(0), n.pendRight);
-      n.pendNext = Sel(o, Splat(0), n.pendNext);
-      n.carryLow = Sel(o, Splat(0), n.carryLow);
-      n.carry = Sel(o, t4, n.carry);
-    }
-    Commit(s, n, mp);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void BlockTest(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> probe{codes, m};
-    const V T = PairTotal(s, q, E, probe, true);
-    const V passes = T > q.t;
-    if (AnyBut(passes, m)) Quiet(s, E, T, AndNot(passes, m));
-    const V mp = m & passes;
-    if (!Any(mp)) return;
-    Pixels<kSmall> px{codes, mp};
-    // Raised on a hit in the last five pairs with noise bits 1-2.
-    const V quiet = NoiseNone(q, SplatOf<6u>());
-    V z0 = E.Get(0) + s.carry + q.v(0);
-    px.Test(0, z0, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(0)) | quiet));
-    V z1 = E.Get(1) + (z0 >> 3) + (z0 >> 2) + q.v(1);
-    px.Test(1, z1, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(1)) | quiet));
-    V z2 = (z0 >> 2) + (z1 >> 2) + s.carryLow + q.v(2);
-    px.Test(2, z2, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(2)) | quiet));
-    V z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 4) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + q.v(3);
-    px.Test(3, z3, RaisedBut(q, HistoryNone(s, SplatOf<0x11111u, 0x22222u, 0x44444u, 0x88888u>(3)) | quiet));
-    State n = s;
-    n.history = s.history << 4 | px.bits;
-    E.Add(-4, mp, z2 >> 3);
-    E.Set(-2, mp, s.pendLeft + (z2 >> 3));
-    E.Add(3, mp, z3 >> 3);
-    E.Set(-1, mp, s.pendRight + (z3 >> 3));
-    n.pendRight = (z3 >> 3) + (z2 >> 2);
-    n.carryLow = (z3 >> 2) + (z1 >> 4) + (z1 >> 3);
-    n.pendLeft = (z3 >> 3) + s.pendNext;
-    n.carry = (z2 >> 3) + (z3 >> 3) + (z1 >> 3) + (z1 >> 2);
-    n.pendNext = z3 >> 3;
-    Commit(s, n, mp);
-  }
-
-  template <bool kSmall, size_t kRung>
-  HT2_LANES_FN static void Rung(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    if constexpr (kRung == 0) {
-      OneDot<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 1) {
-      BlockTest<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 2) {
-      FirstForm<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 3) {
-      SecondForm<kSmall>(s, q, E, codes, m);
-    } else {
-      ThirdForm<kSmall, ThirdLimit::kUsual>(s, q, E, codes, m);
-    }
-  }
-};
-
-// ---- 4 : 1 ----
-struct Ratio41 : Ht2Rungs41 {
-  HT2_LANES_FN static void Quiet(State& s, const Row& E, V T, V m) {
-    const V a = (T >> 4) + (T >> 3);
-    State n = s;
-    E.Add(-4, m, a);
-    E.Set(-2, m, s.pendLeft + a);
-    E.Set(-1, m, s.pendRight);
-    E.Add(4, m, a);
-    n.pendLeft = (T >> 3) + s.pendNext;
-    n.pendNext = T >> 3;
-    n.carry = a;
-    n.carryLow = Splat(0);
-    n.pendRight = Splat(0);
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void OneDot(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    const V T = PairTotal(s, q, E, px, kSmall);
-    const V places = OneDotPlaces(q, T);
-    if (AnyBut(places, m)) Quiet(s, E, T, AndNot(places, m));
-    const V mp = m & places;
-    if (!Any(mp)) return;
-    px.GiveAt(q.noise & 3u, mp);
-    const V t = T - kHt2Dot;
-    const V t3 = t >> 3, t4 = t >> 4, t5 = t >> 5, t6 = t >> 6, t7 = t >> 7;
-    State n = s;
-    n.pendNext = t4;
-    n.carryLow = t4;
-    n.carry = t3;
-    E.Set(-2, mp, s.pendLeft);
-    E.Set(-1, mp, s.pendRight + t4);
-    V b[7];
-    V rest = mp;
-    for (int32_t i = 0; i < 6; ++i) {
-      b[i] = rest & (q.sum <= kOneDotBounds[i]);
-      rest &= ~b[i];
-    }
-    b[6] = rest;
-    if (Any(b[0])) {
-      const V m0 = b[0];
-      E.AddEach({-17, -15, -13, 14, 16, 18}, m0, t5);
-      E.Add(4, m0, t4);
-      E.Add(6, m0, t4);
-      E.AddEach({-7, -5, -3, 8}, m0, t6 + t5);
-      E.AddEach({-11, -9, 10, 12}, m0, (t5 + t3) >> 2);
-      n.pendRight = Sel(m0, t4 - t6, n.pendRight);
-      n.carryLow = Sel(m0, t4 - t6, n.carryLow);
-      n.pendLeft = Sel(m0, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m0, t4, n.carry);
-    }
-    if (Any(b[1])) {
-      const V m1 = b[1];
-      E.AddEach({-15, -13, 14, 16}, m1, t5);
-      E.Add(4, m1, t4);
-      E.Add(6, m1, t4);
-      E.AddEach({-11, -9, -7, -5, -3, 8, 10, 12}, m1, t6 + t5);
-      n.pendRight = Sel(m1, t4, n.pendRight);
-      n.pendLeft = Sel(m1, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m1, t4, n.carry);
-    }
-    if (Any(b[2])) {
-      const V m2 = b[2];
-      E.Add(-13, m2, t5);
-      E.Add(14, m2, t5);
-      E.Add(8, m2, t4);
-      E.Add(10, m2, t4);
-      E.AddEach({-11, -9, -7, -5, -3, 12}, m2, t6 + t5);
-      E.Add(4, m2, t6 + t4);
-      E.Add(6, m2, t6 + t4);
-      n.pendRight = Sel(m2, t4, n.pendRight);
-      n.pendLeft = Sel(m2, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m2, t4, n.carry);
-    }
-    if (Any(b[3])) {
-      const V m3 = b[3];
-      E.Add(-3, m3, t4);
-      E.Add(10, m3, t4);
-      E.Add(-11, m3, (t6 + t4) >> 1);
-      E.Add(-9, m3, t4 - t6);
-      E.Add(-7, m3, t4 - t6);
-      E.Add(-5, m3, t4 - t7);
-      E.Add(12, m3, t4 - t7);
-      E.Add(4, m3, t5 + t4);
-      E.Add(6, m3, t7 + t6 + t4);
-      E.Add(8, m3, t6 + t4);
-      n.pendRight = Sel(m3, t4, n.pendRight);
-      n.pendLeft = Sel(m3, t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m3, t4, n.carry);
-    }
-    if (Any(b[4])) {
-      const V m4 = b[4];
-      E.Add(-5, m4, t4);
-      E.Add(10, m4, t4);
-      E.Add(-9, m4, t4 - t6);
-      E.Add(-7, m4, t4 - t7);
-      E.Add(-3, m4, t7 + t4);
-      E.Add(4, m4, t5 + t4);
-      E.Add(6, m4, t5 + t4);
-      E.Add(8, m4, t6 + t4);
-      n.pendRight = Sel(m4, t4, n.pendRight);
-      n.pendLeft = Sel(m4, t6 + t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m4, t3 - t6, n.carry);
-    }
-    if (Any(b[5])) {
-      const V m5 = b[5];
-      E.Add(-3, m5, t4);
-      E.Add(-7, m5, t5);
-      E.Add(-5, m5, t4 - t6);
-      E.Add(8, m5, t6 + t4);
-      E.Add(4, m5, t6 + t3);
-      E.Add(6, m5, t3 - t6);
-      E.Set(-1, m5, s.pendRight + t6 + t4);
-      n.pendRight = Sel(m5, t6 + t4, n.pendRight);
-      n.carryLow = Sel(m5, t6 + t4, n.carryLow);
-      n.pendNext = Sel(m5, t6 + t4, n.pendNext);
-      n.pendLeft = Sel(m5, t5 + t4 + s.pendNext, n.pendLeft);
-    }
-    if (Any(b[6])) {
-      const V m6 = b[6];
-      E.Add(-5, m6, t5);
-      E.Add(-3, m6, t4);
-      E.Add(6, m6, t3);
-      E.Add(4, m6, t5 + t3);
-      E.Add(8, m6, t4);
-      E.Set(-1, m6, s.pendRight + t5 + t4);
-      n.pendRight = Sel(m6, t6 + t4, n.pendRight);
-      n.carryLow = Sel(m6, t6 + t4, n.carryLow);
-      n.pendNext = Sel(m6, t6 + t4, n.pendNext);
-      n.pendLeft = Sel(m6, t6 + t4 + s.pendNext, n.pendLeft);
-      n.carry = Sel(m6, t6 + t3, n.carry);
-    }
-    Commit(s, n, mp);
-  }
-
-  static constexpr uint32_t kWideMasks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
-  HT2_LANES_FN static V WideLimit(const State& s, const Pair& q, int32_t j) {
-    return RaisedBut(q, HistoryNone(s, SplatOf<kWideMasks[0], kWideMasks[1], kWideMasks[2], kWideMasks[3]>(j)));
-  }
-
-  // The stores and carries of Q1; Q2 has its own carry.
-  HT2_LANES_FN static void StoresQ12(State& s, const Row& E, const V* z, bool q2, U bits, V m) {
-    const V f = z[3] >> 4;
-    State n = s;
-    n.history = s.history << 4 | bits;
-    E.Set(-2, m, s.pendLeft + f);
-    E.Set(-1, m, s.pendRight + f + (z[2] >> 3));
-    E.Add(3, m, f + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4) + (z[0] >> 4));
-    E.Add(4, m, (z[1] >> 3) + f);
-    n.pendRight = z[3] >> 3;
-    n.pendLeft = (z[3] >> 3) + (z[2] >> 3) + s.pendNext;
-    n.carryLow = (z[2] >> 3) + (z[3] >> 2) + (z[1] >> 4) + (z[1] >> 3);
-    n.carry = q2 ? (z[1] >> 5) + (z[3] >> 2) + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 4)
-                 : (z[2] >> 4) + (z[3] >> 2) + (z[2] >> 3) + (z[1] >> 3);
-    n.pendNext = z[2] >> 4;
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void Q1(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    V z[4];
-    z[0] = E.Get(0) + s.carry + q.v(0);
-    px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
-    px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[0] >> 3) + s.carryLow + q.v(2);
-    px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[2] >> 3) + (z[2] >> 4) + (z[1] >> 2) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[0] >> 5) + q.v(3);
-    px.Count(3, z[3], WideLimit(s, q, 3));
-    StoresQ12(s, E, z, false, px.bits, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void Q2(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    V z[4];
-    z[0] = E.Get(0) + s.carry + q.v(0);
-    px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
-    px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 3) + (z[1] >> 4) + (z[0] >> 4) + s.carryLow + q.v(2);
-    px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 1) + (z[0] >> 5) + (z[1] >> 2) + (z[1] >> 4) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v(3);
-    px.Count(3, z[3], WideLimit(s, q, 3));
-    StoresQ12(s, E, z, true, px.bits, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void Q3(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    V z[4];
-    z[0] = E.Get(0) + s.carry + q.v(0);
-    px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 5) + q.v(1);
-    px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[0] >> 4) + (z[0] >> 5) + (z[1] >> 4) + s.carryLow + q.v(2);
-    px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[2] >> 3) + q.v(3);
-    px.Count(3, z[3], WideLimit(s, q, 3));
-    const V f = z[3] >> 4, g = z[3] >> 3;
-    State n = s;
-    n.history = s.history << 4 | px.bits;
-    E.Set(-2, m, s.pendLeft + f);
-    E.Set(-1, m, s.pendRight + f + (z[2] >> 4) + (z[2] >> 3));
-    E.Add(3, m, (z[2] >> 2) + g + (z[1] >> 4) + (z[0] >> 4));
-    E.Add(4, m, (z[1] >> 5) + f + (z[1] >> 3));
-    n.pendLeft = s.pendNext + f;
-    n.pendRight = (z[2] >> 5) + f + g + (z[2] >> 4);
-    n.carryLow = (z[3] >> 2) + (z[2] >> 5) + (z[1] >> 5) + (z[2] >> 4) + (z[1] >> 3);
-    n.carry = (z[1] >> 5) + f + g + (z[2] >> 4) + (z[2] >> 3) + (z[1] >> 3);
-    n.pendNext = z[2] >> 4;
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void Q4(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    V z[4];
-    z[0] = E.Get(0) + s.carry + q.v(0);
-    px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 2) + (z[0] >> 4) + (z[0] >> 5) + q.v(1);
-    px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[1] >> 3) + (z[1] >> 5) + (z[0] >> 3) + (z[0] >> 5) + s.carryLow + q.v(2);
-    px.Count(2, z[2], WideLimit(s, q, 2));
-    z[3] = (z[0] >> 2) + (z[0] >> 3) + (z[0] >> 4) + (z[1] >> 2) + (z[1] >> 5) + (z[2] >> 3) + (z[2] >> 4) + q.v(3);
-    px.Count(3, z[3], WideLimit(s, q, 3));
-    const V f = z[3] >> 4;
-    State n = s;
-    n.history = s.history << 4 | px.bits;
-    E.Set(-2, m, s.pendLeft + f + (z[2] >> 4));
-    E.Set(-1, m, s.pendRight + (z[2] >> 2) + f + (z[2] >> 4));
-    E.Add(3, m, (z[1] >> 4) + (z[2] >> 3));
-    E.Add(4, m, z[1] >> 3);
-    n.pendLeft = (z[3] >> 3) + (z[2] >> 3) + s.pendNext;
-    n.pendRight = (z[2] >> 4) + f + (z[3] >> 3);
-    n.carryLow = (z[3] >> 2) + (z[2] >> 3) + (z[0] >> 4);
-    n.carry = (z[1] >> 3) + f + (z[3] >> 3);
-    n.pendNext = z[3] >> 3;
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall>
-  HT2_LANES_FN static void Q6(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    Pixels<kSmall> px{codes, m};
-    V z[4];
-    z[0] = E.Get(0) + s.carry + q.v(0);
-    px.Count(0, z[0], WideLimit(s, q, 0));
-    z[1] = E.Get(1) + (z[0] >> 1) + q.v(1);
-    px.Count(1, z[1], WideLimit(s, q, 1));
-    z[2] = (z[1] >> 2) + (z[0] >> 2) + s.carryLow + q.v(2);
-    px.Count(2, z[2], WideLimit(s, q, 2));
-    // Pixel 2 is decided by now: its dot with noise bit 1 narrows its shares.
-    const V narrow = px.Has(2) & ((q.noise & SplatOf<2u>()) != 0u);
-    const V h2 = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 2);
-    const V g = Sel(narrow, (z[2] >> 2) + (z[2] >> 3), z[2] >> 1);
-    z[3] = g + (z[1] >> 3) + (z[0] >> 2) + q.v(3);
-    px.Count(3, z[3], WideLimit(s, q, 3));
-    State n = s;
-    n.history = s.history << 4 | px.bits;
-    E.Set(-2, m, s.pendLeft);
-    E.Set(-1, m, s.pendRight + h2);
-    n.pendLeft = (z[3] >> 2) + (z[2] >> 3) + s.pendNext;
-    n.pendRight = (z[3] >> 3) + (z[2] >> 3);
-    n.carryLow = (z[3] >> 2) + (z[1] >> 2);
-    n.carry = (z[3] >> 2) + (z[1] >> 3) + (z[1] >> 2);
-    n.pendNext = z[3] >> 3;
-    Commit(s, n, m);
-  }
-
-  template <bool kSmall, size_t kRung>
-  HT2_LANES_FN static void Rung(State& s, const Pair& q, const Row& E, U& codes, V m) {
-    if constexpr (kRung == 0) {
-      OneDot<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 1) {
-      Q1<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 2) {
-      Q2<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 3) {
-      Q3<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 4) {
-      Q4<kSmall>(s, q, E, codes, m);
-    } else if constexpr (kRung == 5) {
-      ThirdForm<kSmall, ThirdLimit::kHistory>(s, q, E, codes, m);
-    } else {
-      Q6<kSmall>(s, q, E, codes, m);
-    }
-  }
-};
-
 // The rungs from kRung up for the lanes of m that no lower rung took.
 template <typename Ratio, bool kSmall, size_t kRung = 0>
 HT2_LANES_FN void Climb(State& s, const Pair& q, const Row& E, U& codes, V m) {
   constexpr size_t kBounds = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
   if constexpr (kRung == kBounds) {
-    if (Any(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
+    if (!None(m)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, m);
   } else {
     const V over = q.sum > SplatV<Ratio::kRungBounds[kRung]>();
-    const V here = AndNot(over, m);
-    if (Any(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
+    const V here = Clear(over, m);
+    if (!None(here)) Ratio::template Rung<kSmall, kRung>(s, q, E, codes, here);
     const V above = m & over;
-    if (Any(above)) Climb<Ratio, kSmall, kRung + 1>(s, q, E, codes, above);
+    if (!None(above)) Climb<Ratio, kSmall, kRung + 1>(s, q, E, codes, above);
   }
 }
 
@@ -933,25 +401,25 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
   const V blank = live & (q.sum == 0);
   const V full = live & (q.sum == SplatV<4 * kHt2Dot>());
   const V total = E.Get(0) + E.Get(1) + s.carryLow + s.carry;
-  if (Any(blank)) {
+  if (!None(blank)) {
     const V busy = blank & (s.idleCount != 0);
-    const V spent = AndNot(busy, blank);
-    s.idleCount = Sel(busy, s.idleCount - 1, s.idleCount);
-    E.Set(-2, spent, Splat(0));
-    E.Set(-1, spent, Splat(0));
-    s.pendLeft = Sel(spent, Splat(0), s.pendLeft);
-    s.pendNext = Sel(spent, Splat(0), s.pendNext);
-    s.carry = Sel(spent, Splat(0), s.carry);
-    if (Any(busy)) Ratio::Quiet(s, E, total, busy);
+    const V spent = Clear(busy, blank);
+    s.idleCount = Pick(busy, s.idleCount, s.idleCount - 1);
+    E.Set(-2, spent, Set<V>(0));
+    E.Set(-1, spent, Set<V>(0));
+    s.pendLeft = Pick(spent, s.pendLeft, Set<V>(0));
+    s.pendNext = Pick(spent, s.pendNext, Set<V>(0));
+    s.carry = Pick(spent, s.carry, Set<V>(0));
+    if (!None(busy)) Ratio::Quiet(s, E, total, busy);
   }
-  const V dotted = AndNot(blank, live);
-  s.idleCount = Sel(dotted, Splat(Ratio::kIdle), s.idleCount);
-  if (Any(full)) {
+  const V dotted = Clear(blank, live);
+  s.idleCount = Pick(dotted, s.idleCount, Set<V>(Ratio::kIdle));
+  if (!None(full)) {
     GiveAll<kSmall>(codes, full);
     Ratio::Quiet(s, E, total, full);
   }
-  const V rest = AndNot(full, dotted);
-  if (!Any(rest)) return;
+  const V rest = Clear(full, dotted);
+  if (None(rest)) return;
   // Where every ink takes the top rung (the dark inks of the house levels,
   // pair after pair), the rung runs unmasked: the lanes outside `live`
   // carry nothing that is read back (their rows never go back, their
@@ -959,7 +427,7 @@ HT2_LANES_FN void Ladder(State& s, const Pair& q, const Row& E, U& codes, V live
   constexpr size_t kTop = sizeof(Ratio::kRungBounds) / sizeof(Ratio::kRungBounds[0]);
   const V top = rest & (q.sum > SplatV<Ratio::kRungBounds[kTop - 1]>());
   if (!AnyBut(top, live)) {
-    Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Splat(-1));
+    Ratio::template Rung<kSmall, kTop>(s, q, E, codes, Set<V>(-1));
     return;
   }
   Climb<Ratio, kSmall>(s, q, E, codes, rest);
@@ -972,8 +440,8 @@ struct Noise {
   HT2_LANES_FN U Next(U multiplier) {
     bits >>= 4;
     const V refill = bits == 0u;
-    seed = Sel(refill, seed * multiplier - SplatOf<1u>(), seed);
-    bits = Sel(refill, seed >> 16, bits);
+    seed = Pick(refill, seed, seed * multiplier - SplatOf<1u>());
+    bits = Pick(refill, bits, seed >> 16);
     return bits;
   }
 };
@@ -1049,7 +517,7 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
   uint8_t* out0[kLanes];
   uint8_t* out1[kLanes];
   V index;
-  const V wrapMask = Splat(static_cast<int32_t>(wrap));
+  const V wrapMask = Set<V>(static_cast<int32_t>(wrap));
   U w0, w1;
   for (int32_t l = 0; l < kLanes; ++l) {
     const Ht2InkLine& line = lines[l < count ? l : 0];
@@ -1093,21 +561,21 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
       // Cells: line 0's first pixel at the index, line 1's right after
       // it, the second pixels two cells on.
       index = (index + 4) & wrapMask;
-#ifdef HT2_LANES_GATHER
-      // Two cells a lane in each 32-bit read: the first pixels', then the second's.
-      const V first = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)index, 2);
-      const V second = (V)_mm_i32gather_epi32(reinterpret_cast<const int*>(cells), (__m128i)(index + 2), 2);
-      pv.cell[0] = (V)((U)first << 16) >> 16;
-      pv.cell[2] = first >> 16;
-      pv.cell[1] = (V)((U)second << 16) >> 16;
-      pv.cell[3] = second >> 16;
-#else
-      static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
-      for (int32_t j = 0; j < 4; ++j) {
-        const int32_t i = kCellOf[j];
-        pv.cell[j] = V{cells[index[0] + i], cells[index[1] + i], cells[index[2] + i], cells[index[3] + i]};
+      if constexpr (kGatherInstruction) {
+        // Two cells a lane in each 32-bit read: the first pixels', then the second's.
+        const V first = Gather<2>(cells, index);
+        const V second = Gather<2>(cells, index + 2);
+        pv.cell[0] = (V)((U)first << 16) >> 16;
+        pv.cell[2] = first >> 16;
+        pv.cell[1] = (V)((U)second << 16) >> 16;
+        pv.cell[3] = second >> 16;
+      } else {
+        static constexpr int32_t kCellOf[4] = {0, 2, 1, 3};
+        for (int32_t j = 0; j < 4; ++j) {
+          const int32_t i = kCellOf[j];
+          pv.cell[j] = V{cells[index[0] + i], cells[index[1] + i], cells[index[2] + i], cells[index[3] + i]};
+        }
       }
-#endif
       U codes;
       pair(x, pv, codes);
       w0 |= (codes & 3u) * small[p] | (codes >> 2 & 3u) * small[p + 1];
@@ -1141,7 +609,7 @@ HT2_LANES_FN int32_t WalkLines(const HtEngine2& e, const Ht2InkLine* lines, int3
 // above the cell (the first of them that is), else none.
 HT2_LANES_FN U MatrixCode(const PairValues& pv, int32_t j) {
   const V c = pv.cell[j];
-  const V code = Sel(pv.th[j][2] > c, Splat(3), Sel(pv.th[j][1] > c, Splat(2), (pv.th[j][0] > c) & 1));
+  const V code = Pick(pv.th[j][2] > c, Pick(pv.th[j][1] > c, (pv.th[j][0] > c) & 1, Set<V>(2)), Set<V>(3));
   return (U)code << (2 * j);
 }
 
@@ -1168,9 +636,9 @@ struct DiffusedPair {
     Ladder<Ratio, false>(medium, qm, Row{rowA, x}, codes, live);
     const Pair qs = PassPair<0>(pv, curve, noise.Next(SplatOf<9u>()));
     Ladder<Ratio, true>(small, qs, Row{rowB, x}, codes, live);
-    if (Any(riders)) {
+    if (!None(riders)) {
       const U matrix = MatrixCode(pv, 0) | MatrixCode(pv, 1) | MatrixCode(pv, 2) | MatrixCode(pv, 3);
-      codes = Sel(riders, matrix, codes);
+      codes = Pick(riders, codes, matrix);
     }
   }
 };
@@ -1195,7 +663,7 @@ HT2_LANES_FN void MatrixLines(const HtEngine2& e, const Ht2InkLine* lines, int32
 // in one walk, with as many matrix inks as there are lanes left riding
 // along, and the other matrix inks in walks of their own.
 template <typename Ratio>
-__attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2InkLine* diffused,
+LANES_FN void BandLines(HtEngine2& e, const Ht2InkLine* diffused,
                                                          int32_t diffusedCount, const Ht2InkLine* matrix,
                                                          int32_t matrixCount) {
   LaneTables tables;
@@ -1223,7 +691,7 @@ __attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2
   Window windowA(rowsA, diffusedCount), windowB(rowsB, diffusedCount);
   tables.Fill(lines, count);
   DiffusedPair<Ratio> pair{{}, {}, {seed}, windowA, windowB, e.tables.diffusionThresholds, live, riders};
-  pair.medium.idleCount = pair.small.idleCount = Splat(Ratio::kIdle);
+  pair.medium.idleCount = pair.small.idleCount = Set<V>(Ratio::kIdle);
   const int32_t last = WalkLines(e, lines, count, tables, pair);
   if (last >= 0) {
     windowA.At(last) = pair.medium.pendLeft;
@@ -1236,8 +704,6 @@ __attribute__((target(HT2_LANES_TARGET))) void BandLines(HtEngine2& e, const Ht2
   MatrixLines(e, matrix + riding, matrixCount - riding, tables);
 }
 
-}  // namespace HT2_LANES_NS
+}  // namespace DITHRA_LANES_ISA
 }  // namespace ht2_lanes
 }  // namespace dithra
-
-#undef HT2_LANES_FN

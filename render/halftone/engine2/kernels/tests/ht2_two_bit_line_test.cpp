@@ -414,12 +414,12 @@ TEST(Ht2DiffusionRegimes, BoundsFallOnTheirSides) {
     bool touched;
   } rows[] = {
       // 1:1: one dot spreads to x - 5; with occupancy it does not; the first
-      // per-pixel form adds at x + 3, the second does not.
+      // per-pixel shape adds at x + 3, the second does not.
       {"1:1 384", dithra::Ht2Line2BitRatio11, 384, -5, true},
       {"1:1 385", dithra::Ht2Line2BitRatio11, 385, -5, false},
       {"1:1 768", dithra::Ht2Line2BitRatio11, 768, -3, true},
       {"1:1 769", dithra::Ht2Line2BitRatio11, 769, -3, false},
-      {"1:1 769 form 1", dithra::Ht2Line2BitRatio11, 769, 3, true},
+      {"1:1 769 shape 1", dithra::Ht2Line2BitRatio11, 769, 3, true},
       {"1:1 1536", dithra::Ht2Line2BitRatio11, 1536, 3, true},
       {"1:1 1537", dithra::Ht2Line2BitRatio11, 1537, 3, false},
       // 2:1: a one-dot block never touches x - 4; the block test does.
@@ -442,7 +442,7 @@ TEST(Ht2DiffusionRegimes, BoundsFallOnTheirSides) {
 // The 4:1 per-pixel bounds whose footprints agree: each side of a bound
 // against the transcription run with the sum's own regime, and the two
 // sides differ in what they leave.
-TEST(Ht2DiffusionRegimes, FourToOneFormBoundsDiffer) {
+TEST(Ht2DiffusionRegimes, FourToOneShapeBoundsDiffer) {
   auto run = [](int32_t sum) {
     LineRig rig(96);
     FlatTables(rig, 0, 0, 0);
@@ -462,7 +462,7 @@ TEST(Ht2DiffusionRegimes, FourToOneFormBoundsDiffer) {
 }
 
 // At 4:1 a dot anywhere in the last recorded pair raises every pixel's
-// limit in forms Q1..Q4 and Q6; in Q5 only a dot at the same pixel does.
+// limit in shapes Q1..Q4 and Q6; in Q5 only a dot at the same pixel does.
 // A first per-pixel pair counts a matrix dot at pixel k only; thirteen blank
 // pairs clear every carry but the history; pixel 0 of the pair after them
 // lies 100 above its level threshold, so it is dotted exactly when its limit

@@ -113,8 +113,8 @@ inline void CountPixel(PairCtx& c, int j, int32_t& z, int32_t limit, uint32_t& b
   }
 }
 
-// form 1, 2 or 3 of the 1:1 routine; masks and rules per pixel given.
-inline void PerPixel11(Pass& p, PairCtx& c, int form, const uint32_t masks[4], const int rules[4]) {
+// shape 1, 2 or 3 of the 1:1 routine; masks and rules per pixel given.
+inline void PerPixel11(Pass& p, PairCtx& c, int shape, const uint32_t masks[4], const int rules[4]) {
   int32_t* E = c.E;
   const int32_t x = c.x;
   uint32_t bits = 0;
@@ -122,16 +122,16 @@ inline void PerPixel11(Pass& p, PairCtx& c, int form, const uint32_t masks[4], c
   const int32_t oldP1 = p.P1, oldP2 = p.P2, oldP0 = p.P0;
   z0 = E[x] + p.Cy + c.m[0];
   CountPixel(c, 0, z0, LimitOf(p, c, masks[0], rules[0]), bits);
-  if (form == 2) z1 = E[x + 1] + (z0 >> 1) + c.m[1];
+  if (shape == 2) z1 = E[x + 1] + (z0 >> 1) + c.m[1];
   else z1 = E[x + 1] + (z0 >> 3) + (z0 >> 2) + c.m[1];
   CountPixel(c, 1, z1, LimitOf(p, c, masks[1], rules[1]), bits);
-  if (form == 1) z2 = (z0 >> 2) + (z1 >> 2) + p.Ah + c.m[2];
-  else if (form == 2) z2 = (z1 >> 2) + (z0 >> 2) + p.Ah + c.m[2];
+  if (shape == 1) z2 = (z0 >> 2) + (z1 >> 2) + p.Ah + c.m[2];
+  else if (shape == 2) z2 = (z1 >> 2) + (z0 >> 2) + p.Ah + c.m[2];
   else z2 = (z1 >> 2) + (z0 >> 3) + (z0 >> 2) + p.Ah + c.m[2];
   CountPixel(c, 2, z2, LimitOf(p, c, masks[2], rules[2]), bits);
-  if (form == 1) {
+  if (shape == 1) {
     z3 = (z2 >> 2) + (z2 >> 3) + (z1 >> 3) + (z0 >> 3) + (z0 >> 2) + c.m[3];
-  } else if (form == 2) {
+  } else if (shape == 2) {
     h2 = z2 >> 2;
     g = z2 >> 1;
     if ((bits & 4) != 0 && (c.N & 2) != 0) {
@@ -144,7 +144,7 @@ inline void PerPixel11(Pass& p, PairCtx& c, int form, const uint32_t masks[4], c
   }
   CountPixel(c, 3, z3, LimitOf(p, c, masks[3], rules[3]), bits);
   p.Hi = (p.Hi << 4) | bits;
-  if (form == 1) {
+  if (shape == 1) {
     E[x + 3] += z3 >> 3;
     E[x - 2] = oldP0 + (z2 >> 3);
     E[x - 1] = oldP1 + (z3 >> 3);
@@ -153,7 +153,7 @@ inline void PerPixel11(Pass& p, PairCtx& c, int form, const uint32_t masks[4], c
     p.Ah = (z1 >> 2) + (z3 >> 4) + (z3 >> 3);
     p.Cy = (z1 >> 3) + (z1 >> 2) + (z2 >> 3) + (z3 >> 3);
     p.P2 = (z3 >> 4) + (z3 >> 3);
-  } else if (form == 2) {
+  } else if (shape == 2) {
     E[x - 2] = oldP0;
     E[x - 1] = h2 + (z0 >> 3) + oldP1;
     p.P0 = (z3 >> 2) + (z2 >> 3) + oldP2;
@@ -172,17 +172,17 @@ inline void PerPixel11(Pass& p, PairCtx& c, int form, const uint32_t masks[4], c
   }
 }
 
-inline void Form1(Pass& p, PairCtx& c) {
+inline void Shape1(Pass& p, PairCtx& c) {
   const uint32_t masks[4] = {0x111, 0x222, 0x444, 0x888};
   const int rules[4] = {0, 1, 0, 0};
   PerPixel11(p, c, 1, masks, rules);
 }
-inline void Form2(Pass& p, PairCtx& c) {
+inline void Shape2(Pass& p, PairCtx& c) {
   const uint32_t masks[4] = {0x111, 0x222, 0x444, 0x888};
   const int rules[4] = {0, 0, 1, 0};
   PerPixel11(p, c, 2, masks, rules);
 }
-inline void Form3(Pass& p, PairCtx& c) {
+inline void Shape3(Pass& p, PairCtx& c) {
   const uint32_t masks[4] = {0x11, 0x22, 0x44, 0x88};
   const int rules[4] = {0, 0, 0, 0};
   PerPixel11(p, c, 3, masks, rules);
@@ -270,11 +270,11 @@ inline void Pass11(Pass& p, PairCtx& c) {
       Quiet11(p, c, T);
     }
   } else if (s <= 1536) {
-    Form1(p, c);
+    Shape1(p, c);
   } else if (s <= 3392) {
-    Form2(p, c);
+    Shape2(p, c);
   } else if (s != 16320) {
-    Form3(p, c);
+    Shape3(p, c);
   } else {
     for (int j = 0; j < 4; ++j) GiveDot(c, j);
     const int32_t T = E[x] + E[x + 1] + p.Ah;
@@ -439,9 +439,9 @@ inline void Pass21(Pass& p, PairCtx& c, bool addAtBack) {
     p.P2 = z[3] >> 3;
     return;
   }
-  if (s <= 2560) Form1(p, c);
-  else if (s <= 3072) Form2(p, c);
-  else Form3(p, c);
+  if (s <= 2560) Shape1(p, c);
+  else if (s <= 3072) Shape2(p, c);
+  else Shape3(p, c);
 }
 
 // ---- 4:1 ----
@@ -554,8 +554,8 @@ inline void OneDot41(Pass& p, PairCtx& c) {
   }
 }
 
-// Forms Q1..Q4 and Q6 (1, 2, 3, 4, 6).
-inline void FormQ(Pass& p, PairCtx& c, int form) {
+// Shapes Q1..Q4 and Q6 (1, 2, 3, 4, 6).
+inline void ShapeQ(Pass& p, PairCtx& c, int shape) {
   int32_t* E = c.E;
   const int32_t x = c.x;
   const uint32_t masks[4] = {0x1F, 0x3F, 0x4F, 0xCF};
@@ -563,23 +563,23 @@ inline void FormQ(Pass& p, PairCtx& c, int form) {
   int32_t z0, z1, z2, z3, h2 = 0, g = 0;
   z0 = E[x] + p.Cy + c.m[0];
   CountPixel(c, 0, z0, LimitOf(p, c, masks[0], 2), bits);
-  if (form == 1 || form == 2 || form == 4) z1 = E[x + 1] + (z0 >> 2) + (z0 >> 4) + (z0 >> 5) + c.m[1];
-  else if (form == 3) z1 = E[x + 1] + (z0 >> 2) + (z0 >> 3) + (z0 >> 5) + c.m[1];
+  if (shape == 1 || shape == 2 || shape == 4) z1 = E[x + 1] + (z0 >> 2) + (z0 >> 4) + (z0 >> 5) + c.m[1];
+  else if (shape == 3) z1 = E[x + 1] + (z0 >> 2) + (z0 >> 3) + (z0 >> 5) + c.m[1];
   else z1 = E[x + 1] + (z0 >> 1) + c.m[1];
   CountPixel(c, 1, z1, LimitOf(p, c, masks[1], 2), bits);
-  if (form == 1) z2 = (z1 >> 2) + (z0 >> 3) + p.Ah + c.m[2];
-  else if (form == 2) z2 = (z1 >> 3) + (z1 >> 4) + (z0 >> 4) + p.Ah + c.m[2];
-  else if (form == 3) z2 = (z0 >> 4) + (z0 >> 5) + (z1 >> 4) + p.Ah + c.m[2];
-  else if (form == 4) z2 = (z1 >> 2) + (z1 >> 3) + (z1 >> 5) + (z0 >> 3) + (z0 >> 5) + p.Ah + c.m[2];
+  if (shape == 1) z2 = (z1 >> 2) + (z0 >> 3) + p.Ah + c.m[2];
+  else if (shape == 2) z2 = (z1 >> 3) + (z1 >> 4) + (z0 >> 4) + p.Ah + c.m[2];
+  else if (shape == 3) z2 = (z0 >> 4) + (z0 >> 5) + (z1 >> 4) + p.Ah + c.m[2];
+  else if (shape == 4) z2 = (z1 >> 2) + (z1 >> 3) + (z1 >> 5) + (z0 >> 3) + (z0 >> 5) + p.Ah + c.m[2];
   else z2 = (z1 >> 2) + (z0 >> 2) + p.Ah + c.m[2];
   CountPixel(c, 2, z2, LimitOf(p, c, masks[2], 2), bits);
-  if (form == 1) {
+  if (shape == 1) {
     z3 = (z2 >> 3) + (z2 >> 4) + (z1 >> 2) + (z0 >> 2) + (z0 >> 3) + (z0 >> 4) + (z0 >> 5) + c.m[3];
-  } else if (form == 2) {
+  } else if (shape == 2) {
     z3 = (z0 >> 1) + (z0 >> 5) + (z1 >> 2) + (z1 >> 4) + (z1 >> 5) + (z2 >> 3) + (z2 >> 4) + c.m[3];
-  } else if (form == 3) {
+  } else if (shape == 3) {
     z3 = (z0 >> 2) + (z0 >> 3) + (z0 >> 4) + (z1 >> 2) + (z1 >> 3) + (z1 >> 5) + (z2 >> 3) + c.m[3];
-  } else if (form == 4) {
+  } else if (shape == 4) {
     z3 = (z0 >> 2) + (z0 >> 3) + (z0 >> 4) + (z1 >> 2) + (z1 >> 5) + (z2 >> 3) + (z2 >> 4) + c.m[3];
   } else {
     h2 = z2 >> 2;
@@ -594,7 +594,7 @@ inline void FormQ(Pass& p, PairCtx& c, int form) {
   p.Hi = (p.Hi << 4) | bits;
   const int32_t f = z3 >> 4;
   const int32_t oldP0 = p.P0, oldP1 = p.P1, oldP2 = p.P2;
-  if (form == 1 || form == 2) {
+  if (shape == 1 || shape == 2) {
     E[x - 2] = oldP0 + f;
     E[x - 1] = oldP1 + f + (z2 >> 3);
     E[x + 3] += f + (z2 >> 4) + (z2 >> 3) + (z1 >> 4) + (z0 >> 4);
@@ -602,10 +602,10 @@ inline void FormQ(Pass& p, PairCtx& c, int form) {
     p.P1 = z3 >> 3;
     p.P0 = (z3 >> 3) + (z2 >> 3) + oldP2;
     p.Ah = (z2 >> 3) + (z3 >> 2) + (z1 >> 4) + (z1 >> 3);
-    if (form == 1) p.Cy = (z2 >> 4) + (z3 >> 2) + (z2 >> 3) + (z1 >> 3);
+    if (shape == 1) p.Cy = (z2 >> 4) + (z3 >> 2) + (z2 >> 3) + (z1 >> 3);
     else p.Cy = (z1 >> 5) + (z3 >> 2) + (z2 >> 4) + (z2 >> 3) + (z1 >> 4);
     p.P2 = z2 >> 4;
-  } else if (form == 3) {
+  } else if (shape == 3) {
     const int32_t gg = z3 >> 3;
     E[x - 2] = oldP0 + f;
     E[x - 1] = oldP1 + f + (z2 >> 4) + (z2 >> 3);
@@ -616,7 +616,7 @@ inline void FormQ(Pass& p, PairCtx& c, int form) {
     p.Ah = (z3 >> 2) + (z2 >> 5) + (z1 >> 5) + (z2 >> 4) + (z1 >> 3);
     p.Cy = (z1 >> 5) + f + gg + (z2 >> 4) + (z2 >> 3) + (z1 >> 3);
     p.P2 = z2 >> 4;
-  } else if (form == 4) {
+  } else if (shape == 4) {
     E[x - 2] = oldP0 + f + (z2 >> 4);
     E[x - 1] = oldP1 + (z2 >> 2) + f + (z2 >> 4);
     E[x + 3] += (z1 >> 4) + (z2 >> 3);
@@ -661,20 +661,20 @@ inline void Pass41(Pass& p, PairCtx& c) {
   } else if (s <= 640) {
     OneDot41(p, c);
   } else if (s <= 1472) {
-    FormQ(p, c, 1);
+    ShapeQ(p, c, 1);
   } else if (s <= 1792) {
-    FormQ(p, c, 2);
+    ShapeQ(p, c, 2);
   } else if (s <= 2880) {
-    FormQ(p, c, 3);
+    ShapeQ(p, c, 3);
   } else if (s <= 5440) {
-    FormQ(p, c, 4);
+    ShapeQ(p, c, 4);
   } else if (s <= 11520) {
-    // Q5: the third 1:1 form with the history-only rule of the last two pairs.
+    // Q5: the third 1:1 shape with the history-only rule of the last two pairs.
     const uint32_t masks[4] = {0x11, 0x22, 0x44, 0x88};
     const int rules[4] = {2, 2, 2, 2};
     PerPixel11(p, c, 3, masks, rules);
   } else {
-    FormQ(p, c, 6);
+    ShapeQ(p, c, 6);
   }
 }
 

@@ -15,9 +15,9 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA sse41
 #define LANES_FN __attribute__((target("sse4.1")))
-#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
+#include "render/halftone/kernels/lanes/lane_builds.h"
 #define DITHRA_LANES_XMM_VALUE_MASKS
-#include "render/halftone/engine1/kernels/lanes/ops_xmm.h"
+#include "render/halftone/kernels/lanes/ops_xmm.h"
 
 namespace dithra {
 namespace lanes {
@@ -36,6 +36,8 @@ LANES_FN inline V SllBy(V a, V n) {
   const V power = _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23)));
   return _mm_mullo_epi32(a, power);
 }
+// No gather instruction: a walk that can read its cells otherwise does.
+constexpr bool kGatherInstruction = false;
 // The 32 bits at base + index x kScale bytes, lane by lane.
 template <int kScale>
 LANES_FN inline V Gather(const void* base, V index) {
@@ -45,9 +47,13 @@ LANES_FN inline V Gather(const void* base, V index) {
   for (int32_t l = 0; l < kLanes; ++l) std::memcpy(&v[l], b + static_cast<int64_t>(at[l]) * kScale, sizeof(int32_t));
   return _mm_load_si128(reinterpret_cast<const V*>(v));
 }
+template <int kScale>
+LANES_FN inline VecI Gather(const void* base, VecI index) {
+  return (VecI)Gather<kScale>(base, (V)index);
+}
 
 }  // namespace sse41
 }  // namespace lanes
 }  // namespace dithra
 
-#include "render/halftone/engine1/kernels/lanes/masks_as_values.h"
+#include "render/halftone/kernels/lanes/masks_as_values.h"

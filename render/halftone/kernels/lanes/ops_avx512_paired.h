@@ -15,7 +15,7 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx512_paired
 #define LANES_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
-#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
+#include "render/halftone/kernels/lanes/lane_builds.h"
 
 namespace dithra {
 namespace lanes {

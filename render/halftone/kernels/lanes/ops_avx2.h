@@ -9,9 +9,9 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx2
 #define LANES_FN __attribute__((target("avx2")))
-#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
+#include "render/halftone/kernels/lanes/lane_builds.h"
 
-#include "render/halftone/engine1/kernels/lanes/ops_ymm.h"
+#include "render/halftone/kernels/lanes/ops_ymm.h"
 
 namespace dithra {
 namespace lanes {
@@ -48,4 +48,4 @@ LANES_FN inline V ByHalf(V small, V medium) { return _mm256_blend_epi32(small, m
 }  // namespace lanes
 }  // namespace dithra
 
-#include "render/halftone/engine1/kernels/lanes/masks_as_values.h"
+#include "render/halftone/kernels/lanes/masks_as_values.h"

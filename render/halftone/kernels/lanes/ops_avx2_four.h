@@ -10,9 +10,9 @@
 #undef LANES_FN
 #define DITHRA_LANES_ISA avx2_four
 #define LANES_FN __attribute__((target("avx2")))
-#include "render/halftone/engine1/kernels/lanes/lane_builds.h"
+#include "render/halftone/kernels/lanes/lane_builds.h"
 #define DITHRA_LANES_XMM_AVX2
 #define DITHRA_LANES_XMM_VALUE_MASKS
-#include "render/halftone/engine1/kernels/lanes/ops_xmm.h"
+#include "render/halftone/kernels/lanes/ops_xmm.h"
 
-#include "render/halftone/engine1/kernels/lanes/masks_as_values.h"
+#include "render/halftone/kernels/lanes/masks_as_values.h"
