@@ -1,6 +1,6 @@
 // The ratio-0 eight-ink and ratio-1 kernels on a walk in paired lanes
 // (paired_walk.h), as lanes::<walk>::Mode0Ink8 and Mode1 (declared in
-// ../two_bit_lane_forms.h). Include after the walk's lane operations header,
+// two_bit_lane_forms.h). Include after the walk's lane operations header,
 // two_bit_lanes.h and the stages built on it, then the paired stage's lane
 // operations header (the last one included), with DITHRA_PAIRED_WALK naming
 // the walk's namespace: this builds the stages again on the paired stage's

@@ -345,7 +345,7 @@ LANES_FN inline StageEnd NoDotEnd(const LaneStage& st, V right, V down, V next, 
 
 // What a dark block hands on from its pixels' errors (u1 to u3, shifted
 // right by the digit after the underscore), as DarkBlock of the one-plane
-// kernels (../two_bit_diffusion.h): the terms added at x - 1 and to pendLeft
+// kernels (../two_bit/two_bit_diffusion.h): the terms added at x - 1 and to pendLeft
 // (to the handed-down values), and the next pendNext, pendRight, carry and
 // carryLow. Each is worked out where it is read, so that the stage does not
 // hold them all at once.

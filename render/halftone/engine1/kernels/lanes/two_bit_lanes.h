@@ -2,8 +2,8 @@
 // codes 0 and 1): a band's planes side by side, one plane a 32-bit lane,
 // with the bytes, error lines and noise of the one-plane kernels.
 //
-//   form      instruction set     files in lanes/                     walk, and when it runs
-//   portable  none                (../two_bit_mode0.cpp, _mode1.cpp)  plane after plane
+//   form      instruction set     files (ops_*: kernels/lanes/)       walk, and when it runs
+//   portable  none                (../two_bit/two_bit_mode0.cpp, ...) plane after plane
 //   sse41     SSE4.1              lanes_sse41.cpp, ops_sse41.h,       four lanes; eight planes in two walks
 //                                 ops_xmm.h
 //   avx2      AVX2                lanes_avx2.cpp, ops_avx2.h,         eight lanes, one walk: more than
@@ -16,25 +16,25 @@
 //                                 ops_avx512_four.h, ops_xmm.h        eight: at most four diffused planes
 //
 // Every walk is built from this file, stage.h with mode0_stages.h and
-// mode1_stages.h (their bounds: ../two_bit_mode0_regimes.h and
-// ../two_bit_mode1_regimes.h, which the one-plane kernels read too),
-// windows.h and words.h; the walks round a paired stage from paired_walk.h
+// mode1_stages.h (their bounds: ../two_bit/two_bit_mode0_regimes.h and
+// ../two_bit/two_bit_mode1_regimes.h, which the one-plane kernels read too),
+// lane_windows.h and words.h; the walks round a paired stage from paired_walk.h
 // and paired_kernels.h. The ops_*.h files are the lane operations both
 // engines share (render/halftone/kernels/lanes/): masks_as_values.h serves
 // the sets without mask registers, ops_mask_registers.h those with them,
 // lane_builds.h lets one file build two sets.
 //
 // Which form runs is chosen one way: the table of forms in
-// ../two_bit_lane_forms.cpp names each form's kernels by its instruction
+// two_bit_lane_forms.cpp names each form's kernels by its instruction
 // set; the form runs that both engines take once per process
 // (render/halftone/kernels/kernel_form.h): the widest the processor has,
 // unless DITHRA_KERNELS=portable, sse41, avx2 or avx512 forces one it runs
 // (one it lacks is passed over). Each form also
 // names its matrix kernel and eight-ink colour pass: portable the plain ones
-// (../two_bit_matrix.cpp, ../two_bit_colour_pass.cpp), sse41 the SSE2
-// colour pass (../two_bit_colour_pass_sse2.cpp), avx2 and avx512 the AVX2
-// one (../two_bit_colour_pass_avx2.cpp); every form but portable the SSE2
-// matrix kernel (../two_bit_matrix_sse2.cpp). Within a form, the walk goes
+// (../two_bit/two_bit_matrix.cpp, ../colour_pass/two_bit_colour_pass.cpp),
+// sse41 the SSE2 colour pass (two_bit_colour_pass_sse2.cpp), avx2 and
+// avx512 the AVX2 one (two_bit_colour_pass_avx2.cpp); every form but
+// portable the SSE2 matrix kernel (../two_bit/two_bit_matrix_sse2.cpp). Within a form, the walk goes
 // by the band's count of diffused planes, as the table above says.
 //
 // The walk of the two-bit diffusion kernels in lanes: planes side by side,
@@ -45,7 +45,7 @@
 // lane order (one register a column): a column comes in a batch (as many
 // columns as lanes) just before the first block that reaches it and goes
 // back once no later block can reach it; the level words come in batches
-// too (windows.h), and the output words go out a pair at a
+// too (lane_windows.h), and the output words go out a pair at a
 // time (words.h). Cells and dot values are gathered lane by
 // lane from each plane's own.
 //
