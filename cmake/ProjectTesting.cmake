@@ -1,6 +1,6 @@
 # Test programs, fuzz targets and benchmarks.
 #
-#   project_add_test(NAME <n> SOURCES ... [LIBS ...] [WINDOW] [TIMEOUT s])
+#   project_add_test(NAME <n> SOURCES ... [LIBS ...] [WINDOW] [OPTIMISED] [TIMEOUT s])
 #     A set of GoogleTest tests, run as the ctest test <n>. Host build: runs
 #     natively (label "host"). win64 build: runs under wine64 in the build
 #     tree's private prefix (label "wine"; WINDOW adds label "window" and the
@@ -11,7 +11,11 @@
 #     sets of one subsystem are linked into one program, tests_<subsystem>
 #     (e.g. tests_render_backend): one link instead of one per set, which is
 #     what the statically linked PE builds spent most of their time on. Test
-#     <n> runs that program on its own sources' tests only.
+#     <n> runs that program on its own sources' tests only. In the PE builds
+#     the test sources are compiled at PROJECT_TEST_FLAGS (the code they
+#     test keeps its library's level); OPTIMISED keeps the build's level
+#     for a set whose own code computes much (reference implementations
+#     run over many random inputs).
 #   project_add_fuzz(NAME <n> SOURCES ... [LIBS ...] [CORPUS dir])
 #     A libFuzzer target (host build with clang), label "fuzz". The test run
 #     shares PROJECT_FUZZ_SECONDS among all targets, starting each from its
@@ -23,6 +27,12 @@ enable_testing()
 
 set(PROJECT_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing in one test run, shared among the fuzz targets")
 set(PROJECT_TEST_TIMEOUT 240 CACHE STRING "Seconds before a test program counts as hung")
+# The test sources' compile time goes mostly into GoogleTest's templates and
+# into optimising the code they expand to; -Og optimises less (a sixth less
+# time than -O1 with mingw's GCC; -O0 makes so much more code that it saves
+# only half of that). The host build leaves its tests at -O1: clang's -Og is
+# -O1, and its -O0 would make the tests under AddressSanitizer slower.
+set(PROJECT_TEST_FLAGS -Og CACHE STRING "Optimisation of the test sources in the PE builds")
 option(PROJECT_TEST_PCH "Precompile the GoogleTest headers once for the test sources" ON)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -73,7 +83,7 @@ function(project_test_path out rel)
 endfunction()
 
 function(project_add_test)
-  cmake_parse_arguments(T "WINDOW" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW;OPTIMISED" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(PROJECT_BENCHMARKS)
     return()
   endif()
@@ -98,6 +108,9 @@ function(project_add_test)
   if(own)
     add_library(${T_NAME} OBJECT ${own})
     target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
+    if(PROJECT_WINDOWS AND NOT T_OPTIMISED)
+      target_compile_options(${T_NAME} PRIVATE ${PROJECT_TEST_FLAGS})
+    endif()
   else()
     add_library(${T_NAME} INTERFACE)
     target_link_libraries(${T_NAME} INTERFACE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -215,13 +228,6 @@ function(project_share_test_pch sets)
     get_target_property(options ${set} COMPILE_OPTIONS)
     if(NOT options)
       set(options)
-    endif()
-    # The fuzzers' coverage counters (cmake/ProjectWarnings.cmake) serve the
-    # code a fuzz target links; a test set is linked into its test program
-    # only, where they would be compiled for nothing.
-    if(-fsanitize=fuzzer-no-link IN_LIST options)
-      list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
-      set_target_properties(${set} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
     set(key "${windows}|${options}")
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -342,6 +348,7 @@ function(project_finish_tests)
   project_make_test_pchs()
 
   get_property(fuzzers GLOBAL PROPERTY PROJECT_FUZZ_TARGETS)
+  project_fuzz_coverage("${fuzzers}")
   list(LENGTH fuzzers count)
   if(count GREATER 0)
     math(EXPR each "${PROJECT_FUZZ_SECONDS} / ${count}")
@@ -362,6 +369,47 @@ if(PROJECT_HOST AND PROJECT_FUZZ AND NOT PROJECT_BENCHMARKS)
   add_custom_target(project_fuzz_budget)
   set_property(TARGET project_fuzz_budget PROPERTY SECONDS_EACH 1)
 endif()
+
+# Fuzz targets link our libraries: every library a fuzz target links,
+# directly or through another, is instrumented for coverage, so that the
+# fuzzer sees inside it, not only inside the target's own file. Libraries
+# that only test programs and DLLs link are left without the counters
+# (compiling them costs a tenth more and nothing reads them there).
+function(project_fuzz_coverage fuzzers)
+  set(todo ${fuzzers})
+  set(done)
+  while(todo)
+    list(POP_FRONT todo target)
+    if(target MATCHES "^\\$<LINK_ONLY:(.+)>$")
+      set(target ${CMAKE_MATCH_1})
+    endif()
+    if(NOT TARGET ${target} OR target IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${target})
+    get_target_property(real ${target} ALIASED_TARGET)
+    if(real)
+      list(APPEND todo ${real})
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endif()
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+  endwhile()
+endfunction()
 
 function(project_add_fuzz)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
@@ -399,6 +447,13 @@ function(project_add_fuzz)
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz;host" TIMEOUT ${timeout})
 endfunction()
 
+# The bench build preset builds this target only: the benchmark programs
+# and what they link, not every library and tool of the tree (nothing else
+# of that tree is run).
+if(PROJECT_BENCHMARKS)
+  add_custom_target(project_benchmarks)
+endif()
+
 function(project_add_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT PROJECT_BENCHMARKS)
@@ -407,4 +462,5 @@ function(project_add_benchmark)
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  add_dependencies(project_benchmarks ${B_NAME})
 endfunction()
