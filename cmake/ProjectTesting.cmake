@@ -11,11 +11,11 @@
 #     sets of one subsystem are linked into one program, tests_<subsystem>
 #     (e.g. tests_render_backend): one link instead of one per set, which is
 #     what the statically linked PE builds spent most of their time on. Test
-#     <n> runs that program on its own sources' tests only. In the PE builds
-#     the test sources are compiled at PROJECT_TEST_FLAGS (the code they
-#     test keeps its library's level); OPTIMISED keeps the build's level
-#     for a set whose own code computes much (reference implementations
-#     run over many random inputs).
+#     <n> runs that program on its own sources' tests only. The test
+#     sources are compiled at PROJECT_TEST_FLAGS (the code they test keeps
+#     its library's level); OPTIMISED keeps the build's level for a set
+#     whose own code computes much (reference implementations run over many
+#     random inputs).
 #   project_add_fuzz(NAME <n> SOURCES ... [LIBS ...] [CORPUS dir])
 #     A libFuzzer target (host build with clang), label "fuzz". The test run
 #     shares PROJECT_FUZZ_SECONDS among all targets, starting each from its
@@ -28,11 +28,15 @@ enable_testing()
 set(PROJECT_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing in one test run, shared among the fuzz targets")
 set(PROJECT_TEST_TIMEOUT 240 CACHE STRING "Seconds before a test program counts as hung")
 # The test sources' compile time goes mostly into GoogleTest's templates and
-# into optimising the code they expand to; -Og optimises less (a sixth less
-# time than -O1 with mingw's GCC; -O0 makes so much more code that it saves
-# only half of that). The host build leaves its tests at -O1: clang's -Og is
-# -O1, and its -O0 would make the tests under AddressSanitizer slower.
-set(PROJECT_TEST_FLAGS -Og CACHE STRING "Optimisation of the test sources in the PE builds")
+# into optimising the code they expand to, so they are compiled at a lower
+# level than the code they test: with mingw's GCC at -Og (a sixth less time
+# than -O1; its -O0 makes so much more code that it saves only half of
+# that), with clang at -O0 (two fifths less; its -Og is -O1).
+if(PROJECT_WINDOWS)
+  set(PROJECT_TEST_FLAGS -Og CACHE STRING "Optimisation of the test sources")
+else()
+  set(PROJECT_TEST_FLAGS -O0 CACHE STRING "Optimisation of the test sources")
+endif()
 option(PROJECT_TEST_PCH "Precompile the GoogleTest headers once for the test sources" ON)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -108,7 +112,7 @@ function(project_add_test)
   if(own)
     add_library(${T_NAME} OBJECT ${own})
     target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
-    if(PROJECT_WINDOWS AND NOT T_OPTIMISED)
+    if(NOT T_OPTIMISED)
       target_compile_options(${T_NAME} PRIVATE ${PROJECT_TEST_FLAGS})
     endif()
   else()
