@@ -2,8 +2,9 @@
 # the deliverables (DLLs and the tray program) and every library of their
 # code (common, render, monitor, ui); the 32-bit files a user installs get
 # the same flags as the 64-bit ones.
-# Test programs, stand-ins and fixtures stay at the presets' -O1, which keeps
-# the test build quick. The bench preset builds the same libraries with the
+# Stand-ins and fixtures stay at the presets' -O1, which keeps the test
+# build quick; the test sources are compiled lower still (PROJECT_TEST_FLAGS,
+# cmake/ProjectTesting.cmake). The bench preset builds the same libraries with the
 # same flags natively, so that the benchmarks measure what is shipped.
 set(PROJECT_SHIPPED_FLAGS -O2 CACHE STRING "Optimisation of the deliverables' code (win64, win32 and bench)")
 set(PROJECT_SHIPPED_ROOTS common render monitor ui)

@@ -1,6 +1,6 @@
 # Test programs, fuzz targets and benchmarks.
 #
-#   project_add_test(NAME <n> SOURCES ... [LIBS ...] [WINDOW] [TIMEOUT s])
+#   project_add_test(NAME <n> SOURCES ... [LIBS ...] [WINDOW] [OPTIMISED] [TIMEOUT s])
 #     A set of GoogleTest tests, run as the ctest test <n>. Host build: runs
 #     natively (label "host"). win64 build: runs under wine64 in the build
 #     tree's private prefix (label "wine"; WINDOW adds label "window" and the
@@ -11,7 +11,11 @@
 #     sets of one subsystem are linked into one program, tests_<subsystem>
 #     (e.g. tests_render_backend): one link instead of one per set, which is
 #     what the statically linked PE builds spent most of their time on. Test
-#     <n> runs that program on its own sources' tests only.
+#     <n> runs that program on its own sources' tests only. The test
+#     sources are compiled at PROJECT_TEST_FLAGS (the code they test keeps
+#     its library's level); OPTIMISED keeps the build's level for a set
+#     whose own code computes much (reference implementations run over many
+#     random inputs).
 #   project_add_fuzz(NAME <n> SOURCES ... [LIBS ...] [CORPUS dir])
 #     A libFuzzer target (host build with clang), label "fuzz". The test run
 #     shares PROJECT_FUZZ_SECONDS among all targets, starting each from its
@@ -23,6 +27,16 @@ enable_testing()
 
 set(PROJECT_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing in one test run, shared among the fuzz targets")
 set(PROJECT_TEST_TIMEOUT 240 CACHE STRING "Seconds before a test program counts as hung")
+# The test sources' compile time goes mostly into GoogleTest's templates and
+# into optimising the code they expand to, so they are compiled at a lower
+# level than the code they test: with mingw's GCC at -Og (a sixth less time
+# than -O1; its -O0 makes so much more code that it saves only half of
+# that), with clang at -O0 (two fifths less; its -Og is -O1).
+if(PROJECT_WINDOWS)
+  set(PROJECT_TEST_FLAGS -Og CACHE STRING "Optimisation of the test sources")
+else()
+  set(PROJECT_TEST_FLAGS -O0 CACHE STRING "Optimisation of the test sources")
+endif()
 option(PROJECT_TEST_PCH "Precompile the GoogleTest headers once for the test sources" ON)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -73,7 +87,7 @@ function(project_test_path out rel)
 endfunction()
 
 function(project_add_test)
-  cmake_parse_arguments(T "WINDOW" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW;OPTIMISED" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(PROJECT_BENCHMARKS)
     return()
   endif()
@@ -98,6 +112,9 @@ function(project_add_test)
   if(own)
     add_library(${T_NAME} OBJECT ${own})
     target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
+    if(NOT T_OPTIMISED)
+      target_compile_options(${T_NAME} PRIVATE ${PROJECT_TEST_FLAGS})
+    endif()
   else()
     add_library(${T_NAME} INTERFACE)
     target_link_libraries(${T_NAME} INTERFACE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -168,7 +185,7 @@ function(project_lock_target_records name)
   endif()
 endfunction()
 
-# The outside headers every test source parses (GoogleTest, gmock and the
+# The outside headers every test source parses (GoogleTest and the
 # standard library's most used parts) are precompiled once for each set of
 # compile options the test sets use, and reused by every set compiled with
 # those options (options below PROJECT_TEST_PCH_MIN_SOURCES sources in all
@@ -180,8 +197,11 @@ endfunction()
 # on and refuses it (-Winvalid-pch, an error here) when a set's own
 # definitions change them; clang compares every definition, so there a
 # set's definitions are part of its options.
+# gmock stays out: hardly any test source uses it, and a bigger header costs
+# every source that loads it (GCC maps the whole file in; without gmock it
+# is a sixth smaller, and a test source compiles a seventh faster).
 set(PROJECT_TEST_PCH_MIN_SOURCES 4 CACHE STRING "Fewest test sources with one set of options worth a precompiled header")
-set(PROJECT_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <cstdint> <cstdio> <cstdlib>
+set(PROJECT_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstdio> <cstdlib>
     <cstring> <fstream> <functional> <map> <memory> <set> <string> <utility> <vector>)
 
 function(project_share_test_pch sets)
@@ -215,13 +235,6 @@ function(project_share_test_pch sets)
     get_target_property(options ${set} COMPILE_OPTIONS)
     if(NOT options)
       set(options)
-    endif()
-    # The fuzzers' coverage counters (cmake/ProjectWarnings.cmake) serve the
-    # code a fuzz target links; a test set is linked into its test program
-    # only, where they would be compiled for nothing.
-    if(-fsanitize=fuzzer-no-link IN_LIST options)
-      list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
-      set_target_properties(${set} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
     set(key "${windows}|${options}")
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -342,6 +355,7 @@ function(project_finish_tests)
   project_make_test_pchs()
 
   get_property(fuzzers GLOBAL PROPERTY PROJECT_FUZZ_TARGETS)
+  project_fuzz_coverage("${fuzzers}")
   list(LENGTH fuzzers count)
   if(count GREATER 0)
     math(EXPR each "${PROJECT_FUZZ_SECONDS} / ${count}")
@@ -362,6 +376,47 @@ if(PROJECT_HOST AND PROJECT_FUZZ AND NOT PROJECT_BENCHMARKS)
   add_custom_target(project_fuzz_budget)
   set_property(TARGET project_fuzz_budget PROPERTY SECONDS_EACH 1)
 endif()
+
+# Fuzz targets link our libraries: every library a fuzz target links,
+# directly or through another, is instrumented for coverage, so that the
+# fuzzer sees inside it, not only inside the target's own file. Libraries
+# that only test programs and DLLs link are left without the counters
+# (compiling them costs a tenth more and nothing reads them there).
+function(project_fuzz_coverage fuzzers)
+  set(todo ${fuzzers})
+  set(done)
+  while(todo)
+    list(POP_FRONT todo target)
+    if(target MATCHES "^\\$<LINK_ONLY:(.+)>$")
+      set(target ${CMAKE_MATCH_1})
+    endif()
+    if(NOT TARGET ${target} OR target IN_LIST done)
+      continue()
+    endif()
+    list(APPEND done ${target})
+    get_target_property(real ${target} ALIASED_TARGET)
+    if(real)
+      list(APPEND todo ${real})
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endif()
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+  endwhile()
+endfunction()
 
 function(project_add_fuzz)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
@@ -399,6 +454,13 @@ function(project_add_fuzz)
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz;host" TIMEOUT ${timeout})
 endfunction()
 
+# The bench build preset builds this target only: the benchmark programs
+# and what they link, not every library and tool of the tree (nothing else
+# of that tree is run).
+if(PROJECT_BENCHMARKS)
+  add_custom_target(project_benchmarks)
+endif()
+
 function(project_add_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT PROJECT_BENCHMARKS)
@@ -407,4 +469,5 @@ function(project_add_benchmark)
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  add_dependencies(project_benchmarks ${B_NAME})
 endfunction()

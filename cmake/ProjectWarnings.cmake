@@ -10,8 +10,5 @@ if(PROJECT_WINDOWS)
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-cast-function-type>)
 endif()
 
-# Fuzz targets link our libraries: instrument all our code for coverage so
-# the fuzzer sees inside them, not only inside the target's own file.
-if(PROJECT_HOST AND PROJECT_FUZZ AND PROJECT_SANITIZE)
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
+# The fuzzers' coverage counters go into the libraries the fuzz targets
+# link (cmake/ProjectTesting.cmake, project_fuzz_coverage).

@@ -51,7 +51,10 @@ echo "== test host (at ${SECONDS}s)"
 ctest --preset host -j "$jobs" "${skip[@]}" || status=1
 echo "== test win64 (at ${SECONDS}s)"
 # Every test runs once: a failure is a fault to find, not to run again.
-ctest --preset win64 -j "$jobs" || status=1
+# The wine tests wait more than they compute (on the session's server, on
+# timers, on their windows): with one test a core, two cores stood idle
+# half of the run; two tests a core keep them busy.
+ctest --preset win64 -j "$((jobs * 2))" || status=1
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 # Where the time went, from ctest's own log (no entry should need more than
