@@ -183,6 +183,14 @@ function(project_lock_target_records name)
   if("printers" IN_LIST fixtures)
     project_hold_lock(${name} monitoring_targets)
   endif()
+  # The tests on the records run one after another, and together they take
+  # longer than the rest of the run shares out over the cores: they start
+  # first (a clone has no times of an earlier run for ctest to order by),
+  # and the others fill the cores around them.
+  get_test_property(${name} RESOURCE_LOCK locks)
+  if(locks AND "monitoring_targets" IN_LIST locks)
+    set_tests_properties(${name} PROPERTIES COST 1000)
+  endif()
 endfunction()
 
 # The outside headers every test source parses (GoogleTest and the
