@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -12,22 +13,27 @@ namespace {
 
 using A = DetailAction;
 
-// The loop over a table of what each effect gives back: the order effects
-// ran in, and how deep the loop's own call stack went.
+// The loop over a table of what each effect gives back, and of the effects
+// whose carrying starts a loop of its own (as a message the window sends to
+// itself does): the order effects ran in.
 struct Recorder {
   std::map<int64_t, DetailEffects> follows;  // by the effect's value
+  std::map<int64_t, DetailEffects> inner;    // run by a loop inside the effect
   std::vector<int64_t> ran;
-  int depth = 0;
-  int deepest = 0;
+
+  // The outer and the inner loop run through one function type, as the
+  // window's own loops do (both go through its runner).
+  using RunOne = std::function<DetailEffects(const DetailEffect&)>;
+  void Run(const DetailEffects& effects) {
+    RunEffectLoop(effects, RunOne([this](const DetailEffect& e) { return (*this)(e); }));
+  }
 
   DetailEffects operator()(const DetailEffect& effect) {
-    ++depth;
-    if (depth > deepest) deepest = depth;
     ran.push_back(effect.value);
+    const auto own = inner.find(effect.value);
+    if (own != inner.end()) Run(own->second);
     const auto it = follows.find(effect.value);
-    DetailEffects next = it == follows.end() ? DetailEffects() : it->second;
-    --depth;
-    return next;
+    return it == follows.end() ? DetailEffects() : it->second;
   }
 };
 
@@ -38,23 +44,30 @@ TEST(DetailEffectLoop, FollowUpsRunBeforeTheRestOneAtATime) {
     const char* name;
     DetailEffects effects;
     std::map<int64_t, DetailEffects> follows;
+    std::map<int64_t, DetailEffects> inner;
     std::vector<int64_t> ran;
   };
   const Row rows[] = {
-      {"nothing runs nothing", {}, {}, {}},
-      {"a list runs in order", {E(1), E(2), E(3)}, {}, {1, 2, 3}},
-      {"what an effect gives back runs next", {E(1), E(2), E(3)}, {{1, {E(10), E(11)}}}, {1, 10, 11, 2, 3}},
+      {"nothing runs nothing", {}, {}, {}, {}},
+      {"a list runs in order", {E(1), E(2), E(3)}, {}, {}, {1, 2, 3}},
+      {"what an effect gives back runs next", {E(1), E(2), E(3)}, {{1, {E(10), E(11)}}}, {}, {1, 10, 11, 2, 3}},
       {"follow-ups of follow-ups come first too", {E(1), E(2)},
-       {{1, {E(10), E(11)}}, {10, {E(100)}}, {11, {E(110)}}}, {1, 10, 100, 11, 110, 2}},
-      {"the last effect's follow-up ends the run", {E(1)}, {{1, {E(2)}}, {2, {E(3)}}}, {1, 2, 3}},
+       {{1, {E(10), E(11)}}, {10, {E(100)}}, {11, {E(110)}}}, {}, {1, 10, 100, 11, 110, 2}},
+      {"the last effect's follow-up ends the run", {E(1)}, {{1, {E(2)}}, {2, {E(3)}}}, {}, {1, 2, 3}},
+      // A loop started while an effect runs takes its own list to the end
+      // and leaves the outer list where it was: the two share no queue.
+      {"a loop inside an effect runs its own list whole", {E(1), E(2)}, {{1, {E(10)}}, {20, {E(21)}}},
+       {{1, {E(20), E(22)}}}, {1, 20, 21, 22, 10, 2}},
+      {"a loop inside a loop inside an effect", {E(1), E(2)}, {}, {{1, {E(20)}}, {20, {E(30)}}},
+       {1, 20, 30, 2}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Recorder recorder;
     recorder.follows = row.follows;
-    RunEffectLoop(row.effects, [&](const DetailEffect& e) { return recorder(e); });
+    recorder.inner = row.inner;
+    recorder.Run(row.effects);
     EXPECT_EQ(recorder.ran, row.ran);
-    EXPECT_LE(recorder.deepest, 1) << "an effect never runs inside another";
   }
 }
 
