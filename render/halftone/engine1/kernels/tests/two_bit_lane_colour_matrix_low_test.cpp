@@ -1,84 +1,15 @@
-// Every lane form's matrix kernel and eight-ink colour pass (the forms
-// this processor runs) against the portable ones, through the band driver
-// of every ratio code over 10^4 random bands (the first 10^3 under the
-// sanitizers; eight_ink_band.h), some with every plane on the matrix.
-// Output planes, error lines, the generator's state, the level arrays and
-// the detail bitmap must agree exactly.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
-#include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
-#include "render/halftone/support/result_codes.h"
-#include "testing/harness/dithra/kernel_harness.h"
+// The lane forms' matrix kernels and colour passes at ratio codes 0 and 1.
+#include "render/halftone/engine1/kernels/tests/two_bit_lane_colour_matrix.h"
 
 namespace {
 
-using dithra::TwoBitLaneForm;
-using dithra_test::KernelHarness;
-using Case = dithra_test::FormCase;
+class TwoBitLaneColourMatrixLowRatios : public testing::TestWithParam<dithra_test::FormCase> {};
 
-std::vector<Case> Supported() {
-  int32_t count = 0;
-  const TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
-  std::vector<Case> out;
-  for (uint32_t ratioCode = 0; ratioCode <= 3; ++ratioCode) {
-    for (int32_t k = 1; k < count; ++k) {
-      // Lane forms that share their matrix kernel and colour pass are checked once.
-      bool seen = false;
-      for (int32_t j = 1; j < k; ++j) {
-        seen = seen || (dithra::KernelFormRuns(all[j].form) && all[j].matrix == all[k].matrix &&
-                        all[j].convert8 == all[k].convert8);
-      }
-      if (dithra::KernelFormRuns(all[k].form) && !seen) out.push_back({all[k], ratioCode});
-    }
-  }
-  return out;
+TEST_P(TwoBitLaneColourMatrixLowRatios, AgreeWithThePortableFormsOverRandomBands) {
+  dithra_test::ExpectColourMatrixAgrees(GetParam());
 }
 
-// The portable forms throughout, diffusion plane after plane.
-TwoBitLaneForm Reference() {
-  int32_t count = 0;
-  TwoBitLaneForm portable = dithra::TwoBitLaneForms(&count)[0];
-  return portable;
-}
-
-class TwoBitLaneColourMatrix : public testing::TestWithParam<Case> {};
-
-TEST_P(TwoBitLaneColourMatrix, AgreeWithThePortableFormsOverRandomBands) {
-  const Case& c = GetParam();
-  // The diffusion over several planes is held against the portable one by
-  // its own suite; here both sides diffuse with the same kernel.
-  TwoBitLaneForm mineForms = Reference();
-  mineForms.matrix = c.form.matrix;
-  mineForms.convert8 = c.form.convert8;
-  const TwoBitLaneForm wantForms = Reference();
-  KernelHarness mine(dithra_test::kMaxWidth, 8, 2), want(dithra_test::kMaxWidth, 8, 2);
-  for (KernelHarness* h : {&mine, &want}) dithra_test::SetHashedInkTables(*h);
-  for (uint32_t seed = 1; seed <= dithra_test::kRandomBands; ++seed) {
-    dithra_test::LayBand({&mine, &want}, seed);
-    for (KernelHarness* h : {&mine, &want}) {
-      h->work().ratioCode = c.ratioCode;
-      // Every third band puts every plane on the matrix.
-      if (seed % 3 == 0) std::fill(std::begin(h->work().inkFlags), std::end(h->work().inkFlags), 0u);
-    }
-    ASSERT_EQ(dithra::Ht1Band2BitInk8With(mine.work(), mineForms), dithra::kOk);
-    ASSERT_EQ(dithra::Ht1Band2BitInk8With(want.work(), wantForms), dithra::kOk);
-    ASSERT_NO_FATAL_FAILURE(dithra_test::ExpectSameBand(mine, want, seed));
-    const dithra::HtEngine1Work& w = want.work();
-    const size_t pairs = (w.band.width + 3) / 2;
-    for (int32_t s = 0; s < dithra::kPlaneCount; ++s) {
-      ASSERT_EQ(0, std::memcmp(mine.work().levelArrays[s], w.levelArrays[s], pairs * sizeof(uint32_t)))
-          << "levels of plane " << s << ", seed " << seed;
-    }
-    ASSERT_EQ(0, std::memcmp(mine.work().detailBitmap, w.detailBitmap, (pairs + 31) / 32 * sizeof(uint32_t)))
-        << "detail bitmap, seed " << seed;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLaneColourMatrix, testing::ValuesIn(Supported()), dithra_test::CaseName);
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLaneColourMatrixLowRatios, testing::ValuesIn(dithra_test::ColourMatrixCases({0, 1})),
+                         dithra_test::CaseName);
 
 }  // namespace
