@@ -39,8 +39,10 @@ RULES = {
     "render/halftone": ["common"],
     # The kernel ground both engines stand on knows neither engine.
     "render/halftone/kernels": ["common", "render/halftone/api", "render/halftone/support"],
-    # The second engine is the first one's sibling: it stands on the shared
-    # kernel ground, never on engine1.
+    # The two engines are siblings: each stands on the shared kernel ground
+    # and the readers both use, never on the other engine.
+    "render/halftone/engine1": ["common", "render/halftone/api", "render/halftone/support", "render/halftone/levels",
+                                "render/halftone/kernels", "render/halftone/inks", "render/halftone/lut_records"],
     "render/halftone/engine2": ["common", "render/halftone/api", "render/halftone/support", "render/halftone/levels",
                                 "render/halftone/kernels", "render/halftone/mode7", "render/halftone/dot_tables"],
     "render/backend": ["common", "render/passes/api", "render/halftone/api"],
