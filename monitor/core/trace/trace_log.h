@@ -32,6 +32,9 @@ common::SeamSlot<TraceFolderSource>& TraceFolderSeam();
 // "\NAVIR\RKV3\RKV4.LOG", or "C:\RKV4.LOG" without that folder.
 std::wstring TraceFilePath();
 
+// A scope's name is a fixed text of the trace log, the one readers of the
+// log know a step by ("CDetail::OnTipBtn"): it stays as it is when the code
+// behind it is renamed or split, so it need not name a function of the tree.
 class CTraceScope {
  public:
   // Channels 0 to 2; anything else counts as 0. A null name writes no name line.

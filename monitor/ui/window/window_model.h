@@ -2,7 +2,8 @@
 // and the job state lead to, which status number a failed read shows, which
 // buttons each type offers, the captions, where the window opens, when a
 // sound plays, and the bounded comparisons of outside records. The window
-// (window_window.cpp) and its view container carry out what these decide.
+// (detail_window.cpp routes, detail_effects.cpp carries out) and its view
+// container carry out what these decide.
 #pragma once
 
 #include <cstddef>
