@@ -60,14 +60,23 @@ void PreviewPainter::Row(const RasterRow& row) {
   ForEachDot(row, [&](int32_t x, int code) { Dot(row.plane, row.line, x, code, row.bitsPerDot); });
 }
 
+int32_t PreviewPainter::RowOf(int32_t line) const {
+  return std::clamp(line - firstLine_, 0, lines_ - 1) / scale_.down;
+}
+
 std::vector<uint8_t> PreviewPainter::Ppm() const {
   // The part that carries dots, in picture pixels.
-  int32_t top = 0, bottom = 0, right = 0;
-  if (any_) {
-    top = std::clamp(minLine_ - firstLine_, 0, lines_ - 1) / scale_.down;
-    bottom = std::clamp(maxLine_ - firstLine_, 0, lines_ - 1) / scale_.down;
-    right = std::min(maxX_, width_ - 1) / scale_.across;
-  }
+  if (!any_) return Picture(0, 0, 0);
+  return Picture(RowOf(minLine_), RowOf(maxLine_), std::min(maxX_, width_ - 1) / scale_.across);
+}
+
+std::vector<uint8_t> PreviewPainter::PagePpm(int32_t pageLines) const {
+  const int32_t first = any_ ? std::min(minLine_, 0) : 0;
+  const int32_t last = any_ ? std::max(maxLine_, pageLines - 1) : pageLines - 1;
+  return Picture(RowOf(first), RowOf(last), columns_ - 1);
+}
+
+std::vector<uint8_t> PreviewPainter::Picture(int32_t top, int32_t bottom, int32_t right) const {
   const int32_t width = right + 1;
   const int32_t height = bottom - top + 1;
   const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
