@@ -5,14 +5,15 @@
 // The page is the paper the job gives the back end: the image's size, in
 // the print mode's dots its width across and its length down (the stream's
 // page format repeats it: a page of that length with its top margin at 0).
-// Its top is the paper's position when the page starts: the raster reader
-// counts the stream's paper advances from there, so the white above the
-// first print is the advance the stream makes before it. Nothing is drawn that the
-// stream does not print: where no dot falls the picture is paper white (an
-// all-white image gives a white page), and dots the stream places above or
-// below the page (the plane-offsets mode prints the lagging planes' last
-// rows below it) widen the picture to take them in, up to a margin beyond
-// which they are only counted.
+// Its top is where the page's first line lies on the paper: the raster
+// reader counts the stream's paper advances from the first paper position,
+// less the lines by which the mode's passes start above the page
+// (PageReaderSetup), so the white above the first print is the advance the
+// stream makes before it. Nothing is drawn that the stream does not print:
+// where no dot falls the picture is paper white (an all-white image gives a
+// white page), and dots the stream places above or below the page widen the
+// picture to take them in, up to a margin beyond which they are only
+// counted.
 #pragma once
 
 #include <cstdint>
