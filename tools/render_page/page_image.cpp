@@ -89,7 +89,6 @@ bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxSide, PnmHeader&
   if (!header.Number("maximum sample value", 65535, maxValue, error)) return false;
   if (width == 0 || height == 0) return Fail(error, "the image is empty");
   if (maxValue == 0) return Fail(error, "the maximum sample value is 0");
-  if (maxValue > 255) return Fail(error, "16-bit samples are not supported (maximum sample value above 255)");
   if (!header.EndOfHeader(pixelStart, error)) return false;
   out.width = static_cast<int32_t>(width);
   out.height = static_cast<int32_t>(height);
@@ -99,11 +98,21 @@ bool ReadPnmHeader(const uint8_t* data, size_t size, int32_t maxSide, PnmHeader&
   return true;
 }
 
-void ScaleSamples(uint8_t* samples, size_t count, uint32_t maxValue) {
+void EightBitSamples(uint8_t* data, size_t count, uint32_t maxValue) {
   if (maxValue == 255 || maxValue == 0) return;
+  if (maxValue < 255) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t sample = data[i] < maxValue ? data[i] : maxValue;
+      data[i] = static_cast<uint8_t>((sample * 255 + maxValue / 2) / maxValue);
+    }
+    return;
+  }
+  // Sample i's two bytes lie at 2i and 2i + 1, at or after where its 8-bit
+  // value goes: reading forwards never overwrites a sample not yet read.
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t sample = samples[i] < maxValue ? samples[i] : maxValue;
-    samples[i] = static_cast<uint8_t>((sample * 255 + maxValue / 2) / maxValue);
+    const uint32_t value = static_cast<uint32_t>(data[2 * i]) << 8 | data[2 * i + 1];
+    const uint32_t sample = value < maxValue ? value : maxValue;
+    data[i] = static_cast<uint8_t>(sample * 255 / maxValue);
   }
 }
 
@@ -112,6 +121,7 @@ bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* erro
   PnmHeader header;
   if (!ReadPnmHeader(data, size, kMaxImageSide, header, error)) return false;
   const size_t count = header.pixelBytes();
+  const size_t samples = header.stride() * static_cast<size_t>(header.height);
   common::ByteReader in(data, size);
   if (!in.Seek(header.pixelStart) || in.remaining() < count) {
     return Fail(error, "the pixel data ends after " +
@@ -124,7 +134,8 @@ bool ReadPnm(const uint8_t* data, size_t size, PageImage& out, std::string* erro
   image.channels = header.channels;
   image.pixels.resize(count);
   in.ReadBytes(image.pixels.data(), count);
-  ScaleSamples(image.pixels.data(), image.pixels.size(), header.maxValue);
+  EightBitSamples(image.pixels.data(), samples, header.maxValue);
+  image.pixels.resize(samples);
   out = std::move(image);
   return true;
 }

@@ -14,6 +14,7 @@ raster::ReaderSetup PageReaderSetup(const PrintMode& mode) {
   if (mode.planeOffsets) {
     const std::array<int32_t, 8> lines = house_data::HousePlaneOffsetLines(mode.outputResY);
     for (size_t plane = 0; plane < lines.size(); ++plane) setup.planeOffsets[plane] = lines[plane];
+    setup.top = house_data::HouseTopOverrideLines(mode.outputResX, mode.outputResY);
   }
   return setup;
 }

@@ -1,5 +1,6 @@
 #include "tools/render_page/pnm_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -42,13 +43,21 @@ bool PnmFile::Lines(int32_t top, int32_t count, uint8_t* out, std::string* error
     if (error) *error = "the image holds no lines " + std::to_string(top) + " to " + std::to_string(top + count);
     return false;
   }
-  const size_t bytes = header_.stride() * static_cast<size_t>(count);
-  in_.seekg(static_cast<std::streamoff>(header_.pixelStart + header_.stride() * static_cast<size_t>(top)));
-  if (bytes && !in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(bytes))) {
+  const size_t samples = header_.stride() * static_cast<size_t>(count);
+  const size_t bytes = header_.lineBytes() * static_cast<size_t>(count);
+  // 16-bit lines are read beside `out`, which takes their 8-bit samples.
+  uint8_t* read = out;
+  if (bytes != samples) {
+    wide_.resize(bytes);
+    read = wide_.data();
+  }
+  in_.seekg(static_cast<std::streamoff>(header_.pixelStart + header_.lineBytes() * static_cast<size_t>(top)));
+  if (bytes && !in_.read(reinterpret_cast<char*>(read), static_cast<std::streamsize>(bytes))) {
     if (error) *error = "cannot read lines " + std::to_string(top) + " to " + std::to_string(top + count);
     return false;
   }
-  ScaleSamples(out, bytes, header_.maxValue);
+  EightBitSamples(read, samples, header_.maxValue);
+  if (read != out) std::copy(read, read + samples, out);
   return true;
 }
 

@@ -1,12 +1,14 @@
 // A binary PGM or PPM file read a band of lines at a time: the header is
 // checked as ReadPnm checks it (but a page may be up to kMaxPageSide pixels
 // each way), and the file must hold every pixel byte the header asks for
-// before the first line is read.
+// before the first line is read. Lines come as 8-bit samples, 16-bit files
+// brought to 8 bits as ReadPnm brings them.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/render_page/line_source.h"
 #include "tools/render_page/page_image.h"
@@ -29,6 +31,7 @@ class PnmFile final : public LineSource {
  private:
   std::ifstream in_;
   PnmHeader header_;
+  std::vector<uint8_t> wide_;  // a band of 16-bit samples as the file holds them
 };
 
 }  // namespace render_page

@@ -54,6 +54,7 @@
 #include "tools/render_page/line_source.h"
 #include "tools/render_page/page_image.h"
 #include "tools/render_page/page_job.h"
+#include "tools/render_page/page_picture.h"
 #include "tools/render_page/page_reader.h"
 #include "tools/render_page/pnm_file.h"
 #include "tools/render_page/print_mode.h"
@@ -70,9 +71,6 @@ enum ExitCode { kOk = 0, kJobFailed = 1, kBadInput = 2, kBadStream = 3 };
 // The page picture's longest side, in pixels: a larger page is drawn scaled
 // down.
 constexpr int32_t kPreviewSide = 4000;
-// Lines the picture takes above and below the page: the plane-offsets mode
-// prints some planes' lines away from where the page has them.
-constexpr int32_t kPreviewMargin = 256;
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "render_page: %s\n", message.c_str());
   return code;
@@ -95,11 +93,9 @@ class PageOutput final : public StreamSink {
  public:
   PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height)
       : file_(FilePath(path), std::ios::binary | std::ios::trunc),
-        dotsWide_(width * (mode.outputResX / kImageDpi)),
-        dotLines_(height * (mode.outputResY / kImageDpi)),
-        painter_(-kPreviewMargin, dotLines_ + 2 * kPreviewMargin, dotsWide_,
-                 raster::ChoosePreviewScale(dotsWide_, dotLines_, kPreviewSide, mode.outputResX, mode.outputResY)),
-        check_(&painter_, PageReaderSetup(mode)) {}
+        picture_(width * (mode.outputResX / kImageDpi), height * (mode.outputResY / kImageDpi), mode.outputResX,
+                 mode.outputResY, kPreviewSide),
+        check_(&picture_.rows(), PageReaderSetup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -112,13 +108,11 @@ class PageOutput final : public StreamSink {
     return !file_.fail();
   }
   StreamCheck& check() { return check_; }
-  const raster::PreviewPainter& painter() const { return painter_; }
+  const PagePicture& picture() const { return picture_; }
 
  private:
   std::ofstream file_;
-  int32_t dotsWide_;
-  int32_t dotLines_;
-  raster::PreviewPainter painter_;
+  PagePicture picture_;
   StreamCheck check_;
 };
 
@@ -237,36 +231,29 @@ int Discard(PageTry& page, const std::string& partPath, int code, const std::str
 }
 
 // The raster page read back as the printer would print it, drawn beside the
-// stream: its "passes:" line is printed at once, the picture's line (named
-// `pictureName`) is returned for when the stream has its name.
-std::string WritePreview(const StreamCheck& check, const raster::PreviewPainter& painter, const std::string& path,
+// stream (a page with nothing printed is drawn white): its "passes:" line is
+// printed at once, the picture's line (named `pictureName`) is returned for
+// when the stream has its name.
+std::string WritePreview(const StreamCheck& check, const PagePicture& picture, const std::string& path,
                          const std::string& pictureName) {
   if (!check.rasterError().empty()) {
     return "preview:  the raster commands do not read back: " + check.rasterError() + "\n";
   }
   const std::vector<raster::PageTally>& pages = check.rasterPages();
-  if (pages.empty() || pages[0].headers == 0) return {};
-  const raster::PageTally& page = pages[0];
-  std::printf("passes:   page 1, %d paper advances, %d raster headers, %llu dots", page.advances, page.headers,
-              static_cast<unsigned long long>(page.dots));
-  if (page.dotsByCode[2] + page.dotsByCode[3] != 0) {
-    std::printf(" (%llu small, %llu medium, %llu large)", static_cast<unsigned long long>(page.dotsByCode[1]),
-                static_cast<unsigned long long>(page.dotsByCode[2]), static_cast<unsigned long long>(page.dotsByCode[3]));
-  }
-  std::printf("\n");
-  const std::vector<uint8_t> ppm = painter.Ppm();
+  std::printf("passes:   %s\n", FormatPasses(pages.empty() ? raster::PageTally{} : pages[0]).c_str());
+  const std::vector<uint8_t> ppm = picture.Ppm();
   std::ofstream file(FilePath(path), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
   if (!file) return "preview:  " + pictureName + " cannot be written\n";
-  const raster::PreviewScale scale = painter.scale();
+  const raster::PreviewScale scale = picture.scale();
   std::string line = "preview:  " + pictureName + ", scale 1:" + std::to_string(scale.down);
   if (scale.across != scale.down) {
     line = "preview:  " + pictureName + ", scale 1:" + std::to_string(scale.across) + " across, 1:" +
            std::to_string(scale.down) + " down";
   }
   line += "\n";
-  if (painter.outside() != 0) {
-    line += "preview:  " + std::to_string(painter.outside()) + " dots outside the page not drawn\n";
+  if (picture.outside() != 0) {
+    line += "preview:  " + std::to_string(picture.outside()) + " dots outside the page not drawn\n";
   }
   return line;
 }
@@ -381,9 +368,7 @@ int Run(const std::vector<std::string>& args) {
                                         : ("stand-in (" + passNote + ")").c_str());
   if (page.job.code != 0) return Discard(page, partPath, kJobFailed, "the job failed: " + Describe(page.job));
   std::printf("bands:    %s\n", FormatBands(page.job.bands, kBandLines, lines->height()).c_str());
-  const double megapixels = static_cast<double>(lines->width()) * lines->height() / 1e6;
-  std::printf("time:     %.1f Mpx in %.2f s, %.1f Mpx/s\n", megapixels, page.seconds,
-              page.seconds > 0 ? megapixels / page.seconds : 0.0);
+  std::printf("time:     %s\n", FormatTime(lines->width(), lines->height(), page.seconds).c_str());
 
   if (!page.output->Close()) return Discard(page, partPath, kJobFailed, streamName + ": cannot write the stream");
 
@@ -394,7 +379,7 @@ int Run(const std::vector<std::string>& args) {
     return Fail(kBadStream, "one page was rendered but the stream holds " + std::to_string(summary.pages) +
                                 "; what was written is in " + partPath);
   }
-  const std::string previewLines = WritePreview(page.output->check(), page.output->painter(), picturePath,
+  const std::string previewLines = WritePreview(page.output->check(), page.output->picture(), picturePath,
                                                 pictureName);
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;

@@ -60,31 +60,55 @@ void PreviewPainter::Row(const RasterRow& row) {
   ForEachDot(row, [&](int32_t x, int code) { Dot(row.plane, row.line, x, code, row.bitsPerDot); });
 }
 
+int32_t PreviewPainter::RowOf(int32_t line) const {
+  return std::clamp(line - firstLine_, 0, lines_ - 1) / scale_.down;
+}
+
 std::vector<uint8_t> PreviewPainter::Ppm() const {
   // The part that carries dots, in picture pixels.
-  int32_t top = 0, bottom = 0, right = 0;
-  if (any_) {
-    top = std::clamp(minLine_ - firstLine_, 0, lines_ - 1) / scale_.down;
-    bottom = std::clamp(maxLine_ - firstLine_, 0, lines_ - 1) / scale_.down;
-    right = std::min(maxX_, width_ - 1) / scale_.across;
-  }
+  if (!any_) return Picture(0, 0, 0);
+  return Picture(RowOf(minLine_), RowOf(maxLine_), std::min(maxX_, width_ - 1) / scale_.across);
+}
+
+std::vector<uint8_t> PreviewPainter::PagePpm(int32_t pageLines) const {
+  const int32_t first = any_ ? std::min(minLine_, 0) : 0;
+  const int32_t last = any_ ? std::max(maxLine_, pageLines - 1) : pageLines - 1;
+  return Picture(RowOf(first), RowOf(last), columns_ - 1);
+}
+
+std::vector<uint8_t> PreviewPainter::Picture(int32_t top, int32_t bottom, int32_t right) const {
   const int32_t width = right + 1;
   const int32_t height = bottom - top + 1;
   const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  std::vector<uint8_t> out(header.begin(), header.end());
-  out.reserve(out.size() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  std::vector<uint8_t> out(header.size() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  std::copy(header.begin(), header.end(), out.begin());
+  // Each plane's share of light let through by the quarters its cells hold,
+  // worked out once per picture rather than per pixel (a large page's
+  // picture has millions of pixels, eight planes each): every count from a
+  // full cover on lets none of the ink's light more through.
   const float perQuarter = 1.0f / (4.0f * static_cast<float>(cells_));
+  const size_t counts = static_cast<size_t>(4 * cells_) + 2;
+  std::vector<float> through(kPlanes * counts * 3);
+  for (int p = 0; p < kPlanes; ++p) {
+    for (size_t q = 0; q < counts; ++q) {
+      for (int c = 0; c < 3; ++c) {
+        through[(static_cast<size_t>(p) * counts + q) * 3 + static_cast<size_t>(c)] =
+            1.0f - kInks[p].absorb[c] * std::min(static_cast<float>(q) * perQuarter, 1.0f);
+      }
+    }
+  }
+  uint8_t* pixel = out.data() + header.size();
   for (int32_t y = top; y <= bottom; ++y) {
     const uint16_t* line = &quarters_[static_cast<size_t>(y) * static_cast<size_t>(columns_) * kPlanes];
     for (int32_t x = 0; x < width; ++x) {
       const uint16_t* q = line + static_cast<size_t>(x) * kPlanes;
-      for (int c = 0; c < 3; ++c) {
-        float light = 1.0f;
-        for (int p = 0; p < kPlanes; ++p) {
-          if (q[p] != 0) light *= 1.0f - kInks[p].absorb[c] * std::min(static_cast<float>(q[p]) * perQuarter, 1.0f);
-        }
-        out.push_back(static_cast<uint8_t>(std::clamp(light, 0.0f, 1.0f) * 255.0f + 0.5f));
+      float light[3] = {1.0f, 1.0f, 1.0f};
+      for (int p = 0; p < kPlanes; ++p) {
+        if (q[p] == 0) continue;
+        const float* share = &through[(static_cast<size_t>(p) * counts + std::min<size_t>(q[p], counts - 1)) * 3];
+        for (int c = 0; c < 3; ++c) light[c] *= share[c];
       }
+      for (int c = 0; c < 3; ++c) *pixel++ = static_cast<uint8_t>(std::clamp(light[c], 0.0f, 1.0f) * 255.0f + 0.5f);
     }
   }
   return out;

@@ -40,11 +40,22 @@ class PreviewPainter : public RowListener {
   // The picture as P6 bytes, cut to the lines and dots that carry dots (at
   // least 1 x 1).
   std::vector<uint8_t> Ppm() const;
+  // The picture of a whole page as P6 bytes: its lines [0, pageLines) and
+  // every dot position across, white where nothing printed, and beyond them
+  // the lines that carry dots above or below the page (within the lines
+  // given to the painter). Page line 0 starts a picture row when firstLine
+  // is a multiple of scale.down.
+  std::vector<uint8_t> PagePpm(int32_t pageLines) const;
   PreviewScale scale() const { return scale_; }
   // Dots that fell outside the page given (not drawn).
   uint64_t outside() const { return outside_; }
 
  private:
+  // Picture rows [top, bottom] and columns [0, right] as P6 bytes.
+  std::vector<uint8_t> Picture(int32_t top, int32_t bottom, int32_t right) const;
+  // The picture row of a line of the page, within the picture.
+  int32_t RowOf(int32_t line) const;
+
   int32_t firstLine_;
   int32_t lines_;
   int32_t width_;

@@ -282,6 +282,33 @@ TEST_F(OwnLibraries, PlaneOffsetModesDrawEveryPlaneOnTheEdgesLine) {
   }
 }
 
+// White paper above a dark lower part: in every print mode the page's first
+// dark line is where the image has it, counted from the page's top, and the
+// last dot is on the page's last line. The modes whose passes start above
+// the page (split 2, plane offsets) put it there too: the picture's top is
+// the page's, not the first paper position.
+TEST_F(OwnLibraries, ThePageStartsWhereTheImageDoes) {
+  constexpr int32_t kWhiteLines = 40;
+  constexpr int32_t kLines = 96;
+  PageImage image = GreyImage(64, kLines, [](int32_t) { return uint8_t(40); });
+  std::fill(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(image.stride() * kWhiteLines),
+            uint8_t(255));
+  for (const char* name :
+       {"plain-band", "interleave-2", "split-2", "plane-offsets", "grey-8", "grey-8-1440", "grey-8-2880"}) {
+    SCOPED_TRACE(name);
+    const render_page::PrintMode* mode = render_page::FindPrintMode(name);
+    ASSERT_NE(mode, nullptr);
+    const int32_t linesPerPixel = mode->outputResY / 360;
+    int32_t first = 1 << 30, last = -(1 << 30);
+    for (const raster::Dot& d : Dots(image, *mode)) {
+      first = std::min(first, std::get<1>(d));
+      last = std::max(last, std::get<1>(d));
+    }
+    EXPECT_EQ(first, kWhiteLines * linesPerPixel);
+    EXPECT_EQ(last, kLines * linesPerPixel - 1);
+  }
+}
+
 // The two-bit grey modes: eight inks from the page's grey on the kind-7
 // house set through the second engine (output inks 4 to 6 diffused), in
 // plain bands at 720, 1440 and 2880 x 720 dpi.

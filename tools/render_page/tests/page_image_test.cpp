@@ -47,6 +47,15 @@ TEST(PageImageTest, ReadsGoodFiles) {
       {"maximum 3 is scaled", std::string("P5 5 1 3\n") + std::string("\x00\x01\x02\x03\x09", 5), 5, 1, 1, {0, 85, 170, 255, 255}},
       {"bytes after the image are ignored", std::string("P5 1 1 255\n") + "\x07" + "P5 1 1 255\n\x08", 1, 1, 1, {7}},
       {"the pixel data may start with white space", std::string("P5 2 1 255\n") + "\n\x20", 2, 1, 1, {10, 32}},
+      // 16-bit: value x 255 / maximum rounded down, as ImageMagick takes a
+      // 16-bit PNG to 8 bits (32895 is 127.996 of 255: 127, not 128).
+      {"16-bit grey, maximum 65535",
+       std::string("P5 6 1 65535\n") + std::string("\x00\x00\x01\x00\x01\x01\x80\x7F\x80\x80\xFF\xFF", 12), 6, 1, 1,
+       {0, 0, 1, 127, 128, 255}},
+      {"16-bit RGB, maximum 1000, a sample above it",
+       std::string("P6 1 2 1000\n") + std::string("\x00\x00\x01\xF4\x03\xE8\x03\xE7\x07\xD0\x00\x04", 12), 1, 2, 3,
+       {0, 127, 255, 254, 255, 1}},
+      {"maximum 256 is 16-bit", std::string("P5 2 1 256\n") + std::string("\x01\x00\x00\x80", 4), 2, 1, 1, {255, 127}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -81,7 +90,8 @@ TEST(PageImageTest, RefusesBadFilesWithAReason) {
       {"width above the limit", "P5 8193 1 255\n", "the width is above 8192"},
       {"height that would overflow", "P5 1 99999999999999999999 255\n", "the height is above 8192"},
       {"zero maximum", "P5 1 1 0\n\x01", "the maximum sample value is 0"},
-      {"16-bit samples", "P5 1 1 65535\n\x01\x02", "16-bit samples are not supported (maximum sample value above 255)"},
+      {"16-bit pixels cut off", "P5 2 1 65535\n\x01\x02\x03", "the pixel data ends after 3 of 4 bytes"},
+      {"16-bit, largest size, no pixels", "P6 8192 8192 65535\n", "the pixel data ends after 0 of 402653184 bytes"},
       {"maximum beyond 16 bits", "P5 1 1 65536\n", "the maximum sample value is above 65535"},
       {"no white space after the maximum", "P5 1 1 255", "no white space after the maximum sample value"},
       {"pixels cut off", "P6 2 2 255\nabcdefghijk", "the pixel data ends after 11 of 12 bytes"},
@@ -144,6 +154,42 @@ TEST(PnmFileTest, TakesPosterWidthsUpToTheLimit) {
     ASSERT_TRUE(file.Lines(row.height - 1, 1, last.data(), &error)) << error;
     EXPECT_TRUE(std::equal(last.begin(), last.end(), pixels.end() - static_cast<std::ptrdiff_t>(stride)));
   }
+  std::remove(path.c_str());
+}
+
+// A 16-bit file read band by band gives the samples ReadPnm gives it, from
+// any line on; cut short, it is refused before a line is read.
+TEST(PnmFileTest, ReadsSixteenBitFilesAsReadPnmDoes) {
+  std::string file = "P6\n2 3\n65535\n";
+  for (int i = 0; i < 2 * 3 * 3; ++i) {
+    const uint32_t value = static_cast<uint32_t>(i) * 3855 + 128;  // 128 to 65663, the last above the maximum
+    file += static_cast<char>(value > 65535 ? 0xFF : value >> 8);
+    file += static_cast<char>(value > 65535 ? 0xFF : value & 0xFF);
+  }
+  PageImage whole;
+  std::string error;
+  ASSERT_TRUE(Read(file, whole, &error)) << error;
+  const std::string path = ::testing::TempDir() + "pnm_file_16_test.ppm";
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "whole");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(file.data(), static_cast<std::streamsize>(file.size() - (cut ? 1 : 0)));
+    }
+    PnmFile pnm;
+    const bool opened = pnm.Open(path, &error);
+    if (cut) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(error, "the pixel data ends after 35 of 36 bytes");
+      continue;
+    }
+    ASSERT_TRUE(opened) << error;
+    std::vector<uint8_t> lines(2 * 3 * 2);
+    ASSERT_TRUE(pnm.Lines(1, 2, lines.data(), &error)) << error;
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), whole.pixels.begin() + 6));
+  }
+  EXPECT_EQ(whole.pixels.front(), 0);
+  EXPECT_EQ(whole.pixels.back(), 255);
   std::remove(path.c_str());
 }
 
