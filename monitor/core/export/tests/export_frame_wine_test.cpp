@@ -156,8 +156,9 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::atomic<bool> inScope{false};
+    int begun = 0;
     std::thread other([&] {
-      const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+      begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
       inScope = true;
       std::this_thread::sleep_for(row.held);
       if (begun == 1) binding.EndScope();
@@ -165,6 +166,8 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
     while (!inScope) std::this_thread::sleep_for(milliseconds(5));
     EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, row.bound), row.result);
     other.join();
+    // Without the other library's scope there would be nothing to wait for.
+    EXPECT_EQ(begun, 1);
     EXPECT_EQ(binding.Kept(), row.result == 1);
     if (row.result == 1) {
       EXPECT_EQ(binding.Name(), kTestDriver);

@@ -210,13 +210,16 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
     const char* name;
     const char* held;  // the printer call the query is held in
     std::function<int32_t()> query;
+    int32_t answer;  // what the query gives when run alone on this scenario
   } rows[] = {
-      {"ink status", "DUOGetStatus", [] { return pellark_test::CallInkStatus(Dll().inkStatus, kTestPrinterB); }},
+      {"ink status", "DUOGetStatus", [] { return pellark_test::CallInkStatus(Dll().inkStatus, kTestPrinterB); },
+       kResultStatusCheck},
       {"monitoring period", "DUOGetDeviceID",
        [] {
          uint32_t monitor = 0, timer = 0;
          return Dll().monitorTimer(kTestPrinterB, &monitor, &timer);
-       }},
+       },
+       kResultNoChannel},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -238,7 +241,7 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
     EXPECT_EQ(started, 0);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(channel, 0x00000004u);
-    EXPECT_EQ(queried, row.query()) << "the query answers as it does alone";
+    EXPECT_EQ(queried, row.answer) << "the query answers as it does alone";
     // The monitoring goes on after the query has ended.
     Outputs o;
     EXPECT_EQ(GetStatus(0, o), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,8 @@ class DetailStatusKeeperTest : public ::testing::Test {
     ASSERT_TRUE(resources_);
     keeper_.Open(resources_.get(), record_.name);
   }
-  void Store(const std::string& fields) {
-    const std::vector<uint8_t> reply = test_replies::TextReply(fields + "\x0c");
+  void Store(const std::string& fields) { StoreBytes(test_replies::TextReply(fields + "\x0c")); }
+  void StoreBytes(const std::vector<uint8_t>& reply) {
     ASSERT_EQ(SetStatusToRegistry(record_.name, L"", reply.data(), reply.size(), 0), 0);
   }
 
@@ -48,22 +49,30 @@ class DetailStatusKeeperTest : public ::testing::Test {
 TEST_F(DetailStatusKeeperTest, TheStoredReplyStandsOnlyOnceTaken) {
   struct Row {
     const char* name;
-    const char* fields;  // null: nothing stored
+    const char* fields;  // a text reply's fields
+    const char* raw;     // or, where given, the reply's bytes as they stand
     bool pathGiven;
     bool stored;
     bool failed;
     int32_t statusNo;  // after TakeParsed; -1 when nothing was taken
   };
   const Row rows[] = {
-      {"no record path reads nothing", "ST:04;", false, false, false, -1},
-      {"a ready reply parses to status 1", "ST:04;", true, true, false, 1},
-      {"paper out parses to status 5", "ST:00;ER:06;", true, true, false, 5},
+      {"no record path reads nothing", "ST:04;", nullptr, false, false, false, -1},
+      {"a ready reply parses to status 1", "ST:04;", nullptr, true, true, false, 1},
+      {"paper out parses to status 5", "ST:00;ER:06;", nullptr, true, true, false, 5},
+      // A reply of neither the text nor the binary form: the parse fails and
+      // the status taken is the fallback row's (number -1), held all the same.
+      {"a reply of no known form fails to parse", nullptr, "NOT A STATUS REPLY", true, true, true, kStatusNoFallback},
   };
   const uint32_t selected = EnumStatusChannel(0);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     keeper_.Clear();
-    Store(row.fields);
+    if (row.raw) {
+      StoreBytes(std::vector<uint8_t>(row.raw, row.raw + std::strlen(row.raw)));
+    } else {
+      Store(row.fields);
+    }
     EXPECT_EQ(keeper_.ReadStored(row.pathGiven ? record_.path : L"", selected), row.stored);
     if (!row.stored) {
       EXPECT_EQ(keeper_.StatusNo(), -1);
@@ -107,9 +116,11 @@ TEST_F(DetailStatusKeeperTest, TheProgressCopyHoldsTheMetersJob) {
   EXPECT_EQ(keeper_.ShownJob(), 77u);
   std::unique_ptr<CProgressInfo> copy;
   keeper_.Copy(&copy);
+  ASSERT_TRUE(copy);
   EXPECT_TRUE(copy->GetUpdateFlag()) << "a job taken is an update";
   keeper_.SetUpdated(false);
   keeper_.Copy(&copy);
+  ASSERT_TRUE(copy);
   EXPECT_FALSE(copy->GetUpdateFlag());
 }
 
