@@ -72,16 +72,18 @@ job_session_start() {
     "$WINESERVER" -w
     touch "$WINEPREFIX/.ready"
   fi
-  if ! job_session_running && ! job_session_adopt; then
-    echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
-    if setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
-      session_pids wineserver | head -n 1 >"$job_session/server.pid"
-    elif ! job_session_adopt; then
-      echo "main-job: the wine session's server did not start: $(tail -n 1 "$job_session_log")" >&2
-      return 1
+  if ! job_session_running; then
+    if ! job_session_adopt; then
+      echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
+      if setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
+        session_pids wineserver | head -n 1 >"$job_session/server.pid"
+      elif ! job_session_adopt; then
+        echo "main-job: the wine session's server did not start: $(tail -n 1 "$job_session_log")" >&2
+        return 1
+      fi
     fi
-    # The first program starts wine's own services; let that happen here,
-    # detached, so they never hold a job's output.
+    # The first program starts wine's own services (or finds them running);
+    # let that happen here, detached, so they never hold a job's output.
     setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&- || true
   fi
   exec 9>"$job_session/jobs.lock"

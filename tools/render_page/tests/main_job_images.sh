@@ -15,6 +15,7 @@
 set -u
 root=$1 build=$2 images=$3
 . "$(dirname "$0")/main_job_helpers.sh"
+need_tool convert-im6.q16
 magick=convert-im6.q16
 
 for row in "rose.jpg PPM RGB" "rose.png PPM RGB" "rose_grey.png PGM grey"; do
