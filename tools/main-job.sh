@@ -184,11 +184,12 @@ clear_stale() {  # output folder, temporary folder
     rm -rf -- "$name"
   done
 }
-# A fresh name of the job's own in folder $2 (mktemp options $3...), locked
-# on fd $1 for as long as the job runs: made again if a later job's clean-up
-# took it between its making and its lock.
+# A fresh name of the job's own in folder $2 (mktemp options $3...), in
+# $made, locked on fd $1 for as long as the job runs (so never called in a
+# subshell, whose end would let the lock go): made again if another job's
+# clean-up took it between its making and its lock.
 make_locked() {
-  local fd=$1 dir=$2 made
+  local fd=$1 dir=$2
   shift 2
   while :; do
     made=$(mktemp "$@" -p "$dir")
@@ -196,7 +197,6 @@ make_locked() {
     flock "$fd"
     [ ! "$made" -ef "/dev/fd/$fd" ] || break
   done
-  echo "$made"
 }
 tmp_root=${TMPDIR:-/tmp}
 
@@ -240,7 +240,8 @@ clear_stale "$outdir" "$tmp_root"
 # A folder of the job's own, under a name wine passes whole: the image
 # (linked, or converted), and a link to the output's folder, so that no
 # name of the user's goes through wine's path conversion.
-work=$(make_locked 6 "$tmp_root" -d main-job.XXXXXX)
+make_locked 6 "$tmp_root" -d main-job.XXXXXX
+work=$made
 ln -s -- "$outdir" "$work/out"
 
 # The page image: a binary PPM or PGM goes to the program as it is; any
@@ -296,7 +297,8 @@ if ! flock -n 7; then
   echo "== waiting for the other job writing $out_given"
   flock 7
 fi
-reserved=$(make_locked 5 "$outdir" .main-job.XXXXXX)
+make_locked 5 "$outdir" .main-job.XXXXXX
+reserved=$made
 name=$(basename -- "$reserved").stream
 
 echo "== render"
