@@ -125,7 +125,15 @@ holder=$!
 start large.ppm
 rendering "SIGKILL to the script"
 kill -KILL "$job"
-for i in $(seq 1 600); do [ -z "$(pgrep -g "$job" -f render_page.exe)" ] && break; sleep 0.1; done
+# How far the stream gets after that: a band or two, not the page's 83 MB.
+largest=0
+for i in $(seq 1 600); do
+  size=$(stat -c %s "$part" 2>/dev/null || echo 0)
+  [ "$size" -le "$largest" ] || largest=$size
+  [ -z "$(pgrep -g "$job" -f render_page.exe)" ] && break
+  sleep 0.1
+done
+[ "$largest" -lt 20000000 ] || fail "SIGKILL: the program wrote on to $largest bytes"
 echo "--- SIGKILL to the script: left behind: $(job_leftovers .) $(ls -A tmp)"
 [ -z "$(pgrep -g "$job" -f render_page.exe)" ] || fail "SIGKILL: render_page.exe runs on"
 ls .main-job.*.stream .main-job.*.stream.page1.ppm 2>/dev/null | grep -q . &&
