@@ -302,6 +302,7 @@ reserved=$made
 name=$(basename -- "$reserved").stream
 
 echo "== render"
+phase="during the render"
 args=("${options[@]}" --watch-input --stream-name "$out_given" --picture-name "$picture_given")
 [ -t 2 ] && args+=(--progress)
 [ -z "$image" ] || args+=(--image-name "$given$image_note")
@@ -318,14 +319,12 @@ to_out=1 to_err=2 readers=()
 if [ -t 1 ]; then exec {to_out}> >(exec 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- cat); readers+=($!); fi
 if [ -t 2 ]; then exec {to_err}> >(exec 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- cat >&2); readers+=($!); fi
 # The program keeps fds 5 and 6, the locks on its temporary files.
-phase="during the render"
 (cd "$work" && LC_ALL=C.UTF-8 exec "$WINE" "$build/bin/render_page.exe" "${args[@]}") \
   <"$work/caller" >&$to_out 2>&$to_err 4>&- 7>&- 8>&- 9>&- &
 job_pid=$!
 status=0
 wait "$job_pid" || status=$?
 job_pid=
-phase=
 exec 4>&-
 [ "$to_out" = 1 ] || exec {to_out}>&-
 [ "$to_err" = 2 ] || exec {to_err}>&-
