@@ -3,14 +3,15 @@
 # `magick`).
 #
 # convert_image <path> <name as given> <work folder>
-# writes <work>/image.ppm (or .pgm for a grey image), 8 bits a sample:
-# turned as its EXIF orientation says, transparent pixels put on white (the
-# paper, as every print path does), and sets program_image (its name in the
-# work folder) and image_note (the turn, for the summary). An image the
-# decoder reports damaged (cut short, bad checksums) is refused with the
-# decoder's words; one ImageMagick cannot read at all is called damaged or
-# empty, unless it is over the 16384 pixels either way that Debian's
-# ImageMagick policy allows.
+# writes <work>/image.ppm (or .pgm for a grey image), 8 bits a sample, of
+# the image's first frame or page: turned as its EXIF orientation says,
+# transparent pixels put on white (the paper, as every print path does),
+# and sets program_image (its name in the work folder) and image_note (the
+# turn and the frames left out, for the summary). An image ImageMagick
+# cannot read is refused saying why: damaged (cut short, bad checksums)
+# only when its decoder says so, in the decoder's words; too large for this
+# machine's ImageMagick limits; a format the system's ImageMagick policy
+# refuses; a format whose helper program is missing; empty.
 
 # The largest side Debian's ImageMagick policy reads.
 image_policy_side=16384
@@ -42,18 +43,47 @@ image_header_size() {
 # Refuses an image ImageMagick read nothing from, saying why.
 image_unreadable() {
   local source=$1 path=$2 name=$3 errors=$4 size words
+  local cannot="$name: ImageMagick cannot read this image"
+  [ -s "$path" ] || refuse "$name: the file is empty"
   size=$(image_header_size "$path")
   if grep -qi "exceeds limit" "$errors" ||
      { [ -n "$size" ] && { [ "${size% *}" -gt $image_policy_side ] || [ "${size#* }" -gt $image_policy_side ]; }; }; then
-    refuse "$name: ImageMagick cannot read this image: ${size:+it is ${size% *} x ${size#* } pixels, }over the" \
+    refuse "$cannot: ${size:+it is ${size% *} x ${size#* } pixels, }over the" \
            "$image_policy_side pixels either way Debian's ImageMagick policy allows; give it as a binary PPM or" \
            "PGM, which the job reads itself"
+  fi
+  if grep -qi "cache resources exhausted" "$errors"; then
+    refuse "$cannot: ${size:+it is ${size% *} x ${size#* } pixels, }too large for this machine's ImageMagick" \
+           "limits (its pixel cache cannot be had); give it as a binary PPM or PGM, which the job reads directly"
+  fi
+  local format
+  format=$(sed -n "s/.*not allowed by the security policy \`\([^']*\)'.*/\1/p" "$errors" | head -n 1)
+  if [ -n "$format" ]; then
+    refuse "$cannot: the system's ImageMagick policy does not allow reading $format files" \
+           "(/etc/ImageMagick-6/policy.xml); convert it to PNG or a binary PPM another way"
+  fi
+  # A format ImageMagick hands to a helper program (SVG, say) writes a
+  # temporary file of its own that is not there when the helper is missing.
+  if grep -q "unable to open \(image\|file\) \`[^']*/magick-" "$errors"; then
+    refuse "$cannot: ImageMagick reads ${path##*.} files through a helper program that is missing or" \
+           "failed here; convert it to PNG or a binary PPM another way"
   fi
   # The decoder's own words are only in ImageMagick's exception log.
   words=$("$magick" -debug exception "$source" -format x info: 2>&1 | grep '^  ' | grep -v 'no images defined' |
           sed 's/^ *//' | image_words | awk '!seen[$0]++' | head -n 3 | paste -sd ';' | sed 's/;/; /g')
   [ -n "$words" ] || words=$(grep -v 'no images defined' "$errors" | head -n 1 | image_words)
-  refuse "$name: ImageMagick cannot read this image: it is damaged or empty${words:+ ($words)}"
+  if grep -qiE "$image_damage_words" <<<"$words"; then
+    refuse "$cannot: it is damaged ($words)"
+  fi
+  refuse "$cannot${words:+ ($words)}"
+}
+
+# Frames or pages of the image, without decoding them (1 when ImageMagick
+# does not say).
+image_frames() {
+  local count
+  count=$("$magick" -ping "$1" -format '%n\n' info: 2>/dev/null | head -n 1) || true
+  [[ $count =~ ^[0-9]+$ ]] && echo "$count" || echo 1
 }
 
 # The turn an EXIF orientation asks for, in words, into image_turn.
@@ -90,6 +120,16 @@ convert_image() {
   local space=${info% *} image_turn
   image_turns "${info#* }"
   local turn=$image_turn
+  # Only the first frame (an animation) or page (a TIFF) is printed: said.
+  local frames left_out=
+  frames=$(image_frames "$work/source.$ext")
+  if [ "$frames" -gt 1 ]; then
+    local unit=frames
+    [[ $(file -b -- "$path") != *TIFF* ]] && [[ $(file -b -- "$path") != *PDF* ]] || unit=pages
+    left_out="the first of its $frames $unit only"
+  fi
+  local notes=$turn${turn:+ as its EXIF orientation says}
+  [ -z "$left_out" ] || notes+=${notes:+, }$left_out
   local kind=ppm
   if [ "$space" = Gray ]; then
     kind=pgm
@@ -103,7 +143,7 @@ convert_image() {
   [ -z "$damage" ] || refuse "$name: the image is damaged: $damage; nothing printed"
   # Other warnings (about metadata, say) are passed on.
   [ ! -s "$work/read-error" ] || image_words <"$work/read-error" | sed "s|^|main-job: $name: ImageMagick: |" >&2
-  echo "== image $name, converted by ImageMagick to a binary ${kind^^}${turn:+, $turn as its EXIF orientation says}"
+  echo "== image $name, converted by ImageMagick to a binary ${kind^^}${notes:+, $notes}"
   program_image=image.$kind
-  image_note=${turn:+ ($turn as its EXIF orientation says)}
+  image_note=${notes:+ ($notes)}
 }

@@ -45,10 +45,22 @@ job_session_running() {
   return 1
 }
 
+# A wineserver running on the session's prefix that the start did not note
+# (wine starts one by itself when a program starts just after the idle
+# server ended): noted as the session's, and said, so that a job uses it
+# instead of failing to start a second one.
+job_session_adopt() {
+  local running
+  running=$(session_pids wineserver | head -n 1)
+  [ -n "$running" ] || return 1
+  echo "== wine: a wine server the session did not start runs on its prefix (process $running): the job uses it"
+  echo "$running" >"$job_session/server.pid"
+}
+
 # Makes the prefix once and starts the session when it is not running, then
 # holds the job's shared lock on fd 9 until the caller exits. Processes of
-# the session are started with the locks closed, or the session would hold
-# them.
+# the session are started with the job's locks (fds 5 to 9) closed, or the
+# session would hold them.
 job_session_start() {
   local idle=${MAIN_JOB_IDLE:-600}
   exec 8>"$job_session/start.lock"
@@ -56,17 +68,23 @@ job_session_start() {
   if [ ! -f "$WINEPREFIX/.ready" ]; then
     echo "== wine: making the main job's wine prefix (once, about a minute)"
     rm -rf "$WINEPREFIX"
-    "$WINE" wineboot --init >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&-
+    "$WINE" wineboot --init >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-
     "$WINESERVER" -w
     touch "$WINEPREFIX/.ready"
   fi
   if ! job_session_running; then
-    echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
-    setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&-
-    session_pids wineserver | head -n 1 >"$job_session/server.pid"
-    # The first program starts wine's own services; let that happen here,
-    # detached, so they never hold a job's output.
-    setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 8>&- 9>&- || true
+    if ! job_session_adopt; then
+      echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
+      if setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
+        session_pids wineserver | head -n 1 >"$job_session/server.pid"
+      elif ! job_session_adopt; then
+        echo "main-job: the wine session's server did not start: $(tail -n 1 "$job_session_log")" >&2
+        return 1
+      fi
+    fi
+    # The first program starts wine's own services (or finds them running);
+    # let that happen here, detached, so they never hold a job's output.
+    setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&- || true
   fi
   exec 9>"$job_session/jobs.lock"
   flock -s 9

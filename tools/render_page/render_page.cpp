@@ -2,7 +2,7 @@
 // stream file and prints what the stream holds.
 //
 //   render_page.exe [--one-bit] [--mode NAME] [--progress] [--image-name NAME] [--stream-name NAME]
-//                   [--picture-name NAME] <out.stream> [image.ppm|image.pgm]
+//                   [--picture-name NAME] [--watch-input] <out.stream> [image.ppm|image.pgm]
 //
 // Without an image the built-in test chart is rendered. The print mode has
 // 2-bit dots, or 1-bit dots with --one-bit; --mode chooses among the house
@@ -24,6 +24,8 @@
 // the files as --image-name, --stream-name and --picture-name say (the
 // caller's names for them) or by their paths. Names and paths are taken in
 // full from the wide command line and printed in UTF-8; lines end in LF.
+// With --watch-input the job stops, its files removed, when standard input
+// ends (the caller that holds its writer is gone).
 // Exit status: 0 the stream was written and reads back cleanly; 1 the job
 // or its set-up failed; 2 bad command line or image; 3 the stream was
 // written but does not read back (it is kept in <out.stream>.part).
@@ -48,6 +50,7 @@
 #include "testing/harness/chromel/temp_resource_library.h"
 #include "testing/harness/raster/preview.h"
 #include "testing/harness/raster/raster_reader.h"
+#include "tools/render_page/caller_watch.h"
 #include "tools/render_page/job_failure.h"
 #include "tools/render_page/job_lines.h"
 #include "tools/render_page/library_choice.h"
@@ -91,13 +94,15 @@ void RemoveFile(const std::string& utf8) {
 // it, at the print mode's resolution) into the page picture.
 class PageOutput final : public StreamSink {
  public:
-  PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height)
-      : file_(FilePath(path), std::ios::binary | std::ios::trunc),
+  PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height, const CallerWatch& caller)
+      : caller_(caller),
+        file_(FilePath(path), std::ios::binary | std::ios::trunc),
         picture_(width * (mode.outputResX / kImageDpi), height * (mode.outputResY / kImageDpi), mode.outputResX,
                  mode.outputResY, kPreviewSide),
         check_(&picture_.rows(), PageReaderSetup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
+    if (caller_.gone()) return false;
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!file_) return false;
     check_.Feed(data, size);
@@ -111,6 +116,7 @@ class PageOutput final : public StreamSink {
   const PagePicture& picture() const { return picture_; }
 
  private:
+  const CallerWatch& caller_;
   std::ofstream file_;
   PagePicture picture_;
   StreamCheck check_;
@@ -159,6 +165,7 @@ struct Options {
   int32_t bitsPerDot = 2;
   const PrintMode* mode = &DefaultPrintMode();
   bool progress = false;
+  bool watchInput = false;
   std::string outPath;
   std::string imagePath;  // empty: the built-in chart
   std::string imageName;
@@ -170,7 +177,7 @@ struct Options {
 std::string ParseOptions(const std::vector<std::string>& args, Options& options) {
   const std::string usage = "usage: render_page.exe [--one-bit] [--mode " + PrintModeNames() +
                             "] [--progress] [--image-name NAME] [--stream-name NAME] [--picture-name NAME] "
-                            "<out.stream> [image.ppm|image.pgm]";
+                            "[--watch-input] <out.stream> [image.ppm|image.pgm]";
   size_t i = 0;
   for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
     const std::string& option = args[i];
@@ -182,6 +189,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& options)
       options.bitsPerDot = 1;
     } else if (option == "--progress") {
       options.progress = true;
+    } else if (option == "--watch-input") {
+      options.watchInput = true;
     } else if (option == "--mode" && hasValue) {
       options.mode = FindPrintMode(args[++i]);
       if (options.mode == nullptr) return args[i] + ": no such print mode; " + usage;
@@ -212,9 +221,9 @@ struct PageTry {
 };
 
 PageTry TryPage(const caller::ChromelModule& chromel, LineSource& lines, const JobLibraries& libraries,
-                const Options& options, const std::string& partPath) {
+                const Options& options, const std::string& partPath, const CallerWatch& caller) {
   PageTry page;
-  page.output = std::make_unique<PageOutput>(partPath, *options.mode, lines.width(), lines.height());
+  page.output = std::make_unique<PageOutput>(partPath, *options.mode, lines.width(), lines.height(), caller);
   Progress progress(lines.width(), options.progress);
   page.job = StreamPage(chromel, lines, libraries, *page.output, options.bitsPerDot, nullptr, *options.mode,
                         [&progress](size_t band, size_t bands) { progress.Band(band, bands); });
@@ -268,6 +277,8 @@ int Run(const std::vector<std::string>& args) {
   const std::string picturePath = outPath + ".page1.ppm";
   const std::string streamName = options.streamName.empty() ? outPath : options.streamName;
   const std::string pictureName = options.pictureName.empty() ? picturePath : options.pictureName;
+  CallerWatch caller;
+  if (options.watchInput) caller.Start();
   PnmFile file;
   PageImage chart;
   std::unique_ptr<ImageLines> chartLines;
@@ -319,14 +330,16 @@ int Run(const std::vector<std::string>& args) {
   JobLibraries libraries{choice.halftone.standIn, choice.pass.standIn, resources.path()};
   std::string halftoneNote = choice.halftone.ownName + " is not built";
   std::string passNote = choice.pass.ownName + " is not built";
+  const std::string callerGone = "the caller is gone (its standard input ended): the job stopped";
   PageTry page;
   bool ownRan = false;
   if (AnyOwnBuilt(choice)) {
     JobLibraries own = libraries;
     if (choice.halftone.ownBuilt) own.halftone = choice.halftone.own;
     if (choice.pass.ownBuilt) own.pass = choice.pass.own;
-    page = TryPage(chromel, *lines, own, options, partPath);
+    page = TryPage(chromel, *lines, own, options, partPath, caller);
     ownRan = page.job.code == 0 && page.job.lineError.empty();
+    if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
     if (ownRan) {
       libraries = own;
     } else if (page.job.lineError.empty()) {
@@ -338,12 +351,13 @@ int Run(const std::vector<std::string>& args) {
       if (choice.halftone.ownBuilt && choice.pass.ownBuilt && choice.halftone.standInBuilt) {
         JobLibraries passOnly = libraries;
         passOnly.pass = choice.pass.own;
-        page = TryPage(chromel, *lines, passOnly, options, partPath);
+        page = TryPage(chromel, *lines, passOnly, options, partPath, caller);
         ownRan = page.job.code == 0;
         if (ownRan) libraries = passOnly;
       }
     }
   }
+  if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
   if (!page.job.lineError.empty()) return Discard(page, partPath, kBadInput, source + ": " + page.job.lineError);
   if (!ownRan && mode->grey8) {
     return Discard(page, partPath, kJobFailed,
@@ -356,7 +370,8 @@ int Run(const std::vector<std::string>& args) {
         return Fail(kJobFailed, slot->standInName + " is missing beside the program");
       }
     }
-    page = TryPage(chromel, *lines, libraries, options, partPath);
+    page = TryPage(chromel, *lines, libraries, options, partPath, caller);
+    if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
     if (!page.job.lineError.empty()) return Discard(page, partPath, kBadInput, source + ": " + page.job.lineError);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
@@ -386,6 +401,10 @@ int Run(const std::vector<std::string>& args) {
   if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
     std::printf("memory:   peak %zu MB committed, %zu MB resident\n", memory.PeakPagefileUsage >> 20,
                 memory.PeakWorkingSetSize >> 20);
+  }
+  if (caller.gone()) {
+    RemoveFile(picturePath);
+    return Discard(page, partPath, kJobFailed, callerGone);
   }
   // Only a stream that was checked whole takes the name the caller gave.
   std::error_code renamed;

@@ -1,9 +1,18 @@
 # What the main job's script-level tests share (sourced, with `root` and
-# `build` set): `fail`, `run_job`, which runs tools/main-job.sh on the build
-# tree the tests run in (render_page as built, the job's own wine session)
-# and checks that it left no temporary file behind, and `finish`.
+# `build` set): `fail`, `need_tool`, `run_job`, which runs tools/main-job.sh
+# on the build tree the tests run in (render_page as built, the job's own
+# wine session) and checks that it left no temporary file behind, and
+# `finish`.
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+
+# need_tool <program>: a test that cannot run without it fails at once,
+# saying so.
+need_tool() {
+  command -v "$1" >/dev/null && return 0
+  echo "FAIL: $1 is not installed (tools/setup.sh installs it)"
+  exit 1
+}
 
 # run_job <folder> <arguments...>: the job run from <folder>; its output
 # (standard output and error) in $output, its exit status in $status.

@@ -2,15 +2,20 @@
 # The main job on images ImageMagick reads that are not binary PPM or PGM:
 # a colour JPEG, a colour PNG and a grey PNG run through tools/main-job.sh
 # (on the build tree the tests run in), each converted once; a photo tagged
-# to be turned is turned, and a transparent part prints as the paper. A file
-# ImageMagick cannot read, or whose decoder reports it damaged, is refused
-# with the decoder's words, and the size limit of Debian's ImageMagick
-# policy is named only for an image over it. No temporary file may be left
-# behind in any case.
+# to be turned is turned, a transparent part prints as the paper, and of an
+# animation or a TIFF of several pages the summary says that only the first
+# frame or page printed. A file ImageMagick cannot read is refused saying
+# why: damaged only when its decoder reports damage (in its words), too large
+# for this machine's limits, refused by the system's ImageMagick policy (a
+# PDF), read through a helper program that is missing (an SVG; the message
+# names none of ImageMagick's temporary files), empty; and the size limit of
+# Debian's ImageMagick policy is named only for an image over it. No
+# temporary file may be left behind in any case.
 # Usage: main_job_images.sh <source root> <build dir> <folder with rose.jpg, rose.png, rose_grey.png>
 set -u
 root=$1 build=$2 images=$3
 . "$(dirname "$0")/main_job_helpers.sh"
+need_tool convert-im6.q16
 magick=convert-im6.q16
 
 for row in "rose.jpg PPM RGB" "rose.png PPM RGB" "rose_grey.png PGM grey"; do
@@ -45,11 +50,30 @@ open("bad_crc.png", "wb").write(png(70, 46, ihdr_crc_ok=False))
 open("width_0.png", "wb").write(png(0, 46))
 open("too_wide.png", "wb").write(png(17000, 4))
 jpeg = open("rose.jpg", "rb").read()
+# A whole JPEG whose frame header says 12000 x 12000: more than this
+# machine's ImageMagick may hold, whatever its data.
+sof = jpeg.index(b"\xff\xc0") + 5
+open("huge.jpg", "wb").write(jpeg[:sof] + struct.pack(">HH", 12000, 12000) + jpeg[sof + 4:])
 tiff = b"MM\0\x2a" + struct.pack(">IH", 8, 1) + struct.pack(">HHIHH", 0x0112, 3, 1, 6, 0) + struct.pack(">I", 0)
 exif = b"Exif\0\0" + tiff
 open("turned.jpg", "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + jpeg[2:])
 PY
 printf 'not an image at all\n' >not_an_image.png
+: >empty.png
+printf '%%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%%%EOF\n' >document.pdf
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30"/></svg>\n' \
+  >drawing.svg
+$magick rose: rose: rose: three.gif
+$magick rose: rose: rose: three.tif
+
+for row in "three.gif|frames" "three.tif|pages"; do
+  IFS='|' read -r image unit <<<"$row"
+  run_job "$images" "$image" "$image.stream"
+  echo "$output"
+  [ $status -eq 0 ] || fail "$image: status $status"
+  grep -q "image:    $image (the first of its 3 $unit only), 70 x 46 RGB pixels" <<<"$output" ||
+    fail "$image: the summary does not say that only the first of its $unit printed"
+done
 
 run_job "$images" turned.jpg turned.stream
 echo "$output"
@@ -69,10 +93,14 @@ awk "BEGIN { exit !($inked_half < 0.5) }" || fail "half_clear.png: the black hal
 
 # Refusals: the image, what the message must say, what it must not.
 refusals=(
-  "not_an_image.png|main-job: not_an_image.png: ImageMagick cannot read this image: it is damaged or empty (improper image header)|16384"
+  "not_an_image.png|main-job: not_an_image.png: ImageMagick cannot read this image (improper image header)|damaged"
   "cut.jpg|main-job: cut.jpg: the image is damaged: Premature end of JPEG file|16384"
-  "bad_crc.png|main-job: bad_crc.png: ImageMagick cannot read this image: it is damaged or empty (IHDR: CRC error)|16384"
-  "width_0.png|main-job: width_0.png: ImageMagick cannot read this image: it is damaged or empty (Image width is zero in IHDR|16384"
+  "bad_crc.png|main-job: bad_crc.png: ImageMagick cannot read this image: it is damaged (IHDR: CRC error)|16384"
+  "width_0.png|main-job: width_0.png: ImageMagick cannot read this image (Image width is zero in IHDR|damaged"
+  "empty.png|main-job: empty.png: the file is empty|damaged"
+  "huge.jpg|main-job: huge.jpg: ImageMagick cannot read this image: it is 12000 x 12000 pixels, too large for this machine's ImageMagick limits (its pixel cache cannot be had); give it as a binary PPM or PGM, which the job reads directly|damaged"
+  "document.pdf|main-job: document.pdf: ImageMagick cannot read this image: the system's ImageMagick policy does not allow reading PDF files (/etc/ImageMagick-6/policy.xml)|damaged"
+  "drawing.svg|main-job: drawing.svg: ImageMagick cannot read this image: ImageMagick reads svg files through a helper program that is missing or failed here|magick-"
   "too_wide.png|main-job: too_wide.png: ImageMagick cannot read this image: it is 17000 x 4 pixels, over the 16384 pixels either way Debian's ImageMagick policy allows; give it as a binary PPM or PGM|damaged"
 )
 for row in "${refusals[@]}"; do
@@ -85,5 +113,5 @@ for row in "${refusals[@]}"; do
   grep -qF -- "$unsaid" <<<"$output" && fail "$image: the message says $unsaid"
   grep -q "== render" <<<"$output" && fail "$image: rendered"
 done
-rm -f large_rose.jpg
+rm -f large_rose.jpg three.gif.stream* three.tif.stream*
 finish "main job images"

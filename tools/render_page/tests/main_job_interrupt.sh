@@ -1,60 +1,154 @@
 #!/bin/bash
-# A main job that does not finish says so and leaves nothing at its output
-# path: a large page interrupted part-way, once by SIGINT to the job's whole
-# process group (as Ctrl-C on its terminal sends it) and once by SIGINT to
-# its wine program alone (which wine ends with status 0 mid-page). Each time
-# the job exits non-zero, says what stopped it, and leaves neither the
-# stream, nor an earlier job's stream at that path, nor its temporary files,
-# nor a process.
+# A main job that does not finish says so and leaves what an earlier job
+# wrote at its output path (the stream and its page picture) byte for byte
+# as it was: a large page interrupted part-way by SIGINT to the job's whole
+# process group (as Ctrl-C on its terminal sends it), by SIGINT to its wine
+# program alone (which wine ends with status 0 mid-page) and by SIGTERM to
+# the script; Ctrl-C while the page picture is drawn after the stream was
+# checked; and an image the program refuses. Each time the job exits
+# non-zero, says what stopped it and that nothing at the output path
+# changed, and leaves no temporary file and no process.
+# The script killed outright (SIGKILL) can clean nothing: its program still
+# stops before it finishes the page, and the next job in that folder
+# removes what the killed job left, and only that: a running job's
+# temporary files stay.
 # Usage: main_job_interrupt.sh <source root> <build dir> <work folder>
 set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
-rm -rf "$work" && mkdir -p "$work/tmp"
+rm -rf "$work" && mkdir -p "$work/tmp" "$work/bin"
 cd "$work" || exit 1
 # 3000 x 8000 pixels, lines of a ramp shifted down the page: long enough
 # that the job is still rendering when the signal comes.
 ramp_ppm large.ppm 3000 8000
+ramp_ppm small.ppm 300 200
 trap 'rm -f "$work/large.ppm"' EXIT
 
-# interrupt <who>: starts the job in a process group of its own, waits until
-# its stream is part-written, sends SIGINT to <who> (group | program).
-interrupt() {
+earlier() {  # what an earlier job left at the output path
   echo "an earlier job's stream" >large.stream
+  echo "an earlier job's page picture" >large.stream.page1.png
+  earlier_sums=$(sha1sum large.stream large.stream.page1.png)
+}
+# kept <case>: the earlier files as they were, nothing of the job left.
+kept() {
+  [ "$(sha1sum large.stream large.stream.page1.png 2>&1)" = "$earlier_sums" ] ||
+    fail "$1: the earlier stream or picture at the output path changed"
+  [ ! -e large.stream.page1.ppm ] || fail "$1: a page picture was left at the output path"
+  [ -z "$(job_leftovers .)" ] || fail "$1: left beside the output: $(job_leftovers .)"
+  [ -z "$(ls -A tmp)" ] || fail "$1: left in TMPDIR: $(ls -A tmp)"
+  grep -q "nothing at large.stream changed" <<<"$output" || fail "$1: does not say that nothing changed"
+}
+
+# start <image>: the job in a process group of its own, its output in
+# job.log; `job` is its process id.
+start() {
   # (A job started in the background ignores SIGINT unless told not to.)
   TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
-    setsid env --default-signal=INT bash "$root/tools/main-job.sh" large.ppm large.stream >job.log 2>&1 &
-  local job=$! i part
+    setsid env --default-signal=INT bash "$root/tools/main-job.sh" "$1" large.stream >job.log 2>&1 &
+  job=$!
+}
+# Waits until the job's stream is part-written.
+rendering() {
+  local i
   for i in $(seq 1 600); do
-    part=$(ls .main-job.*.stream.part 2>/dev/null | head -n 1)
-    [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 2000000 ] && break
+    part=$(ls .main-job.*.stream.part 2>/dev/null | grep -v Runnin | head -n 1)
+    [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 2000000 ] && return 0
     sleep 0.2
   done
-  [ -n "$part" ] || fail "$1: the job wrote no stream to interrupt"
-  if [ "$1" = group ]; then
-    kill -INT -- "-$job"
-  else
-    kill -INT "$(pgrep -g "$job" -f render_page.exe)"
-  fi
+  fail "$1: the job wrote no stream to interrupt"
+}
+ended() {  # case [checked]: the job's status in $status, its output in $output
   wait "$job"
   status=$?
   output=$(cat job.log)
-  echo "--- SIGINT to the $1"
+  echo "--- $1"
   echo "$output"
   [ $status -ne 0 ] || fail "$1: the job exited 0"
-  [ ! -e large.stream ] || fail "$1: a file stays at the output path"
-  [ -z "$(job_leftovers .)" ] || fail "$1: left beside the output: $(job_leftovers .)"
-  [ -z "$(ls -A tmp)" ] || fail "$1: left in TMPDIR: $(ls -A tmp)"
   [ -z "$(pgrep -g "$job")" ] || fail "$1: processes of the job remain: $(pgrep -g "$job" -a)"
-  grep -q "passes:\|stream:  " <<<"$output" && fail "$1: the job's summary went on"
+  [ $# -eq 2 ] || ! grep -q "passes:\|stream:  " <<<"$output" || fail "$1: the job's summary went on"
 }
 
-interrupt group
+earlier
+start large.ppm
+rendering "SIGINT to the group"
+kill -INT -- "-$job"
+ended "SIGINT to the group"
+kept "SIGINT to the group"
 [ $status -eq 130 ] || fail "group: status $status, not 130"
-grep -q "main-job: stopped by SIGINT during the render: the job did not finish; no stream written to large.stream" \
+grep -q "main-job: stopped by SIGINT during the render: the job did not finish; nothing at large.stream changed" \
   <<<"$output" || fail "group: does not say what stopped it"
 
-interrupt program
+start large.ppm
+rendering "SIGINT to the program"
+kill -INT "$(pgrep -g "$job" -f render_page.exe)"
+ended "SIGINT to the program"
+kept "SIGINT to the program"
 grep -q "main-job: render_page.exe ended before its stream was complete\|main-job: the job failed" <<<"$output" ||
   fail "program: does not say the job did not finish"
+
+start large.ppm
+rendering "SIGTERM to the script"
+kill -TERM "$job"
+ended "SIGTERM to the script"
+kept "SIGTERM to the script"
+[ $status -eq 143 ] || fail "SIGTERM: status $status, not 143"
+
+# Ctrl-C after the stream was checked, while its picture is drawn (an
+# ImageMagick here that draws until stopped).
+printf '#!/bin/sh\ntouch "%s/drawing"\nexec sleep 300\n' "$work" >bin/convert-im6.q16
+chmod +x bin/convert-im6.q16
+PATH="$work/bin:$PATH" start small.ppm
+for i in $(seq 1 600); do [ -e drawing ] && break; sleep 0.1; done
+kill -INT -- "-$job"
+ended "Ctrl-C while the picture is drawn" checked
+kept "Ctrl-C while the picture is drawn"
+[ $status -eq 130 ] || fail "picture: status $status, not 130"
+grep -q "== page picture: drawing large.stream.page1.png (600 x 400 pixels)" <<<"$output" ||
+  fail "picture: the drawing not shown"
+grep -q "main-job: stopped by SIGINT while the page picture was drawn: the stream was checked, but is not kept" \
+  <<<"$output" || fail "picture: does not say what became of the checked stream"
+
+# An image the program itself refuses (its pixels cut short).
+printf 'P6\n4 4\n255\nabc' >cut.ppm
+run_job "$work" cut.ppm large.stream
+echo "--- cut.ppm"
+echo "$output"
+[ $status -eq 2 ] || fail "cut.ppm: status $status, not 2"
+kept "cut.ppm"
+
+# Killed outright. Beside it, another job's temporary files, locked as a
+# running job holds them: the clean-up must leave them.
+mkdir tmp/main-job.Runnin
+touch .main-job.Runnin .main-job.Runnin.stream.part
+(exec 3<.main-job.Runnin 4<tmp/main-job.Runnin && flock 3 && flock 4 && exec sleep 600) &
+holder=$!
+start large.ppm
+rendering "SIGKILL to the script"
+kill -KILL "$job"
+# How far the stream gets after that: a band or two, not the page's 83 MB.
+largest=0
+for i in $(seq 1 600); do
+  size=$(stat -c %s "$part" 2>/dev/null || echo 0)
+  [ "$size" -le "$largest" ] || largest=$size
+  [ -z "$(pgrep -g "$job" -f render_page.exe)" ] && break
+  sleep 0.1
+done
+[ "$largest" -lt 20000000 ] || fail "SIGKILL: the program wrote on to $largest bytes"
+echo "--- SIGKILL to the script: left behind: $(job_leftovers .) $(ls -A tmp)"
+[ -z "$(pgrep -g "$job" -f render_page.exe)" ] || fail "SIGKILL: render_page.exe runs on"
+ls .main-job.*.stream .main-job.*.stream.page1.ppm 2>/dev/null | grep -q . &&
+  fail "SIGKILL: the program went on and finished the page"
+output=$(TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 bash "$root/tools/main-job.sh" \
+           small.ppm small.stream 2>&1)
+status=$?
+echo "$output"
+[ $status -eq 0 ] || fail "the job after SIGKILL: status $status"
+[ "$(sha1sum large.stream large.stream.page1.png 2>&1)" = "$earlier_sums" ] ||
+  fail "SIGKILL: the earlier stream or picture at the output path changed"
+[ "$(job_leftovers . | grep -v Runnin)" = "" ] || fail "SIGKILL: not cleaned by the next job: $(job_leftovers .)"
+[ "$(ls -A tmp)" = main-job.Runnin ] || fail "SIGKILL: TMPDIR not cleaned by the next job: $(ls -A tmp)"
+[ -e .main-job.Runnin ] && [ -e .main-job.Runnin.stream.part ] && [ -d tmp/main-job.Runnin ] ||
+  fail "SIGKILL: a running job's files were removed"
+kill "$holder"
+wait "$holder" 2>/dev/null
 finish "main job interrupted"

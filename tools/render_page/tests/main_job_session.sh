@@ -1,13 +1,17 @@
 #!/bin/bash
 # The main job's wine session stays up between jobs, so that a run after the
 # first does not start wine again: a second job finds the server of the
-# first. `main-job.sh --stop` stops it and leaves no process of it; started
-# again with a quiet time of a few seconds, it ends by itself that long
-# after its last job.
+# first. `main-job.sh --stop` stops it and leaves no process of it. A wine
+# server running on the session's prefix that the session did not start
+# (wine starts one by itself when a program starts just after the idle
+# server ended) serves the next job, which says so. Started again with a
+# quiet time of a few seconds, the session ends by itself that long after
+# its last job.
 # Usage: main_job_session.sh <source root> <build dir> <work folder>
 set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
+need_tool convert-im6.q16
 . "$root/tools/main-job-session.sh"
 job_session_env "$build"
 rm -rf "$work" && mkdir -p "$work"
@@ -30,6 +34,18 @@ output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 echo "$output"
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session"
 [ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
+
+rm -f "$job_session/server.pid"
+setsid "$WINESERVER" -p30 </dev/null >/dev/null 2>&1
+foreign=$(session_pids wineserver)
+run_job "$work" rose.ppm foreign.stream
+echo "$output"
+[ $status -eq 0 ] || fail "the job beside a server the session did not start: status $status"
+grep -q "== wine: a wine server the session did not start runs on its prefix (process $foreign): the job uses it" \
+  <<<"$output" || fail "the job does not say it uses the server it found"
+[ "$(session_pids wineserver)" = "$foreign" ] || fail "the job did not run on the server it found"
+output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
+grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the server found"
 
 MAIN_JOB_IDLE=2 run_job "$work" rose.ppm three.stream
 echo "$output"

@@ -8,6 +8,7 @@
 set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
+need_tool convert-im6.q16
 rm -rf "$work" && mkdir -p "$work/tmp"
 cd "$work" || exit 1
 # 700 lines: eleven bands.
