@@ -65,11 +65,18 @@ bool CopyInto(void* buffer, uint32_t size, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-// Hands the reply's data to the caller's buffer (the caller's size was
-// already found large enough); the result, or -57 when a record's own buffer
-// is too small.
-int32_t HandOver(int function, const PicReply& reply, void* data, int32_t result) {
+// Hands the reply's data to the caller's buffer of `room` bytes (already
+// found large enough for the data); the result, or -57 when a record's own
+// buffer is too small. The records of functions 3 and 4 are read and filled
+// in place, so only a caller's buffer that holds the whole record is
+// touched: a reply without header data tells a data length of 0, which any
+// size passes.
+int32_t HandOver(int function, const PicReply& reply, void* data, uint32_t room, int32_t result) {
   if (!data) return result;
+  if ((function == kPicInkStatus && room < sizeof(InkStatusRequest)) ||
+      (function == kPicInkStatusEx && room < sizeof(InkStatusExRequest))) {
+    return result;
+  }
   switch (function) {
     case kPicRkvSpec:
     case kPicStaticInkInfo:
@@ -234,7 +241,7 @@ int32_t CTovelClient::InfoFromTovel(const std::u16string& printer, int function,
     int32_t result = pic_.result;
     if (supportLevel) *supportLevel = pic_.supportLevel;
     const uint32_t length = ReplyDataLength(function, pic_);
-    if (dataBytes && *dataBytes == length) result = HandOver(function, pic_, data, result);
+    if (dataBytes && *dataBytes == length) result = HandOver(function, pic_, data, *dataBytes, result);
     DeleteReply(ReplyGroup::kInfo);
     pending_ = PendingCall();
     return result;
@@ -248,7 +255,7 @@ int32_t CTovelClient::InfoFromTovel(const std::u16string& printer, int function,
     if (*dataBytes < length) {
       result = kResultBufferTooSmall;
     } else {
-      result = HandOver(function, pic_, data, result);
+      result = HandOver(function, pic_, data, *dataBytes, result);
     }
     if (pic_.result != kResultLevelUnsupported) *dataBytes = length;
   }

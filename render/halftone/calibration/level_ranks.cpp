@@ -134,7 +134,15 @@ uint32_t WeighLevelRanks(RankCalibration& cal, const DotSizeLevels& levels, int6
         int64_t y[kDotSizes], sum = 0, weight = 0;
         for (uint32_t c = 0; c < kDotSizes; ++c) {
           y[c] = x[c] >> s2;
-          sum += y[c] * cal.channelWeights[c] * d[c];
+          // The shifts size the terms by the largest weight and rank
+          // difference; the text's weights may be negative (and ranks below
+          // their reference), which they do not measure. y times a weight
+          // fits 64 bits; a term or sum that does not is no rank.
+          int64_t term = 0;
+          if (__builtin_mul_overflow(y[c] * cal.channelWeights[c], d[c], &term) ||
+              __builtin_add_overflow(sum, term, &sum)) {
+            return kBadData;
+          }
           weight += y[c];
         }
         if (weight == 0) return kBadData;

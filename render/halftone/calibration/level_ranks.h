@@ -34,7 +34,8 @@ uint32_t BlendLevelRanks(RankCalibration& cal, const DotSizeLevels& levels);
 
 // Modes "smbrate" and "smbrate2": the differences from the reference ranks
 // weighed by dot amount and column weight, kept within lo..hi. 0, or 768
-// for a zero weighted sum.
+// for a zero weighted sum or one beyond 64 bits (weights of the text that
+// are negative).
 uint32_t WeighLevelRanks(RankCalibration& cal, const DotSizeLevels& levels, int64_t lo, int64_t hi);
 
 }  // namespace dithra

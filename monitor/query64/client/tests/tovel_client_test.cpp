@@ -425,6 +425,29 @@ TEST_F(TovelClientTest, RecordBuffersTooSmallGiveTheNeededSizes) {
   EXPECT_EQ(caller.tank[0], Pattern(4, 1)[0]);  // the tank buffer was large enough
 }
 
+// A reply without header data tells a data length of 0, which any size the
+// caller gives passes: the caller's record is filled only when its size holds
+// the whole record.
+TEST_F(TovelClientTest, ARecordIsFilledOnlyWhenItsSizeHoldsIt) {
+  host_.program = [](const ProgramRun& r, MemoryValues& v) {
+    FullAnswer(r, v);
+    v.Erase("PicData");
+    v.Erase("PicDataLength");
+    return true;
+  };
+  for (int function : {kPicInkStatus, kPicInkStatusEx}) {
+    SCOPED_TRACE(function);
+    Caller caller;
+    void* record = caller.Prepare(function);
+    uint32_t size = 0;
+    EXPECT_EQ(Info(client_, kPrinter, function, 1, nullptr, record, &size), 0);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(caller.ink.dwIcStatusSize, function == kPicInkStatus ? 1000u : 0u);
+    EXPECT_EQ(caller.inkEx.dwIcStatusExSize, function == kPicInkStatusEx ? 1000u : 0u);
+    EXPECT_EQ(caller.ic[0], 0xEE);
+  }
+}
+
 TEST_F(TovelClientTest, MonitorTimerPendingOnce) {
   uint32_t monitor = 0, timer = 0;
   EXPECT_EQ(client_.GetRkvMonitorTimerFromTovel(kPrinter, &monitor, &timer), 0);

@@ -2,6 +2,7 @@
 // rules of each form, and the work area's release failure.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -93,6 +94,37 @@ TEST(ReadDotSizeLevels, FieldRulesOfEachForm) {
       for (uint32_t d = 0; d < 3; ++d) EXPECT_EQ(levels->split[k][d], Split(k * step, d)) << k << " " << d;
     }
     EXPECT_EQ(levels->dotLevels[2], 30u);
+  }
+}
+
+// The weighing sizes its terms by the largest weight and rank difference; a
+// weight of the text read as negative, on ranks below their reference, is
+// not measured by that and must not run the sum past 64 bits.
+TEST(LoadLevelRanks, AWeighedSumBeyond64BitsIsNoRank) {
+  fixtures::CurveGroupSpec full;
+  full.dotLevels = {65535, 65535, 65535};
+  full.value = [](uint32_t, uint32_t) { return 0xFFFFu; };
+  const Bytes block = fixtures::InkCurvesV3(256, 16, 4, 0, full);
+  struct Row {
+    const char* name;
+    int32_t weights[3];
+    uint32_t code;
+  } rows[] = {
+      {"weights of 100", {100, 100, 100}, kOk},
+      {"a weight of -2^31", {INT32_MIN, 1, 1}, kBadData},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto cal = std::make_unique<RankCalibration>();
+    cal->mode = kRankSmbrate;
+    cal->measured.count = cal->reference.count = 1;
+    for (int c = 0; c < 3; ++c) {
+      cal->measured.rows[c][0] = 0;
+      cal->reference.rows[c][0] = 255;  // each difference + 50 is -205
+      cal->channelWeights[c] = row.weights[c];
+    }
+    cal->rankUpper = 255;
+    EXPECT_EQ(LoadLevelRanks(*cal, block.data(), block.size()), row.code);
   }
 }
 
