@@ -40,6 +40,8 @@ class DetailCommandChannels {
   bool ResetGoesToPrintServer() const;
   // The reset channel's worker has opened it (a job reset can be decided).
   bool ResetChannelOpen() const { return reset_ && reset_->IsOpened(); }
+  // The channel it took (0 before its worker opened one).
+  uint32_t ResetChannel() const { return reset_ ? reset_->GetSelChannel() : 0; }
 
   // The job reset's decision (DecideJobReset, `skipChecks`: without the
   // status's job and name checks) over what the window shows; the effect

@@ -5,9 +5,9 @@
 // button's printer commands and spooler cancel, a second double-sided wait
 // while the prompt is open, the system menu's version dialog, the tips
 // switch, the trouble-shooting aid's utilities, and the rules the runner
-// carries out (the job reset as decided, the popup start's printing flag,
-// the progress timer, a new job's buttons, the wait asked again, a failed
-// near-end status).
+// carries out (the job reset as decided, the reset channel's order, the
+// popup start's printing flag, the progress timer, a new job's buttons, the
+// wait asked again, a failed near-end status).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -89,6 +89,7 @@ class DrivenDetail : public CDetail {
   DetailStatusKeeper& Keeper() { return status_; }
   bool PrintingFlag() const { return statusChannel_ && statusChannel_->PrintingFlag(); }
   bool ResetChannelOpen() const { return commands_.ResetChannelOpen(); }
+  uint32_t ResetChannel() const { return commands_.ResetChannel(); }
   bool Enabled(int id) const { return ::IsWindowEnabled(::GetDlgItem(hWnd, id)) != FALSE; }
 
  protected:
@@ -478,6 +479,19 @@ TEST_F(DetailRunnerRulesTest, AJobResetIsSentAsDecided) {
   EXPECT_FALSE(Holds(checked, DetailAction::kSendHeldReset)) << "the status names no job";
   EXPECT_FALSE(Holds(checked, DetailAction::kCancelCopyJob)) << "no reset sent, nothing cancelled";
   EXPECT_TRUE(window::WaitUntil([&] { return ResetSent(); }, kJobMs)) << printer_->Log().Text();
+  Close(detail, *call);
+}
+
+// A printer whose network channel takes commands too: the reset channel
+// takes it before the local one.
+TEST_F(DetailRunnerRulesTest, TheResetChannelTakesTheNetworkChannelFirst) {
+  sim::Scenario networked = pellark_test::FixtureModelPrinter();
+  networked.channels = {{0x10000005, 0x0007}, {0x00000004, 0x8007}};
+  printer_->Change(networked);
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  ASSERT_TRUE(window::WaitUntil([&] { return detail.ResetChannelOpen(); }, kJobMs));
+  EXPECT_EQ(detail.ResetChannel(), kChannelNetwork);
   Close(detail, *call);
 }
 
