@@ -174,15 +174,12 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
       return AfterStatusRead(facts);
     }
     case DetailAction::kSendJobReset:
-      if (commands_.DecideReset(Refresh(), true, status_, meter_, printer_.printer, printer_.port)) {
-        return {{DetailAction::kSendHeldReset}};
-      }
-      return {};
+      return SendDecidedReset(commands_.DecideReset(Refresh(), true, status_, meter_, printer_.printer, printer_.port));
     case DetailAction::kSendCheckedJobReset: {
-      const bool sent = commands_.DecideReset(Refresh(), false, status_, meter_, printer_.printer, printer_.port);
-      DetailEffects out;
-      if (sent) out.push_back({DetailAction::kSendHeldReset});
-      const DetailEffects after = AfterPrinterCancelReset(Refresh().type, sent);
+      const JobResetDecision decision =
+          commands_.DecideReset(Refresh(), false, status_, meter_, printer_.printer, printer_.port);
+      DetailEffects out = SendDecidedReset(decision);
+      const DetailEffects after = AfterPrinterCancelReset(Refresh().type, decision.outcome == ResetOutcome::kSend);
       out.insert(out.end(), after.begin(), after.end());
       return out;
     }

@@ -99,44 +99,43 @@ bool DetailCommandChannels::ResetGoesToPrintServer() const {
   return reset_ && reset_->GetSelChannel() == kChannelNetwork && reset_->GetPrintServerType() == kPrintServerSnmp;
 }
 
-bool DetailCommandChannels::DecideReset(DetailState& state, bool skipChecks, DetailStatusKeeper& keeper,
-                                        CProgressMeter& meter, const std::wstring& printer,
-                                        const std::wstring& port) {
+JobResetDecision DetailCommandChannels::DecideReset(DetailState& state, bool skipChecks, DetailStatusKeeper& keeper,
+                                                    CProgressMeter& meter, const std::wstring& printer,
+                                                    const std::wstring& port) {
   CTraceScope trace(L"CDetail::SendResetCommand");
   ResetSources sources(reset_.get(), keeper, meter, printer, port);
-  held_ = DecideJobReset(state, skipChecks, sources);
-  if (held_.outcome == ResetOutcome::kNoChannel) return false;
-  if (held_.fromMeter) trace.Printf(L"JobInfo from ProgressIFTask\n");
+  const JobResetDecision decision = DecideJobReset(state, skipChecks, sources);
+  if (decision.outcome == ResetOutcome::kNoChannel) return decision;
+  if (decision.fromMeter) trace.Printf(L"JobInfo from ProgressIFTask\n");
   trace.Printf(L"*** Host infomation from Sarfel ***\n");
-  trace.DumpBinary(held_.name.data(), held_.name.size(), 1, L"Binary_Data:");
+  trace.DumpBinary(decision.name.data(), decision.name.size(), 1, L"Binary_Data:");
   static const wchar_t* const kRoutes[] = {nullptr, L"Local connection !!\n", L"Network connection !!\n",
                                            L"Share connection !!\n"};
-  const wchar_t* route = kRoutes[static_cast<int>(held_.route)];
+  const wchar_t* route = kRoutes[static_cast<int>(decision.route)];
   if (route) trace.Printf(L"%ls", route);
-  switch (held_.outcome) {
+  switch (decision.outcome) {
     case ResetOutcome::kHostInvalid:
       trace.Printf(L"HostInfo is invalid\n");
-      return false;
+      break;
     case ResetOutcome::kNameDiffers:
       trace.Printf(L"Job name is %ls !!\n", L"Disable");
-      return false;
+      break;
     case ResetOutcome::kJobDiffers:
       trace.Printf(L"Job ID is %ls !!\n", L"Disable");
-      return false;
+      break;
     case ResetOutcome::kSend:
       trace.Printf(L"Send command !!\n");
-      return true;
+      break;
     case ResetOutcome::kNoChannel:
     case ResetOutcome::kNoStatusJob:
       break;
   }
-  return false;
+  return decision;
 }
 
-void DetailCommandChannels::SendHeldReset() {
-  if (held_.outcome != ResetOutcome::kSend || !reset_) return;
-  reset_->ResetPrinterRJ(held_.jobId, held_.mode, held_.name.data(), held_.name.size(), held_.length);
-  held_ = JobResetDecision();
+void DetailCommandChannels::SendReset(const JobResetDecision& decision) {
+  if (decision.outcome != ResetOutcome::kSend || !reset_) return;
+  reset_->ResetPrinterRJ(decision.jobId, decision.mode, decision.name.data(), decision.name.size(), decision.length);
 }
 
 DetailEffects DetailCommandChannels::Answer(WPARAM channel, LPARAM length, DetailState& state, CDialogView& view) {

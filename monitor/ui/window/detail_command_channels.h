@@ -38,13 +38,17 @@ class DetailCommandChannels {
   // The job reset goes over the network to an SNMP print server: its buttons
   // may act, and a busy answer is worth sending again.
   bool ResetGoesToPrintServer() const;
+  // The reset channel's worker has opened it (a job reset can be decided).
+  bool ResetChannelOpen() const { return reset_ && reset_->IsOpened(); }
+  // The channel it took (0 before its worker opened one).
+  uint32_t ResetChannel() const { return reset_ ? reset_->GetSelChannel() : 0; }
 
   // The job reset's decision (DecideJobReset, `skipChecks`: without the
-  // status's job and name checks) over what the window shows: true when it
-  // is to be sent; SendHeldReset then sends it.
-  bool DecideReset(DetailState& state, bool skipChecks, DetailStatusKeeper& keeper, CProgressMeter& meter,
-                   const std::wstring& printer, const std::wstring& port);
-  void SendHeldReset();
+  // status's job and name checks) over what the window shows; the effect
+  // that sends it holds it (SendDecidedReset), and SendReset sends it.
+  JobResetDecision DecideReset(DetailState& state, bool skipChecks, DetailStatusKeeper& keeper, CProgressMeter& meter,
+                               const std::wstring& printer, const std::wstring& port);
+  void SendReset(const JobResetDecision& decision);
 
   // The reply a channel's worker reported on `channel` with `length`: the
   // command channel's turns the popup buttons on, the remain channel's fills
@@ -56,7 +60,6 @@ class DetailCommandChannels {
   std::unique_ptr<CDuoCmdChnl> command_;
   std::unique_ptr<CDuoCmdChnl> remain_;
   std::unique_ptr<CDuoCmdChnl> reset_;
-  JobResetDecision held_;
 };
 
 }  // namespace pellark

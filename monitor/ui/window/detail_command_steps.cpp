@@ -1,6 +1,7 @@
 #include "monitor/ui/window/detail_command_steps.h"
 
 #include <cstring>
+#include <memory>
 
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/window/detail_actions_model.h"
@@ -172,6 +173,18 @@ JobResetDecision DecideJobReset(DetailState& state, bool skipChecks, JobResetSou
   out.outcome = ResetOutcome::kSend;
   ++state.resetCount;
   return out;
+}
+
+bool JobResetDecision::operator==(const JobResetDecision& o) const {
+  return outcome == o.outcome && fromMeter == o.fromMeter && route == o.route && jobId == o.jobId && mode == o.mode &&
+         length == o.length && name == o.name;
+}
+
+DetailEffects SendDecidedReset(const JobResetDecision& decision) {
+  if (decision.outcome != ResetOutcome::kSend) return {};
+  DetailEffect send{DetailAction::kSendHeldReset};
+  send.reset = std::make_shared<const JobResetDecision>(decision);
+  return {send};
 }
 
 DetailEffects AnswerResetReply(DetailState& state, const ResetAnswer& answer) {

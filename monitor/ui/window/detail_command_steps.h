@@ -65,10 +65,14 @@ struct JobResetDecision {
   uint8_t mode = 0;    // the host information's mode byte
   uint8_t length = 0;  // its length byte
   std::array<uint8_t, kResetNameBytes> name{};
+  bool operator==(const JobResetDecision& o) const;
 };
 // Whether the job reset is sent (`skipChecks`: without the status's job
 // and name checks); a send counts in the state's resets in a row.
 JobResetDecision DecideJobReset(DetailState& state, bool skipChecks, JobResetSources& sources);
+// The effect that sends `decision` (kSendHeldReset holding it) when it says
+// send; none otherwise.
+DetailEffects SendDecidedReset(const JobResetDecision& decision);
 
 // The reset channel's answer to a job reset (DecideResetReply).
 struct ResetAnswer {

@@ -159,7 +159,7 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
       commands_.SendInkReturn();
       return {};
     case DetailAction::kSendHeldReset:
-      commands_.SendHeldReset();
+      if (effect.reset) commands_.SendReset(*effect.reset);
       return {};
     case DetailAction::kPauseMs:
       ::Sleep(static_cast<DWORD>(effect.value));

@@ -1,6 +1,7 @@
 #include "monitor/ui/window/detail_model.h"
 
 #include "monitor/ui/window/detail_actions_model.h"
+#include "monitor/ui/window/detail_command_steps.h"
 
 namespace pellark {
 
@@ -127,6 +128,12 @@ DetailEffects AfterStatusUpdate(int reason, int type) {
   // The watchdog's update leaves the window to the next regular one.
   if (reason == 1) return {};
   return {{DetailAction::kEndWindow, kEndCancel}};
+}
+
+bool DetailEffect::operator==(const DetailEffect& o) const {
+  if (action != o.action || value != o.value || value2 != o.value2) return false;
+  if (!reset || !o.reset) return reset == o.reset;
+  return *reset == *o.reset;
 }
 
 bool AsksStep(DetailAction action) {

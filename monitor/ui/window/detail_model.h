@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "monitor/ui/window/window_model.h"
@@ -141,7 +142,7 @@ enum class DetailAction {
   kAfterProgressUpdate,   // step: AfterProgressUpdate of type `value2` (`value` 1: the copy was complete)
   kWaitDialogsOver,       // step: AfterWaitDialogs (`value` 1: handed back to the next update)
   kNearEndFailed,         // step: the near-end status could not be built (NearEndFailed)
-  kSendHeldReset,         // the job reset the command channels hold (DecideJobReset said send)
+  kSendHeldReset,         // the job reset this effect holds (`reset`: DecideJobReset said send)
   kRunTroubleAid,         // the trouble-shooting aid runs (`value` 1: the window was dismissed before); kTroubleAidOver follows
   kTroubleAidOver,        // step: EndTroubleAid (`value` as kRunTroubleAid's)
 };
@@ -153,13 +154,17 @@ bool AsksStep(DetailAction action);
 constexpr int kEndOk = 1;      // IDOK
 constexpr int kEndCancel = 2;  // IDCANCEL
 
+struct JobResetDecision;  // detail_command_steps.h
+
 struct DetailEffect {
+  DetailEffect(DetailAction a, int64_t v = 0, int64_t v2 = 0) : action(a), value(v), value2(v2) {}
   DetailAction action;
   int64_t value = 0;
   int64_t value2 = 0;
-  bool operator==(const DetailEffect& o) const {
-    return action == o.action && value == o.value && value2 == o.value2;
-  }
+  // kSendHeldReset's job reset: the decision travels with the effect that
+  // sends it, so that no effect run between the two can change what is sent.
+  std::shared_ptr<const JobResetDecision> reset;
+  bool operator==(const DetailEffect& o) const;
 };
 using DetailEffects = std::vector<DetailEffect>;
 

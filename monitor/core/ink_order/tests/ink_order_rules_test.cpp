@@ -184,6 +184,12 @@ TEST(InkOrderDecisionTest, InkCountsBeyondTheSlotsAndTheStoredInks) {
   // A count past the record's slots reads no byte beyond them.
   s.byInkCount = 200;
   EXPECT_EQ(DecideInkOrder(state, s).minimum, 9u);
+  // Nine inks, the ninth in a special state above any last level: no
+  // refill, since only the first eight inks keep one.
+  FakeState nine;
+  nine.StoreAll(10);
+  EXPECT_FALSE(DecideInkOrder(nine, Status({90, 90, 90, 90, 90, 90, 90, 90, 0xFD})).refill);
+  EXPECT_EQ(nine.GetInkOrderLevel(), 10u);
 }
 
 // Levels never stored lie above every border: a full ink is not offered

@@ -251,5 +251,14 @@ TEST_F(InkOrderWineTest, PromptAnswersReachThePrintersRecord) {
   DeleteTargetTree(base, path.substr(base.size() + 1));
 }
 
+// A printer's record that holds none of the values: every ink's last level
+// reads 100 and the stored level reads absent (above every border).
+TEST_F(InkOrderWineTest, ARecordWithoutValuesReadsTheDefaults) {
+  CInkOrder order(info, L"order.exe", L"T1");
+  ASSERT_TRUE(Record().IsOpen());
+  EXPECT_EQ(order.GetInkOrderLevel(key), 0xFFFFFFFFu);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(order.GetInkOrderLast(key, L"InkOrderLast_" + std::to_wstring(i)), 100u);
+}
+
 }  // namespace
 }  // namespace pellark

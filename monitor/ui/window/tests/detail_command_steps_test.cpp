@@ -296,6 +296,16 @@ TEST(DetailCommandSteps, JobReset) {
     EXPECT_EQ(d.route, row.route);
     EXPECT_EQ(f.emfAsked, row.emfAsked);
     EXPECT_EQ(s.resetCount, row.outcome == ResetOutcome::kSend ? 3 : 2);
+    // The effect that sends the reset holds the decision itself.
+    const DetailEffects send = SendDecidedReset(d);
+    if (row.outcome == ResetOutcome::kSend) {
+      ASSERT_EQ(send.size(), 1u);
+      EXPECT_EQ(send[0].action, A::kSendHeldReset);
+      ASSERT_TRUE(send[0].reset);
+      EXPECT_EQ(*send[0].reset, d);
+    } else {
+      EXPECT_TRUE(send.empty());
+    }
     if (row.outcome == ResetOutcome::kNoChannel) continue;
     EXPECT_EQ(d.fromMeter, row.fromMeter);
     EXPECT_EQ(d.jobId, row.jobId);

@@ -4,7 +4,10 @@
 // buttons reaching the meter, the close button by button set, the extra
 // button's printer commands and spooler cancel, a second double-sided wait
 // while the prompt is open, the system menu's version dialog, the tips
-// switch, and the trouble-shooting aid's utilities.
+// switch, the trouble-shooting aid's utilities, and the rules the runner
+// carries out (the job reset as decided, the reset channel's order, the
+// popup start's printing flag, the progress timer, a new job's buttons, the
+// wait asked again, a failed near-end status).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,9 +18,12 @@
 #include <vector>
 
 #include "common/win32/resource_string.h"
+#include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/context/monitor_context.h"
+#include "monitor/core/handover/handover_values.h"
 #include "monitor/core/progress/tests/progress_world.h"
 #include "monitor/core/registry/registry_key.h"
+#include "monitor/core/targets/target_records.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/window/detail.h"
 #include "monitor/ui/window/detail_dialogs.h"
@@ -25,6 +31,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/status_window_fixture.h"
+#include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/window_driver.h"
@@ -74,6 +81,16 @@ class DrivenDetail : public CDetail {
   void End() { Run({{DetailAction::kEndWindow, IDCANCEL}}); }
   void Extra(int32_t extra) { Run({{DetailAction::kExtraButton, extra}}); }
   void Utility(const std::wstring& library, int type, uint16_t ink) { RunUtility(hWnd, printer_, library, type, ink); }
+  // A step's request asked, effects run or carried as the runner would.
+  DetailEffects AskStep(const DetailEffect& effect) { return Ask(effect); }
+  DetailEffects CarryEffect(const DetailEffect& effect) { return Carry(effect); }
+  void RunEffects(const DetailEffects& effects) { Run(effects); }
+  DetailState& State() { return state_; }
+  DetailStatusKeeper& Keeper() { return status_; }
+  bool PrintingFlag() const { return statusChannel_ && statusChannel_->PrintingFlag(); }
+  bool ResetChannelOpen() const { return commands_.ResetChannelOpen(); }
+  uint32_t ResetChannel() const { return commands_.ResetChannel(); }
+  bool Enabled(int id) const { return ::IsWindowEnabled(::GetDlgItem(hWnd, id)) != FALSE; }
 
  protected:
   void OnProgressIFWait(WPARAM source, LPARAM job) override {
@@ -403,6 +420,148 @@ TEST_F(DetailCommandsTest, AnExeUtilityRunsThroughTheInvisibleLaunchWait) {
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
   ::DeleteFileW(log.c_str());
   Close(detail, *call);
+}
+
+// A reply stored in a monitoring record of its own, removed afterwards.
+struct StoredReply {
+  std::wstring name = pellark_test::UniqueName(L"StoredReply");
+  std::wstring path;
+  explicit StoredReply(const std::string& bytes) {
+    EXPECT_EQ(CreateMonitoringTargetKey(name, kTargetByPrinter, path), 0);
+    EXPECT_EQ(SetStatusToRegistry(name, L"", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0), 0);
+  }
+  ~StoredReply() { ::RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()); }
+};
+
+// The rules the runner carries out and the requests it asks, each on the
+// window's own thread: what they read of the window and what they do.
+class DetailRunnerRulesTest : public DetailCommandsTest {
+ protected:
+  // The meter follows the queued job, the progress copy holds its host
+  // information and the reset channel's worker has opened its channel.
+  bool FollowJobWithHost(DrivenDetail& detail) {
+    if (!FollowJob(detail)) return false;
+    if (!window::WaitUntil([&] { return detail.ResetChannelOpen(); }, kJobMs)) return false;
+    return window::WaitUntil(
+        [&] {
+          ProgressJobInfo job{};
+          return detail.Keeper().CopyJob(&job) && job.dwJobId == kWinJob && job.hostInfoRead == 1;
+        },
+        kJobMs);
+  }
+  static bool Holds(const DetailEffects& effects, DetailAction action) {
+    for (const DetailEffect& e : effects) {
+      if (e.action == action) return true;
+    }
+    return false;
+  }
+  // A frame with the queued job's id (4711, little-endian) went to the
+  // printer: its job reset.
+  bool ResetSent() const { return printer_->Log().Text().find("67120000") != std::string::npos; }
+};
+
+// The stop button's job reset goes without the status's job and name
+// checks (the printer's status names no job here), and it is sent as it
+// was decided: a decision made after it (the printer's own cancel request,
+// whose checks fail) changes nothing of it, and that request, its reset not
+// sent, cancels nothing.
+TEST_F(DetailRunnerRulesTest, AJobResetIsSentAsDecided) {
+  QueueJob();
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  ASSERT_TRUE(FollowJobWithHost(detail));
+  DetailEffects decided, checked;
+  detail.OnWindow([&](DrivenDetail& d) {
+    decided = d.AskStep({DetailAction::kSendJobReset});
+    checked = d.AskStep({DetailAction::kSendCheckedJobReset});
+    d.RunEffects(decided);
+  });
+  EXPECT_FALSE(Holds(checked, DetailAction::kSendHeldReset)) << "the status names no job";
+  EXPECT_FALSE(Holds(checked, DetailAction::kCancelCopyJob)) << "no reset sent, nothing cancelled";
+  EXPECT_TRUE(window::WaitUntil([&] { return ResetSent(); }, kJobMs)) << printer_->Log().Text();
+  Close(detail, *call);
+}
+
+// A printer whose network channel takes commands too: the reset channel
+// takes it before the local one.
+TEST_F(DetailRunnerRulesTest, TheResetChannelTakesTheNetworkChannelFirst) {
+  sim::Scenario networked = pellark_test::FixtureModelPrinter();
+  networked.channels = {{0x10000005, 0x0007}, {0x00000004, 0x8007}};
+  printer_->Change(networked);
+  DrivenDetail detail(Ports());
+  auto call = Start(detail);
+  ASSERT_TRUE(window::WaitUntil([&] { return detail.ResetChannelOpen(); }, kJobMs));
+  EXPECT_EQ(detail.ResetChannel(), kChannelNetwork);
+  Close(detail, *call);
+}
+
+TEST_F(DetailRunnerRulesTest, RequestsAndEffects) {
+  struct Row {
+    const char* name;
+    int type;  // the start's
+    bool job;  // the queued job followed
+    std::function<void(DrivenDetail&)> check;  // on the window's thread
+  };
+  const Row rows[] = {
+      {"a popup start notes the printing side's reads", RKV_DLGTYPE_POPUP, false,
+       [](DrivenDetail& d) { EXPECT_TRUE(d.PrintingFlag()); }},
+      {"a status without a trouble-shooting aid (type 0) runs none", RKV_DLGTYPE_DETAIL, false,
+       [](DrivenDetail& d) {
+         d.Force(1, RKV_DLGTYPE_DETAIL);
+         TroubleDialogInfo info;
+         int32_t page = 0;
+         ASSERT_TRUE(d.Keeper().TroubleAid(&info, &page));
+         ASSERT_EQ(info.nType, TROUBLESHOOT_TYPE_NONE);
+         EXPECT_EQ(d.AskStep({DetailAction::kTroubleAid}), DetailEffects());
+         EXPECT_FALSE(d.State().troubleAidRunning);
+       }},
+      {"a complete job starts the progress timer", RKV_DLGTYPE_DETAIL, false,
+       [](DrivenDetail& d) {
+         d.RunEffects({{DetailAction::kAfterProgressUpdate, 1, RKV_DLGTYPE_PROGRESS}});
+         EXPECT_TRUE(d.State().useProgressTimer);
+         EXPECT_NE(::KillTimer(d.hWnd, kProgressTimerId), FALSE) << "timer 9 runs";
+         d.RunEffects({{DetailAction::kProgressTimerDone}});
+       }},
+      {"a new job in the meter turns the job buttons on again", RKV_DLGTYPE_DETAIL, true,
+       [](DrivenDetail& d) {
+         ProgressJobInfo other{};
+         other.dwJobId = 1;
+         other.dwParam = 1;
+         d.Keeper().TakeJob(other);
+         d.Keeper().SetUpdated(false);
+         d.View().SetStopSwitch(false);
+         ASSERT_FALSE(d.Enabled(IDOK));
+         d.RunEffects({{DetailAction::kProgressUpdate, 2, 0}});
+         EXPECT_TRUE(d.Enabled(IDOK));
+         EXPECT_EQ(d.Keeper().ShownJob(), kWinJob);
+       }},
+      {"the meter's current job is asked to wait again", RKV_DLGTYPE_DETAIL, true,
+       [](DrivenDetail& d) {
+         const int before = d.waitEntries;
+         d.RunEffects({{DetailAction::kPostCurrentJobWait}});
+         window::PumpMessagesFor(100);
+         EXPECT_EQ(d.waitEntries, before + 1);
+       }},
+      {"a near-end status that cannot be built ends the paper wait", RKV_DLGTYPE_DETAIL, false,
+       [](DrivenDetail& d) {
+         // A stored reply of no known form: the near-end status fails.
+         StoredReply junk("junk");
+         ASSERT_TRUE(d.Keeper().ReadStored(junk.path, EnumStatusChannel(0)));
+         EXPECT_EQ(d.CarryEffect({DetailAction::kPaperNearEndStatus, 85}),
+                   DetailEffects({{DetailAction::kNearEndFailed}}));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QueueJob();
+    DrivenDetail detail(Ports());
+    auto call = Start(detail, row.type);
+    if (row.job) {
+      ASSERT_TRUE(FollowJobWithHost(detail));
+    }
+    detail.OnWindow([&](DrivenDetail& d) { row.check(d); });
+    Close(detail, *call);
+  }
 }
 
 }  // namespace

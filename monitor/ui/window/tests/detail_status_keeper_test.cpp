@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/handover/handover_values.h"
+#include "monitor/core/status/status_tables.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/ui/window/detail_status_keeper.h"
 #include "monitor/ui/window/window_model.h"
@@ -122,6 +124,58 @@ TEST_F(DetailStatusKeeperTest, TheProgressCopyHoldsTheMetersJob) {
   keeper_.Copy(&copy);
   ASSERT_TRUE(copy);
   EXPECT_FALSE(copy->GetUpdateFlag());
+}
+
+// The stored reply as the paper-remaining wait's near-end status (the
+// number forced whatever the reply says), and a reply of no known form:
+// the source-0 status stands for it, in the parse and in the near-end
+// status alike.
+TEST_F(DetailStatusKeeperTest, NearEndStatusesAndAReplyOfNoKnownForm) {
+  struct Row {
+    const char* name;
+    std::string reply;  // stored as it stands
+    int32_t number;
+    bool built;
+    int32_t statusNo;
+  };
+  const std::vector<uint8_t> ready = test_replies::TextReply("ST:04;\x0c");
+  const std::string readyText(ready.begin(), ready.end());
+  const Row rows[] = {
+      {"a ready reply as near-end 85", readyText, 85, true, 85},
+      {"a ready reply as near-end 86", readyText, 86, true, 86},
+      {"a ready reply as near-end 87", readyText, 87, true, 87},
+      {"a reply of no known form", "junk", 85, false, kStatusNoFallback},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(SetStatusToRegistry(record_.name, L"", reinterpret_cast<const uint8_t*>(row.reply.data()),
+                                  row.reply.size(), 0),
+              0);
+    ASSERT_TRUE(keeper_.ReadStored(record_.path, EnumStatusChannel(0)));
+    keeper_.Replace(keeper_.Numbered(EnumStatusChannel(0), 21, 0));
+    EXPECT_EQ(keeper_.ParseStored(0, 0), !row.built);
+    keeper_.TakeParsed();
+    EXPECT_EQ(keeper_.StatusNo(), row.built ? 1 : kStatusNoFallback) << "the parsed status";
+    keeper_.Replace(keeper_.Numbered(EnumStatusChannel(0), 21, 0));
+    EXPECT_EQ(keeper_.NearEnd(row.number, 0), row.built);
+    EXPECT_EQ(keeper_.StatusNo(), row.statusNo) << "the near-end status";
+  }
+}
+
+// A copy cleared because the meter holds no job is an update.
+TEST_F(DetailStatusKeeperTest, AClearedProgressCopyIsAnUpdate) {
+  ProgressJobInfo job{};
+  job.dwJobId = 77;
+  keeper_.TakeJob(job);
+  keeper_.SetUpdated(false);
+  DetailState state;
+  const ProgressStep step = keeper_.StepCopy(state, ProgressFacts(), ProgressJobInfo());
+  EXPECT_EQ(step.copy, CopyStep::kClear);
+  EXPECT_FALSE(keeper_.CopyJob(&job));
+  std::unique_ptr<CProgressInfo> copy;
+  keeper_.Copy(&copy);
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(copy->GetUpdateFlag());
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ TEST(BadgePlacement, Steps) {
        StripKind::kFullWidth, 0},
       {"bottom-aligned with 14 pixels free: the top again", Free(With(Warning({5, 30, 40, 98}, 35), 1, 1, false), 14),
        true, 4, 30, 68, StripKind::kNone, 0},
+      {"a warning with exactly 30 pixels under the badge: room for it",
+       InClient(With(Warning({5, 0, 40, 40}, 10), 1, 0, true), 62), true, 2, 30, 17, StripKind::kFullWidth, 47},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

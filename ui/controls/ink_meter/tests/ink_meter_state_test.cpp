@@ -236,6 +236,9 @@ TEST(InkMeterState, MessageKinds) {
        [](InkMeterState& s) { Send(s, 1, Levels({64})); ApplyInkMeterKind(s, 1, nullptr); ApplyInkMeterKind(s, 13, nullptr); },
        0, InkBadge::kNone,
        [](const InkMeterState& s) { EXPECT_EQ(s.kind, 13); EXPECT_EQ(s.slot, 0); EXPECT_EQ(s.values[1], 64); }},
+      {"32 clamps the slot's level", 14,
+       [](InkMeterState& s) { Send(s, 28, Bind(2, 4, 100, 0, -1)); Send(s, 32, WithParameters(Levels({0, 0, 0, 150}), 1, 0)); },
+       100, InkBadge::kWarning, nullptr},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -248,4 +248,15 @@ TEST_F(InkMeterWindow, BadgesAtThreeSizes) {
   Capture(host, "ink_meter_badges");
 }
 
+// A gauge is narrowed to leave a margin only when it is wider than 7
+// pixels: at 7 its bar fills the whole width.
+TEST_F(InkMeterWindow, AGaugeSevenPixelsWideKeepsItsWidth) {
+  window::TestHost host(40, 100);
+  HWND meter = AddMeter(host, 1, 10, 0, 7, 90);
+  SlotMeter(meter, module(), 28, 2, 2, 29, 100);
+  window::PumpMessagesFor(50);
+  window::RgbImage image = window::CaptureClient(host.hwnd());
+  EXPECT_EQ(image.Pixel(10 + 3, 45), 0x00FFFFu) << "cyan across the middle of the bar";
+}
+
 }  // namespace

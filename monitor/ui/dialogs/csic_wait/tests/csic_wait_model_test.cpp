@@ -66,6 +66,7 @@ TEST(CsicWaitRules, OtherTypes) {
       {"type 0, no slot bits", 0, 0x200, std::nullopt, 0},
       {"type 0, a slot bit", 0, 0x201, std::nullopt, 1},
       {"type -1", -1, 0x1, std::nullopt, 1},
+      {"type 0, the ninth slot's bit", 0, 0x100, std::nullopt, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

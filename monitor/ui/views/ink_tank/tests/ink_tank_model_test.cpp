@@ -149,6 +149,7 @@ TEST(InkTankModelTest, LogoAndChipSummary) {
       {"the scan stops at a 0", {50, 0, 20}, ChipSummaryKind::kEmpty, 50, 1},
       {"lowest of the low", {50, 30, 99}, ChipSummaryKind::kLow, 30, -1},
       {"a tank without a value", {50, -1, 0}, ChipSummaryKind::kNone, 50, -1},
+      {"a tank at 99 is low", {100, 99, 100}, ChipSummaryKind::kLow, 99, -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

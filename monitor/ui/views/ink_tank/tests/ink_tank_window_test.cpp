@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -180,6 +181,55 @@ TEST(InkTankViewWindow, InkBandWithBadges) {
   const int height = status.Top(IDC_MARK_BUTTONS) - status.Top(IDC_MARK_INK);
   const window::RgbImage band = window::CropRows(whole, top, height);
   EXPECT_FALSE(window::SaveCapture(band, "ink_tank_band_badges").empty());
+}
+
+// The commands the template's dialog receives.
+std::atomic<int> g_commands{0};
+INT_PTR CALLBACK CountCommands(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_COMMAND) ++g_commands;
+  return message == WM_INITDIALOG;
+}
+
+// In the detail mode the chip button acts only for a status with a channel
+// (not 16); the meters the view binds send no command when clicked.
+TEST(InkTankViewWindow, TheChipButtonWaitsForAChannelAndTheMetersSendNothing) {
+  struct Row {
+    const char* name;
+    int32_t statusNo;
+    bool chipButton;
+  } const rows[] = {
+      {"status 16: the chip button stays off", 16, false},
+      {"status 1: the chip button on", 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    window::StatusTemplate status;
+    ASSERT_NE(status.dialog(), nullptr);
+    ::SetWindowLongPtrW(status.dialog(), DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&CountCommands));
+    CInkTankView view;
+    Letters letters;
+    view.SetInkLabelSource(&letters);
+    ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+    view.SetMode(2);
+    view.EnableWindow(1);
+    view.ShowWindow(1);
+    g_commands = 0;
+    window::Click(status.Item(kInkMeterFirstId), 5, 5);
+    EXPECT_EQ(g_commands, 0) << "a meter clicked";
+    ::EnableWindow(status.Item(IDC_CHIP_BUTTON), FALSE);
+    const int statusRow = SearchStatusInfo(1, row.statusNo);
+    ASSERT_GE(statusRow, 0);
+    const StatusBuff record = FourTanks();
+    StatusClassInfo info;
+    info.status = &record;
+    info.row = &StatusInfoTable[statusRow];
+    info.displayClass = &FindDisplayClass(1);
+    CPrinterStatus printer(info, StatusServices());
+    view.SetViewStatus(&printer, nullptr);
+    EXPECT_EQ(view.Active(), 1);
+    EXPECT_EQ(::IsWindowEnabled(status.Item(IDC_CHIP_BUTTON)) != FALSE, row.chipButton);
+    view.Uninitialize();
+  }
 }
 
 }  // namespace

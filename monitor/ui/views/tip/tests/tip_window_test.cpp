@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "monitor/core/progress/progress_info.h"
 #include "monitor/core/status/printer_status.h"
 #include "monitor/core/status/status_tables.h"
@@ -70,6 +72,57 @@ TEST(TipViewWindow, HouseTipsTimerAndConditionalTips) {
   view.SetTipsShown(0);
   EXPECT_FALSE(status.Shown(IDC_TIP_TEXT));
   view.Uninitialize();
+}
+
+// The tip stays while the job is about to end (14 s or less left), and a
+// record without a job after one with a job is no new job.
+TEST(TipViewWindow, TheTipStaysAsAJobEnds) {
+  struct Record {
+    uint32_t job;
+    bool timePresent;
+    uint32_t seconds;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Record> records;
+    int current;  // the tip after the records and five ticks
+  } const rows[] = {
+      {"14 s left: the tip stays", {{5, true, 14}}, 0},
+      {"15 s left: the next tip", {{5, true, 15}}, 1},
+      {"a record with job id 0 after job 5: no new job", {{5, true, 14}, {0, true, 14}}, 0},
+      {"job 6 after job 5: a new job shows the next tip", {{5, true, 14}, {6, true, 14}}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    window::StatusTemplate status;
+    ASSERT_NE(status.dialog(), nullptr);
+    CTipView view;
+    ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+    view.SetTipsShown(1);
+    view.EnableWindow(1);
+    view.ShowWindow(1);
+    ASSERT_EQ(view.Tips().Current(), 0);
+    StatusBuff buff{};
+    StatusClassInfo info;
+    info.status = &buff;
+    info.row = &StatusInfoTable[SearchStatusInfo(1, 1)];
+    info.displayClass = &FindDisplayClass(1);
+    CPrinterStatus printer(info, StatusServices());
+    for (const Record& r : row.records) {
+      CProgressInfo job;
+      ProgressJobInfo record{};
+      record.dwJobId = r.job;
+      record.dwParam = 1;
+      record.jobTimePresent = r.timePresent ? 1 : 0;
+      record.jobTime = r.seconds;
+      job.SetProgressData(record);
+      view.SetViewStatus(&printer, &job);
+    }
+    for (int i = 0; i < 5; ++i) ::SendMessageW(status.Item(IDC_TIP_TEXT), WM_TIMER, kTipTimerId, 0);
+    EXPECT_EQ(view.Tips().Current(), row.current);
+    view.ShowWindow(0);
+    view.Uninitialize();
+  }
 }
 
 }  // namespace
