@@ -3,7 +3,7 @@
 // bound it, nested bindings counted, a binding kept for another driver
 // replaced rather than reused, lookups that find the same library sharing
 // it, and the description's binding waiting (bounded) for another
-// library's scopes.
+// library's scopes, which let it in before new scopes of theirs.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +18,7 @@
 #include "monitor/core/registry/redir_library.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/trace_capture.h"
+#include "testing/harness/window/answer_probe.h"
 
 namespace pellark {
 namespace {
@@ -140,35 +141,48 @@ TEST_F(ExportFrameTest, PrinterAndItsDriverShareTheLibrary) {
 
 // The description's binding for another library waits for the scopes of
 // other threads to end, as long as its bound allows, and never for its own
-// thread's scopes.
+// thread's scopes. A thread that keeps beginning scopes gives way to it, and
+// its thread answers what it is sent all the while.
 TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
   using std::chrono::milliseconds;
   RedirectionBinding& binding = ProcessRedirection();
   struct Row {
     const char* name;
-    milliseconds held;   // how long the other thread's scope lasts
+    milliseconds held;   // how long each of the other thread's scopes lasts
+    bool again;          // the other thread begins one scope after another until told to stop
     milliseconds bound;  // how long the description waits at most
     int result;
   } rows[] = {
-      {"the scope ends in time", milliseconds(300), milliseconds(60000), 1},
-      {"the scope outlasts the bound", milliseconds(3000), milliseconds(200), -1},
+      {"the scope ends in time", milliseconds(2000), false, milliseconds(60000), 1},
+      {"the scope outlasts the bound", milliseconds(3000), false, milliseconds(200), -1},
+      {"the other thread keeps beginning scopes", milliseconds(20), true, milliseconds(5000), 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::atomic<bool> inScope{false};
+    std::atomic<bool> stop{false};
     std::thread other([&] {
-      const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
-      inScope = true;
-      std::this_thread::sleep_for(row.held);
-      if (begun == 1) binding.EndScope();
+      do {
+        const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+        inScope = true;
+        std::this_thread::sleep_for(row.held);
+        if (begun == 1) binding.EndScope();
+      } while (row.again && !stop);
     });
     while (!inScope) std::this_thread::sleep_for(milliseconds(5));
-    EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, row.bound), row.result);
+    // The description is bound on a thread that owns a window.
+    int kept = -7;
+    window::AnsweringCall keeper([&] {
+      kept = binding.Keep(kRedirByDriver, kTestDriver, row.bound);
+      return INT_PTR(0);
+    });
+    const window::ProbeResult probe = keeper.Probe(60000);
+    stop = true;
     other.join();
-    EXPECT_EQ(binding.Kept(), row.result == 1);
-    if (row.result == 1) {
-      EXPECT_EQ(binding.Name(), kTestDriver);
-    }
+    ASSERT_TRUE(probe.done);
+    EXPECT_TRUE(keeper.answering());
+    EXPECT_EQ(kept, row.result);
+    EXPECT_LT(probe.longestMs, 1000u) << "the waiting thread's window did not answer";
     binding.ReleaseKept();
   }
   // Its own thread's scope ends only after it returns: no wait at all.
@@ -177,6 +191,28 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
   EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, milliseconds(60000)), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
   binding.EndScope();
+}
+
+// A scope that ends on another thread than the one that began it leaves no
+// trace of that thread once no scope runs: the thread's description then
+// waits for another library's scopes like any other.
+TEST_F(ExportFrameTest, ScopeEndedOnAnotherThreadLeavesNoHolder) {
+  using std::chrono::milliseconds;
+  RedirectionBinding& binding = ProcessRedirection();
+  ASSERT_EQ(binding.BeginScope(kRedirByDriver, kTestDriver2), 1);
+  std::thread([&] { binding.EndScope(); }).join();
+  EXPECT_FALSE(RedirectionInUse());
+  std::atomic<bool> inScope{false};
+  std::thread other([&] {
+    const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+    inScope = true;
+    std::this_thread::sleep_for(milliseconds(300));
+    if (begun == 1) binding.EndScope();
+  });
+  while (!inScope) std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, milliseconds(60000)), 1);
+  other.join();
+  EXPECT_TRUE(binding.Kept());
 }
 
 }  // namespace
