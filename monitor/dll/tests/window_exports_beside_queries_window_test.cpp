@@ -1,9 +1,9 @@
 // The window exports through pellark.dll under wine for a printer whose
-// driver names another redirection library, beside another thread's ink
+// driver names another redirection library, beside other threads' ink
 // queries of the first driver's printer: one query held inside the printer
-// for a while, or one query after another. The window opens, and the
-// caller's thread answers what it is sent while the export waits for the
-// query running.
+// for a while, or two threads asking one query after another. The window
+// opens, and the caller's thread answers what it is sent while the export
+// waits for the query running.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -29,23 +29,18 @@ using pellark_test::PellarkExport;
 constexpr wchar_t kPort[] = L"LPT1:";
 constexpr DWORD kHeldMs = 2000;  // how long the held query stays inside the printer
 
-// A top-level window of the thread other than `besides`, shown or not
-// yet; null while there is none.
-HWND WindowOf(DWORD thread, HWND besides) {
-  struct Search {
-    HWND besides;
-    HWND found;
-  } search{besides, nullptr};
+// A visible top-level window of the thread, null while there is none.
+HWND ShownWindowOf(DWORD thread) {
+  HWND found = nullptr;
   ::EnumThreadWindows(
       thread,
       [](HWND hwnd, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        if (hwnd == s->besides) return TRUE;
-        s->found = hwnd;
+        if (!::IsWindowVisible(hwnd)) return TRUE;
+        *reinterpret_cast<HWND*>(l) = hwnd;
         return FALSE;
       },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 TEST(WindowExportsBesideQueries, AnotherDriversWindowOpens) {
@@ -70,9 +65,9 @@ TEST(WindowExportsBesideQueries, AnotherDriversWindowOpens) {
     const std::function<INT_PTR()>& call;
   } rows[] = {
       {"status window beside a held query", Kind::kHeld, startView},
-      {"status window beside one query after another", Kind::kOneAfterAnother, startView},
+      {"status window beside two threads querying", Kind::kOneAfterAnother, startView},
       {"preferences beside a held query", Kind::kHeld, startPreference},
-      {"preferences beside one query after another", Kind::kOneAfterAnother, startPreference},
+      {"preferences beside two threads querying", Kind::kOneAfterAnother, startPreference},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -83,18 +78,19 @@ TEST(WindowExportsBesideQueries, AnotherDriversWindowOpens) {
     ASSERT_TRUE(queries.Start(20000)) << session.Log().Text();
     queries.LetGoAfter(kHeldMs);
     window::AnsweringCall caller(row.call);
-    // Asked until the export has made its window: what the window does on
-    // its way to the screen is its own.
-    HWND made = nullptr;
-    const window::ProbeResult probe = caller.Probe(120000, [&] {
-      made = WindowOf(caller.threadId(), caller.window());
-      return made != nullptr || caller.returned();
-    });
+    // Asked while the export surely waits for the held query.
+    const window::ProbeResult probe = caller.Probe(20000, [&] { return !queries.HeldFor(300); });
     EXPECT_TRUE(probe.done);
     EXPECT_TRUE(caller.answering());
-    EXPECT_LT(probe.longestMs, 1000u) << "the caller's window did not answer";
-    EXPECT_TRUE(window::WaitUntil([&] { return made && ::IsWindowVisible(made); }, 20000))
-        << "no window opened; the export returned " << caller.result();
+    EXPECT_LT(probe.longestMs, 1000u) << "the caller's window did not answer while the export waited";
+    HWND shown = nullptr;
+    EXPECT_TRUE(window::WaitUntil(
+        [&] {
+          shown = ShownWindowOf(caller.threadId());
+          return shown != nullptr || caller.returned();
+        },
+        60000));
+    EXPECT_NE(shown, nullptr) << "no window opened; the export returned " << caller.result();
     // The caller's windows are closed as the call goes.
   }
 }

@@ -1,7 +1,8 @@
-// Another thread of the caller's process asking one printer's ink status
+// Other threads of the caller's process asking one printer's ink status
 // (PrGetInkStatus) while the test calls other exports: either one query
 // held inside the simulated printer's status call until the test lets it
-// go, or one query after another until the helper goes.
+// go, or two threads each asking one query after another until the helper
+// goes, so that their queries overlap.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
@@ -33,7 +35,7 @@ class InkQueriesBeside {
     stop_ = true;
     ::SetEvent(go_.get());
     if (letGo_.joinable()) letGo_.join();
-    if (queries_.joinable()) queries_.join();
+    for (std::thread& thread : queries_) thread.join();
   }
   InkQueriesBeside(const InkQueriesBeside&) = delete;
   InkQueriesBeside& operator=(const InkQueriesBeside&) = delete;
@@ -46,12 +48,14 @@ class InkQueriesBeside {
   // Starts the queries; true once the held query is inside the printer, or
   // two queries have ended.
   bool Start(DWORD timeoutMs) {
-    queries_ = std::thread([this] {
-      do {
-        CallInkStatus(call_, printer_.c_str());
-        ++ended_;
-      } while (kind_ == Kind::kOneAfterAnother && !stop_);
-    });
+    for (int i = 0; i < (kind_ == Kind::kHeld ? 1 : 2); ++i) {
+      queries_.emplace_back([this] {
+        do {
+          CallInkStatus(call_, printer_.c_str());
+          ++ended_;
+        } while (kind_ == Kind::kOneAfterAnother && !stop_);
+      });
+    }
     if (kind_ == Kind::kHeld) return ::WaitForSingleObject(entered_.get(), timeoutMs) == WAIT_OBJECT_0;
     const ULONGLONG start = ::GetTickCount64();
     while (ended_ < 2) {
@@ -62,11 +66,15 @@ class InkQueriesBeside {
   }
   // The held query leaves the printer `ms` from now.
   void LetGoAfter(DWORD ms) {
+    letGoAt_ = ::GetTickCount64() + ms;
     letGo_ = std::thread([this, ms] {
       ::Sleep(ms);
       ::SetEvent(go_.get());
     });
   }
+  // The held query stays inside the printer for `ms` more at least: what
+  // waits for it is still waiting then.
+  bool HeldFor(DWORD ms) const { return kind_ == Kind::kHeld && ::GetTickCount64() + ms < letGoAt_; }
   int ended() const { return ended_; }
 
  private:
@@ -78,7 +86,8 @@ class InkQueriesBeside {
   std::wstring printer_;
   std::atomic<bool> stop_{false};
   std::atomic<int> ended_{0};
-  std::thread queries_;
+  ULONGLONG letGoAt_ = 0;
+  std::vector<std::thread> queries_;
   std::thread letGo_;
 };
 

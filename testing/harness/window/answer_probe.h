@@ -31,7 +31,6 @@ class AnsweringCall {
   ProbeResult Probe(DWORD timeoutMs, const std::function<bool()>& done = {});
   // The thread's window was made (a probe without it proves nothing).
   bool answering() const { return window_.load() != nullptr; }
-  HWND window() const { return window_; }
   bool returned() const { return returned_; }
   DWORD threadId() const { return call_.threadId(); }
   bool Wait(DWORD timeoutMs) { return call_.Wait(timeoutMs); }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/redirection_binding.h"
@@ -141,35 +142,40 @@ TEST_F(ExportFrameTest, PrinterAndItsDriverShareTheLibrary) {
 
 // The description's binding for another library waits for the scopes of
 // other threads to end, as long as its bound allows, and never for its own
-// thread's scopes. A thread that keeps beginning scopes gives way to it, and
+// thread's scopes. Threads that keep beginning scopes give way to it, and
 // its thread answers what it is sent all the while.
 TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
   using std::chrono::milliseconds;
   RedirectionBinding& binding = ProcessRedirection();
   struct Row {
     const char* name;
-    milliseconds held;   // how long each of the other thread's scopes lasts
-    bool again;          // the other thread begins one scope after another until told to stop
+    milliseconds held;   // how long each of the other threads' scopes lasts
+    int threads;         // more than one: each begins one scope after another until told to stop
     milliseconds bound;  // how long the description waits at most
     int result;
   } rows[] = {
-      {"the scope ends in time", milliseconds(2000), false, milliseconds(60000), 1},
-      {"the scope outlasts the bound", milliseconds(3000), false, milliseconds(200), -1},
-      {"the other thread keeps beginning scopes", milliseconds(20), true, milliseconds(5000), 1},
+      {"the scope ends in time", milliseconds(2000), 1, milliseconds(60000), 1},
+      {"the scope outlasts the bound", milliseconds(3000), 1, milliseconds(200), -1},
+      {"two threads keep beginning scopes", milliseconds(20), 2, milliseconds(5000), 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::atomic<bool> inScope{false};
+    std::atomic<int> inScope{0};
     std::atomic<bool> stop{false};
-    std::thread other([&] {
-      do {
-        const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
-        inScope = true;
-        std::this_thread::sleep_for(row.held);
-        if (begun == 1) binding.EndScope();
-      } while (row.again && !stop);
-    });
-    while (!inScope) std::this_thread::sleep_for(milliseconds(5));
+    std::vector<std::thread> others;
+    for (int i = 0; i < row.threads; ++i) {
+      // Started apart, so that their scopes overlap.
+      others.emplace_back([&] {
+        do {
+          const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+          ++inScope;
+          std::this_thread::sleep_for(row.held);
+          if (begun == 1) binding.EndScope();
+        } while (row.threads > 1 && !stop);
+      });
+      while (inScope == 0) std::this_thread::sleep_for(milliseconds(1));
+      std::this_thread::sleep_for(row.held / 2);
+    }
     // The description is bound on a thread that owns a window.
     int kept = -7;
     window::AnsweringCall keeper([&] {
@@ -178,7 +184,7 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
     });
     const window::ProbeResult probe = keeper.Probe(60000);
     stop = true;
-    other.join();
+    for (std::thread& thread : others) thread.join();
     ASSERT_TRUE(probe.done);
     EXPECT_TRUE(keeper.answering());
     EXPECT_EQ(kept, row.result);

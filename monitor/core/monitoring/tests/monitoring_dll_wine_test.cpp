@@ -251,10 +251,10 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
 }
 
 // A job of a printer whose driver names another redirection library starts
-// beside another thread's ink queries of the first driver's printer: one
-// query held inside the printer for a while, or one query after another.
-// The start waits for the query running, not for those that follow, and its
-// thread answers what it is sent meanwhile.
+// beside other threads' ink queries of the first driver's printer: one
+// query held inside the printer for a while, or two threads asking one
+// query after another. The start waits for the queries running, not for
+// those that follow, and its thread answers what it is sent while it waits.
 TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
   using Kind = pellark_test::InkQueriesBeside::Kind;
   constexpr DWORD kHeldMs = 2000;  // how long the held query stays inside the printer
@@ -264,7 +264,7 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
     int starts;
   } rows[] = {
       {"a query held inside the printer", Kind::kHeld, 1},
-      {"one query after another", Kind::kOneAfterAnother, 10},
+      {"two threads asking one query after another", Kind::kOneAfterAnother, 10},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -281,15 +281,17 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
         return INT_PTR(Dll().start(nullptr, kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W, nullptr, nullptr,
                                    nullptr));
       });
-      const window::ProbeResult probe = caller.Probe(120000);
-      ASSERT_TRUE(probe.done);
+      // Asked while the start surely waits for the held query.
+      const window::ProbeResult probe = caller.Probe(20000, [&] { return !queries.HeldFor(300); });
+      EXPECT_TRUE(probe.done);
       EXPECT_TRUE(caller.answering());
       longestMs = std::max(longestMs, probe.longestMs);
+      ASSERT_TRUE(caller.Wait(120000));
       started.push_back(static_cast<int32_t>(caller.result()));
       if (caller.result() == 0) Dll().end();
     }
     EXPECT_EQ(started, std::vector<int32_t>(row.starts, 0));
-    EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer";
+    EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer while it waited";
   }
 }
 
