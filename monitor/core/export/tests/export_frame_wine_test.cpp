@@ -165,6 +165,7 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
     std::vector<std::thread> others;
     for (int i = 0; i < row.threads; ++i) {
       // Started apart, so that their scopes overlap.
+      if (i > 0) std::this_thread::sleep_for(row.held / 2);
       others.emplace_back([&] {
         do {
           const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
@@ -174,7 +175,6 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
         } while (row.threads > 1 && !stop);
       });
       while (inScope == 0) std::this_thread::sleep_for(milliseconds(1));
-      std::this_thread::sleep_for(row.held / 2);
     }
     // The description is bound on a thread that owns a window.
     int kept = -7;
