@@ -91,6 +91,7 @@ TEST(WindowExportsBesideQueries, AnotherDriversWindowOpens) {
         },
         60000));
     EXPECT_NE(shown, nullptr) << "no window opened; the export returned " << caller.result();
+    queries.Stop();
     // The caller's windows are closed as the call goes.
   }
 }

@@ -31,12 +31,7 @@ class InkQueriesBeside {
         go_(::CreateEventW(nullptr, TRUE, FALSE, (gate_ + L"_go").c_str())),
         call_(call),
         printer_(printer) {}
-  ~InkQueriesBeside() {
-    stop_ = true;
-    ::SetEvent(go_.get());
-    if (letGo_.joinable()) letGo_.join();
-    for (std::thread& thread : queries_) thread.join();
-  }
+  ~InkQueriesBeside() { Stop(); }
   InkQueriesBeside(const InkQueriesBeside&) = delete;
   InkQueriesBeside& operator=(const InkQueriesBeside&) = delete;
 
@@ -64,8 +59,10 @@ class InkQueriesBeside {
     }
     return true;
   }
-  // The held query leaves the printer `ms` from now.
+  // The held query leaves the printer `ms` from now (queries one after
+  // another are not held).
   void LetGoAfter(DWORD ms) {
+    if (kind_ != Kind::kHeld) return;
     letGoAt_ = ::GetTickCount64() + ms;
     letGo_ = std::thread([this, ms] {
       ::Sleep(ms);
@@ -75,7 +72,15 @@ class InkQueriesBeside {
   // The held query stays inside the printer for `ms` more at least: what
   // waits for it is still waiting then.
   bool HeldFor(DWORD ms) const { return kind_ == Kind::kHeld && ::GetTickCount64() + ms < letGoAt_; }
-  int ended() const { return ended_; }
+  // Lets the held query go and waits for the queries to end; before the
+  // simulated printer's session ends.
+  void Stop() {
+    stop_ = true;
+    ::SetEvent(go_.get());
+    if (letGo_.joinable()) letGo_.join();
+    for (std::thread& thread : queries_) thread.join();
+    queries_.clear();
+  }
 
  private:
   Kind kind_;

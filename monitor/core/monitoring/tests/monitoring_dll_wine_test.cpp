@@ -290,6 +290,7 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
       started.push_back(static_cast<int32_t>(caller.result()));
       if (caller.result() == 0) Dll().end();
     }
+    queries.Stop();
     EXPECT_EQ(started, std::vector<int32_t>(row.starts, 0));
     EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer while it waited";
   }
