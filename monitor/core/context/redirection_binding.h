@@ -39,7 +39,7 @@ class RedirectionBinding {
   int Keep(int lookupType, const std::wstring& name, std::chrono::milliseconds wait = kKeepWait);
   // How long the description's binding waits for another library's scopes:
   // minutes, since a query holds the binding as long as its printer takes
-  // to answer, on a slow printer much longer than half a minute. What holds
+  // to answer, which on a slow printer can pass half a minute. What holds
   // it longer is a window another thread keeps open under another driver,
   // which a start does not wait out.
   static constexpr std::chrono::milliseconds kKeepWait{300000};
@@ -66,8 +66,8 @@ class RedirectionBinding {
   void WakeLocked();
 
   mutable std::mutex mutex_;
-  std::vector<HANDLE> wakers_;             // one event per thread waiting in WaitLocked
-  std::vector<std::thread::id> waiting_;   // description bindings waiting for another library's scopes
+  std::vector<HANDLE> wakers_;            // one event per thread waiting in WaitLocked
+  std::vector<std::thread::id> waiting_;  // description bindings waiting for another library's scopes
   bool bound_ = false;
   int lookupType_ = 0;
   std::wstring name_;
