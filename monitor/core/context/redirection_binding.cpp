@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/win32/same_text.h"
+#include "common/win32/sent_message_wait.h"
+#include "common/win32/unique_handle.h"
 #include "monitor/core/registry/redir_library.h"
 
 namespace pellark {
@@ -19,11 +21,43 @@ void RedirectionBinding::UnloadLocked() {
   lookupType_ = 0;
   name_.clear();
   path_.clear();
-  idle_.notify_all();
+  WakeLocked();
 }
 
 bool RedirectionBinding::HeldHereLocked() const {
   return std::find(holders_.begin(), holders_.end(), std::this_thread::get_id()) != holders_.end();
+}
+
+bool RedirectionBinding::WaitingHereLocked() const {
+  return std::find(waiting_.begin(), waiting_.end(), std::this_thread::get_id()) != waiting_.end();
+}
+
+void RedirectionBinding::WakeLocked() {
+  for (HANDLE waker : wakers_) ::SetEvent(waker);
+}
+
+template <typename Ready>
+bool RedirectionBinding::WaitLocked(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
+                                    Ready ready) {
+  // An event of its own, set under the lock after every change: one set
+  // while this thread checks or waits is not lost.
+  common::UniqueHandle waker(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  if (!waker) return ready();
+  wakers_.push_back(waker.get());
+  bool done = ready();
+  while (!done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    lock.unlock();
+    // The caller's thread may own windows (a window export's caller, the
+    // printing program's): they keep answering while it waits.
+    common::WaitAnsweringSentMessages(waker.get(), static_cast<DWORD>(std::min<long long>(left, INFINITE - 1)));
+    lock.lock();
+    done = ready();
+  }
+  wakers_.erase(std::find(wakers_.begin(), wakers_.end(), waker.get()));
+  return done;
 }
 
 int RedirectionBinding::Acquire(int lookupType, const std::wstring& name, Holder holder,
@@ -31,8 +65,19 @@ int RedirectionBinding::Acquire(int lookupType, const std::wstring& name, Holder
   const auto deadline = std::chrono::steady_clock::now() + wait;
   std::wstring located;
   bool haveLocated = false;
+  bool gaveWay = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    // A description's binding waiting for another library goes before new
+    // scopes, or a thread that keeps querying would never let it in. A
+    // thread inside a scope goes on (its nested scopes end before the one it
+    // is in), and so does a thread that waits itself (a message delivered
+    // during its wait may call an export).
+    if (holder == Holder::kScope && !gaveWay && !waiting_.empty() && !HeldHereLocked() && !WaitingHereLocked()) {
+      gaveWay = true;
+      WaitLocked(lock, std::chrono::steady_clock::now() + kKeepWait, [&] { return waiting_.empty(); });
+      continue;
+    }
     bool joins = bound_ && lookupType_ == lookupType && name_ == name;
     if (bound_ && !joins) {
       // Another lookup may name the same library: find its file (through the
@@ -51,11 +96,17 @@ int RedirectionBinding::Acquire(int lookupType, const std::wstring& name, Holder
     }
     if (joins) break;
     if (bound_ && depth_ > 0) {
-      // Scopes work under another library. A scope never waits; the
-      // description's binding waits, but never for the calling thread's own
-      // scopes, which end only after it returns.
+      // Scopes work under another library. A scope never waits for them;
+      // the description's binding waits, but never for the calling thread's
+      // own scopes, which end only after it returns.
       if (holder == Holder::kScope || HeldHereLocked()) return -1;
-      if (!idle_.wait_until(lock, deadline, [&] { return !bound_ || depth_ == 0; })) return -1;
+      waiting_.push_back(std::this_thread::get_id());
+      const bool idle = WaitLocked(lock, deadline, [&] { return !bound_ || depth_ == 0; });
+      // Its turn is taken below without the lock being let go in between;
+      // the scopes that gave way go on after that (or after it gave up).
+      waiting_.erase(std::find(waiting_.begin(), waiting_.end(), std::this_thread::get_id()));
+      WakeLocked();
+      if (!idle) return -1;
       continue;
     }
     if (bound_) UnloadLocked();
@@ -92,8 +143,11 @@ void RedirectionBinding::EndScope() {
   if (held != holders_.end()) holders_.erase(held);
   if (depth_ > 0) --depth_;
   if (depth_ > 0) return;
+  // No scope runs: an id left by a scope that ended on another thread than
+  // its own goes too, or that thread would count as inside a scope later.
+  holders_.clear();
   if (!kept_ && bound_) UnloadLocked();
-  idle_.notify_all();
+  WakeLocked();
 }
 
 int RedirectionBinding::Keep(int lookupType, const std::wstring& name, std::chrono::milliseconds wait) {

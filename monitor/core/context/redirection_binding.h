@@ -5,14 +5,19 @@
 // printer and its driver, whose lookups find the same file) works under that
 // binding and is counted; a binding for another library is made only when no
 // scope uses the old one, so one export never works under (or unloads) the
-// library another export reads through. A scope refuses at once when another
-// library is in use; the description's binding waits, bounded, for the
-// scopes under the other library to end, so a monitoring start is not lost
-// to an information query of another thread.
+// library another export reads through: the process has one redirection
+// library loaded at a time. A scope refuses at once when another library is
+// in use. The description's binding waits for the scopes under the other
+// library to end, and while it waits no new scope of another thread begins,
+// so it has its turn after the scopes already running, however busy other
+// threads keep the binding; a monitoring start or a window is not lost to
+// another thread's information queries. Every wait keeps the waiting
+// thread's windows answering what other threads send them.
 #pragma once
 
+#include <windows.h>
+
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,11 +34,15 @@ class RedirectionBinding {
   void EndScope();
   // The binding the printer description keeps: 1, 0 or -1 as above. When
   // scopes of other threads work under another library, it waits up to
-  // `wait` for them to end (never for the calling thread's own scopes).
+  // `wait` for them to end (never for the calling thread's own scopes); new
+  // scopes of other threads wait for its turn meanwhile.
   int Keep(int lookupType, const std::wstring& name, std::chrono::milliseconds wait = kKeepWait);
   // How long the description's binding waits for another library's scopes:
-  // longer than an information export takes on a printer that answers.
-  static constexpr std::chrono::milliseconds kKeepWait{30000};
+  // minutes, since a query holds the binding as long as its printer takes
+  // to answer, which on a slow printer can pass half a minute. What holds
+  // it longer is a window another thread keeps open under another driver,
+  // which a start does not wait out.
+  static constexpr std::chrono::milliseconds kKeepWait{300000};
   // Drops the kept binding; unloads when no scope uses it.
   void ReleaseKept();
 
@@ -48,15 +57,23 @@ class RedirectionBinding {
   int Acquire(int lookupType, const std::wstring& name, Holder holder, std::chrono::milliseconds wait);
   void UnloadLocked();
   bool HeldHereLocked() const;
+  bool WaitingHereLocked() const;
+  // With the lock held on entry and on return: waits until `ready` holds
+  // (checked under the lock) or the deadline passes; false on the deadline.
+  template <typename Ready>
+  bool WaitLocked(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline, Ready ready);
+  // Wakes every waiter to check again; under the lock, after any change.
+  void WakeLocked();
 
   mutable std::mutex mutex_;
-  std::condition_variable idle_;  // signalled when the last scope ends or the binding goes
+  std::vector<HANDLE> wakers_;            // one event per thread waiting in WaitLocked
+  std::vector<std::thread::id> waiting_;  // description bindings waiting for another library's scopes
   bool bound_ = false;
   int lookupType_ = 0;
   std::wstring name_;
   std::wstring path_;  // the library bound
   int depth_ = 0;
-  std::vector<std::thread::id> holders_;  // one entry per scope, its thread
+  std::vector<std::thread::id> holders_;  // one entry per scope, its thread; empty when no scope runs
   bool kept_ = false;
 };
 

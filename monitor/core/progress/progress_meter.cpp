@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/win32/sent_message_wait.h"
 #include "monitor/core/progress/kelvor_types.h"
 #include "monitor/core/progress/progress_platform.h"
 #include "monitor/core/progress/wait_reason.h"
@@ -255,15 +256,9 @@ int CProgressMeter::Destroy() {
 
 void CProgressMeter::JoinThread() {
   if (!thread_) return;
-  HANDLE thread = thread_.get();
-  for (;;) {
-    const DWORD wait = ::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
-    if (wait != WAIT_OBJECT_0 + 1) break;
-    // Delivers the messages other threads sent to this one (the progress
-    // thread's WM_PROGRESSIF_JOBINIT among them); posted ones stay queued.
-    MSG msg;
-    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
+  // The progress thread sends this one its WM_PROGRESSIF_JOBINIT while it
+  // is waited for.
+  common::WaitAnsweringSentMessages(thread_.get(), INFINITE);
   thread_.reset();
 }
 

@@ -3,13 +3,14 @@
 // bound it, nested bindings counted, a binding kept for another driver
 // replaced rather than reused, lookups that find the same library sharing
 // it, and the description's binding waiting (bounded) for another
-// library's scopes.
+// library's scopes, which let it in before new scopes of theirs.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/redirection_binding.h"
@@ -18,6 +19,7 @@
 #include "monitor/core/registry/redir_library.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/trace_capture.h"
+#include "testing/harness/window/answer_probe.h"
 
 namespace pellark {
 namespace {
@@ -140,38 +142,53 @@ TEST_F(ExportFrameTest, PrinterAndItsDriverShareTheLibrary) {
 
 // The description's binding for another library waits for the scopes of
 // other threads to end, as long as its bound allows, and never for its own
-// thread's scopes.
+// thread's scopes. Threads that keep beginning scopes give way to it, and
+// its thread answers what it is sent all the while.
 TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
   using std::chrono::milliseconds;
   RedirectionBinding& binding = ProcessRedirection();
   struct Row {
     const char* name;
-    milliseconds held;   // how long the other thread's scope lasts
+    milliseconds held;   // how long each of the other threads' scopes lasts
+    int threads;         // more than one: each begins one scope after another until told to stop
     milliseconds bound;  // how long the description waits at most
     int result;
   } rows[] = {
-      {"the scope ends in time", milliseconds(300), milliseconds(60000), 1},
-      {"the scope outlasts the bound", milliseconds(3000), milliseconds(200), -1},
+      {"the scope ends in time", milliseconds(2000), 1, milliseconds(60000), 1},
+      {"the scope outlasts the bound", milliseconds(3000), 1, milliseconds(200), -1},
+      {"two threads keep beginning scopes", milliseconds(20), 2, milliseconds(5000), 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::atomic<bool> inScope{false};
-    int begun = 0;
-    std::thread other([&] {
-      begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
-      inScope = true;
-      std::this_thread::sleep_for(row.held);
-      if (begun == 1) binding.EndScope();
-    });
-    while (!inScope) std::this_thread::sleep_for(milliseconds(5));
-    EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, row.bound), row.result);
-    other.join();
-    // Without the other library's scope there would be nothing to wait for.
-    EXPECT_EQ(begun, 1);
-    EXPECT_EQ(binding.Kept(), row.result == 1);
-    if (row.result == 1) {
-      EXPECT_EQ(binding.Name(), kTestDriver);
+    std::atomic<int> inScope{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> others;
+    for (int i = 0; i < row.threads; ++i) {
+      // Started apart, so that their scopes overlap.
+      if (i > 0) std::this_thread::sleep_for(row.held / 2);
+      others.emplace_back([&] {
+        do {
+          const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+          ++inScope;
+          std::this_thread::sleep_for(row.held);
+          if (begun == 1) binding.EndScope();
+        } while (row.threads > 1 && !stop);
+      });
+      while (inScope == 0) std::this_thread::sleep_for(milliseconds(1));
     }
+    // The description is bound on a thread that owns a window.
+    int kept = -7;
+    window::AnsweringCall keeper([&] {
+      kept = binding.Keep(kRedirByDriver, kTestDriver, row.bound);
+      return INT_PTR(0);
+    });
+    const window::ProbeResult probe = keeper.Probe(60000);
+    stop = true;
+    for (std::thread& thread : others) thread.join();
+    ASSERT_TRUE(probe.done);
+    EXPECT_TRUE(keeper.answering());
+    EXPECT_EQ(kept, row.result);
+    EXPECT_LT(probe.longestMs, 1000u) << "the waiting thread's window did not answer";
     binding.ReleaseKept();
   }
   // Its own thread's scope ends only after it returns: no wait at all.
@@ -180,6 +197,28 @@ TEST_F(ExportFrameTest, DescriptionWaitsForAnotherLibrarysScopes) {
   EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, milliseconds(60000)), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
   binding.EndScope();
+}
+
+// A scope that ends on another thread than the one that began it leaves no
+// trace of that thread once no scope runs: the thread's description then
+// waits for another library's scopes like any other.
+TEST_F(ExportFrameTest, ScopeEndedOnAnotherThreadLeavesNoHolder) {
+  using std::chrono::milliseconds;
+  RedirectionBinding& binding = ProcessRedirection();
+  ASSERT_EQ(binding.BeginScope(kRedirByDriver, kTestDriver2), 1);
+  std::thread([&] { binding.EndScope(); }).join();
+  EXPECT_FALSE(RedirectionInUse());
+  std::atomic<bool> inScope{false};
+  std::thread other([&] {
+    const int begun = binding.BeginScope(kRedirByDriver, kTestDriver2);
+    inScope = true;
+    std::this_thread::sleep_for(milliseconds(300));
+    if (begun == 1) binding.EndScope();
+  });
+  while (!inScope) std::this_thread::sleep_for(milliseconds(5));
+  EXPECT_EQ(binding.Keep(kRedirByDriver, kTestDriver, milliseconds(60000)), 1);
+  other.join();
+  EXPECT_TRUE(binding.Kept());
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The printing side's monitoring through the built pellark.dll under wine,
 // against the simulated printer: the sequence from Start to End with the
 // values it leaves in the printer's record, Start and End on different
-// threads, the status read's error paths,
-// the notification decisions, the period, two printers in one process and
-// the preferences' defaults.
+// threads, a start beside another thread's queries, the status read's
+// error paths, the notification decisions, the period, two printers in one
+// process and the preferences' defaults.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,11 +27,13 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/fifth_driver.h"
+#include "testing/harness/pellark/ink_queries_beside.h"
 #include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/string_library.h"
 #include "testing/harness/pellark/test_support.h"
+#include "testing/harness/window/answer_probe.h"
 
 namespace pellark {
 namespace {
@@ -247,6 +250,52 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
     EXPECT_EQ(GetStatus(0, o), 1);
     EXPECT_EQ(ReadStatus(kTestPrinterA), s.status);
     EXPECT_EQ(Dll().end(), 0);
+  }
+}
+
+// A job of a printer whose driver names another redirection library starts
+// beside other threads' ink queries of the first driver's printer: one
+// query held inside the printer for a while, or two threads asking one
+// query after another. The start waits for the queries running, not for
+// those that follow, and its thread answers what it is sent while it waits.
+TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
+  using Kind = pellark_test::InkQueriesBeside::Kind;
+  constexpr DWORD kHeldMs = 2000;  // how long the held query stays inside the printer
+  const struct {
+    const char* name;
+    Kind queries;
+    int starts;
+  } rows[] = {
+      {"a query held inside the printer", Kind::kHeld, 1},
+      {"two threads asking one query after another", Kind::kOneAfterAnother, 10},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    pellark_test::InkQueriesBeside queries(row.queries, Dll().inkStatus, kTestPrinterA);
+    sim::Scenario s = sim::HealthyPrinter(kTestModel);
+    queries.Prepare(s);
+    pellark_test::SimSession session(s);
+    ASSERT_TRUE(queries.Start(20000)) << session.Log().Text();
+    queries.LetGoAfter(kHeldMs);
+    std::vector<int32_t> started;
+    DWORD longestMs = 0;
+    for (int i = 0; i < row.starts; ++i) {
+      window::AnsweringCall caller([] {
+        return INT_PTR(Dll().start(nullptr, kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W, nullptr, nullptr,
+                                   nullptr));
+      });
+      // Asked while the start surely waits for the held query.
+      const window::ProbeResult probe = caller.Probe(20000, [&] { return !queries.HeldFor(300); });
+      EXPECT_TRUE(probe.done);
+      EXPECT_TRUE(caller.answering());
+      longestMs = std::max(longestMs, probe.longestMs);
+      ASSERT_TRUE(caller.Wait(120000));
+      started.push_back(static_cast<int32_t>(caller.result()));
+      if (caller.result() == 0) Dll().end();
+    }
+    queries.Stop();
+    EXPECT_EQ(started, std::vector<int32_t>(row.starts, 0));
+    EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer while it waited";
   }
 }
 
