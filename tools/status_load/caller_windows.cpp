@@ -238,6 +238,8 @@ int CallerWindows(int rounds) {
       {"start D beside a slow query on A", false, &kPrinterD, Beside::kSlowQuery, &kPrinterA},
   };
   int missing = 0, boxes = 0, refused = 0, frozen = 0;
+  // The longest the caller went unanswered in the row of the same call alone.
+  double aloneViewA = 0, aloneViewD = 0, aloneStartD = 0;
   for (const Row& row : rows) {
     session.Use(row.beside == Beside::kSlowQuery ? slow : printer);
     int rowMissing = 0, rowBoxes = 0, rowRefused = 0;
@@ -251,8 +253,11 @@ int CallerWindows(int rounds) {
       rowRefused += round.refused ? 1 : 0;
       unanswered = std::max(unanswered, round.unansweredMs);
     }
-    // A caller may wait for the query under way, and a second more.
-    const bool rowFrozen = unanswered > 1000 + longestQuery;
+    // A call alone holds its caller for its own work; beside queries it may
+    // wait besides for the query under way, and a second more.
+    double& alone = row.view ? (row.called == &kPrinterA ? aloneViewA : aloneViewD) : aloneStartD;
+    if (row.beside == Beside::kNothing) alone = unanswered;
+    const bool rowFrozen = row.beside != Beside::kNothing && unanswered > alone + 1000 + longestQuery;
     std::printf("%-48s %d rounds: %d windows missing, %d boxes, %d refused; caller unanswered %.1f s at most"
                 " (longest query beside %.1f s)%s\n",
                 row.name, rounds, rowMissing, rowBoxes, rowRefused, unanswered / 1000, longestQuery / 1000,

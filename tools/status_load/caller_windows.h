@@ -11,8 +11,9 @@
 namespace status_load {
 
 // `rounds` of each row; 0 when every window showed, no box came, nothing was
-// refused and no caller's window went without answering for longer than a
-// second plus the longest query that ran beside it.
+// refused and no caller's window went without answering for longer than
+// the same call alone held it, plus the longest query that ran beside it,
+// plus a second.
 int CallerWindows(int rounds);
 
 }  // namespace status_load

@@ -6,17 +6,19 @@
 //       what the process keeps per call of one query (status, status2, ink,
 //       inkex), one call at a time: heaps and private bytes after n1 and
 //       after n2 calls, so what the first calls set up once cancels out;
-//       --kept lists the heap blocks the calls from n1 to n2 left behind.
-//       open-printer, driver-info, driver-list and bidi-load measure what
+//       --kept lists the heap blocks the calls from n1 to n2 left behind;
+//       fails when a call keeps more than the limit below. open-printer, driver-info, driver-list and bidi-load measure what
 //       the library asks of the system, alone.
 //   status_load starts <threads> <seconds>
 //       monitoring starts (start, channel, status, end) one after another
 //       while <threads> threads ask the printer's ink and status; fails when
-//       a start is refused.
+//       a start is refused or a status read fails.
 //   status_load soak <seconds> [threads]
 //       the printing process: one job after another (start, channel, status
 //       every second for 20 seconds, end) beside querying threads that ask
-//       once a second; memory every minute and its growth per hour.
+//       once a second; memory every minute and its growth per hour; fails
+//       when the heaps grew over the run's second half by more than the
+//       limit below.
 //   status_load windows <rounds>
 //       the window export and monitoring starts of one thread beside the
 //       queries of another (caller_windows.h).
@@ -26,7 +28,8 @@
 // not count; --hold-outside holds the stand-ins of the outside modules that
 // the calls load (held_libraries.h).
 //
-// The exit status is 0 when every call answered as it does alone.
+// The exit status is 0 when every call answered as it does alone and
+// nothing went over its limit.
 #include <windows.h>
 
 #include <atomic>
