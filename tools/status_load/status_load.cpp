@@ -175,6 +175,7 @@ bool PrintGrowth(const Sample* samples, size_t count) {
               MbPerHour(first->figures.heapBytes, last.figures.heapBytes, last.at - first->at), first->at, last.at);
   const Sample* half = first;
   while (half->at < (first->at + last.at) / 2) ++half;
+  if (half == &last) return false;  // no measure between the two
   const double heaps = MbPerHour(half->figures.heapBytes, last.figures.heapBytes, last.at - half->at);
   std::printf("second half: heaps %.2f MB per hour, %+lld blocks (from %.0f s to %.0f s)", heaps,
               static_cast<long long>(last.figures.heapBlocks) - static_cast<long long>(half->figures.heapBlocks),
