@@ -87,12 +87,17 @@ void GiveBackKeptSlots() {
 
 BOOL WINAPI project_dll_entry(HANDLE module, DWORD reason, LPVOID reserved) {
   const BOOL result = DllMainCRTStartup(module, reason, reserved);
+  // At an unload only. At the process's end (a detach with `reserved` set)
+  // the other threads are gone, perhaps holding the locks that freeing a
+  // slot or a heap block takes, and slots and heap go with the process.
+  const bool unloaded = reason == DLL_PROCESS_DETACH && reserved == nullptr;
   // Also after a refused load, which unloads the library: whether a detach
   // follows or not, the list is empty by then and nothing is freed twice.
-  if (reason == DLL_PROCESS_DETACH || (reason == DLL_PROCESS_ATTACH && !result)) {
+  const bool refused = reason == DLL_PROCESS_ATTACH && !result;
+  if (unloaded || refused) {
     GiveBackKeptSlots();
-    // At an unload, not at the process's end (reserved set), where the heap
-    // goes with the process. No code of the library runs after this.
+    // Not when a load the process starts with is refused (reserved set):
+    // the process ends with it. No code of the library runs after this.
     if (reserved == nullptr) __gnu_cxx::__freeres();
   }
   return result;

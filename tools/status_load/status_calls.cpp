@@ -26,6 +26,7 @@ struct Exports {
   pellark::PrReleasePrinterStatusFn release = nullptr;
   pellark::PrGetInkStatusFn inkStatus = nullptr;
   pellark::PrGetInkStatusExFn inkStatusEx = nullptr;
+  pellark::PrStartViewFn startView = nullptr;
 };
 
 Exports& Dll() {
@@ -39,6 +40,8 @@ bool Bind(const char* name, Fn& out) {
   if (!out) std::fprintf(stderr, "status_load: pellark.dll: no export %s\n", name);
   return out != nullptr;
 }
+
+constexpr wchar_t kPort[] = L"LPT1:";
 
 std::string Narrow(const wchar_t* text) {
   std::string out;
@@ -57,7 +60,7 @@ bool BindStatusLibrary() {
   return Bind("PrMonitoringStart", e.start) && Bind("PrGetChannel", e.channel) && Bind("PrGetStatus", e.status) &&
          Bind("PrMonitoringEnd", e.end) && Bind("PrGetPrinterStatus", e.printerStatus) &&
          Bind("PrGetPrinterStatus2", e.printerStatus2) && Bind("PrReleasePrinterStatus", e.release) &&
-         Bind("PrGetInkStatus", e.inkStatus) && Bind("PrGetInkStatusEx", e.inkStatusEx);
+         Bind("PrGetInkStatus", e.inkStatus) && Bind("PrGetInkStatusEx", e.inkStatusEx) && Bind("PrStartView", e.startView);
 }
 
 bool QueryByName(const std::string& name, Query& query) {
@@ -140,9 +143,18 @@ int32_t RunQuery(Query query, const wchar_t* printer) {
   return -1;
 }
 
+const TestPrinter kPrinterA = {fixtures::kTestPrinterA, fixtures::kTestDriver, fixtures::kTestModelW};
+const TestPrinter kPrinterB = {fixtures::kTestPrinterB, fixtures::kTestDriver, fixtures::kTestModelW};
+const TestPrinter kPrinterD = {fixtures::kTestPrinterD, fixtures::kTestDriver2, fixtures::kTestModel2W};
+
+int32_t StartView(const TestPrinter& printer, const std::wstring& resources) {
+  return Dll().startView(pellark::kViewDetail, printer.name, printer.driver, kPort, printer.model, nullptr,
+                         resources.c_str(), nullptr, 0);
+}
+
 int32_t MonitoredJob::Start() {
-  const int32_t result = Dll().start(nullptr, fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
-                                     fixtures::kTestModelW, nullptr, nullptr, nullptr);
+  const int32_t result =
+      Dll().start(nullptr, printer_.name, printer_.driver, kPort, printer_.model, nullptr, nullptr, nullptr);
   started_ = result == 0;
   if (started_) {
     uint32_t channel = 0;

@@ -31,11 +31,27 @@ const char* QueryName(Query query);
 // One call of the query for the printer; the export's result.
 int32_t RunQuery(Query query, const wchar_t* printer);
 
-// The monitoring of one job on printer A of the first test driver, as the
-// printing side runs it: start and channel, then `Status` as often as the
-// job asks, then end.
+// A test printer as the window and monitoring exports name it.
+struct TestPrinter {
+  const wchar_t* name;
+  const wchar_t* driver;
+  const wchar_t* model;
+};
+// Printer A of the first test driver; B on the same driver; D on the second
+// driver, which names another redirection library.
+extern const TestPrinter kPrinterA;
+extern const TestPrinter kPrinterB;
+extern const TestPrinter kPrinterD;
+
+// PrStartView's detail window for the printer with the resource library
+// (full path): it returns when the window has closed.
+int32_t StartView(const TestPrinter& printer, const std::wstring& resources);
+
+// The monitoring of one job, as the printing side runs it: start and
+// channel, then `Status` as often as the job asks, then end.
 class MonitoredJob {
  public:
+  explicit MonitoredJob(const TestPrinter& printer = kPrinterA) : printer_(printer) {}
   // PrMonitoringStart's answer (0 started, 1 not done); on 0 the channel is
   // asked too.
   int32_t Start();
@@ -44,6 +60,7 @@ class MonitoredJob {
   void End();
 
  private:
+  TestPrinter printer_;
   bool started_ = false;
 };
 

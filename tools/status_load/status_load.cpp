@@ -6,23 +6,30 @@
 //       what the process keeps per call of one query (status, status2, ink,
 //       inkex), one call at a time: heaps and private bytes after n1 and
 //       after n2 calls, so what the first calls set up once cancels out;
-//       --kept lists the heap blocks the calls from n1 to n2 left behind.
-//       open-printer, driver-info, driver-list and bidi-load measure what
+//       --kept lists the heap blocks the calls from n1 to n2 left behind;
+//       fails when a call keeps more than the limit below. open-printer, driver-info, driver-list and bidi-load measure what
 //       the library asks of the system, alone.
 //   status_load starts <threads> <seconds>
 //       monitoring starts (start, channel, status, end) one after another
 //       while <threads> threads ask the printer's ink and status; fails when
-//       a start is refused.
+//       a start is refused or a status read fails.
 //   status_load soak <seconds> [threads]
 //       the printing process: one job after another (start, channel, status
 //       every second for 20 seconds, end) beside querying threads that ask
-//       once a second; memory every minute and its growth per hour.
+//       once a second; memory every minute and its growth per hour; fails
+//       when the heaps grew over the run's second half by more than the
+//       limit below.
+//   status_load windows <rounds>
+//       the window export and monitoring starts of one thread beside the
+//       queries of another (caller_windows.h).
 //
 // --hold=<library>,... (any mode) keeps the named libraries (full paths)
 // loaded for the run, so that what their own loads and unloads keep does
-// not count.
+// not count; --hold-outside holds the stand-ins of the outside modules that
+// the calls load (held_libraries.h).
 //
-// The exit status is 0 when every call answered as it does alone.
+// The exit status is 0 when every call answered as it does alone and
+// nothing went over its limit.
 #include <windows.h>
 
 #include <atomic>
@@ -38,6 +45,8 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/nine_ink_printer.h"
 #include "testing/harness/pellark/sim_session.h"
+#include "tools/status_load/caller_windows.h"
+#include "tools/status_load/held_libraries.h"
 #include "tools/status_load/process_memory.h"
 #include "tools/status_load/status_calls.h"
 
@@ -48,13 +57,25 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const wchar_t* kPrinter = fixtures::kTestPrinterA;
 
+// The limits tools/README.md states. What one call keeps on average between
+// the n1-th and the n2-th call, in the heaps: a call that keeps a block
+// leaks, and a few blocks the heap moves between two walks stay far below.
+constexpr double kKeptPerCallLimitKb = 0.25;
+// The soak's heap growth over its second half, per hour: a process that has
+// levelled off grows by what the heap's own bookkeeping moves; a block kept
+// per call grows megabytes an hour. Judged once the half lasts long enough
+// for a slow leak to show.
+constexpr double kSoakGrowthLimitMbPerHour = 0.25;
+constexpr double kSoakJudgedHalfSeconds = 600;
+
 int Usage() {
   std::fprintf(stderr,
                "usage: status_load memory <status|status2|ink|inkex|open-printer|driver-info|driver-list|bidi-load>"
                " <n1> <n2> [--kept]\n"
                "       status_load starts <threads> <seconds>\n"
                "       status_load soak <seconds> [threads]\n"
-               "       any of them with --hold=<library>,... (full paths)\n");
+               "       status_load windows <rounds>\n"
+               "       any of them with --hold=<library>,... (full paths) and --hold-outside\n");
   return 2;
 }
 
@@ -84,23 +105,6 @@ class Tally {
   mutable std::mutex mutex_;
   std::map<std::string, std::map<int32_t, int64_t>> counts_;
 };
-
-// Loads each library of the comma-separated list and keeps it loaded.
-bool HoldLibraries(const std::string& list) {
-  size_t at = 0;
-  while (at < list.size()) {
-    size_t comma = list.find(',', at);
-    if (comma == std::string::npos) comma = list.size();
-    const std::string name = list.substr(at, comma - at);
-    if (!::LoadLibraryA(name.c_str())) {
-      std::fprintf(stderr, "status_load: %s does not load\n", name.c_str());
-      return false;
-    }
-    std::printf("held:    %s\n", name.c_str());
-    at = comma + 1;
-  }
-  return true;
-}
 
 int Memory(Query query, long n1, long n2, bool kept) {
   if (n1 < 1 || n2 <= n1) return Usage();
@@ -139,8 +143,50 @@ int Memory(Query query, long n1, long n2, bool kept) {
               (static_cast<double>(second.heapBlocks) - first.heapBlocks) / calls,
               Kb((static_cast<double>(second.privateBytes) - first.privateBytes) / calls));
   if (kept) atN1.PrintKeptSince(atN2, stdout, 16);
+  const double keptPerCallKb = Kb((static_cast<double>(second.heapBytes) - first.heapBytes) / calls);
+  const bool keptTooMuch = keptPerCallKb > kKeptPerCallLimitKb;
+  std::printf("kept:    %.3f KB a call, limit %.2f KB: %s\n", keptPerCallKb, kKeptPerCallLimitKb,
+              keptTooMuch ? "over" : "within");
   std::printf("unexpected answers: %ld\n", unexpected);
-  return unexpected == 0 ? 0 : 1;
+  return unexpected == 0 && !keptTooMuch ? 0 : 1;
+}
+
+// One of the soak's measures, `at` seconds after its start.
+struct Sample {
+  double at;
+  MemoryFigures figures;
+};
+
+double MbPerHour(uint64_t from, uint64_t to, double seconds) {
+  return (static_cast<double>(to) - static_cast<double>(from)) / 1048576.0 / (seconds / 3600.0);
+}
+
+// Prints the growth from the end of the first minute, which sets up what
+// stays, and over the second half of the run, which shows whether the
+// process has levelled off; true when that half grew over the limit.
+bool PrintGrowth(const Sample* samples, size_t count) {
+  const Sample* first = samples;
+  const Sample* end = samples + count;
+  while (first != end && first->at < 60) ++first;
+  if (first == end || end[-1].at < first->at + 60) return false;
+  const Sample& last = end[-1];
+  std::printf("growth:  private %.2f MB per hour, heaps %.2f MB per hour (from %.0f s to %.0f s)\n",
+              MbPerHour(first->figures.privateBytes, last.figures.privateBytes, last.at - first->at),
+              MbPerHour(first->figures.heapBytes, last.figures.heapBytes, last.at - first->at), first->at, last.at);
+  const Sample* half = first;
+  while (half->at < (first->at + last.at) / 2) ++half;
+  if (half == &last) return false;  // no measure between the two
+  const double heaps = MbPerHour(half->figures.heapBytes, last.figures.heapBytes, last.at - half->at);
+  std::printf("second half: heaps %.2f MB per hour, %+lld blocks (from %.0f s to %.0f s)", heaps,
+              static_cast<long long>(last.figures.heapBlocks) - static_cast<long long>(half->figures.heapBlocks),
+              half->at, last.at);
+  if (last.at - half->at < kSoakJudgedHalfSeconds) {
+    std::printf(", not judged (shorter than %.0f s)\n", kSoakJudgedHalfSeconds);
+    return false;
+  }
+  const bool over = heaps > kSoakGrowthLimitMbPerHour;
+  std::printf(", limit %.2f MB per hour: %s\n", kSoakGrowthLimitMbPerHour, over ? "over" : "within");
+  return over;
 }
 
 // Threads asking the printer in turn for ink, status with the genuine byte
@@ -197,10 +243,8 @@ int Soak(long seconds, int threads) {
   const auto begin = Clock::now();
   const auto end = begin + std::chrono::seconds(seconds);
   auto nextSample = begin;
-  MemoryFigures firstSample;
-  double firstAt = -1;
-  MemoryFigures lastSample;
-  double lastAt = 0;
+  std::vector<Sample> samples;
+  samples.reserve(static_cast<size_t>(seconds / 60 + 3));  // taken before the first measure
   long jobs = 0, refused = 0, statusFailed = 0, reads = 0;
   auto sample = [&] {
     const double at = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -209,13 +253,7 @@ int Soak(long seconds, int threads) {
                 now.privateBytes / 1048576.0, now.heapBytes / 1048576.0,
                 static_cast<unsigned long long>(now.heapBlocks), jobs, refused);
     std::fflush(stdout);
-    // The first minute sets up what stays; growth counts from its end.
-    if (firstAt < 0 && at >= 60) {
-      firstSample = now;
-      firstAt = at;
-    }
-    lastSample = now;
-    lastAt = at;
+    if (samples.size() < samples.capacity()) samples.push_back({at, now});
   };
   while (Clock::now() < end) {
     MonitoredJob job;
@@ -236,21 +274,15 @@ int Soak(long seconds, int threads) {
     }
     job.End();
   }
+  sample();  // the last, with the querying threads still running as before
   stop = true;
   for (std::thread& t : running) t.join();
-  sample();
   std::printf("soak:    %ld jobs, %ld refused, %ld status reads (%ld failed) beside %d querying threads\n", jobs,
               refused, reads, statusFailed, threads);
   std::printf("queries (count x result):\n");
   queries.Print();
-  if (firstAt >= 0 && lastAt > firstAt + 60) {
-    const double hours = (lastAt - firstAt) / 3600.0;
-    std::printf("growth:  private %.2f MB per hour, heaps %.2f MB per hour (from %.0f s to %.0f s)\n",
-                (static_cast<double>(lastSample.privateBytes) - firstSample.privateBytes) / 1048576.0 / hours,
-                (static_cast<double>(lastSample.heapBytes) - firstSample.heapBytes) / 1048576.0 / hours, firstAt,
-                lastAt);
-  }
-  return refused == 0 && statusFailed == 0 ? 0 : 1;
+  const bool grewTooMuch = PrintGrowth(samples.data(), samples.size());
+  return refused == 0 && statusFailed == 0 && !grewTooMuch ? 0 : 1;
 }
 
 }  // namespace
@@ -261,11 +293,14 @@ int main(int argc, char** argv) {
   // Positional arguments, then the options.
   std::vector<std::string> args;
   bool kept = false;
+  bool holdOutside = false;
   std::string hold;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--kept") {
       kept = true;
+    } else if (arg == "--hold-outside") {
+      holdOutside = true;
     } else if (arg.rfind("--hold=", 0) == 0) {
       hold = arg.substr(7);
     } else if (arg.rfind("--", 0) == 0) {
@@ -275,7 +310,15 @@ int main(int argc, char** argv) {
     }
   }
   if (args.empty()) return Usage();
-  if (!BindStatusLibrary() || !HoldLibraries(hold)) return 3;
+  if (!BindStatusLibrary() || !HoldLibraries(SplitLibraryList(hold))) return 3;
+  if (holdOutside) {
+    const std::vector<std::wstring> outside = OutsideLibraries();
+    if (outside.empty()) {
+      std::fprintf(stderr, "status_load: the first test printer's driver folder is not found\n");
+      return 3;
+    }
+    if (!HoldLibraries(outside)) return 3;
+  }
   const std::string& mode = args[0];
   if (mode == "memory" && args.size() == 4) {
     Query query;
@@ -284,6 +327,10 @@ int main(int argc, char** argv) {
   }
   if (kept) return Usage();
   if (mode == "starts" && args.size() == 3) return Starts(std::atoi(args[1].c_str()), std::atol(args[2].c_str()));
+  if (mode == "windows" && args.size() == 2) {
+    const int rounds = std::atoi(args[1].c_str());
+    return rounds < 1 ? Usage() : CallerWindows(rounds);
+  }
   if (mode == "soak" && (args.size() == 2 || args.size() == 3)) {
     return Soak(std::atol(args[1].c_str()), args.size() == 3 ? std::atoi(args[2].c_str()) : 2);
   }

@@ -4,6 +4,8 @@
 // code 3) after about a thousand loads. Nor does a load keep heap memory: the
 // C++ runtime inside each library takes a buffer of some 73 KB at load, which
 // a host that loads the library per job would otherwise collect job by job.
+// At the process's end, though, nothing is given back: the other threads are
+// gone there, perhaps holding the locks that freeing takes.
 #include <windows.h>
 #include <psapi.h>
 
@@ -138,6 +140,38 @@ TEST(DllUnload, EveryLibraryGivesBackWhatItsRuntimeTook) {
     EXPECT_EQ(after, before) << "slots lost in " << cycles << " loads";
     EXPECT_LT(keptPerLoad, static_cast<long long>(kKeptPerLoad)) << "heap bytes kept a load";
   }
+}
+
+// A program that ends with a library that keeps a slot loaded: at its end
+// the library's entry leaves the slot taken (the witness library, detached
+// after it, reports what it found).
+TEST(DllUnload, NothingIsGivenBackAtTheProcessEnd) {
+  wchar_t folder[MAX_PATH] = {};
+  wchar_t report[MAX_PATH] = {};
+  ASSERT_NE(::GetTempPathW(MAX_PATH, folder), 0u);
+  ASSERT_NE(::GetTempFileNameW(folder, L"tls", 0, report), 0u);
+  std::wstring command = L"\"" + ProgramFolder() + L"tls_slot_process_end.exe\" \"" + report + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+      << "error " << ::GetLastError();
+  ::CloseHandle(process.hThread);
+  const DWORD waited = ::WaitForSingleObject(process.hProcess, 30000);
+  DWORD code = STILL_ACTIVE;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hProcess);
+  ASSERT_EQ(waited, WAIT_OBJECT_0) << "the program did not end";
+  EXPECT_EQ(code, 0u);
+  char text[16] = {};
+  DWORD got = 0;
+  HANDLE file = ::CreateFileW(report, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ::ReadFile(file, text, sizeof(text) - 1, &got, nullptr);
+  ::CloseHandle(file);
+  ::DeleteFileW(report);
+  EXPECT_STREQ(text, "kept") << "the slot at the process's end";
 }
 
 }  // namespace
