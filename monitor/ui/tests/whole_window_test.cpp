@@ -25,6 +25,7 @@
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
 #include "ui/controls/library/control_classes.h"
 
 namespace pellark {
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kReady = 1;
 constexpr int kPopupError = 34;  // a paper jam: the window pops up with its buttons
+constexpr int kTankNearlyFull = 99;  // the maintenance tank nearly full, under its own title
 
 const char* const kLanguages[] = {"enu", "deu"};
 
@@ -142,6 +144,7 @@ const StatusLayout kStatusLayouts[] = {
     {"detail", RKV_DLGTYPE_DETAIL, 0, kReady, false},
     {"progress_tips", RKV_DLGTYPE_PROGRESS, 1, kReady, true},
     {"progress_notips", RKV_DLGTYPE_PROGRESS, 0, kReady, true},
+    {"maintenance_tank", RKV_DLGTYPE_DETAIL, 0, kTankNearlyFull, false},
 };
 
 // The status window's template of one house library, laid out by the view
@@ -214,6 +217,13 @@ TEST(StatusWindowLayouts, NoVisibleControlsOverlapOrLieOutsideAndTheWholeWindowA
       status.Show(layout);
       const auto faults = window::FindLayoutFaults(status.hwnd(), kIntendedInStatusWindow);
       EXPECT_TRUE(faults.empty()) << window::DescribeLayoutFaults(faults);
+      // The media box's lines show whole.
+      for (int id : {IDC_MEDIA_TYPE, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN}) {
+        HWND line = ::GetDlgItem(status.hwnd(), id);
+        if (!::IsWindowVisible(line)) continue;
+        const std::wstring text = window::TextOf(line);
+        EXPECT_TRUE(pellark_test::StaticShowsWhole(line, text)) << id << ": " << pellark_test::DescribeFit(line, text);
+      }
       const window::RgbImage whole = window::CaptureWholeWindow(status.hwnd());
       EXPECT_GT(whole.width, 0);
       EXPECT_FALSE(

@@ -120,8 +120,10 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   view.ShowWindow(0);
   EXPECT_EQ(view.OnCtlColor(nullptr, status.Item(IDC_TANK1_VALUE)), nullptr);
   view.ShowWindow(1);
+  ASSERT_EQ(view.TankPicture().State().badge.iconId, IDI_TANK_NEAR_FULL);
   view.SetViewStatus(nullptr, nullptr);
   EXPECT_EQ(view.TanksValid(), 0);
+  EXPECT_EQ(view.TankPicture().State().badge.iconId, 0) << "no badge of the state before";
 }
 
 // A model with one tank (the house model) shows that tank's label and
