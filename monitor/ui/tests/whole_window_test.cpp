@@ -23,6 +23,7 @@
 #include "testing/harness/window/house_statuses.h"
 #include "testing/harness/window/layout_faults.h"
 #include "testing/harness/window/status_template.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -229,6 +230,33 @@ TEST(StatusWindowLayouts, NoVisibleControlsOverlapOrLieOutsideAndTheWholeWindowA
       EXPECT_FALSE(
           window::SaveCapture(whole, std::string("whole_status_") + layout.name + "_" + language).empty());
     }
+  }
+}
+
+// A walk as the user meets it, captured whole in both languages: the cover
+// open, the user back from "How to fix it", then a paper jam hides that
+// button; the keyboard's focus is on Close (whole_status_walk_jam_<lang>).
+TEST(StatusWindowLayouts, FocusOnCloseAfterAPaperJamHidTheGuidesButton) {
+  const StatusLayout coverOpen{"cover_open", RKV_DLGTYPE_DETAIL, 0, 6, false};
+  const StatusLayout paperJam{"walk_jam", RKV_DLGTYPE_DETAIL, 0, kPopupError, false};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    status.Show(coverOpen);
+    window::ThreadActivation active(status.hwnd());
+    HWND help = ::GetDlgItem(status.hwnd(), IDC_STATUS_HELP);
+    ASSERT_TRUE(::IsWindowVisible(help));
+    ::SetFocus(help);
+    status.Show(paperJam);
+    EXPECT_FALSE(::IsWindowVisible(help));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(status.hwnd(), IDOK));
+    ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
+                                     std::string("whole_status_") + paperJam.name + "_" + language)
+                     .empty());
   }
 }
 
