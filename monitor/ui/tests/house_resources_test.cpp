@@ -1,6 +1,7 @@
 // The house resource libraries as the status window and its views load them:
 // the template with every control of its bands in band order, the
-// texts of both languages, the guide pages in their page form, the pictures
+// texts of both languages, each status's title, the guide pages in their
+// page form with the caption in the 8-bit code page, the pictures
 // in their sizes, the tones, and the language the profile chooses.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -4,7 +4,8 @@
 // sibling controls overlapping (a group box holds its contents; the other
 // overlaps a template means are listed with their reasons) and no visible
 // control outside its window's client area; and the status window captured
-// whole from the screen for the golden images (whole_status_<layout>_<lang>).
+// whole from the screen for the golden images (whole_status_<layout>_<lang>),
+// with the media box's lines whole, and after the paper-jam walk.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>

@@ -3,8 +3,9 @@
 // status per type, the caption of a minimized progress window, the hidden
 // progress type staying hidden, the tips switch kept in the printer's key
 // and checked as it says, the buttons of every layout inside the window,
-// the tip band's line, the button band below the tank band, and the window
-// as the user sees it (golden images: popup error, detail, progress).
+// the tip band's line, the button band below the tank band, the window as
+// the user sees it (golden images: popup error, detail, progress), and the
+// keyboard's focus moved to an open button when its control goes.
 #include <gtest/gtest.h>
 #include <windows.h>
 

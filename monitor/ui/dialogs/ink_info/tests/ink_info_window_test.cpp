@@ -1,8 +1,9 @@
 // The ink-information dialog on the house library's template over the
 // simulated printer, taught one chip reply per ink slot: the walk fills the
 // rows one after another (golden image of the filled dialog), a printer
-// without a usable channel shows no values, and closing mid-walk ends the
-// walk and the channel.
+// without a usable channel shows no values, closing mid-walk ends the
+// walk and the channel, and the fixture model's profile names its
+// cartridges (golden image).
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -3,7 +3,8 @@
 // effects, the enabled answers, templates without the optional controls, a
 // row of meters longer than the inks, ink data read from a simulated
 // printer, the entry's teardown, the sector graph, the two layouts as the
-// user sees them (golden images), a note that covers nothing in either, and
+// user sees them (golden images), the menu without levels in both languages
+// (golden images), a note that covers nothing in either, and
 // meter labels that hold the longest house texts of both languages.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,8 +1,8 @@
 // The maintenance tank and media views on the house library's status window
 // template in a plain test dialog: a status for another tank count, the
 // badge and red texts of tanks near full (golden image), the media texts
-// and picture, a hidden view, and a one-tank model without the lines of
-// tanks 2 and 3.
+// and picture, a hidden view, no badge once the status is gone, and a
+// one-tank model without the lines of tanks 2 and 3.
 #include <gtest/gtest.h>
 #include <windows.h>
 
