@@ -5,12 +5,15 @@
 // overlaps a template means are listed with their reasons) and no visible
 // control outside its window's client area; and the status window captured
 // whole from the screen for the golden images (whole_status_<layout>_<lang>),
-// with the media box's lines whole, and after the paper-jam walk.
+// with the media box's lines whole, and after the paper-jam and the
+// no-answer walks.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/win32/resource_string.h"
@@ -171,9 +174,10 @@ class StatusWindow {
   StatusWindow& operator=(const StatusWindow&) = delete;
   bool ok() const { return initialized_; }
   HWND hwnd() const { return dialog_; }
+  const window::HouseStatuses& Statuses() const { return statuses_; }
 
-  void Show(const StatusLayout& layout) {
-    status_ = statuses_.Make(layout.status);
+  void Show(const StatusLayout& layout, std::unique_ptr<CPrinterStatus> status = nullptr) {
+    status_ = status ? std::move(status) : statuses_.Make(layout.status);
     ProgressJobInfo record{};
     if (layout.printing) {
       record.dwJobId = 7;
@@ -257,6 +261,32 @@ TEST(StatusWindowLayouts, FocusOnCloseAfterAPaperJamHidTheGuidesButton) {
     ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
                                      std::string("whole_status_") + paperJam.name + "_" + language)
+                     .empty());
+  }
+}
+
+// The printer reports its maintenance tank in error (the tank picture's
+// red badge), then stops answering: the window shows no badge of the state
+// before (whole_status_walk_no_answer_<lang>).
+TEST(StatusWindowLayouts, NoTankBadgeLeftWhenThePrinterStopsAnswering) {
+  const StatusLayout tankError{"tank_error", RKV_DLGTYPE_DETAIL, 0, 0, false};
+  const StatusLayout noAnswer{"walk_no_answer", RKV_DLGTYPE_DETAIL, 0, 21, false};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    auto error = status.Statuses().Make(0, test_replies::BinaryReply({{0x01, {0x00}}, {0x02, {0x10}}}));
+    ASSERT_TRUE(error);
+    status.Show(tankError, std::move(error));
+    auto silent = status.Statuses().Make(noAnswer.status, {});
+    ASSERT_TRUE(silent);
+    ASSERT_FALSE(silent->IsValid());
+    status.Show(noAnswer, std::move(silent));
+    ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
+                                     std::string("whole_status_") + noAnswer.name + "_" + language)
                      .empty());
   }
 }
