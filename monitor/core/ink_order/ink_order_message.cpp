@@ -45,6 +45,20 @@ int StyleOf(const std::wstring& text) {
   return digits == 0 ? -1 : value;
 }
 
+// A second text on one line: the meters stack its cartridge numbers on
+// lines of their own, the list keeps one ink to a line and joins them with
+// "/", as the cartridge texts themselves do.
+std::wstring OneLine(const std::wstring& text) {
+  std::wstring line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+    line += (c == L'\r' || c == L'\n') ? L'/' : c;
+  }
+  return line;
+}
+
 }  // namespace
 
 int CInkOrderInfo::GetMainMessage(const InkOrderResources* resources, const std::array<int, kMaxOrderInks>& secondLine,
@@ -56,7 +70,7 @@ int CInkOrderInfo::GetMainMessage(const InkOrderResources* resources, const std:
   for (size_t k = 0; k < static_cast<size_t>(kMaxOrderInks); ++k) {
     if (!(quantities_[k] < border || quantities_[k] == 0)) continue;
     std::wstring line = inks_[k].first;
-    if (secondLine[k] == 1 && !inks_[k].second.empty()) line += L" " + inks_[k].second;
+    if (secondLine[k] == 1 && !inks_[k].second.empty()) line += L" " + OneLine(inks_[k].second);
     list += line + L"\r\n";
   }
 

@@ -4,7 +4,8 @@
 // in the layout asked for, and from it the user reaches the versions (the
 // system menu's item), the guide of the state (the trouble-shooting
 // button) and the cartridges' details; as each of these closes, the control
-// that had the focus has it again. Each window is checked for overlapping
+// that had the focus has it again, and when a paper jam then hides it, the
+// first open button takes it. Each window is checked for overlapping
 // or outside controls and captured whole for the golden images
 // (whole_start_view_, whole_version_, whole_guide_<language>); the status
 // window then closes and the call ends.
@@ -56,6 +57,8 @@ sim::Scenario PrinterSaying(const std::string& fields) {
 }
 const char kCoverOpen[] = "ST:00;ER:04;";  // status 6
 const char kReady[] = "ST:04;";            // status 1: the window offers Close
+const char kPaperJam[] = "ST:00;ER:02;";   // status 34: no trouble-shooting page
+constexpr int kReadyTitle = 3504;
 
 // The first model's profile offers the guide's page of a cover open for the
 // test: the status window reads it as it starts.
@@ -200,10 +203,22 @@ TEST(StatusWindowThroughTheLibrary, DetailWindowWithItsVersionsAndItsGuide) {
     Close(call.threadId(), status, "the cartridges' details", IDCANCEL);
     EXPECT_EQ(window::FocusWhileActive(status), ::GetDlgItem(status, IDC_CHIP_BUTTON)) << "after the details";
 
-    // The cover closed, the window offers Close, and the user presses it.
+    // The guide open again, the focus back on "How to fix it" as it closes;
+    // the printer then reports a paper jam, which hides that button: the
+    // first open button takes the focus, and the keyboard works.
+    Click(status, IDC_STATUS_HELP);
+    ASSERT_NE(OtherDialog(call.threadId(), status), nullptr) << "the guide";
+    printer.Use(PrinterSaying(kPaperJam));
+    Close(call.threadId(), status, "the guide", IDC_GUIDE_CLOSE);
+    EXPECT_TRUE(window::WaitUntil([&] { return !window::IsShown(::GetDlgItem(status, IDC_STATUS_HELP)); }, kStatusMs))
+        << "the paper jam hides the trouble-shooting button";
+    EXPECT_EQ(window::FocusWhileActive(status), ::GetDlgItem(status, IDOK)) << "after the paper jam";
+
+    // The printer ready, the window offers Close, and the user presses it.
     printer.Use(PrinterSaying(kReady));
+    const std::wstring ready = common::ResourceString(texts.get(), kReadyTitle);
     EXPECT_TRUE(window::WaitUntil(
-        [&] { return window::TextOf(::GetDlgItem(status, IDC_STATUS_TITLE)) != title; }, kStatusMs));
+        [&] { return window::TextOf(::GetDlgItem(status, IDC_STATUS_TITLE)) == ready; }, kStatusMs));
     ::PostMessageW(status, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(call.Wait(10000)) << "the status window closes";
     EXPECT_EQ(call.result(), 0) << "the window ran";

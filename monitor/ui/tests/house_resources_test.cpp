@@ -1,6 +1,7 @@
 // The house resource libraries as the status window and its views load them:
 // the template with every control of its bands in band order, the
-// texts of both languages, the guide pages in their page form, the pictures
+// texts of both languages, each status's title, the guide pages in their
+// page form with the caption in the 8-bit code page, the pictures
 // in their sizes, the tones, and the language the profile chooses.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,9 +14,11 @@
 
 #include "common/byte_reader.h"
 #include "common/win32/unique_handle.h"
+#include "monitor/core/bidi/ansi_text.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/install/language.h"
 #include "monitor/core/install/res_path.h"
+#include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/test_support.h"
@@ -164,6 +167,104 @@ TEST_F(Languages, TextsTheViewsAndTheStatusTablesNeed) {
   }
 }
 
+// The title above each status of the status tables, in both languages: a
+// word that fits every status that shows it (the maintenance tank's
+// statuses are titled by the tank, not by the paper). Rows by source and
+// status number; a status listed twice in the tables takes one title.
+struct StatusTitleRow {
+  int source;
+  int status;
+  const wchar_t* english;
+  const wchar_t* german;
+};
+const StatusTitleRow kStatusTitles[] = {
+    {1, 1, L"Ready to print.", L"Druckbereit."},
+    {1, 2, L"Ink problem", L"Tintenproblem"},
+    {1, 5, L"Paper out", L"Kein Papier"},
+    {1, 6, L"Cover open", L"Abdeckung offen"},
+    {1, 7, L"Service needed", L"Wartung n\u00f6tig"},
+    {1, 9, L"Printer error", L"Druckerfehler"},
+    {1, 10, L"Working normally", L"Normalbetrieb"},
+    {1, 11, L"Working normally", L"Normalbetrieb"},
+    {1, 14, L"Printer error", L"Druckerfehler"},
+    {1, 16, L"This printer model is not supported here.", L"Dieses Druckermodell wird hier nicht unterst\u00fctzt."},
+    {1, 18, L"Working normally", L"Normalbetrieb"},
+    {1, 20, L"Ink low", L"Tinte fast leer"},
+    {1, 21, L"The printer does not answer.", L"Der Drucker antwortet nicht."},
+    {1, 22, L"The printer does not answer.", L"Der Drucker antwortet nicht."},
+    {1, 25, L"Ink problem", L"Tintenproblem"},
+    {1, 34, L"Paper jam", L"Papierstau"},
+    {1, 35, L"Paper problem", L"Papierproblem"},
+    {1, 36, L"Paper problem", L"Papierproblem"},
+    {1, 37, L"Paper problem", L"Papierproblem"},
+    {1, 38, L"Service needed", L"Wartung n\u00f6tig"},
+    {1, 39, L"Printer error", L"Druckerfehler"},
+    {1, 40, L"Paper problem", L"Papierproblem"},
+    {1, 41, L"Paper problem", L"Papierproblem"},
+    {1, 43, L"Maintenance", L"Wartung"},
+    {1, 44, L"Ink problem", L"Tintenproblem"},
+    {1, 45, L"Working normally", L"Normalbetrieb"},
+    {1, 47, L"Working normally", L"Normalbetrieb"},
+    {1, 48, L"Maintenance tank", L"Wartungstank"},
+    {1, 49, L"Ink problem", L"Tintenproblem"},
+    {1, 50, L"Printer error", L"Druckerfehler"},
+    {1, 51, L"Ink low", L"Tinte fast leer"},
+    {1, 59, L"Printer error", L"Druckerfehler"},
+    {1, 60, L"Printer error", L"Druckerfehler"},
+    {1, 63, L"Printer error", L"Druckerfehler"},
+    {1, 64, L"Maintenance tank", L"Wartungstank"},
+    {1, 67, L"Paper problem", L"Papierproblem"},
+    {1, 68, L"Maintenance", L"Wartung"},
+    {1, 69, L"Printer error", L"Druckerfehler"},
+    {1, 70, L"Printer error", L"Druckerfehler"},
+    {1, 71, L"Printer error", L"Druckerfehler"},
+    {1, 72, L"The printer is offline.", L"Der Drucker ist offline."},
+    {1, 76, L"Ink problem", L"Tintenproblem"},
+    {1, 77, L"Ink problem", L"Tintenproblem"},
+    {1, 79, L"Service call", L"Kundendienst"},
+    {1, 81, L"Working normally", L"Normalbetrieb"},
+    {1, 82, L"Paper", L"Papier"},
+    {1, 83, L"Paper", L"Papier"},
+    {1, 84, L"Paper", L"Papier"},
+    {1, 85, L"Paper", L"Papier"},
+    {1, 86, L"Paper", L"Papier"},
+    {1, 87, L"Paper", L"Papier"},
+    {1, 88, L"Printer error", L"Druckerfehler"},
+    {1, 89, L"Printer error", L"Druckerfehler"},
+    {1, 90, L"Printer error", L"Druckerfehler"},
+    {1, 91, L"Printer error", L"Druckerfehler"},
+    {1, 92, L"Printer error", L"Druckerfehler"},
+    {1, 93, L"Printer error", L"Druckerfehler"},
+    {1, 94, L"Paper jam", L"Papierstau"},
+    {1, 95, L"Printer error", L"Druckerfehler"},
+    {1, 96, L"Ink problem", L"Tintenproblem"},
+    {1, 97, L"Printer error", L"Druckerfehler"},
+    {1, 98, L"Printer error", L"Druckerfehler"},
+    {1, 99, L"Maintenance tank", L"Wartungstank"},
+    {1, 100, L"Maintenance tank", L"Wartungstank"},
+    {1, 101, L"Maintenance tank", L"Wartungstank"},
+    {1, 102, L"Printer error", L"Druckerfehler"},
+    {1, -1, L"The printer cannot be reached.", L"Der Drucker ist nicht erreichbar."},
+    {2, 22, L"The printer cannot be reached.", L"Der Drucker ist nicht erreichbar."},
+    {2, -1, L"The connection to the printer failed.", L"Die Verbindung zum Drucker ist gescheitert."},
+    {0, 1000, L"Looking for the printer...", L"Drucker wird gesucht..."},
+    {0, -1, L"The printer does not answer.", L"Der Drucker antwortet nicht."},
+};
+
+TEST_F(Languages, EveryStatusTitleFitsItsStatuses) {
+  for (const pellark::StatusInfoRow& info : pellark::StatusInfoTable) {
+    const std::string name = "source " + std::to_string(info.nSource) + " status " + std::to_string(info.nStatusNo);
+    SCOPED_TRACE(name);
+    const StatusTitleRow* row = nullptr;
+    for (const StatusTitleRow& r : kStatusTitles) {
+      if (r.source == info.nSource && r.status == info.nStatusNo) row = &r;
+    }
+    ASSERT_NE(row, nullptr) << "a status without a title checked here";
+    EXPECT_EQ(Text(english.get(), info.nMessageId), row->english);
+    EXPECT_EQ(Text(german.get(), info.nMessageId), row->german);
+  }
+}
+
 // Every string of a library: the string blocks it holds, sixteen ids each.
 std::vector<std::pair<int, std::wstring>> AllTexts(HMODULE module) {
   std::vector<int> blocks;
@@ -266,6 +367,11 @@ TEST_F(Languages, GuidePagesKeepTheirFormWithinTheirSize) {
       EXPECT_GT(std::strlen(caption), 0u);
     }
   }
+  // The caption as the guide reads it, in the system's 8-bit code page.
+  const std::vector<uint8_t> bytes = Bytes(german.get(), RT_RCDATA, IDR_TROUBLE_PAGE_2);
+  ASSERT_GT(bytes.size(), 2u + 3u * 8u);
+  const char* caption = reinterpret_cast<const char*>(bytes.data() + 2 + 3 * 8);
+  EXPECT_EQ(pellark::FromAnsiText(caption, std::strlen(caption)), L"Drucker pr\u00fcfen");
 }
 
 TEST_F(Languages, BadgesOfTheInkMetersInBothLanguages) {

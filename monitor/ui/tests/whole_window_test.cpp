@@ -4,12 +4,16 @@
 // sibling controls overlapping (a group box holds its contents; the other
 // overlaps a template means are listed with their reasons) and no visible
 // control outside its window's client area; and the status window captured
-// whole from the screen for the golden images (whole_status_<layout>_<lang>).
+// whole from the screen for the golden images (whole_status_<layout>_<lang>),
+// with the media box's lines whole, and after the paper-jam and the
+// no-answer walks.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/win32/resource_string.h"
@@ -23,8 +27,10 @@
 #include "testing/harness/window/house_statuses.h"
 #include "testing/harness/window/layout_faults.h"
 #include "testing/harness/window/status_template.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
+#include "testing/harness/window/window_driver.h"
 #include "ui/controls/library/control_classes.h"
 
 namespace pellark {
@@ -32,6 +38,7 @@ namespace {
 
 constexpr int kReady = 1;
 constexpr int kPopupError = 34;  // a paper jam: the window pops up with its buttons
+constexpr int kTankNearlyFull = 99;  // the maintenance tank nearly full, under its own title
 
 const char* const kLanguages[] = {"enu", "deu"};
 
@@ -142,6 +149,7 @@ const StatusLayout kStatusLayouts[] = {
     {"detail", RKV_DLGTYPE_DETAIL, 0, kReady, false},
     {"progress_tips", RKV_DLGTYPE_PROGRESS, 1, kReady, true},
     {"progress_notips", RKV_DLGTYPE_PROGRESS, 0, kReady, true},
+    {"maintenance_tank", RKV_DLGTYPE_DETAIL, 0, kTankNearlyFull, false},
 };
 
 // The status window's template of one house library, laid out by the view
@@ -166,9 +174,10 @@ class StatusWindow {
   StatusWindow& operator=(const StatusWindow&) = delete;
   bool ok() const { return initialized_; }
   HWND hwnd() const { return dialog_; }
+  const window::HouseStatuses& Statuses() const { return statuses_; }
 
-  void Show(const StatusLayout& layout) {
-    status_ = statuses_.Make(layout.status);
+  void Show(const StatusLayout& layout, std::unique_ptr<CPrinterStatus> status = nullptr) {
+    status_ = status ? std::move(status) : statuses_.Make(layout.status);
     ProgressJobInfo record{};
     if (layout.printing) {
       record.dwJobId = 7;
@@ -214,11 +223,71 @@ TEST(StatusWindowLayouts, NoVisibleControlsOverlapOrLieOutsideAndTheWholeWindowA
       status.Show(layout);
       const auto faults = window::FindLayoutFaults(status.hwnd(), kIntendedInStatusWindow);
       EXPECT_TRUE(faults.empty()) << window::DescribeLayoutFaults(faults);
+      // The media box's lines show whole.
+      for (int id : {IDC_MEDIA_TYPE, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN}) {
+        HWND line = ::GetDlgItem(status.hwnd(), id);
+        if (!::IsWindowVisible(line)) continue;
+        const std::wstring text = window::TextOf(line);
+        EXPECT_TRUE(pellark_test::StaticShowsWhole(line, text)) << id << ": " << pellark_test::DescribeFit(line, text);
+      }
       const window::RgbImage whole = window::CaptureWholeWindow(status.hwnd());
       EXPECT_GT(whole.width, 0);
       EXPECT_FALSE(
           window::SaveCapture(whole, std::string("whole_status_") + layout.name + "_" + language).empty());
     }
+  }
+}
+
+// A walk as the user meets it, captured whole in both languages: the cover
+// open, the user back from "How to fix it", then a paper jam hides that
+// button; the keyboard's focus is on Close (whole_status_walk_jam_<lang>).
+TEST(StatusWindowLayouts, FocusOnCloseAfterAPaperJamHidTheGuidesButton) {
+  const StatusLayout coverOpen{"cover_open", RKV_DLGTYPE_DETAIL, 0, 6, false};
+  const StatusLayout paperJam{"walk_jam", RKV_DLGTYPE_DETAIL, 0, kPopupError, false};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    status.Show(coverOpen);
+    window::ThreadActivation active(status.hwnd());
+    HWND help = ::GetDlgItem(status.hwnd(), IDC_STATUS_HELP);
+    ASSERT_TRUE(::IsWindowVisible(help));
+    ::SetFocus(help);
+    status.Show(paperJam);
+    EXPECT_FALSE(::IsWindowVisible(help));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(status.hwnd(), IDOK));
+    ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
+                                     std::string("whole_status_") + paperJam.name + "_" + language)
+                     .empty());
+  }
+}
+
+// The printer reports its maintenance tank in error (the tank picture's
+// red badge), then stops answering: the window shows no badge of the state
+// before (whole_status_walk_no_answer_<lang>).
+TEST(StatusWindowLayouts, NoTankBadgeLeftWhenThePrinterStopsAnswering) {
+  const StatusLayout tankError{"tank_error", RKV_DLGTYPE_DETAIL, 0, 0, false};
+  const StatusLayout noAnswer{"walk_no_answer", RKV_DLGTYPE_DETAIL, 0, 21, false};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    auto error = status.Statuses().Make(0, test_replies::BinaryReply({{0x01, {0x00}}, {0x02, {0x10}}}));
+    ASSERT_TRUE(error);
+    status.Show(tankError, std::move(error));
+    auto silent = status.Statuses().Make(noAnswer.status, {});
+    ASSERT_TRUE(silent);
+    ASSERT_FALSE(silent->IsValid());
+    status.Show(noAnswer, std::move(silent));
+    ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
+                                     std::string("whole_status_") + noAnswer.name + "_" + language)
+                     .empty());
   }
 }
 

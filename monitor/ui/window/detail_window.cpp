@@ -22,6 +22,7 @@ INT_PTR CDetail::DlgProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: AfterSize(hWnd, wParam, view_); return 1;
     case WM_ACTIVATE:
       focusAside_.Activate(hWnd, LOWORD(wParam) != WA_INACTIVE);
+      if (LOWORD(wParam) != WA_INACTIVE) view_.KeepFocus();  // the control put aside may be gone
       Run(pellark::OnActivate(Refresh(), LOWORD(wParam) == WA_ACTIVE, !::IsWindowVisible(hWnd)));
       return 1;
     case WM_CLOSE: {

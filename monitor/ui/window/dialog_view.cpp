@@ -128,14 +128,19 @@ void CDialogView::SetStopSwitch(bool enable) {
   HWND stop = ::GetDlgItem(window_, IDC_JOB_CANCEL);
   if (stop) ::EnableWindow(stop, enable);
   SetButtonViewItems(enable);
+  KeepFocus();
 }
 
 void CDialogView::SetPauseSwitch(bool enable) {
   HWND pause = ::GetDlgItem(window_, IDC_JOB_PAUSE);
   if (pause) ::EnableWindow(pause, enable);
+  KeepFocus();
 }
 
-void CDialogView::SetPopupButtonSwitch(bool enable) { SetButtonViewItems(enable); }
+void CDialogView::SetPopupButtonSwitch(bool enable) {
+  SetButtonViewItems(enable);
+  KeepFocus();
+}
 
 std::wstring CDialogView::CaptionPrefix() const { return common::ResourceString(resources_, IDS_STATUS_CAPTION); }
 
@@ -160,6 +165,7 @@ void CDialogView::ToggleInkTankViewState() { support_.ToggleInkTankViewState(); 
 void CDialogView::EnableInkOrder(int flag) {
   button_.EnableInkOrder(flag);
   progress_.EnableInkOrder(flag);
+  KeepFocus();
 }
 
 void CDialogView::SetInkOrderText(const std::wstring& text) {
@@ -178,6 +184,11 @@ void CDialogView::ToggleTips(bool show) {
 }
 
 void CDialogView::SetViewStatus(const CPrinterStatus* status, const CProgressInfo* job) {
+  ShowStatus(status, job);
+  KeepFocus();
+}
+
+void CDialogView::ShowStatus(const CPrinterStatus* status, const CProgressInfo* job) {
   CTraceScope trace(nullptr);
   for (int index : kViewOrder) {
     trace.Printf(L"CDialogView::SetViewStatus %d start", index);
@@ -253,7 +264,20 @@ int CDialogView::ChangeDialogType(int type) {
   Layout();
   BringUp(type);
   if (type != RKV_DLGTYPE_PROGRESS) button_.SetDefaultFocus();
+  KeepFocus();
   return previous;
+}
+
+void CDialogView::KeepFocus() {
+  // Only the active window's focus is the keyboard's; an inactive one gets
+  // its focus back as it is activated (FocusAside, then this).
+  if (!window_ || ::GetActiveWindow() != window_) return;
+  HWND focus = ::GetFocus();
+  if (focus && focus != window_ && ::IsChild(window_, focus) && ::IsWindowVisible(focus) &&
+      ::IsWindowEnabled(focus)) {
+    return;
+  }
+  if (HWND button = button_.FirstOpenButton()) ::SetFocus(button);
 }
 
 void CDialogView::Layout() {

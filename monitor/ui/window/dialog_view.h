@@ -62,6 +62,11 @@ class CDialogView {
   void SetViewStatus(const CPrinterStatus* status, const CProgressInfo* job);
   // The previous type.
   int ChangeDialogType(int type);
+  // The keyboard always works: while the window is active, a focus that
+  // went to nobody, to the window itself or to a control now hidden or
+  // disabled goes to the first open button of the button view (Close).
+  // Every change here that hides or greys controls ends with it.
+  void KeepFocus();
   void Layout();
 
   const ShownButtons& Buttons() const { return shown_; }
@@ -73,6 +78,7 @@ class CDialogView {
 
  private:
   CBaseView* View(int index);
+  void ShowStatus(const CPrinterStatus* status, const CProgressInfo* job);
   void ApplySystemMenu();
   void SetButtonViewItems(bool enable);
   bool InkTankAgreesWithSupport();

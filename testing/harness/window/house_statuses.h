@@ -36,9 +36,17 @@ class HouseStatuses {
   explicit HouseStatuses(HMODULE texts) : texts_(texts) {}
   // `forced` picks the status number over the ready reply.
   std::unique_ptr<pellark::CPrinterStatus> Make(int forced) const {
+    return Make(forced, pellark::test_replies::BinaryReply({{0x01, {0x04}}}));
+  }
+  // The status of `reply` (0: the number it gives); an empty reply is a
+  // printer that did not answer, with no state of its own.
+  std::unique_ptr<pellark::CPrinterStatus> Make(int forced, const pellark::test_replies::Bytes& reply) const {
     pellark::CStatusInfo info(pellark::StatusServices{&platform_, &texts_, nullptr});
     info.SetTroubleIniFile(L"TROUBLE.INI");
-    const pellark::test_replies::Bytes reply = pellark::test_replies::BinaryReply({{0x01, {0x04}}});
+    if (reply.empty()) {
+      return std::unique_ptr<pellark::CPrinterStatus>(
+          info.CreateStatusObject(pellark::kChannelLocal5, nullptr, 0, forced, 0, 1));
+    }
     pellark::test_replies::ExactReply exact(reply);
     return std::unique_ptr<pellark::CPrinterStatus>(
         info.CreateStatusObject(pellark::kChannelLocal5, exact.data(), exact.size(), forced, 0, 1));

@@ -134,13 +134,15 @@ TEST(InkOrderMessageTest, InkListSecondLinesAndCustomButtons) {
   Prompt p;
   p.resources.strings = {{31101, L"1"}, {31069, L"%s"}};
   p.resources.second[2] = L"";
+  // Ink 9's cartridge numbers stacked for its meter: one line in the list.
+  p.resources.second[8] = L"s9\r\ns9X\r\ns9L";
   p.settings.url[L"Custom_BtnWhereToBuy"] = L"Shop";
   p.flags = {0, 1, 1, 0, 0, 0, 0, 0, 1};
   // Ink 9 at 0 through missing data: listed too, with its second text.
   p.Build(7, 0, L"6400000A0BFDFEFF");
   std::wstring out;
   ASSERT_EQ(p.info.GetMainMessage(&p.resources, p.flags, out), 1);
-  EXPECT_EQ(out, L"\r\nC2 s2\r\nC3\r\nC9 s9\r\n");
+  EXPECT_EQ(out, L"\r\nC2 s2\r\nC3\r\nC9 s9/s9X/s9L\r\n");
   p.resources.strings[31069] = L"%.0s%s";
   ASSERT_EQ(p.info.GetMainMessage(&p.resources, p.flags, out), 1);
   EXPECT_EQ(out, L"Shop");

@@ -63,7 +63,7 @@ std::wstring SecondTextLines(const std::wstring& text) {
 }
 
 std::vector<InkOrderMeterKind> InkLevelKinds(bool inkDataValid, int quantity) {
-  if (!inkDataValid || quantity < 0 || quantity > 100) return {kOrderMeterUnknown};
+  if (!inkDataValid || quantity < 0 || quantity > 100) return {kOrderMeterUnknown, kOrderMeterUnknownFill};
   if (quantity == 0) return {kOrderMeterLevel, kOrderMeterEmpty};
   if (quantity < kOrderLowPercent) return {kOrderMeterLevel, kOrderMeterLow};
   return {kOrderMeterLevel};
@@ -73,11 +73,13 @@ namespace {
 
 // The ink meter control's own display kinds that show the prompt's states:
 // an ink by its slot (13 set up, 14 level, 15 level with the warning badge,
-// 16 empty with the error badge).
+// 16 empty with the error badge, 18 a hatched level with a badge when
+// alerted).
 constexpr int32_t kMeterSlotSetup = 13;
 constexpr int32_t kMeterSlotLevel = 14;
 constexpr int32_t kMeterSlotWarning = 15;
 constexpr int32_t kMeterSlotEmpty = 16;
+constexpr int32_t kMeterSlotHatched = 18;
 // The meter's grey, for an ink whose level is not known.
 constexpr int32_t kMeterGreyInk = 8;
 
@@ -94,6 +96,7 @@ constexpr MeterRow kMeterRows[] = {
     {kOrderMeterLow, kMeterSlotWarning, false, true},
     {kOrderMeterEmpty, kMeterSlotEmpty, false, false},
     {kOrderMeterUnknown, kMeterSlotSetup, true, false},
+    {kOrderMeterUnknownFill, kMeterSlotHatched, false, false},
 };
 
 }  // namespace
@@ -110,6 +113,14 @@ InkMeterMessage MeterMessageFor(InkOrderMeterKind kind, int colourCode, int slot
       message.parameter1 = 100;  // the tank's full height
       message.parameter2 = 0;    // drawn from the top
       message.parameter3 = -1;   // no click notice
+    }
+    if (row.meterKind == kMeterSlotHatched) {
+      // Hatched to the top; a cartridge in error or not available is
+      // alerted with the error badge, a missing one and an unread level not.
+      message.level = 100;
+      const bool alert = quantity == kInkQuantityError || quantity == kInkQuantityNotAvailable;
+      message.parameter2 = alert ? 1 : 0;
+      message.parameter3 = alert ? 1 : 0;
     }
     return message;
   }

@@ -35,13 +35,17 @@ const wchar_t* ShutOffName(int state);
 std::wstring SecondTextLines(const std::wstring& text);
 
 // What the prompt tells a per-ink meter: 21 set up with the ink's colour,
-// 22 the level, 23 low, 24 empty, 25 unknown.
+// 22 the level, 23 low, 24 empty, 25 unknown. An unknown level is drawn as
+// a grey tank hatched to the top (set up in grey, then its hatched fill,
+// 26), so that it never reads as an empty one; a cartridge in error or not
+// available carries the error badge on it.
 enum InkOrderMeterKind : int32_t {
   kOrderMeterSetup = 21,
   kOrderMeterLevel = 22,
   kOrderMeterLow = 23,
   kOrderMeterEmpty = 24,
   kOrderMeterUnknown = 25,
+  kOrderMeterUnknownFill = 26,
 };
 
 // The levels below this are low.

@@ -19,6 +19,9 @@ class CButtonView : public CBaseView {
   int EnableWindow(int enable) override;
   int ShowWindow(int show) override;
   int SetDefaultFocus() override;
+  // The first of IDOK, 325 and 388 that is shown and enabled, the default
+  // button first; null when none is.
+  HWND FirstOpenButton() const;
   void GetSize(int* width, int* height) override { RectSize(width, height); }
   int Move(int x, int y) override;
   int SetViewStatus(const CPrinterStatus*, const CProgressInfo*) override { return 1; }

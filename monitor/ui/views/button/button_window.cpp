@@ -53,6 +53,14 @@ int CButtonView::SetDefaultFocus() {
   return 0;
 }
 
+HWND CButtonView::FirstOpenButton() const {
+  for (int id : {IDOK, IDC_SECOND_BUTTON, IDC_INK_ORDER}) {
+    HWND button = Item(id);
+    if (button && ::IsWindowVisible(button) && ::IsWindowEnabled(button)) return button;
+  }
+  return nullptr;
+}
+
 int CButtonView::Move(int x, int y) {
   const int ids[] = {IDC_SECOND_BUTTON, IDOK, IDC_INK_ORDER};
   MoveItems(ids, 3, x - origin_.x, y - origin_.y);

@@ -65,6 +65,10 @@ MediaLines MediaLinesOf(const CPrinterStatus& status, const std::function<std::w
   status.GetMediaTypeText(lines.type);
   status.GetMediaSizeText(lines.size);
   status.GetPaperRemainText(lines.remain);
+  // A status without the paper-left field gives no length: its zero value
+  // would read as a roll used up.
+  StatusBuff record{};
+  if (status.GetStatusBuff(&record) && record.byPaperRemainValid != 1) lines.remain = text(IDS_PAPER_REMAIN_NONE);
   if (!status.IsValid() || lines.pictureId == IDB_MEDIA_NONE) return lines;
   if (lines.pictureId == 0) lines.pictureId = IDB_MEDIA_KIND2;
   if (lines.type.empty()) lines.type = text(MediaNameStringId(0, 255));

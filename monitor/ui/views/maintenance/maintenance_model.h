@@ -49,7 +49,8 @@ struct MediaLines {
 // The status's media picture and texts. A loaded medium whose kind the
 // status does not give, or whose name the media tables do not hold, still
 // shows as one: the cut sheet's picture, the text of an unnamed medium
-// (`text` loads a resource text, empty when there is none).
+// (`text` loads a resource text, empty when there is none). A status
+// without the paper-left field shows the text of a length not reported.
 MediaLines MediaLinesOf(const CPrinterStatus& status, const std::function<std::wstring(int)>& text);
 
 }  // namespace pellark

@@ -138,6 +138,10 @@ int CMaintenanceTankView::SetViewStatus(const CPrinterStatus* status, const CPro
   StatusBuff record{};
   if (!status || !status->GetStatusBuff(&record)) {
     valid_ = 0;
+    // What an earlier state showed is not known now: no badge, no red text.
+    const PictureBadge none{0, 10, 0, 32, 32, 0};
+    picture_.SetBadge(&none);
+    for (int& flag : nearFull_) flag = 0;
     EnableTanks(false);
     media_.EnableWindow(0);
     return 1;

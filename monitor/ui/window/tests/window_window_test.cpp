@@ -3,8 +3,9 @@
 // status per type, the caption of a minimized progress window, the hidden
 // progress type staying hidden, the tips switch kept in the printer's key
 // and checked as it says, the buttons of every layout inside the window,
-// the tip band's line, the button band below the tank band, and the window
-// as the user sees it (golden images: popup error, detail, progress).
+// the tip band's line, the button band below the tank band, the window as
+// the user sees it (golden images: popup error, detail, progress), and the
+// keyboard's focus moved to an open button when its control goes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,6 +23,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/window/house_statuses.h"
 #include "testing/harness/window/status_template.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
 
@@ -347,6 +349,57 @@ TEST_F(ContainerTest, Pictures) {
     ::UpdateWindow(status_.dialog());
     const window::RgbImage whole = window::CaptureClient(status_.dialog());
     EXPECT_FALSE(window::SaveCapture(whole, row.capture).empty());
+  }
+}
+
+// The keyboard always has a button to work: where a new state hides or
+// greys the control that holds the focus, the focus goes to the first open
+// button of the button view. The user's three walks, with the window
+// active as while it is used (the test's thread is the window's).
+TEST_F(ContainerTest, FocusGoesToTheFirstOpenButtonWhenItsControlGoes) {
+  constexpr int kCoverOpen = 6, kPaperJam = 34, kPaperOut = 5;
+  Statuses statuses(status_.module());
+  auto coverOpen = statuses.Make(kCoverOpen);
+  auto paperJam = statuses.Make(kPaperJam);
+  auto paperOut = statuses.Make(kPaperOut);
+  auto ready = statuses.Make(kReady);
+  ASSERT_TRUE(coverOpen && paperJam && paperOut && ready);
+  CProgressInfo job;
+  view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+  window::ThreadActivation active(status_.dialog());
+  ASSERT_EQ(::GetActiveWindow(), status_.dialog());
+  {
+    SCOPED_TRACE("cover open, then a paper jam hides \"How to fix it\"");
+    view_.SetViewStatus(coverOpen.get(), &job);
+    ASSERT_TRUE(status_.Shown(IDC_STATUS_HELP));
+    ::SetFocus(status_.Item(IDC_STATUS_HELP));  // back from the guide
+    view_.SetViewStatus(paperJam.get(), &job);
+    ASSERT_FALSE(status_.Shown(IDC_STATUS_HELP));
+    EXPECT_EQ(::GetFocus(), status_.Item(IDOK));
+    EXPECT_EQ(window::TextOf(status_.Item(IDOK)), L"Close");
+  }
+  {
+    SCOPED_TRACE("\"Cancel job\" in the progress window");
+    view_.ChangeDialogType(RKV_DLGTYPE_PROGRESS);
+    view_.SetViewStatus(ready.get(), &job);
+    ::SetFocus(status_.Item(IDC_JOB_CANCEL));
+    ASSERT_EQ(::GetFocus(), status_.Item(IDC_JOB_CANCEL));
+    view_.SetStopSwitch(false);  // the stop's first effects
+    view_.SetPauseSwitch(false);
+    view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+    view_.SetViewStatus(ready.get(), &job);
+    EXPECT_EQ(::GetFocus(), status_.Item(IDOK));
+  }
+  {
+    SCOPED_TRACE("the paper-out \"Cancel\"");
+    view_.ChangeDialogType(RKV_DLGTYPE_POPUP);
+    view_.SetViewStatus(paperOut.get(), &job);
+    ::SetFocus(status_.Item(IDOK));
+    ASSERT_EQ(::GetFocus(), status_.Item(IDOK));
+    view_.SetPopupButtonSwitch(false);  // the button's first effect
+    view_.SetViewStatus(ready.get(), &job);
+    EXPECT_EQ(::GetFocus(), status_.Item(IDOK));
+    EXPECT_EQ(window::TextOf(status_.Item(IDOK)), L"Close");
   }
 }
 

@@ -1,8 +1,9 @@
 // The ink-information dialog on the house library's template over the
 // simulated printer, taught one chip reply per ink slot: the walk fills the
 // rows one after another (golden image of the filled dialog), a printer
-// without a usable channel shows no values, and closing mid-walk ends the
-// walk and the channel.
+// without a usable channel shows no values, closing mid-walk ends the
+// walk and the channel, and the fixture model's profile names its
+// cartridges (golden image).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,9 +16,11 @@
 #include "common/win32/gdi.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
+#include "monitor/core/install/install_paths.h"
 #include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
+#include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
@@ -261,6 +264,38 @@ TEST_F(InkInfoWindow, ClosingMidWalkEndsTheWalk) {
   EXPECT_FALSE(dialog.IsRunning());
   dialog.Close();  // its window is gone: nothing is sent anywhere
   EXPECT_FALSE(::IsWindow(window));
+}
+
+// The first fixture model's own profile lists its cartridges as a setup
+// does: a cartridge whose chip the logo check refuses is still named, with
+// its kind, beside the check's verdict.
+TEST_F(InkInfoWindow, TheFixtureModelsProfileNamesItsCartridges) {
+  std::wstring profile;
+  ASSERT_EQ(GetProfilePath(profile, fixtures::kTestDriver, fixtures::kTestModelW, fixtures::kTestPrinterA), 1);
+  profile_ = profile;
+  sim::Scenario printer = LocalPrinter();
+  printer.Set("reply.ii", ChipReply(0, 24, 3, 1, 1, "NAVIR"));  // no cartridge of the profile
+  printer.Set("reply.ii.0", ChipReply(0, 24, 3, 109, 1, "NAVIR"));
+  printer.Set("reply.ii.2", ChipReply(2, 24, 5, 104, 1, "NAVIR"));
+  test_duo::SimulatedPrinter sim(printer);
+  auto duo = sim.MakeBase();
+  CInkInfoDlg dialog(nullptr, duo.get());
+  HWND window = Open(dialog, 0x00000004u);  // slot 2's chip is refused
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(window::WaitUntil([&] { return !Cell(window, IDC_INKINFO_LOGO_SLOT8).empty(); }, kLongWait));
+  const InkInfoRow& black = InkInfoRowOf(0);
+  EXPECT_EQ(L"Photo black RK-109", Cell(window, black.name));
+  EXPECT_EQ(L"Black, standard size", Cell(window, black.text));
+  EXPECT_EQ(L"Genuine", Cell(window, black.logo));
+  const InkInfoRow& refused = InkInfoRowOf(2);
+  EXPECT_EQ(L"Magenta RK-104", Cell(window, refused.name));
+  EXPECT_EQ(L"Colour, large size", Cell(window, refused.text));
+  EXPECT_EQ(L"Not recognised", Cell(window, refused.logo));
+  EXPECT_EQ(L"--", Cell(window, InkInfoRowOf(1).name)) << "a cartridge the profile does not list";
+  ::UpdateWindow(window);
+  EXPECT_FALSE(window::SaveCapture(window::CaptureClient(window), "ink_info_fixture_profile").empty());
+  dialog.Close();
+  ASSERT_TRUE(modal_->Wait(kLongWait));
 }
 
 }  // namespace

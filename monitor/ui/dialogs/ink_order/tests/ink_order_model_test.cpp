@@ -81,17 +81,18 @@ TEST(InkOrderModel, MetersShowLevelsInTheInksColourWithBadges) {
     int32_t level;
     controls::InkBadge badge;
     uint32_t colour;
+    bool hatched;  // a level not known: hatched to the top, never an empty tank
   } rows[] = {
-      {"full", true, 100, 100, controls::InkBadge::kNone, cyan},
-      {"at the low mark", true, 20, 20, controls::InkBadge::kNone, cyan},
-      {"below it", true, 19, 19, controls::InkBadge::kWarning, cyan},
-      {"one percent", true, 1, 1, controls::InkBadge::kWarning, cyan},
-      {"empty", true, 0, 0, controls::InkBadge::kError, cyan},
-      {"no cartridge", true, kInkQuantityNoCartridge, 0, controls::InkBadge::kNone, grey},
-      {"error", true, kInkQuantityError, 0, controls::InkBadge::kNone, grey},
-      {"not available", true, kInkQuantityNotAvailable, 0, controls::InkBadge::kNone, grey},
-      {"no such ink", true, -1, 0, controls::InkBadge::kNone, grey},
-      {"no ink data", false, 50, 0, controls::InkBadge::kNone, grey},
+      {"full", true, 100, 100, controls::InkBadge::kNone, cyan, false},
+      {"at the low mark", true, 20, 20, controls::InkBadge::kNone, cyan, false},
+      {"below it", true, 19, 19, controls::InkBadge::kWarning, cyan, false},
+      {"one percent", true, 1, 1, controls::InkBadge::kWarning, cyan, false},
+      {"empty", true, 0, 0, controls::InkBadge::kError, cyan, false},
+      {"no cartridge", true, kInkQuantityNoCartridge, 100, controls::InkBadge::kNone, grey, true},
+      {"error", true, kInkQuantityError, 100, controls::InkBadge::kError, grey, true},
+      {"not available", true, kInkQuantityNotAvailable, 100, controls::InkBadge::kError, grey, true},
+      {"no such ink", true, -1, 100, controls::InkBadge::kNone, grey, true},
+      {"no ink data", false, 50, 100, controls::InkBadge::kNone, grey, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -99,6 +100,7 @@ TEST(InkOrderModel, MetersShowLevelsInTheInksColourWithBadges) {
     EXPECT_EQ(controls::DisplayedLevel(state), row.level);
     EXPECT_EQ(controls::BadgeOf(state), row.badge);
     EXPECT_EQ(controls::InkColourOf(state), row.colour);
+    EXPECT_EQ(controls::IsCheckered(state.kind), row.hatched);
   }
 }
 

@@ -3,7 +3,8 @@
 // effects, the enabled answers, templates without the optional controls, a
 // row of meters longer than the inks, ink data read from a simulated
 // printer, the entry's teardown, the sector graph, the two layouts as the
-// user sees them (golden images), a note that covers nothing in either, and
+// user sees them (golden images), the menu without levels in both languages
+// (golden images), a note that covers nothing in either, and
 // meter labels that hold the longest house texts of both languages.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -178,8 +179,8 @@ TEST(InkOrderDialogWindow, NormalLayoutAsTheUserSeesIt) {
   EXPECT_EQ(window::TextOf(rig.Item(IDC_INKORDER_TITLE)), L"Ink is running low");
   const std::wstring message = window::TextOf(rig.Item(IDC_INKORDER_MESSAGE));
   // Inks below 20 % or at 0 (the third and fourth, and the last at 19 %),
-  // each with its second line behind it.
-  EXPECT_NE(message.find(L"\r\nMatte black TMK\r\n42\r\nLight black TLK\r\n42\r\n"), std::wstring::npos) << message;
+  // each on one line with its second text behind it, its lines joined.
+  EXPECT_NE(message.find(L"\r\nMatte black TMK/42\r\nLight black TLK/42\r\n"), std::wstring::npos) << message;
   // The ninth ink has no second-line control: its first text alone.
   EXPECT_NE(message.find(L"\r\nYellow\r\n"), std::wstring::npos) << message;
   EXPECT_EQ(message.find(L"Cyan"), std::wstring::npos) << message;
@@ -214,7 +215,7 @@ TEST(InkOrderDialogWindow, AnEightInkPrinterListsNoNinthInk) {
   rig.record.inkCode = L"0715111006030401";
   ASSERT_NE(rig.Start(), nullptr);
   const std::wstring message = window::TextOf(rig.Item(IDC_INKORDER_MESSAGE));
-  EXPECT_NE(message.find(L"\r\nPhoto black TPK\r\n42\r\n"), std::wstring::npos) << pellark_test::Narrow(message);
+  EXPECT_NE(message.find(L"\r\nPhoto black TPK/42\r\n"), std::wstring::npos) << pellark_test::Narrow(message);
   EXPECT_EQ(message.find(L"Yellow"), std::wstring::npos) << pellark_test::Narrow(message);
   EXPECT_EQ(rig.dialog->Info().Ink(8).first, L"");
   rig.Command(IDC_INKORDER_CANCEL);
@@ -415,6 +416,30 @@ TEST(InkOrderDialogWindow, MenuReadsTheInksFromThePrinter) {
       EXPECT_EQ(message.find(row.notListed), std::wstring::npos) << message;
     }
     EXPECT_FALSE(window::IsEnabledWindow(rig.Item(IDC_INKORDER_REMIND)));
+    rig.Command(IDC_INKORDER_CANCEL);
+    EXPECT_EQ(rig.Finish(), IDCANCEL);
+  }
+}
+
+// The menu form where the printer gives no levels: every ink drawn as a
+// level not known (grey, hatched to the top), none as an empty tank, in
+// both languages as the user sees it (golden images).
+TEST(InkOrderDialogWindow, MenuWithoutLevelsShowsThemUnknown) {
+  for (const wchar_t* language : {L"house_res_enu.dll", L"house_res_deu.dll"}) {
+    SCOPED_TRACE(pellark_test::Narrow(language));
+    PromptRig rig(language);
+    rig.printer.inks = 8;  // a status without nine inks gives no levels
+    rig.record.orderType = kOrderTypeMenu;
+    rig.record.inkRemain = L"";
+    rig.record.notifyCode = L"";
+    rig.record.inkCode = L"";
+    HWND dialog = rig.Start();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(rig.dialog->InkDataValid(), 0);
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::string capture = std::string("ink_order_menu_levels_unknown_") +
+                                (std::wstring(language).find(L"deu") != std::wstring::npos ? "deu" : "enu");
+    EXPECT_FALSE(window::SaveCapture(window::CaptureClient(dialog), capture).empty());
     rig.Command(IDC_INKORDER_CANCEL);
     EXPECT_EQ(rig.Finish(), IDCANCEL);
   }

@@ -114,6 +114,12 @@ StatusBuff Medium(uint8_t mediaClass, uint8_t code, uint8_t kind, int width, int
   return r;
 }
 
+// The same without the paper-left field.
+StatusBuff Unreported(StatusBuff r) {
+  r.byPaperRemainValid = 0;
+  return r;
+}
+
 // The media view's picture and lines: a loaded medium always shows a
 // picture and a name, whatever the status leaves out.
 TEST(MaintenanceModelTest, MediaLines) {
@@ -126,7 +132,7 @@ TEST(MaintenanceModelTest, MediaLines) {
     const wchar_t* size;
     const wchar_t* remain;
   } rows[] = {
-      {"no media", StatusBuff{}, IDB_MEDIA_NONE, L"No media loaded", L"Unknown", L"0.0 m"},
+      {"no media", StatusBuff{}, IDB_MEDIA_NONE, L"No media loaded", L"Unknown", L"Not reported"},
       {"a named roll", Medium(1, 139, 3, 46 * 360, 1250), IDB_MEDIA_KIND3, L"Plain paper", L"46 in", L"12.5 m"},
       {"a custom medium on sheets", Medium(2, 7, 2, 24 * 360 + 100, 0), IDB_MEDIA_KIND2, L"Custom media 7", L"24 in",
        L"0.0 m"},
@@ -134,6 +140,8 @@ TEST(MaintenanceModelTest, MediaLines) {
        L"Unnamed media", L"46 in", L"3.0 m"},
       {"a medium of class 0 with a code", Medium(0, 5, 3, 46 * 360, 300), IDB_MEDIA_KIND3, L"Unnamed media",
        L"46 in", L"3.0 m"},
+      {"a roll whose length the printer does not report", Unreported(Medium(1, 139, 3, 46 * 360, 0)),
+       IDB_MEDIA_KIND3, L"Plain paper", L"46 in", L"Not reported"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,8 +1,8 @@
 // The maintenance tank and media views on the house library's status window
 // template in a plain test dialog: a status for another tank count, the
 // badge and red texts of tanks near full (golden image), the media texts
-// and picture, a hidden view, and a one-tank model without the lines of
-// tanks 2 and 3.
+// and picture, a hidden view, no badge once the status is gone, and a
+// one-tank model without the lines of tanks 2 and 3.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -120,8 +120,10 @@ TEST(MaintenanceViewWindow, TanksNearFullAndMedia) {
   view.ShowWindow(0);
   EXPECT_EQ(view.OnCtlColor(nullptr, status.Item(IDC_TANK1_VALUE)), nullptr);
   view.ShowWindow(1);
+  ASSERT_EQ(view.TankPicture().State().badge.iconId, IDI_TANK_NEAR_FULL);
   view.SetViewStatus(nullptr, nullptr);
   EXPECT_EQ(view.TanksValid(), 0);
+  EXPECT_EQ(view.TankPicture().State().badge.iconId, 0) << "no badge of the state before";
 }
 
 // A model with one tank (the house model) shows that tank's label and
