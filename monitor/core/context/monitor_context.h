@@ -62,9 +62,9 @@ class CMonitorContext {
   void SetLastStatusNo(int32_t value);
   int32_t IsNt() const { return nt_; }
 
+  HMODULE GetModuleHandle() const;
   // The modules read are the current export call's (ModuleSourceScope),
   // else the process-wide ones.
-  HMODULE GetModuleHandle() const;
   HMODULE GetResourceModule() const;
   // Set process-wide, in place of whatever is there.
   void SetResourceModule(HMODULE module);
