@@ -74,9 +74,12 @@ int32_t StartView(const StartViewCall& call, const DetailFactory& makeWindow) {
   std::unique_ptr<CDetail> window = makeWindow();
   if (!window) return kStartViewRefused;
   window->DoModal(call.printer, call.port, call.model, info.ProfileName, nullptr, call.viewType, job.data, job.size);
+  // A window that failed at its start never showed: that is no window that
+  // ran.
+  const bool opened = window->Opened();
   window.reset();
   trace.Printf(L"PrStartView() Exit\n");
-  return kStartViewRan;
+  return opened ? kStartViewRan : kStartViewRefused;
 }
 
 int32_t StartView(const StartViewCall& call) {

@@ -37,8 +37,8 @@ using DetailFactory = std::function<std::unique_ptr<CDetail>()>;
 
 // Runs the window `makeWindow` gives for the call, waits for its end and
 // destroys it. kStartViewRefused when monitoring is off for the printer,
-// the description fails or the resource library does not load (nothing
-// shown).
+// the description fails, the resource library does not load or the window
+// fails at its start (nothing shown).
 int32_t StartView(const StartViewCall& call, const DetailFactory& makeWindow);
 // The same with a status window on the system's printer binding.
 int32_t StartView(const StartViewCall& call);

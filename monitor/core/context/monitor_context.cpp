@@ -57,22 +57,24 @@ int CMonitorContext::SetPrinterInformation(const std::wstring& printer, const st
                                            const std::wstring& profile, const std::wstring& resource, int* created) {
   CBaseInfo info = BaseInfo();
   const int state = info.SetPrinterInformation(printer, driver, port, model, profile, resource, created);
-  std::lock_guard<std::mutex> lock(lock_);
-  baseInfo_ = info;
+  ReplaceBaseInfo(info);
   return state;
 }
 
 CBaseInfo CMonitorContext::BaseInfo() const {
+  if (const CBaseInfo* own = ExportCallView::CallDescription()) return *own;
   std::lock_guard<std::mutex> lock(lock_);
   return baseInfo_;
 }
 
 void CMonitorContext::ReplaceBaseInfo(const CBaseInfo& info) {
+  if (ExportCallView* view = ExportCallView::Current()) view->SetDescription(info);
   std::lock_guard<std::mutex> lock(lock_);
   baseInfo_ = info;
 }
 
 int CMonitorContext::IsEnablePrnInfo() const {
+  if (const CBaseInfo* own = ExportCallView::CallDescription()) return own->IsEnablePrnInfo();
   std::lock_guard<std::mutex> lock(lock_);
   return baseInfo_.IsEnablePrnInfo();
 }
@@ -110,41 +112,82 @@ void CMonitorContext::SetLastStatusNo(int32_t value) {
 
 HMODULE CMonitorContext::GetModuleHandle() const { return OwnModule(); }
 
-HMODULE CMonitorContext::GetResourceModule() const {
+CMonitorContext::ModuleSources CMonitorContext::Sources() const {
+  ModuleSources sources;
+  if (ExportCallView::CallModules(&sources)) return sources;
   std::lock_guard<std::mutex> lock(lock_);
-  return resource_ ? resource_ : OwnModule();
+  return modules_;
+}
+
+HMODULE CMonitorContext::GetResourceModule() const {
+  const ModuleSources sources = Sources();
+  return sources.resource ? sources.resource : OwnModule();
 }
 
 void CMonitorContext::SetResourceModule(HMODULE module) {
   std::lock_guard<std::mutex> lock(lock_);
-  resource_ = module;
+  modules_.resource = module;
+  modulesOwner_ = 0;
 }
 
 HMODULE CMonitorContext::GetBitmapModule() const {
-  std::lock_guard<std::mutex> lock(lock_);
-  if (bitmap_) return bitmap_;
-  return resource_ ? resource_ : OwnModule();
+  const ModuleSources sources = Sources();
+  if (sources.bitmap) return sources.bitmap;
+  return sources.resource ? sources.resource : OwnModule();
 }
 
 void CMonitorContext::SetBitmapModule(HMODULE module) {
   std::lock_guard<std::mutex> lock(lock_);
-  bitmap_ = module;
+  modules_.bitmap = module;
+  modulesOwner_ = 0;
 }
 
-CMonitorContext::ModuleSources CMonitorContext::ExchangeModuleSources(ModuleSources sources) {
+uint64_t CMonitorContext::InstallModuleSources(ModuleSources sources) {
   std::lock_guard<std::mutex> lock(lock_);
-  const ModuleSources previous{resource_, bitmap_};
-  resource_ = sources.resource;
-  bitmap_ = sources.bitmap;
-  return previous;
+  Installed entry;
+  entry.id = ++lastInstalled_;
+  entry.found = modules_;
+  entry.foundOwner = modulesOwner_;
+  installed_.push_back(entry);
+  modules_ = sources;
+  modulesOwner_ = entry.id;
+  return entry.id;
+}
+
+void CMonitorContext::RemoveModuleSources(uint64_t id) {
+  std::lock_guard<std::mutex> lock(lock_);
+  auto gone = installed_.begin();
+  while (gone != installed_.end() && gone->id != id) ++gone;
+  if (gone == installed_.end()) return;
+  const Installed removed = *gone;
+  installed_.erase(gone);
+  // Scopes that found this one's modules find what this one found: scopes
+  // of several threads need not end in the order they began.
+  for (Installed& other : installed_) {
+    if (other.foundOwner != removed.id) continue;
+    other.found = removed.found;
+    other.foundOwner = removed.foundOwner;
+  }
+  if (modulesOwner_ != removed.id) return;
+  modules_ = removed.found;
+  modulesOwner_ = removed.foundOwner;
 }
 
 ModuleSourceScope::ModuleSourceScope(CMonitorContext& context, HMODULE resource, HMODULE bitmap)
-    : context_(context), previous_(context.ExchangeModuleSources({nullptr, nullptr})) {
-  context_.ExchangeModuleSources({resource ? resource : previous_.resource, bitmap ? bitmap : previous_.bitmap});
+    : ModuleSourceScope(context, [&] {
+        const ModuleSources now = context.Sources();
+        return ModuleSources{resource ? resource : now.resource, bitmap ? bitmap : now.bitmap};
+      }()) {}
+
+ModuleSourceScope::ModuleSourceScope(CMonitorContext& context, ModuleSources sources)
+    : context_(context), installed_(context.InstallModuleSources(sources)), view_(ExportCallView::Current()) {
+  if (view_) viewPrevious_ = view_->ExchangeModules({true, sources});
 }
 
-ModuleSourceScope::~ModuleSourceScope() { context_.ExchangeModuleSources(previous_); }
+ModuleSourceScope::~ModuleSourceScope() {
+  if (view_) view_->ExchangeModules(viewPrevious_);
+  context_.RemoveModuleSources(installed_);
+}
 
 void CMonitorContext::KeepTableMapping(common::UniqueHandle mapping) {
   std::lock_guard<std::mutex> lock(lock_);

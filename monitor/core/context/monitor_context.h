@@ -4,7 +4,9 @@
 // the driver key of the last information export and the monitoring period.
 // Several threads (exports, status windows, their workers) use it: every
 // field sits under one lock, is copied out under it, and the lock is never
-// held while anything else runs.
+// held while anything else runs. Inside an export's call the description
+// and the modules read are those the call set up itself, when it did
+// (export_call_view.h); the process-wide values take every call's too.
 #pragma once
 
 #include <windows.h>
@@ -12,9 +14,11 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/base_info.h"
+#include "monitor/core/context/export_call_view.h"
 
 namespace pellark {
 
@@ -35,14 +39,18 @@ class CMonitorContext {
   CMonitorContext(const CMonitorContext&) = delete;
   CMonitorContext& operator=(const CMonitorContext&) = delete;
 
-  // Runs the description's steps on a copy and stores the result; the
+  // Runs the description's steps on a copy of the description this call
+  // reads and stores the result, process-wide and as the call's own; the
   // state (-1, 0 or 1).
   int SetPrinterInformation(const std::wstring& printer, const std::wstring& driver, const std::wstring& port,
                             const std::wstring& model, const std::wstring& profile, const std::wstring& resource,
                             int* created);
+  // The description the current export call set; else (outside a call, or
+  // a call that set none) the process-wide one.
   CBaseInfo BaseInfo() const;
-  // Takes `info` as the whole description: whatever it leaves empty is empty
-  // afterwards, never a former printer's value.
+  // Takes `info` as the whole description, process-wide and as the call's
+  // own: whatever it leaves empty is empty afterwards, never a former
+  // printer's value.
   void ReplaceBaseInfo(const CBaseInfo& info);
   int IsEnablePrnInfo() const;
 
@@ -55,18 +63,25 @@ class CMonitorContext {
   int32_t IsNt() const { return nt_; }
 
   HMODULE GetModuleHandle() const;
+  // The modules read are the current export call's (ModuleSourceScope),
+  // else the process-wide ones.
   HMODULE GetResourceModule() const;
+  // Set process-wide, in place of whatever is there.
   void SetResourceModule(HMODULE module);
   // The bitmap module, else the resource module.
   HMODULE GetBitmapModule() const;
   void SetBitmapModule(HMODULE module);
-  // The two modules as set (null where none is), for a scope that puts
-  // them back.
-  struct ModuleSources {
-    HMODULE resource = nullptr;
-    HMODULE bitmap = nullptr;
-  };
-  ModuleSources ExchangeModuleSources(ModuleSources sources);
+  using ModuleSources = pellark::ModuleSources;
+  // The two modules as this thread reads them (null where none is set).
+  ModuleSources Sources() const;
+
+  // The process-wide half of ModuleSourceScope: `sources` become the
+  // process-wide modules; at their removal the process-wide modules are
+  // again those in place before, or, when that was a scope that has ended
+  // meanwhile (on another thread), what that scope found. So they never
+  // name a library a scope has freed.
+  uint64_t InstallModuleSources(ModuleSources sources);
+  void RemoveModuleSources(uint64_t id);
 
   // The window table mapping of this process's registered window.
   void KeepTableMapping(common::UniqueHandle mapping);
@@ -85,9 +100,18 @@ class CMonitorContext {
   int32_t lastStatusNo_ = -1;
   ModelSettings settings_;
   const int32_t nt_;
+  // A scope's modules in place process-wide, and what it found there.
+  struct Installed {
+    uint64_t id = 0;
+    ModuleSources found;
+    uint64_t foundOwner = 0;  // the scope `found` came from; 0 set directly
+  };
+
   CBaseInfo baseInfo_;
-  HMODULE resource_ = nullptr;  // null: the own module
-  HMODULE bitmap_ = nullptr;
+  ModuleSources modules_;  // null resource: the own module
+  uint64_t modulesOwner_ = 0;  // the scope whose modules are in place; 0 set directly
+  std::vector<Installed> installed_;
+  uint64_t lastInstalled_ = 0;
   common::UniqueHandle tableMapping_;
   std::wstring commonKey_;
   int32_t timerDef_ = 0;
@@ -96,16 +120,26 @@ class CMonitorContext {
 // Makes `resource` the source of texts loaded without an explicit library,
 // and `bitmap` (when not null) the source of pictures, for its scope; puts
 // back what was there on every exit, before the caller frees the libraries.
+// Inside an export call they are the call's own modules, which other
+// threads' scopes do not change; process-wide they are the latest scope's
+// still in place (CMonitorContext::InstallModuleSources). A scope ends on
+// the thread that made it.
 class ModuleSourceScope {
  public:
+  // Null `resource` or `bitmap`: the one this thread reads now stays.
   ModuleSourceScope(CMonitorContext& context, HMODULE resource, HMODULE bitmap);
+  // Exactly `sources`: a null bitmap means none (pictures from the resource
+  // module).
+  ModuleSourceScope(CMonitorContext& context, ModuleSources sources);
   ~ModuleSourceScope();
   ModuleSourceScope(const ModuleSourceScope&) = delete;
   ModuleSourceScope& operator=(const ModuleSourceScope&) = delete;
 
  private:
   CMonitorContext& context_;
-  CMonitorContext::ModuleSources previous_;
+  uint64_t installed_;
+  ExportCallView* view_;
+  ViewModules viewPrevious_;
 };
 
 // The one context of the process, made at its first use.

@@ -1,7 +1,6 @@
 #include "monitor/core/context/resource_modules.h"
 
 #include "common/win32/library_loader.h"
-#include "monitor/core/context/monitor_context.h"
 
 namespace pellark {
 
@@ -11,20 +10,11 @@ bool ResourceModules::Load(const std::wstring& resourcePath, const std::wstring&
   common::UniqueModule bitmap;
   if (!bitmapPath.empty()) bitmap = common::LoadOutsideModule(bitmapPath);
   if (rule == BitmapLibrary::kRequired && !bitmap) return false;
+  sources_.reset();  // a second load: the first libraries' scope ends before they are freed
   resource_ = std::move(resource);
   bitmap_ = std::move(bitmap);
-  CMonitorContext& context = GetMonitorContext();
-  context.SetResourceModule(resource_.get());
-  context.SetBitmapModule(bitmap_.get());
-  installed_ = true;
+  sources_.emplace(GetMonitorContext(), ModuleSources{resource_.get(), bitmap_.get()});
   return true;
-}
-
-ResourceModules::~ResourceModules() {
-  if (!installed_) return;
-  CMonitorContext& context = GetMonitorContext();
-  context.SetBitmapModule(nullptr);
-  context.SetResourceModule(nullptr);
 }
 
 }  // namespace pellark

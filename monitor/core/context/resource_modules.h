@@ -1,12 +1,14 @@
 // The resource and bitmap libraries of an export that shows windows: loaded
 // for the export's scope, made the modules that dialogs, strings, icons,
-// sounds and bitmaps come from, and freed (the own module restored) at its
-// end.
+// sounds and bitmaps come from (the call's own, see ModuleSourceScope), and
+// freed at its end, after the modules in place before are back.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/win32/unique_handle.h"
+#include "monitor/core/context/monitor_context.h"
 
 namespace pellark {
 
@@ -18,7 +20,6 @@ enum class BitmapLibrary {
 class ResourceModules {
  public:
   ResourceModules() = default;
-  ~ResourceModules();
   ResourceModules(const ResourceModules&) = delete;
   ResourceModules& operator=(const ResourceModules&) = delete;
 
@@ -28,7 +29,7 @@ class ResourceModules {
  private:
   common::UniqueModule resource_;
   common::UniqueModule bitmap_;
-  bool installed_ = false;
+  std::optional<ModuleSourceScope> sources_;  // last: ends before the libraries are freed
 };
 
 }  // namespace pellark

@@ -2,12 +2,15 @@
 // named after the export opens and takes one line of its arguments, the
 // per-user registry redirection is bound for the export's group before the
 // first registry access, the work runs, and a binding the export made is
-// released before the scope closes. Exceptions never leave an export: its
+// released before the scope closes. The frame holds the call's own view of
+// the monitor context (the description and modules it sets up, which other
+// threads' calls do not change). Exceptions never leave an export: its
 // work runs in common/export_guard.h.
 #pragma once
 
 #include <string>
 
+#include "monitor/core/context/export_call_view.h"
 #include "monitor/core/context/result_codes.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -44,6 +47,7 @@ class ExportFrame {
   CTraceScope& trace() { return trace_; }
 
  private:
+  ExportCallView view_;
   CTraceScope trace_;
   bool scoped_ = false;
 };

@@ -1,6 +1,6 @@
 // The status window export through pellark.dll under wine, on the paths
-// that end before any window: monitoring switched off, no resource library,
-// no names.
+// that end before any window shows: monitoring switched off, no resource
+// library, no names, a resource library without the window's template.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,6 +39,14 @@ TEST(StartViewExport, RefusesThroughTheLibrary) {
       << "no resource library";
   EXPECT_EQ(within([&] { return start(kViewPopup, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); }),
             1);
+  // The library loads, but the window cannot be made from it.
+  const std::wstring pictures = pellark_test::ProgramFolder() + L"house_bmp.dll";
+  EXPECT_EQ(within([&] {
+              return start(kViewDetail, fixtures::kTestPrinterA, fixtures::kTestDriver, kPort, fixtures::kTestModelW,
+                           nullptr, pictures.c_str(), nullptr, 0);
+            }),
+            1)
+      << "the window failed at its start";
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct StartSeen {
   size_t jobSize = 0;
   HMODULE contextResource = nullptr;
   HMODULE contextBitmap = nullptr;
+  bool opens = true;  // false: the window fails at its start
 };
 
 // A status window that notes its start and returns at once.
@@ -60,7 +61,8 @@ class StartRecord : public CDetail {
     seen_.jobSize = jobDataSize;
     seen_.contextResource = GetMonitorContext().GetResourceModule();
     seen_.contextBitmap = GetMonitorContext().GetBitmapModule();
-    return IDOK;
+    opened_ = seen_.opens;
+    return seen_.opens ? IDOK : -1;
   }
 
  private:
@@ -71,13 +73,8 @@ int32_t StartRecorded(const StartViewCall& call, StartSeen& seen) {
   return pellark::StartView(call, [&seen] { return std::make_unique<StartRecord>(seen); });
 }
 
-// The context's modules as set (null: none), read without changing them.
-CMonitorContext::ModuleSources SetModules() {
-  CMonitorContext& context = GetMonitorContext();
-  const CMonitorContext::ModuleSources sources = context.ExchangeModuleSources({});
-  context.ExchangeModuleSources(sources);
-  return sources;
-}
+// The context's modules as set (null: none).
+ModuleSources SetModules() { return GetMonitorContext().Sources(); }
 
 StartViewCall CallFor(const wchar_t* printer, int32_t type = RKV_DLGTYPE_DETAIL) {
   StartViewCall call;
@@ -164,12 +161,14 @@ TEST_F(StartView, RefusesWithoutShowingAnything) {
   struct Row {
     const char* name;
     StartViewCall call;
+    bool windowFailsAtStart;
   };
   std::vector<Row> rows = {
-      {"monitoring switched off", CallFor(fixtures::kTestPrinterC)},
-      {"no resource library named", CallFor(fixtures::kTestPrinterA)},
-      {"the resource library is missing", CallFor(fixtures::kTestPrinterA)},
-      {"no printer description", CallFor(fixtures::kTestPrinterA)},
+      {"monitoring switched off", CallFor(fixtures::kTestPrinterC), false},
+      {"no resource library named", CallFor(fixtures::kTestPrinterA), false},
+      {"the resource library is missing", CallFor(fixtures::kTestPrinterA), false},
+      {"no printer description", CallFor(fixtures::kTestPrinterA), false},
+      {"the window fails at its start", CallFor(fixtures::kTestPrinterA), true},
   };
   rows[1].call.resource.clear();
   rows[2].call.resource = pellark_test::ProgramFolder() + L"no_such_library.dll";
@@ -178,8 +177,9 @@ TEST_F(StartView, RefusesWithoutShowingAnything) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     StartSeen window;
+    window.opens = !row.windowFailsAtStart;
     EXPECT_EQ(StartRecorded(row.call, window), kStartViewRefused);
-    EXPECT_EQ(window.runs, 0);
+    EXPECT_EQ(window.runs, row.windowFailsAtStart ? 1 : 0);
     EXPECT_EQ(SetModules().resource, nullptr);
   }
 }

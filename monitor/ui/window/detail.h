@@ -128,6 +128,9 @@ class CDetail : public CBaseLoopDlg {
   const std::wstring& PrinterKey() const { return printer_.recordKey; }
   bool ProcessEnded() const { return state_.processEnd; }
   bool IsStarted() const { return started_.load(); }
+  // After DoModal: the window showed, or, a second window of the printer,
+  // handed its request to the first one; false when its start failed.
+  bool Opened() const { return opened_.load(); }
   bool YellowBrushHeld() const { return yellowBrush_ ? true : false; }
   HANDLE WatchdogThread() const { return watchdog_.ThreadHandle(); }
   int Emergencies() const { return emergencies_.load(); }
@@ -188,6 +191,7 @@ class CDetail : public CBaseLoopDlg {
   // The window's state: every flag a step reads or changes.
   DetailState state_;
   std::atomic<bool> started_{false};  // OnInitDialog reached the end
+  std::atomic<bool> opened_{false};   // what Opened answers; set in the start, kept after the end
   std::atomic<int> emergencies_{0};   // state_.emergencies, for other threads
   int enableGetStatusErr_ = -1;       // the data file's value, once read
   RECT windowSize_{};

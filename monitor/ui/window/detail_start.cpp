@@ -94,6 +94,7 @@ INT_PTR CDetail::DoModal(const std::wstring& printer, const std::wstring& port, 
                          const std::wstring& dataFile, HMODULE resources, int type, const uint8_t* jobData,
                          size_t jobDataSize) {
   CTraceScope trace(L"CDetail::DoModal");
+  opened_ = false;
   state_.requestedType = type;
   if (type == RKV_DLGTYPE_PROGRESS && jobData && jobDataSize > 3) jobData_.assign(jobData, jobData + jobDataSize);
   printer_.printer = printer;
@@ -169,6 +170,7 @@ BOOL CDetail::OnInitDialog() {
   yellowBrush_.reset(::CreateSolidBrush(kInkOrderYellow));
   if (!yellowBrush_) return fail();
   started_ = true;
+  opened_ = true;
   trace.Printf(L"Exit CDetail::OnInitDialog\n");
   return TRUE;
 }
@@ -199,6 +201,7 @@ bool CDetail::RegisterSingleWindow() {
     ::SendMessageW(existing, WM_COPYDATA, reinterpret_cast<WPARAM>(hWnd), reinterpret_cast<LPARAM>(&copy));
   }
   HandedToFirstWindow(state_);
+  opened_ = true;
   return false;
 }
 

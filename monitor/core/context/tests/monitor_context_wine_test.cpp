@@ -10,9 +10,11 @@
 #include <string>
 #include <thread>
 
+#include "common/win32/unique_handle.h"
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/bidi/duo_api_base.h"
 #include "monitor/core/context/context_duo_source.h"
+#include "monitor/core/context/export_call_view.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/context/redirection_binding.h"
 #include "monitor/core/context/resource_modules.h"
@@ -243,6 +245,62 @@ TEST_F(ContextTest, DescriptionsAreReadWhole) {
   r2.join();
   EXPECT_FALSE(mixed);
   EXPECT_EQ(reads, 600);
+}
+
+// What a thread outside every export call reads.
+template <typename Read>
+auto ReadOutsideACall(Read read) {
+  decltype(read()) value{};
+  std::thread([&] { value = read(); }).join();
+  return value;
+}
+
+// Each export call reads back the description and modules it set up,
+// whatever a call on another thread sets meanwhile; the process-wide ones
+// take every call's and, as scopes end in any order, never name a module
+// a scope has freed.
+TEST_F(ContextTest, EachCallReadsWhatItSetUp) {
+  CMonitorContext& context = GetMonitorContext();
+  common::UniqueModule first(::LoadLibraryW((ProgramFolder() + L"standin_qrx.dll").c_str()));
+  common::UniqueModule second(::LoadLibraryW((ProgramFolder() + L"standin_lunvey.dll").c_str()));
+  ASSERT_TRUE(first && second);
+  auto printerOutside = [&] { return ReadOutsideACall([&] { return context.BaseInfo().PrinterName; }); };
+  auto resourceOutside = [&] { return ReadOutsideACall([&] { return context.GetResourceModule(); }); };
+  std::atomic<int> step{0};
+  auto await = [&](int wanted) {
+    while (step.load() < wanted) std::this_thread::yield();
+  };
+  std::wstring earlierSaw;
+  HMODULE earlierModule = nullptr;
+  std::thread earlier([&] {
+    ExportCallView call;
+    context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"", nullptr);
+    {
+      ModuleSourceScope sources(context, ModuleSources{first.get(), nullptr});
+      step = 1;
+      await(2);
+      earlierSaw = context.BaseInfo().PrinterName;
+      earlierModule = context.GetResourceModule();
+    }  // ends before the later call's scope
+    step = 3;
+  });
+  await(1);
+  {
+    ExportCallView call;
+    context.SetPrinterInformation(kTestPrinterF, kTestDriver4, L"FILE:", kTestModel4W, L"", L"", nullptr);
+    ModuleSourceScope sources(context, ModuleSources{second.get(), nullptr});
+    step = 2;
+    await(3);
+    earlier.join();
+    EXPECT_EQ(Narrow(earlierSaw), Narrow(kTestPrinterA)) << "the earlier call's own description";
+    EXPECT_EQ(earlierModule, first.get()) << "the earlier call's own module";
+    EXPECT_EQ(context.BaseInfo().PrinterName, kTestPrinterF);
+    EXPECT_EQ(context.GetResourceModule(), second.get());
+    EXPECT_EQ(printerOutside(), kTestPrinterF) << "the description described last";
+    EXPECT_EQ(resourceOutside(), second.get()) << "the scope still in place";
+  }
+  EXPECT_EQ(resourceOutside(), context.GetModuleHandle()) << "what was in place before either scope";
+  EXPECT_EQ(printerOutside(), kTestPrinterF);
 }
 
 TEST(ResultCodesTest, TheSharedTable) {

@@ -147,6 +147,7 @@ TEST_F(DetailTest, DetailStartShowsSearchingThenThePrinterStatus) {
   printer_->Change(OtherModel());
   Close(detail, *call);
   EXPECT_EQ(call->result(), IDCANCEL);
+  EXPECT_TRUE(detail.Opened()) << "a window that showed and was closed";
   EXPECT_FALSE(detail.YellowBrushHeld()) << "the brush is freed at the end";
   EXPECT_TRUE(detail.ProcessEnded());
 }
@@ -180,6 +181,7 @@ TEST_F(DetailTest, ASecondWindowReachesTheFirstAndNeverShows) {
     EXPECT_EQ(secondCall->result(), IDCANCEL);
     EXPECT_TRUE(second.initialised);
     EXPECT_EQ(second.CurrentType(), 0) << "the second window never showed";
+    EXPECT_TRUE(second.Opened()) << "its request went to the first window: no failed start";
     ASSERT_TRUE(window::WaitUntil([&] { return first.details == row.details; }, kStartMs));
     EXPECT_EQ(first.popups, row.popups);
     EXPECT_EQ(first.copies, row.copies);
