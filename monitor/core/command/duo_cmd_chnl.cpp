@@ -84,7 +84,7 @@ unsigned __stdcall CDuoCmdChnl::ThreadMain(void* raw) {
   std::unique_ptr<StartArgs> args(static_cast<StartArgs*>(raw));
   const std::shared_ptr<Shared> shared = args->shared;
   CDuoCmdChnl* self = args->self;
-  CTraceScope trace(L"CDuoCmdChnl::DuoBlockingThreadMain");
+  CTraceScope trace(L"CDuoCmdChnl::DuoBlockingThreadMain");  // the trace log's fixed text, not a function's name
   ::WaitForSingleObject(shared->wake.get(), kCommandWorkerStartDelayMs);
   while (shared->run.load()) {
     if (!OnePass(self, shared)) break;

@@ -24,7 +24,7 @@ int32_t PreviousDecisionStatusNo() { return g_previousDecisionStatusNo.load(); }
 int32_t CDetail::StatusReads::PrintingState() {
   const int32_t state = d_.statusChannel_ ? d_.statusChannel_->CheckPrintingState() : 0;
   if (state == 0) {
-    CTraceScope trace(L"CDetail::StatusProc");
+    CTraceScope trace(L"CDetail::StatusProc");  // the trace log's fixed text, not a function's name
     trace.Printf(L"CDetail::StatusProc : status is searching\n");
   }
   return state;
@@ -65,7 +65,7 @@ ParsedReply CDetail::ReadStoredReply() {
 }
 
 DetailEffects CDetail::Decide(DetailAction shown, int64_t value) {
-  CTraceScope trace(L"CDetail::CheckDialogCondition");
+  CTraceScope trace(L"CDetail::CheckDialogCondition");  // the trace log's fixed text, not a function's name
   std::unique_ptr<CProgressInfo> job;
   std::unique_ptr<CPrinterStatus> status = status_.Copy(&job);
   StatusFacts facts;
@@ -97,7 +97,7 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
       const int32_t result = static_cast<int32_t>(effect.value2);
       CTraceScope trace(L"CDetail::UpdateStatus");
       trace.Printf(L"CallReason = %d, iStatusResult = %d\n", reason, static_cast<int>(result));
-      CTraceScope proc(L"CDetail::StatusProc");
+      CTraceScope proc(L"CDetail::StatusProc");  // the trace log's fixed text, not a function's name
       if (reason == 4 && result != 1) {
         CTraceScope read(L"CDetail::GetStatus");
         read.Printf(L"error : %d\n", static_cast<int>(result));
@@ -131,7 +131,7 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
       DetailEffects out;
       if (step.newJob) out.insert(out.end(), {{DetailAction::kEnableJobButtons}, {DetailAction::kInkTankViewControl}});
       if (step.clearDisable && !printer_.recordKey.empty()) {
-        CTraceScope clear(L"CDetail::ProgressTimer");
+        CTraceScope clear(L"CDetail::ProgressTimer");  // the trace log's fixed text, not a function's name
         clear.Printf(L"InkMonitor Disable Clear\n");
         out.push_back({DetailAction::kClearInkOrderDisable});
       }
@@ -143,7 +143,7 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
     case DetailAction::kAfterProgressUpdate:
       return AfterProgressUpdate(Refresh(), static_cast<int>(effect.value2), effect.value != 0);
     case DetailAction::kCheckPaperRemain: {
-      CTraceScope trace(L"CDetail::CheckWaitPaperReamain");
+      CTraceScope trace(L"CDetail::CheckWaitPaperReamain");  // the trace log's fixed text, not a function's name
       PaperFacts facts;
       uint32_t wait = 0;
       facts.paperWait = MeterWaitReason(meter_, &wait) && wait == kWaitRemainPaper;
@@ -195,7 +195,7 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
     }
     case DetailAction::kExtraButton: {
       const int32_t extra = static_cast<int32_t>(effect.value);
-      CTraceScope trace(L"CDetail::OnExtraButton");
+      CTraceScope trace(L"CDetail::OnExtraButton");  // the trace log's fixed text, not a function's name
       const wchar_t* name = ExtraButtonLogName(extra);
       if (name) trace.Printf(L"%ls\n", name);
       uint32_t wait = 0;
@@ -203,7 +203,7 @@ DetailEffects CDetail::Ask(const DetailEffect& effect) {
       return PressExtraButton(Refresh(), extra, wait);
     }
     case DetailAction::kTroubleAid: {
-      CTraceScope trace(L"CDetail::OnTroubleAid");
+      CTraceScope trace(L"CDetail::OnTroubleAid");  // the trace log's fixed text, not a function's name
       trace.Printf(L"IDC_TROUBLE_SHOOT_BTN\n");
       TroubleDialogInfo info;
       int32_t page = 0;

@@ -102,7 +102,7 @@ bool DetailCommandChannels::ResetGoesToPrintServer() const {
 JobResetDecision DetailCommandChannels::DecideReset(DetailState& state, bool skipChecks, DetailStatusKeeper& keeper,
                                                     CProgressMeter& meter, const std::wstring& printer,
                                                     const std::wstring& port) {
-  CTraceScope trace(L"CDetail::SendResetCommand");
+  CTraceScope trace(L"CDetail::SendResetCommand");  // the trace log's fixed text, not a function's name
   ResetSources sources(reset_.get(), keeper, meter, printer, port);
   const JobResetDecision decision = DecideJobReset(state, skipChecks, sources);
   if (decision.outcome == ResetOutcome::kNoChannel) return decision;
@@ -160,7 +160,7 @@ DetailEffects DetailCommandChannels::Answer(WPARAM channel, LPARAM length, Detai
       view.InkTank().ChangeTankCsicRemainSeparate(shown);
       return {};
     }
-    CTraceScope trace(L"CDetail::OnResetReply");
+    CTraceScope trace(L"CDetail::OnResetReply");  // the trace log's fixed text, not a function's name
     ResetAnswer answer;
     answer.networkServer = ResetGoesToPrintServer();
     answer.length = static_cast<int64_t>(length);

@@ -92,7 +92,7 @@ void ShowServiceCall(HWND owner, DetailMessageBox& messages, const DetailPrinter
 }
 
 void OpenTipHelp(HWND owner, const DetailPrinter& printer, int32_t context, HWND* helpWindow) {
-  CTraceScope trace(L"CDetail::OnTipHelp");
+  CTraceScope trace(L"CDetail::OnTipHelp");  // the trace log's fixed text, not a function's name
   trace.Printf(L"HelpID = %d\n", static_cast<int>(context));
   if (!HelpContextOpens(context)) return;
   const CBaseInfo info = GetMonitorContext().BaseInfo();
@@ -107,7 +107,7 @@ void OpenTipHelp(HWND owner, const DetailPrinter& printer, int32_t context, HWND
 }
 
 void OpenSupport(HWND owner, DetailMessageBox& messages, const DetailPrinter& printer, const SupportTarget& target) {
-  CTraceScope trace(L"CDetail::OnSupport");
+  CTraceScope trace(L"CDetail::OnSupport");  // the trace log's fixed text, not a function's name
   if (target.target.empty()) return;
   const HMODULE resources = printer.resources;
   const bool ask =
@@ -125,7 +125,7 @@ void OpenSupport(HWND owner, DetailMessageBox& messages, const DetailPrinter& pr
 }
 
 void OpenInkInfo(CInkInfoDlg& dialog, HWND owner, const DetailPrinter& printer, DetailStatusKeeper& keeper) {
-  CTraceScope trace(L"CDetail::OnInkInfoButton");
+  CTraceScope trace(L"CDetail::OnInkInfoButton");  // the trace log's fixed text, not a function's name
   if (dialog.IsRunning()) return;
   StatusBuff buff{};
   const bool inkCodes = keeper.InkCodes(&buff, nullptr);
@@ -185,7 +185,7 @@ void ShowRegistryMessages(HWND owner, DetailMessageBox& messages, HMODULE resour
 // menu's own items are the dialog manager's.
 bool OpenVersion(HWND owner, HMODULE resources, WPARAM command) {
   if (!OpensVersionDialog(command)) return false;
-  CTraceScope trace(L"CDetail::OnSysCommand");
+  CTraceScope trace(L"CDetail::OnSysCommand");  // the trace log's fixed text, not a function's name
   CVersionDlg version(owner);
   version.hInstance = resources;
   version.DoModal();

@@ -90,7 +90,7 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
       if (waitDialog_ && ::IsWindow(waitDialog_)) ::SetForegroundWindow(waitDialog_);
       return {};
     case DetailAction::kSendWaitDialogError: {
-      CTraceScope trace(L"CDetail::CheckDialogCondition");
+      CTraceScope trace(L"CDetail::CheckDialogCondition");  // the trace log's fixed text, not a function's name
       trace.Printf(L"Send error message to WaitDialog.\n");
       ::SendMessageW(waitDialog_, WM_WAITDLG_ERROR, 0, 0);
       return {};
@@ -144,7 +144,7 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
       status_.SetUpdated(false);
       uint32_t job = status_.ShownJob();
       if (job == 0) job = meter_.GetCurrentJobId();
-      CTraceScope trace(L"CDetail::CancelShownJob");
+      CTraceScope trace(L"CDetail::CancelShownJob");  // the trace log's fixed text, not a function's name
       trace.Printf(L"Job Cancel\n");
       if (job != 0) meter_.CancelJob(job, static_cast<uint32_t>(effect.value));
       return {};
@@ -180,7 +180,7 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
     case DetailAction::kCancelCopyJob: {
       ProgressJobInfo job{};
       status_.CopyJob(&job);
-      CTraceScope trace(L"CDetail::CancelPrintingData");
+      CTraceScope trace(L"CDetail::CancelPrintingData");  // the trace log's fixed text, not a function's name
       trace.Printf(L"Job Cancel\n");
       meter_.CancelJob(job.dwJobId, static_cast<uint32_t>(effect.value));
       return {};
@@ -206,12 +206,12 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
       return {};
     }
     case DetailAction::kToggleInkTankView: {
-      CTraceScope trace(L"CDetail::OnInkTankViewCtrlBtn");
+      CTraceScope trace(L"CDetail::OnInkTankViewCtrlBtn");  // the trace log's fixed text, not a function's name
       view_.ToggleInkTankViewState();
       return {};
     }
     case DetailAction::kToggleTips: {
-      CTraceScope trace(L"CDetail::OnTipBtn");
+      CTraceScope trace(L"CDetail::OnTipBtn");  // the trace log's fixed text, not a function's name
       view_.ToggleTips(!Refresh().tipsShown);
       KeepOnScreen(hWnd);
       return {};
@@ -255,7 +255,7 @@ DetailEffects CDetail::Carry(const DetailEffect& effect) {
     case DetailAction::kFirstChannelStatus: {
       CPrinterStatus* status = status_.Numbered(EnumStatusChannel(0), static_cast<int32_t>(effect.value), 0);
       if (!status) {
-        CTraceScope trace(L"CDetail::SetDefStatus");
+        CTraceScope trace(L"CDetail::SetDefStatus");  // the trace log's fixed text, not a function's name
         trace.Printf(L"error : PrinterStatus == NULL\n");
       }
       status_.Replace(status);

@@ -41,7 +41,7 @@ int PlayStatusSound(const DetailPrinter& printer, CSoundPlayer* sound, SoundRule
   PopupAsked(printer.printer, printer.port, *status, &soundFlag);
   const int32_t simple = status->Row().nSimpleStatusNo;
   if (!rule.Decide(printing, sound != nullptr, soundFlag != 0, simple)) return 0;
-  CTraceScope trace(L"CDetail::SetSoundStatus");
+  CTraceScope trace(L"CDetail::SetSoundStatus");  // the trace log's fixed text, not a function's name
   trace.Printf(L"PlaySound : No.%d\n", simple);
   sound->Play(status->Row().nSoundId);
   return 1;

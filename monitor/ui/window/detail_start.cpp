@@ -214,7 +214,7 @@ bool CDetail::SetFirstStatus(int& typeToShow) {
       trace.Printf(L"First dialog type : Popup\n");
       DetailEffects first;
       {
-        CTraceScope stored(L"CDetail::SetDefStatus");
+        CTraceScope stored(L"CDetail::SetDefStatus");  // the trace log's fixed text, not a function's name
         CRegistryKey key;
         if (!printer_.recordKey.empty()) key.Open(HKEY_CURRENT_USER, printer_.recordKey.c_str(), false, KEY_READ);
         DWORD comStatus = 0;

@@ -78,7 +78,7 @@ bool CDetail::RouteStatusMessage(UINT message, WPARAM wParam, LPARAM lParam, INT
   }
   switch (message) {
     case WM_USERADDJOB: {
-      CTraceScope trace(L"CDetail::OnUserAddJob");
+      CTraceScope trace(L"CDetail::OnUserAddJob");  // the trace log's fixed text, not a function's name
       trace.Printf(L"JobID : 0x%08x, Option : 0x%08x\n", static_cast<unsigned>(lParam),
                    static_cast<unsigned>(wParam));
       meter_.AddPMJob(static_cast<uint32_t>(lParam), static_cast<uint32_t>(wParam));

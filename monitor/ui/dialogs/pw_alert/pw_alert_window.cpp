@@ -109,7 +109,7 @@ INT_PTR CPwAlertDlg::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       OnStopBtn();
       return TRUE;
     case WM_RESULT_DUODEVICEID: {
-      CTraceScope trace(L"CPwAlertDlg::OnResultDUODeviceID");
+      CTraceScope trace(L"CPwAlertDlg::OnResultDUODeviceID");  // the trace log's fixed text, not a function's name
       EndJobDialog(IDOK);
       return TRUE;
     }
