@@ -175,6 +175,13 @@ class StatusWindow {
   bool ok() const { return initialized_; }
   HWND hwnd() const { return dialog_; }
   const window::HouseStatuses& Statuses() const { return statuses_; }
+  // Paints the window anew and keeps it whole as whole_status_<name>_<language>.
+  bool SaveWhole(const char* name, const char* language) const {
+    ::RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return !window::SaveCapture(window::CaptureWholeWindow(dialog_),
+                                std::string("whole_status_") + name + "_" + language)
+                .empty();
+  }
 
   void Show(const StatusLayout& layout, std::unique_ptr<CPrinterStatus> status = nullptr) {
     status_ = status ? std::move(status) : statuses_.Make(layout.status);
@@ -258,10 +265,7 @@ TEST(StatusWindowLayouts, FocusOnCloseAfterAPaperJamHidTheGuidesButton) {
     status.Show(paperJam);
     EXPECT_FALSE(::IsWindowVisible(help));
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(status.hwnd(), IDOK));
-    ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
-                                     std::string("whole_status_") + paperJam.name + "_" + language)
-                     .empty());
+    EXPECT_TRUE(status.SaveWhole(paperJam.name, language));
   }
 }
 
@@ -284,10 +288,7 @@ TEST(StatusWindowLayouts, NoTankBadgeLeftWhenThePrinterStopsAnswering) {
     ASSERT_TRUE(silent);
     ASSERT_FALSE(silent->IsValid());
     status.Show(noAnswer, std::move(silent));
-    ::RedrawWindow(status.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(status.hwnd()),
-                                     std::string("whole_status_") + noAnswer.name + "_" + language)
-                     .empty());
+    EXPECT_TRUE(status.SaveWhole(noAnswer.name, language));
   }
 }
 
