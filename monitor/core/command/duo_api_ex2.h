@@ -11,14 +11,10 @@
 
 #include "monitor/core/command/command_frames.h"
 #include "monitor/core/command/duo_api_ex.h"
+#include "monitor/core/command/print_server_types.h"
 #include "monitor/core/protocol/snmp_settings.h"
 
 namespace pellark {
-
-// Print-server types.
-constexpr int kPrintServerNotJudged = -1;  // or the device ID names no "D4"
-constexpr int kPrintServerSilent = 0;      // "D4", but no reply to the wrapped "st"
-constexpr int kPrintServerSnmp = 1;        // answers the wrapped "st"
 
 class CDuoApiEx2 : public CDuoApiEx {
  public:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/command/print_server_types.h"
 #include "monitor/core/launch/param_block.h"
 #include "monitor/resources/resource_ids.h"
 
@@ -130,6 +132,18 @@ ResetReplyDecision DecideResetReply(bool networkServer, int64_t length, const ui
     decision.resend = true;
   }
   return decision;
+}
+
+bool ResetChannelIsSnmpPrintServer(uint32_t selectedChannel, int printServerType) {
+  return selectedChannel == kChannelNetwork && printServerType == kPrintServerSnmp;
+}
+
+bool RemainReplyAmounts(int64_t length, const uint8_t* reply, size_t replyLength, int32_t shown[kCsicSlots]) {
+  if (length <= 0) return false;
+  uint32_t values[kCsicSlots];
+  const bool read = AnalyzeInkRemainReply(reply, replyLength, values) == 1;
+  for (size_t i = 0; i < kCsicSlots; ++i) shown[i] = read ? static_cast<int32_t>(values[i]) : -1;
+  return true;
 }
 
 const char* TroubleAidEntry(int type) {

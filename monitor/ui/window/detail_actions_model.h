@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/core/cartridge/csic_record.h"
+
 namespace pellark {
 
 // Requests of another instance (WM_COPYDATA).
@@ -66,6 +68,15 @@ struct ResetReplyDecision {
 constexpr int kResetSendLimit = 3;
 ResetReplyDecision DecideResetReply(bool networkServer, int64_t length, const uint8_t* reply, size_t replyLength,
                                     int sendCount);
+// Whether the reset channel counts as an SNMP print server's for that rule:
+// print servers are recognised on the network channel only, and of those
+// only one that answered the wrapped status request counts.
+bool ResetChannelIsSnmpPrintServer(uint32_t selectedChannel, int printServerType);
+
+// The remain channel's reply as the ink tank's separate remaining amounts:
+// false, nothing to show, for a reply the channel reported empty; else true
+// with each slot's amount from the "IR:" reply, -1 where it gives none.
+bool RemainReplyAmounts(int64_t length, const uint8_t* reply, size_t replyLength, int32_t shown[kCsicSlots]);
 
 // The trouble-shooting aid's utility entry of `type` (3 to 7); null for
 // any other type.

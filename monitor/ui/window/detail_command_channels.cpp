@@ -96,7 +96,7 @@ void DetailCommandChannels::SendCartridgeReset() {
 }
 
 bool DetailCommandChannels::ResetGoesToPrintServer() const {
-  return reset_ && reset_->GetSelChannel() == kChannelNetwork && reset_->GetPrintServerType() == kPrintServerSnmp;
+  return reset_ && ResetChannelIsSnmpPrintServer(reset_->GetSelChannel(), reset_->GetPrintServerType());
 }
 
 JobResetDecision DetailCommandChannels::DecideReset(DetailState& state, bool skipChecks, DetailStatusKeeper& keeper,
@@ -149,15 +149,10 @@ DetailEffects DetailCommandChannels::Answer(WPARAM channel, LPARAM length, Detai
       return {};
     }
     if (c == remain_.get()) {
-      if (length <= 0) return {};
-      // The "IR:" reply's remaining amounts; -1 where it gives none.
-      uint32_t values[kCsicSlots];
       int32_t shown[kCsicSlots];
-      for (int32_t& v : shown) v = -1;
-      if (AnalyzeInkRemainReply(reply.Reply(), reply.ReplyLength(), values) == 1) {
-        for (size_t i = 0; i < kCsicSlots; ++i) shown[i] = static_cast<int32_t>(values[i]);
+      if (RemainReplyAmounts(static_cast<int64_t>(length), reply.Reply(), reply.ReplyLength(), shown)) {
+        view.InkTank().ChangeTankCsicRemainSeparate(shown);
       }
-      view.InkTank().ChangeTankCsicRemainSeparate(shown);
       return {};
     }
     CTraceScope trace(L"CDetail::OnResetReply");  // the trace log's fixed text, not a function's name

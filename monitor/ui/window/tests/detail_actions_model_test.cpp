@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/core/bidi/status_channels.h"
+#include "monitor/core/command/print_server_types.h"
 #include "testing/fixtures/launch/job_data_block.h"
 
 namespace {
@@ -97,6 +99,56 @@ TEST(DetailActionsModel, CommandReplies) {
     SCOPED_TRACE(row.reply);
     const std::vector<uint8_t> bytes = Bytes(row.reply);
     EXPECT_EQ(CommandReplyEnablesButtons(bytes.empty() ? nullptr : bytes.data(), bytes.size()), row.enables);
+  }
+}
+
+// Only the network channel's SNMP print server counts for the reset reply
+// rule: a silent or unjudged server, or any other channel, does not.
+TEST(DetailActionsModel, OnlyAnSnmpPrintServerCounts) {
+  struct Row {
+    const char* name;
+    uint32_t channel;
+    int serverType;
+    bool counts;
+  } const rows[] = {
+      {"network channel, SNMP print server", kChannelNetwork, kPrintServerSnmp, true},
+      {"network channel, a server that did not answer", kChannelNetwork, kPrintServerSilent, false},
+      {"network channel, not judged", kChannelNetwork, kPrintServerNotJudged, false},
+      {"local channel, SNMP type", kChannelLocal5, kPrintServerSnmp, false},
+      {"no channel, SNMP type", 0, kPrintServerSnmp, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ResetChannelIsSnmpPrintServer(row.channel, row.serverType), row.counts);
+  }
+}
+
+// The remain channel's reply: one reported empty shows nothing; one that
+// reads shows its amounts; any other shows every slot unknown.
+TEST(DetailActionsModel, RemainReplies) {
+  std::string nine = "@BDC PS\r\nIR:";
+  for (int i = 1; i <= 9; ++i) nine += "000" + std::to_string(i);
+  nine += ";";
+  struct Row {
+    const char* name;
+    int64_t length;
+    std::string reply;
+    bool shown;
+    int32_t first, last;
+  } const rows[] = {
+      {"a reply of length 0", 0, nine, false, 7, 7},
+      {"a negative length", -1, nine, false, 7, 7},
+      {"nine amounts", static_cast<int64_t>(nine.size()), nine, true, 1, 9},
+      {"a reply of another kind", 12, "@BDC PS\r\nII:;", true, -1, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int32_t shown[kCsicSlots];
+    for (int32_t& v : shown) v = 7;
+    const std::vector<uint8_t> bytes(row.reply.begin(), row.reply.end());
+    EXPECT_EQ(RemainReplyAmounts(row.length, bytes.data(), bytes.size(), shown), row.shown);
+    EXPECT_EQ(shown[0], row.first);
+    EXPECT_EQ(shown[kCsicSlots - 1], row.last);
   }
 }
 
