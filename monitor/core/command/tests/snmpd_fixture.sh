@@ -48,11 +48,14 @@ base=".1.3.6.1.4.1.$enterprise.1.2.2.44.1.1.2.1"
 cat > "$dir/snmpd.conf" <<CONF
 agentaddress udp:127.0.0.1:$port
 rocommunity public 127.0.0.1
-pass .1.3.6.1.4.1.$enterprise /usr/bin/python3 $script $dir/answers
+pass .1.3.6.1.4.1.$enterprise /usr/bin/python3 -S $script $dir/answers
 [snmp] persistentDir $dir/state
 CONF
+# A print server answers within two seconds or counts as silent: the agent,
+# and each pass script it starts (python without its site packages, which
+# the script does not use), run ahead of the test run that loads every core.
 env -i SNMP_PERSISTENT_DIR="$dir/state" SNMPCONFPATH="$dir" PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  /usr/sbin/snmpd -Lf "$dir/snmpd.log" -C -c "$dir/snmpd.conf" -p "$dir/snmpd.pid" -M "$dir/mibs" -m "" -I -smux
+  nice -n -10 /usr/sbin/snmpd -Lf "$dir/snmpd.log" -C -c "$dir/snmpd.conf" -p "$dir/snmpd.pid" -M "$dir/mibs" -m "" -I -smux
 for _ in $(seq 50); do
   if /usr/bin/snmpget -v1 -c public -t 0.2 -r 0 -M "$dir/mibs" -m "" "127.0.0.1:$port" "$base.115.116.1.0.1" \
        >/dev/null 2>&1; then
