@@ -1,7 +1,8 @@
 // Status objects for the window tests, made from a ready printer reply with
 // a forced status number and the texts of a house resource library, on a
-// platform that reports a quiet local printer of four inks. Tests that use it
-// link pellark_status_platform, pellark_test_harness and pellark_bidi_rules.
+// platform that reports a quiet local printer of four inks (or of the ink
+// count given, with the ink names of a lookup). Tests that use it link
+// pellark_status_platform, pellark_test_harness and pellark_bidi_rules.
 #pragma once
 
 #include <windows.h>
@@ -18,7 +19,8 @@ namespace window {
 
 class QuietPlatform : public pellark::StatusPlatform {
  public:
-  int InkColorNum() const override { return 4; }
+  explicit QuietPlatform(int inks = 4) : inks_(inks) {}
+  int InkColorNum() const override { return inks_; }
   bool SetupUtility() const override { return false; }
   int64_t QueuedJobBytes() const override { return 0; }
   bool IsPrinterOffline(const std::wstring&) const override { return false; }
@@ -29,11 +31,17 @@ class QuietPlatform : public pellark::StatusPlatform {
   std::unique_ptr<pellark::UtilityLibrary> LoadUtilityLibrary(const std::wstring&) const override {
     return nullptr;
   }
+
+ private:
+  int inks_;
 };
 
 class HouseStatuses {
  public:
   explicit HouseStatuses(HMODULE texts) : texts_(texts) {}
+  // A model of `inks` inks whose names `names` gives (kept, not owned).
+  HouseStatuses(HMODULE texts, int inks, const pellark::InkNameLookup* names)
+      : platform_(inks), texts_(texts), names_(names) {}
   // `forced` picks the status number over the ready reply.
   std::unique_ptr<pellark::CPrinterStatus> Make(int forced) const {
     return Make(forced, pellark::test_replies::BinaryReply({{0x01, {0x04}}}));
@@ -41,7 +49,7 @@ class HouseStatuses {
   // The status of `reply` (0: the number it gives); an empty reply is a
   // printer that did not answer, with no state of its own.
   std::unique_ptr<pellark::CPrinterStatus> Make(int forced, const pellark::test_replies::Bytes& reply) const {
-    pellark::CStatusInfo info(pellark::StatusServices{&platform_, &texts_, nullptr});
+    pellark::CStatusInfo info(pellark::StatusServices{&platform_, &texts_, names_});
     info.SetTroubleIniFile(L"TROUBLE.INI");
     if (reply.empty()) {
       return std::unique_ptr<pellark::CPrinterStatus>(
@@ -55,6 +63,7 @@ class HouseStatuses {
  private:
   QuietPlatform platform_;
   pellark::Win32StatusTexts texts_;
+  const pellark::InkNameLookup* names_ = nullptr;
 };
 
 }  // namespace window

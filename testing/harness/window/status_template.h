@@ -68,8 +68,9 @@ class HouseBitmapsInContext {
 // texts and icons come from them).
 class HouseLibrariesInContext {
  public:
-  HouseLibrariesInContext()
-      : texts_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str())),
+  // `texts`: the house library of the language wanted.
+  explicit HouseLibrariesInContext(const wchar_t* texts = L"house_res_enu.dll")
+      : texts_(::LoadLibraryW((fixtures::ProgramFolder() + texts).c_str())),
         bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())) {
     pellark::GetMonitorContext().SetResourceModule(texts_.get());
     pellark::GetMonitorContext().SetBitmapModule(bitmaps_.get());

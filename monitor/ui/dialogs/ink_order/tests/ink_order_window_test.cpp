@@ -5,7 +5,9 @@
 // printer, the entry's teardown, the sector graph, the two layouts as the
 // user sees them (golden images), the menu without levels in both languages
 // (golden images), a note that covers nothing in either, and
-// meter labels that hold the longest house texts of both languages.
+// meter labels that hold the longest house texts of both languages, and a
+// main message that holds every ink of the largest house model (golden
+// images of the 10 % prompt in both languages).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/core/cartridge/win32_cartridge_sources.h"
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/ink_order/ink_order_library_resources.h"
 #include "monitor/core/status_platform/win32_status_services.h"
@@ -26,8 +29,10 @@
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/png_writer.h"
 #include "testing/harness/window/test_host.h"
+#include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
+#include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "ui/controls/library/control_classes.h"
 
@@ -83,11 +88,14 @@ class SimulatedPrinter : public InkOrderPrinter {
 // the data file, the printer and the ordering page.
 class PromptRig {
  public:
-  explicit PromptRig(const wchar_t* language = L"house_res_enu.dll")
+  // `fixtureInks`: the inks of the largest house model as the first test
+  // printer's driver data file numbers them, for that printer.
+  explicit PromptRig(const wchar_t* language = L"house_res_enu.dll", bool fixtureInks = false)
       : library_(::LoadLibraryW((fixtures::ProgramFolder() + language).c_str())),
                 bitmaps_(::LoadLibraryW((fixtures::ProgramFolder() + L"house_bmp.dll").c_str())),
                 texts_(library_.get()),
-                resources_(InkInfoSources{&texts_, &files_, &dataFile_}) {
+                resources_(fixtureInks ? InkInfoSources{&texts_, &fixtureFiles_, &spooler_}
+                                       : InkInfoSources{&texts_, &files_, &dataFile_}) {
     controls::RegisterControlClasses(library_.get(), 14);
     settings.enable = true;
     settings.url[L"BorderLine"] = L"20,10,5,0";
@@ -101,10 +109,23 @@ class PromptRig {
     record.inkTankType = L"";
     record.notifyCode = L"061201080502030104";
     record.inkCode = L"071511100603040105";
+    if (fixtureInks) {
+      record.printerName = fixtures::kTestPrinterA;
+      record.inkRemain = L"6464646464646464";
+      record.notifyCode = L"0612010805020301";
+      record.inkCode = L"0715111006030401";
+    }
+  }
+  // The eight inks' levels with the first `low` of them used up, the others full.
+  static std::wstring EightInks(int low) {
+    std::wstring levels;
+    for (int k = 0; k < 8; ++k) levels += k < low ? L"00" : L"64";
+    return levels;
   }
   ~PromptRig() { controls::UnregisterControlClasses(library_.get()); }
 
   HMODULE library() const { return library_.get(); }
+  const InkOrderResources* resources() const { return &resources_; }
 
   // Builds the prompt and runs it on a thread of its own; the prompt's
   // window, or null.
@@ -151,6 +172,8 @@ class PromptRig {
   Win32StatusTexts texts_;
   FixedInkTexts files_;
   AnyDataFile dataFile_;
+  Win32ProfileReader fixtureFiles_;
+  Win32DriverDataFileFinder spooler_;
   InkOrderLibraryResources resources_;
 };
 
@@ -270,6 +293,68 @@ TEST(InkOrderDialogWindow, TheNoteCoversNothingInEitherLayout) {
       rig.Command(IDC_INKORDER_CANCEL);
       EXPECT_EQ(rig.Finish(), IDCANCEL);
     }
+  }
+}
+
+// The main message holds every list of low inks whole, with the words
+// around it, in both layouts and both languages: every order type with the
+// first n inks of the largest house model used up, n = 0 .. 8, each ink
+// with its type numbers, for the first test printer.
+TEST(InkOrderDialogLayout, MainMessageHoldsEveryInkOfTheLargestModel) {
+  const int orderTypes[] = {kOrderTypeMenu, kOrderTypeAuto20, kOrderTypeAuto10, kOrderTypeAuto05, kOrderTypeAuto00};
+  for (const wchar_t* language : {L"house_res_enu.dll", L"house_res_deu.dll"}) {
+    for (int shutOff : {0, 1}) {
+      SCOPED_TRACE(pellark_test::Narrow(language) + (shutOff ? " shut-off" : " normal"));
+      PromptRig rig(language, true);
+      rig.shutOffDefault = shutOff;
+      ASSERT_NE(rig.Start(), nullptr);
+      HWND message = rig.Item(IDC_INKORDER_MESSAGE);
+      ASSERT_TRUE(window::IsShown(message));
+      for (int orderType : orderTypes) {
+        for (int low = 0; low <= 8; ++low) {
+          InkOrderExpInfo record = rig.record;
+          record.orderType = orderType;
+          const std::wstring levels = PromptRig::EightInks(low);
+          record.inkRemain = levels.c_str();
+          CInkOrderInfo info(rig.settings);
+          ASSERT_EQ(info.ReBuildOrderInfo(rig.resources(), &record), 1);
+          info.SetShutOff(shutOff);
+          std::wstring text;
+          ASSERT_EQ(info.GetMainMessage(rig.resources(), rig.dialog->SecondLines(), text), 1);
+          if (orderType != kOrderTypeMenu || shutOff) {
+            size_t numbered = 0;
+            for (size_t at = text.find(L" RK-"); at != std::wstring::npos; at = text.find(L" RK-", at + 1)) ++numbered;
+            EXPECT_EQ(numbered, static_cast<size_t>(low)) << "each ink with its numbers: " << pellark_test::Narrow(text);
+          }
+          EXPECT_TRUE(pellark_test::StaticShowsWhole(message, text))
+              << "order type " << orderType << ", " << low << " inks: " << pellark_test::DescribeFit(message, text);
+        }
+      }
+      rig.Command(IDC_INKORDER_CANCEL);
+      EXPECT_EQ(rig.Finish(), IDCANCEL);
+    }
+  }
+}
+
+// The 10 % prompt with every ink of the largest house model used up, whole
+// as the screen shows it, in both languages (ink_order_every_ink_<lang>).
+TEST(InkOrderDialogWindow, EveryInkOfTheLargestModelAsTheUserSeesIt) {
+  for (const char* language : {"enu", "deu"}) {
+    SCOPED_TRACE(language);
+    const std::wstring file = L"house_res_" + std::wstring(language, language + 3) + L".dll";
+    PromptRig rig(file.c_str(), true);
+    rig.record.orderType = kOrderTypeAuto10;
+    const std::wstring levels = PromptRig::EightInks(8);
+    rig.record.inkRemain = levels.c_str();
+    HWND dialog = rig.Start();
+    ASSERT_NE(dialog, nullptr);
+    HWND message = rig.Item(IDC_INKORDER_MESSAGE);
+    const std::wstring text = window::TextOf(message);
+    EXPECT_TRUE(pellark_test::StaticShowsWhole(message, text)) << pellark_test::DescribeFit(message, text);
+    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(dialog), std::string("ink_order_every_ink_") + language)
+                     .empty());
+    rig.Command(IDC_INKORDER_CANCEL);
+    EXPECT_EQ(rig.Finish(), IDCANCEL);
   }
 }
 
