@@ -34,8 +34,10 @@
 #include <io.h>
 #include <psapi.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,6 +86,12 @@ std::string Describe(const PageJobResult& job) { return DescribeFailure(job.fail
 // A file named in UTF-8, as the file system takes it.
 std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 
+// Why the last write failed, in the C library's words ("No space left on
+// device").
+std::string WriteErrorText() {
+  return errno != 0 ? std::strerror(errno) : "the write was refused";
+}
+
 void RemoveFile(const std::string& utf8) {
   std::error_code ignored;
   std::filesystem::remove(FilePath(utf8), ignored);
@@ -102,16 +110,25 @@ class PageOutput final : public StreamSink {
         check_(&picture_.rows(), PageReaderSetup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
-    if (caller_.gone()) return false;
+    if (caller_.gone() || !writeError_.empty()) return false;
+    errno = 0;
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!file_) return false;
+    if (!file_) {
+      writeError_ = WriteErrorText();
+      return false;
+    }
     check_.Feed(data, size);
     return true;
   }
   bool Close() {
+    errno = 0;
     file_.close();
-    return !file_.fail();
+    if (file_.fail() && writeError_.empty()) writeError_ = WriteErrorText();
+    return writeError_.empty();
   }
+  // Why the stream could not be written (a full disk), or empty: a job
+  // whose writes failed is not tried again with other libraries.
+  const std::string& writeError() const { return writeError_; }
   StreamCheck& check() { return check_; }
   const PagePicture& picture() const { return picture_; }
 
@@ -120,6 +137,7 @@ class PageOutput final : public StreamSink {
   std::ofstream file_;
   PagePicture picture_;
   StreamCheck check_;
+  std::string writeError_;
 };
 
 // The progress line on the terminal, rewritten in place as the bands go and
@@ -242,18 +260,24 @@ int Discard(PageTry& page, const std::string& partPath, int code, const std::str
 // The raster page read back as the printer would print it, drawn beside the
 // stream (a page with nothing printed is drawn white): its "passes:" line is
 // printed at once, the picture's line (named `pictureName`) is returned for
-// when the stream has its name.
+// when the stream has its name. A picture that cannot be written whole sets
+// `error` (the job then fails: a stream is not kept without its picture).
 std::string WritePreview(const StreamCheck& check, const PagePicture& picture, const std::string& path,
-                         const std::string& pictureName) {
+                         const std::string& pictureName, std::string* error) {
   if (!check.rasterError().empty()) {
     return "preview:  the raster commands do not read back: " + check.rasterError() + "\n";
   }
   const std::vector<raster::PageTally>& pages = check.rasterPages();
   std::printf("passes:   %s\n", FormatPasses(pages.empty() ? raster::PageTally{} : pages[0]).c_str());
   const std::vector<uint8_t> ppm = picture.Ppm();
+  errno = 0;
   std::ofstream file(FilePath(path), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
-  if (!file) return "preview:  " + pictureName + " cannot be written\n";
+  file.close();
+  if (file.fail()) {
+    *error = pictureName + ": cannot write the page picture (" + WriteErrorText() + ")";
+    return {};
+  }
   const raster::PreviewScale scale = picture.scale();
   std::string line = "preview:  " + pictureName + ", scale 1:" + std::to_string(scale.down);
   if (scale.across != scale.down) {
@@ -331,6 +355,9 @@ int Run(const std::vector<std::string>& args) {
   std::string halftoneNote = choice.halftone.ownName + " is not built";
   std::string passNote = choice.pass.ownName + " is not built";
   const std::string callerGone = "the caller is gone (its standard input ended): the job stopped";
+  const auto cannotWrite = [&streamName](const PageTry& tried) {
+    return streamName + ": cannot write the stream (" + tried.output->writeError() + ")";
+  };
   PageTry page;
   bool ownRan = false;
   if (AnyOwnBuilt(choice)) {
@@ -340,6 +367,7 @@ int Run(const std::vector<std::string>& args) {
     page = TryPage(chromel, *lines, own, options, partPath, caller);
     ownRan = page.job.code == 0 && page.job.lineError.empty();
     if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
+    if (!page.output->writeError().empty()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
     if (ownRan) {
       libraries = own;
     } else if (page.job.lineError.empty()) {
@@ -353,6 +381,7 @@ int Run(const std::vector<std::string>& args) {
         passOnly.pass = choice.pass.own;
         page = TryPage(chromel, *lines, passOnly, options, partPath, caller);
         ownRan = page.job.code == 0;
+        if (!page.output->writeError().empty()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
         if (ownRan) libraries = passOnly;
       }
     }
@@ -372,6 +401,7 @@ int Run(const std::vector<std::string>& args) {
     }
     page = TryPage(chromel, *lines, libraries, options, partPath, caller);
     if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
+    if (!page.output->writeError().empty()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
     if (!page.job.lineError.empty()) return Discard(page, partPath, kBadInput, source + ": " + page.job.lineError);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
@@ -385,7 +415,7 @@ int Run(const std::vector<std::string>& args) {
   std::printf("bands:    %s\n", FormatBands(page.job.bands, kBandLines, lines->height()).c_str());
   std::printf("time:     %s\n", FormatTime(lines->width(), lines->height(), page.seconds).c_str());
 
-  if (!page.output->Close()) return Discard(page, partPath, kJobFailed, streamName + ": cannot write the stream");
+  if (!page.output->Close()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
 
   const StreamSummary summary = page.output->check().Finish();
   std::fputs(FormatSummary(summary).c_str(), stdout);
@@ -394,8 +424,13 @@ int Run(const std::vector<std::string>& args) {
     return Fail(kBadStream, "one page was rendered but the stream holds " + std::to_string(summary.pages) +
                                 "; what was written is in " + partPath);
   }
+  std::string pictureError;
   const std::string previewLines = WritePreview(page.output->check(), page.output->picture(), picturePath,
-                                                pictureName);
+                                                pictureName, &pictureError);
+  if (!pictureError.empty()) {
+    RemoveFile(picturePath);
+    return Discard(page, partPath, kJobFailed, pictureError);
+  }
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
