@@ -86,10 +86,21 @@ std::string Describe(const PageJobResult& job) { return DescribeFailure(job.fail
 // A file named in UTF-8, as the file system takes it.
 std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 
-// Why the last write failed, in the C library's words ("No space left on
-// device").
-std::string WriteErrorText() {
-  return errno != 0 ? std::strerror(errno) : "the write was refused";
+// Why the last write to `path` failed ("No space left on device"). The C
+// library's errno does not keep the reason through the stream's own calls
+// under wine, so a disk with (nearly) nothing left says it.
+std::string WriteErrorText(const std::string& path) {
+  const DWORD last = GetLastError();
+  const int error = errno;
+  if (last == ERROR_DISK_FULL || last == ERROR_HANDLE_DISK_FULL || error == ENOSPC) return "No space left on device";
+  std::filesystem::path folder = FilePath(path).parent_path();
+  if (folder.empty()) folder = ".";
+  ULARGE_INTEGER available{};
+  if (GetDiskFreeSpaceExW(folder.wstring().c_str(), &available, nullptr, nullptr) &&
+      available.QuadPart < 64 * 1024) {
+    return "No space left on device";
+  }
+  return error != 0 ? std::strerror(error) : "the write was refused";
 }
 
 void RemoveFile(const std::string& utf8) {
@@ -104,6 +115,7 @@ class PageOutput final : public StreamSink {
  public:
   PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height, const CallerWatch& caller)
       : caller_(caller),
+        path_(path),
         file_(FilePath(path), std::ios::binary | std::ios::trunc),
         picture_(width * (mode.outputResX / kImageDpi), height * (mode.outputResY / kImageDpi), mode.outputResX,
                  mode.outputResY, kPreviewSide),
@@ -112,9 +124,10 @@ class PageOutput final : public StreamSink {
   bool Write(const uint8_t* data, size_t size) override {
     if (caller_.gone() || !writeError_.empty()) return false;
     errno = 0;
+    SetLastError(0);
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!file_) {
-      writeError_ = WriteErrorText();
+      writeError_ = WriteErrorText(path_);
       return false;
     }
     check_.Feed(data, size);
@@ -122,8 +135,9 @@ class PageOutput final : public StreamSink {
   }
   bool Close() {
     errno = 0;
+    SetLastError(0);
     file_.close();
-    if (file_.fail() && writeError_.empty()) writeError_ = WriteErrorText();
+    if (file_.fail() && writeError_.empty()) writeError_ = WriteErrorText(path_);
     return writeError_.empty();
   }
   // Why the stream could not be written (a full disk), or empty: a job
@@ -134,6 +148,7 @@ class PageOutput final : public StreamSink {
 
  private:
   const CallerWatch& caller_;
+  std::string path_;
   std::ofstream file_;
   PagePicture picture_;
   StreamCheck check_;
@@ -271,11 +286,12 @@ std::string WritePreview(const StreamCheck& check, const PagePicture& picture, c
   std::printf("passes:   %s\n", FormatPasses(pages.empty() ? raster::PageTally{} : pages[0]).c_str());
   const std::vector<uint8_t> ppm = picture.Ppm();
   errno = 0;
+  SetLastError(0);
   std::ofstream file(FilePath(path), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
   file.close();
   if (file.fail()) {
-    *error = pictureName + ": cannot write the page picture (" + WriteErrorText() + ")";
+    *error = pictureName + ": cannot write the page picture (" + WriteErrorText(path) + ")";
     return {};
   }
   const raster::PreviewScale scale = picture.scale();

@@ -352,9 +352,9 @@ class Jobs(unittest.TestCase):
         try:
             deadline = time.monotonic() + 120
             while time.monotonic() < deadline:
-                parts = [os.path.join(self.dir, b"new/folder", n, b"page.stream.part")
-                         for n in job_folders(os.path.join(self.dir, b"new/folder"))
-                         if os.path.isdir(os.path.join(self.dir, b"new/folder"))]
+                folder = os.path.join(self.dir, b"new/folder")
+                parts = [os.path.join(folder, n, b"page.stream.part")
+                         for n in (job_folders(folder) if os.path.isdir(folder) else [])]
                 if any(os.path.exists(p) and os.path.getsize(p) > 100000 for p in parts):
                     break
                 time.sleep(0.1)
@@ -402,12 +402,15 @@ class Jobs(unittest.TestCase):
                       output)
         self.assertIn(b"Operation not permitted); nothing at kept.stream changed\n", output)
         after = tree(self.dir)
-        del after[b"tmp.job"], before[b"tmp.job"]
+        after.pop(b"tmp.job", None)
+        before.pop(b"tmp.job", None)
         self.assertEqual(after, before)
 
     def test_full_file_system(self):
         # The output on a file system of 300 KB: the stream fits, its page
-        # picture (360 000 bytes) does not.
+        # picture (360 000 bytes) does not; then, with the file system
+        # nearly full, the stream does not fit either (the program must not
+        # try its stand-in libraries after the failed write).
         full = os.path.join(self.dir, b"full")
         os.mkdir(full)
         if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=300k", "tmpfs", full]).returncode:
@@ -418,12 +421,16 @@ class Jobs(unittest.TestCase):
                 f.write(b"an earlier stream")
             with open(os.path.join(full, b"page.stream.page1.png"), "wb") as f:
                 f.write(b"an earlier picture")
-            before = tree(full)
-            for attempt in (b"first", b"second"):
-                with self.subTest(attempt=attempt):
+            for filler in (0, 250000):
+                if filler:
+                    with open(os.path.join(full, b"filler"), "wb") as f:
+                        f.write(b"x" * filler)
+                before = tree(full)
+                with self.subTest(filler=filler):
                     status, output = run_job(self.dir, [b"photo.ppm", b"full/page.stream"])
                     self.assertNotEqual(status, 0)
-                    self.assertIn(b"No space left on device", output)
+                    self.assertRegex(output, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page "
+                                             rb"picture) \(No space left on device\)\n")
                     self.assertIn(b"nothing at full/page.stream changed\n", output)
                     self.assertNotIn(b"stand-in", output)
                     self.assertEqual(tree(full), before)
