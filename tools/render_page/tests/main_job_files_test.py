@@ -352,17 +352,17 @@ class Jobs(unittest.TestCase):
         try:
             deadline = time.monotonic() + 120
             while time.monotonic() < deadline:
-                folder = os.path.join(self.dir, b"new/folder")
-                parts = [os.path.join(folder, n, b"page.stream.part")
-                         for n in (job_folders(folder) if os.path.isdir(folder) else [])]
-                if any(os.path.exists(p) and os.path.getsize(p) > 100000 for p in parts):
+                parts = [os.path.join(base, n) for base, _, names in os.walk(os.path.join(self.dir, b"new"))
+                         for n in names if n.endswith(b".part")]
+                if any(os.path.getsize(p) > 100000 for p in parts if os.path.exists(p)):
                     break
                 time.sleep(0.1)
             else:
                 self.fail("the first job wrote no stream")
-            status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
-            self.assertEqual(status, 2)
-            self.assertIn(b"main-job: empty.jpg: the file is empty\n", output)
+            with self.subTest("errors beside a running job"):
+                status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
+                self.assertEqual(status, 2)
+                self.assertIn(b"main-job: empty.jpg: the file is empty\n", output)
             second = start_job(self.dir, [b"small.ppm", b"new/folder/page.stream"], b"second.log")
             log = os.path.join(self.dir, b"second.log")
             while b"== waiting" not in open(log, "rb").read() and second.poll() is None:
@@ -440,5 +440,9 @@ class Jobs(unittest.TestCase):
 
 if __name__ == "__main__":
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(Checks if MODE == "checks" else Jobs)
+    # MAIN_JOB_TESTS=name,name runs only those rows' tests.
+    chosen = os.environ.get("MAIN_JOB_TESTS")
+    if chosen:
+        suite = unittest.TestSuite(t for t in suite if t.id().rsplit(".", 1)[-1] in chosen.split(","))
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
