@@ -72,7 +72,7 @@ def words(text):
 def header_size(folder, name):
     """Width and height as `file` reads them from the header, or None."""
     try:
-        text = subprocess.run(["file", "-b", "--", name], cwd=folder, stdout=subprocess.PIPE,
+        text = subprocess.run(["file", "-b", "-L", "--", name], cwd=folder, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL).stdout
     except OSError:
         return None
@@ -80,8 +80,9 @@ def header_size(folder, name):
     if found:
         high = re.search(rb"height=(\d+)", text)
         return (int(found.group(1)), int(high.group(1))) if high else None
-    found = re.search(rb"(?:^|[^0-9])(\d+) ?x ?(\d+)", text)
-    return (int(found.group(1)), int(found.group(2))) if found else None
+    # The last "W x H" (a JPEG's density "1x1" comes before its size).
+    found = re.findall(rb"(?:^|[^0-9])(\d+) ?x ?(\d+)", text)
+    return (int(found[-1][0]), int(found[-1][1])) if found else None
 
 
 def _refuse_unreadable(magick, folder, source, plain, path, name, errors):
@@ -152,7 +153,7 @@ def convert(magick, image, name, folder):
     if turn:
         notes.append(turn + b" as its EXIF orientation says")
     if frames > 1:
-        kind = subprocess.run(["file", "-b", "--", plain], cwd=folder, stdout=subprocess.PIPE,
+        kind = subprocess.run(["file", "-b", "-L", "--", plain], cwd=folder, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL).stdout
         unit = b"pages" if b"TIFF" in kind or b"PDF" in kind else b"frames"
         notes.append(b"the first of its %d %s only" % (frames, unit))
