@@ -3,7 +3,6 @@ job's temporary folders, the image's conversion, the build and the wine
 session, the render under wine, the page picture and the pair of renames;
 whatever ends it, it says why, and what it made goes (see README)."""
 
-import errno
 import os
 import signal
 import subprocess
