@@ -73,6 +73,7 @@ class Job:
         self.output = None
         self.beside = None  # the job's folder beside the output
         self.work = None  # the job's folder under TMPDIR
+        self.wine_folder = None  # wine's working folder, in the session's folder
         self.made_top = None
         self.session = None
         self.out_lock = None
@@ -133,7 +134,6 @@ class Job:
             self.work = JobFolder(tmp, b"main-job.")
         except OSError as error:
             raise Failure(b"no temporary folder can be made in ", tmp, b" (TMPDIR): ", reason(error))
-        os.symlink(self.beside.path, self.work.file(b"out"))
 
         program_image, note = None, b""
         if image_path is not None:
@@ -152,6 +152,7 @@ class Job:
             raise Failure(program, b" is not built")
         self.session = session.Session(self.root, self.build_dir)
         self.session.start()
+        self._make_wine_folder(program_image)
         self.out_lock = session.OutputLock(self.session.folder, output.path, output.given)
 
         line(b"== render")
@@ -196,11 +197,25 @@ class Job:
                 raise Refusal(output.given, b": cannot write in the folder ", shown, b": ", reason(error))
         raise Failure(output.given, b": its folder keeps vanishing")
 
+    def _make_wine_folder(self, program_image):
+        """Wine's working folder: wine turns its path into a Windows one,
+        which TMPDIR's bytes may not make (bytes that are not UTF-8), so it
+        lies in the session's folder, beside the program, and holds only
+        links of plain names: `out` to the job's folder beside the output,
+        and the image."""
+        jobs = os.path.join(self.session.folder, b"jobs")
+        os.makedirs(jobs, exist_ok=True)
+        clear_stale(jobs, b"main-job.")
+        self.wine_folder = JobFolder(jobs, b"main-job.")
+        os.symlink(self.beside.path, self.wine_folder.file(b"out"))
+        if program_image:
+            os.symlink(self.work.file(program_image), self.wine_folder.file(program_image))
+
     def _clean_up(self):
         if self.program is not None and self.program.poll() is None:
             self.program.terminate()
             self.program.wait()
-        for folder in (self.beside, self.work):
+        for folder in (self.beside, self.work, self.wine_folder):
             if folder is not None:
                 folder.remove()
         if self.made_top and self.output and not self.done:
@@ -224,9 +239,10 @@ class Job:
         sys.stdout.flush()
         try:
             # The program keeps the locks of the job's folders while it runs.
-            self.program = subprocess.Popen(args, cwd=self.work.path, env=self.session.program_env(), stdin=reader,
-                                            stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
-                                            pass_fds=(self.beside.lock_fd, self.work.lock_fd))
+            self.program = subprocess.Popen(args, cwd=self.wine_folder.path, env=self.session.program_env(),
+                                            stdin=reader, stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
+                                            pass_fds=(self.beside.lock_fd, self.work.lock_fd,
+                                                      self.wine_folder.lock_fd))
         finally:
             os.close(reader)
             for sink in outputs.values():

@@ -329,10 +329,19 @@ class Jobs(unittest.TestCase):
                     shutil.copy(os.path.join(self.dir, image), os.path.join(self.dir, named))
                 output = self.rendered([b"--", named, stream], stream)
                 self.assertIn(b"\nimage:    " + named.decode("utf-8", "replace").encode() + b", 40 x 30 RGB", output)
+        # TMPDIR named with bytes that are not UTF-8 (which wine cannot
+        # make a working folder's name of), ImageMagick's syntax and a
+        # newline.
+        with self.subTest(tmp=b"tmp \xff%d[0]\n"):
+            tmp = os.path.join(self.dir, b"tmp \xff%d[0]\n")
+            self.rendered([b"small.png", b"t.stream"], b"t.stream", tmp=tmp)
+            self.assertEqual(os.listdir(tmp), [])
         self.assertEqual(os.listdir(os.path.join(self.dir, b"a0")), [])
         self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(self.dir, b"fifo.stream")).st_mode))
         after = tree(self.dir)
         for name, entry in before.items():
+            if name.startswith(b"tmp"):
+                continue
             self.assertEqual(after.get(name), entry, name)
         self.assertEqual(job_folders(self.dir), [])
 
