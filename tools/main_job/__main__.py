@@ -5,6 +5,8 @@ wine into a printer stream and its page picture; see tools/README.md."""
 import os
 import sys
 
+# No compiled files written into the source tree (a clone stays clean).
+sys.dont_write_bytecode = True
 # The program's own modules beside this file, wherever it was started from
 # (a link to it, another folder).
 HERE = os.path.dirname(os.path.realpath(__file__))
