@@ -20,7 +20,9 @@
 // The stream goes to <out.stream>.part and takes its own name only once it
 // reads back cleanly and its page picture (<out.stream>.page1.ppm) is
 // written, so a job that ends early leaves nothing at <out.stream>; what an
-// earlier job left there is removed when the job starts. The summary names
+// earlier job left there is removed when the job starts. A write of the
+// stream or its picture that fails (a full disk) ends the job, status 1,
+// naming the file and the reason, with neither kept. The summary names
 // the files as --image-name, --stream-name and --picture-name say (the
 // caller's names for them) or by their paths. Names and paths are taken in
 // full from the wide command line and printed in UTF-8; lines end in LF.
