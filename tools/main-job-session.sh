@@ -10,9 +10,13 @@
 # Jobs share the session: each holds a shared lock on it while it runs, so
 # `stop` refuses while one does, and two jobs at once both run to their end.
 #
-# Usage: main-job-session.sh start|stop <build-dir>
-# main-job.sh sources it for job_session_env, job_session_start (which also
-# takes the running job's lock, fd 9) and job_session_stop.
+# Usage: main-job-session.sh start|stop|env|start-held <build-dir>
+# `start` starts the session (the tests' set-up) and `stop` stops it. The
+# job (tools/main_job) runs `env`, which prints the session's environment
+# (NAME=value, each ended by a NUL byte), and `start-held` while it holds
+# the session's start lock (<session>/start.lock): the prefix and the server
+# are made ready, and the job then takes its shared lock on
+# <session>/jobs.lock itself before it lets the start lock go.
 
 # The environment of the session of build tree $1; the session's folder in
 # $job_session.
@@ -57,14 +61,11 @@ job_session_adopt() {
   echo "$running" >"$job_session/server.pid"
 }
 
-# Makes the prefix once and starts the session when it is not running, then
-# holds the job's shared lock on fd 9 until the caller exits. Processes of
-# the session are started with the job's locks (fds 5 to 9) closed, or the
-# session would hold them.
-job_session_start() {
+# Makes the prefix once and starts the session when it is not running
+# (the caller holds the start lock). Processes of the session are started
+# with fds 5 to 9 closed, or the session would hold a caller's locks.
+job_session_ready() {
   local idle=${MAIN_JOB_IDLE:-600}
-  exec 8>"$job_session/start.lock"
-  flock 8
   if [ ! -f "$WINEPREFIX/.ready" ]; then
     echo "== wine: making the main job's wine prefix (once, about a minute)"
     rm -rf "$WINEPREFIX"
@@ -86,9 +87,25 @@ job_session_start() {
     # let that happen here, detached, so they never hold a job's output.
     setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&- || true
   fi
+}
+
+# Starts the session when it is not running, then holds a shared lock on
+# fd 9 until the caller exits.
+job_session_start() {
+  exec 8>"$job_session/start.lock"
+  flock 8
+  job_session_ready || return 1
   exec 9>"$job_session/jobs.lock"
   flock -s 9
   exec 8>&-
+}
+
+# The session's environment for a program the caller starts in it.
+job_session_print_env() {
+  local name
+  for name in WINE WINESERVER WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES TMPDIR job_session; do
+    printf '%s=%s\0' "$name" "${!name}"
+  done
 }
 
 job_session_stop() {
@@ -111,11 +128,13 @@ job_session_stop() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -eu
-  [ $# -eq 2 ] || { echo "usage: $0 start|stop <build-dir>" >&2; exit 2; }
+  [ $# -eq 2 ] || { echo "usage: $0 start|stop|env|start-held <build-dir>" >&2; exit 2; }
   job_session_env "$2"
   case "$1" in
     start) job_session_start ;;
     stop) job_session_stop ;;
-    *) echo "usage: $0 start|stop <build-dir>" >&2; exit 2 ;;
+    env) job_session_print_env ;;
+    start-held) job_session_ready ;;
+    *) echo "usage: $0 start|stop|env|start-held <build-dir>" >&2; exit 2 ;;
   esac
 fi

@@ -20,7 +20,9 @@
 // The stream goes to <out.stream>.part and takes its own name only once it
 // reads back cleanly and its page picture (<out.stream>.page1.ppm) is
 // written, so a job that ends early leaves nothing at <out.stream>; what an
-// earlier job left there is removed when the job starts. The summary names
+// earlier job left there is removed when the job starts. A write of the
+// stream or its picture that fails (a full disk) ends the job, status 1,
+// naming the file and the reason, with neither kept. The summary names
 // the files as --image-name, --stream-name and --picture-name say (the
 // caller's names for them) or by their paths. Names and paths are taken in
 // full from the wide command line and printed in UTF-8; lines end in LF.
@@ -34,8 +36,10 @@
 #include <io.h>
 #include <psapi.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,6 +88,23 @@ std::string Describe(const PageJobResult& job) { return DescribeFailure(job.fail
 // A file named in UTF-8, as the file system takes it.
 std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 
+// Why the last write to `path` failed ("No space left on device"). The C
+// library's errno does not keep the reason through the stream's own calls
+// under wine, so a disk with (nearly) nothing left says it.
+std::string WriteErrorText(const std::string& path) {
+  const DWORD last = GetLastError();
+  const int error = errno;
+  if (last == ERROR_DISK_FULL || last == ERROR_HANDLE_DISK_FULL || error == ENOSPC) return "No space left on device";
+  std::filesystem::path folder = FilePath(path).parent_path();
+  if (folder.empty()) folder = ".";
+  ULARGE_INTEGER available{};
+  if (GetDiskFreeSpaceExW(folder.wstring().c_str(), &available, nullptr, nullptr) &&
+      available.QuadPart < 64 * 1024) {
+    return "No space left on device";
+  }
+  return error != 0 ? std::strerror(error) : "the write was refused";
+}
+
 void RemoveFile(const std::string& utf8) {
   std::error_code ignored;
   std::filesystem::remove(FilePath(utf8), ignored);
@@ -96,30 +117,44 @@ class PageOutput final : public StreamSink {
  public:
   PageOutput(const std::string& path, const PrintMode& mode, int32_t width, int32_t height, const CallerWatch& caller)
       : caller_(caller),
+        path_(path),
         file_(FilePath(path), std::ios::binary | std::ios::trunc),
         picture_(width * (mode.outputResX / kImageDpi), height * (mode.outputResY / kImageDpi), mode.outputResX,
                  mode.outputResY, kPreviewSide),
         check_(&picture_.rows(), PageReaderSetup(mode)) {}
 
   bool Write(const uint8_t* data, size_t size) override {
-    if (caller_.gone()) return false;
+    if (caller_.gone() || !writeError_.empty()) return false;
+    errno = 0;
+    SetLastError(0);
     file_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!file_) return false;
+    if (!file_) {
+      writeError_ = WriteErrorText(path_);
+      return false;
+    }
     check_.Feed(data, size);
     return true;
   }
   bool Close() {
+    errno = 0;
+    SetLastError(0);
     file_.close();
-    return !file_.fail();
+    if (file_.fail() && writeError_.empty()) writeError_ = WriteErrorText(path_);
+    return writeError_.empty();
   }
+  // Why the stream could not be written (a full disk), or empty: a job
+  // whose writes failed is not tried again with other libraries.
+  const std::string& writeError() const { return writeError_; }
   StreamCheck& check() { return check_; }
   const PagePicture& picture() const { return picture_; }
 
  private:
   const CallerWatch& caller_;
+  std::string path_;
   std::ofstream file_;
   PagePicture picture_;
   StreamCheck check_;
+  std::string writeError_;
 };
 
 // The progress line on the terminal, rewritten in place as the bands go and
@@ -242,18 +277,25 @@ int Discard(PageTry& page, const std::string& partPath, int code, const std::str
 // The raster page read back as the printer would print it, drawn beside the
 // stream (a page with nothing printed is drawn white): its "passes:" line is
 // printed at once, the picture's line (named `pictureName`) is returned for
-// when the stream has its name.
+// when the stream has its name. A picture that cannot be written whole sets
+// `error` (the job then fails: a stream is not kept without its picture).
 std::string WritePreview(const StreamCheck& check, const PagePicture& picture, const std::string& path,
-                         const std::string& pictureName) {
+                         const std::string& pictureName, std::string* error) {
   if (!check.rasterError().empty()) {
     return "preview:  the raster commands do not read back: " + check.rasterError() + "\n";
   }
   const std::vector<raster::PageTally>& pages = check.rasterPages();
   std::printf("passes:   %s\n", FormatPasses(pages.empty() ? raster::PageTally{} : pages[0]).c_str());
   const std::vector<uint8_t> ppm = picture.Ppm();
+  errno = 0;
+  SetLastError(0);
   std::ofstream file(FilePath(path), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(ppm.data()), static_cast<std::streamsize>(ppm.size()));
-  if (!file) return "preview:  " + pictureName + " cannot be written\n";
+  file.close();
+  if (file.fail()) {
+    *error = pictureName + ": cannot write the page picture (" + WriteErrorText(path) + ")";
+    return {};
+  }
   const raster::PreviewScale scale = picture.scale();
   std::string line = "preview:  " + pictureName + ", scale 1:" + std::to_string(scale.down);
   if (scale.across != scale.down) {
@@ -331,6 +373,9 @@ int Run(const std::vector<std::string>& args) {
   std::string halftoneNote = choice.halftone.ownName + " is not built";
   std::string passNote = choice.pass.ownName + " is not built";
   const std::string callerGone = "the caller is gone (its standard input ended): the job stopped";
+  const auto cannotWrite = [&streamName](const PageTry& tried) {
+    return streamName + ": cannot write the stream (" + tried.output->writeError() + ")";
+  };
   PageTry page;
   bool ownRan = false;
   if (AnyOwnBuilt(choice)) {
@@ -340,6 +385,7 @@ int Run(const std::vector<std::string>& args) {
     page = TryPage(chromel, *lines, own, options, partPath, caller);
     ownRan = page.job.code == 0 && page.job.lineError.empty();
     if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
+    if (!page.output->writeError().empty()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
     if (ownRan) {
       libraries = own;
     } else if (page.job.lineError.empty()) {
@@ -353,6 +399,7 @@ int Run(const std::vector<std::string>& args) {
         passOnly.pass = choice.pass.own;
         page = TryPage(chromel, *lines, passOnly, options, partPath, caller);
         ownRan = page.job.code == 0;
+        if (!page.output->writeError().empty()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
         if (ownRan) libraries = passOnly;
       }
     }
@@ -372,6 +419,7 @@ int Run(const std::vector<std::string>& args) {
     }
     page = TryPage(chromel, *lines, libraries, options, partPath, caller);
     if (caller.gone()) return Discard(page, partPath, kJobFailed, callerGone);
+    if (!page.output->writeError().empty()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
     if (!page.job.lineError.empty()) return Discard(page, partPath, kBadInput, source + ": " + page.job.lineError);
   }
   const bool ownHalftone = libraries.halftone == choice.halftone.own;
@@ -385,7 +433,7 @@ int Run(const std::vector<std::string>& args) {
   std::printf("bands:    %s\n", FormatBands(page.job.bands, kBandLines, lines->height()).c_str());
   std::printf("time:     %s\n", FormatTime(lines->width(), lines->height(), page.seconds).c_str());
 
-  if (!page.output->Close()) return Discard(page, partPath, kJobFailed, streamName + ": cannot write the stream");
+  if (!page.output->Close()) return Discard(page, partPath, kJobFailed, cannotWrite(page));
 
   const StreamSummary summary = page.output->check().Finish();
   std::fputs(FormatSummary(summary).c_str(), stdout);
@@ -394,8 +442,13 @@ int Run(const std::vector<std::string>& args) {
     return Fail(kBadStream, "one page was rendered but the stream holds " + std::to_string(summary.pages) +
                                 "; what was written is in " + partPath);
   }
+  std::string pictureError;
   const std::string previewLines = WritePreview(page.output->check(), page.output->picture(), picturePath,
-                                                pictureName);
+                                                pictureName, &pictureError);
+  if (!pictureError.empty()) {
+    RemoveFile(picturePath);
+    return Discard(page, partPath, kJobFailed, pictureError);
+  }
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {

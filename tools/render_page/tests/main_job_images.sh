@@ -5,12 +5,16 @@
 # to be turned is turned, a transparent part prints as the paper, and of an
 # animation or a TIFF of several pages the summary says that only the first
 # frame or page printed. A file ImageMagick cannot read is refused saying
-# why: damaged only when its decoder reports damage (in its words), too large
-# for this machine's limits, refused by the system's ImageMagick policy (a
-# PDF), read through a helper program that is missing (an SVG; the message
-# names none of ImageMagick's temporary files), empty; and the size limit of
-# Debian's ImageMagick policy is named only for an image over it. No
-# temporary file may be left behind in any case.
+# why: damaged only when its decoder reports damage (in its words), not
+# known as an image at all (a text file), too large for ImageMagick's limits
+# (set low for the row through ImageMagick's own environment, so that no
+# machine's policy changes its outcome), empty; and the size limit of
+# Debian's ImageMagick policy is named only for an image over it. A PDF and
+# an SVG depend on the machine's ImageMagick (its policy, its coders, the
+# helper programs installed): ImageMagick is tried on each first, and the
+# job must print what it reads and otherwise say why as it does (refused by
+# the policy; a helper program missing, naming none of ImageMagick's
+# temporary files). No temporary file may be left behind in any case.
 # Usage: main_job_images.sh <source root> <build dir> <folder with rose.jpg, rose.png, rose_grey.png>
 set -u
 root=$1 build=$2 images=$3
@@ -50,8 +54,8 @@ open("bad_crc.png", "wb").write(png(70, 46, ihdr_crc_ok=False))
 open("width_0.png", "wb").write(png(0, 46))
 open("too_wide.png", "wb").write(png(17000, 4))
 jpeg = open("rose.jpg", "rb").read()
-# A whole JPEG whose frame header says 12000 x 12000: more than this
-# machine's ImageMagick may hold, whatever its data.
+# A whole JPEG whose frame header says 12000 x 12000: more than
+# ImageMagick may hold under the limits its row sets, whatever its data.
 sof = jpeg.index(b"\xff\xc0") + 5
 open("huge.jpg", "wb").write(jpeg[:sof] + struct.pack(">HH", 12000, 12000) + jpeg[sof + 4:])
 tiff = b"MM\0\x2a" + struct.pack(">IH", 8, 1) + struct.pack(">HHIHH", 0x0112, 3, 1, 6, 0) + struct.pack(">I", 0)
@@ -92,21 +96,52 @@ echo "picture: transparent half from $clear_half, opaque half up to $inked_half"
 awk "BEGIN { exit !($inked_half < 0.5) }" || fail "half_clear.png: the black half does not print ($inked_half)"
 
 # Refusals: the image, what the message must say, what it must not.
+# What this machine's ImageMagick makes of a file: the job's words for it,
+# or "prints" when it reads it.
+machine_says() {
+  local said
+  if said=$($magick "$1" -depth 8 ppm:/dev/null 2>&1); then
+    echo prints
+  elif grep -q "not allowed by the security policy" <<<"$said"; then
+    echo "main-job: $1: ImageMagick cannot read this image: the system's ImageMagick policy does not allow reading"
+  elif grep -q "unable to open \(image\|file\) \`[^']*magick-" <<<"$said"; then
+    echo "main-job: $1: ImageMagick cannot read this image: ImageMagick reads ${1##*.} files through a helper program"
+  else
+    echo "main-job: $1: ImageMagick cannot read this image"
+  fi
+}
+for image in document.pdf drawing.svg; do
+  words=$(machine_says "$image")
+  echo "--- $image: this machine's ImageMagick: $words"
+  run_job "$images" "$image" "$image.stream"
+  echo "$output"
+  if [ "$words" = prints ]; then
+    [ $status -eq 0 ] || fail "$image: ImageMagick reads it here, but the job's status is $status"
+    grep -q "reads back cleanly" <<<"$output" || fail "$image: ImageMagick reads it here, but it did not print"
+  else
+    [ $status -eq 2 ] || fail "$image: status $status, not 2"
+    grep -qF -- "$words" <<<"$output" || fail "$image: not refused with: $words"
+    grep -qE "magick-|damaged" <<<"$output" && fail "$image: the message names a temporary file or damage"
+  fi
+  rm -f "$image.stream" "$image.stream.page1.png"
+done
+
 refusals=(
-  "not_an_image.png|main-job: not_an_image.png: ImageMagick cannot read this image (improper image header)|damaged"
+  "not_an_image.png|main-job: not_an_image.png: ImageMagick does not know it as an image: its first bytes are of no image format ImageMagick reads|damaged"
   "cut.jpg|main-job: cut.jpg: the image is damaged: Premature end of JPEG file|16384"
   "bad_crc.png|main-job: bad_crc.png: ImageMagick cannot read this image: it is damaged (IHDR: CRC error)|16384"
   "width_0.png|main-job: width_0.png: ImageMagick cannot read this image (Image width is zero in IHDR|damaged"
   "empty.png|main-job: empty.png: the file is empty|damaged"
   "huge.jpg|main-job: huge.jpg: ImageMagick cannot read this image: it is 12000 x 12000 pixels, too large for this machine's ImageMagick limits (its pixel cache cannot be had); give it as a binary PPM or PGM, which the job reads directly|damaged"
-  "document.pdf|main-job: document.pdf: ImageMagick cannot read this image: the system's ImageMagick policy does not allow reading PDF files (/etc/ImageMagick-6/policy.xml)|damaged"
-  "drawing.svg|main-job: drawing.svg: ImageMagick cannot read this image: ImageMagick reads svg files through a helper program that is missing or failed here|magick-"
   "too_wide.png|main-job: too_wide.png: ImageMagick cannot read this image: it is 17000 x 4 pixels, over the 16384 pixels either way Debian's ImageMagick policy allows; give it as a binary PPM or PGM|damaged"
 )
 for row in "${refusals[@]}"; do
   IFS='|' read -r image words unsaid <<<"$row"
   echo "an earlier stream" >refused.stream
-  run_job "$images" "$image" refused.stream
+  # ImageMagick's limits low enough for huge.jpg on any machine (they
+  # lower the policy's, never raise them).
+  MAGICK_AREA_LIMIT=1MP MAGICK_DISK_LIMIT=1MiB MAGICK_MEMORY_LIMIT=16MiB MAGICK_MAP_LIMIT=16MiB \
+    run_job "$images" "$image" refused.stream
   echo "$output"
   [ $status -eq 2 ] || fail "$image: status $status, not 2"
   grep -qF -- "$words" <<<"$output" || fail "$image: not refused with: $words"

@@ -8,10 +8,11 @@
 # checked; and an image the program refuses. Each time the job exits
 # non-zero, says what stopped it and that nothing at the output path
 # changed, and leaves no temporary file and no process.
-# The script killed outright (SIGKILL) can clean nothing: its program still
+# The job killed outright (SIGKILL) can clean nothing: its program still
 # stops before it finishes the page, and the next job in that folder
 # removes what the killed job left, and only that: a running job's
-# temporary files stay.
+# temporary folders (their locks held before the jobs start) and the
+# user's files named like the job's stay.
 # Usage: main_job_interrupt.sh <source root> <build dir> <work folder>
 set -u
 root=$1 build=$2 work=$3
@@ -51,7 +52,7 @@ start() {
 rendering() {
   local i
   for i in $(seq 1 600); do
-    part=$(ls .main-job.*.stream.part 2>/dev/null | grep -v Runnin | head -n 1)
+    part=$(ls .main-job.*/page.stream.part 2>/dev/null | grep -v running | head -n 1)
     [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 2000000 ] && return 0
     sleep 0.2
   done
@@ -116,12 +117,24 @@ echo "$output"
 [ $status -eq 2 ] || fail "cut.ppm: status $status, not 2"
 kept "cut.ppm"
 
-# Killed outright. Beside it, another job's temporary files, locked as a
-# running job holds them: the clean-up must leave them.
-mkdir tmp/main-job.Runnin
-touch .main-job.Runnin .main-job.Runnin.stream.part
-(exec 3<.main-job.Runnin 4<tmp/main-job.Runnin && flock 3 && flock 4 && exec sleep 600) &
+# Killed outright. Beside it, another job's temporary folders, locked as a
+# running job holds them (held before the job starts), and the user's
+# files named like the job's: the clean-up must leave them.
+mark="a temporary folder of tools/main-job.sh; removed when no job holds this file's lock"
+for folder in tmp/main-job.running .main-job.running; do
+  mkdir -m 700 "$folder"
+  echo "$mark" >"$folder/main-job.mark"
+  echo "a running job's stream" >"$folder/page.stream.part"
+done
+mkdir -m 700 .main-job.backup tmp/main-job.backup
+touch .main-job.backup/keep tmp/main-job.backup/keep .main-job.abc123 .main-job.abc123.stream.part
+rm -f held
+(exec 3<.main-job.running/main-job.mark 4<tmp/main-job.running/main-job.mark && flock 3 && flock 4 &&
+ touch held && exec sleep 600) &
 holder=$!
+for i in $(seq 1 600); do [ -e held ] && break; sleep 0.1; done
+[ -e held ] || fail "the decoys' locks are not held"
+users="$(ls -A | grep '^\.main-job\.' | grep -v running) $(ls -A tmp)"
 start large.ppm
 rendering "SIGKILL to the script"
 kill -KILL "$job"
@@ -136,7 +149,7 @@ done
 [ "$largest" -lt 20000000 ] || fail "SIGKILL: the program wrote on to $largest bytes"
 echo "--- SIGKILL to the script: left behind: $(job_leftovers .) $(ls -A tmp)"
 [ -z "$(pgrep -g "$job" -f render_page.exe)" ] || fail "SIGKILL: render_page.exe runs on"
-ls .main-job.*.stream .main-job.*.stream.page1.ppm 2>/dev/null | grep -q . &&
+ls .main-job.*/page.stream .main-job.*/page.stream.page1.ppm 2>/dev/null | grep -q . &&
   fail "SIGKILL: the program went on and finished the page"
 output=$(TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 bash "$root/tools/main-job.sh" \
            small.ppm small.stream 2>&1)
@@ -145,9 +158,9 @@ echo "$output"
 [ $status -eq 0 ] || fail "the job after SIGKILL: status $status"
 [ "$(sha1sum large.stream large.stream.page1.png 2>&1)" = "$earlier_sums" ] ||
   fail "SIGKILL: the earlier stream or picture at the output path changed"
-[ "$(job_leftovers . | grep -v Runnin)" = "" ] || fail "SIGKILL: not cleaned by the next job: $(job_leftovers .)"
-[ "$(ls -A tmp)" = main-job.Runnin ] || fail "SIGKILL: TMPDIR not cleaned by the next job: $(ls -A tmp)"
-[ -e .main-job.Runnin ] && [ -e .main-job.Runnin.stream.part ] && [ -d tmp/main-job.Runnin ] ||
+[ "$(ls -A | grep '^\.main-job\.' | grep -v running) $(ls -A tmp)" = "$users" ] ||
+  fail "SIGKILL: not cleaned by the next job, or the user's files touched: $(job_leftovers .) $(ls -A tmp)"
+[ -e .main-job.running/page.stream.part ] && [ -e tmp/main-job.running/page.stream.part ] ||
   fail "SIGKILL: a running job's files were removed"
 kill "$holder"
 wait "$holder" 2>/dev/null

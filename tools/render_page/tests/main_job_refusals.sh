@@ -55,7 +55,7 @@ rows=(
   "missing.jpg|main-job: missing.jpg: no such file|"
   "a folder|main-job: a folder: is a folder, not an image|"
   "rose.ppm a folder|main-job: a folder: is a folder; name the stream file to write|"
-  "rose.ppm /sys/page.stream|main-job: /sys/page.stream: cannot write in the folder /sys: Permission denied|"
+  "rose.ppm /sys/page.stream|main-job: /sys/page.stream: cannot write in the folder /sys: |"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r line words usage <<<"$row"

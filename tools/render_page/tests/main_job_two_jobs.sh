@@ -22,7 +22,7 @@ job() {  # image, output, log
 job larger.ppm first.stream first.log &
 first=$!
 for i in $(seq 1 600); do
-  [ -n "$(ls .main-job.*.stream.part 2>/dev/null)" ] && break
+  [ -n "$(ls .main-job.*/page.stream.part 2>/dev/null)" ] && break
   sleep 0.1
 done
 # The first job runs: the session's server is up.

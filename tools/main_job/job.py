@@ -1,0 +1,314 @@
+"""The main job from its command line to the final renames: checks, the
+job's temporary folders, the image's conversion, the build and the wine
+session, the render under wine, the page picture and the pair of renames;
+whatever ends it, it says why, and what it made goes (see README)."""
+
+import os
+import signal
+import subprocess
+import sys
+import threading
+
+import command_line
+import image
+import paths
+import session
+from final_renames import replace_pair
+from job_folder import JobFolder, clear_stale
+from say import Failure, JobEnd, Refusal, line, message, raw_error, reason
+
+STREAM = b"page.stream"  # the program's stream in the job's folder beside the output
+SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
+class Stopped(Exception):
+    def __init__(self, number):
+        super().__init__(number)
+        self.number = number
+
+
+def _stop_on_signal(number, frame):
+    raise Stopped(number)
+
+
+def _block_signals():
+    """From here on a signal waits: the job's renames and clean-up run whole."""
+    while True:
+        try:
+            signal.pthread_sigmask(signal.SIG_BLOCK, SIGNALS)
+            return
+        except Stopped:
+            continue  # came just before: the job ends anyway
+
+
+def _utf8(name):
+    """A name for the program's summary (it reads its wide command line):
+    bytes that are no UTF-8 show as U+FFFD."""
+    return name.decode("utf-8", "replace")
+
+
+def _copy(source, target):
+    """Passes the program's output on (wine would make a console of a
+    terminal, with escapes of its own, and keep Ctrl-C from the job)."""
+    while True:
+        try:
+            data = os.read(source, 65536)
+        except OSError:
+            break
+        if not data:
+            break
+        try:
+            target.write(data)
+            target.flush()
+        except OSError:
+            pass
+    os.close(source)
+
+
+class Job:
+    def __init__(self, root, options):
+        self.root = root
+        self.options = options
+        self.build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
+        self.output = None
+        self.beside = None  # the job's folder beside the output
+        self.work = None  # the job's folder under TMPDIR
+        self.wine_folder = None  # wine's working folder, in the session's folder
+        self.made_top = None
+        self.session = None
+        self.out_lock = None
+        self.program = None
+        self.phase = b""
+        self.done = False
+        self.magick = image.find_magick()
+
+    # -- the whole run ----------------------------------------------------
+    def run(self):
+        for number in SIGNALS:
+            signal.signal(number, _stop_on_signal)
+        try:
+            try:
+                self._run()
+                return 0
+            finally:
+                _block_signals()
+                self._clean_up()
+        except Stopped as stopped:
+            raw_error(b"\n")
+            what = b"the job did not finish"
+            if self.phase == b"picture":
+                what = b"the stream was checked, but is not kept without its picture"
+            when = {b"": b"", b"render": b" during the render",
+                    b"picture": b" while the page picture was drawn"}[self.phase]
+            message(b"stopped by ", signal.Signals(stopped.number).name.encode(), when, b": ", what,
+                    self._unchanged())
+            return 128 + stopped.number
+        except JobEnd as end:
+            if end.text:
+                message(end.text)
+            return end.status
+        except OSError as error:
+            # An error of the job's own files: named with its reason.
+            name = os.fsencode(error.filename) if error.filename is not None else b"a file of the job"
+            message(name, b": ", reason(error), self._unchanged())
+            return 1
+
+    def _unchanged(self):
+        return b"; nothing at " + self.output.given + b" changed" if self.output else b""
+
+    def _run(self):
+        options = self.options
+        if options.one_bit and options.mode == b"grey-8-2880":
+            raise Refusal(b"grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440")
+        image_given = options.paths[0] if options.paths else None
+        image_path = paths.check_image(image_given) if image_given is not None else None
+        out_given = options.paths[1] if len(options.paths) > 1 else os.path.join(self.root, b"build", b"main-job",
+                                                                                   STREAM)
+        output = paths.check_output(out_given, image_path, image_given)
+        self._make_folders(output)
+        self.output = output
+        clear_stale(output.folder, b".main-job.")
+        tmp = os.environb.get(b"TMPDIR") or b"/tmp"
+        clear_stale(tmp, b"main-job.")
+        try:
+            self.work = JobFolder(tmp, b"main-job.")
+        except OSError as error:
+            raise Failure(b"no temporary folder can be made in ", tmp, b" (TMPDIR): ", reason(error))
+
+        program_image, note = None, b""
+        if image_path is not None:
+            with open(image_path, "rb") as f:
+                magic = f.read(2)
+            if magic in (b"P5", b"P6"):
+                os.symlink(image_path, self.work.file(b"image.pnm"))
+                program_image = b"image.pnm"
+            else:
+                program_image, note = image.convert(self.magick, image_path, image_given, self.work.path)
+
+        if not os.environ.get("MAIN_JOB_PREBUILT"):
+            session.build(self.root, self.build_dir)
+        program = os.path.join(self.build_dir, b"bin", b"render_page.exe")
+        if not os.path.isfile(program):
+            raise Failure(program, b" is not built")
+        self.session = session.Session(self.root, self.build_dir)
+        self.session.start()
+        self._make_wine_folder(program_image)
+        self.out_lock = session.OutputLock(self.session.folder, output.path, output.given)
+
+        line(b"== render")
+        self.phase = b"render"
+        args = [self.session.env["WINE"], program]
+        if options.one_bit:
+            args.append("--one-bit")
+        if options.mode != b"plain-band":
+            args += ["--mode", options.mode]
+        args += ["--watch-input", "--stream-name", _utf8(output.given), "--picture-name",
+                 _utf8(output.picture_given)]
+        if os.isatty(2):
+            args.append("--progress")
+        if image_given is not None:
+            args += ["--image-name", _utf8(image_given + note)]
+        args += ["--", b"out/" + STREAM]
+        if program_image:
+            args.append(program_image)
+        status = self._run_program(args)
+        self._after_program(status)
+
+    # -- folders ------------------------------------------------------------
+    def _make_folders(self, output):
+        """Makes a missing output folder (as the default one is on a fresh
+        clone) and the job's folder in it, which also shows that the folder
+        takes new files. Another job's clean-up may take away a folder it
+        made just before: made again then."""
+        shown = paths.parent_of(output.given)
+        for attempt in range(5):
+            try:
+                top = paths.make_folders(output.folder)
+            except OSError as error:
+                raise Refusal(output.given, b": its folder cannot be made: ", reason(error))
+            self.made_top = self.made_top or top
+            try:
+                self.beside = JobFolder(output.folder, b".main-job.")
+                return
+            except FileNotFoundError:
+                continue
+            except OSError as error:
+                paths.unmake_folders(self.made_top, output.folder)
+                raise Refusal(output.given, b": cannot write in the folder ", shown, b": ", reason(error))
+        raise Failure(output.given, b": its folder keeps vanishing")
+
+    def _make_wine_folder(self, program_image):
+        """Wine's working folder: wine turns its path into a Windows one,
+        which TMPDIR's bytes may not make (bytes that are not UTF-8), so it
+        lies in the session's folder, beside the program, and holds only
+        links of plain names: `out` to the job's folder beside the output,
+        and the image."""
+        jobs = os.path.join(self.session.folder, b"jobs")
+        os.makedirs(jobs, exist_ok=True)
+        clear_stale(jobs, b"main-job.")
+        self.wine_folder = JobFolder(jobs, b"main-job.")
+        os.symlink(self.beside.path, self.wine_folder.file(b"out"))
+        if program_image:
+            os.symlink(self.work.file(program_image), self.wine_folder.file(program_image))
+
+    def _clean_up(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.terminate()
+            self.program.wait()
+        for folder in (self.beside, self.work, self.wine_folder):
+            if folder is not None:
+                folder.remove()
+        if self.made_top and self.output and not self.done:
+            paths.unmake_folders(self.made_top, self.output.folder)
+        if self.out_lock:
+            self.out_lock.release()
+
+    # -- the program ----------------------------------------------------------
+    def _run_program(self, args):
+        """Runs render_page.exe in the session; its status."""
+        # Its standard input is a pipe only this job writes to: when the job
+        # ends, even killed outright, the program reads its end and stops.
+        reader, writer = os.pipe()
+        copies = []
+        outputs = {}
+        for fd, stream, name in ((1, sys.stdout.buffer, "stdout"), (2, sys.stderr.buffer, "stderr")):
+            if os.isatty(fd):
+                source, sink = os.pipe()
+                outputs[name] = sink
+                copies.append(threading.Thread(target=_copy, args=(source, stream), daemon=True))
+        sys.stdout.flush()
+        try:
+            # The program keeps the locks of the job's folders while it runs.
+            self.program = subprocess.Popen(args, cwd=self.wine_folder.path, env=self.session.program_env(),
+                                            stdin=reader, stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
+                                            pass_fds=(self.beside.lock_fd, self.work.lock_fd,
+                                                      self.wine_folder.lock_fd))
+        finally:
+            os.close(reader)
+            for sink in outputs.values():
+                os.close(sink)
+        for copy in copies:
+            copy.start()
+        try:
+            status = self.program.wait()
+        finally:
+            os.close(writer)
+        for copy in copies:
+            copy.join()
+        return status
+
+    def _after_program(self, status):
+        output, folder = self.output, self.beside
+        stream = folder.file(STREAM)
+        if status == 3 and os.path.isfile(stream + paths.PART):
+            os.rename(stream + paths.PART, output.path + paths.PART)
+            raise Failure(b"the stream does not read back; what was written is in ", output.given, paths.PART,
+                          self._unchanged(), status=3)
+        if status != 0:
+            raise Failure(b"the job failed (render_page.exe status %d)" % status, self._unchanged(),
+                          status=status if 0 < status < 256 else 1)
+        if not os.path.isfile(stream):
+            raise Failure(b"render_page.exe ended before its stream was complete (its wine session stopped?)",
+                          self._unchanged())
+        ppm = STREAM + paths.PICTURE_PPM
+        picture, kind = None, None
+        if os.path.isfile(folder.file(ppm)):
+            with open(folder.file(ppm), "rb") as f:
+                fields = f.read(64).split()
+            line(b"== page picture: drawing ", output.picture_given, b" (%s x %s pixels)" % (fields[1], fields[2]))
+            self.phase = b"picture"
+            if self.magick:
+                png = STREAM + paths.PICTURE
+                failed = image.make_png(self.magick, folder.path, ppm, png)
+                if failed:
+                    raise Failure(output.picture_given, b": the page picture could not be made a PNG (", failed,
+                                  b")", self._unchanged())
+                os.unlink(folder.file(ppm))
+                picture, kind = png, b"png"
+            else:
+                picture, kind = ppm, b"ppm"
+                message(b"ImageMagick is not installed: the page picture is a PPM, ", output.path,
+                        paths.PICTURE_PPM)
+        # The stream and its picture take the output's names together.
+        _block_signals()
+        replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)
+        self.done = True
+        if self.made_top:
+            line(b"folder:   ", paths.parent_of(output.given), b" was made for the stream (it did not exist)")
+
+
+def main(root, argv):
+    try:
+        options = command_line.parse(argv)
+    except command_line.UsageError as wrong:
+        if wrong.words:
+            message(wrong.words)
+        raw_error(command_line.USAGE, b"\n")
+        return 2
+    if options.help:
+        line(command_line.USAGE)
+        return 0
+    if options.stop:
+        build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
+        return session.stop(root, build_dir)
+    return Job(root, options).run()

@@ -1,0 +1,114 @@
+"""The job's temporary folders. Every temporary file of a job lies in a
+folder of the job's own kind: made new (mkdtemp, 0700), holding a mark file
+the job locks for as long as it (or its program) runs and then writes the
+mark's text into. A folder is removed only when it is provably a job's: one
+this job made, or one of the job's name pattern that is a real folder of
+this user, 0700, whose mark holds the mark's text and whose lock is free (a
+job that no longer runs). A name of the user's that merely looks like the
+job's is never touched."""
+
+import fcntl
+import os
+import shutil
+import stat
+import tempfile
+
+MARK = b"main-job.mark"
+MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
+RANDOM_LENGTH = 8  # tempfile's random part
+
+
+class JobFolder:
+    """A folder of the job's own in `parent`, named `prefix` and random
+    letters, locked (the mark's descriptor, `lock_fd`) until removed."""
+
+    def __init__(self, parent, prefix):
+        self.path = tempfile.mkdtemp(prefix=prefix, dir=parent)
+        try:
+            os.chmod(self.path, 0o700)
+            made = os.lstat(self.path)
+            self._id = (made.st_dev, made.st_ino)
+            self.lock_fd = os.open(os.path.join(self.path, MARK),
+                                   os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
+            # Locked before the text is written: a folder whose mark holds
+            # the text and whose lock is free is one no job holds.
+            fcntl.flock(self.lock_fd, fcntl.LOCK_EX)
+            os.write(self.lock_fd, MARK_TEXT)
+        except BaseException:
+            shutil.rmtree(self.path, ignore_errors=True)
+            raise
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def remove(self):
+        """Removes the folder and all in it (the job's own and its
+        programs'), only while it is still the folder this job made."""
+        if self.lock_fd is None:
+            return
+        try:
+            now = os.lstat(self.path)
+            if stat.S_ISDIR(now.st_mode) and (now.st_dev, now.st_ino) == self._id:
+                shutil.rmtree(self.path, ignore_errors=True)
+        except OSError:
+            pass
+        os.close(self.lock_fd)
+        self.lock_fd = None
+
+
+def _is_job_name(name, prefix):
+    if not name.startswith(prefix) or len(name) != len(prefix) + RANDOM_LENGTH:
+        return False
+    return all(c in b"abcdefghijklmnopqrstuvwxyz0123456789_" for c in name[len(prefix):])
+
+
+def clear_stale(parent, prefix):
+    """Removes the folders in `parent` that jobs no longer running left
+    (killed outright), and only those. Errors leave a folder as it is."""
+    try:
+        names = os.listdir(parent)
+    except OSError:
+        return
+    for name in names:
+        if not _is_job_name(name, prefix):
+            continue
+        try:
+            _clear_one(parent, name)
+        except OSError:
+            pass
+
+
+def _clear_one(parent, name):
+    parent_fd = os.open(parent, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+    try:
+        seen = os.stat(name, dir_fd=parent_fd, follow_symlinks=False)
+        if (not stat.S_ISDIR(seen.st_mode) or seen.st_uid != os.geteuid()
+                or stat.S_IMODE(seen.st_mode) != 0o700):
+            return
+        folder_fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=parent_fd)
+        try:
+            opened = os.fstat(folder_fd)
+            if (opened.st_dev, opened.st_ino) != (seen.st_dev, seen.st_ino):
+                return
+            try:
+                mark_fd = os.open(MARK, os.O_RDONLY | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=folder_fd)
+            except OSError:
+                return
+        finally:
+            os.close(folder_fd)
+        try:
+            mark = os.fstat(mark_fd)
+            if not stat.S_ISREG(mark.st_mode) or mark.st_uid != os.geteuid():
+                return
+            try:
+                fcntl.flock(mark_fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except BlockingIOError:
+                return  # a job runs that holds it
+            if os.read(mark_fd, len(MARK_TEXT) + 1) != MARK_TEXT:
+                return
+            # Held by this job now: no other clean-up takes it meanwhile.
+            shutil.rmtree(name, dir_fd=parent_fd, ignore_errors=True)
+        finally:
+            os.close(mark_fd)
+    finally:
+        os.close(parent_fd)

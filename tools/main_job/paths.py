@@ -1,0 +1,174 @@
+"""The image and the output path, checked before anything is converted or
+started. Every name is the bytes the user gave, used as they are (a name
+ending in a newline is that name); each refusal names the path and what is
+wrong with it."""
+
+import errno
+import os
+import stat
+from dataclasses import dataclass
+
+from say import Refusal
+
+PICTURE = b".page1.png"
+PICTURE_PPM = b".page1.ppm"
+PART = b".part"
+
+
+def what_stands(path):
+    """What stands at a path the job would replace, in words; None for
+    nothing (a new name) or a regular file (through links)."""
+    try:
+        st = os.stat(path)
+    except FileNotFoundError:
+        if os.path.islink(path):
+            return b"a symbolic link to nothing (" + os.readlink(path) + b")"
+        return None
+    except NotADirectoryError:
+        return None  # the folder's own check says it
+    mode = st.st_mode
+    if stat.S_ISREG(mode):
+        return None
+    for test, words in ((stat.S_ISDIR, b"a folder"), (stat.S_ISCHR, b"a character device"),
+                        (stat.S_ISBLK, b"a block device"), (stat.S_ISFIFO, b"a FIFO (named pipe)"),
+                        (stat.S_ISSOCK, b"a socket")):
+        if test(mode):
+            return words
+    return b"not a regular file"
+
+
+def check_image(given):
+    """The image's real path; refuses a name that is no readable file."""
+    if not given:
+        raise Refusal(b"the image's name is empty: name an image, or none for the built-in test chart")
+    try:
+        st = os.stat(given)
+    except FileNotFoundError:
+        raise Refusal(given, b": no such file")
+    except NotADirectoryError:
+        raise Refusal(given, b": no such file (a part of its path is not a folder)")
+    except OSError as error:
+        raise Refusal(given, b": cannot be read (", os.fsencode(error.strerror), b")")
+    if stat.S_ISDIR(st.st_mode):
+        raise Refusal(given, b": is a folder, not an image")
+    if not stat.S_ISREG(st.st_mode):
+        raise Refusal(given, b": not a plain file")
+    try:
+        os.close(os.open(given, os.O_RDONLY | os.O_CLOEXEC))
+    except OSError as error:
+        raise Refusal(given, b": cannot be read (", os.fsencode(error.strerror).lower()
+                      if error.errno == errno.EACCES else os.fsencode(error.strerror), b")")
+    return os.path.realpath(given)
+
+
+def _same_file(a, b):
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return False
+
+
+def parent_of(path):
+    return os.path.dirname(path) or b"."
+
+
+def _existing_folder(given):
+    """The nearest folder of the output's that exists (as given); refuses a
+    path one of whose folders is not a folder."""
+    folder = parent_of(given)
+    while not os.path.lexists(folder):
+        folder = parent_of(folder.rstrip(b"/") or b"/")
+    if not os.path.isdir(folder):
+        raise Refusal(given, b": ", folder, b" is not a folder (", what_stands(folder) or b"a file",
+                      b"), so the stream cannot go in it")
+    return folder
+
+
+@dataclass
+class Output:
+    given: bytes  # as the user named it
+    path: bytes  # its real path: links followed
+    folder: bytes  # the real folder the stream goes in
+    picture_given: bytes  # the page picture's name as the summary shows it
+
+    def beside(self, ending):
+        return self.path + ending
+
+
+def check_output(given, image, image_given):
+    """The output, checked: a new name or a regular file; neither it nor its
+    page picture nor its .part the image itself; a name that fits."""
+    if not given:
+        raise Refusal(b"the output's name is empty: name the stream file to write")
+    if os.path.isdir(given):
+        raise Refusal(given, b": is a folder; name the stream file to write")
+    if given.endswith(b"/"):
+        raise Refusal(given, b": names a folder; name the stream file to write")
+    existing = _existing_folder(given)
+    # The longest name the job gives beside the output is its picture's.
+    name = os.path.basename(os.path.realpath(given))
+    try:
+        longest = os.pathconf(existing, "PC_NAME_MAX")
+    except (OSError, ValueError):
+        longest = 255
+    if len(name) + len(PICTURE) > longest:
+        raise Refusal(given, b": the name is %d bytes long; with its page picture's %s it is over the %d bytes a "
+                      b"name may have here: take a name of %d bytes or fewer"
+                      % (len(name), PICTURE, longest, longest - len(PICTURE)))
+    for part in os.path.dirname(os.path.realpath(given)).split(b"/"):
+        if len(part) > longest:
+            raise Refusal(given, b": a folder's name in it is %d bytes long, over the %d bytes a name may have here"
+                          % (len(part), longest))
+    what = what_stands(given)
+    if what:
+        raise Refusal(given, b": is ", what, b", not a file: the job writes its stream only to a new or regular file")
+    # A link is followed, as cp and the shell's > do: the stream replaces
+    # the file it names, beside which the page picture goes.
+    path = os.path.realpath(given)
+    picture_given = (path if os.path.islink(given) else given) + PICTURE
+    output = Output(given, path, os.path.dirname(path), picture_given)
+    if image and _same_file(image, path):
+        raise Refusal(given, b": is the image itself (", image_given, b"); name another file for the stream")
+    for ending in (PICTURE, PICTURE_PPM, PART):
+        shown = (path if os.path.islink(given) else given) + ending
+        what = what_stands(path + ending)
+        if what:
+            raise Refusal(shown, b": is ", what, b", not a file: the job would write its page picture or a stream "
+                          b"that does not read back there")
+        if image and _same_file(image, path + ending):
+            raise Refusal(shown, b": is the image itself (", image_given, b"): the job's page picture would "
+                          b"replace it; name another output")
+    return output
+
+
+def make_folders(folder):
+    """Makes the output's folder and those above it that are missing; the
+    top one made, or None."""
+    missing = []
+    while not os.path.isdir(folder):
+        missing.append(folder)
+        folder = os.path.dirname(folder)
+    top = None
+    for made in reversed(missing):
+        try:
+            os.mkdir(made)
+            top = top or made
+        except FileExistsError:
+            if not os.path.isdir(made):
+                raise
+    return top
+
+
+def unmake_folders(top, folder):
+    """Takes away the folders made for the job, from `folder` up to `top`,
+    while they are empty (another job's may be in use)."""
+    if not top:
+        return
+    while True:
+        try:
+            os.rmdir(folder)
+        except OSError:
+            return
+        if folder == top:
+            return
+        folder = os.path.dirname(folder)

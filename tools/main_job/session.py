@@ -1,0 +1,124 @@
+"""What the job needs around it: the build of render_page, the job's wine
+session (tools/main-job-session.sh, which stays a script: the job runs it
+with argument lists), the session's shared lock a running job holds, and
+the lock that lets one job at a time write to an output path."""
+
+import fcntl
+import hashlib
+import os
+import subprocess
+
+from say import Failure, line
+
+
+def _newer_than(root, build, stamp_time):
+    """Whether a file of the source tree changed since the last build."""
+    skip = {os.path.join(root, b"build"), os.path.join(root, b".git"), build}
+    for folder, folders, files in os.walk(root):
+        folders[:] = [f for f in folders if os.path.join(folder, f) not in skip]
+        for name in files:
+            try:
+                if os.lstat(os.path.join(folder, name)).st_mtime > stamp_time:
+                    return True
+            except OSError:
+                pass
+    return False
+
+
+def build(root, build_dir):
+    """Configures once and builds render_page when a source file changed."""
+    program = os.path.join(build_dir, b"bin", b"render_page.exe")
+    stamp = os.path.join(build_dir, b"main-job.built")
+    if not os.path.isfile(os.path.join(build_dir, b"CMakeCache.txt")):
+        if subprocess.run(["bash", "tools/setup.sh"], cwd=root).returncode != 0:
+            raise Failure(b"tools/setup.sh failed: the job cannot be built")
+        line(b"== configure ", build_dir)
+        if subprocess.run(["cmake", "--preset", "win64", "-B", build_dir], cwd=root,
+                          stdout=subprocess.DEVNULL).returncode != 0:
+            raise Failure(b"the build tree ", build_dir, b" could not be configured")
+    changed = True
+    if os.path.isfile(stamp) and os.path.isfile(program):
+        changed = _newer_than(root, build_dir, os.stat(stamp).st_mtime)
+    if not changed:
+        line(b"== build ", build_dir, b": up to date")
+        return
+    line(b"== build ", build_dir)
+    if os.path.exists(stamp):
+        os.unlink(stamp)
+    jobs = os.environ.get("JOBS") or str(os.cpu_count() or 1)
+    if subprocess.run(["cmake", "--build", build_dir, "-j", jobs, "--target", "render_page"]).returncode != 0:
+        raise Failure(b"the build of render_page failed (its errors are above)")
+    with open(stamp, "wb"):
+        pass
+
+
+class Session:
+    """The job's wine session of a build tree: its environment, and the
+    session's shared lock while the job runs."""
+
+    def __init__(self, root, build_dir):
+        self.script = os.path.join(root, b"tools", b"main-job-session.sh")
+        self.build_dir = build_dir
+        done = subprocess.run(["bash", self.script, "env", build_dir], stdout=subprocess.PIPE)
+        if done.returncode != 0:
+            raise Failure(b"the wine session's settings cannot be read (", self.script, b" env: status %d)"
+                          % done.returncode)
+        self.env = {}
+        for entry in done.stdout.split(b"\0"):
+            if b"=" in entry:
+                name, _, value = entry.partition(b"=")
+                self.env[name.decode()] = value
+        self.folder = self.env.pop("job_session")
+        self.jobs_fd = None
+
+    def program_env(self):
+        """The environment of a wine program in the session."""
+        env = {k: v for k, v in os.environb.items() if k != b"DISPLAY"}
+        for name, value in self.env.items():
+            env[name.encode()] = value
+        env[b"LC_ALL"] = b"C.UTF-8"
+        return env
+
+    def start(self):
+        """Starts the session when it is not running; holds its shared lock."""
+        start_fd = os.open(os.path.join(self.folder, b"start.lock"), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+        try:
+            fcntl.flock(start_fd, fcntl.LOCK_EX)
+            done = subprocess.run(["bash", self.script, "start-held", self.build_dir])
+            if done.returncode != 0:
+                raise Failure(b"the wine session did not start (", self.script, b" start-held: status %d)"
+                              % done.returncode)
+            self.jobs_fd = os.open(os.path.join(self.folder, b"jobs.lock"),
+                                   os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+            fcntl.flock(self.jobs_fd, fcntl.LOCK_SH)
+        finally:
+            os.close(start_fd)
+
+
+def stop(root, build_dir):
+    """`--stop`: the session's script stops it (refused while a job runs)."""
+    if not os.path.isdir(build_dir):
+        line(b"main-job: no wine session is running")
+        return 0
+    return subprocess.run(["bash", os.path.join(root, b"tools", b"main-job-session.sh"), "stop", build_dir]).returncode
+
+
+class OutputLock:
+    """One job at a time writes to an output path (its real path): a second
+    waits for the first, saying so."""
+
+    def __init__(self, session_folder, out, shown):
+        folder = os.path.join(session_folder, b"outputs")
+        os.makedirs(folder, exist_ok=True)
+        name = hashlib.sha1(out).hexdigest()[:16].encode() + b".lock"
+        self.fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+        try:
+            fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            line(b"== waiting for the other job writing ", shown)
+            fcntl.flock(self.fd, fcntl.LOCK_EX)
+
+    def release(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None

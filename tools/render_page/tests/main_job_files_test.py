@@ -1,0 +1,457 @@
+"""The main job's handling of names, files, temporaries and failures, as
+tables of rows run through `bash tools/main-job.sh` (MAIN_JOB_SCRIPT names
+another copy of the job to try the rows on).
+
+  main_job_files_test.py checks <source root> <work folder>
+      rows that end before the render (the build tree given does not
+      exist): names used byte for byte, messages with any bytes, checks
+      made before the render, look-alike names of the user's left alone,
+      the job started through a link;
+  main_job_files_test.py jobs <source root> <build dir> <work folder>
+      rows that render in the job's wine session (started by the tests'
+      set-up): names of every kind end to end, options after the names,
+      two jobs to one new folder with the first stopped while the second
+      waits, a job's errors beside a running job, the stream and picture
+      replaced as a pair, a full file system.
+"""
+
+import fcntl
+import os
+import shutil
+import signal
+import stat
+import struct
+import subprocess
+import sys
+import time
+import unittest
+import zlib
+
+MODE, ROOT = sys.argv[1], os.fsencode(sys.argv[2])
+BUILD = os.fsencode(sys.argv[3]) if MODE == "jobs" else None
+WORK = os.fsencode(sys.argv[-1])
+SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"main-job.sh")
+MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
+NOT_BUILT = b"render_page.exe is not built"
+
+
+def ppm(path, width, height, shade=0):
+    """A binary PPM of colour ramps."""
+    row = bytes((x * 7 + c * 50 + shade) % 256 for x in range(width) for c in range(3))
+    with open(path, "wb") as out:
+        out.write(b"P6\n%d %d\n255\n" % (width, height))
+        for y in range(height):
+            out.write(row[(y % width) * 3:] + row[:(y % width) * 3])
+
+
+def png(path, width, height):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes((x * 5 + y) % 256 for x in range(width * 3)) for y in range(height))
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def warning_tiff(path):
+    """A 2 x 2 TIFF with a tag of no known meaning: ImageMagick converts it
+    and warns ("Unknown field with tag 65000 ...")."""
+    entries = [(256, 2), (257, 2), (258, None), (259, 1), (262, 2), (273, None), (277, 3), (278, 2), (279, 12),
+               (65000, 7)]
+    ifd = 8
+    bits = ifd + 2 + len(entries) * 12 + 4
+    data = bits + 6
+    out = b"II*\0" + struct.pack("<IH", ifd, len(entries))
+    for tag, value in entries:
+        if tag == 258:
+            out += struct.pack("<HHII", tag, 3, 3, bits)
+        elif tag in (273, 279):
+            out += struct.pack("<HHII", tag, 4, 1, data if tag == 273 else value)
+        else:
+            out += struct.pack("<HHIHH", tag, 3, 1, value, 0)
+    out += struct.pack("<I", 0) + struct.pack("<HHH", 8, 8, 8) + bytes([200, 10, 10] * 4)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def job_env(tmp, build, extra=None):
+    env = dict(os.environb)
+    env.update({b"TMPDIR": tmp, b"MAIN_JOB_BUILD": build, b"MAIN_JOB_PREBUILT": b"1"})
+    env.update(extra or {})
+    return env
+
+
+def run_job(folder, args, tmp=None, build=None, extra=None, script=None):
+    """The job run in `folder`: its status and its output (both streams)."""
+    tmp = tmp or os.path.join(folder, b"tmp.job")
+    os.makedirs(tmp, exist_ok=True)
+    done = subprocess.run(["bash", script or SCRIPT] + list(args), cwd=folder, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          env=job_env(tmp, build or BUILD or os.path.join(WORK, b"no-build-tree"), extra))
+    sys.stdout.buffer.write(b"--- %s\n%s\n" % (b" ".join(args), done.stdout))
+    sys.stdout.flush()
+    return done.returncode, done.stdout
+
+
+def start_job(folder, args, log, tmp=None):
+    """The job in a process group of its own (as on a terminal), its output
+    into `log`."""
+    tmp = tmp or os.path.join(folder, b"tmp.job")
+    os.makedirs(tmp, exist_ok=True)
+    with open(os.path.join(folder, log), "wb") as out:
+        return subprocess.Popen(["bash", SCRIPT] + list(args), cwd=folder, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, env=job_env(tmp, BUILD), start_new_session=True,
+                                restore_signals=True)
+
+
+def job_folders(folder):
+    return sorted(n for n in os.listdir(folder) if n.startswith(b".main-job.") or n.startswith(b"main-job."))
+
+
+def tree(folder):
+    """Every name under `folder` with its kind and bytes: what a row must
+    leave as it was."""
+    seen = {}
+    for base, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(base, name)
+            st = os.lstat(path)
+            content = b""
+            if stat.S_ISREG(st.st_mode):
+                with open(path, "rb") as f:
+                    content = f.read()
+            seen[os.path.relpath(path, folder)] = (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), content)
+    return seen
+
+
+def held_job_folder(parent, name):
+    """A temporary folder of a running job, as the job makes it, with its
+    lock held by a process of its own: started and holding before the
+    function returns. Returns the process."""
+    path = os.path.join(parent, name)
+    os.mkdir(path, 0o700)
+    with open(os.path.join(path, b"main-job.mark"), "wb") as f:
+        f.write(MARK_TEXT)
+    with open(os.path.join(path, b"page.stream.part"), "wb") as f:
+        f.write(b"part of a running job's stream")
+    holder = subprocess.Popen([sys.executable, "-c", "import fcntl, os, sys\n"
+                               "fd = os.open(sys.argv[1], os.O_RDONLY)\nfcntl.flock(fd, fcntl.LOCK_EX)\n"
+                               "print('held', flush=True)\nsys.stdin.read()",
+                               os.path.join(path, b"main-job.mark")], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    assert holder.stdout.readline() == b"held\n"
+    return holder
+
+
+def release(holder):
+    holder.stdin.close()
+    holder.wait()
+
+
+class Checks(unittest.TestCase):
+    """Rows that end before the render."""
+
+    def setUp(self):
+        self.dir = os.path.join(WORK, self.id().rsplit(".", 1)[-1].encode())
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(self.dir)
+
+    def test_image_names_byte_for_byte(self):
+        # The image named with a newline at its end is another file than
+        # the one without: here it is empty, the other a good image.
+        png(os.path.join(self.dir, b"trail.png"), 8, 8)
+        open(os.path.join(self.dir, b"trail.png\n"), "wb").close()
+        status, output = run_job(self.dir, [b"trail.png\n", b"out.stream"])
+        self.assertEqual(status, 2)
+        self.assertIn(b"main-job: trail.png\n: the file is empty\n", output)
+        self.assertNotIn(b"== image", output)
+
+    def test_messages_with_any_bytes(self):
+        # An image ImageMagick warns about, under names the shell's tools
+        # read as syntax: the warning names the image byte for byte.
+        for name in (b"a|b.tif", b"new\nline.tif", b"and&.tif", b"back\\slash.tif", b"per%dcent.tif",
+                     b"-dash.tif", b"sp ace.tif", b"byte\xff.tif"):
+            with self.subTest(name=name):
+                warning_tiff(os.path.join(self.dir, name))
+                status, output = run_job(self.dir, [b"--", name, b"out.stream"])
+                self.assertIn(b"main-job: " + name + b": ImageMagick: Unknown field with tag 65000 (0xfde8) "
+                              b"encountered.\n", output)
+                self.assertIn(b"== image " + name + b", converted by ImageMagick to a binary PPM\n", output)
+                self.assertIn(NOT_BUILT, output)
+                self.assertEqual(status, 1)
+                self.assertNotIn(b"sed", output)
+
+    def test_temporary_folder_with_imagemagick_syntax(self):
+        # TMPDIR named with ImageMagick's frame syntax: the image is read.
+        png(os.path.join(self.dir, b"small.png"), 8, 8)
+        tmp = os.path.join(self.dir, b"tmp%d[0]")
+        status, output = run_job(self.dir, [b"small.png", b"out.stream"], tmp=tmp)
+        self.assertIn(b"== image small.png, converted by ImageMagick to a binary PPM\n", output)
+        self.assertIn(NOT_BUILT, output)
+        self.assertEqual(os.listdir(tmp), [])
+
+    def test_checked_before_the_render(self):
+        os.makedirs(os.path.join(self.dir, b"fine"))
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        with open(os.path.join(self.dir, b"a file"), "wb") as f:
+            f.write(b"text")
+        with open(os.path.join(self.dir, b"text.jpg"), "wb") as f:
+            f.write(b"not an image, some words\n")
+        long = b"n" * 251 + b".str"
+        rows = [
+            ([b"small.ppm", long], 2, b"main-job: " + long + b": the name is 255 bytes long; with its page picture's "
+             b".page1.png it is over the 255 bytes a name may have here: take a name of 245 bytes or fewer\n"),
+            ([b"small.ppm", b"a file/out.stream"], 2, b"main-job: a file/out.stream: a file is not a folder (a file), "
+             b"so the stream cannot go in it\n"),
+            ([b"small.ppm", b"a file/deeper/out.stream"], 2, b"main-job: a file/deeper/out.stream: a file is not a "
+             b"folder (a file)"),
+            ([b"text.jpg", b"out.stream"], 2, b"main-job: text.jpg: ImageMagick does not know it as an image: its first "
+             b"bytes are of no image format ImageMagick reads\n"),
+            # The longest name that fits goes on.
+            ([b"small.ppm", b"m" * 245], 1, NOT_BUILT),
+        ]
+        for args, expected_status, words in rows:
+            with self.subTest(args=args):
+                status, output = run_job(self.dir, args)
+                self.assertEqual(status, expected_status)
+                self.assertIn(words, output)
+                self.assertNotIn(b"damaged", output)
+        self.assertEqual(sorted(os.listdir(self.dir)), [b"a file", b"fine", b"small.ppm", b"text.jpg", b"tmp.job"])
+
+    def test_look_alike_names_left_alone(self):
+        # The user's own files and folders named like the job's, in TMPDIR
+        # and beside the output; one folder a job killed outright left
+        # (0700, marked, its lock free), which goes; and a running job's,
+        # held before the job starts, which stays.
+        tmp = os.path.join(self.dir, b"tmp")
+        out = os.path.join(self.dir, b"out")
+        for folder in (tmp, out):
+            os.makedirs(folder)
+            for name in (b"main-job.backup", b".main-job.backup", b"main-job.abcdefgh", b".main-job.abcdefgh"):
+                os.mkdir(os.path.join(folder, name), 0o700)
+                with open(os.path.join(folder, name, b"keep"), "wb") as f:
+                    f.write(b"the user's")
+            # Marked, but with other words in its mark: no job's.
+            os.mkdir(os.path.join(folder, b"main-job.zzzzzzzz"), 0o700)
+            with open(os.path.join(folder, b"main-job.zzzzzzzz", b"main-job.mark"), "wb") as f:
+                f.write(b"the user's own mark\n")
+            for name in (b".main-job.backup.stream", b".main-job.backup.stream.page1.png", b".main-job.abc123",
+                         b".main-job.abc123.stream.part", b"main-job.abc123"):
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(b"the user's " + name)
+        held = [held_job_folder(tmp, b"main-job.running1"), held_job_folder(out, b".main-job.running1")]
+        for folder, name in ((tmp, b"main-job.stale123"), (out, b".main-job.stale123")):
+            os.mkdir(os.path.join(folder, name), 0o700)
+            with open(os.path.join(folder, name, b"main-job.mark"), "wb") as f:
+                f.write(MARK_TEXT)
+            with open(os.path.join(folder, name, b"page.stream.part"), "wb") as f:
+                f.write(b"left by a killed job")
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        open(os.path.join(self.dir, b"empty.jpg"), "wb").close()
+        try:
+            before = {f: tree(f) for f in (tmp, out)}
+            for name in (b"main-job.stale123", b".main-job.stale123"):
+                for folder in before.values():
+                    for path in list(folder):
+                        if path.startswith(name):
+                            del folder[path]
+            for args in ([b"small.ppm", b"out/page.stream"], [b"empty.jpg", b"out/page.stream"]):
+                status, output = run_job(self.dir, args, tmp=tmp)
+                # Its errors are said beside files of other jobs.
+                self.assertIn(NOT_BUILT if args[0] == b"small.ppm" else b"main-job: empty.jpg: the file is empty\n",
+                              output)
+            self.assertEqual({f: tree(f) for f in (tmp, out)}, before)
+        finally:
+            for holder in held:
+                release(holder)
+
+    def test_started_through_a_link(self):
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        os.makedirs(os.path.join(self.dir, b"bin"))
+        link = os.path.join(self.dir, b"bin", b"job")
+        os.symlink(SCRIPT, link)
+        status, output = run_job(self.dir, [b"small.ppm", b"out.stream"], script=link)
+        self.assertIn(NOT_BUILT, output)
+        self.assertEqual(status, 1)
+
+
+class Jobs(unittest.TestCase):
+    """Rows that render, in the job's wine session."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = os.path.join(WORK, b"jobs")
+        shutil.rmtree(cls.dir, ignore_errors=True)
+        os.makedirs(cls.dir)
+        ppm(os.path.join(cls.dir, b"small.ppm"), 40, 30)
+        png(os.path.join(cls.dir, b"small.png"), 40, 30)
+
+    def setUp(self):
+        self.dir = os.path.join(Jobs.dir, self.id().rsplit(".", 1)[-1].encode())
+        os.makedirs(self.dir)
+        for name in (b"small.ppm", b"small.png"):
+            shutil.copy(os.path.join(Jobs.dir, name), self.dir)
+
+    def rendered(self, args, stream, picture=None, **kw):
+        status, output = run_job(self.dir, args, **kw)
+        self.assertEqual(status, 0, output)
+        shown = stream.decode("utf-8", "replace").encode()
+        self.assertIn(b"\nstream:   " + shown + b"\n", output)
+        self.assertGreater(os.path.getsize(os.path.join(self.dir, stream)), 1000)
+        with open(os.path.join(self.dir, picture or stream + b".page1.png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        return output
+
+    def test_names(self):
+        # The image and the output under names of every kind; a name with
+        # a newline at its end beside the name without it (a stream and
+        # picture, a FIFO), which stay as they were.
+        with open(os.path.join(self.dir, b"page.stream"), "wb") as f:
+            f.write(b"an earlier stream")
+        with open(os.path.join(self.dir, b"page.stream.page1.png"), "wb") as f:
+            f.write(b"an earlier picture")
+        os.mkfifo(os.path.join(self.dir, b"fifo.stream"))
+        os.mkdir(os.path.join(self.dir, b"a0"))
+        before = tree(self.dir)
+        rows = [
+            (b"small.png", b"page.stream\n"),
+            (b"small.ppm", b"fifo.stream\n"),
+            (b"small.png", b"a%d/x.stream"),
+            (b"small.png", b"50%dark/o.stream"),
+            (b"small.ppm", b"pipe|amp&back\\slash.stream"),
+            (b"small.png", b"-dash folder/-out.stream"),
+            (b"small.png", b"sp ace/byte\xff/out.stream"),
+            (b"small.png", b"l" * 245),
+        ]
+        for image, stream in rows:
+            with self.subTest(stream=stream):
+                named = b"-" + image.replace(b"small", b"im age %d|&\\\xfe") if b"dash" in stream else image
+                if named != image:
+                    shutil.copy(os.path.join(self.dir, image), os.path.join(self.dir, named))
+                output = self.rendered([b"--", named, stream], stream)
+                self.assertIn(b"\nimage:    " + named.decode("utf-8", "replace").encode() + b", 40 x 30 RGB", output)
+        # TMPDIR named with bytes that are not UTF-8 (which wine cannot
+        # make a working folder's name of), ImageMagick's syntax and a
+        # newline.
+        with self.subTest(tmp=b"tmp \xff%d[0]\n"):
+            tmp = os.path.join(self.dir, b"tmp \xff%d[0]\n")
+            self.rendered([b"small.png", b"t.stream"], b"t.stream", tmp=tmp)
+            self.assertEqual(os.listdir(tmp), [])
+        self.assertEqual(os.listdir(os.path.join(self.dir, b"a0")), [])
+        self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(self.dir, b"fifo.stream")).st_mode))
+        after = tree(self.dir)
+        for name, entry in before.items():
+            if name.startswith(b"tmp"):
+                continue
+            self.assertEqual(after.get(name), entry, name)
+        self.assertEqual(job_folders(self.dir), [])
+
+    def test_options_after_the_names(self):
+        output = self.rendered([b"small.ppm", b"out.stream", b"--one-bit"], b"out.stream")
+        self.assertIn(b"\ndots:     1 bit per dot\n", output)
+        output = self.rendered([b"--mode", b"split-2", b"small.ppm", b"--", b"--one-bit"], b"--one-bit")
+        self.assertIn(b"\nmode:     split 2", output)
+
+    def test_two_jobs_to_a_new_folder(self):
+        # The first job, to a folder it makes, is stopped while a second to
+        # the same output waits; beside them a job whose image is empty
+        # says so.
+        ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
+        open(os.path.join(self.dir, b"empty.jpg"), "wb").close()
+        first = start_job(self.dir, [b"large.ppm", b"new/folder/page.stream"], b"first.log")
+        try:
+            deadline = time.monotonic() + 120
+            while time.monotonic() < deadline:
+                parts = [os.path.join(base, n) for base, _, names in os.walk(os.path.join(self.dir, b"new"))
+                         for n in names if n.endswith(b".part")]
+                if any(os.path.getsize(p) > 100000 for p in parts if os.path.exists(p)):
+                    break
+                time.sleep(0.1)
+            else:
+                self.fail("the first job wrote no stream")
+            with self.subTest("errors beside a running job"):
+                status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
+                self.assertEqual(status, 2)
+                self.assertIn(b"main-job: empty.jpg: the file is empty\n", output)
+            second = start_job(self.dir, [b"small.ppm", b"new/folder/page.stream"], b"second.log")
+            log = os.path.join(self.dir, b"second.log")
+            while b"== waiting" not in open(log, "rb").read() and second.poll() is None:
+                time.sleep(0.1)
+            os.killpg(first.pid, signal.SIGINT)
+            self.assertEqual(first.wait(), 130)
+            status = second.wait()
+            output = open(log, "rb").read()
+            sys.stdout.buffer.write(b"--- the second job\n" + output)
+            self.assertEqual(status, 0)
+            self.assertIn(b"== waiting for the other job writing new/folder/page.stream\n", output)
+            self.assertIn(b"\nstream:   new/folder/page.stream\n", output)
+            self.assertTrue(os.path.isfile(os.path.join(self.dir, b"new/folder/page.stream.page1.png")))
+            self.assertEqual(job_folders(os.path.join(self.dir, b"new/folder")), [])
+        finally:
+            if first.poll() is None:
+                os.killpg(first.pid, signal.SIGKILL)
+                first.wait()
+
+    def test_stream_and_picture_as_a_pair(self):
+        # The stream's rename fails (the earlier stream is immutable): the
+        # earlier picture is put back, the new one is not kept.
+        stream = os.path.join(self.dir, b"kept.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        with open(stream + b".page1.png", "wb") as f:
+            f.write(b"an earlier picture")
+        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("this file system keeps no immutable files (chattr +i)")
+        try:
+            before = tree(self.dir)
+            status, output = run_job(self.dir, [b"small.ppm", b"kept.stream"])
+        finally:
+            subprocess.run(["chattr", "-i", stream])
+        self.assertEqual(status, 1)
+        self.assertIn(b"main-job: kept.stream: the checked stream and its picture cannot take the output's names (",
+                      output)
+        self.assertIn(b"Operation not permitted); nothing at kept.stream changed\n", output)
+        after = tree(self.dir)
+        after.pop(b"tmp.job", None)
+        before.pop(b"tmp.job", None)
+        self.assertEqual(after, before)
+
+    def test_full_file_system(self):
+        # The output on a file system of 300 KB: the stream fits, its page
+        # picture (360 000 bytes) does not; then, with the file system
+        # nearly full, the stream does not fit either (the program must not
+        # try its stand-in libraries after the failed write).
+        full = os.path.join(self.dir, b"full")
+        os.mkdir(full)
+        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=300k", "tmpfs", full]).returncode:
+            self.skipTest("no tmpfs can be mounted here (not root)")
+        try:
+            ppm(os.path.join(self.dir, b"photo.ppm"), 200, 150)
+            with open(os.path.join(full, b"page.stream"), "wb") as f:
+                f.write(b"an earlier stream")
+            with open(os.path.join(full, b"page.stream.page1.png"), "wb") as f:
+                f.write(b"an earlier picture")
+            for filler in (0, 250000):
+                if filler:
+                    with open(os.path.join(full, b"filler"), "wb") as f:
+                        f.write(b"x" * filler)
+                before = tree(full)
+                with self.subTest(filler=filler):
+                    status, output = run_job(self.dir, [b"photo.ppm", b"full/page.stream"])
+                    self.assertNotEqual(status, 0)
+                    self.assertRegex(output, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page "
+                                             rb"picture) \(No space left on device\)\n")
+                    self.assertIn(b"nothing at full/page.stream changed\n", output)
+                    self.assertNotIn(b"stand-in", output)
+                    self.assertEqual(tree(full), before)
+        finally:
+            subprocess.run(["umount", full])
+
+
+if __name__ == "__main__":
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(Checks if MODE == "checks" else Jobs)
+    # MAIN_JOB_TESTS=name,name runs only those rows' tests.
+    chosen = os.environ.get("MAIN_JOB_TESTS")
+    if chosen:
+        suite = unittest.TestSuite(t for t in suite if t.id().rsplit(".", 1)[-1] in chosen.split(","))
+    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
