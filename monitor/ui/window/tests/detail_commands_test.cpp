@@ -264,11 +264,16 @@ TEST_F(DetailCommandsTest, EscapeClosesOnlyThroughAnOpenClose) {
     HWND focus = nullptr;
     bool pressed = false;
     // One call on the window's thread: a status update cannot come between.
+    // The window stays active throughout, as while its user works in it.
     detail.OnWindow([&](DrivenDetail& d) {
       d.ForceLocal(row.status, RKV_DLGTYPE_DETAIL);
+      window::ThreadActivation active(d.hWnd);
       button = window::TextOf(::GetDlgItem(d.hWnd, IDOK));
-      if (row.pressFirst) d.Ok();
-      focus = window::FocusWhileActive(d.hWnd);
+      if (row.pressFirst) {
+        ::SetFocus(::GetDlgItem(d.hWnd, IDOK));
+        d.Ok();
+      }
+      focus = ::GetFocus();
       pressed = window::PressKeyInDialog(d.hWnd, focus ? focus : d.hWnd, VK_ESCAPE);
     });
     EXPECT_EQ(button, row.button);
