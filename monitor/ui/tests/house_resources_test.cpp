@@ -169,7 +169,8 @@ TEST_F(Languages, TextsTheViewsAndTheStatusTablesNeed) {
 
 // The title above each status of the status tables, in both languages: a
 // word that fits every status that shows it (the maintenance tank's
-// statuses are titled by the tank, not by the paper). Rows by source and
+// statuses are titled by the tank, not by the paper or as a printer error;
+// the three a full tank reports say so). Rows by source and
 // status number; a status listed twice in the tables takes one title.
 struct StatusTitleRow {
   int source;
@@ -229,14 +230,14 @@ const StatusTitleRow kStatusTitles[] = {
     {1, 85, L"Paper", L"Papier"},
     {1, 86, L"Paper", L"Papier"},
     {1, 87, L"Paper", L"Papier"},
-    {1, 88, L"Printer error", L"Druckerfehler"},
-    {1, 89, L"Printer error", L"Druckerfehler"},
-    {1, 90, L"Printer error", L"Druckerfehler"},
-    {1, 91, L"Printer error", L"Druckerfehler"},
-    {1, 92, L"Printer error", L"Druckerfehler"},
-    {1, 93, L"Printer error", L"Druckerfehler"},
+    {1, 88, L"Maintenance tank full", L"Wartungstank voll"},
+    {1, 89, L"Maintenance tank", L"Wartungstank"},
+    {1, 90, L"Maintenance tank", L"Wartungstank"},
+    {1, 91, L"Maintenance tank full", L"Wartungstank voll"},
+    {1, 92, L"Maintenance tank full", L"Wartungstank voll"},
+    {1, 93, L"Maintenance tank", L"Wartungstank"},
     {1, 94, L"Paper jam", L"Papierstau"},
-    {1, 95, L"Printer error", L"Druckerfehler"},
+    {1, 95, L"Maintenance tank", L"Wartungstank"},
     {1, 96, L"Ink problem", L"Tintenproblem"},
     {1, 97, L"Printer error", L"Druckerfehler"},
     {1, 98, L"Printer error", L"Druckerfehler"},

@@ -37,10 +37,13 @@ DetailEffects PauseJob(const JobFacts& jobs) {
 
 }  // namespace
 
-DetailEffects PressButton(const DetailState& state, int id, const JobFacts& jobs) {
+DetailEffects PressButton(const DetailState& state, int id, const JobFacts& jobs, bool closeOpen) {
   switch (id) {
     case kCloseButtonId:
       return {{DetailAction::kOkButton}};
+    case kEscapeCommandId:
+      if (EscapePressesClose(state.buttons.buttons, closeOpen)) return {{DetailAction::kOkButton}};
+      return {};
     case IDC_SERVICE_CALL:
       return {{DetailAction::kServiceCall}};
     case IDC_STATUS_HELP:

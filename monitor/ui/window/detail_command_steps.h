@@ -25,9 +25,12 @@ constexpr uint32_t kJobPausedBit = 0x10;
 
 // The close button's id (IDOK).
 constexpr int kCloseButtonId = 1;
+// The command the dialog manager sends for Esc (IDCANCEL).
+constexpr int kEscapeCommandId = 2;
 
-// WM_COMMAND of control `id`.
-DetailEffects PressButton(const DetailState& state, int id, const JobFacts& jobs);
+// WM_COMMAND of control `id`; `closeOpen`: the close button is shown and
+// enabled (Esc presses it while it reads "Close", EscapePressesClose).
+DetailEffects PressButton(const DetailState& state, int id, const JobFacts& jobs, bool closeOpen);
 // What the trace calls a button's command; null for a button it does not
 // name (those trace on their own).
 const wchar_t* ButtonLogName(int id);

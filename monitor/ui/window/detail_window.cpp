@@ -123,7 +123,9 @@ void CDetail::OnCommand(int id) {
   jobs.copyJob = copy.dwJobId;
   jobs.copyJobStatus = copy.dwJobStatus;
   jobs.meterJob = meter_.GetCurrentJobId();
-  Run(PressButton(Refresh(), id, jobs));
+  HWND close = ::GetDlgItem(hWnd, kCloseButtonId);
+  const bool closeOpen = close && ::IsWindowVisible(close) && ::IsWindowEnabled(close);
+  Run(PressButton(Refresh(), id, jobs, closeOpen));
 }
 
 void CDetail::OnCopyData(const COPYDATASTRUCT* data) {

@@ -238,6 +238,9 @@ int CDialogView::ChangeDialogType(int type) {
   CTraceScope trace(L"CDialogView::ChangeDialogType");
   const int previous = type_;
   if (type == type_ && InkTankAgreesWithSupport()) return previous;
+  // A focus of last resort is not carried into the new type: hiding it would
+  // hand the focus to whatever the dialog manager picks.
+  const bool lastResortHeld = lastResort_ && ::GetFocus() == lastResort_;
   type_ = type;
   ::SetWindowTextW(window_, MakeTitle().c_str());
 
@@ -264,6 +267,9 @@ int CDialogView::ChangeDialogType(int type) {
   Layout();
   BringUp(type);
   if (type != RKV_DLGTYPE_PROGRESS) button_.SetDefaultFocus();
+  if (lastResortHeld && ::GetActiveWindow() == window_) {
+    if (HWND button = button_.FirstOpenButton()) ::SetFocus(button);
+  }
   KeepFocus();
   return previous;
 }
@@ -273,11 +279,26 @@ void CDialogView::KeepFocus() {
   // its focus back as it is activated (FocusAside, then this).
   if (!window_ || ::GetActiveWindow() != window_) return;
   HWND focus = ::GetFocus();
-  if (focus && focus != window_ && ::IsChild(window_, focus) && ::IsWindowVisible(focus) &&
-      ::IsWindowEnabled(focus)) {
-    return;
+  if (focus != lastResort_) lastResort_ = nullptr;  // the user moved it on
+  HWND button = button_.FirstOpenButton();
+  const bool usable = focus && focus != window_ && ::IsChild(window_, focus) && ::IsWindowVisible(focus) &&
+                      ::IsWindowEnabled(focus);
+  // A focus of last resort goes back to the button view once a button there
+  // opens again (the paper is loaded: Close).
+  if (usable && !(lastResort_ && button)) return;
+  HWND next = button;
+  // No button open (a "Cancel" that greyed itself while the state that
+  // asked for it stays): the first control in tab order that takes the
+  // focus, so that the keyboard still reaches the window.
+  for (HWND c = next ? nullptr : ::GetWindow(window_, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (TakesFocus(static_cast<uint32_t>(::GetWindowLongW(c, GWL_STYLE)), ::IsWindowVisible(c) != FALSE,
+                   ::IsWindowEnabled(c) != FALSE)) {
+      next = c;
+      lastResort_ = c;
+      break;
+    }
   }
-  if (HWND button = button_.FirstOpenButton()) ::SetFocus(button);
+  if (next) ::SetFocus(next);
 }
 
 void CDialogView::Layout() {

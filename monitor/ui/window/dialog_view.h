@@ -64,8 +64,10 @@ class CDialogView {
   int ChangeDialogType(int type);
   // The keyboard always works: while the window is active, a focus that
   // went to nobody, to the window itself or to a control now hidden or
-  // disabled goes to the first open button of the button view (Close).
-  // Every change here that hides or greys controls ends with it.
+  // disabled goes to the first open button of the button view (Close),
+  // or, with none open, to the window's first control in tab order that
+  // takes it; from there back to the button view once a button there opens
+  // again. Every change here that hides or greys controls ends with it.
   void KeepFocus();
   void Layout();
 
@@ -107,6 +109,7 @@ class CDialogView {
   int width_ = 0;
   int height_ = 0;
   ShownButtons shown_;
+  HWND lastResort_ = nullptr;  // the control KeepFocus chose with no button open
 };
 
 }  // namespace pellark

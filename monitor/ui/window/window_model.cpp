@@ -163,6 +163,15 @@ bool ButtonsForType(int type, int32_t buttons, int32_t extra, bool resetAvailabl
   return true;
 }
 
+bool EscapePressesClose(int32_t shownButtons, bool closeOpen) {
+  return closeOpen && shownButtons == kButtonsCloseOnly;
+}
+
+bool TakesFocus(uint32_t style, bool visible, bool enabled) {
+  constexpr uint32_t kTabStop = 0x00010000;  // WS_TABSTOP; the model builds without the Windows headers
+  return (style & kTabStop) != 0 && visible && enabled;
+}
+
 std::wstring MakeTitle(int type, const std::wstring& printer, const std::wstring& port,
                        const std::wstring& prefix) {
   if (type == RKV_DLGTYPE_PROGRESS) return printer.empty() ? port : printer + L" - " + port;

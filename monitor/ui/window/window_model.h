@@ -138,6 +138,17 @@ struct ShownButtons {
 bool ButtonsForType(int type, int32_t buttons, int32_t extra, bool resetAvailable, ShownButtons* out);
 constexpr int32_t kButtonsCloseOnly = IDS_CLOSE_ONLY;
 
+// Esc (the dialog manager's IDCANCEL) is the close button's own press while
+// that button reads "Close" (the close-only set) and is open (shown and
+// enabled), as in any dialog; while it stops, cancels or resets, or is
+// greyed, Esc does nothing.
+bool EscapePressesClose(int32_t shownButtons, bool closeOpen);
+
+// Whether a control of the window takes the keyboard's focus when the one
+// that held it went and no button of the button view is open: a tab stop
+// (by its style) that is shown and enabled.
+bool TakesFocus(uint32_t style, bool visible, bool enabled);
+
 // Caption texts. `prefix` is the resource caption prefix.
 std::wstring MakeTitle(int type, const std::wstring& printer, const std::wstring& port, const std::wstring& prefix);
 // "(%d%%) " of a minimized progress window; empty when nothing is counted.

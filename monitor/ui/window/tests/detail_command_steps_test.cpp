@@ -74,7 +74,35 @@ TEST(DetailCommandSteps, Buttons) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(PressButton(row.state, row.id, row.jobs), row.effects);
+    EXPECT_EQ(PressButton(row.state, row.id, row.jobs, true), row.effects);
+  }
+}
+
+// Esc acts as the close button only while that button reads "Close" and
+// is open; the close button itself goes by its set whatever Esc would do.
+TEST(DetailCommandSteps, EscapePressesAnOpenCloseButton) {
+  const struct {
+    const char* name;
+    DetailState state;
+    int id;
+    bool closeOpen;
+    DetailEffects effects;
+  } rows[] = {
+      {"Esc with Close open in the detail window", Showing(RKV_DLGTYPE_DETAIL), kEscapeCommandId, true,
+       {{A::kOkButton}}},
+      {"Esc with Close open in the popup", Showing(RKV_DLGTYPE_POPUP), kEscapeCommandId, true, {{A::kOkButton}}},
+      {"Esc while Close is greyed or hidden", Showing(RKV_DLGTYPE_DETAIL), kEscapeCommandId, false, {}},
+      {"Esc while the button cancels (paper out)", Showing(RKV_DLGTYPE_DETAIL, IDS_INK_CANCEL), kEscapeCommandId,
+       true, {}},
+      {"Esc while the popup's button stops the job", Showing(RKV_DLGTYPE_POPUP, IDS_STOP), kEscapeCommandId, true,
+       {}},
+      {"Esc while the button resets", Showing(RKV_DLGTYPE_POPUP, IDS_INK_STOPRESET), kEscapeCommandId, true, {}},
+      {"the button that cancels, pressed, goes by its set", Showing(RKV_DLGTYPE_DETAIL, IDS_INK_CANCEL),
+       kCloseButtonId, false, {{A::kOkButton}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(PressButton(row.state, row.id, Jobs(0, 0, 0), row.closeOpen), row.effects);
   }
 }
 

@@ -32,8 +32,10 @@
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/status_window_fixture.h"
 #include "testing/harness/pellark/test_support.h"
+#include "testing/harness/window/dialog_key.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/status_template.h"
+#include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/window_driver.h"
 
 namespace pellark {
@@ -74,6 +76,12 @@ class DrivenDetail : public CDetail {
   // A forced status of `number` shown in `type`, as the status update would.
   void Force(int32_t number, int type) {
     Run({{DetailAction::kForcedStatus, number, 0}});
+    view_.ChangeDialogType(type);
+    Run({{DetailAction::kShowToViews}});
+  }
+  // The same for a printer on its own port, where no job reset is offered.
+  void ForceLocal(int32_t number, int type) {
+    status_.Replace(status_.Numbered(kChannelLocal5, number, 0));
     view_.ChangeDialogType(type);
     Run({{DetailAction::kShowToViews}});
   }
@@ -226,6 +234,60 @@ TEST_F(DetailCommandsTest, CloseButtonBySet) {
     if (row.cancels) {
       EXPECT_TRUE(world_.session.WaitFor(kDeleteCommand, kJobMs));
     }
+    Close(detail, *call);
+  }
+}
+
+// Esc is the close button's press while that button reads "Close" and is
+// open: a window without jobs ends as by Close. While the button cancels
+// (paper out) or is greyed, Esc changes nothing; after the paper-out
+// "Cancel" greys itself, with the paper still out, the keyboard's focus is
+// on "Details...", the first control that takes it.
+TEST_F(DetailCommandsTest, EscapeClosesOnlyThroughAnOpenClose) {
+  constexpr int32_t kOffline = 72, kPaperOut = 5;  // buttons "Close"; "Cancel"
+  const struct {
+    const char* name;
+    int32_t status;
+    bool pressFirst;  // the button is pressed before Esc
+    bool ends;
+    const wchar_t* button;
+  } rows[] = {
+      {"Close open: Esc ends the window", kOffline, false, true, L"Close"},
+      {"paper out, the button cancels: Esc does nothing", kPaperOut, false, false, L"Cancel"},
+      {"paper out after Cancel greyed itself: Esc does nothing", kPaperOut, true, false, L"Cancel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    std::wstring button;
+    HWND focus = nullptr;
+    bool pressed = false;
+    // One call on the window's thread: a status update cannot come between.
+    // The window stays active throughout, as while its user works in it.
+    detail.OnWindow([&](DrivenDetail& d) {
+      d.ForceLocal(row.status, RKV_DLGTYPE_DETAIL);
+      window::ThreadActivation active(d.hWnd);
+      button = window::TextOf(::GetDlgItem(d.hWnd, IDOK));
+      if (row.pressFirst) {
+        ::SetFocus(::GetDlgItem(d.hWnd, IDOK));
+        d.Ok();
+      }
+      focus = ::GetFocus();
+      pressed = window::PressKeyInDialog(d.hWnd, focus ? focus : d.hWnd, VK_ESCAPE);
+    });
+    EXPECT_EQ(button, row.button);
+    EXPECT_TRUE(pressed);
+    if (row.pressFirst) {
+      EXPECT_EQ(focus, ::GetDlgItem(detail.hWnd, IDC_CHIP_BUTTON)) << "Details...";
+    }
+    if (row.ends) {
+      ASSERT_TRUE(call->Wait(kStartMs));
+      EXPECT_EQ(call->result(), IDOK);
+      continue;
+    }
+    EXPECT_TRUE(::IsWindow(detail.hWnd));
+    EXPECT_FALSE(call->Wait(200));
     Close(detail, *call);
   }
 }

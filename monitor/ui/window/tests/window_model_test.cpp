@@ -289,6 +289,29 @@ TEST(WindowModel, ButtonSetsPerType) {
   }
 }
 
+TEST(WindowModel, EscapeAndTheFocusOfLastResort) {
+  const struct {
+    int32_t buttons;
+    bool closeOpen;
+    bool presses;
+  } escapes[] = {{IDS_CLOSE_ONLY, true, true},  {IDS_CLOSE_ONLY, false, false}, {IDS_INK_CANCEL, true, false},
+                 {IDS_STOP, true, false},       {IDS_INK_STOPRESET, true, false}};
+  for (const auto& r : escapes) {
+    EXPECT_EQ(EscapePressesClose(r.buttons, r.closeOpen), r.presses) << r.buttons << " open " << r.closeOpen;
+  }
+  constexpr uint32_t kTabStop = 0x00010000, kChild = 0x40000000, kVisible = 0x10000000;
+  const struct {
+    uint32_t style;
+    bool visible, enabled, takes;
+  } controls[] = {{kChild | kVisible | kTabStop, true, true, true},
+                  {kChild | kVisible, true, true, false},  // a label, a group box, an ink meter
+                  {kChild | kTabStop, false, true, false},
+                  {kChild | kVisible | kTabStop, true, false, false}};
+  for (const auto& c : controls) {
+    EXPECT_EQ(TakesFocus(c.style, c.visible, c.enabled), c.takes) << std::hex << c.style << " " << c.visible << c.enabled;
+  }
+}
+
 TEST(WindowModel, Titles) {
   EXPECT_EQ(MakeTitle(3, L"Plotter", L"USB001", L"Status"), L"Plotter - USB001");
   EXPECT_EQ(MakeTitle(3, L"", L"USB001", L"Status"), L"USB001");

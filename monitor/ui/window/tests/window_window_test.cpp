@@ -401,6 +401,24 @@ TEST_F(ContainerTest, FocusGoesToTheFirstOpenButtonWhenItsControlGoes) {
     EXPECT_EQ(::GetFocus(), status_.Item(IDOK));
     EXPECT_EQ(window::TextOf(status_.Item(IDOK)), L"Close");
   }
+  {
+    SCOPED_TRACE("paper out without a job: \"Cancel\" greys itself and the paper stays out");
+    // A printer on its own port: no job reset offered, so the detail window
+    // keeps "Cancel"; then the paper is loaded.
+    auto paperOutLocal = statuses.Make(kPaperOut, test_replies::BinaryReply({{0x01, {0x04}}}), 0);
+    ASSERT_TRUE(paperOutLocal);
+    view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
+    view_.SetViewStatus(paperOutLocal.get(), &job);
+    ASSERT_EQ(window::TextOf(status_.Item(IDOK)), L"Cancel");
+    ::SetFocus(status_.Item(IDOK));
+    view_.SetPopupButtonSwitch(false);
+    view_.SetViewStatus(paperOutLocal.get(), &job);
+    EXPECT_FALSE(::IsWindowEnabled(status_.Item(IDOK)));
+    EXPECT_EQ(::GetFocus(), status_.Item(IDC_CHIP_BUTTON)) << "Details...";
+    view_.SetViewStatus(ready.get(), &job);
+    EXPECT_EQ(::GetFocus(), status_.Item(IDOK)) << "back on Close once it opens";
+    EXPECT_EQ(window::TextOf(status_.Item(IDOK)), L"Close");
+  }
 }
 
 }  // namespace

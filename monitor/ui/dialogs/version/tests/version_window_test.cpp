@@ -14,6 +14,7 @@
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/held_machine_key.h"
 #include "testing/harness/window/modal_call.h"
+#include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
 
@@ -51,38 +52,56 @@ TEST(FileProductVersion, OurOwnFilesCarryTheBuildsVersion) {
   }
 }
 
-// The test printer's dialog: the pair shows when the system folder's
-// library of the default name lacks the information export; the test program has no version resource, so the
-// status library's line keeps the template's (empty) text.
+// The test printer's dialog in both house languages: the pair shows when
+// the system folder's library of the default name lacks the information
+// export; the test printer names no status program and no driver program,
+// and their lines say so; the test program has no version resource, so the
+// status library's line keeps the template's (empty) text. The dialog
+// whole as the screen shows it: version_104_test_printer_<lang>.
 TEST(VersionWindow, TestPrinterLines) {
   // The communication library's line shows once its information key exists
   // (without values it shows empty).
   pellark_test::HeldMachineKey bidiInfo(L"Software\\NAVIR", L"DUOAPIInfo");
   ASSERT_TRUE(bidiInfo.ok());
-  common::UniqueModule resources(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str()));
-  ASSERT_TRUE(resources.get());
   ASSERT_GE(GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, L"", L"",
                                                       nullptr),
             0);
-  CVersionDlg dialog(nullptr);
-  dialog.hInstance = resources.get();
-  window::ModalCall call([&] { return dialog.DoModal(); });
-  HWND hwnd = window::FindTopWindow(L"#32770", L"Version information", call.threadId());
-  ASSERT_NE(hwnd, nullptr);
-  ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(hwnd); }));
-  wchar_t system[MAX_PATH] = {};
-  ::GetSystemDirectoryW(system, MAX_PATH);
-  common::UniqueModule bidi(::LoadLibraryW((std::wstring(system) + L"\\DUOAPI.DLL").c_str()));
-  const bool pair = bidi && !::GetProcAddress(bidi.get(), "DUOGetEnvInfo");
-  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_FIRST)), pair);
-  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_SECOND)), pair);
-  EXPECT_EQ(window::TextOf(::GetDlgItem(hwnd, IDC_VERSION_LIBRARY)), L"");
-  EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI)),
-            window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI_LABEL)));
-  window::SaveCapture(window::CaptureClient(hwnd), "version_104_test_printer");
-  ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(call.Wait(5000));
-  EXPECT_EQ(call.result(), IDOK);
+  const struct {
+    const char* language;
+    const wchar_t* caption;
+    const wchar_t* notInstalled;
+  } rows[] = {{"enu", L"Version information", L"not installed"},
+              {"deu", L"Versionsinformationen", L"nicht installiert"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    const std::string language = row.language;
+    common::UniqueModule resources(::LoadLibraryW(
+        (fixtures::ProgramFolder() + L"house_res_" + std::wstring(language.begin(), language.end()) + L".dll")
+            .c_str()));
+    ASSERT_TRUE(resources.get());
+    CVersionDlg dialog(nullptr);
+    dialog.hInstance = resources.get();
+    window::ModalCall call([&] { return dialog.DoModal(); });
+    HWND hwnd = window::FindTopWindow(L"#32770", row.caption, call.threadId());
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(hwnd); }));
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    common::UniqueModule bidi(::LoadLibraryW((std::wstring(system) + L"\\DUOAPI.DLL").c_str()));
+    const bool pair = bidi && !::GetProcAddress(bidi.get(), "DUOGetEnvInfo");
+    EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_FIRST)), pair);
+    EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_PAIR_SECOND)), pair);
+    EXPECT_EQ(window::TextOf(::GetDlgItem(hwnd, IDC_VERSION_STATUS_PROGRAM)), row.notInstalled);
+    EXPECT_TRUE(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_DRIVER_PROGRAM)));
+    EXPECT_EQ(window::TextOf(::GetDlgItem(hwnd, IDC_VERSION_DRIVER_PROGRAM)), row.notInstalled);
+    EXPECT_EQ(window::TextOf(::GetDlgItem(hwnd, IDC_VERSION_LIBRARY)), L"");
+    EXPECT_EQ(window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI)),
+              window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI_LABEL)));
+    EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(hwnd), "version_104_test_printer_" + language).empty());
+    ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(call.Wait(5000));
+    EXPECT_EQ(call.result(), IDOK);
+  }
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
 }
 

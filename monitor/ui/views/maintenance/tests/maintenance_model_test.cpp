@@ -87,6 +87,27 @@ TEST(MaintenanceModelTest, TextsBadgesAndNearFull) {
   EXPECT_TRUE(TanksOf(many).nearFull[1]);
 }
 
+// The near-full warnings the printer reports alone, each the warning of
+// one tank status: 0x20 (status 99) tank 1, 0x24 (101) tank 2, 0x22 (100)
+// tank 3, each with the near-full badge and that tank's figure in red; 0x21
+// (status 64) names no tank: no badge, nothing red.
+TEST(MaintenanceModelTest, EachTankWarningMarksItsTankOnly) {
+  const struct {
+    uint8_t warning;
+    bool nearFull[kMaintenanceTanks];
+    int32_t badge;
+  } rows[] = {{0x20, {true, false, false}, IDI_TANK_NEAR_FULL},
+              {0x24, {false, true, false}, IDI_TANK_NEAR_FULL},
+              {0x22, {false, false, true}, IDI_TANK_NEAR_FULL},
+              {0x21, {false, false, false}, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "warning 0x" << std::hex << int{row.warning});
+    const TankDisplay d = TanksOf(Tanks(90, 91, 92, 4, 0, {row.warning}));
+    for (int j = 0; j < kMaintenanceTanks; ++j) EXPECT_EQ(d.nearFull[j], row.nearFull[j]) << "tank " << j + 1;
+    EXPECT_EQ(d.badgeIcon, row.badge);
+  }
+}
+
 // The media texts, as a resource library holds them.
 pellark_test::FakeStatusTexts MediaTexts() {
   pellark_test::FakeStatusTexts media;
