@@ -25,6 +25,7 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/install/install_paths.h"
 #include "monitor/core/progress/progress_info.h"
+#include "monitor/core/status/status_tables.h"
 #include "monitor/core/status/text_template.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/resources/resource_ids.h"
@@ -187,6 +188,13 @@ class StatusWindow {
   bool ok() const { return initialized_; }
   HWND hwnd() const { return dialog_; }
   const window::HouseStatuses& Statuses() const { return statuses_; }
+  CDialogView& View() { return view_; }
+  // The status shown handed to the views again, as each poll does.
+  void Update() {
+    view_.SetViewStatus(status_.get(), &job_);
+    ::KillTimer(::GetDlgItem(dialog_, IDC_STATUS_PICTURE), kPictureTimerId);
+    ::UpdateWindow(dialog_);
+  }
   // Paints the window anew and keeps it whole as whole_status_<name>_<language>.
   bool SaveWhole(const char* name, const char* language) const {
     ::RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -281,6 +289,46 @@ TEST(StatusWindowLayouts, FocusOnCloseAfterAPaperJamHidTheGuidesButton) {
   }
 }
 
+// Paper out without a job, in the detail window and in the popup (of a
+// printer with a support file): the user presses "Cancel", which greys
+// itself while the paper stays out, and no button of the button view is
+// open; the keyboard's focus goes to the first control that takes it
+// ("Details..." in the detail window, "Support" in the popup, which has no
+// "Details...") (whole_status_walk_paper_out_<lang>,
+// whole_status_walk_paper_out_popup_<lang>).
+TEST(StatusWindowLayouts, FocusOnTheFirstControlAfterThePaperOutCancelGreyedItself) {
+  constexpr int kPaperOut = 5;
+  const struct {
+    StatusLayout layout;
+    int focus;
+  } rows[] = {{{"walk_paper_out", RKV_DLGTYPE_DETAIL, 0, kPaperOut, false}, IDC_CHIP_BUTTON},
+              {{"walk_paper_out_popup", RKV_DLGTYPE_POPUP, 0, kPaperOut, false}, IDC_SUPPORT}};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    for (const auto& row : rows) {
+      const StatusLayout& layout = row.layout;
+      SCOPED_TRACE(layout.name);
+      StatusWindow status(library);
+      ASSERT_TRUE(status.ok());
+      if (layout.type == RKV_DLGTYPE_POPUP) status.View().SetSupportState(true, true);
+      // A printer on its own port: no job reset offered, "Cancel" in both forms.
+      status.Show(layout, status.Statuses().Make(kPaperOut, test_replies::BinaryReply({{0x01, {0x04}}}), 0));
+      window::ThreadActivation active(status.hwnd());
+      HWND cancel = ::GetDlgItem(status.hwnd(), IDOK);
+      ASSERT_TRUE(::IsWindowVisible(cancel) && ::IsWindowEnabled(cancel));
+      ASSERT_EQ(window::TextOf(cancel), common::ResourceString(library.get(), IDS_INK_CANCEL));
+      ::SetFocus(cancel);
+      status.View().SetPopupButtonSwitch(false);  // the button's first effect
+      status.Update();                            // the paper is still out
+      EXPECT_FALSE(::IsWindowEnabled(cancel));
+      EXPECT_EQ(::GetFocus(), ::GetDlgItem(status.hwnd(), row.focus));
+      EXPECT_TRUE(status.SaveWhole(layout.name, language));
+    }
+  }
+}
+
 // The printer reports its maintenance tank in error (the tank picture's
 // red badge), then stops answering: the window shows no badge of the state
 // before (whole_status_walk_no_answer_<lang>).
@@ -301,6 +349,78 @@ TEST(StatusWindowLayouts, NoTankBadgeLeftWhenThePrinterStopsAnswering) {
     ASSERT_FALSE(silent->IsValid());
     status.Show(noAnswer, std::move(silent));
     EXPECT_TRUE(status.SaveWhole(noAnswer.name, language));
+  }
+}
+
+// The printer reports its maintenance tank full (error 0x10): the window
+// shows the tank's own title and text beside the tank's red mark
+// (whole_status_tank_full_<lang>).
+TEST(StatusWindowLayouts, AFullMaintenanceTankUnderItsOwnTitle) {
+  const StatusLayout tankFull{"tank_full", RKV_DLGTYPE_DETAIL, 0, 0, false};
+  const struct {
+    const char* language;
+    const wchar_t* title;
+  } rows[] = {{"enu", L"Maintenance tank full"}, {"deu", L"Wartungstank voll"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    HouseLibrary library(row.language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    auto full = status.Statuses().Make(0, test_replies::BinaryReply({{0x01, {0x00}}, {0x02, {0x10}}}));
+    ASSERT_TRUE(full);
+    ASSERT_EQ(full->Row().nStatusNo, 88);
+    status.Show(tankFull, std::move(full));
+    EXPECT_EQ(window::TextOf(::GetDlgItem(status.hwnd(), IDC_STATUS_TITLE)), row.title);
+    EXPECT_TRUE(status.SaveWhole(tankFull.name, row.language));
+  }
+}
+
+// The media box holds every medium's name the status tables give, the
+// custom media's text with the largest code and "no media", on its two
+// lines beside the picture, and the width and length lines below it; the
+// window as it shows a medium the tables do not name
+// (whole_status_media_unnamed_<lang>).
+TEST(StatusWindowLayouts, TheMediaBoxHoldsEveryMediumsName) {
+  const StatusLayout unnamed{"media_unnamed", RKV_DLGTYPE_DETAIL, 0, 0, false};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    // A roll of class 1, code 15 and no kind, 44 inches wide, 123.4 m left.
+    const int width = 44 * 360;
+    auto medium = status.Statuses().Make(
+        0, test_replies::BinaryReply({{0x01, {0x04}},
+                                      {0x2D, {0x01, 15}},
+                                      {0x06, {0x00}},
+                                      {0x2C, {static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width & 0xFF)}},
+                                      {0x21, {0x00, 0x30, 0x34}}}));
+    ASSERT_TRUE(medium);
+    status.Show(unnamed, std::move(medium));
+    HWND type = ::GetDlgItem(status.hwnd(), IDC_MEDIA_TYPE);
+    ASSERT_TRUE(::IsWindowVisible(type));
+    EXPECT_EQ(window::TextOf(type), common::ResourceString(library.get(), MediaNameStringId(0, 255)));
+    for (int id : {IDC_MEDIA_TYPE, IDC_MEDIA_SIZE, IDC_MEDIA_REMAIN}) {
+      HWND line = ::GetDlgItem(status.hwnd(), id);
+      const std::wstring text = window::TextOf(line);
+      EXPECT_FALSE(text.empty()) << id;
+      EXPECT_TRUE(pellark_test::StaticShowsWhole(line, text)) << id << ": " << pellark_test::DescribeFit(line, text);
+    }
+    EXPECT_TRUE(status.SaveWhole(unnamed.name, language));
+
+    std::vector<std::wstring> names = {common::ResourceString(library.get(), IDS_MEDIA_TYPE_NONE),
+                                       FormatIntTemplate(common::ResourceString(library.get(), IDS_MEDIA_TYPE_CODE),
+                                                         255)};
+    for (size_t i = 0; i < kMediaNameRows && MediaNameTable[i].stringId != -1; ++i) {
+      names.push_back(common::ResourceString(library.get(), MediaNameTable[i].stringId));
+    }
+    for (const std::wstring& name : names) {
+      EXPECT_FALSE(name.empty());
+      EXPECT_TRUE(pellark_test::StaticShowsWhole(type, name))
+          << std::string(name.begin(), name.end()) << ": " << pellark_test::DescribeFit(type, name);
+    }
   }
 }
 

@@ -47,17 +47,20 @@ class HouseStatuses {
     return Make(forced, pellark::test_replies::BinaryReply({{0x01, {0x04}}}));
   }
   // The status of `reply` (0: the number it gives); an empty reply is a
-  // printer that did not answer, with no state of its own.
-  std::unique_ptr<pellark::CPrinterStatus> Make(int forced, const pellark::test_replies::Bytes& reply) const {
+  // printer that did not answer, with no state of its own. `allowButtons`
+  // 0: the job reset is not offered (a printer on its own port without a
+  // print server), so a detail window keeps a status's "Cancel".
+  std::unique_ptr<pellark::CPrinterStatus> Make(int forced, const pellark::test_replies::Bytes& reply,
+                                                int allowButtons = 1) const {
     pellark::CStatusInfo info(pellark::StatusServices{&platform_, &texts_, names_});
     info.SetTroubleIniFile(L"TROUBLE.INI");
     if (reply.empty()) {
       return std::unique_ptr<pellark::CPrinterStatus>(
-          info.CreateStatusObject(pellark::kChannelLocal5, nullptr, 0, forced, 0, 1));
+          info.CreateStatusObject(pellark::kChannelLocal5, nullptr, 0, forced, 0, allowButtons));
     }
     pellark::test_replies::ExactReply exact(reply);
     return std::unique_ptr<pellark::CPrinterStatus>(
-        info.CreateStatusObject(pellark::kChannelLocal5, exact.data(), exact.size(), forced, 0, 1));
+        info.CreateStatusObject(pellark::kChannelLocal5, exact.data(), exact.size(), forced, 0, allowButtons));
   }
 
  private:
