@@ -533,6 +533,9 @@ TEST_F(DetailRunnerRulesTest, ANetworkStatusKeepsItsButtonsOnlyWhenTheResetGoesT
     server.channels = {{0x10000005, 0x0007}, {0x00000004, 0x8007}};
     server.status = test_replies::TextReply("ST:00;ER:06;\x0c");
     server.Set("reply.*", row.reply);
+    // Each channel its own replies: the reset channel's judgement of the
+    // print server is not taken by a channel opened meanwhile.
+    server.Set("open_handle", "each");
     printer_->Change(server);
     DrivenDetail detail(Ports());
     auto call = Start(detail);
