@@ -42,6 +42,8 @@ class DetailCommandChannels {
   bool ResetChannelOpen() const { return reset_ && reset_->IsOpened(); }
   // The channel it took (0 before its worker opened one).
   uint32_t ResetChannel() const { return reset_ ? reset_->GetSelChannel() : 0; }
+  // Frames queued on it that its worker has not sent yet.
+  size_t ResetPendingSends() const { return reset_ ? reset_->PendingSends() : 0; }
 
   // The job reset's decision (DecideJobReset, `skipChecks`: without the
   // status's job and name checks) over what the window shows; the effect

@@ -39,6 +39,7 @@ struct Session {
   int initialized = 0;
   int released = 0;
   int opened = 0;
+  int32_t lastEachHandle = 0;  // open_handle=each: the last handle given
   int closed = 0;
   int afterRelease = 0;
   bool releasedNow = false;
@@ -334,7 +335,13 @@ int32_t WINAPI DUOGetAvailableChannel(int32_t kind, const char* name, uint8_t* b
 int32_t WINAPI DUOOpenChannel(int32_t kind, const char* name, uint32_t channel) {
   Session& s = State();
   int call = Enter(s, "DUOOpenChannel");
-  int32_t result = static_cast<int32_t>(s.scenario.Number("open_handle", 1));
+  int32_t result;
+  if (s.scenario.Text("open_handle") == "each") {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    result = ++s.lastEachHandle;
+  } else {
+    result = static_cast<int32_t>(s.scenario.Number("open_handle", 1));
+  }
   Override(s, "DUOOpenChannel", call, result);
   if (result >= 0) {  // handles start at 0
     std::lock_guard<std::mutex> lock(s.mutex);

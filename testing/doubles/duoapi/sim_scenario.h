@@ -13,7 +13,9 @@
 //   status=hex:<bytes> | corpus:<name>   the status reply
 //   status_size=<n>               size reported by the size query (default: reply length)
 //   status_length=<n>             answer of the second call (default: reply length)
-//   open_handle=<n>               answer of DUOOpenChannel (default 1)
+//   open_handle=<n>|each          answer of DUOOpenChannel (default 1; each:
+//                                 1, 2, 3, ... in the order of the opens, so
+//                                 that each channel receives its own replies)
 //   result.<Function>[.<call>]=<n>   answer of that function (its n-th call in
 //                                    this load of the library, or every call)
 //   raise.<Function>[.<call>]=seh|av|cpp   raise an exception inside it: a raised

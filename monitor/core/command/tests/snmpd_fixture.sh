@@ -48,12 +48,15 @@ base=".1.3.6.1.4.1.$enterprise.1.2.2.44.1.1.2.1"
 cat > "$dir/snmpd.conf" <<CONF
 agentaddress udp:127.0.0.1:$port
 rocommunity public 127.0.0.1
-pass .1.3.6.1.4.1.$enterprise /usr/bin/python3 -S $script $dir/answers
+pass_persist .1.3.6.1.4.1.$enterprise /usr/bin/python3 -S $script $dir/answers
 [snmp] persistentDir $dir/state
 CONF
-# A print server answers within two seconds or counts as silent: the agent,
-# and each pass script it starts (python without its site packages, which
-# the script does not use), run ahead of the test run that loads every core.
+# A print server answers within two seconds or counts as silent. A program
+# started for each request (the agent's "pass") can take longer than that on
+# a loaded machine, so the agent keeps one program for all requests
+# ("pass_persist"), started by the first request below, before any test.
+# The agent and that program (python without its site packages, which it
+# does not use) also run ahead of the test run that loads every core.
 env -i SNMP_PERSISTENT_DIR="$dir/state" SNMPCONFPATH="$dir" PATH=/usr/sbin:/usr/bin:/sbin:/bin \
   nice -n -10 /usr/sbin/snmpd -Lf "$dir/snmpd.log" -C -c "$dir/snmpd.conf" -p "$dir/snmpd.pid" -M "$dir/mibs" -m "" -I -smux
 for _ in $(seq 50); do

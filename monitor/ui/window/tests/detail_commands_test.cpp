@@ -22,6 +22,8 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/handover/handover_values.h"
 #include "monitor/core/progress/tests/progress_world.h"
+#include "monitor/core/protocol/snmp_message.h"
+#include "monitor/core/protocol/tests/ber_builder.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/resources/resource_ids.h"
@@ -29,7 +31,9 @@
 #include "monitor/ui/window/detail_dialogs.h"
 #include "testing/fixtures/launch/job_data_block.h"
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
+#include "testing/harness/pellark/status_reply_builders.h"
 #include "testing/harness/pellark/status_window_fixture.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/dialog_key.h"
@@ -98,6 +102,8 @@ class DrivenDetail : public CDetail {
   bool PrintingFlag() const { return statusChannel_ && statusChannel_->PrintingFlag(); }
   bool ResetChannelOpen() const { return commands_.ResetChannelOpen(); }
   uint32_t ResetChannel() const { return commands_.ResetChannel(); }
+  bool ResetToPrintServer() const { return commands_.ResetGoesToPrintServer(); }
+  size_t ResetPendingSends() const { return commands_.ResetPendingSends(); }
   bool Enabled(int id) const { return ::IsWindowEnabled(::GetDlgItem(hWnd, id)) != FALSE; }
 
  protected:
@@ -166,7 +172,11 @@ class DetailCommandsTest : public pellark_test::StatusWindowFixture {
     if (detail.hWnd && ::IsWindow(detail.hWnd)) detail.OnWindow([](DrivenDetail& d) { d.End(); });
     ASSERT_TRUE(call.Wait(kStartMs));
   }
-  bool SentCommand(const char* hex) const { return printer_->Log().Text().find(std::string("data=") + hex) != std::string::npos; }
+  // A frame beginning with `hex` went to the printer (after the first `from`
+  // characters of its log).
+  bool SentCommand(const char* hex, size_t from = 0) const {
+    return printer_->Log().Text().find(std::string("data=") + hex, from) != std::string::npos;
+  }
 
   pellark_test::JobWorld world_;
   std::unique_ptr<window::HouseLibrariesInContext> libraries_;
@@ -555,6 +565,113 @@ TEST_F(DetailRunnerRulesTest, TheResetChannelTakesTheNetworkChannelFirst) {
   ASSERT_TRUE(window::WaitUntil([&] { return detail.ResetChannelOpen(); }, kJobMs));
   EXPECT_EQ(detail.ResetChannel(), kChannelNetwork);
   Close(detail, *call);
+}
+
+// The printer's paper-out status (its buttons: ink cancel, 1606) read on
+// the network channel, whose channel takes commands too. A network status
+// keeps its buttons, and offers the job reset, only when the reset goes to
+// an SNMP print server; otherwise they are cut to the stop button.
+TEST_F(DetailRunnerRulesTest, ANetworkStatusKeepsItsButtonsOnlyWhenTheResetGoesToAnSnmpPrintServer) {
+  constexpr int32_t kPaperOut = 5;
+  // The print server's answer to the SNMP-wrapped status request: a
+  // GetResponse whose one value is the reply behind one leading byte.
+  const std::string answer = std::string("\x01") + "@BDC ST\r\nST:00;ER:06;";
+  const test_ber::Bytes response = test_ber::Message(
+      kSnmpGetResponse, kSnmpRequestId, 0, 0, test_ber::Seq({test_ber::Binding(test_ber::Str(answer))}));
+  struct Row {
+    const char* name;
+    std::string reply;  // what the print server answers every command with
+    bool printServer;
+    int32_t buttons;
+    int resetAvailable;
+  } const rows[] = {
+      {"an SNMP print server: the ink cancel stays, with the job reset", "hex:" + sim::ToHex(response), true,
+       IDS_INK_CANCEL, 1},
+      {"a print server that does not answer: the stop button only", "none", false, IDS_STOP, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::Scenario server = pellark_test::FixtureModelPrinter();
+    server.channels = {{0x10000005, 0x0007}, {0x00000004, 0x8007}};
+    server.status = test_replies::TextReply("ST:00;ER:06;\x0c");
+    server.Set("reply.*", row.reply);
+    // Each channel its own replies: the reset channel's judgement of the
+    // print server is not taken by a channel opened meanwhile.
+    server.Set("open_handle", "each");
+    printer_->Change(server);
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    ASSERT_TRUE(window::WaitUntil([&] { return detail.ResetChannel() == kChannelNetwork; }, kJobMs));
+    if (row.printServer) {
+      ASSERT_TRUE(window::WaitUntil([&] { return detail.ResetToPrintServer(); }, kJobMs));
+    }
+    ASSERT_TRUE(window::WaitUntil([&] { return detail.CurrentStatusNo() == kPaperOut; }, kJobMs));
+    int32_t number = 0, buttons = 0;
+    int resetAvailable = -1;
+    // The printer's reply as the status update reads it, now that the
+    // reset channel has judged its print server.
+    detail.OnWindow([&](DrivenDetail& d) {
+      d.RunEffects({{DetailAction::kUpdateStatus, 4, 1}});
+      const std::unique_ptr<CPrinterStatus> status = d.Keeper().Copy();
+      ASSERT_NE(status, nullptr);
+      number = status->Row().nStatusNo;
+      buttons = status->Row().nButtons;
+      resetAvailable = status->ResetAvailable();
+    });
+    EXPECT_EQ(number, kPaperOut);
+    EXPECT_EQ(buttons, row.buttons);
+    EXPECT_EQ(resetAvailable, row.resetAvailable);
+    Close(detail, *call);
+  }
+}
+
+// The cartridge-chip wait of a held job: its dialog answers 1 when every
+// chip is genuine, 2 when the user cancels its warning, 16 when it checks
+// nothing (no check mask); only 1 has the reset channel send the chip reset.
+TEST_F(DetailRunnerRulesTest, TheCartridgeWaitSendsTheChipResetWhenItsDialogAnswersOne) {
+  struct Row {
+    const char* name;
+    uint32_t logoWord;
+    uint32_t mask;
+    int button;  // the warning's button the user takes; 0: no warning
+    bool reset;
+  } const rows[] = {
+      {"every chip genuine: 1", 0, 0x1FF, 0, true},
+      {"the warning cancelled: 2", 0x00040001, 0x1FF, IDCANCEL, false},
+      {"no check mask: 16", 0x00040001, 0xFFFFFFFF, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::Scenario chips = pellark_test::FixtureModelPrinter();
+    chips.status = test_replies::CartridgeStatus(9, row.logoWord, row.mask);
+    printer_->Change(chips);
+    const size_t logStart = printer_->Log().Text().size();
+    QueueJob(0x1);
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    ASSERT_TRUE(window::WaitUntil([&] { return detail.ResetChannelOpen(); }, kJobMs));
+    RequestJob(detail);
+    if (row.button != 0) {
+      HWND warning = window::FindTopWindow(nullptr, L"Cartridge check", call->threadId(), kJobMs);
+      ASSERT_NE(warning, nullptr);
+      ASSERT_TRUE(window::WaitUntil(
+          [&] { return !window::TextOf(::GetDlgItem(warning, IDC_CSICWR_BODY3)).empty(); }, kJobMs));
+      ::PostMessageW(warning, WM_COMMAND, static_cast<WPARAM>(row.button), 0);
+    }
+    ASSERT_TRUE(window::WaitUntil([&] { return detail.waitEntries > 0 && detail.waitDepth == 0; }, kJobMs));
+    // The reset is queued on the window's thread before its wait ends, and
+    // sent by the channel's worker.
+    if (row.reset) {
+      EXPECT_TRUE(window::WaitUntil([&] { return SentCommand("657806", logStart); }, kJobMs))
+          << printer_->Log().Text();
+    } else {
+      size_t pending = 1;
+      detail.OnWindow([&](DrivenDetail& d) { pending = d.ResetPendingSends(); });
+      EXPECT_EQ(pending, 0u);
+      EXPECT_FALSE(SentCommand("657806", logStart)) << printer_->Log().Text();
+    }
+    Close(detail, *call);
+  }
 }
 
 TEST_F(DetailRunnerRulesTest, RequestsAndEffects) {
