@@ -38,6 +38,7 @@ else()
   set(PROJECT_TEST_FLAGS -O0 CACHE STRING "Optimisation of the test sources")
 endif()
 option(PROJECT_TEST_PCH "Precompile the GoogleTest headers once for the test sources" ON)
+set(PROJECT_TEST_UNITY_BATCH 16 CACHE STRING "Test sources of one set per unity batch")
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
@@ -112,6 +113,12 @@ function(project_add_test)
   if(own)
     add_library(${T_NAME} OBJECT ${own})
     target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
+    # A set's sources are compiled as one unit (PROJECT_TEST_UNITY_BATCH
+    # sources a unit): loading the precompiled GoogleTest and windows.h
+    # header costs a light test source more than its own code, with GCC
+    # about two seconds. A set whose sources keep local helpers of the same
+    # names sets UNITY_BUILD OFF on itself after this call.
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${PROJECT_TEST_UNITY_BATCH})
     if(NOT T_OPTIMISED)
       target_compile_options(${T_NAME} PRIVATE ${PROJECT_TEST_FLAGS})
     endif()
@@ -222,11 +229,6 @@ function(project_share_test_pch sets)
     if(NOT type STREQUAL "OBJECT_LIBRARY")
       continue()
     endif()
-    # Test sources are not batched: with the outside headers precompiled
-    # their time goes into code generation, which batches shorten little
-    # (a sixth, on five kernel test sources), while their local helpers of
-    # the same names (Case, Gen, Grey, ...) would clash.
-    set_target_properties(${set} PROPERTIES UNITY_BUILD OFF)
     get_target_property(sources ${set} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(LENGTH sources count)
