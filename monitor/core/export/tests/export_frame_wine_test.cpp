@@ -211,30 +211,32 @@ TEST_F(ExportFrameTest, OpenKeyKeepsItsLibrary) {
   ::RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
 }
 
-// Two threads' calls of two drivers side by side: one holds its binding of
-// the second driver's library inside a redirected open (as long as the test
-// wants); meanwhile the other call describes the first driver's printer
-// without waiting, and each call's keys go through its own library.
+// Two threads' calls of two drivers side by side: this thread's call
+// describes the first driver's printer; then another thread's call binds
+// the second driver's library (the latest binding, process-wide) and holds
+// it inside a redirected open. This call's keys still go through its own
+// library, and neither call waits for the other.
 TEST_F(ExportFrameTest, EachCallReadsThroughItsOwnBinding) {
   pellark_test::RedirectedOpenLog opens;
   const std::wstring held = L"Software\\" + pellark_test::UniqueName(L"heldkey");
   const std::wstring mine = L"Software\\" + pellark_test::UniqueName(L"ownkey");
   std::wstring heldSaw;
   {
+    ExportFrame frame(L"PrFirstDriversExport");
+    ASSERT_GE(GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"",
+                                                        nullptr),
+              0);
     pellark_test::HeldRedirectedOpen other(Narrow(held), [&] {
       ExportFrame frame(L"PrOtherDriversExport");
       if (frame.Bind(RedirectionGroup::kByPrinter, kTestPrinterD) != 1) return;
       CRedirRegKey key(HKEY_CURRENT_USER, held.c_str(), false, KEY_READ);  // held in here
       if (const auto own = ExportCallView::CallRedirection()) heldSaw = own->name();
     });
-    ASSERT_TRUE(other.WaitHeld(20000));
-    ExportFrame frame(L"PrFirstDriversExport");
-    ASSERT_GE(GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"",
-                                                        nullptr),
-              0);
-    EXPECT_TRUE(other.Held()) << "the description did not wait for the other library's binding";
+    ASSERT_TRUE(other.WaitHeld(20000)) << "the other call did not wait for this one's binding";
+    EXPECT_EQ(Narrow(RedirLocatedPath()), Narrow(second_)) << "process-wide: the latest binding";
     EXPECT_EQ(Narrow(ExportCallView::CallRedirection()->name()), Narrow(kTestDriver));
     CRedirRegKey key(HKEY_CURRENT_USER, mine.c_str(), false, KEY_READ);
+    EXPECT_TRUE(other.Held());
     EXPECT_EQ(ProcessRedirection().Bindings(second_), 1);
   }  // the other call is let go and ends
   EXPECT_EQ(Narrow(heldSaw), Narrow(kTestPrinterD));

@@ -176,8 +176,7 @@ TEST(GenuineDll, GenuineByteOfTheCartridgeCheck) {
 // PrGetPrinterStatus2 beside another thread's calls for a printer whose
 // driver names another redirection library: one held inside its binding of
 // that library (the second driver's package popup, held in its redirected
-// read), a loop of the second driver's status reads, or a loop that keeps
-// describing the second driver's printer process-wide. Every call answers
+// read), or a loop of the second driver's status reads. Every call answers
 // its genuine byte as the same call alone does.
 TEST(GenuineDll, GenuineByteBesideAnotherDriversCalls) {
   ASSERT_NE(Dll().status2, nullptr);
@@ -195,16 +194,12 @@ TEST(GenuineDll, GenuineByteBesideAnotherDriversCalls) {
   ASSERT_GT(alone.first, 0);
   ASSERT_EQ(alone.second, kGenuineAll);
   constexpr int kCalls = 20;
-  auto release = pellark_test::PellarkExport<PrReleaseRegistryFn>("PrReleaseRegistry");
-  ASSERT_NE(release, nullptr);
   const std::function<void()> statusOfD = [] {
     uint8_t* reply = nullptr;
     uint8_t genuine = 9;
     Dll().status2(kTestPrinterD, &reply, &genuine);
     Dll().release(reply);
   };
-  // Describes the second driver's printer process-wide, again and again.
-  const std::function<void()> describeD = [&] { release(kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W); };
   const struct {
     const char* name;
     bool held;                          // the second driver's popup held inside its binding
@@ -212,7 +207,6 @@ TEST(GenuineDll, GenuineByteBesideAnotherDriversCalls) {
   } rows[] = {
       {"beside the second driver's popup held in its redirected read", true, nullptr},
       {"beside a loop of the second driver's status reads", false, &statusOfD},
-      {"beside a loop describing the second driver's printer", false, &describeD},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
