@@ -39,6 +39,7 @@ int RunRead(const std::wstring& name, unsigned char** reply, pellark::CGetPrinte
 }
 
 struct Status2Work {
+  pellark::ExportCallView* view;  // the export call's, which the worker works in
   const wchar_t* name;
   unsigned char** reply;
   unsigned char* genuine;
@@ -59,6 +60,10 @@ int RunExportWork(F&& work) {
 
 unsigned __stdcall ExGetStatus2(void* argument) {
   auto* work = static_cast<Status2Work*>(argument);
+  // The check describes its printer and binds its redirection as the
+  // export's call: what it reads back is its own, whatever other threads'
+  // calls set meanwhile.
+  pellark::LentCallView view(work->view);
   work->result = RunExportWork([&] { return RunStatus2(*work); });
   return 0;
 }
@@ -121,7 +126,7 @@ int GetPrinterStatus2(const wchar_t* printerName, unsigned char** reply, unsigne
   frame.Arguments(L"PrinterName : %ls, Genuine : %ls\n", printerName ? printerName : L"(null)",
                   genuine ? L"yes" : L"(null)");
   frame.trace().Printf(L"PrGetPrinterStatus2 : Start\n");
-  Status2Work work = {printerName, reply, genuine, 0};
+  Status2Work work = {&frame.view(), printerName, reply, genuine, 0};
   uintptr_t thread = ::_beginthreadex(nullptr, 0, &ExGetStatus2, &work, 0, nullptr);
   if (!thread) {
     frame.trace().Printf(L"Error _beginthreadex\n");

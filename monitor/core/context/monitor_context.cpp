@@ -175,8 +175,11 @@ void CMonitorContext::RemoveModuleSources(uint64_t id) {
 
 ModuleSourceScope::ModuleSourceScope(CMonitorContext& context, HMODULE resource, HMODULE bitmap)
     : ModuleSourceScope(context, [&] {
-        const ModuleSources now = context.Sources();
-        return ModuleSources{resource ? resource : now.resource, bitmap ? bitmap : now.bitmap};
+        // Only what this thread's call put in place itself stays: the
+        // process-wide modules may be another thread's, freed while in use.
+        ModuleSources own;
+        ExportCallView::CallModules(&own);
+        return ModuleSources{resource ? resource : own.resource, bitmap ? bitmap : own.bitmap};
       }()) {}
 
 ModuleSourceScope::ModuleSourceScope(CMonitorContext& context, ModuleSources sources)

@@ -126,7 +126,10 @@ class CMonitorContext {
 // the thread that made it.
 class ModuleSourceScope {
  public:
-  // Null `resource` or `bitmap`: the one this thread reads now stays.
+  // Null `resource` or `bitmap`: the one this thread's export call put in
+  // place itself stays; none (the own module, pictures from the resource
+  // module) where it put none or the thread is in no call. A scope never
+  // takes the process-wide modules, which may be another thread's.
   ModuleSourceScope(CMonitorContext& context, HMODULE resource, HMODULE bitmap);
   // Exactly `sources`: a null bitmap means none (pictures from the resource
   // module).

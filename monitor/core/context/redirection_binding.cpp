@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/win32/same_text.h"
-#include "common/win32/sent_message_wait.h"
-#include "common/win32/unique_handle.h"
+#include "monitor/core/context/export_call_view.h"
+#include "monitor/core/datafile/os_version.h"
 #include "monitor/core/registry/redir_library.h"
 
 namespace pellark {
@@ -14,170 +14,104 @@ RedirectionBinding& ProcessRedirection() {
   return *binding;
 }
 
-void RedirectionBinding::UnloadLocked() {
-  UnloadRegistryRedirection();
-  bound_ = false;
-  kept_ = false;
-  lookupType_ = 0;
-  name_.clear();
-  path_.clear();
-  WakeLocked();
-}
+BoundRedirection::~BoundRedirection() { owner_.Forget(id_); }
 
-bool RedirectionBinding::HeldHereLocked() const {
-  return std::find(holders_.begin(), holders_.end(), std::this_thread::get_id()) != holders_.end();
-}
-
-bool RedirectionBinding::WaitingHereLocked() const {
-  return std::find(waiting_.begin(), waiting_.end(), std::this_thread::get_id()) != waiting_.end();
-}
-
-void RedirectionBinding::WakeLocked() {
-  for (HANDLE waker : wakers_) ::SetEvent(waker);
-}
-
-template <typename Ready>
-bool RedirectionBinding::WaitLocked(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline,
-                                    Ready ready) {
-  // An event of its own, set under the lock after every change: one set
-  // while this thread checks or waits is not lost.
-  common::UniqueHandle waker(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  if (!waker) return ready();
-  wakers_.push_back(waker.get());
-  bool done = ready();
-  while (!done) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) break;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-    lock.unlock();
-    // The caller's thread may own windows (a window export's caller, the
-    // printing program's): they keep answering while it waits.
-    common::WaitAnsweringSentMessages(waker.get(), static_cast<DWORD>(std::min<long long>(left, INFINITE - 1)));
-    lock.lock();
-    done = ready();
+std::shared_ptr<const RedirModule> RedirectionBinding::LoadedLocked(const std::wstring& path) const {
+  for (const Library& library : libraries_) {
+    if (!common::SameText(library.path, path)) continue;
+    if (std::shared_ptr<const RedirModule> loaded = library.module.lock()) return loaded;
   }
-  wakers_.erase(std::find(wakers_.begin(), wakers_.end(), waker.get()));
-  return done;
+  return nullptr;
 }
 
-int RedirectionBinding::Acquire(int lookupType, const std::wstring& name, Holder holder,
-                                std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  std::wstring located;
-  bool haveLocated = false;
-  bool gaveWay = false;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    // A description's binding waiting for another library goes before new
-    // scopes, or a thread that keeps querying would never let it in. A
-    // thread inside a scope goes on (its nested scopes end before the one it
-    // is in), and so does a thread that waits itself (a message delivered
-    // during its wait may call an export).
-    if (holder == Holder::kScope && !gaveWay && !waiting_.empty() && !HeldHereLocked() && !WaitingHereLocked()) {
-      gaveWay = true;
-      WaitLocked(lock, std::chrono::steady_clock::now() + kKeepWait, [&] { return waiting_.empty(); });
-      continue;
-    }
-    bool joins = bound_ && lookupType_ == lookupType && name_ == name;
-    if (bound_ && !joins) {
-      // Another lookup may name the same library: find its file (through the
-      // spooler, so without the lock) and compare.
-      if (!haveLocated) {
-        lock.unlock();
-        haveLocated = true;
-        if (!LocateRegistryRedirection(lookupType, name.c_str(), located)) located.clear();
-        lock.lock();
-        continue;  // the binding may have changed meanwhile
-      }
-      // A lookup that finds no library cannot bind: the binding in place
-      // stays.
-      if (located.empty()) return -1;
-      joins = common::SameText(located, path_);
-    }
-    if (joins) break;
-    if (bound_ && depth_ > 0) {
-      // Scopes work under another library. A scope never waits for them;
-      // the description's binding waits, but never for the calling thread's
-      // own scopes, which end only after it returns.
-      if (holder == Holder::kScope || HeldHereLocked()) return -1;
-      waiting_.push_back(std::this_thread::get_id());
-      const bool idle = WaitLocked(lock, deadline, [&] { return !bound_ || depth_ == 0; });
-      // Its turn is taken below without the lock being let go in between;
-      // the scopes that gave way go on after that (or after it gave up).
-      waiting_.erase(std::find(waiting_.begin(), waiting_.end(), std::this_thread::get_id()));
-      WakeLocked();
-      if (!idle) return -1;
-      continue;
-    }
-    if (bound_) UnloadLocked();
-    const int result = LoadRegistryRedirection(lookupType, name.c_str());
-    if (result != 1) return result;
-    bound_ = true;
-    path_ = RedirLocatedPath();
-    break;
+std::shared_ptr<const RedirModule> RedirectionBinding::LibraryAt(const std::wstring& path) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::shared_ptr<const RedirModule> loaded = LoadedLocked(path)) return loaded;
   }
-  if (holder == Holder::kKeeper) {
-    // What stays is the description's lookup.
-    lookupType_ = lookupType;
-    name_ = name;
-    kept_ = true;
-  } else {
-    if (depth_ == 0 && !kept_) {
-      lookupType_ = lookupType;
-      name_ = name;
-    }
-    ++depth_;
-    holders_.push_back(std::this_thread::get_id());
-  }
+  // Loaded without the lock: the loader takes its own. Two threads that load
+  // the same file at once share one module handle; the first one recorded
+  // serves every later binding.
+  std::shared_ptr<const RedirModule> loaded = RedirModule::Load(path);
+  if (!loaded) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::shared_ptr<const RedirModule> first = LoadedLocked(path)) return first;
+  libraries_.push_back(Library{path, loaded});
+  return loaded;
+}
+
+int RedirectionBinding::Bind(int lookupType, const std::wstring& name, std::shared_ptr<const BoundRedirection>& bound) {
+  bound.reset();
+  if (!IsNt5OrLater(QueryOsVersion())) return 0;
+  std::wstring path;
+  if (!LocateRegistryRedirection(lookupType, name.c_str(), path)) return -1;
+  std::shared_ptr<const RedirModule> module = LibraryAt(path);
+  if (!module) return -1;
+  std::shared_ptr<const RedirModule> gone;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const uint64_t id = ++lastId_;
+  live_.push_back(Live{id, path, module});
+  bound.reset(new BoundRedirection(*this, lookupType, name, std::move(module), id));
+  PublishLocked(gone);
   return 1;
 }
 
-int RedirectionBinding::BeginScope(int lookupType, const std::wstring& name) {
-  return Acquire(lookupType, name, Holder::kScope, std::chrono::milliseconds(0));
-}
-
-void RedirectionBinding::EndScope() {
+void RedirectionBinding::Forget(uint64_t id) {
+  std::shared_ptr<const RedirModule> gone;
   std::lock_guard<std::mutex> lock(mutex_);
-  // A scope ends on the thread that began it.
-  const auto held = std::find(holders_.begin(), holders_.end(), std::this_thread::get_id());
-  if (held != holders_.end()) holders_.erase(held);
-  if (depth_ > 0) --depth_;
-  if (depth_ > 0) return;
-  // No scope runs: an id left by a scope that ended on another thread than
-  // its own goes too, or that thread would count as inside a scope later.
-  holders_.clear();
-  if (!kept_ && bound_) UnloadLocked();
-  WakeLocked();
+  live_.erase(std::remove_if(live_.begin(), live_.end(), [id](const Live& l) { return l.id == id; }), live_.end());
+  // Libraries nothing holds any more leave the table.
+  libraries_.erase(std::remove_if(libraries_.begin(), libraries_.end(),
+                                  [](const Library& library) { return library.module.expired(); }),
+                   libraries_.end());
+  PublishLocked(gone);
 }
 
-int RedirectionBinding::Keep(int lookupType, const std::wstring& name, std::chrono::milliseconds wait) {
-  return Acquire(lookupType, name, Holder::kKeeper, wait);
+void RedirectionBinding::PublishLocked(std::shared_ptr<const RedirModule>& gone) {
+  std::shared_ptr<const RedirModule> latest;
+  for (auto it = live_.rbegin(); it != live_.rend() && !latest; ++it) latest = it->module.lock();
+  gone = PublishRegistryRedirection(std::move(latest));
+}
+
+int RedirectionBinding::Keep(int lookupType, const std::wstring& name) {
+  std::shared_ptr<const BoundRedirection> bound;
+  const int result = Bind(lookupType, name, bound);
+  if (result < 0) return result;
+  if (ExportCallView* view = ExportCallView::Current()) view->KeepRedirection(bound);
+  std::shared_ptr<const BoundRedirection> before;  // let go after the lock
+  std::lock_guard<std::mutex> lock(mutex_);
+  before = std::move(kept_);
+  kept_ = std::move(bound);
+  return result;
 }
 
 void RedirectionBinding::ReleaseKept() {
+  std::shared_ptr<const BoundRedirection> before;  // let go after the lock
   std::lock_guard<std::mutex> lock(mutex_);
-  kept_ = false;
-  if (depth_ == 0 && bound_) UnloadLocked();
+  before = std::move(kept_);
+  kept_.reset();
 }
 
-bool RedirectionBinding::Bound() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return bound_;
-}
-
-int RedirectionBinding::Depth() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return depth_;
-}
-
-bool RedirectionBinding::Kept() const {
+std::shared_ptr<const BoundRedirection> RedirectionBinding::Kept() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return kept_;
 }
 
-std::wstring RedirectionBinding::Name() const {
+int RedirectionBinding::Bindings(const std::wstring& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return name_;
+  return static_cast<int>(
+      std::count_if(live_.begin(), live_.end(), [&](const Live& l) { return common::SameText(l.path, path); }));
+}
+
+ScopedRedirection::ScopedRedirection(int lookupType, const std::wstring& name)
+    : result_(ProcessRedirection().Bind(lookupType, name, bound_)), view_(ExportCallView::Current()) {
+  if (bound_ && view_) view_->AddRedirection(bound_);
+}
+
+void ScopedRedirection::End() {
+  if (bound_ && view_) view_->RemoveRedirection(bound_.get());
+  bound_.reset();
+  result_ = 0;
 }
 
 }  // namespace pellark

@@ -1,104 +1,135 @@
-// Who holds the per-user registry redirection of the process. An export
-// binds it for its printer or driver for its own scope; the printer
-// description keeps a binding for its driver until it is released. A lookup
-// that names the library already bound (the same printer or driver, or a
-// printer and its driver, whose lookups find the same file) works under that
-// binding and is counted; a binding for another library is made only when no
-// scope uses the old one, so one export never works under (or unloads) the
-// library another export reads through: the process has one redirection
-// library loaded at a time. A scope refuses at once when another library is
-// in use. The description's binding waits for the scopes under the other
-// library to end, and while it waits no new scope of another thread begins,
-// so it has its turn after the scopes already running, however busy other
-// threads keep the binding; a monitoring start or a window is not lost to
-// another thread's information queries. Every wait keeps the waiting
-// thread's windows answering what other threads send them.
+// Who holds the per-user registry redirection libraries of the process. Each
+// library is bound on its own, by the path its lookup finds (a printer and
+// its driver find the same file): it is loaded by the first binding that
+// names it, shared by every binding that names it while one lives, and freed
+// when the last one (and the last key opened through it) has let go. So
+// exports for printers of different drivers never wait for, refuse or
+// unload each other's libraries.
+//
+// An export binds for its own scope (by printer or driver name); the
+// printer description keeps a binding for its driver until the next
+// description or its release. Each export call reads through the bindings
+// it made itself (its call view, export_call_view.h), whatever other
+// threads bound meanwhile. The process-wide values stay as the status
+// library's callers read them: the process's redirection library and flag
+// name the latest binding still in place, and the description's binding is
+// kept process-wide for the exports that work under the one an earlier
+// export left.
 #pragma once
 
 #include <windows.h>
 
-#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "monitor/core/registry/redir_module.h"
 
 namespace pellark {
 
-class RedirectionBinding {
- public:
-  // 1 bound (now or already, for the same lookup), 0 the system has no
-  // redirection, -1 binding failed or a scope holds a binding for another
-  // lookup. On 1 the scope must be ended with EndScope.
-  int BeginScope(int lookupType, const std::wstring& name);
-  void EndScope();
-  // The binding the printer description keeps: 1, 0 or -1 as above. When
-  // scopes of other threads work under another library, it waits up to
-  // `wait` for them to end (never for the calling thread's own scopes); new
-  // scopes of other threads wait for its turn meanwhile.
-  int Keep(int lookupType, const std::wstring& name, std::chrono::milliseconds wait = kKeepWait);
-  // How long the description's binding waits for another library's scopes:
-  // minutes, since a query holds the binding as long as its printer takes
-  // to answer, which on a slow printer can pass half a minute. What holds
-  // it longer is a window another thread keeps open under another driver,
-  // which a start does not wait out.
-  static constexpr std::chrono::milliseconds kKeepWait{300000};
-  // Drops the kept binding; unloads when no scope uses it.
-  void ReleaseKept();
+class ExportCallView;
+class RedirectionBinding;
 
-  bool Bound() const;
-  int Depth() const;
-  bool Kept() const;
-  std::wstring Name() const;
+// One binding of a redirection library for one lookup: the library stays
+// loaded while the binding lives.
+class BoundRedirection {
+ public:
+  ~BoundRedirection();
+  BoundRedirection(const BoundRedirection&) = delete;
+  BoundRedirection& operator=(const BoundRedirection&) = delete;
+
+  int lookupType() const { return lookupType_; }
+  // The printer or driver name (or path) the binding was made for.
+  const std::wstring& name() const { return name_; }
+  const std::shared_ptr<const RedirModule>& module() const { return module_; }
 
  private:
-  enum class Holder { kScope, kKeeper };
-  // Binds or joins the binding for the lookup; 1, 0 or -1.
-  int Acquire(int lookupType, const std::wstring& name, Holder holder, std::chrono::milliseconds wait);
-  void UnloadLocked();
-  bool HeldHereLocked() const;
-  bool WaitingHereLocked() const;
-  // With the lock held on entry and on return: waits until `ready` holds
-  // (checked under the lock) or the deadline passes; false on the deadline.
-  template <typename Ready>
-  bool WaitLocked(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point deadline, Ready ready);
-  // Wakes every waiter to check again; under the lock, after any change.
-  void WakeLocked();
+  friend class RedirectionBinding;
+  BoundRedirection(RedirectionBinding& owner, int lookupType, std::wstring name,
+                   std::shared_ptr<const RedirModule> module, uint64_t id)
+      : owner_(owner), lookupType_(lookupType), name_(std::move(name)), module_(std::move(module)), id_(id) {}
 
-  mutable std::mutex mutex_;
-  std::vector<HANDLE> wakers_;            // one event per thread waiting in WaitLocked
-  std::vector<std::thread::id> waiting_;  // description bindings waiting for another library's scopes
-  bool bound_ = false;
-  int lookupType_ = 0;
+  RedirectionBinding& owner_;
+  int lookupType_;
   std::wstring name_;
-  std::wstring path_;  // the library bound
-  int depth_ = 0;
-  std::vector<std::thread::id> holders_;  // one entry per scope, its thread; empty when no scope runs
-  bool kept_ = false;
+  std::shared_ptr<const RedirModule> module_;
+  uint64_t id_;
+};
+
+class RedirectionBinding {
+ public:
+  // Binds the library the lookup names: 1 with `bound` set, 0 the system
+  // has no redirection (the plain registry is used), -1 the lookup finds
+  // no library or it does not load.
+  int Bind(int lookupType, const std::wstring& name, std::shared_ptr<const BoundRedirection>& bound);
+  // The description's binding: made as Bind makes it, kept process-wide in
+  // place of the one kept before and, inside an export call, as that call's
+  // own. 1, 0 or -1 as above; on -1 the binding kept before stays.
+  int Keep(int lookupType, const std::wstring& name);
+  // Drops the process-wide kept binding; its library goes with its last
+  // binding.
+  void ReleaseKept();
+
+  // The binding kept process-wide; null when none is.
+  std::shared_ptr<const BoundRedirection> Kept() const;
+  // How many bindings of the library at `path` live now.
+  int Bindings(const std::wstring& path) const;
+
+ private:
+  friend class BoundRedirection;
+  // The library at `path`, loaded by an earlier binding or now; null when
+  // it does not load.
+  std::shared_ptr<const RedirModule> LibraryAt(const std::wstring& path);
+  // The library at `path` while something holds it; under the lock.
+  std::shared_ptr<const RedirModule> LoadedLocked(const std::wstring& path) const;
+  void Forget(uint64_t id);
+  // Puts the latest binding in place in the process's redirection values.
+  // Under the lock; what was there goes to `gone`, let go after it.
+  void PublishLocked(std::shared_ptr<const RedirModule>& gone);
+
+  struct Library {
+    std::wstring path;  // compared without regard to case
+    std::weak_ptr<const RedirModule> module;
+  };
+  struct Live {
+    uint64_t id;
+    std::wstring path;
+    std::weak_ptr<const RedirModule> module;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Library> libraries_;  // each loaded library, by the path it was found at
+  std::vector<Live> live_;  // the bindings that live, oldest first
+  uint64_t lastId_ = 0;
+  std::shared_ptr<const BoundRedirection> kept_;
 };
 
 // The process's one binding holder.
 RedirectionBinding& ProcessRedirection();
 
-// A scope of the process's binding for one lookup, ended when it goes.
+// A binding for one lookup in the calling thread's export call, ended when
+// it goes (on the thread that made it). Inside a call it is the call's own
+// (the latest it made reads first); on a thread in no call it counts and is
+// in place process-wide only.
 class ScopedRedirection {
  public:
-  ScopedRedirection(int lookupType, const std::wstring& name)
-      : result_(ProcessRedirection().BeginScope(lookupType, name)) {}
+  ScopedRedirection(int lookupType, const std::wstring& name);
   ~ScopedRedirection() { End(); }
-  // Ends the scope before the object goes.
-  void End() {
-    if (result_ == 1) ProcessRedirection().EndScope();
-    result_ = 0;
-  }
+  // Ends the binding before the object goes.
+  void End();
   ScopedRedirection(const ScopedRedirection&) = delete;
   ScopedRedirection& operator=(const ScopedRedirection&) = delete;
-  // BeginScope's answer: 1 bound, 0 no redirection, -1 failed.
+  // Bind's answer: 1 bound, 0 no redirection, -1 failed.
   int result() const { return result_; }
   bool failed() const { return result_ < 0; }
+  // The binding while it lasts; null otherwise.
+  const BoundRedirection* binding() const { return bound_.get(); }
 
  private:
+  std::shared_ptr<const BoundRedirection> bound_;  // first: Bind fills it
   int result_;
+  ExportCallView* view_ = nullptr;  // the call it belongs to
 };
 
 }  // namespace pellark

@@ -1,7 +1,6 @@
 #include "monitor/core/export/export_frame.h"
 
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/context/redirection_binding.h"
 #include "monitor/core/export/trace_switch.h"
 #include "monitor/core/registry/redir_library.h"
 
@@ -18,9 +17,7 @@ const wchar_t* ReadSwitchFirst(const wchar_t* name) {
 
 ExportFrame::ExportFrame(const wchar_t* exportName) : trace_(ReadSwitchFirst(exportName)) { GetMonitorContext(); }
 
-ExportFrame::~ExportFrame() {
-  if (scoped_) ProcessRedirection().EndScope();
-}
+ExportFrame::~ExportFrame() = default;
 
 int ExportFrame::Bind(RedirectionGroup group, const std::wstring& name) {
   int lookup = 0;
@@ -29,8 +26,8 @@ int ExportFrame::Bind(RedirectionGroup group, const std::wstring& name) {
     case RedirectionGroup::kByDriver: lookup = kRedirByDriver; break;
     default: return 0;
   }
-  const int result = ProcessRedirection().BeginScope(lookup, name);
-  if (result == 1) scoped_ = true;
+  redirection_.emplace(lookup, name);
+  const int result = redirection_->result();
   if (result < 0) trace_.Printf(L"ERROR : LoadRegistryRedirection\n");
   return result;
 }

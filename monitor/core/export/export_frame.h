@@ -3,14 +3,16 @@
 // per-user registry redirection is bound for the export's group before the
 // first registry access, the work runs, and a binding the export made is
 // released before the scope closes. The frame holds the call's own view of
-// the monitor context (the description and modules it sets up, which other
-// threads' calls do not change). Exceptions never leave an export: its
+// the monitor context (the description, modules and redirection binding it
+// sets up, which other threads' calls do not change). Exceptions never leave an export: its
 // work runs in common/export_guard.h.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "monitor/core/context/export_call_view.h"
+#include "monitor/core/context/redirection_binding.h"
 #include "monitor/core/context/result_codes.h"
 #include "monitor/core/trace/trace_log.h"
 
@@ -45,11 +47,13 @@ class ExportFrame {
   int Bind(RedirectionGroup group, const std::wstring& name);
 
   CTraceScope& trace() { return trace_; }
+  // The call's view, for a worker thread the export starts and waits for.
+  ExportCallView& view() { return view_; }
 
  private:
   ExportCallView view_;
   CTraceScope trace_;
-  bool scoped_ = false;
+  std::optional<ScopedRedirection> redirection_;  // after the view: ends before it
 };
 
 }  // namespace pellark

@@ -42,8 +42,7 @@ int CCheckGenuineCartridge::ProcMain(const wchar_t* printer, int32_t* result, Ge
   std::wstring model;
   GetDriverModelId(name, driver, model);
   trace.Printf(L"ModelID = %ls\n", model.c_str());
-  // The description keeps its own binding for the driver, which may replace
-  // the lookup's only once the lookup's scope has ended.
+  // The description keeps its own binding for the driver from here on.
   redirection.End();
   context.SetPrinterInformation(name, driver, port, model, std::wstring(), std::wstring(), nullptr);
   const CBaseInfo info = context.BaseInfo();

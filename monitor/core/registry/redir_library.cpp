@@ -1,10 +1,9 @@
 #include "monitor/core/registry/redir_library.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
-#include "common/win32/library_loader.h"
-#include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/os_version.h"
 #include "monitor/core/registry/redir_locator.h"
 #include "monitor/core/registry/trovask_types.h"
@@ -12,14 +11,13 @@
 namespace pellark {
 namespace {
 
-// The process-wide binding. It is only ever destroyed when the status
-// library is unloaded, that is under the loader lock, where no library may be
-// freed; whatever is still loaded then stays until the process ends.
+// The process-wide binding. It is never destroyed: when the status library
+// is unloaded (under the loader lock, where no library may be freed)
+// whatever is still loaded stays until the process ends. Libraries are let
+// go outside the lock.
 struct RedirState {
   std::mutex mutex;
-  common::UniqueModule module;
-  FARPROC wide[9] = {};
-  FARPROC ansi[11] = {};
+  std::shared_ptr<const RedirModule> module;
   std::wstring locatedPath;
   bool inUse = false;
 };
@@ -29,48 +27,19 @@ RedirState& State() {
   return *state;
 }
 
-template <size_t N>
-bool BindSet(HMODULE module, const WORD (&ordinals)[N], FARPROC (&procs)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    procs[i] = ::GetProcAddress(module, MAKEINTRESOURCEA(ordinals[i]));
-    if (!procs[i]) {
-      for (FARPROC& p : procs) p = nullptr;
-      return false;
-    }
-  }
-  return true;
-}
-
-void ClearSets(RedirState& s) {
-  for (FARPROC& p : s.wide) p = nullptr;
-  for (FARPROC& p : s.ansi) p = nullptr;
-}
-
-// Loads the library at `path` unless one is loaded already, and binds both
-// sets from it; a set the library cannot give whole stays empty, and the
-// library stays loaded. Caller holds the lock.
-int LoadAndBindLocked(RedirState& s, const std::wstring& path) {
-  if (s.module) return 1;  // every later binding reuses the first library
-  s.locatedPath = path;
-  std::wstring file = common::ResolveOutsideLibraryPath(path);
-  if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-  common::UniqueModule module = common::LoadOutsideModule(path);
-  if (!module) return 0;
-  BindSet(module.get(), kRedirWideOrdinals, s.wide);
-  BindSet(module.get(), kRedirAnsiOrdinals, s.ansi);
-  s.module = std::move(module);
-  return 1;
-}
+std::atomic<CallRedirectionSource> g_callSource{nullptr};
 
 int Bind(const wchar_t* name, const RedirLibraryNames& names,
          bool (*locate)(const std::wstring&, std::wstring&, const RedirLibraryNames&)) {
   if (!name || !IsNt5OrLater(QueryOsVersion())) return 0;
   RedirState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.module) return 1;
+  if (s.module) return 1;  // every later binding reuses the first library
   std::wstring path;
   if (!locate(name, path, names)) return 0;
-  return LoadAndBindLocked(s, path);
+  s.locatedPath = path;
+  s.module = RedirModule::Load(path);
+  return s.module ? 1 : 0;
 }
 
 bool LocateByDataFile(const std::wstring& dataFile, std::wstring& path, const RedirLibraryNames& names) {
@@ -83,23 +52,8 @@ bool LocateByPath(const std::wstring& libraryPath, std::wstring& path, const Red
   return true;
 }
 
-FARPROC WideProc(WORD ordinal) {
-  RedirState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  for (size_t i = 0; i < 9; ++i) {
-    if (kRedirWideOrdinals[i] == ordinal) return s.wide[i];
-  }
-  return nullptr;
-}
-
-FARPROC AnsiProc(WORD ordinal) {
-  RedirState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  for (size_t i = 0; i < 11; ++i) {
-    if (kRedirAnsiOrdinals[i] == ordinal) return s.ansi[i];
-  }
-  return nullptr;
-}
+FARPROC WideProc(const RedirModule* module, WORD ordinal) { return module ? module->Wide(ordinal) : nullptr; }
+FARPROC AnsiProc(const RedirModule* module, WORD ordinal) { return module ? module->Ansi(ordinal) : nullptr; }
 
 // The subkey as a copy on the process heap, freed after the call.
 class HeapText {
@@ -136,9 +90,10 @@ int BindRedirByDataFile(const wchar_t* driverDataFile, const RedirLibraryNames& 
 int BindRedirByPath(const wchar_t* libraryPath) { return Bind(libraryPath, kRedirNames32, &LocateByPath); }
 
 void UnbindRedir() {
+  std::shared_ptr<const RedirModule> gone;  // let go after the lock
   RedirState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  ClearSets(s);
+  gone = std::move(s.module);
   s.module.reset();
   s.locatedPath.clear();
 }
@@ -194,8 +149,33 @@ void UnloadRegistryRedirection() {
   s.inUse = false;
 }
 
-LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
-  auto proc = reinterpret_cast<RedirCreateKeyExWProc>(WideProc(kRedirCreateKeyW));
+std::shared_ptr<const RedirModule> PublishRegistryRedirection(std::shared_ptr<const RedirModule> module) {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::shared_ptr<const RedirModule> before = std::move(s.module);
+  s.inUse = module != nullptr;
+  s.locatedPath = module ? module->path() : std::wstring();
+  s.module = std::move(module);
+  return before;
+}
+
+std::shared_ptr<const RedirModule> ProcessRedirModule() {
+  RedirState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.inUse ? s.module : nullptr;
+}
+
+void SetCallRedirectionSource(CallRedirectionSource source) { g_callSource.store(source); }
+
+std::shared_ptr<const RedirModule> ActiveRedirModule() {
+  if (const CallRedirectionSource source = g_callSource.load()) {
+    if (std::shared_ptr<const RedirModule> own = source()) return own;
+  }
+  return ProcessRedirModule();
+}
+
+LONG RedirCreateKey(const RedirModule* module, HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
+  auto proc = reinterpret_cast<RedirCreateKeyExWProc>(WideProc(module, kRedirCreateKeyW));
   if (!proc) return ERROR_INVALID_ACCESS;
   HeapText copy(subkey);
   if (copy.failed(subkey)) return ERROR_NOT_ENOUGH_MEMORY;
@@ -203,48 +183,61 @@ LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* resul
   return proc(root, copy.get(), 0, nullptr, 0, access, nullptr, result, &disposition);
 }
 
-LONG RedirOpenKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
-  auto proc = reinterpret_cast<RedirOpenKeyExWProc>(WideProc(kRedirOpenKeyW));
+LONG RedirOpenKey(const RedirModule* module, HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
+  auto proc = reinterpret_cast<RedirOpenKeyExWProc>(WideProc(module, kRedirOpenKeyW));
   if (!proc) return ERROR_INVALID_ACCESS;
   HeapText copy(subkey);
   if (copy.failed(subkey)) return ERROR_NOT_ENOUGH_MEMORY;
   return proc(root, copy.get(), 0, access, result);
 }
 
-LONG RedirCloseKey(HKEY key) {
-  auto proc = reinterpret_cast<RedirCloseKeyProc>(AnsiProc(kRedirCloseKey));
+LONG RedirCloseKey(const RedirModule* module, HKEY key) {
+  auto proc = reinterpret_cast<RedirCloseKeyProc>(AnsiProc(module, kRedirCloseKey));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key);
 }
 
-LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, LPDWORD size) {
-  auto proc = reinterpret_cast<RedirQueryValueExWProc>(WideProc(kRedirQueryValueW));
+LONG RedirQueryValue(const RedirModule* module, HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data,
+                     LPDWORD size) {
+  auto proc = reinterpret_cast<RedirQueryValueExWProc>(WideProc(module, kRedirQueryValueW));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key, name, nullptr, type, data, size);
 }
 
-LONG RedirSetValue(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size) {
-  auto proc = reinterpret_cast<RedirSetValueExWProc>(WideProc(kRedirSetValueW));
+LONG RedirSetValue(const RedirModule* module, HKEY key, const wchar_t* name, DWORD type, const BYTE* data,
+                   DWORD size) {
+  auto proc = reinterpret_cast<RedirSetValueExWProc>(WideProc(module, kRedirSetValueW));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key, name, 0, type, data, size);
 }
 
-LONG RedirDeleteValue(HKEY key, const wchar_t* name) {
-  auto proc = reinterpret_cast<RedirDeleteValueWProc>(WideProc(kRedirDeleteValueW));
+LONG RedirDeleteValue(const RedirModule* module, HKEY key, const wchar_t* name) {
+  auto proc = reinterpret_cast<RedirDeleteValueWProc>(WideProc(module, kRedirDeleteValueW));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key, name);
 }
 
-LONG RedirDeleteKey(HKEY key, const wchar_t* subkey) {
-  auto proc = reinterpret_cast<RedirDeleteKeyWProc>(WideProc(kRedirDeleteKeyW));
+LONG RedirDeleteKey(const RedirModule* module, HKEY key, const wchar_t* subkey) {
+  auto proc = reinterpret_cast<RedirDeleteKeyWProc>(WideProc(module, kRedirDeleteKeyW));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key, subkey);
 }
 
-LONG RedirEnumKey(HKEY key, DWORD index, wchar_t* name, DWORD* chars) {
-  auto proc = reinterpret_cast<RedirEnumKeyExWProc>(WideProc(kRedirEnumKeyW));
+LONG RedirEnumKey(const RedirModule* module, HKEY key, DWORD index, wchar_t* name, DWORD* chars) {
+  auto proc = reinterpret_cast<RedirEnumKeyExWProc>(WideProc(module, kRedirEnumKeyW));
   if (!proc) return ERROR_INVALID_ACCESS;
   return proc(key, index, name, chars, nullptr, nullptr, nullptr, nullptr);
+}
+
+LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
+  return RedirCreateKey(ActiveRedirModule().get(), root, subkey, access, result);
+}
+LONG RedirOpenKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result) {
+  return RedirOpenKey(ActiveRedirModule().get(), root, subkey, access, result);
+}
+LONG RedirCloseKey(HKEY key) { return RedirCloseKey(ActiveRedirModule().get(), key); }
+LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, LPDWORD size) {
+  return RedirQueryValue(ActiveRedirModule().get(), key, name, type, data, size);
 }
 
 }  // namespace pellark

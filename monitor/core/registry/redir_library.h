@@ -1,18 +1,19 @@
 // The per-user registry redirection library: located through the printer's
-// driver, loaded at most once per process, its two procedure sets bound by
-// ordinal, and the flag that tells the redirecting key class to use it.
-//
-// Each set binds all or nothing, and a set that does not bind stays empty
-// while the library stays loaded: without the wide set every redirected open
-// fails (reads give their defaults), without the 8-bit set only the close
-// procedure is missing (keys open and read, their close fails).
+// driver and loaded as a RedirModule. The process keeps one library and the
+// flag that tells the redirecting key class to use it (the process-wide
+// binding that the tray agent, the 64-bit query library and readers outside
+// every export call use); an export call of the status library may bind a
+// library of its own, which its thread's keys use instead (the call
+// redirection source below).
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "monitor/core/registry/redir_locator.h"
+#include "monitor/core/registry/redir_module.h"
 
 namespace pellark {
 
@@ -27,7 +28,7 @@ enum RedirLookup {
 // (the plain registry is used); -1 locating, loading or binding failed, or
 // the lookup type is none of the four.
 int LoadRegistryRedirection(int lookupType, const wchar_t* name, const RedirLibraryNames& names = kRedirNames32);
-// When redirection is in use: frees the library, clears the sets and the flag.
+// When redirection is in use: lets the library go, clears the flag.
 void UnloadRegistryRedirection();
 // The library path a lookup names, found as the binding would find it but
 // without loading anything; false when the printer or driver cannot be
@@ -36,27 +37,55 @@ bool LocateRegistryRedirection(int lookupType, const wchar_t* name, std::wstring
                                const RedirLibraryNames& names = kRedirNames32);
 bool RedirectionInUse();
 
-// 1 when the library is loaded (both sets then bound as far as it allows);
-// 0 otherwise (null argument, old system, library not found or not loaded).
+// 1 when the library module is loaded (both sets then bound as far as it
+// allows); 0 otherwise (null argument, old system, library not found or not
+// loaded).
 int BindRedirByPrinter(const wchar_t* printerName, const RedirLibraryNames& names = kRedirNames32);
 int BindRedirByDriver(const wchar_t* driverName, const RedirLibraryNames& names = kRedirNames32);
 int BindRedirByDataFile(const wchar_t* driverDataFile, const RedirLibraryNames& names = kRedirNames32);
 int BindRedirByPath(const wchar_t* libraryPath);
-// Frees the library and forgets the located path.
+// Lets the process's library go and forgets the located path.
 void UnbindRedir();
 // The library path the last locating step found.
 std::wstring RedirLocatedPath();
 
-// The procedures the redirecting key class calls; 12 (ERROR_INVALID_ACCESS)
-// when not bound. The subkey is handed over as a copy on the process heap.
+// Makes `module` the process's library with the flag set (null: none, flag
+// cleared), for the status library's binding holder, which keeps there the
+// latest binding still in place. Answers what was there before, for the
+// caller to let go once it holds no lock.
+std::shared_ptr<const RedirModule> PublishRegistryRedirection(std::shared_ptr<const RedirModule> module);
+// The process's library while redirection is in use; else null.
+std::shared_ptr<const RedirModule> ProcessRedirModule();
+
+// The library the calling thread's export call bound for itself; null when
+// it has none (or the thread is in no call). Set once by the status
+// library's context; unset, every thread uses the process's library.
+using CallRedirectionSource = std::shared_ptr<const RedirModule> (*)();
+void SetCallRedirectionSource(CallRedirectionSource source);
+// What a redirecting key opened now goes through: the call's own library,
+// else the process's while redirection is in use; null: the plain registry.
+std::shared_ptr<const RedirModule> ActiveRedirModule();
+
+// The procedures the redirecting key class calls, through `module`; 12
+// (ERROR_INVALID_ACCESS) when it is null or the procedure is not bound. The
+// subkey is handed over as a copy on the process heap.
+LONG RedirCreateKey(const RedirModule* module, HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
+LONG RedirOpenKey(const RedirModule* module, HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
+LONG RedirCloseKey(const RedirModule* module, HKEY key);
+LONG RedirQueryValue(const RedirModule* module, HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data,
+                     LPDWORD size);
+LONG RedirSetValue(const RedirModule* module, HKEY key, const wchar_t* name, DWORD type, const BYTE* data,
+                   DWORD size);
+LONG RedirDeleteValue(const RedirModule* module, HKEY key, const wchar_t* name);
+LONG RedirDeleteKey(const RedirModule* module, HKEY key, const wchar_t* subkey);
+// The name of the subkey at `index`; `chars` in: room, out: length.
+LONG RedirEnumKey(const RedirModule* module, HKEY key, DWORD index, wchar_t* name, DWORD* chars);
+
+// The same through the library the calling thread uses now
+// (ActiveRedirModule).
 LONG RedirCreateKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
 LONG RedirOpenKey(HKEY root, const wchar_t* subkey, REGSAM access, HKEY* result);
 LONG RedirCloseKey(HKEY key);
 LONG RedirQueryValue(HKEY key, const wchar_t* name, LPDWORD type, LPBYTE data, LPDWORD size);
-LONG RedirSetValue(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size);
-LONG RedirDeleteValue(HKEY key, const wchar_t* name);
-LONG RedirDeleteKey(HKEY key, const wchar_t* subkey);
-// The name of the subkey at `index`; `chars` in: room, out: length.
-LONG RedirEnumKey(HKEY key, DWORD index, wchar_t* name, DWORD* chars);
 
 }  // namespace pellark

@@ -3,52 +3,59 @@
 #include "monitor/core/registry/redir_library.h"
 
 namespace pellark {
-namespace {
 
-LONG WINAPI RedirQueryThunk(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-  return RedirQueryValue(key, name, type, data, size);
-}
-
-}  // namespace
-
-CRedirRegKey::CRedirRegKey(HKEY root, const wchar_t* subkey, bool create, REGSAM access) {
-  if (!RedirectionInUse()) {
+CRedirRegKey::CRedirRegKey(HKEY root, const wchar_t* subkey, bool create, REGSAM access)
+    : module_(ActiveRedirModule()) {
+  if (!module_) {
     Open(root, subkey, create, access);
     return;
   }
   REGSAM mask = (access ? access : (create ? kDefaultCreateAccess : kDefaultReadAccess)) | RegistryViewFor(root);
   HKEY key = nullptr;
-  LONG rc = create ? RedirCreateKey(root, subkey, mask, &key) : RedirOpenKey(root, subkey, mask, &key);
-  if (rc == ERROR_SUCCESS) Adopt(key, mask);
+  LONG rc = create ? RedirCreateKey(module_.get(), root, subkey, mask, &key)
+                   : RedirOpenKey(module_.get(), root, subkey, mask, &key);
+  if (rc == ERROR_SUCCESS) {
+    Adopt(key, mask);
+  } else {
+    module_.reset();  // a closed key holds no library
+  }
 }
 
 CRedirRegKey::~CRedirRegKey() { Close(); }
 
 void CRedirRegKey::Close() {
   if (!IsOpen()) return;
-  if (!RedirectionInUse()) {
+  if (!module_) {
     CRegistryKey::Close();
     return;
   }
   // A failed redirected close (no close procedure) still forgets the key:
   // the handle belongs to the redirection library.
-  RedirCloseKey(Handle());
+  RedirCloseKey(module_.get(), Handle());
   Forget();
+  module_.reset();
 }
 
 std::wstring CRedirRegKey::QueryStringValue(const wchar_t* name, const wchar_t* def, DWORD sizeBytes) const {
-  if (!RedirectionInUse()) return QueryString(name, def, sizeBytes);
+  if (!module_) return QueryString(name, def, sizeBytes);
   std::wstring text;
-  if (IsOpen() && ReadRegistryText(Handle(), name, sizeBytes, text, &RedirQueryThunk)) return text;
+  const RedirModule* module = module_.get();
+  auto query = [module](HKEY key, LPCWSTR value, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+    return RedirQueryValue(module, key, value, type, data, size);
+  };
+  if (IsOpen() && ReadRegistryText(Handle(), name, sizeBytes, text, query)) return text;
   return def ? def : L"";
 }
 
 DWORD CRedirRegKey::QueryDwordValue(const wchar_t* name, DWORD def) const {
-  if (!RedirectionInUse()) return QueryDword(name, def);
+  if (!module_) return QueryDword(name, def);
   if (!IsOpen()) return def;
   DWORD value = 0;
   DWORD size = sizeof(value);
-  if (RedirQueryValue(Handle(), name, nullptr, reinterpret_cast<LPBYTE>(&value), &size) != ERROR_SUCCESS) return def;
+  if (RedirQueryValue(module_.get(), Handle(), name, nullptr, reinterpret_cast<LPBYTE>(&value), &size) !=
+      ERROR_SUCCESS) {
+    return def;
+  }
   return value;
 }
 
@@ -56,10 +63,9 @@ bool CRedirRegKey::QueryBoundedValue(const wchar_t* name, size_t maxBytes, DWORD
                                      std::vector<uint8_t>& bytes) const {
   bytes.clear();
   if (!IsOpen()) return false;
-  const bool redirected = RedirectionInUse();
   auto query = [&](LPDWORD valueType, LPBYTE data, LPDWORD size) {
-    return redirected ? RedirQueryValue(Handle(), name, valueType, data, size)
-                      : ::RegQueryValueExW(Handle(), name, nullptr, valueType, data, size);
+    return module_ ? RedirQueryValue(module_.get(), Handle(), name, valueType, data, size)
+                   : ::RegQueryValueExW(Handle(), name, nullptr, valueType, data, size);
   };
   DWORD size = 0;
   if (query(&type, nullptr, &size) != ERROR_SUCCESS || size > maxBytes) return false;
@@ -73,33 +79,34 @@ bool CRedirRegKey::QueryBoundedValue(const wchar_t* name, size_t maxBytes, DWORD
 }
 
 int CRedirRegKey::DeleteValue(const wchar_t* name) {
-  if (!RedirectionInUse()) return CRegistryKey::DeleteValue(name);
-  return IsOpen() && RedirDeleteValue(Handle(), name) == ERROR_SUCCESS ? 1 : 0;
+  if (!module_) return CRegistryKey::DeleteValue(name);
+  return IsOpen() && RedirDeleteValue(module_.get(), Handle(), name) == ERROR_SUCCESS ? 1 : 0;
 }
 
 int CRedirRegKey::SetDword(const wchar_t* name, DWORD value) {
-  if (!RedirectionInUse()) return CRegistryKey::SetDword(name, value);
-  return IsOpen() && RedirSetValue(Handle(), name, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+  if (!module_) return CRegistryKey::SetDword(name, value);
+  return IsOpen() && RedirSetValue(module_.get(), Handle(), name, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                                    sizeof(value)) == ERROR_SUCCESS
              ? 1
              : 0;
 }
 
 std::wstring CRedirRegKey::EnumSubkey(DWORD index) const {
-  if (!RedirectionInUse()) return EnumKey(index);
+  if (!module_) return EnumKey(index);
   if (!IsOpen()) return L"";
   wchar_t name[256] = {};
   DWORD chars = 256;
-  if (RedirEnumKey(Handle(), index, name, &chars) != ERROR_SUCCESS || chars >= 256) return L"";
+  if (RedirEnumKey(module_.get(), Handle(), index, name, &chars) != ERROR_SUCCESS || chars >= 256) return L"";
   return std::wstring(name, chars);
 }
 
 int CRedirRegKey::DeleteKeyTree(const wchar_t* subkey) {
-  if (!RedirectionInUse()) return RecurseDeleteKey(subkey);
+  if (!module_) return RecurseDeleteKey(subkey);
   if (!IsOpen()) return 0;
   HKEY handle = nullptr;
-  if (RedirOpenKey(Handle(), subkey, Access(), &handle) != ERROR_SUCCESS) return 0;
+  if (RedirOpenKey(module_.get(), Handle(), subkey, Access(), &handle) != ERROR_SUCCESS) return 0;
   CRedirRegKey child;
+  child.module_ = module_;
   child.Adopt(handle, Access());
   for (;;) {
     std::wstring name = child.EnumSubkey(0);
@@ -107,7 +114,7 @@ int CRedirRegKey::DeleteKeyTree(const wchar_t* subkey) {
     if (!child.DeleteKeyTree(name.c_str())) return 0;
   }
   child.Close();
-  return RedirDeleteKey(Handle(), subkey) == ERROR_SUCCESS ? 1 : 0;
+  return RedirDeleteKey(module_.get(), Handle(), subkey) == ERROR_SUCCESS ? 1 : 0;
 }
 
 }  // namespace pellark

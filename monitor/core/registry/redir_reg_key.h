@@ -1,9 +1,14 @@
-// A read-only registry key that goes through the per-user redirection
-// library while redirection is in use, and to the plain registry otherwise.
-// The choice is made at every call, so a key opened while redirection was in
-// use must be closed before it is unloaded.
+// A registry key that goes through the per-user redirection library while
+// redirection is in use for the calling thread (its export call's own
+// library, else the process's), and to the plain registry otherwise. The
+// choice is made when the key opens: every later call, its close too, goes
+// through the library it was opened with, which stays loaded while the key
+// is open.
 #pragma once
 
+#include <memory>
+
+#include "monitor/core/registry/redir_module.h"
 #include "monitor/core/registry/registry_key.h"
 
 namespace pellark {
@@ -31,6 +36,8 @@ class CRedirRegKey : public CRegistryKey {
 
  private:
   CRedirRegKey() = default;  // a closed key, to adopt a handle into
+
+  std::shared_ptr<const RedirModule> module_;  // null: the plain registry
 };
 
 }  // namespace pellark

@@ -81,7 +81,7 @@ int CRegistryKey::DeleteValue(const wchar_t* name) {
 }
 
 bool ReadRegistryText(HKEY key, const wchar_t* name, DWORD sizeBytes, std::wstring& out,
-                      LONG(WINAPI* query)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD)) {
+                      const RegistryValueQuery& query) {
   DWORD size = sizeBytes;
   if (size == 0 && query(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return false;
   // size + 2 zeroed bytes: whatever the value holds, the text ends in a zero.

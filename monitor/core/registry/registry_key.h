@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,12 @@ class CRegistryKey {
   REGSAM access_ = 0;
 };
 
+// RegQueryValueExW's shape.
+using RegistryValueQuery = std::function<LONG(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD)>;
+
 // Reads a text value of `size` bytes of data from a key through `query`
-// (RegQueryValueExW's shape), with two zero bytes behind the data.
+// with two zero bytes behind the data.
 bool ReadRegistryText(HKEY key, const wchar_t* name, DWORD sizeBytes, std::wstring& out,
-                      LONG(WINAPI* query)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD));
+                      const RegistryValueQuery& query);
 
 }  // namespace pellark

@@ -60,7 +60,6 @@ class QueryLoop {
       : thread_([this, printer] {
           auto inkStatus = pellark_test::PellarkExport<PrGetInkStatusFn>("PrGetInkStatus");
           while (!stop_) {
-            ++begun_;
             pellark_test::CallInkStatus(inkStatus, printer);
             ++calls_;
           }
@@ -71,12 +70,11 @@ class QueryLoop {
   }
   QueryLoop(const QueryLoop&) = delete;
   QueryLoop& operator=(const QueryLoop&) = delete;
-  int begun() const { return begun_; }
+  // Calls that have ended.
   int calls() const { return calls_; }
 
  private:
   std::atomic<bool> stop_{false};
-  std::atomic<int> begun_{0};
   std::atomic<int> calls_{0};
   std::thread thread_;
 };
@@ -132,8 +130,9 @@ TEST(StartViewBesideQueries, EveryWindowOpensOnTheCallersLibrary) {
     EXPECT_EQ(opened, windows);
     EXPECT_EQ(boxes, 0);
     // One query (on the first driver's printer, about half a second) may
-    // span a few windows.
-    EXPECT_GT(queries.begun(), done) << "the queries ran beside the windows";
+    // span a few windows; queries that ended since the first window show
+    // that they went on beside them.
+    EXPECT_GT(queries.calls(), done) << "the queries ended beside the windows";
   }
 }
 

@@ -3,14 +3,52 @@
 // twist that lets a test see that a call went through it: opening a key
 // first tries the same path below "TrovaskStandIn\" of the same root, and
 // only then the path itself. Every other program keeps seeing its keys.
+//
+// Scripted by the environment of the calling process:
+//   TROVASK_LOG=<file>         every open appends "<this library's file name>
+//                              open <subkey>", so a test sees which copy of
+//                              the library opened which key
+//   TROVASK_HOLD=<text>|<gate> an open whose subkey contains <text> sets the
+//                              event "<gate>_entered", then waits (at most a
+//                              minute) for the event "<gate>_go"
 #include <windows.h>
 
 #include <string>
+
+#include "common/win32/unique_handle.h"
+#include "testing/doubles/support/standin_env.h"
+#include "testing/doubles/support/standin_log.h"
 
 namespace {
 
 const wchar_t kPrefixW[] = L"TrovaskStandIn\\";
 const char kPrefixA[] = "TrovaskStandIn\\";
+
+// The file name of this copy of the library (the tests load it under
+// several names).
+std::string OwnFileName() {
+  HMODULE self = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&OwnFileName), &self);
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(self, path, MAX_PATH);
+  const std::wstring full = path;
+  return doubles::LogText(full.substr(full.rfind(L'\\') + 1).c_str());
+}
+
+// What the environment asks of an open of `subkey`: a log line, a hold.
+void Opening(const std::string& subkey) {
+  const std::wstring log = doubles::EnvWide(L"TROVASK_LOG");
+  if (!log.empty()) doubles::AppendLogLine(log, OwnFileName() + " open " + subkey);
+  const std::string hold = doubles::EnvText("TROVASK_HOLD");
+  const size_t bar = hold.find('|');
+  if (bar == std::string::npos || bar == 0 || subkey.find(hold.substr(0, bar)) == std::string::npos) return;
+  const std::string gate = hold.substr(bar + 1);
+  common::UniqueHandle entered(::CreateEventA(nullptr, TRUE, FALSE, (gate + "_entered").c_str()));
+  common::UniqueHandle go(::CreateEventA(nullptr, TRUE, FALSE, (gate + "_go").c_str()));
+  if (entered) ::SetEvent(entered.get());
+  if (go) ::WaitForSingleObject(go.get(), 60000);
+}
 
 }  // namespace
 
@@ -27,6 +65,7 @@ LONG WINAPI TrvCreateKeyExW(HKEY root, LPCWSTR subkey, DWORD reserved, LPWSTR cl
 }
 
 LONG WINAPI TrvOpenKeyExA(HKEY root, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result) {
+  Opening(subkey ? subkey : "");
   if (subkey && ::RegOpenKeyExA(root, (std::string(kPrefixA) + subkey).c_str(), options, access, result) == 0) {
     return ERROR_SUCCESS;
   }
@@ -34,6 +73,7 @@ LONG WINAPI TrvOpenKeyExA(HKEY root, LPCSTR subkey, DWORD options, REGSAM access
 }
 
 LONG WINAPI TrvOpenKeyExW(HKEY root, LPCWSTR subkey, DWORD options, REGSAM access, PHKEY result) {
+  Opening(doubles::LogText(subkey));
   if (subkey && ::RegOpenKeyExW(root, (std::wstring(kPrefixW) + subkey).c_str(), options, access, result) == 0) {
     return ERROR_SUCCESS;
   }

@@ -1,8 +1,8 @@
 // Other threads of the caller's process asking one printer's ink status
 // (PrGetInkStatus) while the test calls other exports: either one query
 // held inside the simulated printer's status call until the test lets it
-// go, or two threads each asking one query after another until the helper
-// goes, so that their queries overlap.
+// go (or the helper goes), or two threads each asking one query after
+// another until the helper goes, so that their queries overlap.
 #pragma once
 
 #include <windows.h>
@@ -59,25 +59,24 @@ class InkQueriesBeside {
     }
     return true;
   }
-  // The held query leaves the printer `ms` from now (queries one after
-  // another are not held).
-  void LetGoAfter(DWORD ms) {
-    if (kind_ != Kind::kHeld) return;
-    letGoAt_ = ::GetTickCount64() + ms;
-    letGo_ = std::thread([this, ms] {
-      ::Sleep(ms);
-      ::SetEvent(go_.get());
-    });
+  // The held query is inside the printer and not let go: whatever waited
+  // for it would still be waiting.
+  bool Held() const {
+    return kind_ == Kind::kHeld && !letGo_ && ended_ == 0 &&
+           ::WaitForSingleObject(entered_.get(), 0) == WAIT_OBJECT_0;
   }
-  // The held query stays inside the printer for `ms` more at least: what
-  // waits for it is still waiting then.
-  bool HeldFor(DWORD ms) const { return kind_ == Kind::kHeld && ::GetTickCount64() + ms < letGoAt_; }
+  // Lets the held query leave the printer.
+  void LetGo() {
+    letGo_ = true;
+    ::SetEvent(go_.get());
+  }
+  // Queries that have ended so far.
+  int ended() const { return ended_; }
   // Lets the held query go and waits for the queries to end; before the
   // simulated printer's session ends.
   void Stop() {
     stop_ = true;
-    ::SetEvent(go_.get());
-    if (letGo_.joinable()) letGo_.join();
+    LetGo();
     for (std::thread& thread : queries_) thread.join();
     queries_.clear();
   }
@@ -91,9 +90,8 @@ class InkQueriesBeside {
   std::wstring printer_;
   std::atomic<bool> stop_{false};
   std::atomic<int> ended_{0};
-  ULONGLONG letGoAt_ = 0;
+  std::atomic<bool> letGo_{false};
   std::vector<std::thread> queries_;
-  std::thread letGo_;
 };
 
 }  // namespace pellark_test

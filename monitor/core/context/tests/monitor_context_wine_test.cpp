@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -80,8 +81,9 @@ TEST_F(ContextTest, DescriptionOfAPrinterWithEverything) {
   EXPECT_EQ(context.IsEnablePrnInfo(), kBaseInfoWithResource);
   // The redirection stays bound for the driver.
   EXPECT_TRUE(RedirectionInUse());
-  EXPECT_TRUE(ProcessRedirection().Kept());
-  EXPECT_EQ(ProcessRedirection().Name(), kTestDriver);
+  const auto kept = ProcessRedirection().Kept();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(Narrow(kept->name()), Narrow(kTestDriver));
 }
 
 TEST_F(ContextTest, NothingOfAFormerPrinterSurvives) {
@@ -301,6 +303,56 @@ TEST_F(ContextTest, EachCallReadsWhatItSetUp) {
   }
   EXPECT_EQ(resourceOutside(), context.GetModuleHandle()) << "what was in place before either scope";
   EXPECT_EQ(printerOutside(), kTestPrinterF);
+}
+
+// A scope given only a resource module (a null bitmap module) takes the
+// bitmap module its own call put in place, never the process-wide one,
+// which another thread put there and frees when its scope ends.
+TEST_F(ContextTest, ScopeWithoutABitmapTakesNoOtherThreadsModule) {
+  CMonitorContext& context = GetMonitorContext();
+  common::UniqueModule first(::LoadLibraryW((ProgramFolder() + L"standin_qrx.dll").c_str()));
+  common::UniqueModule second(::LoadLibraryW((ProgramFolder() + L"standin_lunvey.dll").c_str()));
+  common::UniqueModule third(::LoadLibraryW((ProgramFolder() + L"talmirk32.dll").c_str()));
+  ASSERT_TRUE(first && second && third);
+  std::atomic<int> step{0};
+  auto await = [&](int wanted) {
+    while (step.load() < wanted) std::this_thread::yield();
+  };
+  // Another thread's scope puts its resource and bitmap modules in place
+  // process-wide and holds them.
+  std::thread other([&] {
+    ModuleSourceScope sources(context, ModuleSources{first.get(), second.get()});
+    step = 1;
+    await(2);
+  });
+  await(1);
+  const struct {
+    const char* name;
+    bool inACall;            // the scope is made inside an export call
+    HMODULE callsBitmap;     // a bitmap module that call put in place before
+    HMODULE expectedBitmap;  // what pictures then come from
+  } rows[] = {
+      {"outside every call", false, nullptr, third.get()},
+      {"in a call that put no bitmap module in place", true, nullptr, third.get()},
+      {"in a call that put its own bitmap module in place", true, first.get(), first.get()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HMODULE read = nullptr;
+    std::thread([&] {
+      std::unique_ptr<ExportCallView> call;
+      if (row.inACall) call = std::make_unique<ExportCallView>();
+      std::unique_ptr<ModuleSourceScope> before;
+      if (row.callsBitmap) {
+        before = std::make_unique<ModuleSourceScope>(context, ModuleSources{third.get(), row.callsBitmap});
+      }
+      ModuleSourceScope sources(context, third.get(), nullptr);
+      read = context.GetBitmapModule();
+    }).join();
+    EXPECT_EQ(read, row.expectedBitmap);
+  }
+  step = 2;
+  other.join();
 }
 
 TEST(ResultCodesTest, TheSharedTable) {

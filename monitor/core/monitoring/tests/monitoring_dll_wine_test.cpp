@@ -1,7 +1,7 @@
 // The printing side's monitoring through the built pellark.dll under wine,
 // against the simulated printer: the sequence from Start to End with the
 // values it leaves in the printer's record, Start and End on different
-// threads, a start beside another thread's queries, the status read's
+// threads, a start beside other threads' queries, the status read's
 // error paths, the notification decisions, the period, two printers in one
 // process and the preferences' defaults.
 #include <gtest/gtest.h>
@@ -207,22 +207,19 @@ TEST_F(MonitoringDll, EndOnAnotherThreadThanStart) {
 // Another thread of the printing process asks the printer's ink levels or
 // its period, and is held inside the export (in the simulated printer) while
 // a job starts its monitoring: the start is not refused, its record serves
-// the job, and the query ends as it would alone.
+// the job, and the query answers as the same query alone did just before.
 TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
   const struct {
     const char* name;
     const char* held;  // the printer call the query is held in
     std::function<int32_t()> query;
-    int32_t answer;  // what the query gives when run alone on this scenario
   } rows[] = {
-      {"ink status", "DUOGetStatus", [] { return pellark_test::CallInkStatus(Dll().inkStatus, kTestPrinterB); },
-       kResultStatusCheck},
+      {"ink status", "DUOGetStatus", [] { return pellark_test::CallInkStatus(Dll().inkStatus, kTestPrinterB); }},
       {"monitoring period", "DUOGetDeviceID",
        [] {
          uint32_t monitor = 0, timer = 0;
          return Dll().monitorTimer(kTestPrinterB, &monitor, &timer);
-       },
-       kResultNoChannel},
+       }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -232,6 +229,11 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
     pellark_test::SimSession session(s);
     common::UniqueHandle entered(::CreateEventW(nullptr, TRUE, FALSE, (gate + L"_entered").c_str()));
     common::UniqueHandle go(::CreateEventW(nullptr, TRUE, FALSE, (gate + L"_go").c_str()));
+    // Alone, with the gate open.
+    ::SetEvent(go.get());
+    const int32_t alone = row.query();
+    ::ResetEvent(go.get());
+    ::ResetEvent(entered.get());
     int32_t queried = -7;
     std::thread query([&] { queried = row.query(); });
     const bool inside = ::WaitForSingleObject(entered.get(), 20000) == WAIT_OBJECT_0;
@@ -244,7 +246,7 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
     EXPECT_EQ(started, 0);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(channel, 0x00000004u);
-    EXPECT_EQ(queried, row.answer) << "the query answers as it does alone";
+    EXPECT_EQ(queried, alone) << "the query answers as it does alone";
     // The monitoring goes on after the query has ended.
     Outputs o;
     EXPECT_EQ(GetStatus(0, o), 1);
@@ -255,12 +257,12 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
 
 // A job of a printer whose driver names another redirection library starts
 // beside other threads' ink queries of the first driver's printer: one
-// query held inside the printer for a while, or two threads asking one
-// query after another. The start waits for the queries running, not for
-// those that follow, and its thread answers what it is sent while it waits.
+// query held inside the printer, or two threads asking one query after
+// another. The start waits for none of them: it returns while the held
+// query is still inside the printer, and its thread answers what it is
+// sent throughout.
 TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
   using Kind = pellark_test::InkQueriesBeside::Kind;
-  constexpr DWORD kHeldMs = 2000;  // how long the held query stays inside the printer
   const struct {
     const char* name;
     Kind queries;
@@ -276,26 +278,31 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
     queries.Prepare(s);
     pellark_test::SimSession session(s);
     ASSERT_TRUE(queries.Start(20000)) << session.Log().Text();
-    queries.LetGoAfter(kHeldMs);
     std::vector<int32_t> started;
     DWORD longestMs = 0;
+    bool heldThroughout = true;
     for (int i = 0; i < row.starts; ++i) {
       window::AnsweringCall caller([] {
         return INT_PTR(Dll().start(nullptr, kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W, nullptr, nullptr,
                                    nullptr));
       });
-      // Asked while the start surely waits for the held query.
-      const window::ProbeResult probe = caller.Probe(20000, [&] { return !queries.HeldFor(300); });
+      // Asked until the start returns; far longer than a start takes.
+      const window::ProbeResult probe = caller.Probe(20000);
+      heldThroughout = heldThroughout && queries.Held();
       EXPECT_TRUE(probe.done);
       EXPECT_TRUE(caller.answering());
       longestMs = std::max(longestMs, probe.longestMs);
+      if (!probe.done) queries.LetGo();  // a start still waiting ends before its thread goes
       ASSERT_TRUE(caller.Wait(120000));
       started.push_back(static_cast<int32_t>(caller.result()));
       if (caller.result() == 0) Dll().end();
     }
+    if (row.queries == Kind::kHeld) {
+      EXPECT_TRUE(heldThroughout) << "the start returned only once the held query had left the printer";
+    }
     queries.Stop();
     EXPECT_EQ(started, std::vector<int32_t>(row.starts, 0));
-    EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer while it waited";
+    EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer";
   }
 }
 

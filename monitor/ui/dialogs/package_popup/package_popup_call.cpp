@@ -29,22 +29,6 @@ class NoSiteNumber : public PackageSiteNumber {
   }
 };
 
-// The driver's redirection for the call's scope.
-class RedirectionScope {
- public:
-  explicit RedirectionScope(const std::wstring& driver)
-      : result_(ProcessRedirection().BeginScope(kRedirByDriver, driver)) {}
-  ~RedirectionScope() {
-    if (result_ == 1) ProcessRedirection().EndScope();
-  }
-  RedirectionScope(const RedirectionScope&) = delete;
-  RedirectionScope& operator=(const RedirectionScope&) = delete;
-  bool Failed() const { return result_ < 0; }
-
- private:
-  int result_;
-};
-
 }  // namespace
 
 PackagePopupMutex::PackagePopupMutex(const std::wstring& name)
@@ -79,8 +63,8 @@ int CallPackagePopUp(const std::wstring& printer, const std::wstring& driver, co
   // would name another key.
   if (!IsValidInkNumber(inkNumber)) return 0;
 
-  RedirectionScope redirection(driver);
-  if (redirection.Failed()) return 0;
+  ScopedRedirection redirection(kRedirByDriver, driver);
+  if (redirection.failed()) return 0;
 
   InkPackageContext context;
   int kind = 0;
