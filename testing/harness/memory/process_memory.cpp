@@ -1,9 +1,9 @@
-#include "tools/status_load/process_memory.h"
+#include "testing/harness/memory/process_memory.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace status_load {
+namespace harness_memory {
 namespace {
 
 constexpr DWORD kMaxHeaps = 256;
@@ -118,4 +118,4 @@ void HeapSnapshot::PrintKeptSince(const HeapSnapshot& later, std::FILE* out, siz
   ::VirtualFree(table, 0, MEM_RELEASE);
 }
 
-}  // namespace status_load
+}  // namespace harness_memory

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace status_load {
+namespace harness_memory {
 
 struct MemoryFigures {
   uint64_t heapBytes = 0;     // busy bytes of all heaps
@@ -46,4 +46,4 @@ class HeapSnapshot {
   size_t capacity_ = 0;
 };
 
-}  // namespace status_load
+}  // namespace harness_memory

@@ -1,0 +1,11 @@
+// The heap of the thread library inside a DLL (runtime_heap.cpp): the DLL's
+// entry destroys it when the DLL is unloaded, once no code of the DLL runs.
+#pragma once
+
+namespace common {
+
+// Frees everything the thread library allocated. Called by the DLL entry at
+// an unload only, after the runtime's own teardown.
+void ReleaseRuntimeHeap();
+
+}  // namespace common
