@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace harness_memory {
 namespace {
@@ -36,6 +37,14 @@ void PrintPeek(std::FILE* out, const void* data, size_t size) {
     std::fputc(std::isprint(c) ? c : '.', out);
   }
   std::fputs(wide ? "\" (UTF-16)" : "\"", out);
+  // The same bytes in hex, a pointer-sized word at a time: pointers and
+  // counts show there.
+  std::fputs("\n                    ", out);
+  for (size_t i = 0; i + sizeof(void*) <= n; i += sizeof(void*)) {
+    uintptr_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof(word));
+    std::fprintf(out, " %0*llx", static_cast<int>(2 * sizeof(void*)), static_cast<unsigned long long>(word));
+  }
 }
 
 }  // namespace

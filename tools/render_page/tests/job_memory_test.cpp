@@ -30,8 +30,10 @@ using harness_memory::MemoryFigures;
 // record kept per library and job.
 constexpr double kHeapBytesPerJob = 64;
 constexpr double kHeapBlocksPerJob = 0.1;
-// Private pages come in 4 KB steps.
-constexpr double kPrivateBytesPerJob = 1024;
+// Private pages: the two libraries' heaps left behind per job would commit
+// at least 8 KB a job; a heap of the process that grows by one 64 KB region
+// while the jobs run shows as 2.2 KB a job.
+constexpr double kPrivateBytesPerJob = 4096;
 constexpr int kWarmJobs = 3;
 constexpr int kMeasuredJobs = 30;
 
