@@ -19,7 +19,7 @@ void WalkBusyBlocks(Visit visit) {
     if (!::HeapLock(heaps[i])) continue;
     PROCESS_HEAP_ENTRY entry = {};
     while (::HeapWalk(heaps[i], &entry)) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) visit(entry.lpData, static_cast<size_t>(entry.cbData));
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) visit(entry.lpData, static_cast<size_t>(entry.cbData), heaps[i]);
     }
     ::HeapUnlock(heaps[i]);
   }
@@ -51,7 +51,7 @@ void PrintPeek(std::FILE* out, const void* data, size_t size) {
 
 MemoryFigures MeasureMemory() {
   MemoryFigures figures;
-  WalkBusyBlocks([&](const void*, size_t size) {
+  WalkBusyBlocks([&](const void*, size_t size, HANDLE) {
     figures.heapBytes += size;
     ++figures.heapBlocks;
   });
@@ -80,8 +80,8 @@ HeapSnapshot::~HeapSnapshot() {
 
 void HeapSnapshot::Take() {
   count_ = 0;
-  WalkBusyBlocks([&](const void* address, size_t size) {
-    if (count_ < capacity_) blocks_[count_++] = {address, size};
+  WalkBusyBlocks([&](const void* address, size_t size, HANDLE heap) {
+    if (count_ < capacity_) blocks_[count_++] = {address, size, heap};
   });
   std::sort(blocks_, blocks_ + count_, [](const Block& a, const Block& b) { return a.address < b.address; });
 }
@@ -103,6 +103,7 @@ void HeapSnapshot::PrintKeptSince(const HeapSnapshot& later, std::FILE* out, siz
   // One row per size, the rows holding the most bytes first.
   struct Row {
     const void* address;  // one of the blocks, to look into
+    HANDLE heap;          // its heap
     size_t size;
     size_t count;
   };
@@ -113,14 +114,21 @@ void HeapSnapshot::PrintKeptSince(const HeapSnapshot& later, std::FILE* out, siz
   for (size_t i = 0; i < fresh.count_;) {
     size_t j = i;
     while (j < fresh.count_ && fresh.blocks_[j].size == fresh.blocks_[i].size) ++j;
-    table[groups++] = {fresh.blocks_[j - 1].address, fresh.blocks_[i].size, j - i};
+    table[groups++] = {fresh.blocks_[j - 1].address, fresh.blocks_[j - 1].heap, fresh.blocks_[i].size, j - i};
     i = j;
   }
   std::sort(table, table + groups, [](const Row& a, const Row& b) { return a.size * a.count > b.size * b.count; });
-  std::fprintf(out, "kept blocks: %zu new blocks still held; by size (bytes x blocks), one block's first bytes:\n",
+  std::fprintf(out,
+               "kept blocks: %zu new blocks still held; by size (bytes x blocks), one block's heap and first bytes:\n",
                fresh.count_);
+  const HANDLE processHeap = ::GetProcessHeap();
   for (size_t g = 0; g < groups && g < rows; ++g) {
     std::fprintf(out, "  %8zu x %6zu  ", table[g].size, table[g].count);
+    if (table[g].heap == processHeap) {
+      std::fputs("(the process heap) ", out);
+    } else {
+      std::fprintf(out, "(heap %p) ", table[g].heap);
+    }
     PrintPeek(out, table[g].address, table[g].size);
     std::fputc('\n', out);
   }

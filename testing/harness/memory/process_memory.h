@@ -40,6 +40,7 @@ class HeapSnapshot {
   struct Block {
     const void* address;
     size_t size;
+    HANDLE heap;
   };
   Block* blocks_ = nullptr;  // sorted by address
   size_t count_ = 0;
