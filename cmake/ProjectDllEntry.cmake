@@ -6,7 +6,9 @@
 # thread-local values allocated: each DLL links copies of them (made below)
 # whose calls of malloc, calloc, realloc, free and strdup go to a heap of the
 # DLL's own (common/win32/runtime_heap.cpp), which the entry destroys at an
-# unload.
+# unload, after deleting the critical sections the thread library set up and
+# left (its calls of InitializeCriticalSection and DeleteCriticalSection go
+# there too).
 # The linker routes the library's TlsAlloc and TlsFree calls through that
 # file (--wrap of their import pointers). A resource-only DLL (-nostdlib, no
 # entry) is left as it is. Programs link the thread library as it is.
@@ -57,6 +59,15 @@ function(project_dll_thread_library out_dir)
   set(renames)
   foreach(name malloc calloc realloc free strdup)
     list(APPEND renames --redefine-sym ${c}${name}=${c}project_runtime_${name})
+  endforeach()
+  # Its critical sections are listed, so that those it never deletes are
+  # deleted at an unload (their debug records live in the process heap).
+  foreach(name InitializeCriticalSection DeleteCriticalSection)
+    if(PROJECT_WIN32)
+      list(APPEND renames --redefine-sym __imp__${name}@4=__imp__project_runtime_${name}@4)
+    else()
+      list(APPEND renames --redefine-sym __imp_${name}=__imp_project_runtime_${name})
+    endif()
   endforeach()
   set(dir ${CMAKE_BINARY_DIR}/dll_runtime)
   set(copies)

@@ -39,9 +39,63 @@ HANDLE Heap() {
   return made;
 }
 
+// The critical sections the thread library set up and has not deleted (a
+// condition variable's three, made at its first use): a section's debug
+// record lives in the process heap, not in this one, and the library never
+// deletes what a static condition of the C++ runtime holds (a function's
+// static initialised beside another thread makes one). The list's nodes live
+// in this heap; each is deleted before the heap goes.
+struct SectionNode {
+  CRITICAL_SECTION* section;
+  SectionNode* next;
+};
+SRWLOCK g_sectionsLock = SRWLOCK_INIT;
+SectionNode* g_sections = nullptr;
+
+void WINAPI KeptInitializeCriticalSection(CRITICAL_SECTION* section) {
+  ::InitializeCriticalSection(section);
+  HANDLE heap = Heap();
+  auto* node = heap ? static_cast<SectionNode*>(::HeapAlloc(heap, 0, sizeof(SectionNode))) : nullptr;
+  if (!node) return;  // not listed: kept at an unload, as before
+  node->section = section;
+  ::AcquireSRWLockExclusive(&g_sectionsLock);
+  node->next = g_sections;
+  g_sections = node;
+  ::ReleaseSRWLockExclusive(&g_sectionsLock);
+}
+
+void WINAPI ForgottenDeleteCriticalSection(CRITICAL_SECTION* section) {
+  SectionNode* found = nullptr;
+  ::AcquireSRWLockExclusive(&g_sectionsLock);
+  for (SectionNode** link = &g_sections; *link; link = &(*link)->next) {
+    if ((*link)->section == section) {
+      found = *link;
+      *link = found->next;
+      break;
+    }
+  }
+  ::ReleaseSRWLockExclusive(&g_sectionsLock);
+  if (found) ::HeapFree(g_heap, 0, found);
+  ::DeleteCriticalSection(section);
+}
+
 }  // namespace
 
+// The thread library's import pointers of the two calls, as the copy names
+// them (cmake/ProjectDllEntry.cmake); the i686 names carry the stdcall
+// decoration.
+#if defined(_WIN64)
+#define PROJECT_RUNTIME_IMPORT(name) "__imp_project_runtime_" name
+#else
+#define PROJECT_RUNTIME_IMPORT(name) "__imp__project_runtime_" name "@4"
+#endif
+
 extern "C" {
+
+void(WINAPI* runtime_initialize_section)(CRITICAL_SECTION*) __asm__(PROJECT_RUNTIME_IMPORT(
+    "InitializeCriticalSection")) = KeptInitializeCriticalSection;
+void(WINAPI* runtime_delete_section)(CRITICAL_SECTION*) __asm__(PROJECT_RUNTIME_IMPORT(
+    "DeleteCriticalSection")) = ForgottenDeleteCriticalSection;
 
 void* project_runtime_malloc(size_t bytes) {
   HANDLE heap = Heap();
@@ -81,6 +135,8 @@ char* project_runtime_strdup(const char* text) {
 namespace common {
 
 void ReleaseRuntimeHeap() {
+  for (SectionNode* node = g_sections; node; node = node->next) ::DeleteCriticalSection(node->section);
+  g_sections = nullptr;
   HANDLE heap = ::InterlockedExchangePointer(&g_heap, nullptr);
   if (heap) ::HeapDestroy(heap);
 }

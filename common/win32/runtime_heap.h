@@ -4,7 +4,8 @@
 
 namespace common {
 
-// Frees everything the thread library allocated. Called by the DLL entry at
+// Deletes the critical sections the thread library left set up and frees
+// everything it allocated. Called by the DLL entry at
 // an unload only, after the runtime's own teardown.
 void ReleaseRuntimeHeap();
 

@@ -86,10 +86,7 @@ const Library kLibraries[] = {
        if (auto f = Export<int32_t(__cdecl*)(const wchar_t*, uint32_t, wchar_t*, uint32_t*)>(m, "PrGetInkName")) {
          f(nullptr, 0, nullptr, nullptr);
        }
-     },
-     // Three blocks of 48 bytes a load whose owner is not found yet (the
-     // thread library's records were 1.7-2.0 KB a load more).
-     144, 3},
+     }},
     {L"ferrox.dll", "PrGetInkName of a printer that does not exist",
      [](HMODULE m) {
        if (auto f = Export<int32_t(__cdecl*)(const wchar_t*, uint32_t, wchar_t*, uint32_t*)>(m, "PrGetInkName")) {
