@@ -1,8 +1,9 @@
 // The entry point of every DLL we build with a C runtime in it (named by the
 // link options of cmake/ProjectDllEntry.cmake). It runs the runtime's own
 // entry and, when the library is unloaded, gives back the thread-local-storage
-// slots that code inside the library took and never freed, and the C++
-// runtime's emergency exception buffer (some 73 KB, taken at load).
+// slots that code inside the library took and never freed, the C++ runtime's
+// emergency exception buffer (some 73 KB, taken at load) and the thread
+// library's heap (its records of the threads that called, runtime_heap.cpp).
 //
 // Why: each DLL links the thread library statically, and that library takes
 // a slot (TlsAlloc) for its per-thread records at its first use and frees it
@@ -15,6 +16,8 @@
 // destructors, the thread library's detach callback) has run, so nothing
 // inside the library reads a slot after it is given back.
 #include <windows.h>
+
+#include "common/win32/runtime_heap.h"
 
 namespace {
 
@@ -98,7 +101,10 @@ BOOL WINAPI project_dll_entry(HANDLE module, DWORD reason, LPVOID reserved) {
     GiveBackKeptSlots();
     // Not when a load the process starts with is refused (reserved set):
     // the process ends with it. No code of the library runs after this.
-    if (reserved == nullptr) __gnu_cxx::__freeres();
+    if (reserved == nullptr) {
+      __gnu_cxx::__freeres();
+      common::ReleaseRuntimeHeap();
+    }
   }
   return result;
 }

@@ -17,10 +17,11 @@ std::vector<std::wstring> SplitLibraryList(const std::string& list);
 // The stand-ins of the outside modules that a call on the first test
 // printer loads and frees: the simulated printer under the names the library
 // and the first driver load it by (system folder), the redirection library
-// (driver folder) and the QRX module (install folder). Each links the thread
-// library statically, and each load keeps the records that library makes
-// for a calling thread (three heap blocks, 760 bytes), which it never frees
-// at an unload. Empty when the printer's driver folder is not found.
+// (driver folder) and the QRX module (install folder). Held, their own
+// loads and unloads do not count in what a call keeps (they kept the thread
+// library's records of a calling thread, 760 bytes a load, until each DLL
+// gave back that library's heap at an unload). Empty when the printer's
+// driver folder is not found.
 std::vector<std::wstring> OutsideLibraries();
 
 }  // namespace status_load

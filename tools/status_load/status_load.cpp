@@ -47,12 +47,15 @@
 #include "testing/harness/pellark/sim_session.h"
 #include "tools/status_load/caller_windows.h"
 #include "tools/status_load/held_libraries.h"
-#include "tools/status_load/process_memory.h"
+#include "testing/harness/memory/process_memory.h"
 #include "tools/status_load/status_calls.h"
 
 namespace status_load {
 namespace {
 
+using harness_memory::HeapSnapshot;
+using harness_memory::MeasureMemory;
+using harness_memory::MemoryFigures;
 using Clock = std::chrono::steady_clock;
 
 constexpr const wchar_t* kPrinter = fixtures::kTestPrinterA;

@@ -15,6 +15,7 @@
 #include "monitor/query64/bridge/session_start.h"
 #include "monitor/query64/client/registry_host.h"
 #include "monitor/query64/client/tovel_client.h"
+#include "monitor/query64/dll/query_client.h"
 
 namespace ferrox {
 namespace {
@@ -38,8 +39,13 @@ struct ClientState {
   CTovelClient client{host};
 };
 
+// Made at the first call; given back only when the library is unloaded
+// (ReleaseQueryClient), not at the process's end, where other threads may
+// have stopped inside a call.
+ClientState* g_client = nullptr;
+
 ClientState& Client() {
-  static ClientState* state = new ClientState();  // never destroyed: used until the process ends
+  static ClientState* state = g_client = new ClientState();
   return *state;
 }
 
@@ -96,6 +102,12 @@ int32_t InfoRead(const wchar_t* printer, Query query) {
 }
 
 }  // namespace
+
+void ReleaseQueryClient() {
+  delete g_client;
+  g_client = nullptr;
+}
+
 }  // namespace ferrox
 
 using ferrox::CTovelClient;

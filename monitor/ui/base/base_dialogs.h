@@ -97,7 +97,7 @@ class CBaseLoopDlg : public CBaseWnd {
 
 // The static procedures of the two bases (the loop one places without
 // activating). A message for a window not bound to an object answers -1
-// (WM_DESTROY 0).
+// (WM_DESTROY and WM_NCDESTROY 0).
 INT_PTR CALLBACK BaseDialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK BaseLoopDialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

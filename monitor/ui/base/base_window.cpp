@@ -126,7 +126,12 @@ struct DialogBinding {
       return self->DlgProc(hwnd, message, wParam, lParam);
     }
     auto* self = reinterpret_cast<Dialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (!self) return message == WM_DESTROY ? 0 : -1;
+    // WM_NCDESTROY without an object (a loop dialog lets go of its object at
+    // WM_DESTROY) answers 0 like WM_DESTROY: only an unanswered WM_NCDESTROY
+    // lets the dialog manager free the dialog's own record and the font it
+    // made from the template, which an answer of -1 would leave behind at
+    // every dialog's end.
+    if (!self) return message == WM_DESTROY || message == WM_NCDESTROY ? 0 : -1;
     if (message == WM_DESTROY) {
       self->font_.reset();
       const INT_PTR result = self->DlgProc(hwnd, message, wParam, lParam);

@@ -2,7 +2,8 @@
 // checks of DoModal, the message before WM_INITDIALOG, the double-byte font
 // rule with the system question answered by the test, centring, the loop
 // dialog's parent, thread messages and quit code, a loop dialog whose owner
-// goes away, and the colour wrapper's brushes.
+// goes away, what an ended loop dialog keeps, and the colour wrapper's
+// brushes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 
 #include "monitor/ui/base/base_dialogs.h"
 #include "monitor/ui/base/base_model.h"
+#include "testing/harness/memory/process_memory.h"
 #include "testing/harness/window/test_host.h"
 
 namespace pellark {
@@ -91,6 +93,8 @@ TEST(BaseDialogs, MessagesBeforeInitDialogAreAnsweredWithoutAnObject) {
   EXPECT_EQ(BaseDialogProcedure(host.hwnd(), WM_USER + 1, 0, 0), -1);
   EXPECT_EQ(BaseLoopDialogProcedure(host.hwnd(), WM_SETFONT, 0, 0), -1);
   EXPECT_EQ(BaseLoopDialogProcedure(host.hwnd(), WM_DESTROY, 0, 0), 0);
+  EXPECT_EQ(BaseLoopDialogProcedure(host.hwnd(), WM_NCDESTROY, 0, 0), 0);
+  EXPECT_EQ(BaseDialogProcedure(host.hwnd(), WM_NCDESTROY, 0, 0), 0);
   // A real dialog: the template's font arrives before WM_INITDIALOG and
   // never reaches the object (no font of the bases' own on this system).
   FixedDoubleByte singleByte(false);
@@ -172,6 +176,38 @@ TEST(BaseDialogs, LoopDialogWhoseOwnerGoesEndsWithCancel) {
   loop.onApp = [&](ScriptedLoop&) { owner.reset(); };  // the owner and with it the dialog are destroyed
   EXPECT_EQ(loop.DoModal(), IDCANCEL);
   EXPECT_EQ(loop.hWnd, nullptr);
+}
+
+// A loop dialog's end, by the check or by its owner going, gives back
+// all the dialog manager made for it (its record and the template's font):
+// a query that runs its checks in such dialogs keeps nothing per call.
+TEST(BaseDialogs, EndedLoopDialogKeepsNothing) {
+  struct Row {
+    const char* name;
+    bool ownerGoes;
+  };
+  for (const Row& row : {Row{"ended by its check", false}, Row{"its owner goes", true}}) {
+    SCOPED_TRACE(row.name);
+    const auto runOnce = [&] {
+      auto owner = std::make_unique<window::TestHost>(50, 50);
+      ScriptedLoop loop(1, owner->hwnd());
+      Watchdog watchdog;
+      loop.onInit = [](ScriptedLoop& self) { ::PostMessageW(self.hWnd, WM_APP, 0, 0); };
+      if (row.ownerGoes) {
+        loop.onApp = [&](ScriptedLoop&) { owner.reset(); };
+      } else {
+        loop.onApp = [](ScriptedLoop& self) { self.EndLoopDialog(IDOK); };
+      }
+      return loop.DoModal();
+    };
+    for (int i = 0; i < 3; ++i) runOnce();  // what the first dialogs set up once
+    const harness_memory::MemoryFigures before = harness_memory::MeasureMemory();
+    constexpr int kRuns = 20;
+    for (int i = 0; i < kRuns; ++i) EXPECT_EQ(runOnce(), row.ownerGoes ? IDCANCEL : IDOK);
+    const harness_memory::MemoryFigures after = harness_memory::MeasureMemory();
+    EXPECT_LE(after.heapBlocks, before.heapBlocks) << "blocks kept by " << kRuns << " dialogs";
+    EXPECT_LE(after.heapBytes, before.heapBytes) << "bytes kept by " << kRuns << " dialogs";
+  }
 }
 
 TEST(BaseDialogs, WindowTextOfAnyLength) {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace status_load {
+namespace harness_memory {
 
 struct MemoryFigures {
   uint64_t heapBytes = 0;     // busy bytes of all heaps
@@ -40,10 +40,11 @@ class HeapSnapshot {
   struct Block {
     const void* address;
     size_t size;
+    HANDLE heap;
   };
   Block* blocks_ = nullptr;  // sorted by address
   size_t count_ = 0;
   size_t capacity_ = 0;
 };
 
-}  // namespace status_load
+}  // namespace harness_memory

@@ -1,9 +1,10 @@
-#include "tools/status_load/process_memory.h"
+#include "testing/harness/memory/process_memory.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
-namespace status_load {
+namespace harness_memory {
 namespace {
 
 constexpr DWORD kMaxHeaps = 256;
@@ -18,7 +19,7 @@ void WalkBusyBlocks(Visit visit) {
     if (!::HeapLock(heaps[i])) continue;
     PROCESS_HEAP_ENTRY entry = {};
     while (::HeapWalk(heaps[i], &entry)) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) visit(entry.lpData, static_cast<size_t>(entry.cbData));
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) visit(entry.lpData, static_cast<size_t>(entry.cbData), heaps[i]);
     }
     ::HeapUnlock(heaps[i]);
   }
@@ -36,13 +37,21 @@ void PrintPeek(std::FILE* out, const void* data, size_t size) {
     std::fputc(std::isprint(c) ? c : '.', out);
   }
   std::fputs(wide ? "\" (UTF-16)" : "\"", out);
+  // The same bytes in hex, a pointer-sized word at a time: pointers and
+  // counts show there.
+  std::fputs("\n                    ", out);
+  for (size_t i = 0; i + sizeof(void*) <= n; i += sizeof(void*)) {
+    uintptr_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof(word));
+    std::fprintf(out, " %0*llx", static_cast<int>(2 * sizeof(void*)), static_cast<unsigned long long>(word));
+  }
 }
 
 }  // namespace
 
 MemoryFigures MeasureMemory() {
   MemoryFigures figures;
-  WalkBusyBlocks([&](const void*, size_t size) {
+  WalkBusyBlocks([&](const void*, size_t size, HANDLE) {
     figures.heapBytes += size;
     ++figures.heapBlocks;
   });
@@ -71,8 +80,8 @@ HeapSnapshot::~HeapSnapshot() {
 
 void HeapSnapshot::Take() {
   count_ = 0;
-  WalkBusyBlocks([&](const void* address, size_t size) {
-    if (count_ < capacity_) blocks_[count_++] = {address, size};
+  WalkBusyBlocks([&](const void* address, size_t size, HANDLE heap) {
+    if (count_ < capacity_) blocks_[count_++] = {address, size, heap};
   });
   std::sort(blocks_, blocks_ + count_, [](const Block& a, const Block& b) { return a.address < b.address; });
 }
@@ -94,6 +103,7 @@ void HeapSnapshot::PrintKeptSince(const HeapSnapshot& later, std::FILE* out, siz
   // One row per size, the rows holding the most bytes first.
   struct Row {
     const void* address;  // one of the blocks, to look into
+    HANDLE heap;          // its heap
     size_t size;
     size_t count;
   };
@@ -104,18 +114,25 @@ void HeapSnapshot::PrintKeptSince(const HeapSnapshot& later, std::FILE* out, siz
   for (size_t i = 0; i < fresh.count_;) {
     size_t j = i;
     while (j < fresh.count_ && fresh.blocks_[j].size == fresh.blocks_[i].size) ++j;
-    table[groups++] = {fresh.blocks_[j - 1].address, fresh.blocks_[i].size, j - i};
+    table[groups++] = {fresh.blocks_[j - 1].address, fresh.blocks_[j - 1].heap, fresh.blocks_[i].size, j - i};
     i = j;
   }
   std::sort(table, table + groups, [](const Row& a, const Row& b) { return a.size * a.count > b.size * b.count; });
-  std::fprintf(out, "kept blocks: %zu new blocks still held; by size (bytes x blocks), one block's first bytes:\n",
+  std::fprintf(out,
+               "kept blocks: %zu new blocks still held; by size (bytes x blocks), one block's heap and first bytes:\n",
                fresh.count_);
+  const HANDLE processHeap = ::GetProcessHeap();
   for (size_t g = 0; g < groups && g < rows; ++g) {
     std::fprintf(out, "  %8zu x %6zu  ", table[g].size, table[g].count);
+    if (table[g].heap == processHeap) {
+      std::fputs("(the process heap) ", out);
+    } else {
+      std::fprintf(out, "(heap %p) ", table[g].heap);
+    }
     PrintPeek(out, table[g].address, table[g].size);
     std::fputc('\n', out);
   }
   ::VirtualFree(table, 0, MEM_RELEASE);
 }
 
-}  // namespace status_load
+}  // namespace harness_memory
