@@ -11,10 +11,9 @@
 namespace pellark {
 namespace {
 
-// The process-wide binding. It is never destroyed: when the status library
-// is unloaded (under the loader lock, where no library may be freed)
-// whatever is still loaded stays until the process ends. Libraries are let
-// go outside the lock.
+// The process-wide binding, made at its first use. The library's entry gives
+// the record back at an unload (ReleaseRedirectionState); at the process's
+// end it stays, as other threads may have stopped inside a call.
 struct RedirState {
   std::mutex mutex;
   std::shared_ptr<const RedirModule> module;
@@ -23,7 +22,7 @@ struct RedirState {
 };
 
 RedirState& State() {
-  static RedirState* state = new RedirState();  // never destroyed: see above
+  static RedirState* const state = new RedirState();
   return *state;
 }
 
@@ -163,6 +162,16 @@ std::shared_ptr<const RedirModule> ProcessRedirModule() {
   RedirState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.inUse ? s.module : nullptr;
+}
+
+void ReleaseRedirectionState() {
+  RedirState* state = &State();
+  if (state->module) {
+    // Still bound at an unload: the entry runs under the loader lock, where
+    // no library may be freed, so that library stays loaded.
+    new std::shared_ptr<const RedirModule>(std::move(state->module));
+  }
+  delete state;
 }
 
 void SetCallRedirectionSource(CallRedirectionSource source) { g_callSource.store(source); }

@@ -57,6 +57,10 @@ std::shared_ptr<const RedirModule> PublishRegistryRedirection(std::shared_ptr<co
 // The process's library while redirection is in use; else null.
 std::shared_ptr<const RedirModule> ProcessRedirModule();
 
+// Gives the process-wide record back: for a library's entry at an unload
+// only (never at the process's end), after every call has ended.
+void ReleaseRedirectionState();
+
 // The library the calling thread's export call bound for itself; null when
 // it has none (or the thread is in no call). Set once by the status
 // library's context; unset, every thread uses the process's library.

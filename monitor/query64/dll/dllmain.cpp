@@ -1,9 +1,10 @@
 // The library's entry: no library is loaded or freed here (the loader lock
 // is held); the redirection library is bound and freed inside each export.
-// At an unload the query client's memory is given back, so that a host that
-// loads the library per call keeps nothing.
+// At an unload the query client's and the redirection's records are given
+// back, so that a host that loads the library per call keeps nothing.
 #include <windows.h>
 
+#include "monitor/core/registry/redir_library.h"
 #include "monitor/query64/dll/query_client.h"
 
 namespace {
@@ -16,7 +17,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
     g_module = nullptr;
     // Not at the process's end (reserved set): other threads stopped there,
     // perhaps inside a call.
-    if (!reserved) ferrox::ReleaseQueryClient();
+    if (!reserved) {
+      ferrox::ReleaseQueryClient();
+      pellark::ReleaseRedirectionState();
+    }
   }
   return TRUE;
 }

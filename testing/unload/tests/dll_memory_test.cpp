@@ -50,14 +50,11 @@ std::wstring ProgramFolder() {
 }
 
 // One shipped DLL and a call of it as a host makes one, arguments its
-// export refuses at once; and what a cycle of it is known to keep beyond
-// the limits above, which is not the thread library's (the rows say whose).
+// export refuses at once.
 struct Library {
   const wchar_t* file;
   const char* call;
   std::function<void(HMODULE)> run;
-  double knownBytes = 0;
-  double knownBlocks = 0;
 };
 
 template <typename Fn>
@@ -94,10 +91,7 @@ const Library kLibraries[] = {
          uint32_t chars = 32;
          f(L"no such printer", 1, name, &chars);
        }
-     },
-     // The registry redirection's process-wide state (216 bytes), which is
-     // never freed, so that no library is freed under the loader lock.
-     216, 1},
+     }},
     {L"vistrel.dll", "an ink meter window made and destroyed",
      [](HMODULE m) {
        HWND window = ::CreateWindowExA(0, "NVInkMeterLIB", "", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, m, nullptr);
@@ -224,8 +218,8 @@ TEST(DllMemory, ALoadCallAndFreeKeepsNothing) {
                   row.name, heapBytes, heapBlocks, privateBytes);
       // Whose blocks they are, when some are kept.
       if (heapBytes > kHeapBytesPerCycle || heapBlocks > kHeapBlocksPerCycle) atStart.PrintKeptSince(atEnd, stdout, 4);
-      EXPECT_LE(heapBytes, library.knownBytes + kHeapBytesPerCycle) << "heap bytes kept a cycle";
-      EXPECT_LE(heapBlocks, library.knownBlocks + kHeapBlocksPerCycle) << "heap blocks kept a cycle";
+      EXPECT_LE(heapBytes, kHeapBytesPerCycle) << "heap bytes kept a cycle";
+      EXPECT_LE(heapBlocks, kHeapBlocksPerCycle) << "heap blocks kept a cycle";
       EXPECT_LE(privateBytes, kPrivateBytesPerCycle) << "private bytes kept a cycle";
     }
   }
