@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/memory/process_memory.h"
 
 namespace {
@@ -42,12 +43,6 @@ constexpr double kPrivateBytesPerCycle = 2048;
 constexpr int kWarmCycles = 4;
 constexpr int kMeasuredCycles = 40;
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 // One shipped DLL and a call of it as a host makes one, arguments its
 // export refuses at once.
@@ -186,7 +181,7 @@ struct CallerRow {
 };
 
 TEST(DllMemory, ALoadCallAndFreeKeepsNothing) {
-  const std::wstring folder = ProgramFolder();
+  const std::wstring folder = fixtures::ProgramFolder();
   const CallerRow callers[] = {{"the calling thread ends before the free", Caller::kEndsBeforeTheFree},
                                {"the calling thread outlives the library", Caller::kOutlivesTheLibrary}};
   for (const Library& library : kLibraries) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/memory/process_memory.h"
 #include "unload/libraries.h"
 
 namespace {
@@ -48,33 +51,10 @@ int FreeSlots() {
   return static_cast<int>(taken.size());
 }
 
-// Bytes in use in every heap of this process.
-size_t HeapBytesInUse() {
-  std::vector<HANDLE> heaps(64);
-  const DWORD count = ::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
-  heaps.resize(std::min<size_t>(count, heaps.size()));
-  size_t bytes = 0;
-  for (HANDLE heap : heaps) {
-    if (!::HeapLock(heap)) continue;
-    PROCESS_HEAP_ENTRY entry = {};
-    while (::HeapWalk(heap, &entry)) {
-      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) bytes += entry.cbData;
-    }
-    ::HeapUnlock(heap);
-  }
-  return bytes;
-}
-
 // What a load may keep on average: far below the runtime's buffer, above
 // what the heap's own bookkeeping moves between two walks.
 constexpr size_t kKeptPerLoad = 4096;
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 std::set<HMODULE> LoadedModules() {
   std::vector<HMODULE> modules(1024);
@@ -114,7 +94,7 @@ bool Cycle(const std::wstring& path, int cycles) {
 }
 
 TEST(DllUnload, EveryLibraryGivesBackWhatItsRuntimeTook) {
-  const std::wstring folder = ProgramFolder();
+  const std::wstring folder = fixtures::ProgramFolder();
   const int cycles = Cycles();
   for (const wchar_t* name : unload::kLibraries) {
     const std::string narrow(name, name + std::wcslen(name));
@@ -122,7 +102,7 @@ TEST(DllUnload, EveryLibraryGivesBackWhatItsRuntimeTook) {
     const std::wstring path = folder + name;
     ASSERT_TRUE(LoadOnceKeepingDependencies(path)) << "error " << ::GetLastError();
     const int before = FreeSlots();
-    const size_t heapBefore = HeapBytesInUse();
+    const uint64_t heapBefore = harness_memory::MeasureMemory().heapBytes;
     ASSERT_TRUE(Cycle(path, kFirstCycles)) << "error " << ::GetLastError();
     const int early = FreeSlots();
     if (early != before) {
@@ -132,7 +112,7 @@ TEST(DllUnload, EveryLibraryGivesBackWhatItsRuntimeTook) {
     }
     ASSERT_TRUE(Cycle(path, cycles - kFirstCycles)) << "error " << ::GetLastError();
     const int after = FreeSlots();
-    const size_t heapAfter = HeapBytesInUse();
+    const uint64_t heapAfter = harness_memory::MeasureMemory().heapBytes;
     const long long keptPerLoad =
         (static_cast<long long>(heapAfter) - static_cast<long long>(heapBefore)) / cycles;
     std::printf("%s: %d free slots, %d after %d loads; %lld heap bytes kept a load\n", narrow.c_str(), before, after,
@@ -150,7 +130,7 @@ TEST(DllUnload, NothingIsGivenBackAtTheProcessEnd) {
   wchar_t report[MAX_PATH] = {};
   ASSERT_NE(::GetTempPathW(MAX_PATH, folder), 0u);
   ASSERT_NE(::GetTempFileNameW(folder, L"tls", 0, report), 0u);
-  std::wstring command = L"\"" + ProgramFolder() + L"tls_slot_process_end.exe\" \"" + report + L"\"";
+  std::wstring command = L"\"" + fixtures::ProgramFolder() + L"tls_slot_process_end.exe\" \"" + report + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
