@@ -5,8 +5,8 @@ the test printers, runs status_load with the given arguments and stops the
 session it started, however the run ends.
 
 A signal that ends the run (SIGINT from Ctrl-C, SIGTERM, SIGHUP), sent to
-this script alone or to its whole process group, is passed on to the step
-that runs (the build, the session's start, the program), which then ends;
+this script alone or to its whole process group, ends the step that runs
+(the build, the session's start, the program) with SIGTERM;
 the session is stopped and the script exits with 128 plus the signal's
 number, leaving no process of the run.
 
@@ -50,9 +50,15 @@ class Run:
     def on_signal(self, number, _frame):
         if self.signal is None:
             self.signal = number
+        self.stop_child()
+
+    def stop_child(self):
+        # The step is ended with SIGTERM whatever the signal was: wine hands
+        # a SIGINT to the program's console Ctrl-C handling, which does not
+        # always end it, and the shell that waits for it then waits on.
         if self.child is not None and self.child.poll() is None:
             try:
-                os.killpg(self.child.pid, number)
+                os.killpg(self.child.pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
 
@@ -63,6 +69,9 @@ class Run:
             return None
         self.child = subprocess.Popen(command, start_new_session=True, **options)
         try:
+            # A signal that came while the step was being started.
+            if self.signal is not None:
+                self.stop_child()
             return self.child.wait()
         finally:
             self.child = None

@@ -46,17 +46,23 @@ check_leftovers() {
   fi
 }
 
+# expect_status <name> <status> <expected status>: the script's output
+# shown when they differ.
+expect_status() {
+  if [ "$2" -ne "$3" ]; then
+    echo "FAIL $1: status $2, expected $3"
+    cat "$out"
+    failures=$((failures + 1))
+  fi
+}
+
 # run <name> <expected status> <arguments...>
 run() {
   local name=$1 expected=$2 status
   shift 2
   STATUS_LOAD_BUILD=$build STATUS_LOAD_PREBUILT=1 bash "$root/tools/status-load.sh" "$@" >"$out" 2>&1
   status=$?
-  if [ "$status" -ne "$expected" ]; then
-    echo "FAIL $name: status $status, expected $expected"
-    cat "$out"
-    failures=$((failures + 1))
-  fi
+  expect_status "$name" "$status" "$expected"
   check_leftovers "$name"
 }
 
@@ -92,11 +98,7 @@ signalled() {
   fi
   wait "$pid"
   status=$?
-  if [ "$status" -ne "$expected" ]; then
-    echo "FAIL $name: status $status, expected $expected"
-    cat "$out"
-    failures=$((failures + 1))
-  fi
+  expect_status "$name" "$status" "$expected"
   check_leftovers "$name"
 }
 
