@@ -158,11 +158,14 @@ std::shared_ptr<const RedirModule> PublishRegistryRedirection(std::shared_ptr<co
   return before;
 }
 
+namespace {
+// The process's library while redirection is in use; else null.
 std::shared_ptr<const RedirModule> ProcessRedirModule() {
   RedirState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.inUse ? s.module : nullptr;
 }
+}  // namespace
 
 void ReleaseRedirectionState() {
   RedirState* state = &State();

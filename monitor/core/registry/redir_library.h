@@ -54,8 +54,6 @@ std::wstring RedirLocatedPath();
 // latest binding still in place. Answers what was there before, for the
 // caller to let go once it holds no lock.
 std::shared_ptr<const RedirModule> PublishRegistryRedirection(std::shared_ptr<const RedirModule> module);
-// The process's library while redirection is in use; else null.
-std::shared_ptr<const RedirModule> ProcessRedirModule();
 
 // Gives the process-wide record back: for a library's entry at an unload
 // only (never at the process's end), after every call has ended.
