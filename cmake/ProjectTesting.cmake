@@ -190,14 +190,27 @@ function(project_lock_target_records name)
   if("printers" IN_LIST fixtures)
     project_hold_lock(${name} monitoring_targets)
   endif()
-  # The tests on the records run one after another, and together they take
-  # longer than the rest of the run shares out over the cores: they start
-  # first (a clone has no times of an earlier run for ctest to order by),
-  # and the others fill the cores around them.
-  get_test_property(${name} RESOURCE_LOCK locks)
-  if(locks AND "monitoring_targets" IN_LIST locks)
-    set_tests_properties(${name} PROPERTIES COST 1000)
-  endif()
+  project_schedule_tests(${name})
+endfunction()
+
+# project_schedule_tests(<test>...): where a win64 test starts in the run,
+# from the locks it holds (called once they are set). The tests on the
+# records run one after another, and so do the window tests and those of
+# each session: each such chain is long beside the rest of the run. The
+# chains start first (a clone has no times of an earlier run for ctest to
+# order by), the records' chain, the longest, before the desktop's and the
+# shorter ones, and the other tests fill the cores around them.
+function(project_schedule_tests)
+  foreach(name IN LISTS ARGN)
+    get_test_property(${name} RESOURCE_LOCK locks)
+    if(locks AND "monitoring_targets" IN_LIST locks)
+      set_tests_properties(${name} PROPERTIES COST 1000)
+    elseif(locks AND "desktop" IN_LIST locks)
+      set_tests_properties(${name} PROPERTIES COST 900)
+    elseif(locks)
+      set_tests_properties(${name} PROPERTIES COST 800)
+    endif()
+  endforeach()
 endfunction()
 
 # The outside headers every test source parses (GoogleTest and the

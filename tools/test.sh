@@ -26,16 +26,34 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export CCACHE_NOHASHDIR=1
 
-session_prep=""
+# Each test run starts as soon as its build tree is built, beside the
+# builds that follow: the wine tests wait more than they compute (on the
+# session's server, on timers, on their windows), and the compilers fill
+# the cores in those waits. The builds that follow a started test run yield
+# to it (nice), so that the tests keep the times they have on their own.
+wine_tests=""
 host_tests=""
 # Whatever happens (a failure, Ctrl-C), nothing started here runs on.
 leave_nothing() {
-  [ -z "$host_tests" ] || kill "$host_tests" 2>/dev/null || true
-  [ -z "$session_prep" ] || wait "$session_prep" 2>/dev/null || true
+  local pid
+  for pid in $wine_tests $host_tests; do
+    kill "$pid" 2>/dev/null || true
+  done
   testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 }
 trap leave_nothing EXIT
 
+# start_tests <preset> <ctest arguments...>: the preset's test run in the
+# background (its pid in $!), its report in build/<preset>/test-run.log.
+start_tests() {
+  local preset=$1
+  shift
+  echo "== test $preset, beside what follows (at ${SECONDS}s)"
+  # Every test runs once: a failure is a fault to find, not to run again.
+  ctest --preset "$preset" "$@" >"build/$preset/test-run.log" 2>&1 &
+}
+
+lower=()
 for preset in "${presets[@]}"; do
   echo "== build $preset (at ${SECONDS}s)"
   # A tree that another generator made (before the presets named Ninja)
@@ -45,39 +63,40 @@ for preset in "${presets[@]}"; do
      ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "build/$preset/CMakeCache.txt"; then
     fresh=(--fresh)
   fi
-  cmake --preset "$preset" "${fresh[@]}" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  if [ "$preset" = win64 ] && [ -z "$session_prep" ]; then
-    # A fresh prefix takes some forty seconds to make: made while the other
-    # configurations build, so that the test run's own session start (which
-    # waits for this one on the session's lock) only restarts it.
-    testing/harness/wine-session.sh start build/win64 >/dev/null 2>&1 &
-    session_prep=$!
-  fi
+  "${lower[@]}" cmake --preset "$preset" "${fresh[@]}" >/dev/null
+  "${lower[@]}" cmake --build --preset "$preset" -j "$jobs"
+  case $preset in
+    win64)
+      # Two wine tests a core keep the cores busy.
+      start_tests win64 -j "$((jobs * 2))"
+      wine_tests=$!
+      lower=(nice -n 10)
+      ;;
+    host)
+      skip=()
+      [ $quick = 1 ] && skip=(-LE fuzz)
+      start_tests host -j "$jobs" "${skip[@]}"
+      host_tests=$!
+      lower=(nice -n 10)
+      ;;
+  esac
 done
 
 if [ $quick = 0 ]; then
   echo "== check 32-bit exports"
-  bash tools/check-exports.sh build/win32
+  "${lower[@]}" bash tools/check-exports.sh build/win32
 fi
 
 status=0
-skip=()
-[ $quick = 1 ] && skip=(-LE fuzz)
-[ -z "$session_prep" ] || wait "$session_prep" || true
-# The wine tests wait more than they compute (on the session's server, on
-# timers, on their windows): two of them a core, and the host tests beside
-# them, keep the cores busy. The host run's report follows the wine run's.
-echo "== test host and win64 side by side (at ${SECONDS}s)"
-host_log=build/host/test-run.log
-ctest --preset host -j "$jobs" "${skip[@]}" >"$host_log" 2>&1 &
-host_tests=$!
-# Every test runs once: a failure is a fault to find, not to run again.
-ctest --preset win64 -j "$((jobs * 2))" || status=1
-wait "$host_tests" || status=1
+for preset in win64 host; do
+  pid=$wine_tests
+  [ $preset = host ] && pid=$host_tests
+  wait "$pid" || status=1
+  echo "== $preset tests (ended at ${SECONDS}s)"
+  cat "build/$preset/test-run.log"
+done
+wine_tests=""
 host_tests=""
-echo "== host tests (ended at ${SECONDS}s)"
-cat "$host_log"
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 # Where the time went, from ctest's own log (no entry should need more than
