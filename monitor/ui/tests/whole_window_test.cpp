@@ -6,9 +6,8 @@
 // control outside its window's client area; and the status window captured
 // whole from the screen for the golden images (whole_status_<layout>_<lang>),
 // with the media box's lines whole, and after the paper-jam and the
-// no-answer walks; the status message holds every ink list up to every
-// ink of the largest house model, each ink with its type numbers, in both
-// message places (whole_status_every_ink_low_<lang>).
+// no-answer walks. The largest house model's ink lists are checked beside
+// the fixture printers (whole_window_largest_model_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -20,18 +19,14 @@
 
 #include "common/win32/resource_string.h"
 #include "common/win32/unique_handle.h"
-#include "monitor/core/cartridge/prn_ink_info.h"
-#include "monitor/core/cartridge/win32_cartridge_sources.h"
-#include "monitor/core/context/monitor_context.h"
-#include "monitor/core/install/install_paths.h"
 #include "monitor/core/progress/progress_info.h"
 #include "monitor/core/status/status_tables.h"
 #include "monitor/core/status/text_template.h"
 #include "monitor/core/status_platform/win32_status_services.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/owner_drawn/picture_ctrl.h"
+#include "monitor/ui/tests/house_status_window.h"
 #include "monitor/ui/window/dialog_view.h"
-#include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/test_support.h"
 #include "testing/harness/pellark/text_fit.h"
@@ -47,51 +42,15 @@
 namespace pellark {
 namespace {
 
-constexpr int kReady = 1;
-constexpr int kPopupError = 34;  // a paper jam: the window pops up with its buttons
-constexpr int kTankNearlyFull = 99;  // the maintenance tank nearly full, under its own title
-
-const char* const kLanguages[] = {"enu", "deu"};
-
-// A house resource library with the classes its templates name: the ink
-// meters the status library registers, the common controls and RichEdit.
-class HouseLibrary {
- public:
-  explicit HouseLibrary(const std::string& language)
-      : module_(::LoadLibraryW(
-            (fixtures::ProgramFolder() + L"house_res_" + std::wstring(language.begin(), language.end()) + L".dll")
-                .c_str())),
-        richEdit_(::LoadLibraryW(L"riched32.dll")) {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
-    if (module_) controls::RegisterControlClasses(module_.get(), 12);
-  }
-  ~HouseLibrary() {
-    if (module_) controls::UnregisterControlClasses(module_.get());
-  }
-  HouseLibrary(const HouseLibrary&) = delete;
-  HouseLibrary& operator=(const HouseLibrary&) = delete;
-  HMODULE get() const { return module_.get(); }
-
-  std::vector<int> DialogIds() const {
-    std::vector<int> ids;
-    ::EnumResourceNamesW(module_.get(), RT_DIALOG, &AddId, reinterpret_cast<LONG_PTR>(&ids));
-    return ids;
-  }
-
- private:
-  static BOOL CALLBACK AddId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
-    if (IS_INTRESOURCE(name)) {
-      reinterpret_cast<std::vector<int>*>(ids)->push_back(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
-    }
-    return TRUE;
-  }
-
-  common::UniqueModule module_;
-  common::UniqueModule richEdit_;
-};
-
-INT_PTR CALLBACK Plain(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+using whole_window_test::HouseLibrary;
+using whole_window_test::kLanguages;
+using whole_window_test::kPopupError;
+using whole_window_test::kReady;
+using whole_window_test::kStatusLayouts;
+using whole_window_test::kTankNearlyFull;
+using whole_window_test::Plain;
+using whole_window_test::StatusLayout;
+using whole_window_test::StatusWindow;
 
 // A template created as a plain dialog, hidden: the check reads each
 // control's own visible style.
@@ -145,95 +104,6 @@ TEST(HouseTemplates, NoVisibleControlsOverlapOrLieOutside) {
     }
   }
 }
-
-// The status window's layouts: the four window types' pictures, the progress
-// window with tips shown and hidden.
-struct StatusLayout {
-  const char* name;
-  int type;
-  int tips;
-  int status;
-  bool printing;
-};
-const StatusLayout kStatusLayouts[] = {
-    {"popup", RKV_DLGTYPE_POPUP, 0, kPopupError, false},
-    {"detail", RKV_DLGTYPE_DETAIL, 0, kReady, false},
-    {"progress_tips", RKV_DLGTYPE_PROGRESS, 1, kReady, true},
-    {"progress_notips", RKV_DLGTYPE_PROGRESS, 0, kReady, true},
-    {"maintenance_tank", RKV_DLGTYPE_DETAIL, 0, kTankNearlyFull, false},
-};
-
-// The status window's template of one house library, laid out by the view
-// container for a layout, on the screen.
-class StatusWindow {
- public:
-  // `inks` and `names`: the model's ink count and ink names (none: four
-  // inks without names).
-  explicit StatusWindow(const HouseLibrary& library, int inks = 4, const InkNameLookup* names = nullptr)
-      : dialog_(::CreateDialogParamW(library.get(), MAKEINTRESOURCEW(IDD_STATUS_WINDOW), nullptr, &Plain, 0)),
-        statuses_(library.get(), inks, names) {
-    if (!dialog_) return;
-    ::ShowWindow(dialog_, SW_SHOW);
-    initialized_ = view_.Initialize(dialog_, library.get(), L"RKVTEST1.DAT", L"RKV-T100", L"Plotter", L"USB001") == 1;
-    // The job picture moves from the start; it is held at its first frame
-    // (no message has been dispatched since it was set).
-    ::KillTimer(::GetDlgItem(dialog_, IDC_JOB_PICTURE), kPictureTimerId);
-  }
-  ~StatusWindow() {
-    if (initialized_) view_.Uninitialize();
-    if (dialog_) ::DestroyWindow(dialog_);
-  }
-  StatusWindow(const StatusWindow&) = delete;
-  StatusWindow& operator=(const StatusWindow&) = delete;
-  bool ok() const { return initialized_; }
-  HWND hwnd() const { return dialog_; }
-  const window::HouseStatuses& Statuses() const { return statuses_; }
-  CDialogView& View() { return view_; }
-  // The status shown handed to the views again, as each poll does.
-  void Update() {
-    view_.SetViewStatus(status_.get(), &job_);
-    ::KillTimer(::GetDlgItem(dialog_, IDC_STATUS_PICTURE), kPictureTimerId);
-    ::UpdateWindow(dialog_);
-  }
-  // Paints the window anew and keeps it whole as whole_status_<name>_<language>.
-  bool SaveWhole(const char* name, const char* language) const {
-    ::RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    return !window::SaveCapture(window::CaptureWholeWindow(dialog_),
-                                std::string("whole_status_") + name + "_" + language)
-                .empty();
-  }
-
-  void Show(const StatusLayout& layout, std::unique_ptr<CPrinterStatus> status = nullptr) {
-    status_ = status ? std::move(status) : statuses_.Make(layout.status);
-    ProgressJobInfo record{};
-    if (layout.printing) {
-      record.dwJobId = 7;
-      record.dwParam = 1;
-      wcscpy(record.szDocument, L"Site plan");
-      record.sheets[0] = 2;
-      record.sheets[1] = 5;
-      record.progress[0] = 5;
-      record.progress[1] = 10;
-    }
-    job_.SetProgressData(record);
-    view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
-    view_.Tips().SetTipsShown(layout.tips);
-    view_.ChangeDialogType(layout.type);
-    view_.SetViewStatus(status_.get(), &job_);
-    // The status picture blinks; it is held still for the picture.
-    ::KillTimer(::GetDlgItem(dialog_, IDC_STATUS_PICTURE), kPictureTimerId);
-    ::UpdateWindow(dialog_);
-  }
-
- private:
-  HWND dialog_;
-  window::HouseStatuses statuses_;
-  window::HouseBitmapsInContext bitmaps_;
-  CDialogView view_;
-  std::unique_ptr<CPrinterStatus> status_;
-  CProgressInfo job_;
-  bool initialized_ = false;
-};
 
 // Overlaps the laid-out status window means.
 const std::vector<window::IntendedOverlap> kIntendedInStatusWindow = {};
@@ -446,136 +316,6 @@ TEST(StatusWindowLayouts, EveryTipShowsWhole) {
       EXPECT_TRUE(pellark_test::StaticShowsWhole(text, tip))
           << "tip " << id << ": " << pellark_test::DescribeFit(text, tip);
     }
-  }
-}
-
-// The largest house model: the first test printer's eight inks, named by the
-// cartridge texts of the window's library and the type numbers of the
-// printer's driver data file, as the status window names them.
-constexpr int kLargestModelInks = 8;
-
-class LargestModelInks {
- public:
-  explicit LargestModelInks(HMODULE library)
-      : texts_(library),
-        info_(fixtures::kTestPrinterA, InkInfoSources{&texts_, &files_, &spooler_}),
-        names_(info_) {}
-  const InkNameLookup& names() const { return names_; }
-
-  // A ready printer that warns of its first `low` inks running low (status
-  // 20): the eight ink codes of the ink table's slots, each half full.
-  static test_replies::Bytes LowInkReply(int low) {
-    const uint8_t codes[kLargestModelInks] = {7, 15, 11, 10, 6, 3, 4, 1};
-    test_replies::Bytes inks = {3};
-    test_replies::Bytes warnings;
-    for (int slot = 0; slot < kLargestModelInks; ++slot) {
-      inks.insert(inks.end(), {codes[slot], 0, 50});
-      if (slot < low) warnings.push_back(static_cast<uint8_t>(0x10 + slot));
-    }
-    std::vector<test_replies::Field> fields = {{0x01, {0x04}}, {0x0F, inks}};
-    if (!warnings.empty()) fields.push_back({0x04, warnings});
-    return test_replies::BinaryReply(fields);
-  }
-
- private:
-  Win32StatusTexts texts_;
-  Win32ProfileReader files_;
-  Win32DriverDataFileFinder spooler_;
-  mutable CPrnInkInfoEx info_;
-  CartridgeInkNames names_;
-};
-
-// Every ink list the status message can be given holds in the message's
-// place, whole, in both places the view puts it (under the job name in the
-// popup and progress windows, raised to the picture's top in the detail
-// window) and both languages: each ink-list template with the first n inks
-// of the largest house model, n = 0 .. 8, each ink on its line with its
-// type numbers.
-TEST(StatusWindowLayouts, EveryLowInkListShowsWhole) {
-  // The ink-list templates the status tables name (no row names the state-123 one).
-  const int listTemplates[] = {IDS_INKLIST_STATE012_A, IDS_INKLIST_STATE012_B, IDS_INKLIST_STATE012_C,
-                               IDS_INKLIST_STATE012_D, IDS_INKLIST_WARNING0,   IDS_INKLIST_WARNING1,
-                               IDS_INKLIST_STATE3};
-  const StatusLayout places[] = {kStatusLayouts[0], kStatusLayouts[1]};  // popup (under the job name), detail
-  for (const char* language : kLanguages) {
-    SCOPED_TRACE(language);
-    HouseLibrary library(language);
-    ASSERT_NE(library.get(), nullptr);
-    LargestModelInks inks(library.get());
-    const StatusBuff status = [] {
-      StatusBuff s{};
-      const uint16_t codes[kLargestModelInks] = {7, 15, 11, 10, 6, 3, 4, 1};
-      for (int slot = 0; slot < kLargestModelInks; ++slot) s.wInkCode[slot] = codes[slot];
-      return s;
-    }();
-    std::vector<std::wstring> names;
-    for (int slot = 0; slot < kLargestModelInks; ++slot) {
-      names.push_back(inks.names().InkName(status, slot));
-      EXPECT_NE(names.back().find(L"RK-"), std::wstring::npos) << "slot " << slot << " is named with its numbers";
-    }
-    StatusWindow window(library);
-    ASSERT_TRUE(window.ok());
-    for (const StatusLayout& place : places) {
-      SCOPED_TRACE(place.name);
-      window.Show(place);
-      HWND message = ::GetDlgItem(window.hwnd(), IDC_STATUS_MESSAGE);
-      ASSERT_TRUE(::IsWindowVisible(message));
-      for (int id : listTemplates) {
-        const std::wstring text = common::ResourceString(library.get(), id);
-        ASSERT_FALSE(text.empty()) << id;
-        std::wstring list;
-        for (int n = 0; n <= kLargestModelInks; ++n) {
-          if (n > 0) list += names[static_cast<size_t>(n - 1)] + L"\r\n";
-          const std::wstring shown = FormatTextTemplate(text, list);
-          EXPECT_TRUE(pellark_test::StaticShowsWhole(message, shown))
-              << "template " << id << ", " << n << " inks: " << pellark_test::DescribeFit(message, shown);
-        }
-      }
-    }
-  }
-}
-
-// The largest house model's settings (its ink count) in the monitor context
-// while a window is laid out for it; the defaults again afterwards.
-class LargestModelSettings {
- public:
-  LargestModelSettings() {
-    std::wstring profile;
-    if (GetProfilePath(profile, fixtures::kTestDriver, fixtures::kTestModelW, fixtures::kTestPrinterA) == 1) {
-      GetMonitorContext().ReadModelSettings(fixtures::kTestModelW, profile);
-    }
-  }
-  ~LargestModelSettings() { GetMonitorContext().ReadModelSettings(L"", L""); }
-  LargestModelSettings(const LargestModelSettings&) = delete;
-  LargestModelSettings& operator=(const LargestModelSettings&) = delete;
-};
-
-// Every ink of the largest house model running low, in the detail window as
-// the user opens it, in both languages: the message names all eight, each
-// with its type numbers, whole (whole_status_every_ink_low_<lang>).
-TEST(StatusWindowLayouts, EveryInkLowAsShown) {
-  const StatusLayout everyInkLow{"every_ink_low", RKV_DLGTYPE_DETAIL, 0, 0, false};
-  for (const char* language : kLanguages) {
-    SCOPED_TRACE(language);
-    HouseLibrary library(language);
-    ASSERT_NE(library.get(), nullptr);
-    LargestModelInks inks(library.get());
-    LargestModelSettings model;
-    ASSERT_EQ(GetMonitorContext().Settings().INKCOLORNUM, kLargestModelInks);
-    StatusWindow window(library, kLargestModelInks, &inks.names());
-    ASSERT_TRUE(window.ok());
-    auto status = window.Statuses().Make(0, LargestModelInks::LowInkReply(kLargestModelInks));
-    ASSERT_TRUE(status);
-    window.Show(everyInkLow, std::move(status));
-    HWND message = ::GetDlgItem(window.hwnd(), IDC_STATUS_MESSAGE);
-    const std::wstring text = window::TextOf(message);
-    size_t lines = 0;
-    for (size_t at = text.find(L"RK-"); at != std::wstring::npos; at = text.find(L"RK-", at + 1)) {
-      if (at == 0 || text[at - 1] != L'/') ++lines;
-    }
-    EXPECT_EQ(lines, static_cast<size_t>(kLargestModelInks)) << pellark_test::Narrow(text);
-    EXPECT_TRUE(pellark_test::StaticShowsWhole(message, text)) << pellark_test::DescribeFit(message, text);
-    EXPECT_TRUE(window.SaveWhole(everyInkLow.name, language));
   }
 }
 

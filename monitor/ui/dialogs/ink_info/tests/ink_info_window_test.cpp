@@ -1,26 +1,23 @@
 // The ink-information dialog on the house library's template over the
-// simulated printer, taught one chip reply per ink slot: the walk fills the
-// rows one after another (golden image of the filled dialog), a printer
-// without a usable channel shows no values, closing mid-walk ends the
-// walk and the channel, and the fixture model's profile names its
-// cartridges (golden image).
+// simulated printer, taught one chip reply per ink slot, with a profile the
+// test writes: the walk fills the rows one after another (golden image of
+// the filled dialog), a printer without a usable channel shows no values,
+// and closing mid-walk ends the walk and the channel.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/win32/gdi.h"
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/monitor_context.h"
-#include "monitor/core/install/install_paths.h"
 #include "monitor/core/status/status_tables.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/ink_info/ink_info_dialog.h"
-#include "testing/fixtures/printers/test_printers.h"
+#include "monitor/ui/dialogs/ink_info/tests/ink_info_window_rig.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/cartridge_replies.h"
 #include "testing/harness/pellark/duo_test_support.h"
@@ -34,55 +31,13 @@
 namespace pellark {
 namespace {
 
-constexpr DWORD kLongWait = 20000;
-
+using ink_info_test::Cell;
+using ink_info_test::InkInfoWindow;
+using ink_info_test::kInkCodes;
+using ink_info_test::kLongWait;
+using ink_info_test::LocalPrinter;
 using test_replies::ChipReply;
 using test_replies::HexReply;
-
-// A local printer that offers channel 0x10000005 for commands.
-sim::Scenario LocalPrinter() {
-  sim::Scenario s = test_duo::Printer();
-  s.channels = {{0x10000005, 0x0007}};
-  return s;
-}
-
-std::string HexText(const std::string& text) {
-  return sim::ToHex(std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-// The model's profile with its known cartridges.
-std::wstring WriteProfile(const pellark_test::TempFolder& folder) {
-  const std::wstring path = folder.File(L"model.ini");
-  std::ofstream out(pellark_test::Narrow(path), std::ios::binary);
-  out << "[CSIC]\r\n"
-      << "BLACK00=" << HexText("4096,1,Photo Black 110 ml") << "\r\n"
-      << "BLACK01=" << HexText("4097,1,Photo Black 220 ml") << "\r\n"
-      << "COLOR00=" << HexText("8192,2,Cyan 110 ml") << "\r\n"
-      << "COLOR01=" << HexText("8193,2,Magenta 110 ml") << "\r\n"
-      << "COLOR02=" << HexText("8194,2,Yellow 220 ml") << "\r\n";
-  return path;
-}
-
-const uint16_t kInkCodes[kCsicSlots] = {0x0001, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0009, 0x000A, 0x0000};
-
-std::wstring Cell(HWND dialog, int id) { return window::TextOf(::GetDlgItem(dialog, id)); }
-
-class InkInfoWindow : public testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(house_.loaded()); }
-
-  // Runs the dialog on a thread of its own; the dialog window once it shows.
-  HWND Open(CInkInfoDlg& dialog, uint32_t flagWord = kNoInkFlagWord) {
-    modal_ = std::make_unique<window::ModalCall>(
-        [&dialog, this, flagWord] { return dialog.DoModal(profile_, L"PrinterA", kInkCodes, flagWord); });
-    return window::FindTopWindow(nullptr, L"Ink cartridges", modal_->threadId());
-  }
-
-  window::HouseLibrariesInContext house_;
-  pellark_test::TempFolder folder_;
-  std::wstring profile_ = WriteProfile(folder_);
-  std::unique_ptr<window::ModalCall> modal_;
-};
 
 TEST_F(InkInfoWindow, TheWalkFillsEveryRow) {
   sim::Scenario printer = LocalPrinter();
@@ -264,65 +219,6 @@ TEST_F(InkInfoWindow, ClosingMidWalkEndsTheWalk) {
   EXPECT_FALSE(dialog.IsRunning());
   dialog.Close();  // its window is gone: nothing is sent anywhere
   EXPECT_FALSE(::IsWindow(window));
-}
-
-// The first fixture model's own profile lists its cartridges as a setup
-// does, one file for every language: each window names them in its own
-// language (the profile's '@' in the library's word for ink) beside their
-// kinds, and a cartridge whose chip the logo check refuses is still named,
-// with its kind, beside the check's verdict (ink_info_fixture_profile,
-// ink_info_fixture_profile_deu).
-TEST_F(InkInfoWindow, TheFixtureModelsProfileNamesItsCartridgesInTheWindowsLanguage) {
-  std::wstring profile;
-  ASSERT_EQ(GetProfilePath(profile, fixtures::kTestDriver, fixtures::kTestModelW, fixtures::kTestPrinterA), 1);
-  profile_ = profile;
-  const struct {
-    const wchar_t* library;
-    const wchar_t* caption;
-    const char* capture;
-    const wchar_t* black;
-    const wchar_t* blackKind;
-    const wchar_t* genuine;
-    const wchar_t* refused;
-    const wchar_t* refusedKind;
-    const wchar_t* refusedLogo;
-  } languages[] = {
-      {L"house_res_enu.dll", L"Ink cartridges", "ink_info_fixture_profile", L"Ink RK-109", L"Black, standard size", L"Genuine",
-       L"Ink RK-104", L"Colour, large size", L"Not recognised"},
-      {L"house_res_deu.dll", L"Tintenpatronen", "ink_info_fixture_profile_deu", L"Tinte RK-109", L"Schwarz, Standardgröße",
-       L"Original", L"Tinte RK-104", L"Farbe, groß", L"Nicht erkannt"},
-  };
-  for (const auto& language : languages) {
-    SCOPED_TRACE(language.capture);
-    window::HouseLibrariesInContext house(language.library);
-    ASSERT_TRUE(house.loaded());
-    sim::Scenario printer = LocalPrinter();
-    printer.Set("reply.ii", ChipReply(0, 24, 3, 1, 1, "NAVIR"));  // no cartridge of the profile
-    printer.Set("reply.ii.0", ChipReply(0, 24, 3, 109, 1, "NAVIR"));
-    printer.Set("reply.ii.2", ChipReply(2, 24, 5, 104, 1, "NAVIR"));
-    test_duo::SimulatedPrinter sim(printer);
-    auto duo = sim.MakeBase();
-    CInkInfoDlg dialog(nullptr, duo.get());
-    modal_ = std::make_unique<window::ModalCall>(
-        [&dialog, this] { return dialog.DoModal(profile_, L"PrinterA", kInkCodes, 0x00000004u); });  // slot 2 refused
-    HWND window = window::FindTopWindow(nullptr, language.caption, modal_->threadId());
-    ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(window::WaitUntil([&] { return !Cell(window, IDC_INKINFO_LOGO_SLOT8).empty(); }, kLongWait));
-    const InkInfoRow& black = InkInfoRowOf(0);
-    EXPECT_EQ(language.black, Cell(window, black.name));
-    EXPECT_EQ(language.blackKind, Cell(window, black.text));
-    EXPECT_EQ(language.genuine, Cell(window, black.logo));
-    const InkInfoRow& refused = InkInfoRowOf(2);
-    EXPECT_EQ(language.refused, Cell(window, refused.name));
-    EXPECT_EQ(language.refusedKind, Cell(window, refused.text));
-    EXPECT_EQ(language.refusedLogo, Cell(window, refused.logo));
-    EXPECT_EQ(L"--", Cell(window, InkInfoRowOf(1).name)) << "a cartridge the profile does not list";
-    ::UpdateWindow(window);
-    EXPECT_FALSE(window::SaveCapture(window::CaptureClient(window), language.capture).empty());
-    dialog.Close();
-    ASSERT_TRUE(modal_->Wait(kLongWait));
-    modal_.reset();
-  }
 }
 
 }  // namespace
