@@ -92,7 +92,7 @@ for preset in win64 host; do
   pid=$wine_tests
   [ $preset = host ] && pid=$host_tests
   wait "$pid" || status=1
-  echo "== $preset tests (ended at ${SECONDS}s)"
+  echo "== $preset tests (their own time in the last line)"
   cat "build/$preset/test-run.log"
 done
 wine_tests=""
