@@ -44,6 +44,15 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 if(NOT PROJECT_BENCHMARKS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The sanitizers check our code, also where it calls GoogleTest's macros
+  # and templates (they are compiled into our test sources); GoogleTest's own
+  # objects are built without them, which the sanitizer runtimes allow and
+  # which saves instrumenting code that is not ours.
+  if(PROJECT_HOST AND PROJECT_SANITIZE)
+    foreach(library gtest gmock gtest_main gmock_main)
+      target_compile_options(${library} PRIVATE -fno-sanitize=address,undefined)
+    endforeach()
+  endif()
   # The main of every test program: selects the tests of one ctest entry.
   add_library(project_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
   target_link_libraries(project_test_main PUBLIC GTest::gmock GTest::gtest)

@@ -13,15 +13,10 @@
 #include "monitor/core/context/monitor_context.h"
 #include "monitor/core/export/export_frame.h"
 #include "monitor/core/targets/monitoring_target.h"
+#include "monitor/dll/argument_text.h"
 #include "monitor/ui/dialogs/entry_icon/entry_icon_dialog.h"
 #include "monitor/ui/dialogs/package_popup/package_popup_dialog.h"
 #include "monitor/ui/dialogs/preferences/preferences_start.h"
-
-namespace {
-
-constexpr auto& Text = pellark::ArgumentText;  // null reads as empty
-
-}  // namespace
 
 extern "C" int32_t __cdecl PrStartPreference(const wchar_t* printer, const wchar_t* driver, const wchar_t* port,
                                              const wchar_t* model, const wchar_t* datFile, const wchar_t* resource) {

@@ -14,10 +14,11 @@
 #include "monitor/core/export/export_frame.h"
 #include "monitor/core/genuine/genuine_check.h"
 #include "monitor/dll/dll_ports.h"
+#include "monitor/dll/export_failure.h"
 
 namespace {
 
-constexpr common::ExportFailureCodes<int> kException = common::SameFailureCode<int>(pellark::kResultException);
+using pellark::kExceptionCodes;
 
 template <size_t N>
 int32_t CheckGenuine(const wchar_t* exportName, const wchar_t (&endLine)[N], const wchar_t* printer, int32_t* result,
@@ -40,7 +41,7 @@ extern "C" int32_t __cdecl PrCheckGenuineCartridgeA(const char* printer, int32_t
         return CheckGenuine(L"PrCheckGenuineCartridgeA", L"End PrCheckGenuineCartridgeA\n", name.c_str(), result,
                             detail, detailBytes);
       },
-      kException);
+      kExceptionCodes);
 }
 
 extern "C" int32_t __cdecl PrCheckGenuineCartridgeW(const wchar_t* printer, int32_t* result,
@@ -50,7 +51,7 @@ extern "C" int32_t __cdecl PrCheckGenuineCartridgeW(const wchar_t* printer, int3
         return CheckGenuine(L"PrCheckGenuineCartridgeW", L"End PrCheckGenuineCartridgeW\n", printer, result, detail,
                             detailBytes);
       },
-      kException);
+      kExceptionCodes);
 }
 
 static_assert(std::is_same_v<decltype(&PrCheckGenuineCartridgeA), pellark::PrCheckGenuineCartridgeAFn>);

@@ -12,10 +12,11 @@
 #include "monitor/core/export/export_frame.h"
 #include "monitor/core/info/info_workers.h"
 #include "monitor/dll/dll_ports.h"
+#include "monitor/dll/export_failure.h"
 
 namespace {
 
-constexpr common::ExportFailureCodes<int> kException = common::SameFailureCode<int>(pellark::kResultException);
+using pellark::kExceptionCodes;
 
 int32_t LevelExport(const wchar_t* exportName, const wchar_t* printer, uint32_t level, uint32_t* supportLevel,
                     void* data, uint32_t* dataBytes, pellark::LevelWorker worker) {
@@ -27,7 +28,7 @@ int32_t LevelExport(const wchar_t* exportName, const wchar_t* printer, uint32_t 
         world.chipQuery = &chips.query();
         return pellark::RunLevelExport(frame.trace(), printer, level, supportLevel, data, dataBytes, worker, world);
       },
-      kException);
+      kExceptionCodes);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ extern "C" int32_t __cdecl PrGetRkvMonitorTimer(const wchar_t* printer, uint32_t
         pellark::ExportFrame frame(nullptr);
         return pellark::GetRkvMonitorTimer(printer, monitor, timer);
       },
-      kException);
+      kExceptionCodes);
 }
 
 extern "C" int32_t __cdecl PrGetInkName(const wchar_t* printer, uint32_t colourCode, wchar_t* name,
@@ -69,7 +70,7 @@ extern "C" int32_t __cdecl PrGetInkName(const wchar_t* printer, uint32_t colourC
         pellark::ExportFrame frame(nullptr);
         return pellark::GetInkName(printer, colourCode, name, nameChars);
       },
-      kException);
+      kExceptionCodes);
 }
 
 // The definitions have the types that callers bind them with.

@@ -13,10 +13,9 @@
 #include "monitor/core/export/export_frame.h"
 #include "monitor/core/monitoring/monitoring_registration.h"
 #include "monitor/core/monitoring/printing_status.h"
+#include "monitor/dll/argument_text.h"
 
 namespace {
-
-constexpr auto& Text = pellark::ArgumentText;  // null reads as empty
 
 // The 0/1 exports answer 1 (not done) when their work throws.
 constexpr common::ExportFailureCodes<int> kNotDone = common::SameFailureCode(1);

@@ -13,13 +13,8 @@
 #include "monitor/core/export/export_frame.h"
 #include "monitor/core/ordering/ink_order_call.h"
 #include "monitor/core/ordering/support_url.h"
+#include "monitor/dll/argument_text.h"
 #include "monitor/dll/dll_ports.h"
-
-namespace {
-
-constexpr auto& Text = pellark::ArgumentText;  // null reads as empty
-
-}  // namespace
 
 extern "C" int32_t __cdecl PrDurvanPopUp(const wchar_t* printer, const wchar_t* driver, const wchar_t* port,
                                          const wchar_t* model, const wchar_t* mode, const wchar_t* inkLeft,

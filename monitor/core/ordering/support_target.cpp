@@ -7,7 +7,7 @@
 namespace pellark {
 namespace {
 
-bool FileExists(const std::wstring& path) {
+bool IsPlainFile(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -37,7 +37,7 @@ SupportTarget FindSupportTarget(const std::wstring& driver) {
   SupportTarget out;
   if (driver.empty()) return out;
   out.target = FirstLanguageSubkeyValue(L"software\\NAVIR\\" + driver + L" PSolver", L"KeyFile",
-                                        [](const std::wstring& file) { return !file.empty() && FileExists(file); });
+                                        [](const std::wstring& file) { return !file.empty() && IsPlainFile(file); });
   if (!out.target.empty()) return out;
   out.target = FirstLanguageSubkeyValue(L"software\\NAVIR\\" + driver + L" TS_URL", L"TSupportURL",
                                         [](const std::wstring& url) { return !url.empty(); });

@@ -12,6 +12,13 @@ namespace pellark {
 
 constexpr size_t kMaxBerDepth = 16;
 
+// The universal tags the SNMP messages use.
+constexpr uint8_t kBerInteger = 0x02;
+constexpr uint8_t kBerOctetString = 0x04;
+constexpr uint8_t kBerNull = 0x05;
+constexpr uint8_t kBerObjectIdentifier = 0x06;
+constexpr uint8_t kBerSequence = 0x30;
+
 struct BerElement {
   uint8_t tag = 0;
   uint8_t lengthBytes = 0;  // bytes of the length field: 1 short form, 2 to 5 long form

@@ -3,15 +3,11 @@
 namespace pellark {
 namespace {
 
-constexpr uint8_t kSequence = 0x30;
-constexpr uint8_t kInteger = 0x02;
-constexpr uint8_t kOctetString = 0x04;
-
 bool IsPdu(uint8_t tag) { return (tag & 0xA0) == 0xA0; }
 
 // A one-byte INTEGER, read as the signed value it encodes.
 bool ReadSmallInteger(const BerElement& e, const std::vector<uint8_t>& raw, int& out) {
-  if (e.tag != kInteger || e.length != 1) return false;
+  if (e.tag != kBerInteger || e.length != 1) return false;
   out = static_cast<int8_t>(raw[e.valueOffset()]);
   return true;
 }
@@ -23,12 +19,12 @@ SnmpMessage DecodeSnmpMessage(const uint8_t* data, size_t size) {
   if (!data) return m;
   m.raw.assign(data, data + size);
   BerElement root;
-  if (!ParseBerElement(m.raw.data(), m.raw.size(), root) || root.tag != kSequence) return m;
+  if (!ParseBerElement(m.raw.data(), m.raw.size(), root) || root.tag != kBerSequence) return m;
   if (root.children.size() < 3) return m;
   const BerElement& community = root.children[1];
   const BerElement& pdu = root.children[2];
   if (!ReadSmallInteger(root.children[0], m.raw, m.version)) return m;
-  if (community.tag != kOctetString) return m;
+  if (community.tag != kBerOctetString) return m;
   m.community.assign(m.raw.begin() + community.valueOffset(), m.raw.begin() + community.valueOffset() + community.length);
   if (!IsPdu(pdu.tag) || pdu.children.size() < 4) return m;
   m.pduTag = pdu.tag;
@@ -36,7 +32,7 @@ SnmpMessage DecodeSnmpMessage(const uint8_t* data, size_t size) {
       !ReadSmallInteger(pdu.children[2], m.raw, m.errorIndex)) {
     return m;
   }
-  if (pdu.children[3].tag != kSequence) return m;
+  if (pdu.children[3].tag != kBerSequence) return m;
   m.varBindList = std::move(root.children[2].children[3]);
   m.valid = true;
   return m;

@@ -1,14 +1,11 @@
 #include "monitor/core/protocol/snmp_request.h"
 
+#include "monitor/core/protocol/ber_element.h"
+
 namespace pellark {
 namespace {
 
 constexpr size_t kMaxShortLength = 0x7F;
-constexpr uint8_t kSequence = 0x30;
-constexpr uint8_t kInteger = 0x02;
-constexpr uint8_t kOctetString = 0x04;
-constexpr uint8_t kNull = 0x05;
-constexpr uint8_t kObjectIdentifier = 0x06;
 constexpr uint8_t kGetRequest = 0xA0;
 
 constexpr uint8_t kPrivateEnterprises[] = {0x2B, 0x06, 0x01, 0x04, 0x01};  // 1.3.6.1.4.1
@@ -60,22 +57,22 @@ bool WrapGetRequest(const SnmpSettings& settings, const SnmpBytes& oid, SnmpByte
     out.push_back(static_cast<uint8_t>(length));
   };
   auto smallInteger = [&](uint8_t value) {
-    header(kInteger, 1);
+    header(kBerInteger, 1);
     out.push_back(value);
   };
-  header(kSequence, message);
+  header(kBerSequence, message);
   smallInteger(0);  // version 1 of the protocol
-  header(kOctetString, community);
+  header(kBerOctetString, community);
   out.insert(out.end(), settings.community.begin(), settings.community.end());
   header(kGetRequest, pdu);
   smallInteger(1);  // request id
   smallInteger(0);  // error status
   smallInteger(0);  // error index
-  header(kSequence, list);
-  header(kSequence, binding);
-  header(kObjectIdentifier, oid.size());
+  header(kBerSequence, list);
+  header(kBerSequence, binding);
+  header(kBerObjectIdentifier, oid.size());
   out.insert(out.end(), oid.begin(), oid.end());
-  header(kNull, 0);
+  header(kBerNull, 0);
   return true;
 }
 

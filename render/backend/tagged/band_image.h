@@ -6,6 +6,9 @@
 
 namespace chromel {
 
+// Every sample of a white pixel, grey or colour.
+constexpr uint8_t kWhiteSample = 0xFF;
+
 // Pixels of one band: `size` bytes from `pixels`. Left and right count pixels
 // from the start of a line, top and bottom count lines from `pixels`.
 struct JpegBand {

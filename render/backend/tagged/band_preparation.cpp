@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/backend/tagged/band_image.h"
+
 namespace chromel {
 namespace {
 
-constexpr uint8_t kWhite = 0xFF;
 // No band the printer takes comes near this; a larger one is refused rather
 // than allocated.
 constexpr uint64_t kMostBytes = uint64_t{1} << 31;
@@ -37,7 +38,7 @@ bool RotateBand(const WorkingBand& in, GrowBuffer& buffer, WorkingBand& out) {
   const uint64_t size = static_cast<uint64_t>(w) * static_cast<uint64_t>(lineLength);
   uint8_t* pixels = buffer.Ensure(size);
   if (!pixels) return false;
-  std::memset(pixels, kWhite, size);
+  std::memset(pixels, kWhiteSample, size);
   // The clip lies inside the band (the stage clamps it), so every read is a
   // source line of the band and every write an output line inside the block.
   for (int64_t x = r.left; x < r.right; ++x) {
@@ -59,7 +60,7 @@ bool RotateBand(const WorkingBand& in, GrowBuffer& buffer, WorkingBand& out) {
 
 uint8_t GreyOf(uint8_t a, uint8_t b, uint8_t c) {
   if (a == 0 && b == 0 && c == 0) return 0;
-  if (a == kWhite && b == kWhite && c == kWhite) return kWhite;
+  if (a == kWhiteSample && b == kWhiteSample && c == kWhiteSample) return kWhiteSample;
   return static_cast<uint8_t>(a * 30 / 100 + b * 59 / 100 + c * 11 / 100);
 }
 
@@ -73,7 +74,7 @@ bool GreyBand(const WorkingBand& in, GrowBuffer& buffer, WorkingBand& out) {
   const uint64_t size = static_cast<uint64_t>(w8) * static_cast<uint64_t>(n);
   uint8_t* pixels = buffer.Ensure(size);
   if (!pixels) return false;
-  std::memset(pixels, kWhite, size);
+  std::memset(pixels, kWhiteSample, size);
   for (int64_t y = 0; y < n; ++y) {
     const uint8_t* from = in.pixels + y * static_cast<int64_t>(in.lineLength);
     uint8_t* to = pixels + y * w8;

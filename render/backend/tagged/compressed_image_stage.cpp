@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kBandFailed = -203;
 constexpr int32_t kNoHalftoneTables = -3004;
-constexpr int32_t kRowLines = PendingRows::kRowLines;
 
 int32_t PixelSizeOf(int32_t colourType) {
   switch (colourType) {
@@ -91,7 +90,7 @@ int32_t CompressedImageStage::WriteBand(const BandRect& clip, const BandBitmap& 
   if (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) return 0;
   // The band's first line lies `margin` lines above its page line; images
   // are cut in whole 8-line rows, so the margin must keep them aligned.
-  if (offset.border < 0 || offset.border % kRowLines != 0) return kBandFailed;
+  if (offset.border < 0 || offset.border % PendingRows::kRowLines != 0) return kBandFailed;
   const int64_t height = static_cast<int64_t>(bandRect.bottom) - bandRect.top;
   const int64_t width = static_cast<int64_t>(bandRect.right) - bandRect.left;
   if (!pixels.lines || pixels.stride <= 0 || height <= 0 || width <= 0) return kBandFailed;
@@ -213,12 +212,12 @@ void CompressedImageStage::EmitBlank(int32_t position, int32_t lines) {
   const int32_t width = settings_.lineWidth;
   if (width <= 0 || lines <= 0) return;
   const int32_t lineLength = (width + 1) * bands_.pixelSize();
-  const uint64_t size = static_cast<uint64_t>(lineLength) * kRowLines;
+  const uint64_t size = static_cast<uint64_t>(lineLength) * PendingRows::kRowLines;
   uint8_t* white = white_.Ensure(size);
   if (!white) return;
   std::memset(white, 0xFF, size);
   for (int32_t sent = 0; sent < lines;) {
-    const int32_t n = std::min(kRowLines, lines - sent);
+    const int32_t n = std::min(PendingRows::kRowLines, lines - sent);
     const int32_t line = position - margin_;
     const JpegBand band{white, static_cast<uint32_t>(size), 0, 0, width, n};
     bands_.WriteLines(band, lineLength, ImagePlace{0, line, width, n, line, n}, true);

@@ -8,7 +8,6 @@ namespace {
 
 // No image is wider than the encoder's 65535 columns.
 constexpr int64_t kMostColumns = 65535;
-constexpr uint8_t kWhite = 0xFF;
 
 }  // namespace
 
@@ -33,7 +32,7 @@ bool PendingRows::Reserve(int64_t columnsEnd) {
   GlobalBlock grown(static_cast<size_t>(stride) * kRowLines);
   if (!grown) return false;
   auto* bytes = static_cast<uint8_t*>(grown.get());
-  std::memset(bytes, kWhite, static_cast<size_t>(stride) * kRowLines);
+  std::memset(bytes, kWhiteSample, static_cast<size_t>(stride) * kRowLines);
   for (int32_t i = 0; i < count_; ++i) std::memcpy(bytes + static_cast<size_t>(i) * stride, Line(i), stride_);
   block_ = std::move(grown);
   stride_ = stride;
@@ -42,7 +41,7 @@ bool PendingRows::Reserve(int64_t columnsEnd) {
 
 bool PendingRows::AppendWhite() {
   if (count_ >= kRowLines || !Reserve(right_)) return false;
-  std::memset(Line(count_), kWhite, stride_);
+  std::memset(Line(count_), kWhiteSample, stride_);
   ++count_;
   return true;
 }
@@ -52,7 +51,7 @@ bool PendingRows::Append(const uint8_t* pixels, int32_t width, int32_t pageColum
   const int64_t end = static_cast<int64_t>(pageColumn) + width;
   if (!Reserve(std::max<int64_t>(end, right_))) return false;
   uint8_t* out = Line(count_);
-  std::memset(out, kWhite, stride_);
+  std::memset(out, kWhiteSample, stride_);
   std::memcpy(out + static_cast<size_t>(pageColumn) * pixelSize_, pixels, static_cast<size_t>(width) * pixelSize_);
   if (right_ == left_) {
     left_ = pageColumn;

@@ -6,8 +6,6 @@
 namespace chromel {
 namespace {
 
-constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
-
 constexpr TaggedFieldTemplate kQltyFields[] = {{'B', 1, 0}, {'W', 1, 0}, {'D', 1, 0},   {'Z', 1, 0}, {'H', 2, 360},
                                                {'V', 2, 360}, {'F', 1, 1}, {'S', 1, 0}, {'L', 2, 0}, {'X', 2, 360}};
 constexpr TaggedFieldTemplate kSlutFields[] = {{'I', 2, 0}, {'+', 4, 0}};

@@ -17,6 +17,8 @@ enum class TaggedCommandId : uint8_t { kQlty, kSlut, kMake, kProc, kEndp, kTerm,
 constexpr size_t kTaggedCommandCount = 8;
 
 constexpr uint8_t kTaggedEscape = 0x1B;
+// The value of a field whose bytes are all ones.
+constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
 constexpr size_t kTaggedHeaderSize = 8;  // ESC, class, length, name
 constexpr uint8_t kTaggedFieldSeparator = ':';
 

@@ -7,7 +7,6 @@
 namespace chromel {
 namespace {
 
-constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
 constexpr int kLeadInBytes = 16384;
 constexpr uint8_t kLeadInByte = 0x11;
 constexpr uint8_t kDocumentEndAc = 0x41;

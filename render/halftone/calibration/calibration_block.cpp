@@ -7,7 +7,7 @@
 namespace dithra {
 namespace {
 
-constexpr uint8_t kMagic[8] = {0xA9, 0x81, 0x55, 0x27, 0x40, 0xAA, 0x35, 0x4A};
+constexpr uint8_t kBlockMagic[8] = {0xA9, 0x81, 0x55, 0x27, 0x40, 0xAA, 0x35, 0x4A};
 constexpr uint64_t kEntriesOffset = 32;
 
 double Ratio(uint32_t stored) { return stored / 256.0 + 0.5; }
@@ -16,7 +16,7 @@ double Ratio(uint32_t stored) { return stored / 256.0 + 0.5; }
 
 uint32_t ReadCalibrationBlockLut(CalibrationBlockLut& out, const uint8_t* data, size_t size) {
   const BlockFields b(data, size);
-  if (!b.Has(0, sizeof kMagic) || std::memcmp(b.At(0), kMagic, sizeof kMagic) != 0) return 3;
+  if (!b.Has(0, sizeof kBlockMagic) || std::memcmp(b.At(0), kBlockMagic, sizeof kBlockMagic) != 0) return 3;
   uint32_t version = 0, one = 0, two = 0, entries = 0, dotSizes = 0, kind = 0;
   if (!b.U16(8, version) || !b.U16(14, one) || !b.U16(16, two) || version != 1 || one != 1 || two != 2) return 1;
   if (!b.U8(18, entries) || !b.U8(19, dotSizes) || !b.U8(20, kind) || kind > 1) return 1;

@@ -8,8 +8,6 @@
 namespace dithra {
 namespace {
 
-constexpr int32_t kEnd = -1;
-
 // Releases the route's record and the chain, keeping the first failure.
 uint32_t Release(CalibrationChain* chain) {
   uint32_t code = kOk;
@@ -21,7 +19,7 @@ uint32_t Release(CalibrationChain* chain) {
 }  // namespace
 
 uint32_t LoadCalibration(LutSeparation& s, int32_t* nextId, CalibrationChain** out) {
-  *nextId = kEnd;
+  *nextId = kChainEnd;
   *out = nullptr;
   if (!s.record) return kBadArgument;
   // No INK-ID: the row asks for no calibration, whatever the base.
@@ -53,11 +51,11 @@ uint32_t LoadCalibration(LutSeparation& s, int32_t* nextId, CalibrationChain** o
   chain->route = kRouteRank;
   const uint32_t rank = StartRankCalibration(s, nextId, &chain->rank);
   if (rank != kOk) {
-    *nextId = kEnd;
+    *nextId = kChainEnd;
     Release(chain);
     return kBadArgument;
   }
-  if (*nextId == kEnd) {
+  if (*nextId == kChainEnd) {
     Release(chain);
     return kOk;
   }
@@ -66,7 +64,7 @@ uint32_t LoadCalibration(LutSeparation& s, int32_t* nextId, CalibrationChain** o
 }
 
 uint32_t CalibrationChainStep(CalibrationChain* chain, const uint8_t* data, size_t size, int32_t* nextId) {
-  *nextId = kEnd;
+  *nextId = kChainEnd;
   if (!chain) return kBadArgument;
   if (!data) {
     Release(chain);
@@ -80,7 +78,7 @@ uint32_t CalibrationChainStep(CalibrationChain* chain, const uint8_t* data, size
     default: code = kBadArgument; break;
   }
   if (code != kOk) {
-    *nextId = kEnd;
+    *nextId = kChainEnd;
     Release(chain);
   }
   return code;

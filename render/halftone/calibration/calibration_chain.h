@@ -23,6 +23,8 @@ constexpr int32_t kMaxRankGroups = 6;
 constexpr int32_t kMaxRankSlots = 12;
 constexpr int32_t kMaxDensityValues = 128;
 constexpr uint32_t kUnsetInkCode = 255;
+// The next resource id that ends a chain: no further resource to read.
+constexpr int32_t kChainEnd = -1;
 
 enum CalibrationRoute : uint32_t { kRouteNone = 0, kRouteRank = 1, kRouteDensity = 2 };
 

@@ -11,8 +11,6 @@
 namespace dithra {
 namespace {
 
-constexpr int32_t kEnd = -1;
-
 enum DensityStep : uint32_t { kAfterStart = 1, kAfterHlcBlock = 4, kDone = 5 };
 
 // Copies a text field of the separation, NUL-terminated: false when it has
@@ -30,7 +28,7 @@ bool CopyText(char (&out)[N], const char (&in)[M]) {
 void NoCalibration(CalibrationChain& chain, int32_t* nextId) {
   if (chain.calibrated) *chain.calibrated = 0;
   chain.calibrated = nullptr;
-  *nextId = kEnd;
+  *nextId = kChainEnd;
 }
 
 uint32_t HlcStep(CalibrationChain& chain, const uint8_t* data, size_t size, int32_t* nextId) {
@@ -56,7 +54,7 @@ uint32_t CalibrationBlockStep(CalibrationChain& chain, const uint8_t* data, size
   const uint32_t code = ComposeInkCurves(set, CurveList{d.curveCount, d.curveShift, d.curveCodes, d.curves});
   if (code != kOk) return code;
   d.step = kDone;
-  *nextId = kEnd;
+  *nextId = kChainEnd;
   return kOk;
 }
 

@@ -7,7 +7,7 @@
 namespace dithra {
 namespace {
 
-constexpr uint8_t kMagic[4] = {'H', 'L', '<', 'c'};
+constexpr uint8_t kHlcMagic[4] = {'H', 'L', '<', 'c'};
 constexpr uint32_t kHeaderBytes = 12;
 constexpr uint32_t kRecordHeaderBytes = 3;  // u16 length, u8 type
 constexpr size_t kMaxSelectionName = 14;
@@ -116,7 +116,7 @@ uint32_t ReadMicroValues(DensityCalibration& d, common::ByteReader& r) {
 uint32_t ReadHlcBlock(DensityCalibration& d, const uint8_t* data, size_t size) {
   common::ByteReader r(data, size);
   uint8_t magic[4] = {};
-  if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kMagic, 4) != 0) return kWrongMagic;
+  if (!r.ReadBytes(magic, 4) || std::memcmp(magic, kHlcMagic, 4) != 0) return kWrongMagic;
   uint16_t version = 0, count = 0;
   if (!r.Seek(8) || !r.U16LE(version) || version != 1) return kWrongVersion;
   if (!r.U16LE(count)) return kWrongRecord;

@@ -12,7 +12,6 @@ namespace dithra {
 namespace {
 
 constexpr uint32_t kDotSizes = 3;
-constexpr uint32_t kNominal = 50;
 
 int32_t Bits(int64_t x) {
   int32_t n = 0;
@@ -125,7 +124,7 @@ uint32_t WeighLevelRanks(RankCalibration& cal, const DotSizeLevels& levels, int6
     for (uint32_t i = 0; i < inks; ++i) {
       int64_t d[kDotSizes];
       for (uint32_t c = 0; c < kDotSizes; ++c) {
-        d[c] = int64_t{cal.measured.rows[c][i]} - cal.reference.rows[c][i] + kNominal;  // d + 50
+        d[c] = int64_t{cal.measured.rows[c][i]} - cal.reference.rows[c][i] + int64_t{kNominalRank};  // d + 50
       }
       int64_t rank = d[0];
       if (x[0] + x[1] + x[2] != 0) {

@@ -8,8 +8,6 @@
 namespace dithra {
 namespace {
 
-constexpr int64_t kNominal = 50;
-
 // The rank row for a value: the bounds compared as signed numbers, so a
 // negative index takes the lower bound; when the bounds cross, the lower wins.
 int64_t RowIndex(int64_t numerator, const RankCalibration& cal) {
@@ -62,13 +60,13 @@ uint32_t ApplyRankCorrection(HtParamRecord& record, const uint8_t* curves, size_
     uint8_t* table = cal.inkTables + 256 * uint32_t{cal.inkMap[i]};
     const int64_t ref = cal.reference.rows[0][i];
     if (mode == kRankSingle) {
-      const int64_t r = RowIndex(cal.measured.rows[0][i] - ref + kNominal - int64_t{cal.idLowest}, cal);
+      const int64_t r = RowIndex(cal.measured.rows[0][i] - ref + int64_t{kNominalRank} - int64_t{cal.idLowest}, cal);
       std::copy(curves + 256 * r, curves + 256 * r + 256, table);
       continue;
     }
     for (uint32_t k = 0; k < 256; ++k) {
       const int64_t level = cal.levelRanks[i][k];
-      const int64_t r = mode == kRankDual ? RowIndex(level - ref + kNominal - int64_t{cal.idLowest}, cal)
+      const int64_t r = mode == kRankDual ? RowIndex(level - ref + int64_t{kNominalRank} - int64_t{cal.idLowest}, cal)
                                           : RowIndex(level - int64_t{cal.idLowest}, cal);
       table[k] = curves[256 * r + k];
     }

@@ -1,5 +1,6 @@
 #include "render/halftone/calibration/rank_route.h"
 
+#include "render/halftone/calibration/calibration_chain.h"
 #include "render/halftone/calibration/level_ranks.h"
 #include "render/halftone/calibration/rank_correction.h"
 #include "render/halftone/icdata/cw_records.h"
@@ -11,7 +12,6 @@
 namespace dithra {
 namespace {
 
-constexpr int32_t kEnd = -1;
 constexpr int32_t kMapRecordId = 980;
 constexpr int32_t kIcDataId = 990;
 constexpr uint32_t kSecondSelectionOffset = 900;
@@ -63,7 +63,7 @@ uint32_t AfterIcData(RankCalibration& cal, int32_t* nextId) {
   const LutSeparation& s = *cal.separation;
   if (!cal.convert && cal.reference.count != cal.cwValueCount) {
     cal.step = kIdle;  // the inks do not line up and nothing converts them: no correction
-    *nextId = kEnd;
+    *nextId = kChainEnd;
     return kOk;
   }
   const bool fullTable = s.selectionVersion >= kFullTableVersion;
@@ -92,7 +92,7 @@ uint32_t LookupRankTableId(int32_t* nextId, const LutSeparation& s, const uint8_
 }
 
 uint32_t StartRankCalibration(LutSeparation& s, int32_t* nextId, RankCalibration** out) {
-  *nextId = kEnd;
+  *nextId = kChainEnd;
   *out = nullptr;
   MemBlock block = nullptr;
   void* address = nullptr;
@@ -127,7 +127,7 @@ uint32_t StartRankCalibration(LutSeparation& s, int32_t* nextId, RankCalibration
 }
 
 uint32_t CalibrationStep(RankCalibration* cal, const uint8_t* data, size_t size, int32_t* nextId) {
-  *nextId = kEnd;
+  *nextId = kChainEnd;
   if (!cal || !cal->separation) return kBadData;
   uint32_t code = kOk;
   switch (cal->step) {
@@ -143,7 +143,7 @@ uint32_t CalibrationStep(RankCalibration* cal, const uint8_t* data, size_t size,
       return AfterIcData(*cal, nextId);
     case kSecondSelection:
       if ((code = LookupRankTableId(nextId, *cal->separation, data, size)) != kOk) {
-        *nextId = kEnd;
+        *nextId = kChainEnd;
         return code;
       }
       cal->step = kRankCurves;

@@ -49,7 +49,7 @@ void ReadAdjustments(LutSeparation& s, HtParamRecord& r, const BlockFields& t) {
   for (int i = 0; i < 4; ++i) r.legacyValues[i] = t.LoadI16BE(64 + 2 * i);
 }
 
-uint32_t Read(LutSeparation& s, const BlockFields& t) {
+uint32_t ReadHeaderTable(LutSeparation& s, const BlockFields& t) {
   HtParamRecord& r = *s.record;
   for (uint32_t& e : r.encoding) e = 0xFFFFFFFFu;
   s.gamma = 150;
@@ -122,7 +122,7 @@ uint32_t Read(LutSeparation& s, const BlockFields& t) {
 
 uint32_t ReadHeaderColorTable(LutSeparation* s, const uint8_t* table, size_t size) {
   if (!s || !s->record || !table) return kBadData;
-  return Read(*s, BlockFields(table, size));
+  return ReadHeaderTable(*s, BlockFields(table, size));
 }
 
 }  // namespace dithra

@@ -10,7 +10,6 @@
 namespace dithra {
 namespace {
 
-constexpr size_t kAbsent = TaggedDirectory::kAbsent;
 constexpr uint32_t kNoEncoding = 0xFFFFFFFFu;
 
 // The 'clut' section: shape, ink codes, positions and where the node data starts.
@@ -50,7 +49,7 @@ uint32_t ReadClut(LutSeparation& s, const BlockFields& t, size_t at, size_t* dat
 uint32_t ReadValueSections(LutSeparation& s, const BlockFields& t, const TaggedDirectory& dir) {
   HtParamRecord& r = *s.record;
   size_t at = dir.Find(s.config.inkSet != 0 ? "cdbg" : "mdbg");
-  if (at != kAbsent) {
+  if (at != TaggedDirectory::kAbsent) {
     if (!t.Has(at, 8)) return kBadData;
     r.blackStart = t.LoadI16LE(at + 4);
     r.blackEnd = t.LoadI16LE(at + 6);
@@ -58,24 +57,24 @@ uint32_t ReadValueSections(LutSeparation& s, const BlockFields& t, const TaggedD
   // The library's gamma unless the table gives its own, as for the header
   // layout; a 'gama' of 0 or below is refused where the gamma is used.
   s.gamma = 150;
-  if ((at = dir.Find("gama")) != kAbsent) {
+  if ((at = dir.Find("gama")) != TaggedDirectory::kAbsent) {
     if (!t.Has(at, 6)) return kBadData;
     s.gamma = static_cast<uint32_t>(static_cast<int32_t>(t.LoadI16LE(at + 4)));
   }
   const size_t matrix = dir.FindEither("cspc", "csin");
-  if (matrix != kAbsent) {
+  if (matrix != TaggedDirectory::kAbsent) {
     if (!t.Has(matrix, 4 + 18)) return kBadData;
     for (int i = 0; i < 9; ++i) s.spaceMatrix[i] = t.LoadI16LE(matrix + 4 + 2 * i);
   }
-  if ((at = dir.Find("hucn")) != kAbsent) {
+  if ((at = dir.Find("hucn")) != TaggedDirectory::kAbsent) {
     if (!t.Has(at, 7)) return kBadData;
     for (int i = 0; i < 3; ++i) s.hueAdjust[i] = t.LoadI8(at + 4 + i);
   }
-  if ((at = dir.Find("chcn")) != kAbsent) {
+  if ((at = dir.Find("chcn")) != TaggedDirectory::kAbsent) {
     if (!t.Has(at, 5)) return kBadData;
     s.chromaAdjust = t.LoadI8(at + 4);
   }
-  if ((at = dir.Find("dncn")) != kAbsent) {
+  if ((at = dir.Find("dncn")) != TaggedDirectory::kAbsent) {
     if (!t.Has(at, 8)) return kBadData;
     for (int i = 0; i < 4; ++i) s.densityAdjust[i] = t.LoadI8(at + 4 + i);  // signed in this layout
   }
@@ -85,7 +84,7 @@ uint32_t ReadValueSections(LutSeparation& s, const BlockFields& t, const TaggedD
 // Encoding by 'encd', else by the table kind: 0, or 768 for a kind without one.
 uint32_t ReadEncoding(HtParamRecord& r, const BlockFields& t, const TaggedDirectory& dir, uint32_t* extraEncoding) {
   size_t at = dir.Find("encd");
-  if (at != kAbsent) {
+  if (at != TaggedDirectory::kAbsent) {
     if (!t.Has(at, 8)) return kBadData;
     r.encoding[0] = t.LoadU8(at + 4);
     r.encoding[2] = t.LoadU8(at + 5);
@@ -151,7 +150,7 @@ uint32_t ReadExtraGray(HtParamRecord& r, const BlockFields& t, size_t at, uint32
 uint32_t ReadBlackValues(LutSeparation& s, const BlockFields& t, const TaggedDirectory& dir) {
   HtParamRecord& r = *s.record;
   size_t at = dir.Find("mlut");
-  if (at == kAbsent) return s.config.inkSet == 0 ? kBadData : kOk;
+  if (at == TaggedDirectory::kAbsent) return s.config.inkSet == 0 ? kBadData : kOk;
   if (r.grayAxisFlag != 0 || s.blackIndex < 1) return kOk;
   if (r.gridW != 1) {
     return BuildBlackAxis(r.inkTable, GridShape{static_cast<uint32_t>(r.gridR), static_cast<uint32_t>(r.gridG),
@@ -170,7 +169,7 @@ uint32_t ReadBlackValues(LutSeparation& s, const BlockFields& t, const TaggedDir
 uint32_t ReadGrayTable(LutSeparation& s, const BlockFields& t, const TaggedDirectory& dir) {
   HtParamRecord& r = *s.record;
   size_t at = dir.Find("cgry");
-  if (at == kAbsent) return s.sep.kind == 2 && r.grayAxisFlag == 1 ? kBadData : kOk;
+  if (at == TaggedDirectory::kAbsent) return s.sep.kind == 2 && r.grayAxisFlag == 1 ? kBadData : kOk;
   if (s.sep.kind != 2 || r.grayAxisFlag != 1 || s.sep.sepMode != 0) return kOk;
   if (!t.Has(at, 8)) return kBadData;
   const size_t data = at + 8 + t.LoadU8(at + 5) + t.LoadU8(at + 7);
@@ -180,7 +179,7 @@ uint32_t ReadGrayTable(LutSeparation& s, const BlockFields& t, const TaggedDirec
   return kOk;
 }
 
-uint32_t Read(LutSeparation& s, const BlockFields& t) {
+uint32_t ReadTaggedTable(LutSeparation& s, const BlockFields& t) {
   HtParamRecord& r = *s.record;
   s.blackIndex = -1;
   uint32_t extraEncoding = kNoEncoding;
@@ -190,7 +189,7 @@ uint32_t Read(LutSeparation& s, const BlockFields& t) {
   if (!dir.Read(t)) return kBadData;
 
   const size_t clut = dir.Find("clut");
-  if (clut == kAbsent) return kBadData;  // an empty grid is no table
+  if (clut == TaggedDirectory::kAbsent) return kBadData;  // an empty grid is no table
   size_t data = 0;
   uint32_t code = ReadClut(s, t, clut, &data);
   if (code == kOk) code = ReadValueSections(s, t, dir);
@@ -208,7 +207,7 @@ uint32_t Read(LutSeparation& s, const BlockFields& t) {
   if ((code = AllocateInkTables(s, shape)) != kOk) return code;
   if ((code = ReadEncoding(r, t, dir, &extraEncoding)) != kOk) return code;
   const size_t egry = dir.Find("egry");
-  code = egry != kAbsent ? ReadExtraGray(r, t, egry, extraEncoding) : ReleaseExtraGray(r);
+  code = egry != TaggedDirectory::kAbsent ? ReadExtraGray(r, t, egry, extraEncoding) : ReleaseExtraGray(r);
   if (code != kOk) return code;
   std::memcpy(r.inkTable, t.At(data), shape.tableBytes());
 
@@ -217,7 +216,7 @@ uint32_t Read(LutSeparation& s, const BlockFields& t) {
 
   s.toneCurve[0] = 255;
   size_t at = dir.Find("gmcn");
-  if (at != kAbsent && s.sep.kind == 2) {
+  if (at != TaggedDirectory::kAbsent && s.sep.kind == 2) {
     if (!t.Has(at + 6, sizeof s.toneCurve)) return kBadData;
     std::memcpy(s.toneCurve, t.At(at + 6), sizeof s.toneCurve);
   }
@@ -228,7 +227,7 @@ uint32_t Read(LutSeparation& s, const BlockFields& t) {
 
 uint32_t ReadTaggedColorTable(LutSeparation* s, const uint8_t* table, size_t size) {
   if (!s || !s->record || !table) return kBadData;
-  return Read(*s, BlockFields(table, size));
+  return ReadTaggedTable(*s, BlockFields(table, size));
 }
 
 }  // namespace dithra

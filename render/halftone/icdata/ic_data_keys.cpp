@@ -7,7 +7,6 @@
 namespace dithra {
 namespace {
 
-constexpr uint8_t kNoInk = 0xFF;
 constexpr size_t kInkSetTextMax = sizeof(LutSeparation::inkSetText);
 
 // Only the first five characters of the version are compared; seven are
@@ -52,7 +51,7 @@ bool Fid(RankCalibration& cal, IcTextCursor& text) {
 
 // One pair: a number, or two joined by a comma; each below 20.
 bool ReadPair(IcTextCursor& text, uint8_t pair[2]) {
-  uint32_t a = 0, b = kNoInk;
+  uint32_t a = 0, b = kNoConvertInk;
   if (!text.ReadNumber(&a) || a >= kRankInks) return false;
   if (text.Expect(',') && (!text.ReadNumber(&b) || b >= kRankInks)) return false;
   pair[0] = static_cast<uint8_t>(a);
@@ -75,7 +74,7 @@ bool ColorCnv(RankCalibration& cal, IcTextCursor& text) {
   if (inkSet != s->config.inkSet || std::strcmp(name, own) != 0) return text.SkipTo('>');
   if (cal.convert) return false;  // a second line for this separation
   cal.convert = 1;
-  std::memset(cal.convertPairs, kNoInk, sizeof cal.convertPairs);
+  std::memset(cal.convertPairs, kNoConvertInk, sizeof cal.convertPairs);
   for (uint32_t n = 0; text.Peek() != '>'; ++n) {
     if (n == kRankInks || (n > 0 && !text.Expect(':')) || !ReadPair(text, cal.convertPairs[n])) return false;
   }

@@ -8,7 +8,6 @@
 namespace dithra {
 namespace {
 
-constexpr uint8_t kNoInk = 0xFF;
 
 bool IsBinaryForm(uint8_t first) { return first < 10 || (first >= 30 && first <= 70); }
 
@@ -49,9 +48,9 @@ uint32_t ReadIcDataBinary(RankCalibration& cal, const uint8_t* data, size_t size
 
 uint32_t ApplyColorConversion(RankCalibration& cal) {
   uint32_t pairs = 0;
-  while (pairs < kRankInks && cal.convertPairs[pairs][0] != kNoInk) {
+  while (pairs < kRankInks && cal.convertPairs[pairs][0] != kNoConvertInk) {
     const uint8_t a = cal.convertPairs[pairs][0], b = cal.convertPairs[pairs][1];
-    if (a >= cal.cwValueCount || (b != kNoInk && b >= cal.cwValueCount)) return 0;
+    if (a >= cal.cwValueCount || (b != kNoConvertInk && b >= cal.cwValueCount)) return 0;
     ++pairs;
   }
   for (RankBlock* block : {&cal.measured, &cal.reference}) {
@@ -60,7 +59,7 @@ uint32_t ApplyColorConversion(RankCalibration& cal) {
       for (uint32_t k = 0; k < pairs; ++k) {
         const uint8_t a = cal.convertPairs[k][0], b = cal.convertPairs[k][1];
         block->rows[row][k] =
-            b == kNoInk ? old.rows[row][a] : static_cast<uint8_t>((old.rows[row][a] + old.rows[row][b]) / 2);
+            b == kNoConvertInk ? old.rows[row][a] : static_cast<uint8_t>((old.rows[row][a] + old.rows[row][b]) / 2);
       }
     }
     block->count = pairs;

@@ -16,6 +16,7 @@ constexpr uint32_t kRankTextItemId = 513;   // the caller's rank text
 constexpr uint32_t kRankInks = 20;          // ink positions of a rank row
 constexpr uint32_t kRankRows = 4;           // rows of a rank block, records, "id" rows
 constexpr uint8_t kNominalRank = 50;        // '2' in the rank text
+constexpr uint8_t kNoConvertInk = 0xFF;     // an empty place of a conversion pair
 
 enum RankMode : uint32_t { kRankSingle = 1, kRankDual = 2, kRankSmbrate2 = 3, kRankSmbrate = 4 };
 
@@ -44,7 +45,7 @@ struct RankCalibration {
   int32_t channelWeights[3];  // per cent, one per column
   uint32_t mode;              // RankMode
   uint32_t convert;           // 1 once a "color_cnv" line matched
-  uint8_t convertPairs[kRankInks][2];  // (a, b); 0xFF = none
+  uint8_t convertPairs[kRankInks][2];  // (a, b); kNoConvertInk = none
   uint8_t* inkTables;                  // cwValueCount x 256 bytes, the record's rankTable
   uint32_t fidRowCount;                // "fid_row": kept, not used
   uint8_t rankText[5];                 // "22222" without item 513

@@ -22,6 +22,9 @@ struct PixelLayout {
   uint32_t r, g, b;
 };
 
+// The layout the resampling works in: four bytes a pixel, R, G, B from the second.
+constexpr PixelLayout kWorkingLayout{4, 1, 2, 3};
+
 // 0, or 768 unless every axis in use has 2..64 positions rising strictly
 // from 0 to 255 (the fourth may have a single node), channels are 1..16 and
 // the table is there. Every look-up then finds a cell of non-zero width.

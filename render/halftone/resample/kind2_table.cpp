@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "render/halftone/adjust/node_adjusters.h"
+#include "render/halftone/resample/grid_axes.h"
 #include "render/halftone/resample/ink_grid_interpolation.h"
 #include "render/halftone/support/result_codes.h"
 
 namespace dithra {
 namespace {
-
-constexpr PixelLayout kWorkingLayout{4, 1, 2, 3};
 
 bool UsesToneCurve(const LutSeparation& s) {
   return s.tableVersion == '3' || (s.tableVersion >= '5' && s.toneCurve[0] < 255);

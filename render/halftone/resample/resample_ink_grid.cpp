@@ -15,7 +15,6 @@
 namespace dithra {
 namespace {
 
-constexpr PixelLayout kWorkingLayout{4, 1, 2, 3};
 constexpr uint32_t kLayoutCode = 3;  // the working layout as an input mode
 constexpr uint32_t kOldTablesGamma = 150;
 

@@ -20,8 +20,6 @@ namespace {
 enum IdKind : int16_t { kNoId = 0, kIdByte = 1, kIdBlock = 2 };
 
 
-const FvGeometry& Current(const FvState& state) { return state.geometry[state.page.currentGroup]; }
-
 int32_t MaskClass(uint16_t mask, int32_t split) {
   switch (split) {
     case 2: return (mask == 0x3333 || mask == 0x5555) ? 1 : 0;
@@ -48,10 +46,11 @@ int32_t MaskClass(uint16_t mask, int32_t split) {
 }  // namespace
 
 int32_t PassPositionShift(const FvState& state, int32_t x) {
-  const FvGeometry& g = Current(state);
-  const int32_t b = g.passesPerPosition;
+  const FvGeometry* g = CurrentGeometry(state);
+  if (!g) return x;
+  const int32_t b = g->passesPerPosition;
   if (b <= 1 || !state.passList) return x;
-  return x + MaskClass(state.passList->passMask, g.split) % b;
+  return x + MaskClass(state.passList->passMask, g->split) % b;
 }
 
 int32_t EmitPlaneModeForCycle(FvState& state) {
@@ -83,7 +82,9 @@ int32_t EmitPlaneModeForCycle(FvState& state) {
 
 int32_t EmitPlaneRow(FvState& state, int32_t plane, int32_t rowIndex) {
   PassList& list = *state.passList;
-  const FvGeometry& g = Current(state);
+  const FvGeometry* current = CurrentGeometry(state);
+  if (!current) return 0;
+  const FvGeometry& g = *current;
   PassRow* row = nullptr;
   FvLineRecord* record = nullptr;
   PassRowLookup(state, list, plane, rowIndex, row, record);
@@ -129,7 +130,9 @@ int32_t EmitPlaneRow(FvState& state, int32_t plane, int32_t rowIndex) {
 
 int32_t EmitPlaneRows(FvState& state, int32_t plane) {
   const FvParams& p = state.params;
-  const FvGeometry& g = Current(state);
+  const FvGeometry* current = CurrentGeometry(state);
+  if (!current) return 0;
+  const FvGeometry& g = *current;
   const int32_t pitch = p.interleave > 0 ? p.resY / p.interleave : 0;
   if (pitch <= 0) return 0;
   const int32_t unit = (state.features.extendedRaster ? 14400 : 3600) / pitch;
@@ -147,7 +150,9 @@ int32_t EmitPlaneRows(FvState& state, int32_t plane) {
 int32_t EmitPassPlanes(FvState& state) {
   const FvParams& p = state.params;
   PassList& list = *state.passList;
-  const FvGeometry& g = Current(state);
+  const FvGeometry* current = CurrentGeometry(state);
+  if (!current) return 0;
+  const FvGeometry& g = *current;
   const int64_t unit = static_cast<int64_t>(g.passesPerPosition) * p.bitsPerDot * 8;
   if (unit <= 0) return 0;
   bool offsetSent = false;

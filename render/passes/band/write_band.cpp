@@ -20,7 +20,6 @@ namespace {
 // Input plane of each printed plane by colour format.
 constexpr int32_t kFourAndMore[8] = {3, 0, 1, 2, 4, 5, 6, 7};
 constexpr int32_t kThree[3] = {0, 1, 2};
-constexpr int32_t kThreePlaneFormat = 2;
 
 // Passes a drain may emit without the page coming to an end: far more than a
 // page ever needs, few enough to stop a plan that no longer advances.

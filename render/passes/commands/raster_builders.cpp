@@ -11,7 +11,6 @@ namespace {
 constexpr uint8_t kColourPairs[][2] = {{0x00, 0x00}, {0x00, 0x02}, {0x00, 0x01},
                                        {0x00, 0x04}, {0x01, 0x02}, {0x01, 0x01}};
 constexpr uint8_t kColourCodes[] = {0x00, 0x02, 0x01, 0x04};
-constexpr int32_t kThreePlaneFormat = 2;
 
 // Colour codes of the ESC i header, by colourCodeSet.
 constexpr uint8_t kHeaderCodesSet0[] = {0x00, 0x02, 0x01, 0x04, 0x12, 0x11, 0x24};
@@ -20,12 +19,6 @@ constexpr uint8_t kHeaderCodesSet1[] = {0x00, 0x02, 0x01, 0x04, 0x12, 0x11, 0x10
 constexpr int32_t kDotUnit = 3600;
 constexpr uint32_t kMaxRowBytes = 65535;
 constexpr int32_t kMaxDotRows = 255;
-
-const FvGeometry* CurrentGeometry(const FvState& state) {
-  int32_t group = state.page.currentGroup;
-  if (group < 0 || group >= kPassGroups) return nullptr;
-  return &state.geometry[group];
-}
 
 }  // namespace
 

@@ -7,8 +7,6 @@
 namespace weftrun {
 namespace {
 
-constexpr int32_t kStartRuleFixed = 100;
-
 bool ReadFeeds(FvState& state, int32_t g) {
   FvPattern& feeds = state.groups[g].feeds;
   return ReadPattern(state.env, kFeedPatternTableId, feeds.id, feeds);

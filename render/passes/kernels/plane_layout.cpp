@@ -7,18 +7,10 @@
 #include "render/passes/planner/next_pass.h"
 #include "render/passes/state/fv_state.h"
 #include "render/passes/state/pass_list.h"
+#include "render/passes/state/printed_rows.h"
 
 namespace weftrun {
 namespace {
-
-constexpr int64_t kPositionUnitCap = 720;
-
-int32_t PrintedRowsOf(const FvGeometry& g) { return g.rows[0] + g.rows[1] + g.rows[2] + g.rows[4]; }
-
-const FvGeometry* Current(const FvState& state) {
-  const int32_t g = state.page.currentGroup;
-  return g >= 0 && g < kPassGroups ? &state.geometry[g] : nullptr;
-}
 
 // The record of row i for the plane when the row prints and the plane has dots.
 const FvLineRecord* PrintingRecord(const FvState& state, const PassList& list, int32_t i, int32_t plane) {
@@ -34,14 +26,14 @@ const FvLineRecord* PrintingRecord(const FvState& state, const PassList& list, i
 
 int64_t PassPlaneExtent(FvState& state, PassList& list, int32_t plane, int32_t& position) {
   const FvParams& p = state.params;
-  const FvGeometry* G = Current(state);
+  const FvGeometry* G = CurrentGeometry(state);
   const int32_t W = p.lineBytes;
   position = 0;
   if (!G) return -1;
   int32_t a = W;
   int32_t d = W;
   bool hasData = false;
-  for (int32_t i = 0; i < PrintedRowsOf(*G); ++i) {
+  for (int32_t i = 0; i < PrintedRows(*G); ++i) {
     const FvLineRecord* record = PrintingRecord(state, list, i, plane);
     if (!record) continue;
     a = std::min(a, record->leadBlank[plane]);
@@ -63,7 +55,7 @@ int64_t PassPlaneExtent(FvState& state, PassList& list, int32_t plane, int32_t& 
   const int64_t bits = p.bitsPerDot;
   if (U <= 0 || bits <= 0 || p.resY == 0) return -1;
   const bool full = state.features.fullResolutionX != 0;
-  const int64_t t = std::min<int64_t>(p.resX, kPositionUnitCap);
+  const int64_t t = PositionUnit(p);
   const int64_t resY = p.resY;
   if (t <= 0) return -1;
   int64_t unit = static_cast<int64_t>(G->passesPerPosition) * bits * 8;
@@ -93,7 +85,7 @@ int64_t PassPlaneExtent(FvState& state, PassList& list, int32_t plane, int32_t& 
 
 int64_t RunLengthSize(FvState& state, PassList& list, int32_t plane, int64_t limit) {
   state.packedValid = false;
-  const FvGeometry* G = Current(state);
+  const FvGeometry* G = CurrentGeometry(state);
   if (!G) return 0;
   const int64_t width = list.widthBytes;
   const int32_t rows = AllRows(*G);
@@ -141,7 +133,7 @@ int64_t PassPlaneLayout(FvState& state, PassList& list, int32_t plane, int32_t& 
   state.packedValid = false;
   const int64_t plain = PassPlaneExtent(state, list, plane, position);
   if (plain < 0) return plain;
-  const FvGeometry* G = Current(state);
+  const FvGeometry* G = CurrentGeometry(state);
   if (G && G->passesPerPosition < 2) {
     list.compression = RunLengthSize(state, list, plane, plain) < plain ? 1 : 0;
   } else {

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstring>
 
+#include "render/passes/planner/line_rings.h"
 #include "render/passes/state/fv_state.h"
 
 namespace weftrun {
 namespace {
 
-constexpr uint32_t kRecordHasData = 1u << 1;
 constexpr int32_t kPageNoDataBlock = 11;
 
 constexpr std::array<uint8_t, 256> MakeReversal(int bitsPerDot) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "render/passes/state/fv_state.h"
+#include "render/passes/state/printed_rows.h"
+
 namespace weftrun {
 namespace {
 
@@ -10,11 +13,6 @@ constexpr uint64_t kFixedBase = 16600;
 constexpr uint64_t kLineRecordBytes = 216;
 constexpr uint64_t kPassBufferSlack = 200;
 constexpr uint64_t kPassBufferStep = 65536;
-
-uint64_t PrintedRows(const FvGeometry& g) {
-  return static_cast<uint64_t>(g.rows[0]) + static_cast<uint64_t>(g.rows[1]) + static_cast<uint64_t>(g.rows[2]) +
-         static_cast<uint64_t>(g.rows[4]);
-}
 
 bool To32(uint64_t value, uint32_t& out) {
   if (value > std::numeric_limits<uint32_t>::max()) return false;
@@ -34,7 +32,7 @@ int32_t MeasureState(const BuildArgs& args, FvMemInfo& out) {
   // Every factor is bounded by 16-bit table values or 32-bit arguments, so
   // the products stay inside 64 bits; only the results are checked.
   uint64_t maxRows = 0;
-  for (const FvGeometry& g : state->geometry) maxRows = std::max(maxRows, PrintedRows(g));
+  for (const FvGeometry& g : state->geometry) maxRows = std::max(maxRows, static_cast<uint64_t>(PrintedRows(g)));
   const uint64_t planes = static_cast<uint64_t>(p.planes);
   const uint64_t lineBytes = static_cast<uint64_t>(p.lineBytes);
   const uint64_t nLines = static_cast<uint64_t>(p.interleave) * maxRows;
@@ -50,7 +48,7 @@ int32_t MeasureState(const BuildArgs& args, FvMemInfo& out) {
   for (int g = 0; g < kPassGroups; ++g) {
     if (state->groups[g].passLimit == kPassLimitUnused) continue;
     const FvGeometry& geometry = state->geometry[g];
-    uint64_t rows = PrintedRows(geometry) + static_cast<uint64_t>(geometry.rows[3]);
+    uint64_t rows = static_cast<uint64_t>(PrintedRows(geometry)) + static_cast<uint64_t>(geometry.rows[3]);
     if (geometry.passesPerPosition <= 0) return 0;
     uint64_t groupPasses = static_cast<uint64_t>(geometry.passesPerPosition);
     uint64_t bytes = (lineBytes + groupPasses - 1) / groupPasses;

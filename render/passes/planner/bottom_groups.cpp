@@ -11,11 +11,6 @@
 namespace weftrun {
 namespace {
 
-constexpr int32_t kStartRuleFixed = 100;
-constexpr int64_t kWalkLimit = 1 << 20;
-constexpr int64_t kMaxSearchMoves = 4096;
-
-
 int32_t Fail8(FvState& state) {
   state.page.pageState = kPageSplitFailed;
   return 0;

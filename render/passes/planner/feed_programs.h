@@ -10,6 +10,10 @@ namespace weftrun {
 struct FvState;
 struct FvPattern;
 
+// The most passes a walk along the groups' feed programs takes: past it the
+// programs never reach their end.
+constexpr int64_t kWalkLimit = 1 << 20;
+
 // Programs (FvGroup.program): fixed feeds, the repeat and pattern programs,
 // the split step, redirections to neighbouring groups, the row count, none.
 constexpr int32_t kFeedOne = -1;

@@ -12,8 +12,6 @@
 namespace weftrun {
 namespace {
 
-constexpr int64_t kWalkLimit = 1 << 20;
-
 int32_t EndLine(const FvState& state) {
   return state.run.endOfPage ? state.page.lastLine + 1 : state.params.pageEnd;
 }

@@ -11,13 +11,8 @@
 namespace weftrun {
 namespace {
 
-constexpr int32_t kStartRuleFixed = 100;
 constexpr int32_t kStartSearch = -1;
 constexpr int32_t kStartSearchAlt = -400;
-// The start searched lies within a feed of the top group's last pass; a
-// range far wider comes from tables gone wrong.
-constexpr int64_t kMaxSearchMoves = 4096;
-
 
 }  // namespace
 

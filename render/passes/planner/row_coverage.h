@@ -9,6 +9,11 @@ namespace weftrun {
 struct FvState;
 struct FvGeometry;
 
+// The lines a start search tries: the start lies within a feed or a few
+// passes of where it begins; a range far wider comes from tables or a plan
+// gone wrong, not from a page.
+constexpr int64_t kMaxSearchMoves = 4096;
+
 // Pass starts of `group`'s first n passes, relative to its first: false when
 // the planner cannot give a feed.
 bool RelativePassStarts(FvState& state, int32_t group, int64_t n, int64_t* relative);

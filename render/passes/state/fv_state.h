@@ -71,6 +71,10 @@ constexpr int32_t kPassLimitUnused = 0;
 constexpr int32_t kPassLimitUnbounded = 0xFFFFFF;
 constexpr int32_t kPassLimitComputed = -100;
 
+// A group whose start rule (param) is this value starts at a fixed line
+// instead of one the planner searches for.
+constexpr int32_t kStartRuleFixed = 100;
+
 struct FvGroup {
   int32_t index = 0;
   int32_t startLine = 0;
@@ -129,6 +133,9 @@ constexpr int32_t kPageSplitFailed = 8;
 constexpr int32_t kPageDrained = 9;
 constexpr int32_t kPageNoNextPass = 10;
 constexpr int32_t kPageStoreFailed = 12;
+
+// colourFormat of the three-plane jobs.
+constexpr int32_t kThreePlaneFormat = 2;
 
 struct FvParams {
   int32_t colourFormat = 0;
@@ -242,6 +249,15 @@ struct FvState {
   FvBlock blankLineBlock;
   FvBlock maskTableBlocks[kPassGroups][3];  // per group: maskTables, High, Low
 };
+
+// The position unit: resX, but at most 720 dots an inch.
+inline int64_t PositionUnit(const FvParams& p) { return p.resX < 720 ? p.resX : 720; }
+
+// The geometry of the group being printed; null when currentGroup names none.
+inline const FvGeometry* CurrentGeometry(const FvState& state) {
+  const int32_t g = state.page.currentGroup;
+  return g >= 0 && g < kPassGroups ? &state.geometry[g] : nullptr;
+}
 
 // The state lives in a block of its own from FvAlloc.
 struct FvStateRelease {

@@ -9,7 +9,13 @@ namespace weftrun {
 namespace {
 
 enum Option : int32_t { kOption0 = 0, kOptionStartX = 1, kOptionBlankBefore = 2, kOptionLineWidth = 3 };
-enum ValueType : int32_t { kTopOffset = 0, kBottomOffset = 1, kPrintEnd = 2, kIdByte = 3, kDotSize = 4 };
+enum ValueType : int32_t {
+  kValueTopOffset = 0,
+  kValueBottomOffset = 1,
+  kValuePrintEnd = 2,
+  kValueIdByte = 3,
+  kValueDotSize = 4
+};
 constexpr int32_t kStartGroup = 2;
 
 int32_t SetLineWidth(FvState& state, int32_t dots) {
@@ -54,15 +60,15 @@ int32_t SetOption(FvState* state, int32_t option, int32_t value) {
 int32_t GetValue(const FvState* state, int32_t type, void* out, int32_t size) {
   if (!state || !out || size == 0) return 0;
   switch (type) {
-    case kTopOffset:
+    case kValueTopOffset:
       return Store(static_cast<uint16_t>(state->params.topOffset), out, size);
-    case kBottomOffset:
+    case kValueBottomOffset:
       return Store(static_cast<uint16_t>(state->params.bottomOffset), out, size);
-    case kPrintEnd:
+    case kValuePrintEnd:
       return Store(static_cast<uint32_t>(state->savedPrintEnd), out, size);
-    case kIdByte:
+    case kValueIdByte:
       return Store(static_cast<uint16_t>(state->params.idBytes[0]), out, size);
-    case kDotSize:
+    case kValueDotSize:
       return Store(static_cast<uint16_t>(state->params.dotSizeCode), out, size);
     default:
       return 0;

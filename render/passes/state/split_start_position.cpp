@@ -8,8 +8,6 @@
 namespace weftrun {
 namespace {
 
-constexpr int64_t kPositionUnitCap = 720;
-
 // x converted between the position unit c and resY in the direction given.
 bool Convert(int64_t value, int64_t c, int64_t resY, bool toUnit, int64_t& out) {
   if (c >= resY) {
@@ -27,7 +25,7 @@ bool Convert(int64_t value, int64_t c, int64_t resY, bool toUnit, int64_t& out) 
 int32_t SplitStartPosition(FvState& state, int32_t x, int32_t passes, bool keep, bool align) {
   FvParams& p = state.params;
   if (p.bitsPerDot <= 0 || x < 0) return 0;
-  int64_t c = keep ? p.resX : std::min<int64_t>(p.resX, kPositionUnitCap);
+  int64_t c = keep ? p.resX : PositionUnit(p);
   int64_t resY = p.resY;
   if (c <= 0 || resY <= 0) return 0;
   int64_t position = x;

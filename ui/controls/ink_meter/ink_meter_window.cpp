@@ -6,6 +6,7 @@
 #include "common/platform/global_memory.h"
 #include "ui/controls/gdi/gdi_objects.h"
 #include "ui/controls/gdi/parent_area.h"
+#include "ui/controls/gdi/window_state.h"
 #include "ui/controls/ink_meter/ink_meter_paint.h"
 
 namespace controls {
@@ -17,8 +18,6 @@ struct InkMeterWindow {
   common::UniqueGdiObject palette;
   InkMeterPaintMemory memory;
 };
-
-InkMeterWindow* StateOf(HWND hwnd) { return reinterpret_cast<InkMeterWindow*>(::GetWindowLongPtrA(hwnd, 0)); }
 
 // 64 greys for the grey-gradient ink.
 HPALETTE GreyPalette() {
@@ -128,7 +127,7 @@ bool ReadInkMeterBlock(int32_t kind, const void* data, InkMeterBlock& block) {
 
 LRESULT InkMeterProc(int inkIds, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(inkIds, hwnd);
-  InkMeterWindow* w = StateOf(hwnd);
+  InkMeterWindow* w = WindowStateOf<InkMeterWindow>(hwnd);
   if (!w) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_USER: {

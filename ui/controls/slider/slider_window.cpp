@@ -5,6 +5,7 @@
 #include "common/platform/global_memory.h"
 #include "ui/controls/gdi/gdi_objects.h"
 #include "ui/controls/gdi/parent_area.h"
+#include "ui/controls/gdi/window_state.h"
 
 namespace controls {
 namespace {
@@ -13,8 +14,6 @@ struct SliderWindow {
   SliderState model;
   HHOOK hook = nullptr;
 };
-
-SliderWindow* StateOf(HWND hwnd) { return reinterpret_cast<SliderWindow*>(::GetWindowLongPtrA(hwnd, 0)); }
 
 // The parent's area under the slider is invalidated with erase, then the slider.
 void Repaint(HWND hwnd) {
@@ -99,7 +98,7 @@ LRESULT CALLBACK TrackBarMsgFilterProc(int code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TrackBarLibProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(hwnd, reinterpret_cast<const CREATESTRUCTA*>(lParam));
-  SliderWindow* w = StateOf(hwnd);
+  SliderWindow* w = WindowStateOf<SliderWindow>(hwnd);
   if (!w) return ::DefWindowProcA(hwnd, message, wParam, lParam);
   int32_t oldX = w->model.thumbX;
   switch (message) {

@@ -13,6 +13,7 @@
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/command/duo_cmd_chnl.h"
+#include "monitor/core/command/tests/local_only_channels.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/notice_collector.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 using pellark_test::Collector;
 using test_duo::SimulatedPrinter;
-
-constexpr uint32_t kLocalOnly[] = {kChannelLocal5, 0};
 
 uint32_t JobIdOf(const DuoCommandRecord& r) {
   const uint8_t* c = r.Command();

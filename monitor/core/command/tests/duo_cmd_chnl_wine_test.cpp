@@ -11,6 +11,7 @@
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/command/duo_cmd_chnl.h"
+#include "monitor/core/command/tests/local_only_channels.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/notice_collector.h"
 #include "testing/harness/pellark/trace_capture.h"
@@ -19,8 +20,6 @@ namespace pellark {
 namespace {
 
 using test_duo::SimulatedPrinter;
-
-constexpr uint32_t kLocalOnly[] = {kChannelLocal5, 0};
 
 using pellark_test::Collector;
 using pellark_test::Notice;

@@ -58,15 +58,15 @@ int NumberOf(const std::vector<Field>& fields, int inks = 9) {
   return GetStatusNo(status, inks);
 }
 
-struct Case {
+struct CodeCase {
   std::string name;
   std::vector<Field> fields;
   int inks;
   int expected;
 };
 
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void RunCodeCases(const std::vector<CodeCase>& cases) {
+  for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NumberOf(c.fields, c.inks), c.expected);
   }
@@ -91,7 +91,7 @@ TEST(StatusCodeReplies, EveryErrorByteOfAReadyPrinter) {
 }
 
 TEST(StatusCodeReplies, AReadyPrinterWithoutAnErrorField) {
-  RunCases({
+  RunCodeCases({
       {"no error field, no warnings: the printer cannot be reached", {Status(0x00)}, 9, 21},
       {"no error field but a warning", {Status(0x00), Warnings({0x10})}, 9, 9},
       {"error 0x01 wins over a warning", {Status(0x00), Error(0x01), Warnings({0x10})}, 9, 18},
@@ -124,7 +124,7 @@ TEST(StatusCodeReplies, EveryInkMarkerOfEverySlot) {
 }
 
 TEST(StatusCodeReplies, TheInkMarkersRankInTheirRulesOrder) {
-  RunCases({
+  RunCodeCases({
       {"no cartridge before a read error", {Status(0x00), Error(0x05), Inks({{7, kReadError}, {8, kNotAvailable}})}, 9, 25},
       {"a read error before an empty slot", {Status(0x00), Error(0x05), Inks({{0, 0}, {4, kReadError}})}, 9, 76},
       {"an empty slot before a missing chip", {Status(0x00), Error(0x05), Inks({{0, kNoChip}, {5, 0}})}, 9, 2},
@@ -160,7 +160,7 @@ TEST(StatusCodeReplies, EveryWarningCodeOfABusyPrinter) {
 }
 
 TEST(StatusCodeReplies, PaperNearItsEndByUnit) {
-  RunCases({
+  RunCodeCases({
       {"unit 0", {Status(0x04), Warnings({0x00}), PaperRemain(0)}, 9, 82},
       {"unit 1", {Status(0x04), Warnings({0x00}), PaperRemain(1)}, 9, 83},
       {"unit 2", {Status(0x04), Warnings({0x00}), PaperRemain(2)}, 9, 84},
@@ -174,7 +174,7 @@ TEST(StatusCodeReplies, PaperNearItsEndByUnit) {
 // Where the three groups of rules meet: the status rules of 0x05 to 0x0C
 // come before the warnings, those of 0x02 to 0x0F after them.
 TEST(StatusCodeReplies, StatusAndWarningRulesInTheirOrder) {
-  RunCases({
+  RunCodeCases({
       {"status 0x05 before an ink warning", {Status(0x05), Warnings({0x10})}, 9, 50},
       {"status 0x06 before an ink warning", {Status(0x06), Warnings({0x10})}, 9, 45},
       {"status 0x0B before a paper warning", {Status(0x0B), Warnings({0x00}), PaperRemain(0)}, 9, 47},

@@ -10,7 +10,7 @@
 namespace chromel {
 namespace {
 
-struct Case {
+struct FactoryCase {
   const char* name;
   int32_t colourType;
   int32_t kind;
@@ -22,7 +22,7 @@ struct Case {
 
 TEST(FilterFactory, ChoiceTable) {
   const std::type_index plain = typeid(CorrectionFilter);
-  const Case rows[] = {
+  const FactoryCase rows[] = {
       {"kind 0, type 7", 7, 0, 1, false, typeid(GreyFromFourFilter), 0},
       {"kind 0, type 4", 4, 0, 2, false, typeid(FourthByteFilter), 0},
       {"kind 0, type 2", 2, 0, 1, false, typeid(GreyFromThreeFilter), 0},
@@ -42,7 +42,7 @@ TEST(FilterFactory, ChoiceTable) {
       {"kind 5, type 2", 2, 5, 1, false, plain, 1},
       {"kind -1, type 2", 2, -1, 2, false, plain, 2},
   };
-  for (const Case& row : rows) {
+  for (const FactoryCase& row : rows) {
     SCOPED_TRACE(row.name);
     auto filter = MakeCorrectionFilter(row.colourType, row.kind, row.strength, row.flag);
     ASSERT_NE(filter, nullptr);

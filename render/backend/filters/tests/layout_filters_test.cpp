@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr uint8_t kGuard = 0xA5;
 
-struct Case {
+struct LayoutCase {
   const char* name;
   std::function<std::unique_ptr<CorrectionFilter>()> make;
   Bytes line;      // the pixels; the test appends guard bytes after them
@@ -36,7 +36,7 @@ Bytes WithGuards(Bytes bytes, size_t guards = 4) {
 }
 
 TEST(LayoutFilters, LineTable) {
-  const Case rows[] = {
+  const LayoutCase rows[] = {
       {"plain, strength 0: untouched", Plain(0, 2), {200, 100, 100}, 1, WithGuards({200, 100, 100}), {}},
       {"plain, kernel 1 on 3-byte pixels", Plain(1, 2), {200, 100, 100, 200, 100, 100}, 2,
        WithGuards({197, 96, 109, 197, 96, 109}), {}},
@@ -69,7 +69,7 @@ TEST(LayoutFilters, LineTable) {
       {"fourth byte of count 0 writes the end byte", Make<FourthByteFilter>(0), {1, 2, 3, 4}, 0,
        WithGuards({0, 2, 3, 4}), {}},
   };
-  for (const Case& row : rows) {
+  for (const LayoutCase& row : rows) {
     SCOPED_TRACE(row.name);
     Bytes line = WithGuards(row.line);
     Bytes plane(row.plane.size() + 2, kGuard);

@@ -18,6 +18,8 @@
 #include "testing/fixtures/ink_curves/ink_curve_block_builder.h"
 
 namespace dithra {
+// The fixtures here share names with those of the chain and level tests.
+namespace rank_route_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -425,4 +427,5 @@ TEST(ReadDotSizeLevels, VersionFourTakesTheFirstSlotWithAnInk) {
 }
 
 }  // namespace
+}  // namespace rank_route_test
 }  // namespace dithra

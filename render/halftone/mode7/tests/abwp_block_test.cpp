@@ -18,9 +18,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // n keys and columns of n values; column c maps key i to values(c, i).
-struct Block {
+struct AbwpBytes {
   Bytes keys, columns;
-  Block(const std::vector<int32_t>& k, int32_t columnCount, const std::function<int32_t(int32_t, int32_t)>& values) {
+  AbwpBytes(const std::vector<int32_t>& k, int32_t columnCount, const std::function<int32_t(int32_t, int32_t)>& values) {
     for (int32_t key : k) common::AppendU16LE(keys, key);
     for (int32_t c = 0; c < columnCount; ++c) {
       for (size_t i = 0; i < k.size(); ++i) common::AppendU16LE(columns, values(c, static_cast<int32_t>(i)));
@@ -125,7 +125,7 @@ TEST(AbwpDeltaTest, ProductsPast32BitsStayExact) {
 }
 
 TEST(AbwpLookupTest, LinearBetweenKeysAndBoundedByTheBlock) {
-  const Block b({0, 1000, 3000}, 2, [](int32_t c, int32_t i) { return c * 5000 + i * 1000 + (i == 2 ? 1000 : 0); });
+  const AbwpBytes b({0, 1000, 3000}, 2, [](int32_t c, int32_t i) { return c * 5000 + i * 1000 + (i == 2 ? 1000 : 0); });
   struct Row {
     uint16_t value;
     int64_t column;
@@ -167,11 +167,11 @@ class AbwpLoadTest : public ::testing::Test {
     std::memcpy(s->dotTables.dotWeights, w, sizeof w);
     for (size_t i = 0; i < kInkCurveValues; ++i) s->record.ink.inkCurves[i] = static_cast<uint16_t>(1000 + i * 15);
   }
-  uint32_t Load(const Block& b) { return LoadAbwpBlock(*s, b.View()); }
+  uint32_t Load(const AbwpBytes& b) { return LoadAbwpBlock(*s, b.View()); }
 
   std::unique_ptr<Mode7Separation> s{new Mode7Separation()};
   int32_t cw = 56;
-  const Block shifted{{0, 65535}, 5, [](int32_t c, int32_t i) { return i == 0 ? 0 : 65535 - 1000 * c; }};
+  const AbwpBytes shifted{{0, 65535}, 5, [](int32_t c, int32_t i) { return i == 0 ? 0 : 65535 - 1000 * c; }};
 };
 
 TEST_F(AbwpLoadTest, ALargeDeltaReplacesEveryCurveValueThroughItsColumn) {
@@ -225,7 +225,7 @@ TEST_F(AbwpLoadTest, RefusedSetUps) {
   struct Row {
     const char* name;
     std::function<void(Mode7Separation&)> change;
-    Block block;
+    AbwpBytes block;
   } rows[] = {
       {"six inks", [](Mode7Separation& m) { m.icData.inkNum = 6; }, shifted},
       {"id record 4", [](Mode7Separation& m) { m.icData.mode.numbers[0] = 4; }, shifted},
@@ -234,9 +234,9 @@ TEST_F(AbwpLoadTest, RefusedSetUps) {
       {"negative pair", [](Mode7Separation& m) { m.icData.pairFirst[4] = -1; }, shifted},
       {"step 0", [](Mode7Separation& m) { m.icData.defaults[0] = 0; }, shifted},
       {"kind 3", [](Mode7Separation& m) { m.icData.mode.kind = 3; }, shifted},
-      {"one key", nullptr, Block({0}, 5, [](int32_t, int32_t) { return 0; })},
-      {"keys not rising", nullptr, Block({0, 0, 65535}, 5, [](int32_t, int32_t) { return 0; })},
-      {"column 3 of 3", nullptr, Block({0, 65535}, 3, [](int32_t, int32_t) { return 0; })},
+      {"one key", nullptr, AbwpBytes({0}, 5, [](int32_t, int32_t) { return 0; })},
+      {"keys not rising", nullptr, AbwpBytes({0, 0, 65535}, 5, [](int32_t, int32_t) { return 0; })},
+      {"column 3 of 3", nullptr, AbwpBytes({0, 65535}, 3, [](int32_t, int32_t) { return 0; })},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -247,7 +247,7 @@ TEST_F(AbwpLoadTest, RefusedSetUps) {
 }
 
 TEST_F(AbwpLoadTest, AValuePastTheLastKeyFailsAndBecomesZero) {
-  const Block shortKeys({0, 2000}, 5, [](int32_t, int32_t i) { return i * 2000; });
+  const AbwpBytes shortKeys({0, 2000}, 5, [](int32_t, int32_t i) { return i * 2000; });
   EXPECT_EQ(Load(shortKeys), kBadData);
   EXPECT_EQ(s->record.ink.inkCurves[0], 1000);  // changed before the failure: stays
   EXPECT_EQ(s->record.ink.inkCurves[67], 0);    // 1000 + 67 x 15 = 2005 is past the last key

@@ -55,7 +55,7 @@ struct Parsed {
   std::unique_ptr<IcData7State> state;
 };
 
-Parsed Parse(const std::string& text, const char* inkSetText = "CMYKcmkk", int32_t hRes = 720, int32_t vRes = 720) {
+Parsed ParseIcData(const std::string& text, const char* inkSetText = "CMYKcmkk", int32_t hRes = 720, int32_t vRes = 720) {
   Parsed p{0, std::make_unique<IcData7State>()};
   std::vector<uint8_t> bytes(text.begin(), text.end());
   p.code = ParseIcData7(bytes.data(), bytes.size(), IcDataJob{9, inkSetText, hRes, vRes}, p.state.get());
@@ -110,12 +110,12 @@ TEST(IcData7, TextCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Parse(c.text.Joined()).code, c.code);
+    EXPECT_EQ(ParseIcData(c.text.Joined()).code, c.code);
   }
 }
 
 TEST(IcData7, TheValidTextIsKept) {
-  Parsed p = Parse(Text().Joined());
+  Parsed p = ParseIcData(Text().Joined());
   ASSERT_EQ(p.code, kOk);
   const IcData7State& s = *p.state;
   EXPECT_EQ(s.invalid, 0u);
@@ -140,26 +140,26 @@ TEST(IcData7, SpecialLines) {
     SCOPED_TRACE("empty ink_num");
     Text t;
     t.Set(kInkNum, "<ink_num=>").Set(5, "<id=0:>").Set(6, "<id=1:>").Set(kColorCnv, "<color_cnv=9::>");
-    Parsed p = Parse(t.Joined());
+    Parsed p = ParseIcData(t.Joined());
     EXPECT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->inkNum, 0);
   }
   {
     SCOPED_TRACE("id_row 4 ends the text");
-    Parsed p = Parse("zzzz\n<ic_data>\n<version=\"10_03\">\n<ink_num=3>\n<id_row=4>\n");
+    Parsed p = ParseIcData("zzzz\n<ic_data>\n<version=\"10_03\">\n<ink_num=3>\n<id_row=4>\n");
     EXPECT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->colorCnv, 0);
   }
   {
     SCOPED_TRACE("wildcard row wins over a later dual row");
-    Parsed p = Parse(Text().Set(kModeRow, "* * single n 5 &").Insert(kModeRow + 1, "720 720 dual a 1 m 2 n 3 &").Joined());
+    Parsed p = ParseIcData(Text().Set(kModeRow, "* * single n 5 &").Insert(kModeRow + 1, "720 720 dual a 1 m 2 n 3 &").Joined());
     ASSERT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->mode.hRes, kNoValue);
     EXPECT_EQ(p.state->mode.kind, kIcSingle);
   }
   {
     SCOPED_TRACE("a matching row without a kind accepts nothing: the next row is read");
-    Parsed p = Parse(Text().Set(kModeRow, "720 720").Insert(kModeRow + 1, "* 720 dual a 1 m 2 n 3 &").Joined());
+    Parsed p = ParseIcData(Text().Set(kModeRow, "720 720").Insert(kModeRow + 1, "* 720 dual a 1 m 2 n 3 &").Joined());
     ASSERT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->mode.kind, kIcDual);
     EXPECT_EQ(p.state->mode.hRes, kNoValue);
@@ -167,7 +167,7 @@ TEST(IcData7, SpecialLines) {
   }
   {
     SCOPED_TRACE("bad version leaves the invalid flag");
-    Parsed p = Parse(Text().Set(2, "<version=1>").Joined());
+    Parsed p = ParseIcData(Text().Set(2, "<version=1>").Joined());
     EXPECT_EQ(p.code, kBadData);
     EXPECT_EQ(p.state->invalid, 1u);
   }
@@ -177,13 +177,13 @@ TEST(IcData7, ColorCnvNamesAgainstTheRowsInkSetText) {
   const std::string other = Text().Insert(kColorCnv, "<color_cnv=9:OTHER::4:4:4>").Joined();
   {
     SCOPED_TRACE("a line named for another ink_set text is skipped");
-    Parsed p = Parse(other, "CMYKcmkk");
+    Parsed p = ParseIcData(other, "CMYKcmkk");
     ASSERT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->pairFirst[0], 1);
   }
   {
     SCOPED_TRACE("an empty ink_set text takes the first line whatever its name");
-    Parsed p = Parse(other, "");
+    Parsed p = ParseIcData(other, "");
     ASSERT_EQ(p.code, kOk);
     EXPECT_EQ(p.state->pairFirst[0], 4);
   }

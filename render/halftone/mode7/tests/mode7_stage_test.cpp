@@ -72,7 +72,7 @@ Bytes DotTables(uint32_t version) {
   return b;
 }
 
-Bytes AbwpBlock(int32_t count, size_t columns) {
+Bytes AbwpBlockBytes(int32_t count, size_t columns) {
   Bytes b = dithra_test::Tag("abwp");
   common::AppendU16LE(b, count);
   b.resize(b.size() + 2 * static_cast<size_t>(count > 0 ? count : 0) + columns, 0);
@@ -194,7 +194,7 @@ TEST_F(Mode7Test, TheWholeChainRunsEveryWorkerInOrder) {
   EXPECT_EQ(object->icData.inkNum, 8);
   ASSERT_EQ(Stage(DotTables(4)), kOk);
   EXPECT_EQ(next, 30);  // INK-ID
-  ASSERT_EQ(Stage(AbwpBlock(3, 12)), kOk);
+  ASSERT_EQ(Stage(AbwpBlockBytes(3, 12)), kOk);
   EXPECT_EQ(next, -1);
   EXPECT_EQ(object->stage, kStageDone);
   EXPECT_EQ(workers.abwpCount, 3);
@@ -273,7 +273,7 @@ TEST_F(Mode7Test, FailuresKeepTheStage) {
       {"dot table worker", 4, DotTables(3), [](RecordingWorkers& w) { w.dotCode = 992; }, 992},
       {"abwp tag missing", 5, dithra_test::Tag("abwx"), nullptr, kBadData},
       {"abwp keys beyond the data", 5, dithra_test::Tag("abwp"), nullptr, kBadData},
-      {"abwp worker", 5, AbwpBlock(2, 4), [](RecordingWorkers& w) { w.abwpCode = 768; }, kBadData},
+      {"abwp worker", 5, AbwpBlockBytes(2, 4), [](RecordingWorkers& w) { w.abwpCode = 768; }, kBadData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include "render/backend/tagged/jpeg/colour_convert.h"
 #include "render/backend/tagged/jpeg/pixel_tables.h"
+#include "render/backend/tagged/jpeg/tests/processor_forms.h"
 #include "render/backend/tagged/jpeg/tests/test_images.h"
 
 namespace chromel::jpeg_test {
@@ -34,8 +35,6 @@ struct ConversionForm {
   ColourConversion convert;
   bool (*runsHere)();
 };
-
-bool Always() { return true; }
 
 class ColourConversionForms : public ::testing::TestWithParam<ConversionForm> {};
 

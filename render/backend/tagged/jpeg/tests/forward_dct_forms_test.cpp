@@ -11,6 +11,7 @@
 #include "render/backend/tagged/jpeg/forward_dct_avx.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
 #include "render/backend/tagged/jpeg/nonzero_map.h"
+#include "render/backend/tagged/jpeg/tests/processor_forms.h"
 #include "render/backend/tagged/jpeg/tests/test_images.h"
 
 namespace chromel::jpeg_test {
@@ -43,8 +44,6 @@ struct TransformForm {
   BlockTransform transform;
   bool (*runsHere)();
 };
-
-bool Always() { return true; }
 
 class BlockTransformForms : public ::testing::TestWithParam<TransformForm> {};
 

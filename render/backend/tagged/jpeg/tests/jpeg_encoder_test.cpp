@@ -10,6 +10,7 @@
 #include "render/backend/tagged/jpeg/band_span.h"
 #include "render/backend/tagged/jpeg/jpeg_encoder.h"
 #include "render/backend/tagged/jpeg/jpeg_error.h"
+#include "render/backend/tagged/jpeg/tests/band_writer_params.h"
 #include "render/backend/tagged/jpeg/tests/stream_driver.h"
 #include "render/backend/tagged/jpeg/tests/test_images.h"
 
@@ -17,10 +18,6 @@ namespace chromel::jpeg_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-const JpegParams kColour = BandWriterJpegParams(1, 0);
-const JpegParams kColour4 = BandWriterJpegParams(0, 2);
-const JpegParams kGrey = BandWriterJpegParams(2, 0);
 
 // Runs `call` and returns the error it threw, or nothing.
 std::optional<JpegError> ErrorOf(const std::function<void()>& call) {

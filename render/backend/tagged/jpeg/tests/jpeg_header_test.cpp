@@ -8,6 +8,7 @@
 #include "render/backend/tagged/jpeg/huffman_code.h"
 #include "render/backend/tagged/jpeg/jpeg_encoder.h"
 #include "render/backend/tagged/jpeg/jpeg_tables.h"
+#include "render/backend/tagged/jpeg/tests/band_writer_params.h"
 #include "render/backend/tagged/jpeg/tests/header_segments.h"
 
 namespace chromel::jpeg_test {
@@ -38,10 +39,6 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-const JpegParams kColour = BandWriterJpegParams(1, 0);
-const JpegParams kColour4 = BandWriterJpegParams(0, 2);
-const JpegParams kGrey = BandWriterJpegParams(2, 0);
 
 TEST(JpegHeader, LengthsForTheBandWriterParameters) {
   const struct {

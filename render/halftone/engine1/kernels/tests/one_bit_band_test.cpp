@@ -12,6 +12,7 @@
 #include "render/halftone/kernels/line_window.h"
 #include "render/halftone/kernels/one_bit_output.h"
 #include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/grey_pixel.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace dithra {
@@ -19,11 +20,8 @@ namespace {
 
 using dithra_test::kCanary;
 using dithra_test::KernelHarness;
+using dithra_test::Grey;
 using Pixel = std::array<uint8_t, 4>;
-
-Pixel Grey(int32_t g, uint8_t tag = 0) {
-  return {static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g), tag};
-}
 
 // Node i of every axis at channel value 4 i exactly, whatever the noise.
 void PlainScale(HtEngine1Work& w) {

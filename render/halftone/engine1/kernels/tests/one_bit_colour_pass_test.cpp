@@ -23,7 +23,7 @@
 namespace dithra {
 namespace {
 
-constexpr uint32_t kMaxWidth = 512;
+constexpr uint32_t kPassMaxWidth = 512;
 constexpr uint32_t kUnwritten = 0xDEADBEEF;
 
 using Random = dithra_test::CaseRandom;
@@ -175,12 +175,12 @@ TEST(OneBitColourPass, EqualsTheRulePairByPairOverRandomBands) {
   BuildOneBitTables(&tables);
   const int32_t codes[] = {0, 0, 0, 0, 1, 3, 7, 15, -1};
   for (int32_t inks : {4, 8}) {
-    dithra_test::KernelHarness h(kMaxWidth, inks, 1);
+    dithra_test::KernelHarness h(kPassMaxWidth, inks, 1);
     HtEngine1Work& w = h.work();
     for (int32_t t = 0; t < 2; ++t) {
       for (size_t i = 0; i < 64 * 64 * 64 * static_cast<size_t>(inks / 4); ++i) w.inkTables[t][i] = r.Word();
     }
-    const size_t pairs = kMaxWidth / 2 + 2;
+    const size_t pairs = kPassMaxWidth / 2 + 2;
     for (int32_t band = 0; band < 3000; ++band) {
       SCOPED_TRACE(testing::Message() << inks << " inks, band " << band);
       switch (r.Below(4)) {
@@ -195,7 +195,7 @@ TEST(OneBitColourPass, EqualsTheRulePairByPairOverRandomBands) {
       }
       w.interleaveCode = codes[r.Below(static_cast<int32_t>(std::size(codes)))];
       const int32_t x = r.Below(4);
-      const int32_t length = r.Below(6) == 0 ? r.Below(4) : r.Below(static_cast<int32_t>(kMaxWidth) - 8);
+      const int32_t length = r.Below(6) == 0 ? r.Below(4) : r.Below(static_cast<int32_t>(kPassMaxWidth) - 8);
       w.endX = static_cast<uint32_t>(x + length);
       int32_t row[kPatternLength];
       GetInterleavePattern(w.interleaveCode, row);

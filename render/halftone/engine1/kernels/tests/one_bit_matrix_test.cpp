@@ -9,6 +9,7 @@
 #include "render/halftone/engine1/kernels/one_bit/one_bit_line.h"
 #include "render/halftone/kernels/ink_grid.h"
 #include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/grey_pixel.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
 namespace dithra {
@@ -17,6 +18,7 @@ namespace {
 using dithra_test::Inks;
 using dithra_test::kCanary;
 using dithra_test::KernelHarness;
+using dithra_test::Grey;
 using Pixel = std::array<uint8_t, 4>;
 
 // An 8 x 8 matrix whose 64 cells are 32, 96, ..., 4064 in a scattered order.
@@ -45,8 +47,6 @@ int32_t CountDots(const std::vector<uint8_t>& bytes) {
 }
 
 BandDriver MatrixDriver(int32_t inkCount) { return inkCount == 4 ? Ht1Band1BitMode0Ink4 : Ht1Band1BitMode0Ink8; }
-
-Pixel Grey(int32_t g) { return {static_cast<uint8_t>(g), static_cast<uint8_t>(g), static_cast<uint8_t>(g), 0}; }
 
 class OneBitMatrix : public testing::TestWithParam<int32_t> {};
 

@@ -36,7 +36,7 @@ const DriverCase kCases[] = {
     {"Mode3Ink8", dithra::Ht1Band2BitMode3Ink8, 8, 3},
 };
 
-constexpr uint32_t kMaxWidth = 96;
+constexpr uint32_t kBandMaxWidth = 96;
 
 Inks HashedInks(int l0, int l1, int l2, uint32_t salt) {
   Inks inks{};
@@ -72,7 +72,7 @@ void CheckBand(KernelHarness& h, const DriverCase& dc, uint32_t seed, std::vecto
   h.SetMatrix(mw, mh, [&](int32_t, int32_t) { return static_cast<int16_t>(r.Int(0, 4095)); });
   for (int16_t& o : w.matrix.offsets) o = static_cast<int16_t>(r.Int(-40, 40));
 
-  const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kMaxWidth);
+  const dithra_test::BandSpan span = dithra_test::DrawSpan(r, kBandMaxWidth);
   const int32_t code = span.code;
   const uint32_t x = span.x, bitOffset = span.bitOffset, width = span.width, lineCount = span.lineCount;
   const int32_t y = span.y;
@@ -125,7 +125,7 @@ void CheckBand(KernelHarness& h, const DriverCase& dc, uint32_t seed, std::vecto
   b.width = width;
   b.bitOffset = bitOffset;
   b.lineCount = lineCount;
-  b.maxWidth = kMaxWidth;
+  b.maxWidth = kBandMaxWidth;
   b.y = y;
   b.previousY = w.previousLine;  // SetBand stored the row before, as the band routine does
   for (int32_t l = 0; l < 2; ++l) b.in[l] = w.band.inLines[l];
@@ -153,7 +153,7 @@ class Mode23BandOracle : public testing::TestWithParam<DriverCase> {};
 
 TEST_P(Mode23BandOracle, AgreesWithTheTranscriptionOverRandomBands) {
   const DriverCase& dc = GetParam();
-  KernelHarness h(kMaxWidth, dc.inks, 2);
+  KernelHarness h(kBandMaxWidth, dc.inks, 2);
   h.SetInkTable([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 1); });
   h.SetInkTableA([](int l0, int l1, int l2) { return HashedInks(l0, l1, l2, 2); });
   std::vector<uint32_t> triples[8];

@@ -9,15 +9,16 @@
 
 #include "render/halftone/engine2/kernels/ht2_levels.h"
 #include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/grey_pixel.h"
 #include "testing/harness/dithra/ht2_kernel_harness.h"
 
 namespace dithra {
 namespace {
 
 using dithra_test::Ht2KernelHarness;
+using dithra_test::Grey;
 using dithra_test::Rgb4;
 
-Rgb4 Grey(uint8_t v) { return {v, v, v, 0}; }
 
 TEST(StartMatrixIndices7, ColumnTenLineOneOfAnEightByFour) {
   ThresholdMatrix m{};

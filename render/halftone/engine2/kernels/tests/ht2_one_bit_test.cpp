@@ -11,15 +11,16 @@
 #include "render/halftone/engine2/kernels/ht2_frame.h"
 #include "render/halftone/engine2/kernels/tests/one_bit_transcription.h"
 #include "render/halftone/support/result_codes.h"
+#include "testing/harness/dithra/grey_pixel.h"
 #include "testing/harness/dithra/ht2_kernel_harness.h"
 
 namespace dithra {
 namespace {
 
 using dithra_test::Ht2KernelHarness;
+using dithra_test::Grey;
 using dithra_test::Rgb4;
 
-Rgb4 Grey(uint8_t v) { return {v, v, v, 0}; }
 int32_t Ones(const std::vector<uint8_t>& bytes) {
   int32_t n = 0;
   for (uint8_t b : bytes) n += __builtin_popcount(b);

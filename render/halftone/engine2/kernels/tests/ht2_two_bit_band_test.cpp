@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/halftone/engine2/kernels/ht2_two_bit.h"
+#include "render/halftone/engine2/kernels/tests/seeded_ints.h"
 #include "render/halftone/engine2/kernels/tests/two_bit_band_transcription.h"
 #include "render/halftone/support/random_state.h"
 #include "render/halftone/support/result_codes.h"
@@ -28,15 +29,6 @@ namespace {
 
 using dithra_test::Ht2KernelHarness;
 using dithra_test::Rgb4;
-
-class Gen {
- public:
-  explicit Gen(uint32_t seed) : r_(seed) {}
-  int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(r_); }
-
- private:
-  std::mt19937 r_;
-};
 
 // Cumulative thresholds non-decreasing in grey, small >= medium >= large.
 std::array<int32_t, 3> MonotoneEntry(uint32_t seed, int32_t slot, int32_t set, int32_t grey) {

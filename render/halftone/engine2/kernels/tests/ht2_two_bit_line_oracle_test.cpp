@@ -8,6 +8,7 @@
 #include <random>
 
 #include "render/halftone/engine2/kernels/tests/ht2_two_bit_line_rig.h"
+#include "render/halftone/engine2/kernels/tests/seeded_ints.h"
 
 namespace ht2_test {
 namespace {
@@ -18,15 +19,6 @@ struct Case {
   const char* name;
   Routine routine;
   dithra::Ht2InkLineRoutine production;
-};
-
-class Gen {
- public:
-  explicit Gen(uint32_t seed) : r_(seed) {}
-  int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(r_); }
-
- private:
-  std::mt19937 r_;
 };
 
 // Three sets of 256 cumulative triples (small >= medium >= large), each
