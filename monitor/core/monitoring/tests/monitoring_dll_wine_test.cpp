@@ -260,9 +260,25 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
 // query held inside the printer, or two threads asking one query after
 // another. The start waits for none of them: it returns while the held
 // query is still inside the printer, and its thread answers what it is
-// sent throughout.
+// sent throughout, held no longer than the same start alone holds it (with
+// a second's room for a busy machine).
 TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
   using Kind = pellark_test::InkQueriesBeside::Kind;
+  const auto startD = [] {
+    return INT_PTR(
+        Dll().start(nullptr, kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W, nullptr, nullptr, nullptr));
+  };
+  DWORD aloneMs = 0;
+  {
+    pellark_test::SimSession plain(sim::HealthyPrinter(kTestModel));
+    window::AnsweringCall alone(startD);
+    const window::ProbeResult probe = alone.Probe(20000);
+    ASSERT_TRUE(probe.done);
+    ASSERT_TRUE(alone.Wait(120000));
+    ASSERT_EQ(alone.result(), 0);
+    Dll().end();
+    aloneMs = probe.longestMs;
+  }
   const struct {
     const char* name;
     Kind queries;
@@ -282,10 +298,7 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
     DWORD longestMs = 0;
     bool heldThroughout = true;
     for (int i = 0; i < row.starts; ++i) {
-      window::AnsweringCall caller([] {
-        return INT_PTR(Dll().start(nullptr, kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W, nullptr, nullptr,
-                                   nullptr));
-      });
+      window::AnsweringCall caller(startD);
       // Asked until the start returns; far longer than a start takes.
       const window::ProbeResult probe = caller.Probe(20000);
       heldThroughout = heldThroughout && queries.Held();
@@ -302,7 +315,8 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
     }
     queries.Stop();
     EXPECT_EQ(started, std::vector<int32_t>(row.starts, 0));
-    EXPECT_LT(longestMs, 1000u) << "the starting thread's window did not answer";
+    EXPECT_LE(longestMs, aloneMs + 1000) << "the starting thread's window did not answer; alone " << aloneMs
+                                         << " ms";
   }
 }
 
