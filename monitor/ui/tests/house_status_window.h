@@ -18,6 +18,7 @@
 #include "monitor/ui/window/dialog_view.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/window/house_statuses.h"
+#include "testing/harness/window/printing_job.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
@@ -130,17 +131,7 @@ class StatusWindow {
 
   void Show(const StatusLayout& layout, std::unique_ptr<CPrinterStatus> status = nullptr) {
     status_ = status ? std::move(status) : statuses_.Make(layout.status);
-    ProgressJobInfo record{};
-    if (layout.printing) {
-      record.dwJobId = 7;
-      record.dwParam = 1;
-      wcscpy(record.szDocument, L"Site plan");
-      record.sheets[0] = 2;
-      record.sheets[1] = 5;
-      record.progress[0] = 5;
-      record.progress[1] = 10;
-    }
-    job_.SetProgressData(record);
+    job_.SetProgressData(layout.printing ? window::PrintingJob() : ProgressJobInfo{});
     view_.ChangeDialogType(RKV_DLGTYPE_DETAIL);
     view_.Tips().SetTipsShown(layout.tips);
     view_.ChangeDialogType(layout.type);

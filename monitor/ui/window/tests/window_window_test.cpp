@@ -22,6 +22,7 @@
 #include "monitor/ui/window/dialog_view.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/window/house_statuses.h"
+#include "testing/harness/window/printing_job.h"
 #include "testing/harness/window/status_template.h"
 #include "testing/harness/window/thread_activation.h"
 #include "testing/harness/window/window_capture.h"
@@ -319,14 +320,7 @@ TEST_F(ContainerTest, Pictures) {
   auto error = statuses.Make(kInkError);
   auto ready = statuses.Make(kReady);
   CProgressInfo job;
-  ProgressJobInfo record{};
-  record.dwJobId = 7;
-  record.dwParam = 1;
-  wcscpy(record.szDocument, L"Site plan");
-  record.sheets[0] = 2;
-  record.sheets[1] = 5;
-  record.progress[0] = 5;
-  record.progress[1] = 10;
+  const ProgressJobInfo record = window::PrintingJob();
   struct Row {
     const char* capture;
     int type;
