@@ -34,9 +34,9 @@ HMODULE OwnModule() {
 
 CMonitorContext::CMonitorContext() : nt_(QueryNt()) {}
 
-// The table mapping closes with the context; the redirection library is
-// not freed here, since this runs while the library is unloaded, where no
-// library may be freed.
+// The table mapping closes with the context; the description's redirection
+// binding is not the context's: the library's entry has given it back
+// before (dllmain.cpp).
 CMonitorContext::~CMonitorContext() = default;
 
 CMonitorContext& GetMonitorContext() {

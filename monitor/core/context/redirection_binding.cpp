@@ -1,6 +1,7 @@
 #include "monitor/core/context/redirection_binding.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/win32/same_text.h"
 #include "monitor/core/context/export_call_view.h"
@@ -9,9 +10,28 @@
 
 namespace pellark {
 
+namespace {
+// The holder once made; given back at an unload (ReleaseProcessRedirection).
+std::atomic<RedirectionBinding*> g_holder{nullptr};
+}  // namespace
+
 RedirectionBinding& ProcessRedirection() {
-  static RedirectionBinding* binding = new RedirectionBinding();  // never destroyed: nothing is freed at unload
+  static RedirectionBinding* const binding = [] {
+    auto* made = new RedirectionBinding();
+    g_holder.store(made);
+    return made;
+  }();
   return *binding;
+}
+
+void ReleaseProcessRedirection() {
+  RedirectionBinding* holder = g_holder.exchange(nullptr);
+  if (!holder) return;
+  // Its library is freed here, inside the unload: the loader only lowers
+  // its count and detaches and unmaps it within the same unload.
+  holder->ReleaseKept();
+  if (holder->LiveBindings() > 0) return;  // a binding still refers to its holder
+  delete holder;
 }
 
 BoundRedirection::~BoundRedirection() { owner_.Forget(id_); }
@@ -95,6 +115,11 @@ void RedirectionBinding::ReleaseKept() {
 std::shared_ptr<const BoundRedirection> RedirectionBinding::Kept() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return kept_;
+}
+
+int RedirectionBinding::LiveBindings() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(live_.size());
 }
 
 int RedirectionBinding::Bindings(const std::wstring& path) const {

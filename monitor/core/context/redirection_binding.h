@@ -76,6 +76,8 @@ class RedirectionBinding {
   std::shared_ptr<const BoundRedirection> Kept() const;
   // How many bindings of the library at `path` live now.
   int Bindings(const std::wstring& path) const;
+  // How many bindings of any library live now.
+  int LiveBindings() const;
 
  private:
   friend class BoundRedirection;
@@ -105,8 +107,15 @@ class RedirectionBinding {
   std::shared_ptr<const BoundRedirection> kept_;
 };
 
-// The process's one binding holder.
+// The process's one binding holder, made at its first use.
 RedirectionBinding& ProcessRedirection();
+
+// Gives the holder back with the binding it keeps for the description, whose
+// library goes with it when no other binding names it: for the library's
+// entry at an unload only (never at the process's end), after every call
+// has ended. A binding still alive then (a call running while its library
+// is freed, which no host may do) keeps the holder and its library.
+void ReleaseProcessRedirection();
 
 // A binding for one lookup in the calling thread's export call, ended when
 // it goes (on the thread that made it). Inside a call it is the call's own

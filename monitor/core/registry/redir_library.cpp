@@ -12,8 +12,9 @@ namespace pellark {
 namespace {
 
 // The process-wide binding, made at its first use. The library's entry gives
-// the record back at an unload (ReleaseRedirectionState); at the process's
-// end it stays, as other threads may have stopped inside a call.
+// the record and the library it still holds back at an unload
+// (ReleaseRedirectionState); at the process's end both stay, as other
+// threads may have stopped inside a call.
 struct RedirState {
   std::mutex mutex;
   std::shared_ptr<const RedirModule> module;
@@ -168,13 +169,10 @@ std::shared_ptr<const RedirModule> ProcessRedirModule() {
 }  // namespace
 
 void ReleaseRedirectionState() {
-  RedirState* state = &State();
-  if (state->module) {
-    // Still bound at an unload: the entry runs under the loader lock, where
-    // no library may be freed, so that library stays loaded.
-    new std::shared_ptr<const RedirModule>(std::move(state->module));
-  }
-  delete state;
+  // A library still bound goes with the record, when nothing else holds it:
+  // the loader only lowers its count inside the unload and detaches and
+  // unmaps it within the same unload.
+  delete &State();
 }
 
 void SetCallRedirectionSource(CallRedirectionSource source) { g_callSource.store(source); }
