@@ -12,9 +12,8 @@ namespace pellark {
 namespace {
 
 // The process-wide binding, made at its first use. The library's entry gives
-// the record and the library it still holds back at an unload
-// (ReleaseRedirectionState); at the process's end both stay, as other
-// threads may have stopped inside a call.
+// the record back at an unload (ReleaseRedirectionState); at the process's
+// end it stays, as other threads may have stopped inside a call.
 struct RedirState {
   std::mutex mutex;
   std::shared_ptr<const RedirModule> module;
@@ -169,10 +168,14 @@ std::shared_ptr<const RedirModule> ProcessRedirModule() {
 }  // namespace
 
 void ReleaseRedirectionState() {
-  // A library still bound goes with the record, when nothing else holds it:
-  // the loader only lowers its count inside the unload and detaches and
-  // unmaps it within the same unload.
-  delete &State();
+  RedirState* state = &State();
+  if (state->module) {
+    // Still bound at an unload: only a binding still alive (a call running
+    // while its library is freed, which no host may do) names it then, and
+    // that library stays loaded with it.
+    new std::shared_ptr<const RedirModule>(std::move(state->module));
+  }
+  delete state;
 }
 
 void SetCallRedirectionSource(CallRedirectionSource source) { g_callSource.store(source); }

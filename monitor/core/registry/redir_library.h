@@ -55,9 +55,8 @@ std::wstring RedirLocatedPath();
 // caller to let go once it holds no lock.
 std::shared_ptr<const RedirModule> PublishRegistryRedirection(std::shared_ptr<const RedirModule> module);
 
-// Gives the process-wide record back with the library it still holds: for
-// a library's entry at an unload only (never at the process's end), after
-// every call has ended.
+// Gives the process-wide record back: for a library's entry at an unload
+// only (never at the process's end), after every call has ended.
 void ReleaseRedirectionState();
 
 // The library the calling thread's export call bound for itself; null when
