@@ -69,9 +69,15 @@ job_session_adopt() {
 # Every process of the session's prefix (wine marks each with it) but the
 # shells of this script, whose environment has it too.
 job_session_processes() {
-  local pid shell
+  local pid shell files=()
   shell=$(readlink -f "$BASH")
-  for pid in $(session_pids "wine|\.exe"); do
+  # One reader for every environment: a busy machine runs many wine
+  # processes of other trees.
+  for pid in $(pgrep -f "wine|\.exe"); do
+    files+=("/proc/$pid/environ")
+  done
+  [ ${#files[@]} -gt 0 ] || return 0
+  for pid in $(grep -lzx -- "WINEPREFIX=$WINEPREFIX" "${files[@]}" 2>/dev/null | cut -d/ -f3); do
     [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$shell" ] || echo "$pid"
   done
 }
