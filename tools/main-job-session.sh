@@ -10,7 +10,12 @@
 # Jobs share the session: each holds a shared lock on it while it runs, so
 # `stop` refuses while one does, and two jobs at once both run to their end.
 #
-# Usage: main-job-session.sh start|stop|env|start-held <build-dir>
+# A session whose server ended (killed) leaves its other wine processes
+# waiting on it for good: `stop` ends every process of the prefix, and the
+# start of a new session, or `clear` (a job that saw its server end runs
+# it), ends those that started before the server that runs.
+#
+# Usage: main-job-session.sh start|stop|env|start-held|clear <build-dir>
 # `start` starts the session (the tests' set-up) and `stop` stops it. The
 # job (tools/main_job) runs `env`, which prints the session's environment
 # (NAME=value, each ended by a NUL byte), and `start-held` while it holds
@@ -61,6 +66,67 @@ job_session_adopt() {
   echo "$running" >"$job_session/server.pid"
 }
 
+# Every process of the session's prefix (wine marks each with it) but the
+# shells of this script, whose environment has it too.
+job_session_processes() {
+  local pid shell files=()
+  shell=$(readlink -f "$BASH")
+  # One reader for every environment: a busy machine runs many wine
+  # processes of other trees.
+  for pid in $(pgrep -f "wine|\.exe"); do
+    files+=("/proc/$pid/environ")
+  done
+  [ ${#files[@]} -gt 0 ] || return 0
+  for pid in $(grep -lzx -- "WINEPREFIX=$WINEPREFIX" "${files[@]}" 2>/dev/null | cut -d/ -f3); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$shell" ] || echo "$pid"
+  done
+}
+
+# When process $1 started (clock ticks since the machine's start).
+process_started() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  set -- $stat
+  echo "${20}"
+}
+
+# Whether one of the processes runs (one that ended but was not yet
+# reaped does not).
+process_alive() {
+  local pid stat
+  for pid; do
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ] || return 0
+  done
+  return 1
+}
+
+# Ends the processes of sessions whose server ended: those of the prefix
+# that started before the oldest server running on it (every one when none
+# runs). They wait on their server for good, so nothing short of SIGKILL
+# ends them.
+job_session_end_orphans() {
+  local pid server started since="" pids="" i
+  for server in $(session_pids wineserver); do
+    started=$(process_started "$server") || continue
+    [ -n "$since" ] && [ "$since" -le "$started" ] || since=$started
+  done
+  for pid in $(job_session_processes); do
+    started=$(process_started "$pid") || continue
+    [ -n "$since" ] && [ "$started" -ge "$since" ] || pids="$pids $pid"
+  done
+  [ -n "$pids" ] || return 0
+  kill -KILL $pids 2>/dev/null
+  for i in $(seq 1 100); do
+    process_alive $pids || return 0
+    sleep 0.1
+  done
+  echo "main-job: processes of a stopped wine session did not end:$pids" >&2
+  return 1
+}
+
 # Makes the prefix once and starts the session when it is not running
 # (the caller holds the start lock). Processes of the session are started
 # with fds 5 to 9 closed, or the session would hold a caller's locks.
@@ -74,6 +140,7 @@ job_session_ready() {
     touch "$WINEPREFIX/.ready"
   fi
   if ! job_session_running; then
+    job_session_end_orphans || return 1
     if ! job_session_adopt; then
       echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
       if setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
@@ -117,24 +184,37 @@ job_session_stop() {
          "${MAIN_JOB_IDLE:-600} s after the last job, or stop it when the job has ended)" >&2
     return 1
   fi
-  if [ ! -d "$WINEPREFIX" ] || [ -z "$(session_pids wineserver)" ]; then
+  if [ ! -d "$WINEPREFIX" ] || [ -z "$(job_session_processes)" ]; then
     echo "main-job: no wine session is running"
     return 0
   fi
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  "$WINESERVER" -w >/dev/null 2>&1 || true
+  if [ -n "$(session_pids wineserver)" ]; then
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    "$WINESERVER" -w >/dev/null 2>&1 || true
+  fi
+  # What is left belongs to sessions whose server ended.
+  job_session_end_orphans || return 1
   echo "main-job: the wine session stopped"
+}
+
+# A job saw its session's server end: what that session left goes, unless
+# (under the start lock) it is a new session's.
+job_session_clear() {
+  exec 8>"$job_session/start.lock"
+  flock 8
+  job_session_end_orphans
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -eu
-  [ $# -eq 2 ] || { echo "usage: $0 start|stop|env|start-held <build-dir>" >&2; exit 2; }
+  [ $# -eq 2 ] || { echo "usage: $0 start|stop|env|start-held|clear <build-dir>" >&2; exit 2; }
   job_session_env "$2"
   case "$1" in
     start) job_session_start ;;
     stop) job_session_stop ;;
     env) job_session_print_env ;;
     start-held) job_session_ready ;;
-    *) echo "usage: $0 start|stop|env|start-held <build-dir>" >&2; exit 2 ;;
+    clear) job_session_clear ;;
+    *) echo "usage: $0 start|stop|env|start-held|clear <build-dir>" >&2; exit 2 ;;
   esac
 fi

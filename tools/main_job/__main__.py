@@ -12,7 +12,20 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, HERE)
 
-import job  # noqa: E402
+import stopping  # noqa: E402
+
+# Before anything else: a signal while the job is still being read in says
+# what stopped it, as one at any later point does.
+stopping.install()
+
+
+def _main():
+    try:
+        import job
+        return job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))), [os.fsencode(a) for a in sys.argv[1:]])
+    except stopping.Stopped as stopped:
+        return stopping.say_stopped(stopped.number, b": the job did not finish")
+
 
 if __name__ == "__main__":
-    sys.exit(job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))), [os.fsencode(a) for a in sys.argv[1:]]))
+    sys.exit(_main())

@@ -12,6 +12,7 @@ import re
 import shutil
 import subprocess
 
+import stopping
 from say import Refusal, line, message
 
 # The largest side Debian's ImageMagick policy reads.
@@ -49,9 +50,8 @@ def magick_env():
 
 def run_magick(magick, args, folder):
     """ImageMagick's status, standard output and error output."""
-    done = subprocess.run([magick] + args, cwd=folder, env=magick_env(), stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    return done.returncode, done.stdout, done.stderr
+    return stopping.run([magick] + args, cwd=folder, env=magick_env(), stdin=subprocess.DEVNULL,
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
 def words(text):
@@ -72,8 +72,8 @@ def words(text):
 def header_size(folder, name):
     """Width and height as `file` reads them from the header, or None."""
     try:
-        text = subprocess.run(["file", "-b", "-L", "--", name], cwd=folder, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL).stdout
+        text = stopping.run(["file", "-b", "-L", "--", name], cwd=folder, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)[1]
     except OSError:
         return None
     found = re.search(rb"width=(\d+)", text)
@@ -153,8 +153,8 @@ def convert(magick, image, name, folder):
     if turn:
         notes.append(turn + b" as its EXIF orientation says")
     if frames > 1:
-        kind = subprocess.run(["file", "-b", "-L", "--", plain], cwd=folder, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL).stdout
+        kind = stopping.run(["file", "-b", "-L", "--", plain], cwd=folder, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)[1]
         unit = b"pages" if b"TIFF" in kind or b"PDF" in kind else b"frames"
         notes.append(b"the first of its %d %s only" % (frames, unit))
     kind = b"ppm"

@@ -13,32 +13,16 @@ import command_line
 import image
 import paths
 import session
+import stopping
 from final_renames import replace_pair
 from job_folder import JobFolder, clear_stale
 from say import Failure, JobEnd, Refusal, line, message, raw_error, reason
+from stopping import Stopped
 
 STREAM = b"page.stream"  # the program's stream in the job's folder beside the output
-SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
-
-
-class Stopped(Exception):
-    def __init__(self, number):
-        super().__init__(number)
-        self.number = number
-
-
-def _stop_on_signal(number, frame):
-    raise Stopped(number)
-
-
-def _block_signals():
-    """From here on a signal waits: the job's renames and clean-up run whole."""
-    while True:
-        try:
-            signal.pthread_sigmask(signal.SIG_BLOCK, SIGNALS)
-            return
-        except Stopped:
-            continue  # came just before: the job ends anyway
+# How often the job looks whether its wine session still runs while the
+# program renders.
+SESSION_CHECK_SECONDS = 0.5
 
 
 def _utf8(name):
@@ -84,15 +68,12 @@ class Job:
 
     # -- the whole run ----------------------------------------------------
     def run(self):
-        for number in SIGNALS:
-            signal.signal(number, _stop_on_signal)
         try:
             try:
                 self._run()
                 return 0
             finally:
-                _block_signals()
-                self._clean_up()
+                self._clean_up_whole()
         except Stopped as stopped:
             raw_error(b"\n")
             what = b"the job did not finish"
@@ -100,9 +81,7 @@ class Job:
                 what = b"the stream was checked, but is not kept without its picture"
             when = {b"": b"", b"render": b" during the render",
                     b"picture": b" while the page picture was drawn"}[self.phase]
-            message(b"stopped by ", signal.Signals(stopped.number).name.encode(), when, b": ", what,
-                    self._unchanged())
-            return 128 + stopped.number
+            return stopping.say_stopped(stopped.number, when, b": ", what, self._unchanged())
         except JobEnd as end:
             if end.text:
                 message(end.text)
@@ -211,10 +190,20 @@ class Job:
         if program_image:
             os.symlink(self.work.file(program_image), self.wine_folder.file(program_image))
 
+    def _clean_up_whole(self):
+        """The clean-up, whatever signals come (they are passed on to the
+        program and noted only)."""
+        while True:
+            try:
+                stopping.hold()
+                break
+            except Stopped:
+                continue  # came just before: held since, and the job ends anyway
+        self._clean_up()
+
     def _clean_up(self):
-        if self.program is not None and self.program.poll() is None:
-            self.program.terminate()
-            self.program.wait()
+        if self.program is not None:
+            stopping.end(self.program, signal.SIGTERM)
         for folder in (self.beside, self.work, self.wine_folder):
             if folder is not None:
                 folder.remove()
@@ -239,23 +228,48 @@ class Job:
         sys.stdout.flush()
         try:
             # The program keeps the locks of the job's folders while it runs.
-            self.program = subprocess.Popen(args, cwd=self.wine_folder.path, env=self.session.program_env(),
-                                            stdin=reader, stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
-                                            pass_fds=(self.beside.lock_fd, self.work.lock_fd,
-                                                      self.wine_folder.lock_fd))
+            self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.program_env(),
+                                          stdin=reader, stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
+                                          pass_fds=(self.beside.lock_fd, self.work.lock_fd,
+                                                    self.wine_folder.lock_fd))
         finally:
             os.close(reader)
             for sink in outputs.values():
                 os.close(sink)
-        for copy in copies:
-            copy.start()
+        # The copies take no signal: the job's main thread takes each at once,
+        # whatever it waits for.
+        signal.pthread_sigmask(signal.SIG_BLOCK, stopping.SIGNALS)
         try:
-            status = self.program.wait()
+            for copy in copies:
+                copy.start()
+        finally:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, stopping.SIGNALS)
+        try:
+            status = self._wait_for_program()
         finally:
             os.close(writer)
         for copy in copies:
-            copy.join()
+            # A process the program left holding its output (none should)
+            # does not keep the job.
+            copy.join(timeout=stopping.GRACE_SECONDS)
         return status
+
+    def _wait_for_program(self):
+        """The program's status; a session whose server ended under it ends
+        the job (the program would wait on it for good)."""
+        while True:
+            try:
+                status = self.program.wait(timeout=SESSION_CHECK_SECONDS)
+            except subprocess.TimeoutExpired:
+                status = None
+            if status == 0 or self.session.server_running():
+                if status is not None:
+                    return status
+                continue
+            if status is None:
+                stopping.end(self.program, signal.SIGKILL)
+            self.session.clear_stopped()
+            raise Failure(b"the wine session stopped during the render: the job did not finish", self._unchanged())
 
     def _after_program(self, status):
         output, folder = self.output, self.beside
@@ -290,7 +304,7 @@ class Job:
                 message(b"ImageMagick is not installed: the page picture is a PPM, ", output.path,
                         paths.PICTURE_PPM)
         # The stream and its picture take the output's names together.
-        _block_signals()
+        stopping.hold()
         replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)
         self.done = True
         if self.made_top:

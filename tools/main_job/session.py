@@ -6,8 +6,10 @@ the lock that lets one job at a time write to an output path."""
 import fcntl
 import hashlib
 import os
+import select
 import subprocess
 
+import stopping
 from say import Failure, line
 
 
@@ -30,11 +32,11 @@ def build(root, build_dir):
     program = os.path.join(build_dir, b"bin", b"render_page.exe")
     stamp = os.path.join(build_dir, b"main-job.built")
     if not os.path.isfile(os.path.join(build_dir, b"CMakeCache.txt")):
-        if subprocess.run(["bash", "tools/setup.sh"], cwd=root).returncode != 0:
+        if stopping.run(["bash", "tools/setup.sh"], cwd=root)[0] != 0:
             raise Failure(b"tools/setup.sh failed: the job cannot be built")
         line(b"== configure ", build_dir)
-        if subprocess.run(["cmake", "--preset", "win64", "-B", build_dir], cwd=root,
-                          stdout=subprocess.DEVNULL).returncode != 0:
+        if stopping.run(["cmake", "--preset", "win64", "-B", build_dir], cwd=root,
+                        stdout=subprocess.DEVNULL)[0] != 0:
             raise Failure(b"the build tree ", build_dir, b" could not be configured")
     changed = True
     if os.path.isfile(stamp) and os.path.isfile(program):
@@ -46,7 +48,7 @@ def build(root, build_dir):
     if os.path.exists(stamp):
         os.unlink(stamp)
     jobs = os.environ.get("JOBS") or str(os.cpu_count() or 1)
-    if subprocess.run(["cmake", "--build", build_dir, "-j", jobs, "--target", "render_page"]).returncode != 0:
+    if stopping.run(["cmake", "--build", build_dir, "-j", jobs, "--target", "render_page"])[0] != 0:
         raise Failure(b"the build of render_page failed (its errors are above)")
     with open(stamp, "wb"):
         pass
@@ -59,17 +61,18 @@ class Session:
     def __init__(self, root, build_dir):
         self.script = os.path.join(root, b"tools", b"main-job-session.sh")
         self.build_dir = build_dir
-        done = subprocess.run(["bash", self.script, "env", build_dir], stdout=subprocess.PIPE)
-        if done.returncode != 0:
+        status, settings, _ = stopping.run(["bash", self.script, "env", build_dir], stdout=subprocess.PIPE)
+        if status != 0:
             raise Failure(b"the wine session's settings cannot be read (", self.script, b" env: status %d)"
-                          % done.returncode)
+                          % status)
         self.env = {}
-        for entry in done.stdout.split(b"\0"):
+        for entry in settings.split(b"\0"):
             if b"=" in entry:
                 name, _, value = entry.partition(b"=")
                 self.env[name.decode()] = value
         self.folder = self.env.pop("job_session")
         self.jobs_fd = None
+        self.server_fd = None
 
     def program_env(self):
         """The environment of a wine program in the session."""
@@ -84,15 +87,46 @@ class Session:
         start_fd = os.open(os.path.join(self.folder, b"start.lock"), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
         try:
             fcntl.flock(start_fd, fcntl.LOCK_EX)
-            done = subprocess.run(["bash", self.script, "start-held", self.build_dir])
-            if done.returncode != 0:
-                raise Failure(b"the wine session did not start (", self.script, b" start-held: status %d)"
-                              % done.returncode)
+            status = stopping.run(["bash", self.script, "start-held", self.build_dir])[0]
+            if status != 0:
+                raise Failure(b"the wine session did not start (", self.script, b" start-held: status %d)" % status)
+            self.server_fd = self._watch_server()
             self.jobs_fd = os.open(os.path.join(self.folder, b"jobs.lock"),
                                    os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
             fcntl.flock(self.jobs_fd, fcntl.LOCK_SH)
         finally:
             os.close(start_fd)
+
+    def _watch_server(self):
+        """A handle on the session's server (the process the start noted),
+        which shows its end even when its number is taken again."""
+        try:
+            with open(os.path.join(self.folder, b"server.pid"), "rb") as f:
+                pid = int(f.read().split()[0])
+            fd = os.pidfd_open(pid)
+        except (OSError, ValueError, IndexError):
+            raise Failure(b"the wine session stopped as the job started: its server is not running")
+        try:
+            with open(b"/proc/%d/cmdline" % pid, "rb") as f:
+                command = f.read()
+            with open(b"/proc/%d/environ" % pid, "rb") as f:
+                environment = f.read().split(b"\0")
+        except OSError:
+            command, environment = b"", []
+        if b"wineserver" not in command or b"WINEPREFIX=" + self.env["WINEPREFIX"] not in environment:
+            os.close(fd)
+            raise Failure(b"the wine session stopped as the job started: its server is not running")
+        return fd
+
+    def server_running(self):
+        """Whether the session's server still runs."""
+        return not select.select([self.server_fd], [], [], 0)[0]
+
+    def clear_stopped(self):
+        """Ends what a session whose server ended left running (wine's
+        processes wait on that server for good), unless a new session
+        started meanwhile."""
+        stopping.run(["bash", self.script, "clear", self.build_dir], stdout=subprocess.DEVNULL)
 
 
 def stop(root, build_dir):
@@ -100,7 +134,7 @@ def stop(root, build_dir):
     if not os.path.isdir(build_dir):
         line(b"main-job: no wine session is running")
         return 0
-    return subprocess.run(["bash", os.path.join(root, b"tools", b"main-job-session.sh"), "stop", build_dir]).returncode
+    return stopping.run(["bash", os.path.join(root, b"tools", b"main-job-session.sh"), "stop", build_dir])[0]
 
 
 class OutputLock:

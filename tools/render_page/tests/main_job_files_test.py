@@ -264,6 +264,62 @@ class Checks(unittest.TestCase):
             for holder in held:
                 release(holder)
 
+    def test_signal_to_the_job_alone(self):
+        # SIGTERM or SIGHUP to the job's own process (as `kill PID` or a
+        # service manager sends it) while its build runs (a stand-in cmake
+        # whose own child sleeps) or while `--stop` waits for the session's
+        # start lock: the job says what stopped it, and nothing it started
+        # goes on.
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        bin_dir = os.path.join(self.dir, b"bin")
+        os.makedirs(bin_dir)
+        with open(os.path.join(bin_dir, b"cmake"), "w") as f:
+            f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
+        os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
+        rows = [(b"build", signal.SIGTERM), (b"build", signal.SIGHUP), (b"stop", signal.SIGTERM)]
+        for step, number in rows:
+            with self.subTest(step=step, signal=number):
+                build = os.path.join(self.dir, step + b"-%d" % number)
+                os.makedirs(os.path.join(build, b"main-job-session"))
+                open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
+                started = os.path.join(build, b"started")
+                env = job_env(os.path.join(self.dir, b"tmp.job"), build,
+                              {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started})
+                del env[b"MAIN_JOB_PREBUILT"]
+                os.makedirs(env[b"TMPDIR"], exist_ok=True)
+                lock = os.open(os.path.join(build, b"main-job-session", b"start.lock"), os.O_WRONLY | os.O_CREAT)
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                args = [b"--stop"] if step == b"stop" else [b"small.ppm", b"new/out.stream"]
+                job = subprocess.Popen(["bash", SCRIPT] + args, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                try:
+                    for _ in range(600):
+                        waiting = subprocess.run(["pgrep", "-f", b"session.sh stop " + build],
+                                                 stdout=subprocess.PIPE).stdout
+                        if os.path.exists(started) if step == b"build" else waiting:
+                            break
+                        time.sleep(0.1)
+                    time.sleep(0.3)
+                    job.send_signal(number)
+                    output = job.communicate(timeout=60)[0]
+                finally:
+                    os.close(lock)
+                sys.stdout.buffer.write(b"--- %s %d\n%s\n" % (step, number, output))
+                self.assertEqual(job.returncode, 128 + number)
+                self.assertIn(b"main-job: stopped by " + signal.Signals(number).name.encode(), output)
+                time.sleep(0.5)
+                left = subprocess.run(["pgrep", "-a", "-f", build], stdout=subprocess.PIPE).stdout
+                if step == b"build":
+                    with open(started, "rb") as f:
+                        stat_path = b"/proc/%d/stat" % int(f.read())
+                    if os.path.exists(stat_path):
+                        with open(stat_path, "rb") as f:
+                            state = f.read()
+                        left += b"" if b") Z " in state else state
+                self.assertEqual(left, b"", "left running")
+                self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
+                self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
+
     def test_started_through_a_link(self):
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         os.makedirs(os.path.join(self.dir, b"bin"))

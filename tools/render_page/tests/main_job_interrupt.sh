@@ -53,6 +53,8 @@ rendering() {
   local i
   for i in $(seq 1 600); do
     part=$(ls .main-job.*/page.stream.part 2>/dev/null | grep -v running | head -n 1)
+    # The program runs in a process group of its own, a child of the job.
+    program=$(pgrep -P "$job" -f render_page.exe)
     [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 2000000 ] && return 0
     sleep 0.2
   done
@@ -66,6 +68,7 @@ ended() {  # case [checked]: the job's status in $status, its output in $output
   echo "$output"
   [ $status -ne 0 ] || fail "$1: the job exited 0"
   [ -z "$(pgrep -g "$job")" ] || fail "$1: processes of the job remain: $(pgrep -g "$job" -a)"
+  [ -z "${program:-}" ] || [ -z "$(pgrep -g "$program")" ] || fail "$1: the program's processes remain"
   [ $# -eq 2 ] || ! grep -q "passes:\|stream:  " <<<"$output" || fail "$1: the job's summary went on"
 }
 
@@ -81,7 +84,7 @@ grep -q "main-job: stopped by SIGINT during the render: the job did not finish; 
 
 start large.ppm
 rendering "SIGINT to the program"
-kill -INT "$(pgrep -g "$job" -f render_page.exe)"
+kill -INT "$program"
 ended "SIGINT to the program"
 kept "SIGINT to the program"
 grep -q "main-job: render_page.exe ended before its stream was complete\|main-job: the job failed" <<<"$output" ||
@@ -98,6 +101,7 @@ kept "SIGTERM to the script"
 # ImageMagick here that draws until stopped).
 printf '#!/bin/sh\ntouch "%s/drawing"\nexec sleep 300\n' "$work" >bin/convert-im6.q16
 chmod +x bin/convert-im6.q16
+program=
 PATH="$work/bin:$PATH" start small.ppm
 for i in $(seq 1 600); do [ -e drawing ] && break; sleep 0.1; done
 kill -INT -- "-$job"
@@ -143,12 +147,12 @@ largest=0
 for i in $(seq 1 600); do
   size=$(stat -c %s "$part" 2>/dev/null || echo 0)
   [ "$size" -le "$largest" ] || largest=$size
-  [ -z "$(pgrep -g "$job" -f render_page.exe)" ] && break
+  kill -0 "$program" 2>/dev/null || break
   sleep 0.1
 done
 [ "$largest" -lt 20000000 ] || fail "SIGKILL: the program wrote on to $largest bytes"
 echo "--- SIGKILL to the script: left behind: $(job_leftovers .) $(ls -A tmp)"
-[ -z "$(pgrep -g "$job" -f render_page.exe)" ] || fail "SIGKILL: render_page.exe runs on"
+! kill -0 "$program" 2>/dev/null || fail "SIGKILL: render_page.exe runs on"
 ls .main-job.*/page.stream .main-job.*/page.stream.page1.ppm 2>/dev/null | grep -q . &&
   fail "SIGKILL: the program went on and finished the page"
 output=$(TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 bash "$root/tools/main-job.sh" \

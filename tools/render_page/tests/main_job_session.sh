@@ -6,7 +6,10 @@
 # (wine starts one by itself when a program starts just after the idle
 # server ended) serves the next job, which says so. Started again with a
 # quiet time of a few seconds, the session ends by itself that long after
-# its last job.
+# its last job. A session whose server is killed ends the job rendering in
+# it within seconds, saying so and leaving the output as it was, and the next
+# job starts a fresh session; `--stop` ends what a session whose server was
+# killed left running.
 # Usage: main_job_session.sh <source root> <build dir> <work folder>
 set -u
 root=$1 build=$2 work=$3
@@ -17,7 +20,7 @@ job_session_env "$build"
 rm -rf "$work" && mkdir -p "$work"
 convert-im6.q16 rose: -depth 8 "$work/rose.ppm"
 # Every process of the session (wine marks each with its prefix).
-session_processes() { session_pids "wine|\.exe"; }
+session_processes() { job_session_processes; }
 
 run_job "$work" rose.ppm one.stream
 echo "$output"
@@ -46,6 +49,44 @@ grep -q "== wine: a wine server the session did not start runs on its prefix (pr
 [ "$(session_pids wineserver)" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the server found"
+
+# The server killed while the session is idle: its other processes wait on
+# it for good until `--stop` ends them.
+run_job "$work" rose.ppm four.stream
+kill -KILL $(session_pids wineserver)
+[ -n "$(session_processes)" ] || fail "no process left by the killed server: nothing to show"
+output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
+echo "$output"
+grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop a session whose server died"
+[ -z "$(session_processes)" ] || fail "processes of a session whose server died remain: $(session_processes)"
+
+# The server killed during a render.
+ramp_ppm "$work/large.ppm" 2000 6000
+echo "an earlier stream" >"$work/large.stream"
+(cd "$work" && MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 TMPDIR="$work" \
+   exec bash "$root/tools/main-job.sh" large.ppm large.stream >job.log 2>&1) &
+job=$!
+for i in $(seq 1 600); do
+  part=$(ls "$work"/.main-job.*/page.stream.part 2>/dev/null)
+  [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+  sleep 0.1
+done
+kill -KILL $(session_pids wineserver)
+for i in $(seq 1 300); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$job" 2>/dev/null && fail "the job waits on a session whose server died" && kill -KILL "$job"
+wait "$job"
+status=$?
+rm -f "$work/large.ppm"
+cat "$work/job.log"
+[ $status -eq 1 ] || fail "the job under a killed server: status $status, not 1"
+grep -q "main-job: the wine session stopped during the render: the job did not finish; nothing at large.stream \
+changed" "$work/job.log" || fail "the job does not say its session stopped"
+[ "$(cat "$work/large.stream")" = "an earlier stream" ] || fail "the earlier stream changed"
+[ -z "$(session_processes)" ] || fail "processes of the killed session remain: $(session_processes)"
+run_job "$work" rose.ppm five.stream
+[ $status -eq 0 ] || fail "the job after the killed server: status $status"
+grep -q "== wine: starting" <<<"$output" || fail "the job after the killed server started no fresh session"
+MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop
 
 MAIN_JOB_IDLE=2 run_job "$work" rose.ppm three.stream
 echo "$output"
