@@ -22,6 +22,7 @@
 #include "testing/doubles/duoapi/sim_scenario.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/held_redirected_open.h"
+#include "testing/harness/pellark/held_target_record.h"
 #include "testing/harness/pellark/ink_queries_beside.h"
 #include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/pellark_dll.h"
@@ -286,6 +287,10 @@ TEST(WindowExportsBesideQueries, NothingWaitsForAFirstDriversHeldPopup) {
   }
   std::printf("ink query alone: %llu ms at most of 3\n", static_cast<unsigned long long>(aloneMs));
 
+  // The popup reads its printer's record: made here, so that no earlier test
+  // need have described the printer.
+  pellark_test::HeldTargetRecord record(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
+  ASSERT_FALSE(record.path().empty());
   Silences beside;
   {
     pellark_test::HeldRedirectedOpen popup("IC_JP", [&] {
