@@ -259,8 +259,8 @@ Silences OpenQueryAndStart(const Exports& dll, const std::function<int32_t()>& q
     letGo();
     start.Wait(kAtMostMs);
   }
+  // The window's caller closes its windows as `view` goes.
   return silences;
-  // The window's caller closes its windows as the call goes.
 }
 
 // A popup of a first-driver printer is held inside its redirected read (its
@@ -301,8 +301,8 @@ TEST(WindowExportsBesideQueries, NothingWaitsForAFirstDriversHeldPopup) {
   }
   ExpectOpensThroughSecondLibrary(opens, true);
 
-  // The same steps alone, once the popup has ended: taken before it, they
-  // keep its held read from happening.
+  // The same steps alone, once the popup has ended, so that nothing done
+  // alone changes what the popup finds.
   const Silences withoutPopup = OpenQueryAndStart(dll, query, alone, [] { return true; }, [] {});
   const struct {
     const char* name;
