@@ -29,6 +29,12 @@ std::wstring DataFilePath(const std::wstring& directory, const wchar_t* dataFile
 
 }  // namespace
 
+std::wstring RedirPathFromDriverFiles(const wchar_t* driverPath, const wchar_t* dataFile,
+                                      const RedirLibraryNames& names) {
+  const std::wstring directory = FolderOf(driverPath);
+  return RedirPathFromDataFile(directory, DataFilePath(directory, dataFile), names);
+}
+
 std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const std::wstring& driverDataFile,
                                    const RedirLibraryNames& names) {
   wchar_t value[64] = {};
@@ -45,8 +51,7 @@ bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path, con
     return false;
   }
   const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  std::wstring directory = FolderOf(info->pDriverPath);
-  path = RedirPathFromDataFile(directory, DataFilePath(directory, info->pDataFile), names);
+  path = RedirPathFromDriverFiles(info->pDriverPath, info->pDataFile, names);
   return true;
 }
 
@@ -57,8 +62,7 @@ bool RedirPathByDriver(const std::wstring& driverName, std::wstring& path, const
   const auto* infos = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i) {
     if (infos[i].pName && ::lstrcmpiW(infos[i].pName, driverName.c_str()) == 0) {
-      std::wstring directory = FolderOf(infos[i].pDriverPath);
-      path = RedirPathFromDataFile(directory, DataFilePath(directory, infos[i].pDataFile), names);
+      path = RedirPathFromDriverFiles(infos[i].pDriverPath, infos[i].pDataFile, names);
       return true;
     }
   }

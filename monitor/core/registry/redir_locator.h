@@ -20,6 +20,11 @@ constexpr RedirLibraryNames kRedirNames64 = {L"NVTRVK0164", L"trovask64.DLL"};
 // may be empty).
 std::wstring RedirPathFromDataFile(const std::wstring& driverDirectory, const std::wstring& driverDataFile,
                                    const RedirLibraryNames& names = kRedirNames32);
+// The library path for a driver's files as the spooler names them: the
+// driver file's folder is the driver directory, and a data file named
+// without a folder lies in it (either may be null).
+std::wstring RedirPathFromDriverFiles(const wchar_t* driverPath, const wchar_t* dataFile,
+                                      const RedirLibraryNames& names = kRedirNames32);
 // False when the printer or driver cannot be found.
 bool RedirPathByPrinter(const std::wstring& printerName, std::wstring& path,
                         const RedirLibraryNames& names = kRedirNames32);

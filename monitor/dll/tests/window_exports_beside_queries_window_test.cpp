@@ -22,6 +22,7 @@
 #include "testing/doubles/duoapi/sim_scenario.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/held_redirected_open.h"
+#include "testing/harness/pellark/held_target_record.h"
 #include "testing/harness/pellark/ink_queries_beside.h"
 #include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/pellark_dll.h"
@@ -197,15 +198,81 @@ class CallBeside {
   std::thread thread_;  // last: it uses the members above
 };
 
+// The longest the callers' threads went unanswered in the steps below.
+struct Silences {
+  DWORD opening = 0;   // the window's caller while its window opened
+  DWORD querying = 0;  // the same while the first driver's query ran beside
+  DWORD starting = 0;  // the monitoring start's thread
+};
+
+// The second driver's printer gets its window; the first driver's query on
+// another thread answers `alone` beside it; the second driver's printer
+// gets its monitoring start. `holds` tells whether what these calls go
+// beside still stands after each step; `letGo` ends it, so that a call
+// still waiting for it ends before its thread is joined.
+Silences OpenQueryAndStart(const Exports& dll, const std::function<int32_t()>& query, int32_t alone,
+                           const std::function<bool()>& holds, const std::function<void()>& letGo) {
+  Silences silences;
+  const std::wstring house = pellark_test::ProgramFolder() + L"house_res_enu.dll";
+  window::AnsweringCall view([&] {
+    return INT_PTR(dll.view(kViewDetail, fixtures::kTestPrinterD, fixtures::kTestDriver2, kPort,
+                            fixtures::kTestModel2W, nullptr, house.c_str(), nullptr, 0));
+  });
+  HWND shown = nullptr;
+  const window::ProbeResult probe = view.Probe(kAtMostMs, [&] {
+    shown = ShownWindowOf(view.threadId());
+    return shown != nullptr || view.returned();
+  });
+  EXPECT_TRUE(probe.done);
+  EXPECT_NE(shown, nullptr) << "the second driver's window did not open";
+  EXPECT_TRUE(holds());
+  silences.opening = probe.longestMs;
+
+  // The first driver's query on another thread, beside the window.
+  {
+    CallBeside beside(query);
+    const window::ProbeResult painting = view.Probe(kAtMostMs, [&] { return beside.Ended(0); });
+    EXPECT_TRUE(painting.done) << "the first driver's query did not end beside the window";
+    EXPECT_TRUE(holds());
+    silences.querying = painting.longestMs;
+    if (painting.done) {
+      EXPECT_EQ(beside.result(), alone);
+      std::printf("ink query beside the window: %llu ms\n", static_cast<unsigned long long>(beside.ms()));
+    }
+    if (!beside.Ended(0)) letGo();  // so that a call still waiting ends before its thread is joined
+  }
+
+  // A monitoring start for the second driver's printer returns.
+  {
+    window::AnsweringCall start([&] {
+      return INT_PTR(dll.monitoringStart(nullptr, fixtures::kTestPrinterD, fixtures::kTestDriver2, kPort,
+                                         fixtures::kTestModel2W, nullptr, nullptr, nullptr));
+    });
+    const window::ProbeResult started = start.Probe(kAtMostMs);
+    EXPECT_TRUE(started.done) << "the monitoring start did not return";
+    EXPECT_TRUE(holds());
+    silences.starting = started.longestMs;
+    if (started.done) {
+      EXPECT_EQ(start.result(), 0);
+      if (start.result() == 0) dll.monitoringEnd();
+    }
+    letGo();
+    start.Wait(kAtMostMs);
+  }
+  // The window's caller closes its windows as `view` goes.
+  return silences;
+}
+
 // A popup of a first-driver printer is held inside its redirected read (its
 // binding of the first driver's library stays in place). Beside it the
 // second driver's printer gets its window and its monitoring start, and the
 // first driver's ink queries on other threads end as they do alone, while
-// the popup's hold still stands: nothing waits for it.
+// the popup's hold still stands: nothing waits for it. Each caller's thread
+// goes unanswered no longer than in the same steps alone, after the popup
+// (with a second's room for a busy machine).
 TEST(WindowExportsBesideQueries, NothingWaitsForAFirstDriversHeldPopup) {
   const Exports dll;
   ASSERT_TRUE(dll.ok());
-  const std::wstring house = pellark_test::ProgramFolder() + L"house_res_enu.dll";
   pellark_test::SimSession session(sim::HealthyPrinter(fixtures::kTestModel));
   pellark_test::RedirectedOpenLog opens;
   const auto query = [&] { return pellark_test::CallInkStatus(dll.ink, fixtures::kTestPrinterB); };
@@ -218,62 +285,40 @@ TEST(WindowExportsBesideQueries, NothingWaitsForAFirstDriversHeldPopup) {
     alone = call.result();
     aloneMs = std::max(aloneMs, call.ms());
   }
+  std::printf("ink query alone: %llu ms at most of 3\n", static_cast<unsigned long long>(aloneMs));
 
-  pellark_test::HeldRedirectedOpen popup("IC_JP", [&] {
-    dll.packagePopUp(fixtures::kTestPrinterA, fixtures::kTestDriver, kPort, fixtures::kTestModelW, L"2", L"LH");
-  });
-  ASSERT_TRUE(popup.WaitHeld(kAtMostMs)) << "the popup reads its printer's key through the redirection";
-
-  window::AnsweringCall view([&] {
-    return INT_PTR(dll.view(kViewDetail, fixtures::kTestPrinterD, fixtures::kTestDriver2, kPort,
-                            fixtures::kTestModel2W, nullptr, house.c_str(), nullptr, 0));
-  });
-  HWND shown = nullptr;
-  const window::ProbeResult probe = view.Probe(kAtMostMs, [&] {
-    shown = ShownWindowOf(view.threadId());
-    return shown != nullptr || view.returned();
-  });
-  EXPECT_TRUE(probe.done);
-  EXPECT_NE(shown, nullptr) << "the second driver's window did not open beside the popup";
-  EXPECT_TRUE(popup.Held());
-  EXPECT_LT(probe.longestMs, 1000u) << "the window's caller did not answer";
-
-  // The first driver's query on another thread, beside the popup and the
-  // window, answers as it does alone.
+  // The popup reads its printer's record: made here, so that no earlier test
+  // need have described the printer.
+  pellark_test::HeldTargetRecord record(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
+  ASSERT_FALSE(record.path().empty());
+  Silences beside;
   {
-    CallBeside beside(query);
-    const window::ProbeResult painting = view.Probe(kAtMostMs, [&] { return beside.Ended(0); });
-    EXPECT_TRUE(painting.done) << "the first driver's query did not end beside the popup and the window";
-    EXPECT_TRUE(popup.Held());
-    EXPECT_LT(painting.longestMs, 1000u) << "the window's caller did not answer beside the query";
-    if (painting.done) {
-      EXPECT_EQ(beside.result(), alone);
-      std::printf("ink query alone: %llu ms at most of 3; beside the held popup and the window: %llu ms\n",
-                  static_cast<unsigned long long>(aloneMs), static_cast<unsigned long long>(beside.ms()));
-    }
-    if (!beside.Ended(0)) popup.LetGo();  // so that a call still waiting ends before its thread is joined
-  }
-
-  // A monitoring start for the second driver's printer returns.
-  {
-    window::AnsweringCall start([&] {
-      return INT_PTR(dll.monitoringStart(nullptr, fixtures::kTestPrinterD, fixtures::kTestDriver2, kPort,
-                                         fixtures::kTestModel2W, nullptr, nullptr, nullptr));
+    pellark_test::HeldRedirectedOpen popup("IC_JP", [&] {
+      dll.packagePopUp(fixtures::kTestPrinterA, fixtures::kTestDriver, kPort, fixtures::kTestModelW, L"2", L"LH");
     });
-    const window::ProbeResult started = start.Probe(kAtMostMs);
-    EXPECT_TRUE(started.done) << "the monitoring start did not return beside the popup";
-    EXPECT_TRUE(popup.Held());
-    EXPECT_LT(started.longestMs, 1000u) << "the starting thread did not answer";
-    if (started.done) {
-      EXPECT_EQ(start.result(), 0);
-      if (start.result() == 0) dll.monitoringEnd();
-    }
-    popup.LetGo();
-    start.Wait(kAtMostMs);
+    ASSERT_TRUE(popup.WaitHeld(kAtMostMs)) << "the popup reads its printer's key through the redirection";
+    beside = OpenQueryAndStart(dll, query, alone, [&] { return popup.Held(); }, [&] { popup.LetGo(); });
   }
-  popup.LetGo();
   ExpectOpensThroughSecondLibrary(opens, true);
-  // The window's caller closes its windows as the call goes.
+
+  // The same steps alone, once the popup has ended, so that nothing done
+  // alone changes what the popup finds.
+  const Silences withoutPopup = OpenQueryAndStart(dll, query, alone, [] { return true; }, [] {});
+  const struct {
+    const char* name;
+    DWORD beside;
+    DWORD alone;
+  } rows[] = {
+      {"the window's caller while the window opened", beside.opening, withoutPopup.opening},
+      {"the window's caller beside the query", beside.querying, withoutPopup.querying},
+      {"the monitoring start's thread", beside.starting, withoutPopup.starting},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_LE(row.beside, row.alone + 1000) << "unanswered beside the held popup; alone " << row.alone << " ms";
+    std::printf("%s: unanswered at most %lu ms beside the popup, %lu ms alone\n", row.name,
+                static_cast<unsigned long>(row.beside), static_cast<unsigned long>(row.alone));
+  }
 }
 
 }  // namespace

@@ -211,6 +211,14 @@ TEST_F(RecordsTest, PackagePopupFlagsCopiedOncePerUser) {
   EXPECT_EQ(CheckIniFlagIC_JP(kTestModelW, &env), 1);
   EXPECT_EQ(env, 0);
   EXPECT_EQ(CheckIniFlagIC_JP(kTestModelW, nullptr), 1);
+  // A user's key without the value reads as checking.
+  {
+    CRegistryKey user(HKEY_CURRENT_USER, userPath.c_str(), false, KEY_ALL_ACCESS);
+    ASSERT_EQ(user.DeleteValue(L"EnvCheck"), 1);
+  }
+  env = 7;
+  EXPECT_EQ(CheckIniFlagIC_JP(kTestModelW, &env), 1);
+  EXPECT_EQ(env, 1);
   {
     CRegistryKey user(HKEY_CURRENT_USER, userPath.c_str(), false, KEY_READ);
     EXPECT_EQ(user.QueryDword(L"Disable", 9), 1u);

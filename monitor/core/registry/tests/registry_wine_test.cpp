@@ -9,6 +9,7 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/core/datafile/os_version.h"
 #include "monitor/core/registry/redir_library.h"
+#include "monitor/core/registry/redir_locator.h"
 #include "monitor/core/registry/redir_reg_key.h"
 #include "monitor/core/registry/registry_key.h"
 #include "testing/harness/pellark/test_support.h"
@@ -188,6 +189,34 @@ TEST_F(RegistryTest, LocatedThroughPrinterDriverAndDataFile) {
   const std::wstring dataFile = first.substr(0, first.rfind(L'\\')) + L"\\" + kDriverDataFile2;
   ASSERT_EQ(LoadRegistryRedirection(kRedirByDataFile, dataFile.c_str()), 1);
   EXPECT_EQ(RedirLocatedPath(), second);
+}
+
+// The driver's data file as the spooler may name it, with or without its
+// folder: a bare name lies in the driver directory, and the library it
+// names there is the one found.
+TEST_F(RegistryTest, LocatedFromTheDriversFiles) {
+  pellark_test::TempFolder folder;
+  const std::wstring dataFile = folder.File(L"RKVDRV7.INI");
+  ASSERT_TRUE(::WritePrivateProfileStringW(L"User Mode Printer Driver Information", L"NVTRVK01", L"OTHER7.DLL",
+                                           dataFile.c_str()));
+  const std::wstring driver = folder.File(L"RKVDRV7.DLL");
+  const struct {
+    const char* name;
+    const wchar_t* driverPath;
+    const wchar_t* dataFile;
+    std::wstring path;
+  } rows[] = {
+      {"a bare data-file name", driver.c_str(), L"RKVDRV7.INI", folder.File(L"OTHER7.DLL")},
+      {"a data file with its folder", driver.c_str(), dataFile.c_str(), folder.File(L"OTHER7.DLL")},
+      {"a bare name that is not there", driver.c_str(), L"RKVDRV8.INI", folder.File(L"trovask1.DLL")},
+      {"no data file", driver.c_str(), nullptr, folder.File(L"trovask1.DLL")},
+      {"no driver folder", L"RKVDRV7.DLL", dataFile.c_str(), L"OTHER7.DLL"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(pellark_test::Narrow(RedirPathFromDriverFiles(row.driverPath, row.dataFile)),
+              pellark_test::Narrow(row.path));
+  }
 }
 
 struct FailureRow {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/harness/chromel/remote_mode_hex.h"
 #include "testing/harness/stream/hex.h"
@@ -141,6 +142,32 @@ TEST(RasterCommandWriterTest, BeginJobLongForms) {
     EXPECT_EQ(h.Hex(), Join({"1B 40 1B 40", kEnterRemote, "50 4D 02 00 00 00", kExitRemote, "1B 28 47 01 00 01",
                              r.unitCommand, "1B 55 01", "1B 28 69 01 00 00", "1B 19 31",
                              "1B 28 43 04 00 D0 07 00 00", "1B 28 63 08 00 09 00 00 00 32 07 00 00"}));
+  }
+}
+
+// The job's media command: "2" for media type 2, "F" for media type 8, "1"
+// for every other.
+TEST(RasterCommandWriterTest, BeginJobMediaCommand) {
+  struct Row {
+    int32_t mediaType;
+    const char* command;
+  } rows[] = {
+      {2, "ESC EM \"2\""}, {8, "ESC EM \"F\""}, {0, "ESC EM \"1\""},  {1, "ESC EM \"1\""},
+      {3, "ESC EM \"1\""}, {7, "ESC EM \"1\""}, {9, "ESC EM \"1\""}, {256, "ESC EM \"1\""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mediaType);
+    WriterHarness h;
+    h.desc.mediaType = r.mediaType;
+    h.Writer().BeginJob();
+    h.output().Flush();
+    std::vector<stream::Command> commands;
+    ASSERT_TRUE(stream::SplitCommands(h.recording.stream.data(), h.recording.stream.size(), commands));
+    std::vector<std::string> media;
+    for (const stream::Command& c : commands) {
+      if (c.text.rfind("ESC EM ", 0) == 0) media.push_back(c.text);
+    }
+    EXPECT_EQ(media, std::vector<std::string>{r.command});
   }
 }
 
