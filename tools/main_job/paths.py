@@ -111,15 +111,21 @@ def _inside(path, folder):
 def _refuse_unwritable(path, shown):
     """An existing file the user may not write is not replaced, as cp and
     the shell's > do not replace it, although the folder would let the
-    job's rename do so."""
-    if not os.path.lexists(path) or os.access(path, os.W_OK):
+    job's rename do so. Opened for writing, not written: the reason is the
+    system's own (an immutable file is refused too)."""
+    if not os.path.lexists(path):
         return
+    try:
+        os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK | os.O_CLOEXEC))
+        return
+    except OSError as error:
+        said = reason(error)
     st = os.stat(path)
     try:
         owner = os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
     except KeyError:
         owner = b"user %d" % st.st_uid
-    raise Refusal(shown, b": cannot be replaced: you may not write it (Permission denied: it is ", owner,
+    raise Refusal(shown, b": cannot be replaced: you may not write it (", said, b": it is ", owner,
                   b"'s, mode %04o)" % stat.S_IMODE(st.st_mode))
 
 

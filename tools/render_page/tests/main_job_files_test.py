@@ -339,6 +339,27 @@ class Checks(unittest.TestCase):
                 self.assertIn(words, said)
         self.assertEqual(tree(self.dir), before)
 
+    def test_immutable_output_refused(self):
+        # A stream not even root may write (immutable) is refused before
+        # anything starts, with the system's reason, as cp refuses it.
+        stream = os.path.join(self.dir, b"kept.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        os.chmod(stream, 0o644)
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("this file system keeps no immutable files (chattr +i)")
+        try:
+            status, said = run_job(self.dir, [b"small.ppm", b"kept.stream"])
+        finally:
+            subprocess.run(["chattr", "-i", stream])
+        self.assertEqual(status, 2)
+        self.assertIn(b"main-job: kept.stream: cannot be replaced: you may not write it (Operation not permitted: it "
+                      b"is root's, mode 0644)\n" if os.geteuid() == 0 else b"main-job: kept.stream: cannot be replaced",
+                      said)
+        with open(stream, "rb") as f:
+            self.assertEqual(f.read(), b"an earlier stream")
+
     def test_help(self):
         status, said = run_job(self.dir, [b"--help"])
         self.assertEqual(status, 0)
@@ -508,24 +529,25 @@ class Jobs(Rendering):
                 first.wait()
 
     def test_stream_and_picture_as_a_pair(self):
-        # The stream's rename fails (the earlier stream is immutable): the
-        # earlier picture is put back, the new one is not kept.
+        # The stream's rename fails (a file is mounted over the earlier
+        # stream: it may be written, not replaced): the earlier picture is
+        # put back, the new one is not kept.
         stream = os.path.join(self.dir, b"kept.stream")
         with open(stream, "wb") as f:
             f.write(b"an earlier stream")
         with open(stream + b".page1.png", "wb") as f:
             f.write(b"an earlier picture")
-        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
-            self.skipTest("this file system keeps no immutable files (chattr +i)")
+        if os.geteuid() != 0 or subprocess.run(["mount", "--bind", stream, stream]).returncode != 0:
+            self.skipTest("no file can be mounted over the stream here (not root)")
         try:
             before = tree(self.dir)
             status, output = run_job(self.dir, [b"small.ppm", b"kept.stream"])
         finally:
-            subprocess.run(["chattr", "-i", stream])
+            subprocess.run(["umount", stream])
         self.assertEqual(status, 1)
         self.assertIn(b"main-job: kept.stream: the checked stream and its picture cannot take the output's names (",
                       output)
-        self.assertIn(b"Operation not permitted); nothing at kept.stream changed\n", output)
+        self.assertIn(b"Device or resource busy); nothing at kept.stream changed\n", output)
         after = tree(self.dir)
         after.pop(b"tmp.job", None)
         before.pop(b"tmp.job", None)
