@@ -6,7 +6,9 @@ another copy of the job to try the rows on).
       rows that end before the render (the build tree given does not
       exist): names used byte for byte, messages with any bytes, checks
       made before the render, look-alike names of the user's left alone,
-      the job started through a link;
+      the job started through a link, outputs refused (the job's own
+      files, files the user may not write), an owner that cannot be kept,
+      --help, --stop while the image converts;
   main_job_files_test.py jobs <source root> <build dir> <work folder>
       rows that render in the job's wine session (started by the tests'
       set-up): names of every kind end to end, options after the names,
@@ -360,6 +362,30 @@ class Checks(unittest.TestCase):
         with open(stream, "rb") as f:
             self.assertEqual(f.read(), b"an earlier stream")
 
+    def test_owner_that_cannot_be_kept(self):
+        # The job's step that gives a new stream the replaced one's mode and
+        # owner, run as nobody over a stream of root's that nobody may
+        # write: the mode is kept, the owner cannot be, and that is said.
+        if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
+            self.skipTest("another user's job needs root here (setpriv)")
+        os.chmod(self.dir, 0o777)
+        replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
+        with open(replaced, "wb") as f:
+            f.write(b"an earlier stream")
+        os.chmod(replaced, 0o664)
+        subprocess.run(AS_NOBODY + ["touch", new], check=True)
+        done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
+                              "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
+                              "import output_modes\n"
+                              "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
+                              "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(done.stdout, b"main-job: out.stream: the file it replaces was root:root; the new stream is "
+                         b"nobody:nogroup (Operation not permitted: only root may give a file away)\n")
+        self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(0o664))
+
     def test_help(self):
         status, said = run_job(self.dir, [b"--help"])
         self.assertEqual(status, 0)
@@ -629,8 +655,8 @@ class Outputs(Rendering):
                              owner if picture_owner is None else picture_owner)]
                 for path, its_mode, its_owner in expected:
                     st = os.stat(os.path.join(self.dir, path))
-                    self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)), (oct(its_mode), its_owner),
-                                     path)
+                    self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
+                                     (oct(its_mode), its_owner), path)
 
     def test_relative_temporary_folder(self):
         # TMPDIR as a relative name: the folder it names from where the job
