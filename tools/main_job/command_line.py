@@ -11,6 +11,14 @@ USAGE = (b"usage: bash tools/main-job.sh [--one-bit] [--mode " + b"|".join(MODES
          b"options may stand anywhere before --; a name that begins with - goes after --")
 
 
+HELP = USAGE + (b"\n\n"
+                b"Renders the image (any image ImageMagick reads, or the built-in test chart when none is named)\n"
+                b"through chromel.dll under wine into a printer stream, reads the stream back and draws its page\n"
+                b"picture beside it (<out.stream>.page1.png). The stream goes to build/main-job/page.stream unless\n"
+                b"named. Jobs share a wine session of their own, which stops by itself 600 s (MAIN_JOB_IDLE) after\n"
+                b"the last job; --stop stops it at once. More in tools/README.md.")
+
+
 class UsageError(Exception):
     """A wrong command line: the words (or none) before the usage lines."""
 

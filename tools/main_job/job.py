@@ -10,7 +10,9 @@ import sys
 import threading
 
 import command_line
+import final_renames
 import image
+import output_modes
 import paths
 import session
 import stopping
@@ -23,6 +25,13 @@ STREAM = b"page.stream"  # the program's stream in the job's folder beside the o
 # How often the job looks whether its wine session still runs while the
 # program renders.
 SESSION_CHECK_SECONDS = 0.5
+
+
+def _signal_name(number):
+    try:
+        return signal.Signals(number).name.encode()
+    except ValueError:
+        return b"signal %d" % number
 
 
 def _utf8(name):
@@ -65,6 +74,13 @@ class Job:
         self.phase = b""
         self.done = False
         self.magick = image.find_magick()
+        self.umask = output_modes.job_umask()
+        # TMPDIR taken once, as mktemp takes it: a relative one is the
+        # folder it names from where the job started, for every program
+        # the job starts too (wine's working folder links into it).
+        self.tmp = os.path.abspath(os.environb.get(b"TMPDIR") or b"/tmp")
+        os.environb[b"TMPDIR"] = self.tmp
+        self.jobs_lock = None
 
     # -- the whole run ----------------------------------------------------
     def run(self):
@@ -103,17 +119,19 @@ class Job:
         image_path = paths.check_image(image_given) if image_given is not None else None
         out_given = options.paths[1] if len(options.paths) > 1 else os.path.join(self.root, b"build", b"main-job",
                                                                                    STREAM)
-        output = paths.check_output(out_given, image_path, image_given)
+        output = paths.check_output(out_given, image_path, image_given, self.build_dir)
         self._make_folders(output)
         self.output = output
         clear_stale(output.folder, b".main-job.")
-        tmp = os.environb.get(b"TMPDIR") or b"/tmp"
+        tmp = self.tmp
         clear_stale(tmp, b"main-job.")
         try:
             self.work = JobFolder(tmp, b"main-job.")
         except OSError as error:
             raise Failure(b"no temporary folder can be made in ", tmp, b" (TMPDIR): ", reason(error))
 
+        # From here on the job counts as running: --stop is refused.
+        self.jobs_lock = session.hold_running(self.build_dir)
         program_image, note = None, b""
         if image_path is not None:
             with open(image_path, "rb") as f:
@@ -159,7 +177,7 @@ class Job:
         clone) and the job's folder in it, which also shows that the folder
         takes new files. Another job's clean-up may take away a folder it
         made just before: made again then."""
-        shown = paths.parent_of(output.given)
+        shown = output.folder_shown
         for attempt in range(5):
             try:
                 top = paths.make_folders(output.folder)
@@ -211,6 +229,9 @@ class Job:
             paths.unmake_folders(self.made_top, self.output.folder)
         if self.out_lock:
             self.out_lock.release()
+        if self.jobs_lock is not None:
+            os.close(self.jobs_lock)
+            self.jobs_lock = None
 
     # -- the program ----------------------------------------------------------
     def _run_program(self, args):
@@ -275,9 +296,14 @@ class Job:
         output, folder = self.output, self.beside
         stream = folder.file(STREAM)
         if status == 3 and os.path.isfile(stream + paths.PART):
+            output_modes.settle(stream + paths.PART, [output.path + paths.PART, output.path],
+                                output.given + paths.PART, b"part", self.umask)
             os.rename(stream + paths.PART, output.path + paths.PART)
             raise Failure(b"the stream does not read back; what was written is in ", output.given, paths.PART,
                           self._unchanged(), status=3)
+        if status < 0:
+            raise Failure(b"the job failed (render_page.exe was ended by ", _signal_name(-status), b")",
+                          self._unchanged())
         if status != 0:
             raise Failure(b"the job failed (render_page.exe status %d)" % status, self._unchanged(),
                           status=status if 0 < status < 256 else 1)
@@ -303,6 +329,11 @@ class Job:
                 picture, kind = ppm, b"ppm"
                 message(b"ImageMagick is not installed: the page picture is a PPM, ", output.path,
                         paths.PICTURE_PPM)
+        output_modes.settle(stream, [output.path], output.given, b"stream", self.umask)
+        if picture:
+            # A new picture beside a stream it replaces is kept as that stream is.
+            output_modes.settle(folder.file(picture), [output.path + final_renames.KINDS[kind], output.path],
+                                output.picture_given, b"page picture", self.umask)
         # The stream and its picture take the output's names together.
         stopping.hold()
         replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)
@@ -320,7 +351,7 @@ def main(root, argv):
         raw_error(command_line.USAGE, b"\n")
         return 2
     if options.help:
-        line(command_line.USAGE)
+        line(command_line.HELP)
         return 0
     if options.stop:
         build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))

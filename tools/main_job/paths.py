@@ -5,14 +5,18 @@ wrong with it."""
 
 import errno
 import os
+import pwd
 import stat
 from dataclasses import dataclass
 
-from say import Refusal
+from say import Refusal, reason
 
 PICTURE = b".page1.png"
 PICTURE_PPM = b".page1.ppm"
 PART = b".part"
+# What the job may write beside the output, by its name's ending.
+BESIDE = ((PICTURE, b"the job's page picture"), (PICTURE_PPM, b"the job's page picture (a PPM, without ImageMagick)"),
+          (PART, b"the part of a stream that does not read back"))
 
 
 def what_stands(path):
@@ -26,6 +30,10 @@ def what_stands(path):
         return None
     except NotADirectoryError:
         return None  # the folder's own check says it
+    except OSError as error:
+        if error.errno == errno.ELOOP:
+            return b"a symbolic link in a loop (" + reason(error) + b")"
+        return b"a name the job cannot look at (" + reason(error) + b")"
     mode = st.st_mode
     if stat.S_ISREG(mode):
         return None
@@ -90,14 +98,41 @@ class Output:
     path: bytes  # its real path: links followed
     folder: bytes  # the real folder the stream goes in
     picture_given: bytes  # the page picture's name as the summary shows it
+    folder_shown: bytes  # the folder the stream goes in, as the messages name it
 
     def beside(self, ending):
         return self.path + ending
 
 
-def check_output(given, image, image_given):
-    """The output, checked: a new name or a regular file; neither it nor its
-    page picture nor its .part the image itself; a name that fits."""
+def _inside(path, folder):
+    return path == folder or path.startswith(folder.rstrip(b"/") + b"/")
+
+
+def _refuse_unwritable(path, shown):
+    """An existing file the user may not write is not replaced, as cp and
+    the shell's > do not replace it, although the folder would let the
+    job's rename do so. Opened for writing, not written: the reason is the
+    system's own (an immutable file is refused too)."""
+    if not os.path.lexists(path):
+        return
+    try:
+        os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK | os.O_CLOEXEC))
+        return
+    except OSError as error:
+        said = reason(error)
+    st = os.stat(path)
+    try:
+        owner = os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
+    except KeyError:
+        owner = b"user %d" % st.st_uid
+    raise Refusal(shown, b": cannot be replaced: you may not write it (", said, b": it is ", owner,
+                  b"'s, mode %04o)" % stat.S_IMODE(st.st_mode))
+
+
+def check_output(given, image, image_given, build_dir):
+    """The output, checked: a new name or a regular file the user may write;
+    neither it nor its page picture nor its .part the image itself nor in
+    the job's build tree; a name that fits."""
     if not given:
         raise Refusal(b"the output's name is empty: name the stream file to write")
     if os.path.isdir(given):
@@ -125,19 +160,26 @@ def check_output(given, image, image_given):
     # A link is followed, as cp and the shell's > do: the stream replaces
     # the file it names, beside which the page picture goes.
     path = os.path.realpath(given)
-    picture_given = (path if os.path.islink(given) else given) + PICTURE
-    output = Output(given, path, os.path.dirname(path), picture_given)
+    # Messages name the file a link leads to, where the job writes.
+    named = path if os.path.islink(given) else given
+    output = Output(given, path, os.path.dirname(path), named + PICTURE, parent_of(named))
+    # The build tree holds the program, its libraries and the wine session:
+    # an output there would turn them into a printer stream.
+    if _inside(path, build_dir):
+        raise Refusal(given, b": is inside the build tree the job runs from (", build_dir, b"), whose program, "
+                      b"libraries and wine session it would replace; name an output outside it")
     if image and _same_file(image, path):
         raise Refusal(given, b": is the image itself (", image_given, b"); name another file for the stream")
-    for ending in (PICTURE, PICTURE_PPM, PART):
-        shown = (path if os.path.islink(given) else given) + ending
+    _refuse_unwritable(path, given)
+    for ending, words in BESIDE:
+        shown = named + ending
         what = what_stands(path + ending)
         if what:
-            raise Refusal(shown, b": is ", what, b", not a file: the job would write its page picture or a stream "
-                          b"that does not read back there")
+            raise Refusal(shown, b": is ", what, b", not a file: ", words, b" would be written there")
         if image and _same_file(image, path + ending):
-            raise Refusal(shown, b": is the image itself (", image_given, b"): the job's page picture would "
-                          b"replace it; name another output")
+            raise Refusal(shown, b": is the image itself (", image_given, b"): ", words, b" would replace it; "
+                          b"name another output")
+        _refuse_unwritable(path + ending, shown)
     return output
 
 

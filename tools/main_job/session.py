@@ -156,3 +156,17 @@ class OutputLock:
         if self.fd is not None:
             os.close(self.fd)
             self.fd = None
+
+
+def hold_running(build_dir):
+    """The session's shared lock, taken at the job's start (before the
+    image's conversion) so that `--stop` is refused from then on, not only
+    from the render; its descriptor, or None when the build tree has no
+    session folder yet (then no session runs to be stopped)."""
+    try:
+        fd = os.open(os.path.join(build_dir, b"main-job-session", b"jobs.lock"),
+                     os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+    except FileNotFoundError:
+        return None
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    return fd

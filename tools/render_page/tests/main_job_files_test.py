@@ -6,13 +6,19 @@ another copy of the job to try the rows on).
       rows that end before the render (the build tree given does not
       exist): names used byte for byte, messages with any bytes, checks
       made before the render, look-alike names of the user's left alone,
-      the job started through a link;
+      the job started through a link, outputs refused (the job's own
+      files, files the user may not write), an owner that cannot be kept,
+      --help, --stop while the image converts;
   main_job_files_test.py jobs <source root> <build dir> <work folder>
       rows that render in the job's wine session (started by the tests'
       set-up): names of every kind end to end, options after the names,
       two jobs to one new folder with the first stopped while the second
       waits, a job's errors beside a running job, the stream and picture
-      replaced as a pair, a full file system.
+      replaced as a pair, a full file system;
+  main_job_files_test.py outputs <source root> <build dir> <work folder>
+      rows that render, on what the job writes: the modes and owners of
+      new and replaced outputs, a relative TMPDIR, the program ended by a
+      signal.
 """
 
 import fcntl
@@ -28,7 +34,7 @@ import unittest
 import zlib
 
 MODE, ROOT = sys.argv[1], os.fsencode(sys.argv[2])
-BUILD = os.fsencode(sys.argv[3]) if MODE == "jobs" else None
+BUILD = os.fsencode(sys.argv[3]) if MODE in ("jobs", "outputs") else None
 WORK = os.fsencode(sys.argv[-1])
 SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"main-job.sh")
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
@@ -81,12 +87,18 @@ def job_env(tmp, build, extra=None):
     return env
 
 
-def run_job(folder, args, tmp=None, build=None, extra=None, script=None):
-    """The job run in `folder`: its status and its output (both streams)."""
+AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
+
+
+def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, user=()):
+    """The job run in `folder` (under `umask`, as `user`: a command that
+    changes who runs it): its status and its output (both streams). A
+    relative `tmp` is TMPDIR as given, from `folder`."""
     tmp = tmp or os.path.join(folder, b"tmp.job")
-    os.makedirs(tmp, exist_ok=True)
-    done = subprocess.run(["bash", script or SCRIPT] + list(args), cwd=folder, stdin=subprocess.DEVNULL,
+    os.makedirs(os.path.join(folder, tmp), exist_ok=True)
+    done = subprocess.run(list(user) + ["bash", script or SCRIPT] + list(args), cwd=folder, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          preexec_fn=None if umask is None else lambda: os.umask(umask),
                           env=job_env(tmp, build or BUILD or os.path.join(WORK, b"no-build-tree"), extra))
     sys.stdout.buffer.write(b"--- %s\n%s\n" % (b" ".join(args), done.stdout))
     sys.stdout.flush()
@@ -320,6 +332,152 @@ class Checks(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
                 self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
 
+    def test_own_files_refused_as_the_output(self):
+        # A build tree of the job's own (its program missing, so a row that
+        # went on would stop at "not built"): no file in it, by any name,
+        # is taken as the output, and each stays as it was.
+        build = os.path.join(self.dir, b"build")
+        for name in (b"bin/chromel.dll", b"main-job-session/server.pid", b"main-job-session/jobs.lock"):
+            os.makedirs(os.path.dirname(os.path.join(build, name)), exist_ok=True)
+            with open(os.path.join(build, name), "wb") as f:
+                f.write(b"the build's " + name)
+        os.symlink(b"build/bin/chromel.dll", os.path.join(self.dir, b"link.stream"))
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        before = tree(build)
+        for output in (b"build/bin/chromel.dll", b"build/main-job-session/server.pid",
+                       b"build/main-job-session/jobs.lock", b"link.stream", b"build/new.stream", b"build/bin/new/x"):
+            with self.subTest(output=output):
+                status, said = run_job(self.dir, [b"small.ppm", output], build=build)
+                self.assertEqual(status, 2)
+                self.assertIn(b"main-job: " + output + b": is inside the build tree the job runs from (" + build +
+                              b"), whose program, libraries and wine session it would replace; name an output "
+                              b"outside it\n", said)
+        self.assertEqual(tree(build), before)
+
+    def test_outputs_another_user_may_not_write(self):
+        # Run as nobody in a folder nobody may write: an existing stream or
+        # picture nobody may not write is refused as cp refuses it, before
+        # anything starts, and stays as it was; so is an output whose link
+        # leads into a folder nobody may not write, named by that folder.
+        if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
+            self.skipTest("another user's job needs root here (setpriv)")
+        nobody = subprocess.run(["id", "-u", "nobody"], stdout=subprocess.PIPE).stdout
+        nobody = int(nobody)
+        os.chmod(self.dir, 0o777)
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        os.makedirs(os.path.join(self.dir, b"tmp.job"), mode=0o777)
+        os.chmod(os.path.join(self.dir, b"tmp.job"), 0o777)
+        files = {b"root.stream": (0, 0o644), b"mine.stream": (nobody, 0o444), b"pair.stream": (nobody, 0o644),
+                 b"pair.stream.page1.png": (0, 0o644), b"ok.stream": (nobody, 0o644), b"ro/in.stream": (nobody, 0o666)}
+        os.mkdir(os.path.join(self.dir, b"ro"))
+        for name, (owner, mode) in files.items():
+            path = os.path.join(self.dir, name)
+            with open(path, "wb") as f:
+                f.write(b"an earlier " + name)
+            os.chown(path, owner, -1)
+            os.chmod(path, mode)
+        os.chmod(os.path.join(self.dir, b"ro"), 0o555)
+        os.symlink(b"ro/in.stream", os.path.join(self.dir, b"link.stream"))
+        before = tree(self.dir)
+        rows = [
+            (b"root.stream", 2, b"main-job: root.stream: cannot be replaced: you may not write it (Permission denied: "
+             b"it is root's, mode 0644)\n"),
+            (b"mine.stream", 2, b"main-job: mine.stream: cannot be replaced: you may not write it (Permission denied: "
+             b"it is nobody's, mode 0444)\n"),
+            (b"pair.stream", 2, b"main-job: pair.stream.page1.png: cannot be replaced: you may not write it "
+             b"(Permission denied: it is root's, mode 0644)\n"),
+            (b"link.stream", 2, b"main-job: link.stream: cannot write in the folder " +
+             os.path.join(self.dir, b"ro") + b": Permission denied\n"),
+            (b"ok.stream", 1, NOT_BUILT),
+        ]
+        for output, expected, words in rows:
+            with self.subTest(output=output):
+                status, said = run_job(self.dir, [b"small.ppm", output], user=AS_NOBODY)
+                self.assertEqual(status, expected)
+                self.assertIn(words, said)
+        self.assertEqual(tree(self.dir), before)
+
+    def test_immutable_output_refused(self):
+        # A stream not even root may write (immutable) is refused before
+        # anything starts, with the system's reason, as cp refuses it.
+        stream = os.path.join(self.dir, b"kept.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        os.chmod(stream, 0o644)
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("this file system keeps no immutable files (chattr +i)")
+        try:
+            status, said = run_job(self.dir, [b"small.ppm", b"kept.stream"])
+        finally:
+            subprocess.run(["chattr", "-i", stream])
+        self.assertEqual(status, 2)
+        self.assertIn(b"main-job: kept.stream: cannot be replaced: you may not write it (Operation not permitted: it "
+                      b"is root's, mode 0644)\n" if os.geteuid() == 0 else b"main-job: kept.stream: cannot be replaced",
+                      said)
+        with open(stream, "rb") as f:
+            self.assertEqual(f.read(), b"an earlier stream")
+
+    def test_owner_that_cannot_be_kept(self):
+        # The job's step that gives a new stream the replaced one's mode and
+        # owner, run as nobody over a stream of root's that nobody may
+        # write: the mode is kept, the owner cannot be, and that is said.
+        if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
+            self.skipTest("another user's job needs root here (setpriv)")
+        os.chmod(self.dir, 0o777)
+        replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
+        with open(replaced, "wb") as f:
+            f.write(b"an earlier stream")
+        os.chmod(replaced, 0o664)
+        subprocess.run(AS_NOBODY + ["touch", new], check=True)
+        done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
+                              "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
+                              "import output_modes\n"
+                              "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
+                              "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(done.stdout, b"main-job: out.stream: the file it replaces was root:root; the new stream is "
+                         b"nobody:nogroup (Operation not permitted: only root may give a file away)\n")
+        self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(0o664))
+
+    def test_help(self):
+        status, said = run_job(self.dir, [b"--help"])
+        self.assertEqual(status, 0)
+        self.assertIn(b"\nRenders the image ", said)
+        self.assertIn(b" The stream goes to build/main-job/page.stream unless\nnamed. ", said)
+        self.assertIn(b"stops by itself 600 s (MAIN_JOB_IDLE) after\nthe last job", said)
+
+    def test_stop_refused_while_the_image_converts(self):
+        # ImageMagick held in its conversion (a stand-in on PATH that waits
+        # for the test's word): `--stop` meanwhile is refused, as during
+        # the render.
+        build = os.path.join(self.dir, b"build")
+        os.makedirs(os.path.join(build, b"main-job-session"))
+        stand_in = os.path.join(self.dir, b"bin")
+        os.mkdir(stand_in)
+        with open(os.path.join(stand_in, b"convert-im6.q16"), "w") as f:
+            f.write('#!/bin/sh\ntouch "$HELD"\nwhile [ ! -e "$GO" ]; do sleep 0.05; done\nexit 1\n')
+        os.chmod(os.path.join(stand_in, b"convert-im6.q16"), 0o755)
+        png(os.path.join(self.dir, b"small.png"), 8, 8)
+        held, go = os.path.join(self.dir, b"held"), os.path.join(self.dir, b"go")
+        extra = {b"PATH": stand_in + b":" + os.environb[b"PATH"], b"HELD": held, b"GO": go}
+        os.makedirs(os.path.join(self.dir, b"tmp.job"))
+        job = subprocess.Popen(["bash", SCRIPT, "small.png", "out.stream"], cwd=self.dir, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=job_env(os.path.join(self.dir, b"tmp.job"), build, extra))
+        try:
+            while not os.path.exists(held) and job.poll() is None:
+                time.sleep(0.05)
+            self.assertIsNone(job.poll(), "the job ended before its conversion")
+            status, said = run_job(self.dir, [b"--stop"], build=build)
+        finally:
+            open(go, "wb").close()
+            job.wait()
+        self.assertEqual(status, 1)
+        self.assertIn(b"main-job: a job is running in the wine session: not stopped", said)
+
     def test_started_through_a_link(self):
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         os.makedirs(os.path.join(self.dir, b"bin"))
@@ -330,8 +488,9 @@ class Checks(unittest.TestCase):
         self.assertEqual(status, 1)
 
 
-class Jobs(unittest.TestCase):
-    """Rows that render, in the job's wine session."""
+class Rendering(unittest.TestCase):
+    """Rows that render, in the job's wine session: each in a folder of its
+    own with two small images."""
 
     @classmethod
     def setUpClass(cls):
@@ -342,10 +501,10 @@ class Jobs(unittest.TestCase):
         png(os.path.join(cls.dir, b"small.png"), 40, 30)
 
     def setUp(self):
-        self.dir = os.path.join(Jobs.dir, self.id().rsplit(".", 1)[-1].encode())
+        self.dir = os.path.join(type(self).dir, self.id().rsplit(".", 1)[-1].encode())
         os.makedirs(self.dir)
         for name in (b"small.ppm", b"small.png"):
-            shutil.copy(os.path.join(Jobs.dir, name), self.dir)
+            shutil.copy(os.path.join(type(self).dir, name), self.dir)
 
     def rendered(self, args, stream, picture=None, **kw):
         status, output = run_job(self.dir, args, **kw)
@@ -356,6 +515,10 @@ class Jobs(unittest.TestCase):
         with open(os.path.join(self.dir, picture or stream + b".page1.png"), "rb") as f:
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
         return output
+
+
+class Jobs(Rendering):
+    """Names, files, temporaries and failures."""
 
     def test_names(self):
         # The image and the output under names of every kind; a name with
@@ -448,24 +611,25 @@ class Jobs(unittest.TestCase):
                 first.wait()
 
     def test_stream_and_picture_as_a_pair(self):
-        # The stream's rename fails (the earlier stream is immutable): the
-        # earlier picture is put back, the new one is not kept.
+        # The stream's rename fails (a file is mounted over the earlier
+        # stream: it may be written, not replaced): the earlier picture is
+        # put back, the new one is not kept.
         stream = os.path.join(self.dir, b"kept.stream")
         with open(stream, "wb") as f:
             f.write(b"an earlier stream")
         with open(stream + b".page1.png", "wb") as f:
             f.write(b"an earlier picture")
-        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
-            self.skipTest("this file system keeps no immutable files (chattr +i)")
+        if os.geteuid() != 0 or subprocess.run(["mount", "--bind", stream, stream]).returncode != 0:
+            self.skipTest("no file can be mounted over the stream here (not root)")
         try:
             before = tree(self.dir)
             status, output = run_job(self.dir, [b"small.ppm", b"kept.stream"])
         finally:
-            subprocess.run(["chattr", "-i", stream])
+            subprocess.run(["umount", stream])
         self.assertEqual(status, 1)
         self.assertIn(b"main-job: kept.stream: the checked stream and its picture cannot take the output's names (",
                       output)
-        self.assertIn(b"Operation not permitted); nothing at kept.stream changed\n", output)
+        self.assertIn(b"Device or resource busy); nothing at kept.stream changed\n", output)
         after = tree(self.dir)
         after.pop(b"tmp.job", None)
         before.pop(b"tmp.job", None)
@@ -503,8 +667,95 @@ class Jobs(unittest.TestCase):
             subprocess.run(["umount", full])
 
 
+class Outputs(Rendering):
+    """What the job writes: modes, owners, its temporary folder, its
+    program's end."""
+
+    def test_modes_of_new_outputs(self):
+        # Whatever umask started the session (the tests' set-up), the new
+        # stream and picture take the job's own.
+        for umask in (0o077, 0o022, 0o027):
+            with self.subTest(umask=oct(umask)):
+                stream = b"u%03o.stream" % umask
+                self.rendered([b"small.ppm", stream], stream, umask=umask)
+                for name in (stream, stream + b".page1.png"):
+                    self.assertEqual(oct(stat.S_IMODE(os.stat(os.path.join(self.dir, name)).st_mode)),
+                                     oct(0o666 & ~umask), name)
+
+    def test_replaced_outputs_keep_their_modes(self):
+        # Each row: the stream's mode and owner, and the earlier picture's
+        # (None: no picture there); the new stream and picture keep them, a
+        # new picture takes the stream's. Root may write a 0444 file, as
+        # cp does.
+        nobody = (int(subprocess.run(["id", "-u", "nobody"], stdout=subprocess.PIPE).stdout),
+                  int(subprocess.run(["id", "-g", "nobody"], stdout=subprocess.PIPE).stdout))
+        mine = (os.geteuid(), os.getegid())
+        rows = [(b"private.stream", 0o600, mine, 0o600, mine), (b"read-only.stream", 0o444, mine, None, None),
+                (b"apart.stream", 0o644, mine, 0o600, mine), (b"alone.stream", 0o600, mine, None, None)]
+        if os.geteuid() == 0:
+            rows.append((b"nobodys.stream", 0o640, nobody, 0o640, nobody))
+        for name, mode, owner, picture_mode, picture_owner in rows:
+            with self.subTest(stream=name):
+                made = [(name, mode, owner)]
+                if picture_mode is not None:
+                    made.append((name + b".page1.png", picture_mode, picture_owner))
+                for path, its_mode, its_owner in made:
+                    with open(os.path.join(self.dir, path), "wb") as f:
+                        f.write(b"an earlier file")
+                    os.chown(os.path.join(self.dir, path), *its_owner)
+                    os.chmod(os.path.join(self.dir, path), its_mode)
+                output = self.rendered([b"small.ppm", name], name, umask=0o022)
+                self.assertNotIn(b"only root may give a file away", output)
+                expected = [(name, mode, owner),
+                            (name + b".page1.png", mode if picture_mode is None else picture_mode,
+                             owner if picture_owner is None else picture_owner)]
+                for path, its_mode, its_owner in expected:
+                    st = os.stat(os.path.join(self.dir, path))
+                    self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
+                                     (oct(its_mode), its_owner), path)
+
+    def test_relative_temporary_folder(self):
+        # TMPDIR as a relative name: the folder it names from where the job
+        # started, for a converted image and for one the program reads.
+        os.mkdir(os.path.join(self.dir, b"rel"))
+        for image in (b"small.png", b"small.ppm"):
+            with self.subTest(image=image):
+                self.rendered([image, image + b".stream"], image + b".stream", tmp=b"rel")
+                self.assertEqual(os.listdir(os.path.join(self.dir, b"rel")), [])
+
+    def test_program_ended_by_a_signal(self):
+        # render_page.exe killed outright part-way: the job names the signal.
+        ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
+        job = start_job(self.dir, [b"large.ppm", b"page.stream"], b"job.log")
+        try:
+            deadline = time.monotonic() + 120
+            while time.monotonic() < deadline and job.poll() is None:
+                parts = [os.path.join(base, n) for base, _, names in os.walk(self.dir)
+                         for n in names if n.endswith(b".part")]
+                if any(os.path.getsize(p) > 100000 for p in parts if os.path.exists(p)):
+                    break
+                time.sleep(0.1)
+            else:
+                self.fail("the job wrote no stream")
+            with open("/proc/%d/task/%d/children" % (job.pid, job.pid)) as f:
+                children = [int(pid) for pid in f.read().split()]
+            self.assertEqual(len(children), 1, children)
+            os.kill(children[0], signal.SIGKILL)
+            status = job.wait()
+        finally:
+            if job.poll() is None:
+                os.killpg(job.pid, signal.SIGKILL)
+                job.wait()
+        output = open(os.path.join(self.dir, b"job.log"), "rb").read()
+        sys.stdout.buffer.write(b"--- killed render_page.exe\n" + output)
+        self.assertEqual(status, 1)
+        self.assertIn(b"main-job: the job failed (render_page.exe was ended by SIGKILL); nothing at page.stream "
+                      b"changed\n", output)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, b"page.stream")))
+
+
 if __name__ == "__main__":
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(Checks if MODE == "checks" else Jobs)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase({"checks": Checks, "jobs": Jobs, "outputs": Outputs}[MODE])
     # MAIN_JOB_TESTS=name,name runs only those rows' tests.
     chosen = os.environ.get("MAIN_JOB_TESTS")
     if chosen:

@@ -16,9 +16,12 @@
 # the policy; a helper program missing, naming none of ImageMagick's
 # temporary files). No temporary file may be left behind in any case.
 # Usage: main_job_images.sh <source root> <build dir> <folder with rose.jpg, rose.png, rose_grey.png>
+#        <work folder, outside the build tree>
 set -u
-root=$1 build=$2 images=$3
+root=$1 build=$2 work=$4
 . "$(dirname "$0")/main_job_helpers.sh"
+rm -rf "$work" && mkdir -p "$work" && cp "$3"/rose.jpg "$3"/rose.png "$3"/rose_grey.png "$work"/ || exit 1
+images=$work
 need_tool convert-im6.q16
 magick=convert-im6.q16
 

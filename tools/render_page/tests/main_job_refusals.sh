@@ -22,13 +22,15 @@ printf 'P6\n1 1\n255\nabc' >rose.ppm
 mkfifo fifo.stream
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket.stream
 ln -s nowhere dangling.stream
+ln -s loop.stream loop.stream
 mknod device.stream c 1 3 2>/dev/null || echo "(not allowed to make a device here: its row is left out)"
 # The image under other names: a hard link, a symbolic link, and a hard
 # link where the page picture of an output would go.
 ln rose.ppm hard.ppm
 ln -s rose.ppm soft.ppm
 ln rose.ppm picture.stream.page1.png
-before=$(ls -li --time-style=+ fifo.stream socket.stream dangling.stream device.stream rose.ppm 2>/dev/null)
+ln rose.ppm part.stream.part
+before=$(ls -li --time-style=+ fifo.stream socket.stream dangling.stream loop.stream device.stream rose.ppm 2>/dev/null)
 rose_sum=$(sha1sum <rose.ppm)
 
 usage_line='^usage: bash tools/main-job.sh \[--one-bit\] \[--mode plain-band\|interleave-2\|split-2\|plane-offsets\|grey-8\|grey-8-1440\|grey-8-2880\] \[--\] \[image\] \[out.stream\]$'
@@ -46,11 +48,13 @@ rows=(
   "rose.ppm fifo.stream|main-job: fifo.stream: is a FIFO (named pipe), not a file: the job writes its stream only to a new or regular file|"
   "rose.ppm socket.stream|main-job: socket.stream: is a socket, not a file|"
   "rose.ppm dangling.stream|main-job: dangling.stream: is a symbolic link to nothing (nowhere), not a file|"
+  "rose.ppm loop.stream|main-job: loop.stream: is a symbolic link in a loop (Too many levels of symbolic links), not a file|"
   "rose.ppm device.stream|main-job: device.stream: is a character device, not a file|"
   "rose.ppm rose.ppm|main-job: rose.ppm: is the image itself (rose.ppm); name another file for the stream|"
   "rose.ppm hard.ppm|main-job: hard.ppm: is the image itself (rose.ppm)|"
   "soft.ppm ./rose.ppm|main-job: ./rose.ppm: is the image itself (soft.ppm)|"
   "rose.ppm picture.stream|main-job: picture.stream.page1.png: is the image itself (rose.ppm): the job's page picture would replace it|"
+  "rose.ppm part.stream|main-job: part.stream.part: is the image itself (rose.ppm): the part of a stream that does not read back would replace it|"
   "--one-bit --mode grey-8-2880 rose.jpg|main-job: grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440|"
   "missing.jpg|main-job: missing.jpg: no such file|"
   "a folder|main-job: a folder: is a folder, not an image|"
@@ -79,7 +83,7 @@ for row in "${rows[@]}"; do
   fi
   grep -q "render_page.exe\|== image\|== render\|is not built" <<<"$output" && fail "$line: went on past the checks"
 done
-[ "$(ls -li --time-style=+ fifo.stream socket.stream dangling.stream device.stream rose.ppm 2>/dev/null)" = "$before" ] ||
+[ "$(ls -li --time-style=+ fifo.stream socket.stream dangling.stream loop.stream device.stream rose.ppm 2>/dev/null)" = "$before" ] ||
   fail "what was at a refused output path changed"
 [ "$(sha1sum <rose.ppm)" = "$rose_sum" ] || fail "the image changed"
 
