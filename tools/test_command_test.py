@@ -2,8 +2,8 @@
 """The test command (test.sh) stopped while a test run it started is
 running: a build after it fails, or Ctrl-C reaches the command. Nothing of
 the run is left: not ctest, not its running test, not the agent a fixture
-of the run started (its clean-up entry stops it); the command's status is
-not 0.
+of the run started (its clean-up entry stops it), not a process that left
+the run's process group; the command's status is not 0.
 
 test.sh runs in a made-up checkout: its own scripts (test.sh, test_run.py
 and the listing they share) beside stand-ins for the installer, the
@@ -43,8 +43,10 @@ fi
 mkdir -p "build/$2" && : > "build/$2/CTestTestfile.cmake"
 '''
 
-# ctest: lists one clean-up entry (the agent's stop); a run starts the agent
-# (a session of its own, as a daemon) and a test, and waits for the test.
+# ctest: lists one clean-up entry (the agent's stop, refused while the test
+# runs); a run starts the agent
+# (a session of its own, as a daemon), a test and a process in a session of
+# its own that no clean-up knows, and waits for the test.
 CTEST = r'''#!/usr/bin/env python3
 import json, os, signal, subprocess, sys, time
 state = os.environ["STAND_IN_STATE"]
@@ -58,6 +60,15 @@ if sys.argv[1] == "--show-only=json-v1":
         {"name": "agent_stop", "command": stop,
          "properties": [{"name": "FIXTURES_CLEANUP", "value": ["agent"]}]}]}))
 elif sys.argv[1] == "stop-agent":
+    # As the main job's session stop refuses while a job runs.
+    with open(os.path.join(state, "pids")) as f:
+        test = [int(pid) for name, pid in (line.split() for line in f) if name == "test"][0]
+    try:
+        with open("/proc/%d/stat" % test) as f:
+            if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                sys.exit("the test still runs: the agent is not stopped")
+    except FileNotFoundError:
+        pass
     with open(os.path.join(state, "agent.pid")) as f:
         os.kill(int(f.read()), signal.SIGTERM)
     open(os.path.join(state, "agent stopped"), "w").close()
@@ -74,6 +85,9 @@ elif sys.argv[1] == "--preset":
         f.write(str(agent.pid))
     test = subprocess.Popen(["sleep", "120"])
     note("test", test.pid)
+    # One that left the run's group, as a test's own session does.
+    escaped = subprocess.Popen(["sleep", "120"], start_new_session=True)
+    note("escaped", escaped.pid)
     open(os.path.join(state, "running"), "w").close()
     test.wait()
 '''
@@ -149,7 +163,7 @@ class TestCommand(unittest.TestCase):
 
     def assert_nothing_left(self, status, output):
         self.assertNotEqual(status, 0, output)
-        self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "test"], output)
+        self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "escaped", "test"], output)
         self.assertEqual([name for name, pid in self.pids() if not gone(pid)], [], output)
         self.assertTrue(os.path.exists(os.path.join(self.state, "agent stopped")), output)
 
