@@ -10,12 +10,10 @@ and the listing they share) beside stand-ins for the installer, the
 layering check and the wine session, with stand-ins for cmake and ctest
 first on PATH. The stand-in ctest does what ctest 3.25 does on SIGTERM: it
 ends alone, its test and the fixture's agent run on."""
-import json
 import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
