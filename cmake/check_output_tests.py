@@ -4,21 +4,20 @@
 # with expect-status.sh and one of its fail expressions matches the line
 # that script writes. Names each entry that is not; status 1 when any.
 #   check_output_tests.py <ctest> <build dir> <expect-status.sh>
-import json
 import os
-import subprocess
 import sys
+
+from list_tests import list_tests
 
 
 def main():
     ctest, build, wrapper = sys.argv[1:4]
-    listing = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, stdout=subprocess.PIPE, check=True)
-    tests = json.loads(listing.stdout)["tests"]
+    tests = list_tests(ctest, build)
     wrapper = os.path.realpath(wrapper)
     problems = []
     judged = 0
     for test in tests:
-        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        properties = test["properties"]
         if "PASS_REGULAR_EXPRESSION" not in properties:
             continue
         command = test.get("command") or [""]

@@ -9,7 +9,8 @@ log). The times are ctest's own record of its last run in the tree
 (Testing/Temporary/LastTest.log: only the entries that run ran; an entry run
 twice keeps its longer time); the limits are the entries' TIMEOUT
 properties as the configuration wrote them ("none": the ctest preset's
-default applies). Every entry should need at most a quarter of its limit on
+default applies). A tree whose log lists no entry is named, with status 1.
+Every entry should need at most a quarter of its limit on
 one idle core: measure with
     taskset -c 7 ctest --preset host -LE fuzz -j1
     taskset -c 7 ctest --preset win64 -j1
@@ -75,6 +76,8 @@ def read_limits(build):
 
 def rows(build, count):
     times = read_times(os.path.join(build, "Testing", "Temporary", "LastTest.log"))
+    if not times:
+        return None
     limits = read_limits(build)
     label = os.path.basename(os.path.normpath(build))
     out = []
@@ -100,10 +103,18 @@ def main():
         return 1
     print("| build | ctest entry | seconds | limit (s) | of limit |")
     print("|---|---|---:|---:|---:|")
+    status = 0
     for build in builds:
-        for row in rows(build, args.count):
+        found = rows(build, args.count)
+        if found is None:
+            # A run lists each entry it ran: an empty log means something
+            # rewrote it after the run (a listing inside the tree does).
+            print(f"{build}: the last test run's log lists no entry", file=sys.stderr)
+            status = 1
+            continue
+        for row in found:
             print(row)
-    return 0
+    return status
 
 
 if __name__ == "__main__":

@@ -2,14 +2,15 @@
 """The slowest-tests table on a made-up build tree: entries sorted by time,
 cut to the count asked, each with its limit; a test's own output that looks
 like ctest's lines is not read as a time; an entry run twice keeps its
-longer time; an entry without a TIMEOUT has no limit."""
+longer time; an entry without a TIMEOUT has no limit; a log that lists no
+entry is an error."""
 import importlib.util
 import io
 import os
 import sys
 import tempfile
 import unittest
-from contextlib import redirect_stdout
+from contextlib import redirect_stderr, redirect_stdout
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 spec = importlib.util.spec_from_file_location("slowest_tests", os.path.join(HERE, "slowest-tests.py"))
@@ -49,25 +50,32 @@ TESTFILES = {
 }
 
 
-def table(count):
+# What ctest writes when it runs nothing (a listing with --show-only does).
+EMPTY_LOG = ("Start testing: Dec 15 20:57 UTC\n----------------------------------------------------------\n"
+             "End testing: Dec 15 20:57 UTC\n")
+
+
+def table(count, logs=(("host", LOG),)):
     with tempfile.TemporaryDirectory() as root:
+        for label, log in logs:
+            os.makedirs(os.path.join(root, label, "Testing", "Temporary"))
+            with open(os.path.join(root, label, "Testing", "Temporary", "LastTest.log"), "w") as f:
+                f.write(log)
         build = os.path.join(root, "host")
-        os.makedirs(os.path.join(build, "Testing", "Temporary"))
-        with open(os.path.join(build, "Testing", "Temporary", "LastTest.log"), "w") as f:
-            f.write(LOG)
         for path, text in TESTFILES.items():
             os.makedirs(os.path.dirname(os.path.join(build, path)), exist_ok=True)
             with open(os.path.join(build, path), "w") as f:
                 f.write(text)
         out = io.StringIO()
         saved = sys.argv
-        sys.argv = ["slowest-tests.py", "--count", str(count), build]
+        sys.argv = ["slowest-tests.py", "--count", str(count)] + [os.path.join(root, label) for label, _ in logs]
+        err = io.StringIO()
         try:
-            with redirect_stdout(out):
+            with redirect_stdout(out), redirect_stderr(err):
                 code = slowest.main()
         finally:
             sys.argv = saved
-        return code, out.getvalue().splitlines()
+        return code, out.getvalue().splitlines() + err.getvalue().splitlines()
 
 
 class SlowestTests(unittest.TestCase):
@@ -86,6 +94,12 @@ class SlowestTests(unittest.TestCase):
         code, lines = table(2)
         self.assertEqual(code, 0)
         self.assertEqual([line.split(" | ")[1] for line in lines[2:]], ["slow", "flaky"])
+
+    def test_a_log_without_entries_is_an_error(self):
+        code, lines = table(10, (("host", LOG), ("win64", EMPTY_LOG)))
+        self.assertEqual(code, 1)
+        self.assertEqual(lines[2], "| host | slow | 70.2 | 240 | 29% |")
+        self.assertTrue(lines[-1].endswith("win64: the last test run's log lists no entry"), lines[-1])
 
     def test_no_log_is_an_error(self):
         with tempfile.TemporaryDirectory() as build:

@@ -33,11 +33,17 @@ export CCACHE_NOHASHDIR=1
 # to it (nice), so that the tests keep the times they have on their own.
 wine_tests=""
 host_tests=""
-# Whatever happens (a failure, Ctrl-C), nothing started here runs on.
+# Whatever happens (a failure, Ctrl-C), nothing started here runs on: each
+# test run, told to stop, ends its whole process group and runs its
+# fixtures' clean-up (tools/test_run.py); the status stays that of the
+# failure.
 leave_nothing() {
   local pid
   for pid in $wine_tests $host_tests; do
     kill "$pid" 2>/dev/null || true
+  done
+  for pid in $wine_tests $host_tests; do
+    wait "$pid" 2>/dev/null || true
   done
   testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 }
@@ -50,7 +56,7 @@ start_tests() {
   shift
   echo "== test $preset, beside what follows (at ${SECONDS}s)"
   # Every test runs once: a failure is a fault to find, not to run again.
-  ctest --preset "$preset" "$@" >"build/$preset/test-run.log" 2>&1 &
+  python3 tools/test_run.py "build/$preset" "build/$preset/test-run.log" ctest --preset "$preset" "$@" &
 }
 
 lower=()
@@ -102,6 +108,6 @@ testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 # Where the time went, from ctest's own log (no entry should need more than
 # a quarter of its limit on one idle core; this run shared the cores).
 echo "== slowest tests"
-python3 tools/slowest-tests.py || true
+python3 tools/slowest-tests.py || status=1
 echo "== done in ${SECONDS}s"
 exit $status

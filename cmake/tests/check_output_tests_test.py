@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # project_add_output_test and its check on a small project (output_tests/):
 # ctest fails the entries that print their expected text and end with
-# another status, and the check names the entry declared without it.
+# another status, and the check names the entry declared without it, also
+# as an entry of the run, which keeps ctest's record of the run whole.
 #   check_output_tests_test.py <cmake> <ctest> <work dir>
 import os
 import shutil
@@ -14,8 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def main():
     cmake, ctest, work = sys.argv[1:4]
     shutil.rmtree(work, ignore_errors=True)
-    subprocess.run([cmake, "-S", os.path.join(HERE, "output_tests"), "-B", work], stdout=subprocess.DEVNULL,
-                   check=True)
+    subprocess.run([cmake, "-S", os.path.join(HERE, "output_tests"), "-B", work,
+                    "-DPROJECT_PYTHON=" + sys.executable], stdout=subprocess.DEVNULL, check=True)
     subprocess.run([ctest, "--output-on-failure"], cwd=work)
     with open(os.path.join(work, "Testing", "Temporary", "LastTestsFailed.log")) as f:
         failed = sorted(line.strip().split(":", 1)[1] for line in f if ":" in line)
@@ -23,6 +24,11 @@ def main():
     expected = ["failed_by_its_text", "printed_then_failed", "refusal_missed"]
     if failed != expected:
         problems.append("ctest failed %s, not %s" % (failed, expected))
+    with open(os.path.join(work, "Testing", "Temporary", "LastTest.log"), errors="replace") as f:
+        recorded = sorted(line.split(" Test: ", 1)[1].strip() for line in f if " Test: " in line)
+    every = sorted(expected + ["judge_of_this_tree", "printed_and_passed", "refused_as_expected", "unjudged"])
+    if recorded != every:
+        problems.append("the run's record lists %s, not %s" % (recorded, every))
     check = subprocess.run([sys.executable, os.path.join(HERE, "..", "check_output_tests.py"), ctest, work,
                             os.path.join(HERE, "..", "..", "testing", "harness", "expect-status.sh")],
                            stdout=subprocess.PIPE, text=True)

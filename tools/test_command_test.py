@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""The test command (test.sh) stopped while a test run it started is
+running: a build after it fails, or Ctrl-C reaches the command. Nothing of
+the run is left: not ctest, not its running test, not the agent a fixture
+of the run started (its clean-up entry stops it), not a process that left
+the run's process group; the command's status is not 0.
+
+test.sh runs in a made-up checkout: its own scripts (test.sh, test_run.py
+and the listing they share) beside stand-ins for the installer, the
+layering check and the wine session, with stand-ins for cmake and ctest
+first on PATH. The stand-in ctest does what ctest 3.25 does on SIGTERM: it
+ends alone, its test and the fixture's agent run on."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+OWN = ("tools/test.sh", "tools/test_run.py", "cmake/list_tests.py", "tools/slowest-tests.py")
+STAND_INS = {"tools/setup.sh": "exit 0\n", "tools/check-layering.py": "", "tools/check-exports.sh": "exit 0\n",
+             "testing/harness/wine-session.sh": "#!/bin/sh\nexit 0\n"}
+
+# cmake: configures and builds nothing; the build of $FAILING_PRESET waits
+# for the test run to be under way and then fails, or with $HOLD_BUILD set
+# waits there (for Ctrl-C).
+CMAKE = r'''#!/bin/sh
+state=$STAND_IN_STATE
+if [ "$1" = --build ]; then
+  if [ "$3" = "$FAILING_PRESET" ]; then
+    for _ in $(seq 200); do [ -f "$state/running" ] && break; sleep 0.05; done
+    touch "$state/later build reached"
+    [ -n "${HOLD_BUILD:-}" ] && sleep 60
+    echo "stand-in build of $3 failed"; exit 1
+  fi
+  exit 0
+fi
+mkdir -p "build/$2" && : > "build/$2/CTestTestfile.cmake"
+'''
+
+# ctest: lists one clean-up entry (the agent's stop, refused while the test
+# runs); a run starts the agent
+# (a session of its own, as a daemon), a test and a process in a session of
+# its own that no clean-up knows, and waits for the test.
+CTEST = r'''#!/usr/bin/env python3
+import json, os, signal, subprocess, sys, time
+state = os.environ["STAND_IN_STATE"]
+def note(name, pid):
+    with open(os.path.join(state, "pids"), "a") as f:
+        f.write("%s %d\n" % (name, pid))
+if sys.argv[1] == "--show-only=json-v1":
+    stop = [sys.executable, __file__, "stop-agent"]
+    print(json.dumps({"kind": "ctestInfo", "tests": [
+        {"name": "a_test", "command": ["/bin/true"], "properties": []},
+        {"name": "agent_stop", "command": stop,
+         "properties": [{"name": "FIXTURES_CLEANUP", "value": ["agent"]}]}]}))
+elif sys.argv[1] == "stop-agent":
+    # As the main job's session stop refuses while a job runs.
+    with open(os.path.join(state, "pids")) as f:
+        test = [int(pid) for name, pid in (line.split() for line in f) if name == "test"][0]
+    try:
+        with open("/proc/%d/stat" % test) as f:
+            if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                sys.exit("the test still runs: the agent is not stopped")
+    except FileNotFoundError:
+        pass
+    with open(os.path.join(state, "agent.pid")) as f:
+        os.kill(int(f.read()), signal.SIGTERM)
+    open(os.path.join(state, "agent stopped"), "w").close()
+elif sys.argv[1] == "--preset" and os.environ.get("STAND_IN_LOG") is not None:
+    # A whole run: the record it leaves (LastTest.log).
+    os.makedirs(os.path.join("build", sys.argv[2], "Testing", "Temporary"), exist_ok=True)
+    with open(os.path.join("build", sys.argv[2], "Testing", "Temporary", "LastTest.log"), "w") as f:
+        f.write(os.environ["STAND_IN_LOG"])
+elif sys.argv[1] == "--preset":
+    note("ctest", os.getpid())
+    agent = subprocess.Popen(["sleep", "120"], start_new_session=True)
+    note("agent", agent.pid)
+    with open(os.path.join(state, "agent.pid"), "w") as f:
+        f.write(str(agent.pid))
+    test = subprocess.Popen(["sleep", "120"])
+    note("test", test.pid)
+    # One that left the run's group, as a test's own session does.
+    escaped = subprocess.Popen(["sleep", "120"], start_new_session=True)
+    note("escaped", escaped.pid)
+    open(os.path.join(state, "running"), "w").close()
+    test.wait()
+'''
+
+
+def gone(pid):
+    """No such process, or one that has ended and waits to be reaped."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def last_test_log(*names):
+    """A LastTest.log of a run of these entries (none: what a listing leaves)."""
+    return ("Start testing: Dec 15 20:51 UTC\n"
+            + "".join(f"{n}/{len(names)} Test: {name}\nTest time =   1.50 sec\n" for n, name in enumerate(names, 1))
+            + "End testing: Dec 15 20:51 UTC\n")
+
+
+class TestCommand(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="test-command.")
+        self.addCleanup(shutil.rmtree, self.root, ignore_errors=True)
+        self.checkout = os.path.join(self.root, "checkout")
+        for path in OWN:
+            os.makedirs(os.path.dirname(os.path.join(self.checkout, path)), exist_ok=True)
+            shutil.copy(os.path.join(ROOT, path), os.path.join(self.checkout, path))
+        for path, text in STAND_INS.items():
+            os.makedirs(os.path.dirname(os.path.join(self.checkout, path)), exist_ok=True)
+            with open(os.path.join(self.checkout, path), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(self.checkout, path), 0o755)
+        self.bin = os.path.join(self.root, "bin")
+        os.mkdir(self.bin)
+        for name, text in (("cmake", CMAKE), ("ctest", CTEST)):
+            with open(os.path.join(self.bin, name), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(self.bin, name), 0o755)
+        self.state = os.path.join(self.root, "state")
+        os.mkdir(self.state)
+        self.addCleanup(self.end_leftovers)
+
+    def pids(self):
+        try:
+            with open(os.path.join(self.state, "pids")) as f:
+                return [(name, int(pid)) for name, pid in (line.split() for line in f)]
+        except FileNotFoundError:
+            return []
+
+    def end_leftovers(self):
+        # What a failing row left must not outlive the test.
+        for _, pid in self.pids():
+            if not gone(pid):
+                os.kill(pid, signal.SIGKILL)
+
+    def start(self, **env):
+        environment = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"],
+                           STAND_IN_STATE=self.state, **env)
+        # Into a file: a pipe would also wait for what the command leaves.
+        output = open(os.path.join(self.root, "output"), "w+")
+        self.addCleanup(output.close)
+        return subprocess.Popen(["bash", os.path.join(self.checkout, "tools", "test.sh")], env=environment,
+                                stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+
+    def finish(self, command):
+        """The command's status and output, as soon as it has ended."""
+        status = command.wait(timeout=60)
+        with open(os.path.join(self.root, "output")) as f:
+            return status, f.read()
+
+    def assert_nothing_left(self, status, output):
+        self.assertNotEqual(status, 0, output)
+        self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "escaped", "test"], output)
+        self.assertEqual([name for name, pid in self.pids() if not gone(pid)], [], output)
+        self.assertTrue(os.path.exists(os.path.join(self.state, "agent stopped")), output)
+
+    def test_a_later_build_fails(self):
+        # win64's tests start after its build; win32's build follows and fails.
+        status, output = self.finish(self.start(FAILING_PRESET="win32"))
+        self.assertIn("stand-in build of win32 failed", output)
+        self.assert_nothing_left(status, output)
+
+    def test_ctrl_c_during_a_later_build(self):
+        command = self.start(FAILING_PRESET="win32", HOLD_BUILD="1")
+        reached = os.path.join(self.state, "later build reached")
+        deadline = time.monotonic() + 30
+        while not os.path.exists(reached) and time.monotonic() < deadline and command.poll() is None:
+            time.sleep(0.05)
+        self.assertTrue(os.path.exists(reached))
+        # The terminal sends SIGINT to its foreground group: the command's.
+        os.killpg(command.pid, signal.SIGINT)
+        self.assert_nothing_left(*self.finish(command))
+
+
+    def test_table_of_the_runs(self):
+        # A run to its end prints the slowest entries, and fails when the
+        # record of a run that ran tests lists none.
+        for log, status, rows in ((last_test_log("a_test"), 0, ["| host | a_test |", "| win64 | a_test |"]),
+                                  (last_test_log(), 1, [])):
+            with self.subTest(status=status):
+                got, output = self.finish(self.start(STAND_IN_LOG=log))
+                table = output.split("== slowest tests\n", 1)[-1]
+                self.assertEqual(got, status, output)
+                self.assertEqual([row for row in rows for line in table.splitlines() if line.startswith(row)],
+                                 rows, output)
+                if not rows:
+                    self.assertIn("lists no entry", table, output)
+
+
+if __name__ == "__main__":
+    unittest.main()
