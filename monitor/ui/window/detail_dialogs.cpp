@@ -91,13 +91,16 @@ void ShowServiceCall(HWND owner, DetailMessageBox& messages, const DetailPrinter
   messages.Show(owner, text, kServiceCallCaption, MB_ICONINFORMATION);
 }
 
+std::wstring TipHelpFile(const DetailPrinter& printer) {
+  const CBaseInfo info = GetMonitorContext().BaseInfo();
+  return CNvdmModule(info.DriverName, printer.model, printer.printer, L"").GetHelpFilePath(info.ProfileName.c_str());
+}
+
 void OpenTipHelp(HWND owner, const DetailPrinter& printer, int32_t context, HWND* helpWindow) {
   CTraceScope trace(L"CDetail::OnTipHelp");  // the trace log's fixed text, not a function's name
   trace.Printf(L"HelpID = %d\n", static_cast<int>(context));
   if (!HelpContextOpens(context)) return;
-  const CBaseInfo info = GetMonitorContext().BaseInfo();
-  const std::wstring file =
-      CNvdmModule(info.DriverName, printer.model, printer.printer, L"").GetHelpFilePath(info.ProfileName.c_str());
+  const std::wstring file = TipHelpFile(printer);
   trace.Printf(L"HelpFile = %ls\n", file.c_str());
   if (file.empty()) return;
   const bool html = IsHtmlHelpFile(file) == 1;

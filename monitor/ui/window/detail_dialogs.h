@@ -20,6 +20,9 @@
 namespace pellark {
 
 void ShowServiceCall(HWND owner, DetailMessageBox& messages, const DetailPrinter& printer);
+// The printer's help file (the model's, else its driver's); empty when it
+// has none.
+std::wstring TipHelpFile(const DetailPrinter& printer);
 // The help topic `context` of the shown tip; an HTML help window it opened
 // through `helpWindow` (left as it was otherwise).
 void OpenTipHelp(HWND owner, const DetailPrinter& printer, int32_t context, HWND* helpWindow);

@@ -19,6 +19,7 @@
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/owner_drawn/palette.h"
 #include "monitor/ui/window/detail.h"
+#include "monitor/ui/window/detail_dialogs.h"
 #include "monitor/ui/window/detail_popups.h"
 
 namespace pellark {
@@ -247,6 +248,7 @@ bool CDetail::SetFirstStatus(int& typeToShow) {
 void CDetail::ShowFirst(int typeToShow) {
   support_ = FindSupportTarget(GetMonitorContext().BaseInfo().DriverName);
   view_.SetSupportState(status_.Model().HtmHandler() != 0, !support_.target.empty());
+  view_.Tips().SetHelpFile(!TipHelpFile(printer_).empty());
   const CBaseInfo info = GetMonitorContext().BaseInfo();
   view_.EnableInkOrder(CInkOrder::IsInkOrderUrl(info.DriverName) ? 1 : 0);
   const std::wstring where = CInkOrder::GetBtnWhereToBuy(info.DriverName);

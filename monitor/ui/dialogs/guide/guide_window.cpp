@@ -119,6 +119,7 @@ INT_PTR CGuideDlg::DlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
           ShowPage(StepGuidePage(page_, +1, guide_.pages.size()));
           return TRUE;
         case IDC_GUIDE_CLOSE:
+        case IDCANCEL:  // Esc: as the close box
           EndDialog(IDOK);
           return TRUE;
         default:

@@ -71,6 +71,8 @@ class CRkvEnvDlg {
   void OnTrayIconCheck();
   void OnSharedCheck();
   void OnHelpButton();
+  // A help request on control `id` (0 for the dialog) with its topic.
+  HelpRequest Request(int id, uint32_t topic) const;
   void UpdatePreview();
   void ShowNetwareNotice();
   uint32_t ProfileNumber(const wchar_t* key) const;

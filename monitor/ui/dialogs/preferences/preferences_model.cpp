@@ -97,6 +97,21 @@ std::wstring HelpTopicPath(const std::wstring& helpFile, uint32_t topic, const s
   return helpFile + page + windowType;
 }
 
+HelpRoute HelpButtonRoute(bool helpFile) { return helpFile ? HelpRoute::kTopic : HelpRoute::kNone; }
+
+HelpRoute ContextMenuRoute(const HelpRequest& r) {
+  if (!r.helpFile) return HelpRoute::kNone;
+  if (!r.html) return r.topic || r.button ? HelpRoute::kPopup : HelpRoute::kNone;
+  if (r.button) return HelpRoute::kPopup;
+  return r.topic ? HelpRoute::kWhatsThis : HelpRoute::kNone;
+}
+
+HelpRoute KeyHelpRoute(const HelpRequest& r) {
+  if (!r.helpFile) return HelpRoute::kNone;
+  if (r.html && r.topic && !r.button) return HelpRoute::kContextTopic;
+  return HelpRoute::kPopup;
+}
+
 SharedCheckPlan PlanSharedCheck(const SharedCheckFacts& f) {
   SharedCheckPlan plan;
   if (!f.shareEnabled || (f.smart && !f.enableSharedCheck)) {

@@ -69,6 +69,29 @@ uint32_t HelpTopicFor(int controlId, bool inkOrderForm);
 // "<file>::HTML\0X<topic>.htm><window type>".
 std::wstring HelpTopicPath(const std::wstring& helpFile, uint32_t topic, const std::wstring& windowType);
 
+// Where a help request of the preferences goes. Without a help file
+// nothing goes to the help engines: asked for a file of no name, they put
+// up a system box of their own that outlives the dialog.
+enum class HelpRoute {
+  kNone,
+  kTopic,         // the dialog's topic (the Help button)
+  kPopup,         // the engine's pop-up with the help table
+  kWhatsThis,     // the one-item menu, then the control's topic
+  kContextTopic,  // the control's topic at once (HTML Help)
+};
+struct HelpRequest {
+  bool helpFile = false;  // a help file was found
+  bool html = false;      // it is an HTML Help file
+  uint32_t topic = 0;     // the control's topic (HelpTopicFor), 0 for none
+  bool button = false;    // the control is OK, Cancel or Help
+};
+// The Help button (which is greyed without a help file).
+HelpRoute HelpButtonRoute(bool helpFile);
+// The context menu (right click) on a control or the dialog.
+HelpRoute ContextMenuRoute(const HelpRequest& request);
+// F1 on a control.
+HelpRoute KeyHelpRoute(const HelpRequest& request);
+
 // What the monitoring service needs.
 enum class ServiceAction { kNone, kInstall, kUpdate, kRemove };
 

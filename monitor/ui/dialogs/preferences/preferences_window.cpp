@@ -133,8 +133,13 @@ BOOL CRkvEnvDlg::OnInitDialog() {
     trace.Printf(L"Help file(from nvdi) = %ls\n", helpFile_.c_str());
   }
 
-  ::SetWindowLongPtrW(hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hWnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+  // Without a help file there is nothing to open: no caption help button,
+  // and the Help button is grey.
+  if (!helpFile_.empty()) {
+    ::SetWindowLongPtrW(hWnd, GWL_EXSTYLE, ::GetWindowLongPtrW(hWnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+  }
   ::SetWindowContextHelpId(hWnd, 0x3000);
+  ::EnableWindow(::GetDlgItem(hWnd, IDC_PREF_HELP), !helpFile_.empty());
   ::SetWindowTextW(hWnd, PreferencesCaption(common::ResourceString(Resources(), IDS_PREF_CAPTION), PrinterName,
                                             PortName).c_str());
   noSound_ = language.empty() || ::GetPrivateProfileIntW(language.c_str(), L"SOUND", 0, ProfilePath.c_str()) == 0;
@@ -233,7 +238,17 @@ void CRkvEnvDlg::OnSharedCheck() {
 }
 
 void CRkvEnvDlg::OnHelpButton() {
+  if (HelpButtonRoute(!helpFile_.empty()) != HelpRoute::kTopic) return;
   HelpViewerSeam().Active().ShowTopic(hWnd, helpFile_, IsHtmlHelpFile(helpFile_) == 1, 0x3000);
+}
+
+HelpRequest CRkvEnvDlg::Request(int id, uint32_t topic) const {
+  HelpRequest request;
+  request.helpFile = !helpFile_.empty();
+  request.html = IsHtmlHelpFile(helpFile_) == 1;
+  request.topic = topic;
+  request.button = id == IDOK || id == IDCANCEL || id == IDC_PREF_HELP;
+  return request;
 }
 
 void CRkvEnvDlg::OnNotify(const NMHDR& header) {
@@ -263,22 +278,18 @@ void CRkvEnvDlg::OnNotify(const NMHDR& header) {
 void CRkvEnvDlg::OnContextMenu(HWND window, int x, int y) {
   CTraceScope trace(L"CRkvEnvDlg::OnContextMenu");
   const std::vector<DWORD> table = HelpTable(InkOrderForm());
-  const bool html = IsHtmlHelpFile(helpFile_) == 1;
   const int id = window == hWnd ? 0 : ::GetDlgCtrlID(window);
   const POINT at{x, y};
   uint32_t topic = window == hWnd ? 0 : HelpTopicFor(id, InkOrderForm());
   if (!topic && PointInside(hWnd, IDC_PREF_NOTIFY_FRAME, at)) topic = HelpTopicFor(IDC_PREF_NOTIFY_FRAME, false);
   if (!topic && PointInside(hWnd, IDC_PREF_TRAY_FRAME, at)) topic = HelpTopicFor(IDC_PREF_TRAY_FRAME, false);
-  const bool button = id == IDOK || id == IDCANCEL || id == IDC_PREF_HELP;
-  if (!html) {
-    if (topic || button) HelpViewerSeam().Active().ShowPopup(window, helpFile_, false, table.data(), false);
+  const HelpRequest request = Request(id, topic);
+  const HelpRoute route = ContextMenuRoute(request);
+  if (route == HelpRoute::kPopup) {
+    HelpViewerSeam().Active().ShowPopup(window, helpFile_, request.html, table.data(), false);
     return;
   }
-  if (button) {
-    HelpViewerSeam().Active().ShowPopup(window, helpFile_, true, table.data(), false);
-    return;
-  }
-  if (!topic) return;
+  if (route != HelpRoute::kWhatsThis) return;
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return;
   ::AppendMenuW(menu, MF_STRING, IDM_PREF_WHATS_THIS, common::ResourceString(Resources(), IDS_PREF_WHATS_THIS).c_str());
@@ -291,15 +302,19 @@ void CRkvEnvDlg::OnContextMenu(HWND window, int x, int y) {
 void CRkvEnvDlg::OnHelpInfo(const HELPINFO& info) {
   if (info.iContextType != HELPINFO_WINDOW) return;
   const std::vector<DWORD> table = HelpTable(InkOrderForm());
-  const bool html = IsHtmlHelpFile(helpFile_) == 1;
   HWND control = static_cast<HWND>(info.hItemHandle);
   const int id = info.iCtrlId;
-  const uint32_t topic = HelpTopicFor(id, InkOrderForm());
-  if (html && topic && id != IDOK && id != IDCANCEL && id != IDC_PREF_HELP) {
-    HelpViewerSeam().Active().ShowContextTopic(hWnd, helpFile_, topic, info.MousePos);
-    return;
+  const HelpRequest request = Request(id, HelpTopicFor(id, InkOrderForm()));
+  switch (KeyHelpRoute(request)) {
+    case HelpRoute::kContextTopic:
+      HelpViewerSeam().Active().ShowContextTopic(hWnd, helpFile_, request.topic, info.MousePos);
+      return;
+    case HelpRoute::kPopup:
+      HelpViewerSeam().Active().ShowPopup(control, helpFile_, request.html, table.data(), true);
+      return;
+    default:
+      return;
   }
-  HelpViewerSeam().Active().ShowPopup(control, helpFile_, html, table.data(), true);
 }
 
 void CRkvEnvDlg::OnDestroy() {

@@ -47,6 +47,10 @@ INT_PTR CVersionDlg::DlgProc(HWND, UINT message, WPARAM wParam, LPARAM) {
         EndLoopDialog(IDOK);
         return TRUE;
       }
+      if (LOWORD(wParam) == IDCANCEL) {  // Esc: as the close box
+        EndLoopDialog(IDCANCEL);
+        return TRUE;
+      }
       return FALSE;
     case WM_CLOSE:
       EndLoopDialog(IDCANCEL);

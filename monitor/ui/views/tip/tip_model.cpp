@@ -10,6 +10,11 @@
 
 namespace pellark {
 
+bool TipControlEnabled(int id, bool viewEnabled, bool tipsShown, bool helpFile) {
+  const bool on = viewEnabled && tipsShown;
+  return id == IDC_TIP_HELP ? on && helpFile : on;
+}
+
 int32_t ParseTipNumber(const std::wstring& text) {
   size_t i = 0;
   int base = 10;

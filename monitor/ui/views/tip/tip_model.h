@@ -54,6 +54,11 @@ class TipList {
   TipPair nonGenuine_;
 };
 
+// Whether tip control `id` (text 318, help 320, icon 319) takes input:
+// while the view is enabled and tips are shown, and the help button only
+// with a help file to open, else it shows grey.
+bool TipControlEnabled(int id, bool viewEnabled, bool tipsShown, bool helpFile);
+
 // The number of a tip count or help text: "0x" (any case) and hexadecimal
 // digits, or decimal digits. Anything else, or a value beyond 31 bits, is
 // not a number: 0.

@@ -35,6 +35,9 @@ class CTipView : public CBaseView {
   int SetViewStatus(const CPrinterStatus* status, const CProgressInfo* job) override;
 
   void SetTipsShown(int flag);
+  // Whether the printer has a help file for the help button (320) to open;
+  // none (as at first) greys the button.
+  void SetHelpFile(bool found);
   int GetTipsShown() const { return tipsShown_; }
   void ChangeNextTip();
   std::wstring GetTipString() const;
@@ -70,6 +73,7 @@ class CTipView : public CBaseView {
   TipList tips_;
   TipStatic tipStatic_;
   int tipsShown_ = 0;
+  bool helpFile_ = false;
   int fullHeight_ = 0;
   int collapsedHeight_ = 0;
   bool timer_ = false;

@@ -103,7 +103,7 @@ LRESULT CTipView::TipStatic::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
 
 int CTipView::EnableWindow(int enable) {
   EnableItem(IDC_TIPS_SWITCH, enable != 0);
-  for (int id : kTipControls) EnableItem(id, enable && tipsShown_);
+  for (int id : kTipControls) EnableItem(id, TipControlEnabled(id, enable != 0, tipsShown_ != 0, helpFile_));
   if (dialog_ && ::IsWindow(dialog_)) {
     if (HWND tipsSwitch = Item(IDC_TIPS_SWITCH)) ::SetFocus(tipsSwitch);
   }
@@ -146,10 +146,15 @@ void CTipView::SetTipsShown(int flag) {
   if ((flag != 0) == (tipsShown_ != 0)) return;
   tipsShown_ = flag != 0;
   for (int id : kTipControls) {
-    EnableItem(id, tipsShown_ && enabled_);
+    EnableItem(id, TipControlEnabled(id, enabled_ != 0, tipsShown_ != 0, helpFile_));
     ShowItem(id, tipsShown_ && visible_);
   }
   CheckSwitch();
+}
+
+void CTipView::SetHelpFile(bool found) {
+  helpFile_ = found;
+  EnableItem(IDC_TIP_HELP, TipControlEnabled(IDC_TIP_HELP, enabled_ != 0, tipsShown_ != 0, helpFile_));
 }
 
 void CTipView::CheckSwitch() const {

@@ -4,7 +4,7 @@
 // buttons reaching the meter, the close button by button set, the extra
 // button's printer commands and spooler cancel, a second double-sided wait
 // while the prompt is open, the system menu's version dialog, the tips
-// switch, the trouble-shooting aid's utilities, and the rules the runner
+// switch, the tip's help only with a help file, the trouble-shooting aid's utilities, and the rules the runner
 // carries out (the job reset as decided, the reset channel's order, the
 // popup start's printing flag, the progress timer, a new job's buttons, the
 // wait asked again, a failed near-end status).
@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
 #include "monitor/resources/resource_ids.h"
+#include "monitor/core/install/language.h"
+#include "monitor/ui/dialogs/preferences/preferences_platform.h"
 #include "monitor/ui/window/detail.h"
 #include "monitor/ui/window/detail_dialogs.h"
 #include "testing/fixtures/launch/job_data_block.h"
@@ -440,6 +443,77 @@ TEST_F(DetailCommandsTest, TipsSwitchShowsTheStoredStateAndTurnsIt) {
     Close(detail, *call);
   }
   CRegistryKey(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"DisplayTips");
+}
+
+// The tip's "More..." opens the printer's help file at the tip's topic, and
+// only where there is one: the test model's profile names one; a copy of it
+// without that name leaves the test driver's own, which it has none of.
+// Without one the button is grey and a press asks the help system nothing.
+TEST_F(DetailCommandsTest, TipHelpOnlyWithAHelpFile) {
+  constexpr int32_t kReadyStatus = 1;
+  class RecordingHelp : public HelpViewer {
+   public:
+    HWND ShowTopic(HWND, const std::wstring& file, bool, uint32_t topic) override {
+      shown.push_back({file, topic});
+      return nullptr;
+    }
+    void ShowContextTopic(HWND, const std::wstring&, uint32_t, POINT) override {}
+    void ShowPopup(HWND, const std::wstring&, bool, const DWORD*, bool) override {}
+    std::vector<std::pair<std::wstring, uint32_t>> shown;
+  };
+  const std::wstring printerKey = GetMonitorContext().BaseInfo().CurrentUserKey;
+  CRegistryKey(HKEY_CURRENT_USER, printerKey.c_str(), false, KEY_ALL_ACCESS).DeleteValue(L"DisplayTips");
+  // The copy lies beside the profile, where its language section's library is.
+  const std::wstring ownProfile = GetMonitorContext().BaseInfo().ProfileName;
+  const std::wstring noHelpProfile =
+      ownProfile.substr(0, ownProfile.rfind(L'\\') + 1) + pellark_test::UniqueName(L"NOHELP") + L".INI";
+  struct RemovedAtEnd {
+    std::wstring path;
+    ~RemovedAtEnd() { ::DeleteFileW(path.c_str()); }
+  } copy{noHelpProfile};
+  {
+    std::ifstream in(pellark_test::Narrow(ownProfile), std::ios::binary);
+    std::ofstream out(pellark_test::Narrow(noHelpProfile), std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("VifHelpFile=", 0) != 0) out << line << "\n";
+    }
+  }
+  FixedUserLanguage english(kUsEnglishLangId);
+  common::SeamSlot<UserLanguageSource>::Override languageOverride(UserLanguageSeam(), english);
+  for (bool found : {true, false}) {
+    SCOPED_TRACE(found ? "the profile's help file" : "no help file");
+    ASSERT_GE(GetMonitorContext().SetPrinterInformation(fixtures::kTestPrinterA, fixtures::kTestDriver, L"LPT1:",
+                                                        fixtures::kTestModelW, found ? ownProfile : noHelpProfile,
+                                                        L"", nullptr),
+              0);
+    RecordingHelp help;
+    common::SeamSlot<HelpViewer>::Override helpOverride(HelpViewerSeam(), help);
+    DetailPrinter printer;
+    printer.printer = fixtures::kTestPrinterA;
+    printer.model = fixtures::kTestModelW;
+    const std::wstring file = TipHelpFile(printer);
+    ASSERT_EQ(file.empty(), !found) << pellark_test::Narrow(file);
+    DrivenDetail detail(Ports());
+    auto call = Start(detail);
+    bool enabled = !found;
+    int32_t topic = -1;
+    detail.OnWindow([&](DrivenDetail& d) {
+      d.Force(kReadyStatus, RKV_DLGTYPE_PROGRESS);
+      HWND more = ::GetDlgItem(d.hWnd, IDC_TIP_HELP);
+      enabled = window::IsShown(more) && window::IsEnabledWindow(more);
+      topic = d.View().Tips().GetTipHelpId();
+      ::SendMessageW(d.hWnd, WM_COMMAND, MAKEWPARAM(IDC_TIP_HELP, BN_CLICKED), reinterpret_cast<LPARAM>(more));
+    });
+    EXPECT_EQ(enabled, found);
+    if (found) {
+      ASSERT_EQ(help.shown.size(), 1u);
+      EXPECT_EQ(help.shown[0].first, file);
+      EXPECT_EQ(help.shown[0].second, static_cast<uint32_t>(topic));
+    } else {
+      EXPECT_TRUE(help.shown.empty());
+    }
+    Close(detail, *call);
+  }
 }
 
 TEST_F(DetailCommandsTest, TroubleAidRunsTheUtilityEntries) {

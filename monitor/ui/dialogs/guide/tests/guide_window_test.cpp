@@ -1,7 +1,7 @@
 // The guide dialog under wine with the house library: a house guide walked
-// page by page (golden image of its first page), guides that are missing or
-// malformed (nothing shown, IDOK), guides whose flags would lead out of the
-// pages, and pages with one picture or three.
+// page by page (golden image of its first page), Esc closing it, guides that
+// are missing or malformed (nothing shown, IDOK), guides whose flags would
+// lead out of the pages, and pages with one picture or three.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include "monitor/resources/resource_ids.h"
 #include "monitor/ui/dialogs/guide/guide_dialog.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
+#include "testing/harness/window/dialog_key.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -98,6 +99,28 @@ TEST_F(GuideWindow, HouseGuideWalksItsPages) {
   ::PostMessageW(dialog, WM_CLOSE, 0, 0);
   ASSERT_TRUE(call.Wait(5000));
   EXPECT_EQ(call.result(), IDOK);
+}
+
+// Esc ends the guide as its close box does (IDOK), on the first page, where
+// Close shows, and on the last, where OK has taken its place.
+TEST_F(GuideWindow, EscClosesTheGuide) {
+  for (int pagesOn : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "page " << pagesOn + 1);
+    window::ModalCall call([&] { return ShowGuide(nullptr, resources.get(), IDR_TROUBLE_PAGE_1); });
+    HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(dialog) && PageText(dialog) == Text(11103); }));
+    for (int i = 0; i < pagesOn; ++i) Command(dialog, IDC_GUIDE_NEXT);
+    const int focus = pagesOn == 0 ? IDC_GUIDE_NEXT : IDOK;
+    EXPECT_TRUE(window::PressKeyInDialog(dialog, ::GetDlgItem(dialog, focus), VK_ESCAPE));
+    if (call.Wait(5000)) {
+      EXPECT_EQ(call.result(), IDOK);
+    } else {
+      ADD_FAILURE() << "Esc left the guide open";
+      ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(call.Wait(5000));
+    }
+  }
 }
 
 // Missing or malformed guides end the dialog at once with IDOK.

@@ -1,7 +1,8 @@
 // The preferences' rules: values as kept, the preview, the caption, the
-// notification columns, the selector's line, help topics, the shared check
-// box over {administrator, service state, agent allowed}, the service after
-// OK, the service program's place and age, and the banner's companion.
+// notification columns, the selector's line, help topics and where help
+// requests go, the shared check box over {administrator, service state,
+// agent allowed}, the service after OK, the service program's place and
+// age, and the banner's companion.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +92,36 @@ TEST(PreferencesRules, HelpTopics) {
     EXPECT_EQ(HelpTopicFor(row.id, row.inkOrder), row.topic);
   }
   EXPECT_EQ(HelpTopicPath(L"C:\\h.chm", 0x3015, L"RkvHH_Context"), L"C:\\h.chm::HTML\\0X3015.htm>RkvHH_Context");
+}
+
+// Where each help request goes, with and without a help file: without
+// one, nothing goes to the help engines, whatever the control.
+TEST(PreferencesRules, HelpRoutes) {
+  using R = HelpRoute;
+  struct Row {
+    const char* name;
+    HelpRequest request;
+    R contextMenu;
+    R key;
+  } rows[] = {
+      {"no file, control with a topic", {false, false, 0x3015, false}, R::kNone, R::kNone},
+      {"no file, html name, topic", {false, true, 0x3015, false}, R::kNone, R::kNone},
+      {"no file, a button", {false, false, 0, true}, R::kNone, R::kNone},
+      {"no file, nothing", {false, false, 0, false}, R::kNone, R::kNone},
+      {"older engine, topic", {true, false, 0x3015, false}, R::kPopup, R::kPopup},
+      {"older engine, a button", {true, false, 0, true}, R::kPopup, R::kPopup},
+      {"older engine, no topic", {true, false, 0, false}, R::kNone, R::kPopup},
+      {"html, topic", {true, true, 0x3010, false}, R::kWhatsThis, R::kContextTopic},
+      {"html, a button", {true, true, 0, true}, R::kPopup, R::kPopup},
+      {"html, no topic", {true, true, 0, false}, R::kNone, R::kPopup},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ContextMenuRoute(row.request), row.contextMenu);
+    EXPECT_EQ(KeyHelpRoute(row.request), row.key);
+  }
+  EXPECT_EQ(HelpButtonRoute(true), R::kTopic);
+  EXPECT_EQ(HelpButtonRoute(false), R::kNone);
 }
 
 // The shared check box on the NT platform over {administrator, service

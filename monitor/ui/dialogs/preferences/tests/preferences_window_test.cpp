@@ -53,16 +53,22 @@ class QuietNotices : public NoticeBox {
 class RecordingHelp : public HelpViewer {
  public:
   HWND ShowTopic(HWND, const std::wstring&, bool, uint32_t topic) override {
+    ++calls;
     topics.push_back(topic);
     return nullptr;
   }
-  void ShowContextTopic(HWND, const std::wstring&, uint32_t topic, POINT) override { topics.push_back(topic); }
+  void ShowContextTopic(HWND, const std::wstring&, uint32_t topic, POINT) override {
+    ++calls;
+    topics.push_back(topic);
+  }
   void ShowPopup(HWND control, const std::wstring&, bool, const DWORD* table, bool) override {
+    ++calls;
     for (const DWORD* p = table; p[0] != 0; p += 2) {
       if (static_cast<int>(p[0]) == ::GetDlgCtrlID(control)) topics.push_back(p[1]);
     }
   }
   std::vector<uint32_t> topics;
+  int calls = 0;
 };
 
 // The states in turn, the last one from then on; at first no service
@@ -164,10 +170,10 @@ class Preferences : public ::testing::Test {
     }
   }
 
-  void WriteProfile(bool sound, int picture) {
+  void WriteProfile(bool sound, int picture, bool helpFile = true) {
     std::ofstream out(pellark_test::Narrow(profile_), std::ios::binary | std::ios::trunc);
     out << "[Language]\r\nENU=9,1\r\n[ENU]\r\nResDll=RES_E.DLL\r\n" << (sound ? "SOUND=1\r\n" : "")
-        << "HelpFile=\\guide.chm\r\n[RKV-T100]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected="
+        << (helpFile ? "HelpFile=\\guide.chm\r\n" : "") << "[RKV-T100]\r\nSoundNotifyEnable=1\r\nTrayIconEnable=1\r\nTrayIconSelected="
         << picture << "\r\nITEMNUM=5\r\nITEM012=1\r\nITEM011=0\r\nITEM009=1\r\nITEM501=0\r\nITEM013=1\r\n";
     std::ofstream(pellark_test::Narrow(folder_.File(L"RES_E.DLL"))) << "x";
   }
@@ -359,6 +365,44 @@ TEST_F(Preferences, F1OnTheSharedCheckBox) {
   EXPECT_EQ(help_.topics[0], 0x3015u);
   Press(hwnd, IDCANCEL);
   ASSERT_TRUE(call->Wait(5000));
+}
+
+// The Help button, F1 and the context menu, with the profile's help file
+// and without any (the test printer's driver names none): without one the
+// Help button is grey, the caption has no help button, and nothing goes to
+// the help engines, which would put up a box of their own asking for a
+// file of no name.
+TEST_F(Preferences, HelpOnlyWithAHelpFile) {
+  for (bool helpFile : {true, false}) {
+    SCOPED_TRACE(helpFile ? "help file" : "no help file");
+    WriteProfile(true, 3, helpFile);
+    help_ = RecordingHelp();
+    CRkvEnvDlg dialog(nullptr);
+    std::unique_ptr<window::ModalCall> call;
+    HWND hwnd = Start(dialog, call);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(window::IsEnabledWindow(::GetDlgItem(hwnd, IDC_PREF_HELP)), helpFile);
+    EXPECT_EQ((::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CONTEXTHELP) != 0, helpFile);
+    Press(hwnd, IDC_PREF_HELP);
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = IDC_PREF_SHARED;
+    info.hItemHandle = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
+    ::SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    RECT ok{};
+    ::GetWindowRect(::GetDlgItem(hwnd, IDOK), &ok);
+    ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(::GetDlgItem(hwnd, IDOK)),
+                   MAKELPARAM(ok.left + 2, ok.top + 2));
+    if (helpFile) {
+      EXPECT_EQ(help_.calls, 3);  // the topic, F1's topic, the OK button's pop-up
+      EXPECT_EQ(help_.topics, (std::vector<uint32_t>{0x3000, 0x3015}));
+    } else {
+      EXPECT_EQ(help_.calls, 0);
+    }
+    Press(hwnd, IDCANCEL);
+    ASSERT_TRUE(call->Wait(5000));
+  }
 }
 
 // The opening's service work on the NT platform, as a table over

@@ -1,6 +1,6 @@
-// The version dialog under wine with the house library (golden image) and
-// the product-version reader on a library with a version resource, on one
-// without, and on buffers too small for the text.
+// The version dialog under wine with the house library (golden image, Esc
+// closing it) and the product-version reader on a library with a version
+// resource, on one without, and on buffers too small for the text.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/held_machine_key.h"
+#include "testing/harness/window/dialog_key.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/whole_window.h"
 #include "testing/harness/window/window_capture.h"
@@ -101,6 +102,30 @@ TEST(VersionWindow, TestPrinterLines) {
     ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(call.Wait(5000));
     EXPECT_EQ(call.result(), IDOK);
+  }
+  GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
+}
+
+// Esc ends the dialog as its close box does (IDCANCEL).
+TEST(VersionWindow, EscCloses) {
+  ASSERT_GE(GetMonitorContext().SetPrinterInformation(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, L"", L"",
+                                                      nullptr),
+            0);
+  common::UniqueModule resources(::LoadLibraryW((fixtures::ProgramFolder() + L"house_res_enu.dll").c_str()));
+  ASSERT_TRUE(resources.get());
+  CVersionDlg dialog(nullptr);
+  dialog.hInstance = resources.get();
+  window::ModalCall call([&] { return dialog.DoModal(); });
+  HWND hwnd = window::FindTopWindow(L"#32770", L"Version information", call.threadId());
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(hwnd); }));
+  EXPECT_TRUE(window::PressKeyInDialog(hwnd, ::GetDlgItem(hwnd, IDOK), VK_ESCAPE));
+  if (call.Wait(5000)) {
+    EXPECT_EQ(call.result(), IDCANCEL);
+  } else {
+    ADD_FAILURE() << "Esc left the dialog open";
+    ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(call.Wait(5000));
   }
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
 }

@@ -103,6 +103,26 @@ TEST(TipModelTest, ConditionalTipsAndTheCurrentIndex) {
   EXPECT_EQ(list.Pairs().size(), 4u);
 }
 
+// The help button greys without a help file; the text and icon do not
+// depend on one.
+TEST(TipModelTest, ControlsEnabled) {
+  struct Row {
+    int id;
+    bool viewEnabled, tipsShown, helpFile;
+    bool enabled;
+  } rows[] = {
+      {IDC_TIP_HELP, true, true, true, true},     {IDC_TIP_HELP, true, true, false, false},
+      {IDC_TIP_HELP, false, true, true, false},   {IDC_TIP_HELP, true, false, true, false},
+      {IDC_TIP_TEXT, true, true, false, true},    {IDC_TIP_ICON, true, true, false, true},
+      {IDC_TIP_TEXT, false, true, true, false},   {IDC_TIP_ICON, true, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.id << " view " << row.viewEnabled << " tips " << row.tipsShown
+                                    << " help " << row.helpFile);
+    EXPECT_EQ(TipControlEnabled(row.id, row.viewEnabled, row.tipsShown, row.helpFile), row.enabled);
+  }
+}
+
 TEST(TipModelTest, HelpIds) {
   struct Row {
     const wchar_t* text;

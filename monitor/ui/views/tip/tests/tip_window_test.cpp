@@ -1,6 +1,7 @@
 // The tip and support views on the house library's status window template
 // in a plain test dialog: the house tips, their help ids, showing and
-// hiding tips, the timer of control 318, and the support view's toggle.
+// hiding tips, the help button without a help file, the timer of control
+// 318, and the support view's toggle.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -71,6 +72,39 @@ TEST(TipViewWindow, HouseTipsTimerAndConditionalTips) {
   EXPECT_EQ(view.Tips().Current(), -1);
   view.SetTipsShown(0);
   EXPECT_FALSE(status.Shown(IDC_TIP_TEXT));
+  view.Uninitialize();
+}
+
+// The help button (320) shows with the tips, grey while the printer has no
+// help file to open, in whichever order the file's answer and the tips'
+// switching come; the tip text stays usable.
+TEST(TipViewWindow, HelpButtonGreyWithoutAHelpFile) {
+  window::StatusTemplate status;
+  ASSERT_NE(status.dialog(), nullptr);
+  CTipView view;
+  ASSERT_EQ(view.Initialize(status.dialog(), status.module(), nullptr), 1);
+  view.EnableWindow(1);
+  view.ShowWindow(1);
+  HWND help = status.Item(IDC_TIP_HELP);
+  view.SetTipsShown(1);
+  EXPECT_TRUE(status.Shown(IDC_TIP_HELP));
+  EXPECT_FALSE(window::IsEnabledWindow(help)) << "no help file asked yet";
+  EXPECT_TRUE(window::IsEnabledWindow(status.Item(IDC_TIP_TEXT)));
+  view.SetHelpFile(true);
+  EXPECT_TRUE(window::IsEnabledWindow(help));
+  view.SetHelpFile(false);
+  EXPECT_FALSE(window::IsEnabledWindow(help));
+  view.SetTipsShown(0);
+  view.SetTipsShown(1);
+  view.EnableWindow(1);
+  EXPECT_TRUE(status.Shown(IDC_TIP_HELP));
+  EXPECT_FALSE(window::IsEnabledWindow(help)) << "switching tips on or enabling the view";
+  view.SetTipsShown(0);
+  view.SetHelpFile(true);
+  EXPECT_FALSE(window::IsEnabledWindow(help)) << "tips hidden";
+  view.SetTipsShown(1);
+  EXPECT_TRUE(window::IsEnabledWindow(help));
+  view.ShowWindow(0);
   view.Uninitialize();
 }
 
