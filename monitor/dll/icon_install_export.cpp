@@ -17,7 +17,9 @@ extern "C" int32_t __cdecl PrIconInstall(const wchar_t* printerOption, const wch
       [&] {
         pellark::ExportFrame frame(L"PrIconInstall\n");
         const std::wstring driverName = driver ? driver : L"";
-        frame.Bind(pellark::RedirectionGroup::kByDriver, driverName);
+        // Without its own driver's library the call installs nothing: its
+        // reads would go through whatever another call bound last.
+        if (frame.Bind(pellark::RedirectionGroup::kByDriver, driverName) < 0) return 1;
         return pellark::InstallTrayIcons(printerOption ? printerOption : L"", driverName,
                                          modelOption ? modelOption : L"");
       },

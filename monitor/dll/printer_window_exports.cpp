@@ -26,7 +26,9 @@ extern "C" int32_t __cdecl PrDocumentProperties(const wchar_t* printer) {
       [&] {
         pellark::ExportFrame frame(L"PrDocumentProperties\n");
         const std::wstring name = printer ? printer : L"";
-        frame.Bind(pellark::RedirectionGroup::kByPrinter, name);
+        // Without its own printer's library nothing is shown: the host
+        // check's reads would go through another call's library.
+        if (frame.Bind(pellark::RedirectionGroup::kByPrinter, name) < 0) return 1;
         const std::wstring mutexName = pellark::KernelObjectName(kDocumentPropertiesMutex, name);
         HANDLE created = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
         const DWORD error = ::GetLastError();
@@ -45,8 +47,7 @@ extern "C" int32_t __cdecl PrDisplaySpoolJob(const wchar_t* printer, HWND owner)
       [&] {
         pellark::ExportFrame frame(L"PrDisplaySpoolJob\n");
         const std::wstring name = printer ? printer : L"";
-        frame.Bind(pellark::RedirectionGroup::kByPrinter, name);
-        if (name.empty()) return -1;
+        if (frame.Bind(pellark::RedirectionGroup::kByPrinter, name) < 0 || name.empty()) return -1;
         pellark::OpenPrinterQueueWindow(owner, true, name);
         return 0;
       },

@@ -41,6 +41,13 @@ const CBaseInfo* ExportCallView::CallDescription() {
   return nullptr;
 }
 
+const ModelSettings* ExportCallView::CallSettings() {
+  for (const ExportCallView* view = t_innermost; view; view = view->outer_) {
+    if (view->readSettings_) return &view->settings_;
+  }
+  return nullptr;
+}
+
 bool ExportCallView::CallModules(ModuleSources* sources) {
   for (const ExportCallView* view = t_innermost; view; view = view->outer_) {
     if (view->modules_.held) {
@@ -61,6 +68,11 @@ std::shared_ptr<const BoundRedirection> ExportCallView::CallRedirection() {
 void ExportCallView::SetDescription(const CBaseInfo& info) {
   description_ = info;
   describes_ = true;
+}
+
+void ExportCallView::SetSettings(const ModelSettings& settings) {
+  settings_ = settings;
+  readSettings_ = true;
 }
 
 ViewModules ExportCallView::ExchangeModules(const ViewModules& modules) {

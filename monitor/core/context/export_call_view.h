@@ -1,5 +1,5 @@
 // What one export's call has set up for itself: the printer description it
-// made, the resource and bitmap modules it put in place and the registry
+// made, the model settings it read, the resource and bitmap modules it put in place and the registry
 // redirection libraries it bound. Exports run on their callers' threads,
 // and several callers may be inside the library at once (a status window
 // open on one thread while another asks for ink levels): each call reads
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "monitor/core/context/base_info.h"
+#include "monitor/core/context/model_settings.h"
 
 namespace pellark {
 
@@ -53,6 +54,9 @@ class ExportCallView {
   // The description the calls of this thread set, innermost first; null
   // when none did (or outside every call).
   static const CBaseInfo* CallDescription();
+  // The model settings the calls of this thread read, innermost first; null
+  // when none did.
+  static const ModelSettings* CallSettings();
   // The modules the calls of this thread put in place, innermost first;
   // false when none did.
   static bool CallModules(ModuleSources* sources);
@@ -61,6 +65,7 @@ class ExportCallView {
   static std::shared_ptr<const BoundRedirection> CallRedirection();
 
   void SetDescription(const CBaseInfo& info);
+  void SetSettings(const ModelSettings& settings);
   // Puts `modules` in place for this call; what was in place before.
   ViewModules ExchangeModules(const ViewModules& modules);
   // A binding the call made for a scope of its own, until it is removed.
@@ -75,6 +80,8 @@ class ExportCallView {
   ExportCallView* outer_;
   bool describes_ = false;
   CBaseInfo description_;
+  bool readSettings_ = false;
+  ModelSettings settings_;
   ViewModules modules_;
   std::vector<std::shared_ptr<const BoundRedirection>> redirections_;  // latest last
   const BoundRedirection* kept_ = nullptr;  // the description's, among them

@@ -91,11 +91,13 @@ void CMonitorContext::ReadModelSettings(const std::wstring& section, const std::
   read.CommErrDisableTime = number(L"CommErrDisableTime", 0);
   read.MaintenanceTankNum = number(L"MaintenanceTankNum", 0);
   read.InkTankViewCtrl = number(L"InkTankViewCtrl", 0);
+  if (ExportCallView* view = ExportCallView::Current()) view->SetSettings(read);
   std::lock_guard<std::mutex> lock(lock_);
   settings_ = read;
 }
 
 ModelSettings CMonitorContext::Settings() const {
+  if (const ModelSettings* own = ExportCallView::CallSettings()) return *own;
   std::lock_guard<std::mutex> lock(lock_);
   return settings_;
 }

@@ -4,8 +4,9 @@
 // the driver key of the last information export and the monitoring period.
 // Several threads (exports, status windows, their workers) use it: every
 // field sits under one lock, is copied out under it, and the lock is never
-// held while anything else runs. Inside an export's call the description
-// and the modules read are those the call set up itself, when it did
+// held while anything else runs. Inside an export's call the description,
+// the model settings and the modules read are those the call set up
+// itself, when it did
 // (export_call_view.h); the process-wide values take every call's too.
 #pragma once
 
@@ -19,18 +20,9 @@
 #include "common/win32/unique_handle.h"
 #include "monitor/core/context/base_info.h"
 #include "monitor/core/context/export_call_view.h"
+#include "monitor/core/context/model_settings.h"
 
 namespace pellark {
-
-struct ModelSettings {
-  int32_t INKCOLORNUM = 4;
-  int32_t SetupUtility = 0;
-  int32_t Language = 0;
-  int32_t SendRScommand = 0;
-  int32_t CommErrDisableTime = 0;
-  int32_t MaintenanceTankNum = 0;
-  int32_t InkTankViewCtrl = 0;
-};
 
 class CMonitorContext {
  public:
@@ -54,8 +46,10 @@ class CMonitorContext {
   void ReplaceBaseInfo(const CBaseInfo& info);
   int IsEnablePrnInfo() const;
 
-  // Reads the model settings from the profile's section.
+  // Reads the model settings from the profile's section and stores them,
+  // process-wide and as the call's own.
   void ReadModelSettings(const std::wstring& section, const std::wstring& profile);
+  // The settings the current export call read; else the process-wide ones.
   ModelSettings Settings() const;
 
   int32_t LastStatusNo() const;

@@ -66,7 +66,9 @@ class CInkOrder {
   std::wstring PopupMutexName(const std::wstring& key) const;
 
  private:
-  const CBaseInfo& info_;
+  // A copy: callers make the object from the description the context
+  // returns by value, which is gone at the end of their statement.
+  const CBaseInfo info_;
   std::wstring inkTankType_;
   std::wstring depExe_;
   bool enabled_ = false;

@@ -305,6 +305,36 @@ TEST_F(ContextTest, EachCallReadsWhatItSetUp) {
   EXPECT_EQ(printerOutside(), kTestPrinterF);
 }
 
+// Each export call reads back the model settings it read itself, whatever
+// a call on another thread reads meanwhile (a status window of another
+// model); the process-wide settings are those read last.
+TEST_F(ContextTest, EachCallReadsItsOwnModelSettings) {
+  CMonitorContext context;
+  const std::wstring profile = Install(kInstallFolder) + L"RKVPROF1.INI";
+  std::atomic<int> step{0};
+  auto await = [&](int wanted) {
+    while (step.load() < wanted) std::this_thread::yield();
+  };
+  int32_t earlierSaw = 0;
+  std::thread earlier([&] {
+    ExportCallView call;
+    context.ReadModelSettings(L"No Such Model", profile);
+    step = 1;
+    await(2);
+    earlierSaw = context.Settings().INKCOLORNUM;
+  });
+  await(1);
+  {
+    ExportCallView call;
+    context.ReadModelSettings(kTestModelW, profile);
+    step = 2;
+    earlier.join();
+    EXPECT_EQ(earlierSaw, 4) << "the earlier call's own model, which has no section: the defaults";
+    EXPECT_EQ(context.Settings().INKCOLORNUM, 8);
+  }
+  EXPECT_EQ(ReadOutsideACall([&] { return context.Settings().INKCOLORNUM; }), 8) << "the settings read last";
+}
+
 // A scope given only a resource module (a null bitmap module) takes the
 // bitmap module its own call put in place, never the process-wide one,
 // which another thread put there and frees when its scope ends.

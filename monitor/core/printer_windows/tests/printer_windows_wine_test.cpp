@@ -233,4 +233,23 @@ TEST(PrinterWindowExports, OneDocumentPropertiesCallPerPrinterAndNoQueueWithoutA
   EXPECT_EQ(queue(L"", nullptr), -1);
 }
 
+// A printer whose redirection library cannot be bound: neither export goes
+// on to its work (whatever library another call left in place), so a call
+// for it is not counted as running and no queue window is asked for.
+TEST(PrinterWindowExports, NothingWithoutThePrintersOwnLibrary) {
+  common::UniqueModule dll(::LoadLibraryW((pellark_test::ProgramFolder() + L"pellark.dll").c_str()));
+  ASSERT_TRUE(dll);
+  const auto properties = reinterpret_cast<PrDocumentPropertiesFn>(
+      reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(kOrdinalDocumentProperties))));
+  const auto queue = reinterpret_cast<PrDisplaySpoolJobFn>(
+      reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(kOrdinalDisplaySpoolJob))));
+  ASSERT_TRUE(properties && queue);
+  pellark_test::FifthDriverWithoutRedirection unbound;
+  ASSERT_TRUE(unbound.ok());
+  const common::UniqueHandle held(::CreateMutexW(nullptr, FALSE, L"RKV3 CallDocumentProperties /DP_Test Printer G"));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(properties(kTestPrinterG), 1) << "the call ended before it looked for another call";
+  EXPECT_EQ(queue(kTestPrinterG, nullptr), -1);
+}
+
 }  // namespace

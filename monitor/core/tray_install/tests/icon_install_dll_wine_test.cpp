@@ -25,6 +25,7 @@
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/fifth_driver.h"
+#include "testing/harness/pellark/held_redirected_open.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark {
@@ -209,6 +210,33 @@ TEST_F(IconInstallDll, SecondInstallerWaitsForTheFirst) {
   ::CloseHandle(held);
   EXPECT_EQ(call.result, 1);
   EXPECT_NE(RunValue(kTestPrinterG), L"");
+}
+
+// The driver's redirection library cannot be bound, while the first
+// driver's library is the process's (an earlier call described a printer of
+// the first driver and its binding stays): the installer does nothing, and
+// nothing of the driver is read through the first driver's library.
+TEST_F(IconInstallDll, NothingWithoutItsOwnDriversLibrary) {
+  const auto describe = reinterpret_cast<PrSetRegDefaultValueFn>(
+      reinterpret_cast<void*>(::GetProcAddress(dll_.get(), "PrSetRegDefaultValue")));
+  ASSERT_NE(describe, nullptr);
+  describe(kTestPrinterA, kTestDriver, L"LPT1:", kTestModelW, nullptr);
+  pellark_test::FifthDriverWithoutRedirection unbound;
+  ASSERT_TRUE(unbound.ok());
+  // Where the installer looks for the ordering key through the redirection.
+  CRegistryKey(HKEY_LOCAL_MACHINE, L"software\\NAVIR", false, KEY_ALL_ACCESS)
+      .RecurseDeleteKey(L"RKV Test Driver 5 IO_URL");
+  agentStarted_ = false;
+  pellark_test::RedirectedOpenLog opens;
+  EXPECT_EQ(install_(L"", kTestDriver5, L""), 1);
+  for (const wchar_t* printer : {kTestPrinterG, kTestPrinterH}) {
+    SCOPED_TRACE(Narrow(printer));
+    EXPECT_EQ(RunValue(printer), L"");
+    EXPECT_EQ(RecordValue(printer, L"Setting"), 0xDEADu);
+  }
+  for (const auto& open : opens.Opens("RKV Test Driver 5")) {
+    ADD_FAILURE() << open.first << " opened " << open.second;
+  }
 }
 
 }  // namespace

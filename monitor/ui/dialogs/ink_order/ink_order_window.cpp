@@ -17,7 +17,7 @@
 #include "monitor/ui/dialogs/ink_order/win32_ink_order_printer.h"
 #include "monitor/ui/owner_drawn/palette.h"
 #include "ui/controls/ink_meter/ink_meter_window.h"
-#include "ui/controls/library/control_classes.h"
+#include "ui/controls/library/control_class_use.h"
 
 namespace pellark {
 namespace {
@@ -352,21 +352,6 @@ INT_PTR CInkOrderDialog::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 namespace {
 
-// The ink meter and slider classes under the resource library, for the
-// template's controls, for the entry's scope.
-class ControlClassesScope {
- public:
-  explicit ControlClassesScope(HMODULE module) : module_(module) {
-    controls::RegisterControlClasses(module_, kInkMeterIds);
-  }
-  ~ControlClassesScope() { controls::UnregisterControlClasses(module_); }
-  ControlClassesScope(const ControlClassesScope&) = delete;
-  ControlClassesScope& operator=(const ControlClassesScope&) = delete;
-
- private:
-  HMODULE module_;
-};
-
 int ShutOffDefault(const CBaseInfo& base) {
   if (base.ProfileName.empty() || base.ModelID.empty()) return -1;
   const std::wstring text = Win32ProfileReader().ReadString(base.ProfileName, base.ModelID, L"ShutOffDefON", 16);
@@ -383,7 +368,9 @@ int ExpInkOrderDoModal(HMODULE resources, const InkOrderExpInfo* info) {
   trace.Printf(L"Resource = %#llx, lpExpInfo = %#llx\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(resources)),
                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info)));
   if (!resources || !info) return IDCANCEL;
-  ControlClassesScope classes(resources);
+  // The ink meter and slider classes under the resource library, for the
+  // template's controls, for the entry's scope.
+  controls::ControlClassUse classes(resources, kInkMeterIds);
   CMonitorContext& context = GetMonitorContext();
   context.SetPrinterInformation(OrEmpty(info->printerName), OrEmpty(info->driverName), OrEmpty(info->portName),
                                 OrEmpty(info->modelId), std::wstring(), std::wstring(), nullptr);

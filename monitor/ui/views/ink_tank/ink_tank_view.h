@@ -2,7 +2,9 @@
 // (359..367), and in the detail window the cartridge-chip group (30600,
 // 30602) with the non-genuine text 30601. Only the model's tanks show, and
 // they share the labels' row between them. The meters' classes are
-// registered under the resource module when the view is made.
+// registered under the resource module when the view is made and given
+// back at Uninitialize (or when the view goes); windows of other threads
+// holding them on the same module keep them.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include "monitor/ui/views/ink_tank/ink_label_source.h"
 #include "monitor/ui/views/ink_tank/ink_tank_model.h"
 #include "ui/controls/ink_meter/ink_meter_window.h"
+#include "ui/controls/library/control_class_use.h"
 
 namespace pellark {
 
@@ -63,7 +66,7 @@ class CInkTankView : public CBaseView {
   uint8_t extras_[kInkMeters] = {};
   ViewRect rectA_;
   ViewRect rectB_;
-  HMODULE classesModule_ = nullptr;
+  controls::ControlClassUse classes_;
   NoInkLabels noLabels_;
   const InkLabelSource* labels_ = &noLabels_;
 };

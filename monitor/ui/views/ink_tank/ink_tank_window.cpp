@@ -9,7 +9,7 @@
 #include "monitor/core/trace/trace_log.h"
 #include "monitor/resources/resource_ids.h"
 #include "monitor/core/status/text_template.h"
-#include "ui/controls/library/control_classes.h"
+#include "ui/controls/library/control_class_use.h"
 
 namespace pellark {
 namespace {
@@ -30,12 +30,10 @@ RECT ClientRectIn(HWND dialog, HWND control) {
 
 }  // namespace
 
-CInkTankView::CInkTankView() {
+CInkTankView::CInkTankView() : classes_(GetMonitorContext().GetResourceModule(), kStatusLibraryInkIds) {
   slots_ = ClampInkSlots(GetMonitorContext().Settings().INKCOLORNUM);
   data_.values[0] = slots_;
   std::memset(extras_, 0xFF, sizeof extras_);
-  classesModule_ = GetMonitorContext().GetResourceModule();
-  controls::RegisterControlClasses(classesModule_, kStatusLibraryInkIds);
 }
 
 CInkTankView::~CInkTankView() = default;
@@ -73,7 +71,7 @@ int CInkTankView::Initialize(HWND dialog, HMODULE module, const ViewParameters* 
   return 1;
 }
 
-void CInkTankView::Uninitialize() { controls::UnregisterControlClasses(classesModule_); }
+void CInkTankView::Uninitialize() { classes_.Release(); }
 
 void CInkTankView::PlaceSlots() {
   HWND first = Item(kInkLabelFirstId);
