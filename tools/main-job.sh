@@ -6,4 +6,10 @@
 # The job is the Python program beside this script (tools/main_job); what
 # it does with names, files, temporaries and signals is in tools/README.md.
 # Found through any link to this script.
-exec python3 "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/main_job" "$@"
+# The system's interpreter (the one tools/setup.sh relies on) where there
+# is one: a version manager's python3 on PATH is a shell script that takes
+# seconds to find the interpreter, and a signal in that time would end the
+# job before it can say what stopped it.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+exec "$python" "$(dirname -- "$(readlink -f -- "${BASH_SOURCE[0]}")")/main_job" "$@"

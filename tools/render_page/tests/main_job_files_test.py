@@ -449,6 +449,21 @@ class Checks(unittest.TestCase):
         self.assertIn(b" The stream goes to build/main-job/page.stream unless\nnamed. ", said)
         self.assertIn(b"stops by itself 600 s (MAIN_JOB_IDLE) after\nthe last job", said)
 
+    def test_no_interpreter_shim_before_the_signal_handlers(self):
+        # A version manager's python3 first on PATH (a shell script that
+        # looks for the interpreter for seconds, dying silently on a signal
+        # meanwhile) is not what starts the job where the system has one.
+        if not os.access(b"/usr/bin/python3", os.X_OK):
+            self.skipTest("no system interpreter here")
+        bin_dir = os.path.join(self.dir, b"shims")
+        os.makedirs(bin_dir)
+        with open(os.path.join(bin_dir, b"python3"), "w") as f:
+            f.write("#!/bin/sh\necho 'through the shim'\nexit 97\n")
+        os.chmod(os.path.join(bin_dir, b"python3"), 0o755)
+        status, said = run_job(self.dir, [b"--help"], extra={b"PATH": bin_dir + b":" + os.environb[b"PATH"]})
+        self.assertEqual(status, 0, said)
+        self.assertNotIn(b"through the shim", said)
+
     def test_stop_refused_while_the_image_converts(self):
         # ImageMagick held in its conversion (a stand-in on PATH that waits
         # for the test's word): `--stop` meanwhile is refused, as during
