@@ -39,20 +39,6 @@ int WindowsPerRow() {
   return asked > 0 ? asked : 20;
 }
 
-// A visible dialog of `thread`; null when it has none.
-HWND VisibleDialogOf(DWORD thread) {
-  HWND found = nullptr;
-  ::EnumThreadWindows(
-      thread,
-      [](HWND hwnd, LPARAM l) -> BOOL {
-        if (!::IsWindowVisible(hwnd) || window::ClassOf(hwnd) != L"#32770") return TRUE;
-        *reinterpret_cast<HWND*>(l) = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Another thread's information queries, one after another until it ends.
 class QueryLoop {
  public:
@@ -109,7 +95,7 @@ TEST(StartViewBesideQueries, EveryWindowOpensOnTheCallersLibrary) {
                                           fixtures::kTestModelW, nullptr, resources.c_str(), nullptr, 0));
       });
       HWND shown = nullptr;
-      window::WaitUntil([&] { return (shown = VisibleDialogOf(call.threadId())) != nullptr || call.Wait(0); },
+      window::WaitUntil([&] { return (shown = window::VisibleDialogOf(call.threadId())) != nullptr || call.Wait(0); },
                         kShowMs);
       const bool isWindow = shown && ::GetDlgItem(shown, IDC_STATUS_MESSAGE);
       if (isWindow) {

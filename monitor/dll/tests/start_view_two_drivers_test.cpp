@@ -13,8 +13,7 @@
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
-#include "testing/harness/pellark/held_dword.h"
-#include "testing/harness/pellark/held_target_record.h"
+#include "testing/harness/pellark/held_quiet_record.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/test_support.h"
@@ -27,20 +26,6 @@ namespace {
 constexpr wchar_t kPort[] = L"LPT1:";
 constexpr DWORD kShowMs = 20000;
 constexpr int kWindowsPerThread = 50;
-
-// A visible dialog of `thread`; null when it has none.
-HWND VisibleDialogOf(DWORD thread) {
-  HWND found = nullptr;
-  ::EnumThreadWindows(
-      thread,
-      [](HWND hwnd, LPARAM l) -> BOOL {
-        if (!::IsWindowVisible(hwnd) || window::ClassOf(hwnd) != L"#32770") return TRUE;
-        *reinterpret_cast<HWND*>(l) = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -70,7 +55,7 @@ Tally OpenAndClose(PrStartViewFn start, const wchar_t* printer, const wchar_t* d
                                         nullptr, 0));
     });
     HWND shown = nullptr;
-    window::WaitUntil([&] { return (shown = VisibleDialogOf(call.threadId())) != nullptr || call.Wait(0); },
+    window::WaitUntil([&] { return (shown = window::VisibleDialogOf(call.threadId())) != nullptr || call.Wait(0); },
                       kShowMs);
     if (!shown) {
       ++tally.refused;
@@ -100,12 +85,9 @@ TEST(StartViewTwoDrivers, EachThreadsWindowsOpenOnTheirOwnPrinter) {
   auto start = pellark_test::PellarkExport<PrStartViewFn>("PrStartView");
   ASSERT_NE(start, nullptr);
   // No tray-icon offer: no status program starts beside the windows.
-  pellark_test::HeldTargetRecord recordA(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
-  pellark_test::HeldTargetRecord recordD(fixtures::kTestPrinterD, kPort, fixtures::kTestModel2W);
-  ASSERT_FALSE(recordA.path().empty());
-  ASSERT_FALSE(recordD.path().empty());
-  pellark_test::HeldDword noIconA(recordA.path(), L"TrayIconEnable", 0);
-  pellark_test::HeldDword noIconD(recordD.path(), L"TrayIconEnable", 0);
+  const pellark_test::HeldQuietRecord recordA(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
+  const pellark_test::HeldQuietRecord recordD(fixtures::kTestPrinterD, kPort, fixtures::kTestModel2W);
+  ASSERT_TRUE(recordA.ok() && recordD.ok());
   pellark_test::SimSession session(sim::HealthyPrinter(fixtures::kTestModel));
   const std::wstring resources = pellark_test::ProgramFolder() + L"house_res_enu.dll";
 

@@ -59,6 +59,19 @@ HWND FindTopWindow(const wchar_t* className, const wchar_t* title, DWORD threadI
   return search.found;
 }
 
+HWND VisibleDialogOf(DWORD threadId) {
+  HWND found = nullptr;
+  ::EnumThreadWindows(
+      threadId,
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        if (!::IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770") return TRUE;
+        *reinterpret_cast<HWND*>(param) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 HWND FindControl(HWND parent, int id, DWORD timeoutMs) {
   HWND found = nullptr;
   WaitUntil([&] { return (found = ::GetDlgItem(parent, id)) != nullptr; }, timeoutMs);

@@ -21,6 +21,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kDefaultTime
 // A top-level window by class and/or title (null: any), optionally of one thread.
 HWND FindTopWindow(const wchar_t* className, const wchar_t* title, DWORD threadId = 0,
                    DWORD timeoutMs = kDefaultTimeoutMs);
+// A visible dialog of `threadId` now, without waiting; null when it has none.
+HWND VisibleDialogOf(DWORD threadId);
 // A child by control id, or the first child of a class.
 HWND FindControl(HWND parent, int id, DWORD timeoutMs = kDefaultTimeoutMs);
 HWND FindChildOfClass(HWND parent, const wchar_t* className, DWORD timeoutMs = kDefaultTimeoutMs);

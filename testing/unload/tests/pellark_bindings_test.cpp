@@ -18,8 +18,7 @@
 #include "monitor/resources/resource_ids.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/memory/process_memory.h"
-#include "testing/harness/pellark/held_dword.h"
-#include "testing/harness/pellark/held_target_record.h"
+#include "testing/harness/pellark/held_quiet_record.h"
 #include "testing/harness/pellark/ink_status_call.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/test_support.h"
@@ -135,12 +134,9 @@ bool Loaded(const Printer& printer) { return ::GetModuleHandleW(printer.redirLib
 TEST(PellarkUnload, GivesBackEveryRedirectionBindingAndRecord) {
   pellark_test::SimSession session(sim::HealthyPrinter(fixtures::kTestModel));
   // No tray agent starts beside the windows.
-  pellark_test::HeldTargetRecord recordA(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
-  pellark_test::HeldTargetRecord recordD(fixtures::kTestPrinterD, kPort, fixtures::kTestModel2W);
-  ASSERT_FALSE(recordA.path().empty());
-  ASSERT_FALSE(recordD.path().empty());
-  pellark_test::HeldDword noIconA(recordA.path(), L"TrayIconEnable", 0);
-  pellark_test::HeldDword noIconD(recordD.path(), L"TrayIconEnable", 0);
+  const pellark_test::HeldQuietRecord recordA(fixtures::kTestPrinterA, kPort, fixtures::kTestModelW);
+  const pellark_test::HeldQuietRecord recordD(fixtures::kTestPrinterD, kPort, fixtures::kTestModel2W);
+  ASSERT_TRUE(recordA.ok() && recordD.ok());
   for (const Printer& printer : kPrinters) {
     ASSERT_FALSE(Loaded(printer)) << pellark_test::Narrow(printer.redirLibrary) << " is loaded before the first load";
   }

@@ -209,16 +209,25 @@ TEST(PrinterQueueWindow, TheOwnerGoesToTheShellAndANetworkPrinterIsTriedOnNt) {
   EXPECT_EQ(shell.actions, (std::vector<UINT>{PRINTACTION_OPEN})) << "no network form before NT";
 }
 
+// The two exports of the built library, loaded for a test's scope (null
+// where the library did not load).
+struct WindowExports {
+  common::UniqueModule dll{::LoadLibraryW((pellark_test::ProgramFolder() + L"pellark.dll").c_str())};
+  PrDocumentPropertiesFn properties = reinterpret_cast<PrDocumentPropertiesFn>(Export(kOrdinalDocumentProperties));
+  PrDisplaySpoolJobFn queue = reinterpret_cast<PrDisplaySpoolJobFn>(Export(kOrdinalDisplaySpoolJob));
+
+  void* Export(int ordinal) const {
+    return dll ? reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(ordinal))) : nullptr;
+  }
+};
+
 // Through the built library: one dialog per printer across processes, and
 // the queue window refused without a printer.
 TEST(PrinterWindowExports, OneDocumentPropertiesCallPerPrinterAndNoQueueWithoutAName) {
-  common::UniqueModule dll(::LoadLibraryW((pellark_test::ProgramFolder() + L"pellark.dll").c_str()));
-  ASSERT_TRUE(dll);
-  const auto properties = reinterpret_cast<PrDocumentPropertiesFn>(
-      reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(kOrdinalDocumentProperties))));
-  const auto queue = reinterpret_cast<PrDisplaySpoolJobFn>(
-      reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(kOrdinalDisplaySpoolJob))));
-  ASSERT_TRUE(properties && queue);
+  const WindowExports exports;
+  ASSERT_TRUE(exports.properties && exports.queue);
+  const auto properties = exports.properties;
+  const auto queue = exports.queue;
   // The test program is not the driver's host program: the call is handled
   // without a dialog.
   EXPECT_EQ(properties(kTestPrinterG), 1);
@@ -237,13 +246,10 @@ TEST(PrinterWindowExports, OneDocumentPropertiesCallPerPrinterAndNoQueueWithoutA
 // on to its work (whatever library another call left in place), so a call
 // for it is not counted as running and no queue window is asked for.
 TEST(PrinterWindowExports, NothingWithoutThePrintersOwnLibrary) {
-  common::UniqueModule dll(::LoadLibraryW((pellark_test::ProgramFolder() + L"pellark.dll").c_str()));
-  ASSERT_TRUE(dll);
-  const auto properties = reinterpret_cast<PrDocumentPropertiesFn>(
-      reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(kOrdinalDocumentProperties))));
-  const auto queue = reinterpret_cast<PrDisplaySpoolJobFn>(
-      reinterpret_cast<void*>(::GetProcAddress(dll.get(), MAKEINTRESOURCEA(kOrdinalDisplaySpoolJob))));
-  ASSERT_TRUE(properties && queue);
+  const WindowExports exports;
+  ASSERT_TRUE(exports.properties && exports.queue);
+  const auto properties = exports.properties;
+  const auto queue = exports.queue;
   pellark_test::FifthDriverWithoutRedirection unbound;
   ASSERT_TRUE(unbound.ok());
   const common::UniqueHandle held(::CreateMutexW(nullptr, FALSE, L"RKV3 CallDocumentProperties /DP_Test Printer G"));

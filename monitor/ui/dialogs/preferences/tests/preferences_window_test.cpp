@@ -350,17 +350,22 @@ TEST_F(Preferences, SecondWindowRaisesTheFirstAndCloses) {
   EXPECT_EQ(call->result(), IDCANCEL);
 }
 
+// F1 on one of the dialog's controls, as the dialog manager reports it.
+void PressF1On(HWND dialog, int id) {
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.iCtrlId = id;
+  info.hItemHandle = ::GetDlgItem(dialog, id);
+  ::SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 TEST_F(Preferences, F1OnTheSharedCheckBox) {
   CRkvEnvDlg dialog(nullptr);
   std::unique_ptr<window::ModalCall> call;
   HWND hwnd = Start(dialog, call);
   ASSERT_NE(hwnd, nullptr);
-  HELPINFO info{};
-  info.cbSize = sizeof info;
-  info.iContextType = HELPINFO_WINDOW;
-  info.iCtrlId = IDC_PREF_SHARED;
-  info.hItemHandle = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
-  ::SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  PressF1On(hwnd, IDC_PREF_SHARED);
   ASSERT_EQ(help_.topics.size(), 1u);
   EXPECT_EQ(help_.topics[0], 0x3015u);
   Press(hwnd, IDCANCEL);
@@ -384,12 +389,7 @@ TEST_F(Preferences, HelpOnlyWithAHelpFile) {
     EXPECT_EQ(window::IsEnabledWindow(::GetDlgItem(hwnd, IDC_PREF_HELP)), helpFile);
     EXPECT_EQ((::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CONTEXTHELP) != 0, helpFile);
     Press(hwnd, IDC_PREF_HELP);
-    HELPINFO info{};
-    info.cbSize = sizeof info;
-    info.iContextType = HELPINFO_WINDOW;
-    info.iCtrlId = IDC_PREF_SHARED;
-    info.hItemHandle = ::GetDlgItem(hwnd, IDC_PREF_SHARED);
-    ::SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    PressF1On(hwnd, IDC_PREF_SHARED);
     RECT ok{};
     ::GetWindowRect(::GetDlgItem(hwnd, IDOK), &ok);
     ::SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(::GetDlgItem(hwnd, IDOK)),
