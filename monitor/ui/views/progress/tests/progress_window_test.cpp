@@ -120,10 +120,14 @@ TEST(ProgressViewWindow, PausedJobAsTheUserSeesIt) {
   job.SetProgressData(Record(40, kJobPausedBit, 30, 100));
   view.SetViewStatus(nullptr, &job);
   // One fixed phase: the first tick shows the second frame with the badge.
-  ASSERT_TRUE(window::WaitUntil([&] {
-    return view.JobPicture().State().badgeVisible && view.JobPicture().State().bitmapId == IDB_JOB_FRAME_FIRST + 1;
-  }, 3000));
-  ::KillTimer(status.Item(IDC_JOB_PICTURE), kPictureTimerId);
+  // The timer is stopped and its tick given once by hand: a starved test
+  // thread could otherwise take two ticks in one pump and pass the phase.
+  HWND picture = status.Item(IDC_JOB_PICTURE);
+  ASSERT_TRUE(view.JobPicture().TimerRunning());
+  ::KillTimer(picture, kPictureTimerId);
+  ::SendMessageW(picture, WM_TIMER, kPictureTimerId, 0);
+  ASSERT_TRUE(view.JobPicture().State().badgeVisible);
+  ASSERT_EQ(view.JobPicture().State().bitmapId, IDB_JOB_FRAME_FIRST + 1);
   // The tip band as the progress window shows it: the template lays the
   // tank band and the detail layout's chip group under it, which that
   // window hides.
