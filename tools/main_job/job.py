@@ -27,13 +27,6 @@ STREAM = b"page.stream"  # the program's stream in the job's folder beside the o
 SESSION_CHECK_SECONDS = 0.5
 
 
-def _signal_name(number):
-    try:
-        return signal.Signals(number).name.encode()
-    except ValueError:
-        return b"signal %d" % number
-
-
 def _utf8(name):
     """A name for the program's summary (it reads its wide command line):
     bytes that are no UTF-8 show as U+FFFD."""
@@ -302,7 +295,7 @@ class Job:
             raise Failure(b"the stream does not read back; what was written is in ", output.given, paths.PART,
                           self._unchanged(), status=3)
         if status < 0:
-            raise Failure(b"the job failed (render_page.exe was ended by ", _signal_name(-status), b")",
+            raise Failure(b"the job failed (render_page.exe was ended by ", stopping.signal_name(-status), b")",
                           self._unchanged())
         if status != 0:
             raise Failure(b"the job failed (render_page.exe status %d)" % status, self._unchanged(),

@@ -119,7 +119,15 @@ def run(args, stdin=None, stdout=None, stderr=None, **options):
     return child.returncode, out, err
 
 
+def signal_name(number):
+    """b"SIGTERM"; a number without a name as b"signal 64"."""
+    try:
+        return signal.Signals(number).name.encode()
+    except ValueError:
+        return b"signal %d" % number
+
+
 def say_stopped(number, *parts):
     """`main-job: stopped by SIGTERM...`; the job's exit status."""
-    message(b"stopped by ", signal.Signals(number).name.encode(), *parts)
+    message(b"stopped by ", signal_name(number), *parts)
     return 128 + number
