@@ -90,6 +90,21 @@ TEST(RemapInkCurves, TheAnySlotFansOutOverTheInkSet) {
   }
 }
 
+// Ink set 11 reports six inks, but its curves are those of the four inks
+// of set 1: cyan, magenta and yellow each get the any-slot's curve, black too.
+TEST(RemapInkCurves, InkSetElevenTakesTheFourInksOfSetOne) {
+  auto set = SingleAnySlot();
+  ASSERT_EQ(RemapInkCurves(set.get(), 11), 1u);
+  EXPECT_EQ(Codes(*set), (std::vector<uint32_t>{1, 2, 3, 0}));
+  for (int32_t code : {1, 2, 3, 0}) {
+    SCOPED_TRACE(code);
+    const InkSlot* slot = FindInkSlot(set.get(), code);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->code, static_cast<uint32_t>(code));
+    EXPECT_EQ(slot->tone[100], 300u);
+  }
+}
+
 TEST(RemapInkCurves, NamedSlotsNeedNoRemap) {
   const std::vector<fixtures::CurveSlotSpec> slots = {{1, 0}, {2, 0}, {7, 0}, {0, 0}, {3, 0}, {4, 0}, {5, 0}, {11, 0}};
   auto set = ReadBlock(fixtures::InkCurvesV4(512, 16, 4, 0, slots, {ThreeDots()}, 1));
