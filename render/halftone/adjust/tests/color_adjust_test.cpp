@@ -92,6 +92,19 @@ TEST(BuildColorAdjust, AGammaOtherThanTheDataGammaBendsTheCurves) {
   EXPECT_LT(a->curveG[128], 128u);
 }
 
+// Gamma 100 over data gamma 150 (ratio 66) lifts level 254 to 255: the
+// smallest odd k whose logarithm passes the target is 511. The smoothing
+// stops before entry 254, so the curve keeps it.
+TEST(BuildColorAdjust, TheSmoothingLeavesTheTopTwoEntries) {
+  Params p;
+  p.gamma = 100;
+  AdjustPtr a = Build(p);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->curveR[254], 255u);
+  EXPECT_EQ(a->curveB[254], 255u);
+  EXPECT_EQ(a->curveR[255], 255u);
+}
+
 TEST(BuildColorAdjust, AToneCurveTableIsComposedWithEachCurve) {
   std::vector<uint8_t> planes(768);
   for (int i = 0; i < 256; ++i) {

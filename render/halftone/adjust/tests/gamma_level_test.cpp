@@ -83,6 +83,48 @@ TEST(ToneCurve, SliderPairsStayInRangeWithoutWrapping) {
   EXPECT_EQ(t[95], 255);
 }
 
+// Contrast below 0 scales every level about mid-grey by (s + 100) / 100:
+// T = ((T - 128)(s + 100) + 12800) / 100.
+TEST(ToneCurve, NegativeContrastWorkedValues) {
+  struct Row {
+    int32_t contrast;
+    int level;
+    int32_t expected;
+  } rows[] = {
+      {-50, 128, 128},  // 12800 / 100: mid-grey stays
+      {-50, 0, 64},     // (-6400 + 12800) / 100
+      {-50, 255, 191},  // (6350 + 12800) / 100
+      {-1, 0, 1},       // (-12672 + 12800) / 100
+      {-1, 255, 253},   // (12573 + 12800) / 100
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "contrast " << r.contrast << " level " << r.level);
+    int32_t t[256];
+    BuildToneCurve(0, r.contrast, t);
+    EXPECT_EQ(t[r.level], r.expected);
+  }
+}
+
+// Entries 1 to 253 each take the mean of their neighbours, left to right,
+// so each step sees the entry before it already smoothed; 0, 254 and 255 stay.
+TEST(ToneCurve, SmoothingRunsFromEntryOneToEntry253) {
+  uint32_t c[256] = {};
+  c[0] = 90;
+  c[254] = 90;
+  c[255] = 255;
+  uint32_t expected[256] = {};
+  expected[0] = 90;
+  expected[1] = 30;  // (90 + 0 + 0) / 3
+  expected[2] = 10;  // (30 + 0 + 0) / 3
+  expected[3] = 3;
+  expected[4] = 1;
+  expected[253] = 30;  // (0 + 0 + 90) / 3
+  expected[254] = 90;
+  expected[255] = 255;
+  SmoothCurve(c);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(c[i], expected[i]) << i;
+}
+
 TEST(ToneCurve, SmoothingKeepsTheIdentity) {
   uint32_t c[256];
   for (uint32_t i = 0; i < 256; ++i) c[i] = i;
