@@ -294,6 +294,49 @@ TEST(ApplyRankCorrection, RowBounds) {
   }
 }
 
+// In the single mode the tables are built only when some ink's row-0 rank
+// lies at least the range away from its reference, either side; then every
+// ink takes its row, (m - ref + 50 - 30) / 1, here 100 + 3 x row at level 100.
+TEST(ApplyRankCorrection, SingleModeActsFromADifferenceOfTheRange) {
+  struct Row {
+    const char* name;
+    uint32_t range;
+    uint8_t measured[2], reference[2];
+    uint8_t node[2];  // the one node's two inks afterwards, from 100 and 100
+  } rows[] = {
+      {"the second ink differs by the range", 3, {50, 53}, {50, 50}, {160, 169}},    // rows 20 and 23
+      {"the first ink lies the range below", 3, {47, 50}, {50, 50}, {151, 160}},     // rows 17 and 20
+      {"every ink one short of the range", 3, {52, 48}, {50, 50}, {100, 100}},       // untouched
+      {"range 0 acts with every ink at its reference", 0, {50, 50}, {50, 50}, {160, 160}},  // rows 20 and 20
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto record = std::make_unique<HtParamRecord>();
+    uint8_t node[2] = {100, 100};
+    record->inkTable = node;
+    record->inkCount = 2;
+    record->gridR = record->gridG = record->gridB = record->gridW = 1;
+    auto cal = std::make_unique<RankCalibration>();
+    uint8_t tables[2 * 256];
+    for (uint32_t v = 0; v < 2 * 256; ++v) tables[v] = static_cast<uint8_t>(v % 256);
+    cal->inkTables = tables;
+    cal->inkMap[1] = 1;
+    cal->reference.count = 2;
+    for (int i = 0; i < 2; ++i) {
+      cal->measured.rows[0][i] = r.measured[i];
+      cal->reference.rows[0][i] = r.reference[i];
+    }
+    cal->ncRange = r.range;
+    cal->idLowest = 30;
+    cal->idStep = 1;
+    cal->rankUpper = 40;
+    const Bytes curves = RankCurves(41);
+    EXPECT_EQ(ApplyRankCorrection(*record, curves.data(), curves.size(), *cal, kRankSingle), 0u);
+    EXPECT_EQ(node[0], r.node[0]);
+    EXPECT_EQ(node[1], r.node[1]);
+  }
+}
+
 // Split values of the three dot sizes by level; the odd entries of a
 // 512-entry block hold values that would show if they were read.
 fixtures::CurveGroupSpec ThreeDots() {
