@@ -5,60 +5,48 @@
 // windows with ramps, spans, bit offsets, interleave codes, one and two
 // lines, any set of diffused planes, dot values across every regime bound,
 // incoming error lines, matrices and offsets. Output planes, error lines
-// and the generator's state must agree exactly.
+// and the generator's state must agree exactly. The ratio codes are split
+// between two test entries, so that neither runs long.
+#pragma once
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <string>
 #include <vector>
 
-#include "render/halftone/kernels/line_window.h"
 #include "render/halftone/engine1/kernels/lanes/two_bit_lane_forms.h"
-#include "render/halftone/support/result_codes.h"
 #include "render/halftone/engine1/kernels/tests/eight_ink_band.h"
+#include "render/halftone/support/result_codes.h"
 #include "testing/harness/dithra/kernel_harness.h"
 
-namespace {
+namespace dithra_test {
 
-using dithra::TwoBitLaneForm;
-using dithra_test::KernelHarness;
-using dithra_test::kMaxWidth;
-using dithra_test::LayBand;
-using Case = dithra_test::FormCase;
-
-std::vector<Case> Supported() {
+// The lane forms this processor runs, at one ratio code.
+inline std::vector<FormCase> DiffusionCases(uint32_t ratioCode) {
   int32_t count = 0;
-  const TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
-  std::vector<Case> out;
-  for (uint32_t ratioCode = 0; ratioCode <= 1; ++ratioCode) {
-    for (int32_t k = 0; k < count; ++k) {
-      if (dithra::KernelFormRuns(all[k].form)) out.push_back({all[k], ratioCode});
-    }
+  const dithra::TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
+  std::vector<FormCase> out;
+  for (int32_t k = 0; k < count; ++k) {
+    if (dithra::KernelFormRuns(all[k].form)) out.push_back({all[k], ratioCode});
   }
   return out;
 }
 
-class TwoBitLaneDiffusion : public testing::TestWithParam<Case> {};
-
-TEST_P(TwoBitLaneDiffusion, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
-  const Case& c = GetParam();
+// One case's diffusion over several planes against the plane-after-plane
+// kernel of the band driver.
+inline void ExpectDiffusionAgrees(const FormCase& c) {
   const auto band = c.ratioCode == 0 ? dithra::Ht1Band2BitMode0Ink8With : dithra::Ht1Band2BitMode1Ink8With;
   const dithra::TwoBitPlanesKernel planes = c.ratioCode == 0 ? c.form.mode0Ink8 : c.form.mode1;
   KernelHarness mine(kMaxWidth, 8, 2), want(kMaxWidth, 8, 2);
   for (KernelHarness* h : {&mine, &want}) {
-    dithra_test::SetHashedInkTables(*h);
+    SetHashedInkTables(*h);
     h->work().ratioCode = c.ratioCode;
   }
-  for (uint32_t seed = 1; seed <= dithra_test::kRandomBands; ++seed) {
+  for (uint32_t seed = 1; seed <= kRandomBands; ++seed) {
     LayBand({&mine, &want}, seed);
     ASSERT_EQ(band(mine.work(), planes), dithra::kOk);
     ASSERT_EQ(band(want.work(), nullptr), dithra::kOk);
-    ASSERT_NO_FATAL_FAILURE(dithra_test::ExpectSameBand(mine, want, seed));
+    ASSERT_NO_FATAL_FAILURE(ExpectSameBand(mine, want, seed));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLaneDiffusion, testing::ValuesIn(Supported()),
-                         dithra_test::CaseName);
-
-}  // namespace
+}  // namespace dithra_test
