@@ -14,7 +14,7 @@ using namespace weftrun;
 // One ring per line phase (k = interleave); each holds a record per printed
 // row of the largest pass and ceil(offset / k) more for the lines the planes
 // furthest behind still need: k x (rows + ceil(offset / k)) in all.
-TEST(LineRecords, KRingsOfRowsAndTheLaggingPlanesShare) {
+TEST(LineRecords, KRingsOfThePassRowsAndTheLaggingLines) {
   struct Row {
     const char* name;
     int32_t rows, offset, k;
