@@ -141,6 +141,42 @@ TEST_F(HouseState, WithoutDrainingNoRecordMeansPageState1) {
   End(state);
 }
 
+// A new line record counts as printed (mask 0xFFFF) above the first line the
+// lagging planes print and from the end line on: the page end, or once an
+// end-of-page call has marked the page, the line after the last one stored.
+// T4 on a page of 100 lines: print start 0, planes 2 and 3 one line behind.
+TEST_F(HouseState, ANewLineCountsAsPrintedOutsideThePage) {
+  struct Row {
+    const char* name;
+    int32_t endOfPage;
+    int32_t lastLine;
+    int32_t line;
+    uint16_t printedMask;
+  };
+  const Row rows[] = {
+      {"the page's last line", 0, 50, 99, 0},
+      {"the page end", 0, 50, 100, 0xFFFF},
+      {"marked: the last line stored", 1, 60, 60, 0},
+      {"marked: the line after it", 1, 60, 61, 0xFFFF},
+      {"the line above the lagging planes' first", 0, -2, -2, 0xFFFF},
+      {"the lagging planes' first line", 0, -2, -1, 0},
+  };
+  FvState* state = Open(1, 360, 360, 0x50, 4, 100);
+  ASSERT_NE(state, nullptr);
+  ASSERT_EQ(state->params.pageEnd, 100);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    state->run.endOfPage = row.endOfPage;
+    state->page.lastLine = row.lastLine;
+    FvLineRecord record{};
+    record.printedMask = 0x5A5A;
+    InitLineRecord(*state, record, row.line);
+    EXPECT_EQ(record.line, row.line);
+    EXPECT_EQ(record.printedMask, row.printedMask);
+  }
+  End(state);
+}
+
 TEST_F(HouseState, BandsPastThePageEndGrowIt) {
   FvState* state = Open(1, 720, 720, 0x40, 4, 100);
   std::vector<uint8_t> data;

@@ -190,6 +190,47 @@ TEST_F(RoundTrip, SkippedLinesTwoPagesAndARefusedWrite) {
   End(state);
 }
 
+// An end-of-page call without draining marks the page's end after the last
+// stored line; the lines of a band sent after it count as printed. T1 (bands
+// of 64 lines, one ring of 64 records): lines 0..99 print the pass at 0 on
+// the way (line 64 needs its record); the drain's pass at 64 then meets line
+// 100 already printed, which a body pass refuses: the drain fails with page
+// state 10 and the stream holds lines 0..63 only, each dot once.
+TEST_F(RoundTrip, LinesAfterAnUndrainedPageEndCountAsPrinted) {
+  const Mode& mode = kModes[0];  // T1 four inks
+  const Page page{110, 6, 100, 50};
+  FvState* state = nullptr;
+  ASSERT_EQ(Init2(&state, mode.format, mode.resX, mode.resY, 0, mode.flags, 0, page.lineBytes, page.lines, &out_.env,
+                  nullptr),
+            1);
+  PageDots dots = MakePage(mode, page, 5);
+  auto write = [&](int32_t first, int32_t count) {
+    FvLines lines{};
+    lines.lineBytes = page.lineBytes;
+    lines.firstLine = first;
+    lines.lineCount = count;
+    for (int32_t in = 0; in < mode.planes; ++in) {
+      lines.planes[in] = dots.input[static_cast<size_t>(in)].data() + first * page.lineBytes;
+    }
+    FvBand band{1, 0, &lines};
+    return Write2(state, &band, 0, 1, 0);
+  };
+  ASSERT_EQ(write(0, 100), 1) << "page state " << state->page.pageState;
+  ASSERT_EQ(Write2(state, nullptr, 1, 0, 1), 1);
+  ASSERT_EQ(write(100, 10), 1) << "page state " << state->page.pageState;
+  EXPECT_EQ(Write2(state, nullptr, 1, 1, 1), 0);
+  EXPECT_EQ(state->page.pageState, kPageNoNextPass);
+  std::set<Dot> printed;
+  for (const Dot& d : dots.expected) {
+    if (std::get<1>(d) < 64) printed.insert(d);
+  }
+  ASSERT_FALSE(printed.empty());
+  bool once = false;
+  EXPECT_EQ(Decode(mode, out_.Stream(), &once), printed);
+  EXPECT_TRUE(once);
+  End(state);
+}
+
 TEST_F(RoundTrip, MirroredPagesGiveBackTheMirroredDots) {
   for (const Mode& base : {kModes[0], kModes[3]}) {
     SCOPED_TRACE(base.name);
