@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "common/win32/same_text.h"
 #include "monitor/core/context/export_call_view.h"
@@ -11,17 +12,22 @@
 namespace pellark {
 
 namespace {
-// The holder once made; given back at an unload (ReleaseProcessRedirection).
+// The one place the holder is read from: set at its first use, cleared at
+// an unload (ReleaseProcessRedirection), so that nothing reached after the
+// unload finds the holder it deleted.
 std::atomic<RedirectionBinding*> g_holder{nullptr};
 }  // namespace
 
+RedirectionBinding* HeldProcessRedirection() { return g_holder.load(); }
+
 RedirectionBinding& ProcessRedirection() {
-  static RedirectionBinding* const binding = [] {
-    auto* made = new RedirectionBinding();
-    g_holder.store(made);
-    return made;
-  }();
-  return *binding;
+  if (RedirectionBinding* held = g_holder.load()) return *held;
+  // Two threads at the first use make one each; the first one stored serves
+  // both and the other goes.
+  auto made = std::make_unique<RedirectionBinding>();
+  RedirectionBinding* held = nullptr;
+  if (g_holder.compare_exchange_strong(held, made.get())) return *made.release();
+  return *held;
 }
 
 void ReleaseProcessRedirection() {

@@ -107,14 +107,20 @@ class RedirectionBinding {
   std::shared_ptr<const BoundRedirection> kept_;
 };
 
-// The process's one binding holder, made at its first use.
+// The process's one binding holder, made at its first use (and made anew
+// at the first use after an unload gave it back).
 RedirectionBinding& ProcessRedirection();
+
+// The holder in place now, read without making one: null before the first
+// use and after an unload gave it back.
+RedirectionBinding* HeldProcessRedirection();
 
 // Gives the holder back with the binding it keeps for the description, whose
 // library goes with it when no other binding names it: for the library's
 // entry at an unload only (never at the process's end), after every call
-// has ended. A binding still alive then (a call running while its library
-// is freed, which no host may do) keeps the holder and its library.
+// has ended. The holder reads as gone from then on. A binding still alive
+// then (a call running while its library is freed, which no host may do)
+// keeps the holder and its library.
 void ReleaseProcessRedirection();
 
 // A binding for one lookup in the calling thread's export call, ended when

@@ -188,7 +188,7 @@ const StatusTitleRow kStatusTitles[] = {
     {1, 10, L"Working normally", L"Normalbetrieb"},
     {1, 11, L"Working normally", L"Normalbetrieb"},
     {1, 14, L"Printer error", L"Druckerfehler"},
-    {1, 16, L"This printer model is not supported here.", L"Dieses Druckermodell wird hier nicht unterst\u00fctzt."},
+    {1, 16, L"Printer model not supported", L"Druckermodell nicht unterst\u00fctzt"},
     {1, 18, L"Working normally", L"Normalbetrieb"},
     {1, 20, L"Ink low", L"Tinte fast leer"},
     {1, 21, L"The printer does not answer.", L"Der Drucker antwortet nicht."},
@@ -247,7 +247,7 @@ const StatusTitleRow kStatusTitles[] = {
     {1, 102, L"Printer error", L"Druckerfehler"},
     {1, -1, L"The printer cannot be reached.", L"Der Drucker ist nicht erreichbar."},
     {2, 22, L"The printer cannot be reached.", L"Der Drucker ist nicht erreichbar."},
-    {2, -1, L"The connection to the printer failed.", L"Die Verbindung zum Drucker ist gescheitert."},
+    {2, -1, L"Connection to the printer failed.", L"Die Verbindung ist gescheitert."},
     {0, 1000, L"Looking for the printer...", L"Drucker wird gesucht..."},
     {0, -1, L"The printer does not answer.", L"Der Drucker antwortet nicht."},
 };

@@ -5,9 +5,11 @@
 // overlaps a template means are listed with their reasons) and no visible
 // control outside its window's client area; and the status window captured
 // whole from the screen for the golden images (whole_status_<layout>_<lang>),
-// with the media box's lines whole, and after the paper-jam and the
-// no-answer walks. The largest house model's ink lists are checked beside
-// the fixture printers (whole_window_largest_model_test.cpp).
+// with the media box's lines and every status title whole, the tip text as
+// far from its icon as the medium's name from its picture, and after the
+// paper-jam and the no-answer walks. The largest house model's ink lists
+// are checked beside the fixture printers
+// (whole_window_largest_model_test.cpp).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -246,6 +248,47 @@ TEST(StatusWindowLayouts, AFullMaintenanceTankUnderItsOwnTitle) {
   }
 }
 
+// Every title the status tables name shows whole on the title's one line
+// beside the header, in both languages: a title that breaks into a second
+// line is cut at half its height.
+TEST(StatusWindowLayouts, EveryStatusTitleShowsWhole) {
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    status.Show(kStatusLayouts[1]);
+    HWND title = ::GetDlgItem(status.hwnd(), IDC_STATUS_TITLE);
+    ASSERT_TRUE(::IsWindowVisible(title));
+    for (const StatusInfoRow& row : StatusInfoTable) {
+      const std::wstring text = common::ResourceString(library.get(), row.nMessageId);
+      EXPECT_FALSE(text.empty()) << row.nMessageId;
+      EXPECT_TRUE(pellark_test::StaticShowsWhole(title, text))
+          << "title " << row.nMessageId << ": " << pellark_test::DescribeFit(title, text);
+    }
+  }
+}
+
+// A printer that answers as another model: the window says so under a
+// title that shows whole (whole_status_other_model_<lang>).
+TEST(StatusWindowLayouts, APrinterOfAnotherModelUnderItsWholeTitle) {
+  const StatusLayout otherModel{"other_model", RKV_DLGTYPE_DETAIL, 0, kStatusNoOtherModel, false};
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    status.Show(otherModel);
+    HWND title = ::GetDlgItem(status.hwnd(), IDC_STATUS_TITLE);
+    const std::wstring text = window::TextOf(title);
+    EXPECT_EQ(text, common::ResourceString(library.get(), IDS_STATUS_MESSAGE(25)));
+    EXPECT_TRUE(pellark_test::StaticShowsWhole(title, text)) << pellark_test::DescribeFit(title, text);
+    EXPECT_TRUE(status.SaveWhole(otherModel.name, language));
+  }
+}
+
 // The media box holds every medium's name the status tables give, the
 // custom media's text with the largest code and "no media", on its two
 // lines beside the picture, and the width and length lines below it; the
@@ -316,6 +359,40 @@ TEST(StatusWindowLayouts, EveryTipShowsWhole) {
       EXPECT_TRUE(pellark_test::StaticShowsWhole(text, tip))
           << "tip " << id << ": " << pellark_test::DescribeFit(text, tip);
     }
+  }
+}
+
+// A control's left and right edges in its dialog's client area.
+RECT ClientRectOf(HWND dialog, int id) {
+  RECT r{};
+  ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The tip text stands as far from its icon as the medium's name from the
+// medium's picture, the window's other small picture with a text beside it,
+// in both languages.
+TEST(StatusWindowLayouts, TheTipStandsFromItsIconAsTheMediumsNameFromItsPicture) {
+  const StatusLayout& withTips = kStatusLayouts[2];
+  ASSERT_STREQ(withTips.name, "progress_tips");
+  const StatusLayout& detail = kStatusLayouts[1];
+  ASSERT_STREQ(detail.name, "detail");
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    HouseLibrary library(language);
+    ASSERT_NE(library.get(), nullptr);
+    StatusWindow status(library);
+    ASSERT_TRUE(status.ok());
+    status.Show(detail);
+    ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(status.hwnd(), IDC_MEDIA_PICTURE)));
+    const int mediaGap = ClientRectOf(status.hwnd(), IDC_MEDIA_TYPE).left -
+                         ClientRectOf(status.hwnd(), IDC_MEDIA_PICTURE).right;
+    status.Show(withTips);
+    ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(status.hwnd(), IDC_TIP_ICON)));
+    const int tipGap = ClientRectOf(status.hwnd(), IDC_TIP_TEXT).left - ClientRectOf(status.hwnd(), IDC_TIP_ICON).right;
+    EXPECT_GT(mediaGap, 0);
+    EXPECT_EQ(tipGap, mediaGap) << "pixels between the tip's icon and its text";
   }
 }
 

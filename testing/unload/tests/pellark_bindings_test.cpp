@@ -7,11 +7,15 @@
 // stay where they were. Before, every cycle kept the library of the printer
 // described last (one more reference each time) and some 1.3 KB in 14
 // blocks: the binding, its library's record, the driver's name and paths.
+// Each cycle is also seen to bind: each driver's library is loaded after its
+// printer's calls, so that a binding that silently stopped happening cannot
+// pass as one given back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "monitor/core/api/pellark_api.h"
@@ -71,10 +75,18 @@ class LoadedPellark {
   HMODULE module_;
 };
 
+bool Loaded(const Printer& printer) { return ::GetModuleHandleW(printer.redirLibrary) != nullptr; }
+
+// How many cycles saw each printer's redirection library loaded after the
+// printer's calls, while the status library was.
+struct BoundCycles {
+  int calls[std::size(kPrinters)] = {};
+};
+
 // A status read under a monitoring record and an ink query, each printer
 // in turn: both describe it, and the last description's binding stays
-// kept until the library goes.
-void StatusAndInkCalls(const LoadedPellark& dll) {
+// kept until the library goes (or the next description).
+void StatusAndInkCalls(const LoadedPellark& dll, BoundCycles& bound) {
   auto start = dll.Export<PrMonitoringStartFn>("PrMonitoringStart");
   auto status = dll.Export<PrGetStatusFn>("PrGetStatus");
   auto end = dll.Export<PrMonitoringEndFn>("PrMonitoringEnd");
@@ -86,6 +98,7 @@ void StatusAndInkCalls(const LoadedPellark& dll) {
     status(0, &popup, &sound, &printing, &real, &simple);
     end();
     pellark_test::CallInkStatus(ink, printer.name);
+    if (Loaded(printer)) ++bound.calls[&printer - kPrinters];
   }
 }
 
@@ -122,14 +135,12 @@ enum class Calls { kStatusAndInk, kWithWindow };
 
 // One load, the row's calls and a free; `cycle` picks the printer whose
 // window opens (both drivers' in turn).
-void Cycle(Calls calls, int cycle) {
+void Cycle(Calls calls, int cycle, BoundCycles& bound) {
   LoadedPellark dll;
   ASSERT_NE(dll.Export<PrGetStatusFn>("PrGetStatus"), nullptr) << "pellark.dll loads: error " << ::GetLastError();
-  StatusAndInkCalls(dll);
+  StatusAndInkCalls(dll, bound);
   if (calls == Calls::kWithWindow) StatusWindow(dll, kPrinters[cycle % 2]);
 }
-
-bool Loaded(const Printer& printer) { return ::GetModuleHandleW(printer.redirLibrary) != nullptr; }
 
 TEST(PellarkUnload, GivesBackEveryRedirectionBindingAndRecord) {
   pellark_test::SimSession session(sim::HealthyPrinter(fixtures::kTestModel));
@@ -151,14 +162,21 @@ TEST(PellarkUnload, GivesBackEveryRedirectionBindingAndRecord) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    for (int i = 0; i < row.warm; ++i) ASSERT_NO_FATAL_FAILURE(Cycle(row.calls, i));
+    BoundCycles bound;
+    for (int i = 0; i < row.warm; ++i) ASSERT_NO_FATAL_FAILURE(Cycle(row.calls, i, bound));
     HeapSnapshot atStart;
     HeapSnapshot atEnd;
     const MemoryFigures start = MeasureMemory();
     atStart.Take();
-    for (int i = 0; i < row.measured; ++i) ASSERT_NO_FATAL_FAILURE(Cycle(row.calls, i));
+    for (int i = 0; i < row.measured; ++i) ASSERT_NO_FATAL_FAILURE(Cycle(row.calls, i, bound));
     const MemoryFigures end = MeasureMemory();
     atEnd.Take();
+    const int cycles = row.warm + row.measured;
+    for (const Printer& printer : kPrinters) {
+      EXPECT_EQ(bound.calls[&printer - kPrinters], cycles)
+          << "cycles that loaded " << pellark_test::Narrow(printer.redirLibrary) << " for "
+          << pellark_test::Narrow(printer.name) << "'s calls";
+    }
     for (const Printer& printer : kPrinters) {
       EXPECT_FALSE(Loaded(printer)) << pellark_test::Narrow(printer.redirLibrary)
                                     << " (the redirection library of " << pellark_test::Narrow(printer.driver)

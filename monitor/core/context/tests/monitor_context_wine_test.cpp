@@ -86,6 +86,26 @@ TEST_F(ContextTest, DescriptionOfAPrinterWithEverything) {
   EXPECT_EQ(Narrow(kept->name()), Narrow(kTestDriver));
 }
 
+// The unload gives the binding holder back: read afterwards it is gone (a
+// static destructor or a thread's detach run after the library's entry
+// finds no freed holder), and a later binding makes a new one that holds.
+TEST_F(ContextTest, TheHolderGoesAtAnUnloadAndALaterBindingMakesANewOne) {
+  ASSERT_EQ(ProcessRedirection().Keep(kRedirByDriver, kTestDriver), 1);
+  ASSERT_NE(HeldProcessRedirection(), nullptr);
+  ReleaseProcessRedirection();
+  EXPECT_EQ(HeldProcessRedirection(), nullptr) << "the holder reads as gone after the unload";
+  EXPECT_EQ(::GetModuleHandleW(kRedirLibrary), nullptr) << "the kept binding's library went with it";
+  RedirectionBinding& again = ProcessRedirection();
+  ASSERT_EQ(HeldProcessRedirection(), &again) << "a later use reads the holder it made";
+  EXPECT_EQ(again.Kept(), nullptr);
+  EXPECT_EQ(again.LiveBindings(), 0);
+  ASSERT_EQ(again.Keep(kRedirByDriver, kTestDriver), 1);
+  const auto kept = ProcessRedirection().Kept();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(Narrow(kept->name()), Narrow(kTestDriver));
+  EXPECT_NE(::GetModuleHandleW(kRedirLibrary), nullptr) << "the later binding loads its library again";
+}
+
 TEST_F(ContextTest, NothingOfAFormerPrinterSurvives) {
   CMonitorContext context;
   ASSERT_EQ(context.SetPrinterInformation(kTestPrinterA, kTestDriver, L"FILE:", kTestModelW, L"", L"", nullptr), 1);
