@@ -342,16 +342,31 @@ class Checks(unittest.TestCase):
             with open(os.path.join(build, name), "wb") as f:
                 f.write(b"the build's " + name)
         os.symlink(b"build/bin/chromel.dll", os.path.join(self.dir, b"link.stream"))
+        os.link(os.path.join(build, b"bin/chromel.dll"), os.path.join(self.dir, b"hard.stream"))
+        # The tree's bin folder mounted outside it (names that share nothing
+        # with the tree's), where root may mount.
+        mounted = os.path.join(self.dir, b"mounted")
+        os.mkdir(mounted)
+        why_not = (b"a folder is mounted only by root" if os.geteuid() != 0 else
+                   subprocess.run([b"mount", b"--bind", os.path.join(build, b"bin"), mounted], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT).stdout or None)
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         before = tree(build)
-        for output in (b"build/bin/chromel.dll", b"build/main-job-session/server.pid",
-                       b"build/main-job-session/jobs.lock", b"link.stream", b"build/new.stream", b"build/bin/new/x"):
-            with self.subTest(output=output):
-                status, said = run_job(self.dir, [b"small.ppm", output], build=build)
-                self.assertEqual(status, 2)
-                self.assertIn(b"main-job: " + output + b": is inside the build tree the job runs from (" + build +
-                              b"), whose program, libraries and wine session it would replace; name an output "
-                              b"outside it\n", said)
+        try:
+            for output in (b"build/bin/chromel.dll", b"build/main-job-session/server.pid",
+                           b"build/main-job-session/jobs.lock", b"link.stream", b"build/new.stream", b"build/bin/new/x",
+                           b"hard.stream", b"mounted/chromel.dll", b"mounted/new.stream", b"mounted/new/x"):
+                with self.subTest(output=output):
+                    if output.startswith(b"mounted/") and why_not:
+                        self.skipTest("the build tree cannot be mounted elsewhere here: " + why_not.decode())
+                    status, said = run_job(self.dir, [b"small.ppm", output], build=build)
+                    self.assertEqual(status, 2)
+                    self.assertIn(b"main-job: " + output + b": is inside the build tree the job runs from (" + build +
+                                  b"), whose program, libraries and wine session it would replace; name an output "
+                                  b"outside it\n", said)
+        finally:
+            if not why_not:
+                subprocess.run([b"umount", mounted], check=True)
         self.assertEqual(tree(build), before)
 
     def test_outputs_another_user_may_not_write(self):
