@@ -90,14 +90,14 @@ def job_env(tmp, build, extra=None):
 AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
 
 
-def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, user=()):
-    """The job run in `folder` (under `umask`, as `user`: a command that
-    changes who runs it): its status and its output (both streams). A
-    relative `tmp` is TMPDIR as given, from `folder`."""
+def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, through=()):
+    """The job run in `folder` (under `umask`, `through` a command that
+    changes who runs it or its streams): its status and its output (both
+    streams). A relative `tmp` is TMPDIR as given, from `folder`."""
     tmp = tmp or os.path.join(folder, b"tmp.job")
     os.makedirs(os.path.join(folder, tmp), exist_ok=True)
-    done = subprocess.run(list(user) + ["bash", script or SCRIPT] + list(args), cwd=folder, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+    done = subprocess.run(list(through) + ["bash", script or SCRIPT] + list(args), cwd=folder,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           preexec_fn=None if umask is None else lambda: os.umask(umask),
                           env=job_env(tmp, build or BUILD or os.path.join(WORK, b"no-build-tree"), extra))
     sys.stdout.buffer.write(b"--- %s\n%s\n" % (b" ".join(args), done.stdout))
@@ -407,7 +407,7 @@ class Checks(unittest.TestCase):
         ]
         for output, expected, words in rows:
             with self.subTest(output=output):
-                status, said = run_job(self.dir, [b"small.ppm", output], user=AS_NOBODY)
+                status, said = run_job(self.dir, [b"small.ppm", output], through=AS_NOBODY)
                 self.assertEqual(status, expected)
                 self.assertIn(words, said)
         self.assertEqual(tree(self.dir), before)
@@ -743,6 +743,28 @@ class Outputs(Rendering):
                     st = os.stat(os.path.join(self.dir, path))
                     self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
                                      (oct(its_mode), its_owner), path)
+
+    def test_standard_streams_closed_or_full(self):
+        # Started without its standard output, or without all three, the
+        # job runs with what is open and says nothing; a summary lost to a
+        # full device is said, with a status of 1, and the stream and its
+        # picture stay.
+        rows = [("closed output", ">&-", 0, b""),
+                ("all closed", ">&- 2>&- <&-", 0, b""),
+                ("full device", ">/dev/full", 1, b"main-job: the summary could not be written (No space left on "
+                 b"device); s.stream and its page picture were written\n")]
+        for name, streams, expected, said in rows:
+            with self.subTest(streams=name):
+                for path in (b"s.stream", b"s.stream.page1.png"):
+                    if os.path.exists(os.path.join(self.dir, path)):
+                        os.unlink(os.path.join(self.dir, path))
+                status, output = run_job(self.dir, [b"small.ppm", b"s.stream"],
+                                         through=["bash", "-c", 'exec "$@" ' + streams, "-"])
+                self.assertEqual((status, output), (expected, said))
+                self.assertGreater(os.path.getsize(os.path.join(self.dir, b"s.stream")), 1000)
+                with open(os.path.join(self.dir, b"s.stream.page1.png"), "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(job_folders(self.dir), [])
 
     def test_relative_temporary_folder(self):
         # TMPDIR as a relative name: the folder it names from where the job
