@@ -33,12 +33,11 @@ def _utf8(name):
     return name.decode("utf-8", "replace")
 
 
-def _copy(source, target, lost):
+def _copy(source, target, note):
     """Passes the program's output on to the job's stream `target` (wine
     would make a console of a terminal, with escapes of its own, and keep
-    Ctrl-C from the job); the first error that lost some of it goes into
-    `lost`. Read to its end whatever is lost: the program never waits on
-    a full pipe."""
+    Ctrl-C from the job); each write's error, or None, goes to `note`. Read
+    to its end whatever is lost: the program never waits on a full pipe."""
     while True:
         try:
             data = os.read(source, 65536)
@@ -46,9 +45,7 @@ def _copy(source, target, lost):
             break
         if not data:
             break
-        error = say.put(target, data)
-        if error is not None and not lost:
-            lost.append(error)
+        note(say.put(target, data))
     os.close(source)
 
 
@@ -242,8 +239,8 @@ class Job:
             if number == say.STDOUT or os.isatty(number):
                 source, sink = os.pipe()
                 outputs[name] = sink
-                lost = self.summary_lost if number == say.STDOUT else []
-                copies.append(threading.Thread(target=_copy, args=(source, number, lost), daemon=True))
+                note = self._note_summary if number == say.STDOUT else lambda error: None
+                copies.append(threading.Thread(target=_copy, args=(source, number, note), daemon=True))
         try:
             # The program keeps the locks of the job's folders while it runs.
             self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.program_env(),
@@ -344,9 +341,11 @@ class Job:
                           b" and its page picture were written")
 
     def _summary(self, *parts):
-        """A line of the summary, after the program's; what lost it is
-        noted."""
-        error = line(*parts)
+        """A line of the summary, after the program's."""
+        self._note_summary(line(*parts))
+
+    def _note_summary(self, error):
+        """Notes the first error that lost some of the summary."""
         if error is not None and not self.summary_lost:
             self.summary_lost.append(error)
 

@@ -136,6 +136,18 @@ def tree(folder):
     return seen
 
 
+def stand_in_cmake(folder):
+    """A folder for PATH with a cmake whose build does not end: it starts a
+    child that sleeps, writes that child's number into the file $STARTED
+    names and waits for it."""
+    bin_dir = os.path.join(folder, b"bin")
+    os.makedirs(bin_dir)
+    with open(os.path.join(bin_dir, b"cmake"), "w") as f:
+        f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
+    os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
+    return bin_dir
+
+
 def held_job_folder(parent, name):
     """A temporary folder of a running job, as the job makes it, with its
     lock held by a process of its own: started and holding before the
@@ -283,11 +295,7 @@ class Checks(unittest.TestCase):
         # start lock: the job says what stopped it, and nothing it started
         # goes on.
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
-        bin_dir = os.path.join(self.dir, b"bin")
-        os.makedirs(bin_dir)
-        with open(os.path.join(bin_dir, b"cmake"), "w") as f:
-            f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
-        os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
+        bin_dir = stand_in_cmake(self.dir)
         rows = [(b"build", signal.SIGTERM), (b"build", signal.SIGHUP), (b"stop", signal.SIGTERM)]
         for step, number in rows:
             with self.subTest(step=step, signal=number):
@@ -330,6 +338,43 @@ class Checks(unittest.TestCase):
                         left += b"" if b") Z " in state else state
                 self.assertEqual(left, b"", "left running")
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
+                self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
+
+    def test_closed_standard_streams(self):
+        # A job started without its standard output, or without all three,
+        # is killed outright while its build runs (a stand-in cmake), after
+        # its first lines: its folders, beside the output and in TMPDIR,
+        # still read as a job's, so the next job there removes them (no
+        # line went into a file the job opened in a closed stream's place).
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        bin_dir = stand_in_cmake(self.dir)
+        for out, streams in ((b"out1", ">&-"), (b"out3", "<&- >&- 2>&-")):
+            with self.subTest(streams=streams):
+                build = os.path.join(self.dir, b"build")
+                shutil.rmtree(build, ignore_errors=True)
+                os.makedirs(os.path.join(build, b"main-job-session"))
+                open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
+                started = os.path.join(build, b"started")
+                env = job_env(os.path.join(self.dir, b"tmp.job"), build,
+                              {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started})
+                del env[b"MAIN_JOB_PREBUILT"]
+                os.makedirs(env[b"TMPDIR"], exist_ok=True)
+                job = subprocess.Popen(["bash", "-c", 'exec "$@" ' + streams, "-", "bash", SCRIPT, b"small.ppm",
+                                        out + b"/page.stream"], cwd=self.dir, env=env)
+                try:
+                    while not os.path.exists(started) and job.poll() is None:
+                        time.sleep(0.05)
+                    self.assertIsNone(job.poll(), "the job ended before its build")
+                finally:
+                    job.kill()
+                    job.wait()
+                    if os.path.exists(started):
+                        with open(started, "rb") as f:
+                            os.killpg(os.getpgid(int(f.read())), signal.SIGKILL)
+                self.assertEqual(len(job_folders(os.path.join(self.dir, out))), 1)
+                status, said = run_job(self.dir, [b"small.ppm", out + b"/page.stream"], build=build)
+                self.assertIn(NOT_BUILT, said)
+                self.assertEqual(job_folders(os.path.join(self.dir, out)), [])
                 self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
 
     def test_own_files_refused_as_the_output(self):
