@@ -328,7 +328,7 @@ class Job:
         if picture:
             # A new picture beside a stream it replaces is kept as that stream is.
             output_modes.settle(folder.file(picture), [output.path + final_renames.KINDS[kind], output.path],
-                                output.picture_given, b"page picture", self.umask)
+                                output.picture_given, b"page picture", self.umask, set_id=False)
         # The stream and its picture take the output's names together.
         stopping.hold()
         replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)

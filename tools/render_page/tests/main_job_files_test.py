@@ -23,6 +23,7 @@ another copy of the job to try the rows on).
 
 import fcntl
 import os
+import pwd
 import shutil
 import signal
 import stat
@@ -134,6 +135,28 @@ def tree(folder):
                     content = f.read()
             seen[os.path.relpath(path, folder)] = (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), content)
     return seen
+
+
+def nobody_ids():
+    """The user nobody's number and its group's."""
+    return tuple(int(subprocess.run(["id", flag, "nobody"], stdout=subprocess.PIPE).stdout) for flag in ("-u", "-g"))
+
+
+def acl_bytes(*entries):
+    """The bytes of an access ACL (`system.posix_acl_access`) with the
+    owner's, group's and others' entries from a file's mode 0660, a mask
+    rw, and `entries` of (kind, permissions, user or group number) between
+    them, as setfacl stores them."""
+    tags = {"user_obj": 1, "user": 2, "group_obj": 4, "group": 8, "mask": 0x10, "other": 0x20}
+    everyone = 0xffffffff
+    rows = [("user_obj", 6, everyone), ("group_obj", 6, everyone), ("mask", 6, everyone), ("other", 0, everyone)]
+    rows = sorted(rows + list(entries), key=lambda row: (tags[row[0]], row[2]))
+    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", tags[kind], allowed, who) for kind, allowed, who in rows)
+
+
+def attributes_of(path):
+    """A file's extended attributes, its ACL among them, by name."""
+    return {name: os.getxattr(path, name) for name in os.listxattr(path)}
 
 
 def stand_in_cmake(folder):
@@ -479,28 +502,53 @@ class Checks(unittest.TestCase):
             self.assertEqual(f.read(), b"an earlier stream")
 
     def test_owner_that_cannot_be_kept(self):
-        # The job's step that gives a new stream the replaced one's mode and
-        # owner, run as nobody over a stream of root's that nobody may
-        # write: the mode is kept, the owner cannot be, and that is said.
+        # The job's step that gives a new stream the replaced one's mode,
+        # owner and attributes, run as nobody over a stream of root's that
+        # nobody may not write: the mode is kept but for the set-id bits
+        # (the owner changed), the owner cannot be, and that is said; so is
+        # an attribute nobody may not set, while the ACL and a user's
+        # attribute are kept.
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         os.chmod(self.dir, 0o777)
-        replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
-        with open(replaced, "wb") as f:
-            f.write(b"an earlier stream")
-        os.chmod(replaced, 0o664)
-        subprocess.run(AS_NOBODY + ["touch", new], check=True)
-        done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
-                              "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
-                              "import output_modes\n"
-                              "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
-                              "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
-        self.assertEqual(done.returncode, 0, done.stdout)
-        self.assertEqual(done.stdout, b"main-job: out.stream: the file it replaces was root:root; the new stream is "
-                         b"nobody:nogroup (Operation not permitted: only root may give a file away)\n")
-        self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(0o664))
+        owner = (b"main-job: out.stream: the file it replaces was root:root; the new stream is nobody:nogroup "
+                 b"(Operation not permitted: only root may give a file away)\n")
+        acl = acl_bytes(("user", 6, nobody_ids()[0]), ("group", 4, 0))
+        # Each row: the replaced file's mode and attributes, the new one's
+        # mode and the attributes it keeps, what is said beside the owner.
+        rows = [
+            (0o664, {}, 0o664, [], b""),
+            (0o6775, {}, 0o775, [], b""),
+            # The mode's group bits are the ACL's mask (r--, not its rw-).
+            (0o640, {"system.posix_acl_access": acl, "user.origin": b"kept", "security.test": b"root's"}, 0o640,
+             ["system.posix_acl_access", "user.origin"],
+             b"main-job: out.stream: the new stream does not keep the extended attribute security.test (Operation not "
+             b"permitted) of the file it replaces\n"),
+        ]
+        for mode, attributes, expected_mode, kept, said in rows:
+            with self.subTest(mode=oct(mode), attributes=sorted(attributes)):
+                replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
+                for path in (replaced, new):
+                    if os.path.exists(path):
+                        os.unlink(path)
+                with open(replaced, "wb") as f:
+                    f.write(b"an earlier stream")
+                for name, value in attributes.items():
+                    os.setxattr(replaced, name, value)
+                os.chmod(replaced, mode)
+                subprocess.run(AS_NOBODY + ["touch", new], check=True)
+                done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
+                                      "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
+                                      "import output_modes\n"
+                                      "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
+                                      "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+                self.assertEqual(done.returncode, 0, done.stdout)
+                self.assertEqual(done.stdout, owner + said)
+                self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(expected_mode))
+                self.assertEqual(attributes_of(new), {name: value for name, value in attributes_of(replaced).items()
+                                                      if name in kept})
 
     def test_help(self):
         status, said = run_job(self.dir, [b"--help"])
@@ -760,15 +808,15 @@ class Outputs(Rendering):
     def test_replaced_outputs_keep_their_modes(self):
         # Each row: the stream's mode and owner, and the earlier picture's
         # (None: no picture there); the new stream and picture keep them, a
-        # new picture takes the stream's. Root may write a 0444 file, as
-        # cp does.
-        nobody = (int(subprocess.run(["id", "-u", "nobody"], stdout=subprocess.PIPE).stdout),
-                  int(subprocess.run(["id", "-g", "nobody"], stdout=subprocess.PIPE).stdout))
+        # new picture takes the stream's; set-id bits stay on the stream
+        # only. A 0444 file of the user's own is replaced by root, as cp
+        # does, and refused for anyone else, as cp refuses it.
         mine = (os.geteuid(), os.getegid())
         rows = [(b"private.stream", 0o600, mine, 0o600, mine), (b"read-only.stream", 0o444, mine, None, None),
-                (b"apart.stream", 0o644, mine, 0o600, mine), (b"alone.stream", 0o600, mine, None, None)]
+                (b"apart.stream", 0o644, mine, 0o600, mine), (b"alone.stream", 0o600, mine, None, None),
+                (b"set-id.stream", 0o6755, mine, None, None), (b"set-id-pair.stream", 0o4750, mine, 0o2750, mine)]
         if os.geteuid() == 0:
-            rows.append((b"nobodys.stream", 0o640, nobody, 0o640, nobody))
+            rows.append((b"nobodys.stream", 0o640, nobody_ids(), 0o640, nobody_ids()))
         for name, mode, owner, picture_mode, picture_owner in rows:
             with self.subTest(stream=name):
                 made = [(name, mode, owner)]
@@ -779,15 +827,58 @@ class Outputs(Rendering):
                         f.write(b"an earlier file")
                     os.chown(os.path.join(self.dir, path), *its_owner)
                     os.chmod(os.path.join(self.dir, path), its_mode)
+                if mode & 0o200 == 0 and os.geteuid() != 0:
+                    before = tree(self.dir)
+                    status, output = run_job(self.dir, [b"small.ppm", name], umask=0o022)
+                    self.assertEqual(status, 2)
+                    self.assertIn(b"main-job: " + name + b": cannot be replaced: you may not write it (Permission "
+                                  b"denied: it is " + os.fsencode(pwd.getpwuid(owner[0]).pw_name) +
+                                  b"'s, mode %04o)\n" % mode, output)
+                    self.assertEqual(tree(self.dir), before)
+                    continue
                 output = self.rendered([b"small.ppm", name], name, umask=0o022)
                 self.assertNotIn(b"only root may give a file away", output)
                 expected = [(name, mode, owner),
-                            (name + b".page1.png", mode if picture_mode is None else picture_mode,
+                            (name + b".page1.png", (mode if picture_mode is None else picture_mode) & ~0o6000,
                              owner if picture_owner is None else picture_owner)]
                 for path, its_mode, its_owner in expected:
                     st = os.stat(os.path.join(self.dir, path))
                     self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
                                      (oct(its_mode), its_owner), path)
+
+    def test_replaced_outputs_keep_their_attributes(self):
+        # A stream whose ACL lets nobody read and write it, with a user's
+        # attribute: the new stream and picture keep both (nobody reads
+        # them, where root can try). In a folder whose default ACL would
+        # give nobody a new file, a stream without an ACL is replaced by
+        # one without: the default's entries are not the replaced file's.
+        stream = os.path.join(self.dir, b"shared.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        os.setxattr(stream, "system.posix_acl_access", acl_bytes(("user", 6, nobody_ids()[0])))
+        os.setxattr(stream, "user.origin", b"the user's")
+        os.chmod(stream, 0o660)
+        wanted = attributes_of(stream)
+        os.mkdir(os.path.join(self.dir, b"shared"))
+        os.setxattr(os.path.join(self.dir, b"shared"), "system.posix_acl_default",
+                    acl_bytes(("user", 6, nobody_ids()[0])))
+        plain = os.path.join(self.dir, b"shared", b"plain.stream")
+        with open(plain, "wb") as f:
+            f.write(b"an earlier stream")
+        os.removexattr(plain, "system.posix_acl_access")
+        os.chmod(plain, 0o640)
+        for name, attributes, mode in ((b"shared.stream", wanted, 0o660), (b"shared/plain.stream", {}, 0o640)):
+            with self.subTest(stream=name):
+                self.rendered([b"small.ppm", name], name)
+                for path in (name, name + b".page1.png"):
+                    path = os.path.join(self.dir, path)
+                    self.assertEqual((attributes_of(path), oct(stat.S_IMODE(os.stat(path).st_mode))),
+                                     (attributes, oct(mode)), path)
+        if os.geteuid() == 0 and subprocess.run(AS_NOBODY + ["true"]).returncode == 0:
+            os.chmod(self.dir, 0o755)
+            for path in (b"shared.stream", b"shared.stream.page1.png"):
+                read = subprocess.run(AS_NOBODY + ["cat", path], cwd=self.dir, stdout=subprocess.PIPE)
+                self.assertEqual(read.returncode, 0, path)
 
     def test_standard_streams_closed_or_full(self):
         # Started without its standard output, or without all three, the
