@@ -902,6 +902,39 @@ class Outputs(Rendering):
                     self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
                 self.assertEqual(job_folders(self.dir), [])
 
+    def test_output_folder_moved_while_the_job_runs(self):
+        # The output's folder is moved away after the job made its own
+        # folder in it, or the job's folder renamed, while the job waits for
+        # the session's start (held here): the program cannot write there,
+        # and the job's folder goes from wherever it went.
+        session = os.path.join(BUILD, b"main-job-session")
+        for row, move in ((b"moved", lambda out, made: os.rename(out, out + b".moved")),
+                          (b"renamed", lambda out, made: os.rename(os.path.join(out, made), os.path.join(out, b"x")))):
+            with self.subTest(row=row):
+                out = os.path.join(self.dir, row)
+                os.mkdir(out)
+                lock = os.open(os.path.join(session, b"start.lock"), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+                job = None
+                try:
+                    fcntl.flock(lock, fcntl.LOCK_EX)
+                    job = start_job(self.dir, [b"small.ppm", row + b"/page.stream"], row + b".log")
+                    try:
+                        while not job_folders(out) and job.poll() is None:
+                            time.sleep(0.05)
+                        move(out, job_folders(out)[0])
+                    finally:
+                        os.close(lock)
+                    status = job.wait()
+                finally:
+                    if job is not None and job.poll() is None:
+                        os.killpg(job.pid, signal.SIGKILL)
+                        job.wait()
+                output = open(os.path.join(self.dir, row + b".log"), "rb").read()
+                sys.stdout.buffer.write(b"--- " + row + b"\n" + output)
+                self.assertNotEqual(status, 0)
+                self.assertIn(b"nothing at " + row + b"/page.stream changed\n", output)
+                self.assertEqual(os.listdir(out + b".moved" if row == b"moved" else out), [])
+
     def test_relative_temporary_folder(self):
         # TMPDIR as a relative name: the folder it names from where the job
         # started, for a converted image and for one the program reads.
