@@ -480,26 +480,41 @@ class Checks(unittest.TestCase):
                 self.assertIn(words, said)
         self.assertEqual(tree(self.dir), before)
 
-    def test_immutable_output_refused(self):
-        # A stream not even root may write (immutable) is refused before
-        # anything starts, with the system's reason, as cp refuses it.
-        stream = os.path.join(self.dir, b"kept.stream")
-        with open(stream, "wb") as f:
-            f.write(b"an earlier stream")
-        os.chmod(stream, 0o644)
+    def test_outputs_the_user_may_not_write(self):
+        # The job's own user: a 0444 stream of its own is refused before
+        # anything starts, as cp refuses it, unless the user is root, who
+        # may write it (the job then stops only at the missing build); a
+        # stream not even root may write (immutable) is refused with the
+        # system's reason. What is refused stays as it was.
+        me = os.fsencode(pwd.getpwuid(os.geteuid()).pw_name)
+        root = os.geteuid() == 0
+        rows = [(b"read-only.stream", 0o444, None, 1 if root else 2,
+                 NOT_BUILT if root else b"main-job: read-only.stream: cannot be replaced: you may not write it "
+                 b"(Permission denied: it is " + me + b"'s, mode 0444)\n"),
+                (b"immutable.stream", 0o644, "+i", 2, b"main-job: immutable.stream: cannot be replaced: you may not "
+                 b"write it (Operation not permitted: it is " + me + b"'s, mode 0644)\n")]
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
-        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
-            self.skipTest("this file system keeps no immutable files (chattr +i)")
-        try:
-            status, said = run_job(self.dir, [b"small.ppm", b"kept.stream"])
-        finally:
-            subprocess.run(["chattr", "-i", stream])
-        self.assertEqual(status, 2)
-        self.assertIn(b"main-job: kept.stream: cannot be replaced: you may not write it (Operation not permitted: it "
-                      b"is root's, mode 0644)\n" if os.geteuid() == 0 else b"main-job: kept.stream: cannot be replaced",
-                      said)
-        with open(stream, "rb") as f:
-            self.assertEqual(f.read(), b"an earlier stream")
+        for name, mode, attribute, expected, words in rows:
+            with self.subTest(stream=name):
+                stream = os.path.join(self.dir, name)
+                with open(stream, "wb") as f:
+                    f.write(b"an earlier stream")
+                os.chmod(stream, mode)
+                if attribute:
+                    made = subprocess.run(["chattr", attribute, stream], stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT)
+                    if made.returncode != 0:
+                        self.skipTest("the stream cannot be made immutable here (it takes root's CAP_LINUX_IMMUTABLE "
+                                      "and a file system that keeps it): " + made.stdout.decode(errors="replace").strip())
+                try:
+                    status, said = run_job(self.dir, [b"small.ppm", name])
+                finally:
+                    if attribute:
+                        subprocess.run(["chattr", "-" + attribute[1:], stream])
+                self.assertEqual(status, expected)
+                self.assertIn(words, said)
+                with open(stream, "rb") as f:
+                    self.assertEqual(f.read(), b"an earlier stream")
 
     def test_owner_that_cannot_be_kept(self):
         # The job's step that gives a new stream the replaced one's mode,
