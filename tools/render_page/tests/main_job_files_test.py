@@ -7,8 +7,9 @@ another copy of the job to try the rows on).
       exist): names used byte for byte, messages with any bytes, checks
       made before the render, look-alike names of the user's left alone,
       the job started through a link, outputs refused (the job's own
-      files, files the user may not write), an owner that cannot be kept,
-      --help, --stop while the image converts;
+      files by any name, files the user may not write), an owner and
+      attributes that cannot be kept, closed standard streams, --help,
+      --stop while the image converts;
   main_job_files_test.py jobs <source root> <build dir> <work folder>
       rows that render in the job's wine session (started by the tests'
       set-up): names of every kind end to end, options after the names,
@@ -16,9 +17,10 @@ another copy of the job to try the rows on).
       waits, a job's errors beside a running job, the stream and picture
       replaced as a pair, a full file system;
   main_job_files_test.py outputs <source root> <build dir> <work folder>
-      rows that render, on what the job writes: the modes and owners of
-      new and replaced outputs, a relative TMPDIR, the program ended by a
-      signal.
+      rows that render, on what the job writes: the modes, owners and
+      attributes of new and replaced outputs, closed or full standard
+      streams, an output folder moved while the job runs, a relative
+      TMPDIR, the program ended by a signal.
 """
 
 import fcntl
