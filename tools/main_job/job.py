@@ -62,7 +62,7 @@ class Job:
         self.session = None
         self.out_lock = None
         self.program = None
-        self.summary_lost = []  # the error that lost some of the program's summary
+        self.summary_lost = []  # the first error that lost some of the summary
         self.phase = b""
         self.done = False
         self.magick = image.find_magick()

@@ -1,6 +1,7 @@
 """The job's words: its lines and messages as bytes, so that a name of any
-bytes (a newline, bytes that are no UTF-8) is shown exactly as given, and
-the ends a job can come to (a refusal, a failure, a signal)."""
+bytes (a newline, bytes that are no UTF-8) is shown exactly as given, the
+standard streams they go to, and the ends a job can come to (a refusal, a
+failure, a signal)."""
 
 import os
 
