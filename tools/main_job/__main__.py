@@ -12,11 +12,13 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, HERE)
 
+import say  # noqa: E402
 import stopping  # noqa: E402
 
 # Before anything else: a signal while the job is still being read in says
 # what stopped it, as one at any later point does.
 stopping.install()
+say.keep_standard_numbers()
 
 
 def _main():

@@ -6,7 +6,6 @@ whatever ends it, it says why, and what it made goes (see README)."""
 import os
 import signal
 import subprocess
-import sys
 import threading
 
 import command_line
@@ -14,6 +13,7 @@ import final_renames
 import image
 import output_modes
 import paths
+import say
 import session
 import stopping
 from final_renames import replace_pair
@@ -33,9 +33,11 @@ def _utf8(name):
     return name.decode("utf-8", "replace")
 
 
-def _copy(source, target):
-    """Passes the program's output on (wine would make a console of a
-    terminal, with escapes of its own, and keep Ctrl-C from the job)."""
+def _copy(source, target, note):
+    """Passes the program's output on to the job's stream `target` (wine
+    would make a console of a terminal, with escapes of its own, and keep
+    Ctrl-C from the job); each write's error, or None, goes to `note`. Read
+    to its end whatever is lost: the program never waits on a full pipe."""
     while True:
         try:
             data = os.read(source, 65536)
@@ -43,11 +45,7 @@ def _copy(source, target):
             break
         if not data:
             break
-        try:
-            target.write(data)
-            target.flush()
-        except OSError:
-            pass
+        note(say.put(target, data))
     os.close(source)
 
 
@@ -64,6 +62,7 @@ class Job:
         self.session = None
         self.out_lock = None
         self.program = None
+        self.summary_lost = []  # the first error that lost some of the summary
         self.phase = b""
         self.done = False
         self.magick = image.find_magick()
@@ -234,12 +233,14 @@ class Job:
         reader, writer = os.pipe()
         copies = []
         outputs = {}
-        for fd, stream, name in ((1, sys.stdout.buffer, "stdout"), (2, sys.stderr.buffer, "stderr")):
-            if os.isatty(fd):
+        # Its summary always comes through the job, which so knows whether it
+        # was written; its error output only from a terminal.
+        for number, name in ((say.STDOUT, "stdout"), (say.STDERR, "stderr")):
+            if number == say.STDOUT or os.isatty(number):
                 source, sink = os.pipe()
                 outputs[name] = sink
-                copies.append(threading.Thread(target=_copy, args=(source, stream), daemon=True))
-        sys.stdout.flush()
+                note = self._note_summary if number == say.STDOUT else lambda error: None
+                copies.append(threading.Thread(target=_copy, args=(source, number, note), daemon=True))
         try:
             # The program keeps the locks of the job's folders while it runs.
             self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.program_env(),
@@ -308,7 +309,8 @@ class Job:
         if os.path.isfile(folder.file(ppm)):
             with open(folder.file(ppm), "rb") as f:
                 fields = f.read(64).split()
-            line(b"== page picture: drawing ", output.picture_given, b" (%s x %s pixels)" % (fields[1], fields[2]))
+            self._summary(b"== page picture: drawing ", output.picture_given,
+                          b" (%s x %s pixels)" % (fields[1], fields[2]))
             self.phase = b"picture"
             if self.magick:
                 png = STREAM + paths.PICTURE
@@ -326,13 +328,26 @@ class Job:
         if picture:
             # A new picture beside a stream it replaces is kept as that stream is.
             output_modes.settle(folder.file(picture), [output.path + final_renames.KINDS[kind], output.path],
-                                output.picture_given, b"page picture", self.umask)
+                                output.picture_given, b"page picture", self.umask, set_id=False)
         # The stream and its picture take the output's names together.
         stopping.hold()
         replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)
         self.done = True
         if self.made_top:
-            line(b"folder:   ", paths.parent_of(output.given), b" was made for the stream (it did not exist)")
+            self._summary(b"folder:   ", paths.parent_of(output.given), b" was made for the stream (it did not exist)")
+        if self.summary_lost:
+            # As coreutils say a lost output: the job's files stay.
+            raise Failure(b"the summary could not be written (", reason(self.summary_lost[0]), b"); ", output.given,
+                          b" and its page picture were written")
+
+    def _summary(self, *parts):
+        """A line of the summary, after the program's."""
+        self._note_summary(line(*parts))
+
+    def _note_summary(self, error):
+        """Notes the first error that lost some of the summary."""
+        if error is not None and not self.summary_lost:
+            self.summary_lost.append(error)
 
 
 def main(root, argv):

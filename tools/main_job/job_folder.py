@@ -20,40 +20,80 @@ RANDOM_LENGTH = 8  # tempfile's random part
 
 class JobFolder:
     """A folder of the job's own in `parent`, named `prefix` and random
-    letters, locked (the mark's descriptor, `lock_fd`) until removed."""
+    letters, locked (the mark's descriptor, `lock_fd`) until removed. The
+    job holds the folder's descriptor: what is in it goes at the end
+    wherever the folder went meanwhile (its parent moved)."""
 
     def __init__(self, parent, prefix):
         self.path = tempfile.mkdtemp(prefix=prefix, dir=parent)
+        self.lock_fd = None
         try:
-            os.chmod(self.path, 0o700)
-            made = os.lstat(self.path)
-            self._id = (made.st_dev, made.st_ino)
-            self.lock_fd = os.open(os.path.join(self.path, MARK),
-                                   os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
+            self.fd = os.open(self.path, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC)
+            made = os.fstat(self.fd)
+        except BaseException:
+            os.rmdir(self.path)
+            raise
+        self._id = (made.st_dev, made.st_ino)
+        try:
+            os.chmod(self.fd, 0o700)
+            self.lock_fd = os.open(MARK, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600,
+                                   dir_fd=self.fd)
             # Locked before the text is written: a folder whose mark holds
             # the text and whose lock is free is one no job holds.
             fcntl.flock(self.lock_fd, fcntl.LOCK_EX)
             os.write(self.lock_fd, MARK_TEXT)
         except BaseException:
-            shutil.rmtree(self.path, ignore_errors=True)
+            self.remove()
             raise
 
     def file(self, name):
         return os.path.join(self.path, name)
 
     def remove(self):
-        """Removes the folder and all in it (the job's own and its
-        programs'), only while it is still the folder this job made."""
-        if self.lock_fd is None:
+        """Removes what is in the folder (the job's own and its programs')
+        through its descriptor, then the folder itself from the folder that
+        holds it now."""
+        if self.fd is None:
             return
         try:
-            now = os.lstat(self.path)
-            if stat.S_ISDIR(now.st_mode) and (now.st_dev, now.st_ino) == self._id:
-                shutil.rmtree(self.path, ignore_errors=True)
+            for entry in list(os.scandir(self.fd)):
+                try:
+                    if entry.is_dir(follow_symlinks=False):
+                        shutil.rmtree(entry.name, dir_fd=self.fd)
+                    else:
+                        os.unlink(entry.name, dir_fd=self.fd)
+                except OSError:
+                    pass
+            self._remove_itself()
         except OSError:
             pass
-        os.close(self.lock_fd)
-        self.lock_fd = None
+        finally:
+            os.close(self.fd)
+            self.fd = None
+            if self.lock_fd is not None:
+                os.close(self.lock_fd)
+                self.lock_fd = None
+
+    def _remove_itself(self):
+        """Takes the empty folder out of its parent: by its own name, or,
+        renamed, by the name that has its identity; never another folder."""
+        parent = os.open("..", os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=self.fd)
+        try:
+            name = os.path.basename(self.path)
+            if not self._named(name, parent):
+                name = next((entry.name for entry in os.scandir(parent)
+                             if entry.inode() == self._id[1] and self._named(entry.name, parent)), None)
+            if name is not None:
+                os.rmdir(name, dir_fd=parent)
+        finally:
+            os.close(parent)
+
+    def _named(self, name, parent):
+        try:
+            seen = os.stat(name, dir_fd=parent, follow_symlinks=False)
+        except FileNotFoundError:
+            return False
+        return (seen.st_dev, seen.st_ino) == self._id
 
 
 def _is_job_name(name, prefix):

@@ -9,6 +9,7 @@ import pwd
 import stat
 from dataclasses import dataclass
 
+import build_tree
 from say import Refusal, reason
 
 PICTURE = b".page1.png"
@@ -104,10 +105,6 @@ class Output:
         return self.path + ending
 
 
-def _inside(path, folder):
-    return path == folder or path.startswith(folder.rstrip(b"/") + b"/")
-
-
 def _refuse_unwritable(path, shown):
     """An existing file the user may not write is not replaced, as cp and
     the shell's > do not replace it, although the folder would let the
@@ -165,7 +162,7 @@ def check_output(given, image, image_given, build_dir):
     output = Output(given, path, os.path.dirname(path), named + PICTURE, parent_of(named))
     # The build tree holds the program, its libraries and the wine session:
     # an output there would turn them into a printer stream.
-    if _inside(path, build_dir):
+    if build_tree.holds(build_dir, path, [ending for ending, _ in BESIDE]):
         raise Refusal(given, b": is inside the build tree the job runs from (", build_dir, b"), whose program, "
                       b"libraries and wine session it would replace; name an output outside it")
     if image and _same_file(image, path):

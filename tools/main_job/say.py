@@ -1,9 +1,29 @@
 """The job's words: its lines and messages as bytes, so that a name of any
-bytes (a newline, bytes that are no UTF-8) is shown exactly as given, and
-the ends a job can come to (a refusal, a failure, a signal)."""
+bytes (a newline, bytes that are no UTF-8) is shown exactly as given, the
+standard streams they go to, and the ends a job can come to (a refusal, a
+failure, a signal)."""
 
 import os
-import sys
+
+STDIN, STDOUT, STDERR = 0, 1, 2
+
+
+def keep_standard_numbers():
+    """A standard stream the job was started without (closed: `>&-`) is
+    /dev/null from the start on, so that the job runs with what is open, as
+    cp does: no file the job opens can take the stream's number, where a
+    program it starts would write its output into that file (or the job its
+    messages). Called first thing."""
+    for number, flags in ((STDIN, os.O_RDONLY), (STDOUT, os.O_WRONLY), (STDERR, os.O_WRONLY)):
+        try:
+            os.fstat(number)
+        except OSError:
+            # The lowest free number: the streams are taken in order.
+            opened = os.open(os.devnull, flags)
+            if opened != number:
+                os.dup2(opened, number)
+                os.close(opened)
+            os.set_inheritable(number, True)
 
 
 def as_bytes(text):
@@ -11,30 +31,35 @@ def as_bytes(text):
     return text if isinstance(text, bytes) else os.fsencode(text)
 
 
-def _write(stream, parts):
-    data = b"".join(as_bytes(part) for part in parts)
+def put(number, data):
+    """Writes `data` whole to the stream of that number, unbuffered (the
+    job's lines and its program's output, which the job passes on, keep
+    their order); the error that lost it, or None. A reader that went away
+    (a closed pipe) is no error: nobody reads what is lost."""
     try:
-        stream.flush()
-        stream.buffer.write(data)
-        stream.buffer.flush()
-    except (BrokenPipeError, OSError):
-        # Whoever read the job's output is gone: the job goes on and
-        # still cleans up.
+        while data:
+            data = data[os.write(number, data):]
+    except BrokenPipeError:
         pass
+    except OSError as error:
+        return error
+    return None
 
 
 def line(*parts):
-    """A line of the job's progress on its standard output (`== render`)."""
-    _write(sys.stdout, parts + (b"\n",))
+    """A line of the job's progress or summary on its standard output
+    (`== render`); the error that lost it, or None."""
+    return put(STDOUT, b"".join(as_bytes(part) for part in parts + (b"\n",)))
 
 
 def message(*parts):
-    """A line of the job's own on its error output: `main-job: ...`."""
-    _write(sys.stderr, (b"main-job: ",) + parts + (b"\n",))
+    """A line of the job's own on its error output: `main-job: ...` (where
+    that is lost, there is nowhere left to say so)."""
+    raw_error(b"main-job: ", *parts, b"\n")
 
 
 def raw_error(*parts):
-    _write(sys.stderr, parts)
+    put(STDERR, b"".join(as_bytes(part) for part in parts))
 
 
 class JobEnd(Exception):

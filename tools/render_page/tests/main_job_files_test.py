@@ -7,8 +7,9 @@ another copy of the job to try the rows on).
       exist): names used byte for byte, messages with any bytes, checks
       made before the render, look-alike names of the user's left alone,
       the job started through a link, outputs refused (the job's own
-      files, files the user may not write), an owner that cannot be kept,
-      --help, --stop while the image converts;
+      files by any name, files the user may not write), an owner and
+      attributes that cannot be kept, closed standard streams, --help,
+      --stop while the image converts;
   main_job_files_test.py jobs <source root> <build dir> <work folder>
       rows that render in the job's wine session (started by the tests'
       set-up): names of every kind end to end, options after the names,
@@ -16,13 +17,15 @@ another copy of the job to try the rows on).
       waits, a job's errors beside a running job, the stream and picture
       replaced as a pair, a full file system;
   main_job_files_test.py outputs <source root> <build dir> <work folder>
-      rows that render, on what the job writes: the modes and owners of
-      new and replaced outputs, a relative TMPDIR, the program ended by a
-      signal.
+      rows that render, on what the job writes: the modes, owners and
+      attributes of new and replaced outputs, closed or full standard
+      streams, an output folder moved while the job runs, a relative
+      TMPDIR, the program ended by a signal.
 """
 
 import fcntl
 import os
+import pwd
 import shutil
 import signal
 import stat
@@ -90,14 +93,14 @@ def job_env(tmp, build, extra=None):
 AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
 
 
-def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, user=()):
-    """The job run in `folder` (under `umask`, as `user`: a command that
-    changes who runs it): its status and its output (both streams). A
-    relative `tmp` is TMPDIR as given, from `folder`."""
+def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, through=()):
+    """The job run in `folder` (under `umask`, `through` a command that
+    changes who runs it or its streams): its status and its output (both
+    streams). A relative `tmp` is TMPDIR as given, from `folder`."""
     tmp = tmp or os.path.join(folder, b"tmp.job")
     os.makedirs(os.path.join(folder, tmp), exist_ok=True)
-    done = subprocess.run(list(user) + ["bash", script or SCRIPT] + list(args), cwd=folder, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+    done = subprocess.run(list(through) + ["bash", script or SCRIPT] + list(args), cwd=folder,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           preexec_fn=None if umask is None else lambda: os.umask(umask),
                           env=job_env(tmp, build or BUILD or os.path.join(WORK, b"no-build-tree"), extra))
     sys.stdout.buffer.write(b"--- %s\n%s\n" % (b" ".join(args), done.stdout))
@@ -134,6 +137,40 @@ def tree(folder):
                     content = f.read()
             seen[os.path.relpath(path, folder)] = (stat.S_IFMT(st.st_mode), stat.S_IMODE(st.st_mode), content)
     return seen
+
+
+def nobody_ids():
+    """The user nobody's number and its group's."""
+    return tuple(int(subprocess.run(["id", flag, "nobody"], stdout=subprocess.PIPE).stdout) for flag in ("-u", "-g"))
+
+
+def acl_bytes(*entries):
+    """The bytes of an access ACL (`system.posix_acl_access`) with the
+    owner's, group's and others' entries from a file's mode 0660, a mask
+    rw, and `entries` of (kind, permissions, user or group number) between
+    them, as setfacl stores them."""
+    tags = {"user_obj": 1, "user": 2, "group_obj": 4, "group": 8, "mask": 0x10, "other": 0x20}
+    everyone = 0xffffffff
+    rows = [("user_obj", 6, everyone), ("group_obj", 6, everyone), ("mask", 6, everyone), ("other", 0, everyone)]
+    rows = sorted(rows + list(entries), key=lambda row: (tags[row[0]], row[2]))
+    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", tags[kind], allowed, who) for kind, allowed, who in rows)
+
+
+def attributes_of(path):
+    """A file's extended attributes, its ACL among them, by name."""
+    return {name: os.getxattr(path, name) for name in os.listxattr(path)}
+
+
+def stand_in_cmake(folder):
+    """A folder for PATH with a cmake whose build does not end: it starts a
+    child that sleeps, writes that child's number into the file $STARTED
+    names and waits for it."""
+    bin_dir = os.path.join(folder, b"bin")
+    os.makedirs(bin_dir)
+    with open(os.path.join(bin_dir, b"cmake"), "w") as f:
+        f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
+    os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
+    return bin_dir
 
 
 def held_job_folder(parent, name):
@@ -283,11 +320,7 @@ class Checks(unittest.TestCase):
         # start lock: the job says what stopped it, and nothing it started
         # goes on.
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
-        bin_dir = os.path.join(self.dir, b"bin")
-        os.makedirs(bin_dir)
-        with open(os.path.join(bin_dir, b"cmake"), "w") as f:
-            f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
-        os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
+        bin_dir = stand_in_cmake(self.dir)
         rows = [(b"build", signal.SIGTERM), (b"build", signal.SIGHUP), (b"stop", signal.SIGTERM)]
         for step, number in rows:
             with self.subTest(step=step, signal=number):
@@ -332,6 +365,43 @@ class Checks(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
                 self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
 
+    def test_closed_standard_streams(self):
+        # A job started without its standard output, or without all three,
+        # is killed outright while its build runs (a stand-in cmake), after
+        # its first lines: its folders, beside the output and in TMPDIR,
+        # still read as a job's, so the next job there removes them (no
+        # line went into a file the job opened in a closed stream's place).
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        bin_dir = stand_in_cmake(self.dir)
+        for out, streams in ((b"out1", ">&-"), (b"out3", "<&- >&- 2>&-")):
+            with self.subTest(streams=streams):
+                build = os.path.join(self.dir, b"build")
+                shutil.rmtree(build, ignore_errors=True)
+                os.makedirs(os.path.join(build, b"main-job-session"))
+                open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
+                started = os.path.join(build, b"started")
+                env = job_env(os.path.join(self.dir, b"tmp.job"), build,
+                              {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started})
+                del env[b"MAIN_JOB_PREBUILT"]
+                os.makedirs(env[b"TMPDIR"], exist_ok=True)
+                job = subprocess.Popen(["bash", "-c", 'exec "$@" ' + streams, "-", "bash", SCRIPT, b"small.ppm",
+                                        out + b"/page.stream"], cwd=self.dir, env=env)
+                try:
+                    while not os.path.exists(started) and job.poll() is None:
+                        time.sleep(0.05)
+                    self.assertIsNone(job.poll(), "the job ended before its build")
+                finally:
+                    job.kill()
+                    job.wait()
+                    if os.path.exists(started):
+                        with open(started, "rb") as f:
+                            os.killpg(os.getpgid(int(f.read())), signal.SIGKILL)
+                self.assertEqual(len(job_folders(os.path.join(self.dir, out))), 1)
+                status, said = run_job(self.dir, [b"small.ppm", out + b"/page.stream"], build=build)
+                self.assertIn(NOT_BUILT, said)
+                self.assertEqual(job_folders(os.path.join(self.dir, out)), [])
+                self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
+
     def test_own_files_refused_as_the_output(self):
         # A build tree of the job's own (its program missing, so a row that
         # went on would stop at "not built"): no file in it, by any name,
@@ -342,16 +412,31 @@ class Checks(unittest.TestCase):
             with open(os.path.join(build, name), "wb") as f:
                 f.write(b"the build's " + name)
         os.symlink(b"build/bin/chromel.dll", os.path.join(self.dir, b"link.stream"))
+        os.link(os.path.join(build, b"bin/chromel.dll"), os.path.join(self.dir, b"hard.stream"))
+        # The tree's bin folder mounted outside it (names that share nothing
+        # with the tree's), where root may mount.
+        mounted = os.path.join(self.dir, b"mounted")
+        os.mkdir(mounted)
+        why_not = (b"a folder is mounted only by root" if os.geteuid() != 0 else
+                   subprocess.run([b"mount", b"--bind", os.path.join(build, b"bin"), mounted], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT).stdout or None)
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         before = tree(build)
-        for output in (b"build/bin/chromel.dll", b"build/main-job-session/server.pid",
-                       b"build/main-job-session/jobs.lock", b"link.stream", b"build/new.stream", b"build/bin/new/x"):
-            with self.subTest(output=output):
-                status, said = run_job(self.dir, [b"small.ppm", output], build=build)
-                self.assertEqual(status, 2)
-                self.assertIn(b"main-job: " + output + b": is inside the build tree the job runs from (" + build +
-                              b"), whose program, libraries and wine session it would replace; name an output "
-                              b"outside it\n", said)
+        try:
+            for output in (b"build/bin/chromel.dll", b"build/main-job-session/server.pid",
+                           b"build/main-job-session/jobs.lock", b"link.stream", b"build/new.stream", b"build/bin/new/x",
+                           b"hard.stream", b"mounted/chromel.dll", b"mounted/new.stream", b"mounted/new/x"):
+                with self.subTest(output=output):
+                    if output.startswith(b"mounted/") and why_not:
+                        self.skipTest("the build tree cannot be mounted elsewhere here: " + why_not.decode())
+                    status, said = run_job(self.dir, [b"small.ppm", output], build=build)
+                    self.assertEqual(status, 2)
+                    self.assertIn(b"main-job: " + output + b": is inside the build tree the job runs from (" + build +
+                                  b"), whose program, libraries and wine session it would replace; name an output "
+                                  b"outside it\n", said)
+        finally:
+            if not why_not:
+                subprocess.run([b"umount", mounted], check=True)
         self.assertEqual(tree(build), before)
 
     def test_outputs_another_user_may_not_write(self):
@@ -392,55 +477,95 @@ class Checks(unittest.TestCase):
         ]
         for output, expected, words in rows:
             with self.subTest(output=output):
-                status, said = run_job(self.dir, [b"small.ppm", output], user=AS_NOBODY)
+                status, said = run_job(self.dir, [b"small.ppm", output], through=AS_NOBODY)
                 self.assertEqual(status, expected)
                 self.assertIn(words, said)
         self.assertEqual(tree(self.dir), before)
 
-    def test_immutable_output_refused(self):
-        # A stream not even root may write (immutable) is refused before
-        # anything starts, with the system's reason, as cp refuses it.
-        stream = os.path.join(self.dir, b"kept.stream")
-        with open(stream, "wb") as f:
-            f.write(b"an earlier stream")
-        os.chmod(stream, 0o644)
+    def test_outputs_the_user_may_not_write(self):
+        # The job's own user: a 0444 stream of its own is refused before
+        # anything starts, as cp refuses it, unless the user is root, who
+        # may write it (the job then stops only at the missing build); a
+        # stream not even root may write (immutable) is refused with the
+        # system's reason. What is refused stays as it was.
+        me = os.fsencode(pwd.getpwuid(os.geteuid()).pw_name)
+        root = os.geteuid() == 0
+        rows = [(b"read-only.stream", 0o444, None, 1 if root else 2,
+                 NOT_BUILT if root else b"main-job: read-only.stream: cannot be replaced: you may not write it "
+                 b"(Permission denied: it is " + me + b"'s, mode 0444)\n"),
+                (b"immutable.stream", 0o644, "+i", 2, b"main-job: immutable.stream: cannot be replaced: you may not "
+                 b"write it (Operation not permitted: it is " + me + b"'s, mode 0644)\n")]
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
-        if subprocess.run(["chattr", "+i", stream], stderr=subprocess.DEVNULL).returncode != 0:
-            self.skipTest("this file system keeps no immutable files (chattr +i)")
-        try:
-            status, said = run_job(self.dir, [b"small.ppm", b"kept.stream"])
-        finally:
-            subprocess.run(["chattr", "-i", stream])
-        self.assertEqual(status, 2)
-        self.assertIn(b"main-job: kept.stream: cannot be replaced: you may not write it (Operation not permitted: it "
-                      b"is root's, mode 0644)\n" if os.geteuid() == 0 else b"main-job: kept.stream: cannot be replaced",
-                      said)
-        with open(stream, "rb") as f:
-            self.assertEqual(f.read(), b"an earlier stream")
+        for name, mode, attribute, expected, words in rows:
+            with self.subTest(stream=name):
+                stream = os.path.join(self.dir, name)
+                with open(stream, "wb") as f:
+                    f.write(b"an earlier stream")
+                os.chmod(stream, mode)
+                if attribute:
+                    made = subprocess.run(["chattr", attribute, stream], stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT)
+                    if made.returncode != 0:
+                        self.skipTest("the stream cannot be made immutable here (it takes root's CAP_LINUX_IMMUTABLE "
+                                      "and a file system that keeps it): " + made.stdout.decode(errors="replace").strip())
+                try:
+                    status, said = run_job(self.dir, [b"small.ppm", name])
+                finally:
+                    if attribute:
+                        subprocess.run(["chattr", "-" + attribute[1:], stream])
+                self.assertEqual(status, expected)
+                self.assertIn(words, said)
+                with open(stream, "rb") as f:
+                    self.assertEqual(f.read(), b"an earlier stream")
 
     def test_owner_that_cannot_be_kept(self):
-        # The job's step that gives a new stream the replaced one's mode and
-        # owner, run as nobody over a stream of root's that nobody may
-        # write: the mode is kept, the owner cannot be, and that is said.
+        # The job's step that gives a new stream the replaced one's mode,
+        # owner and attributes, run as nobody over a stream of root's that
+        # nobody may not write: the mode is kept but for the set-id bits
+        # (the owner changed), the owner cannot be, and that is said; so is
+        # an attribute nobody may not set, while the ACL and a user's
+        # attribute are kept.
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         os.chmod(self.dir, 0o777)
-        replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
-        with open(replaced, "wb") as f:
-            f.write(b"an earlier stream")
-        os.chmod(replaced, 0o664)
-        subprocess.run(AS_NOBODY + ["touch", new], check=True)
-        done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
-                              "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
-                              "import output_modes\n"
-                              "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
-                              "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
-        self.assertEqual(done.returncode, 0, done.stdout)
-        self.assertEqual(done.stdout, b"main-job: out.stream: the file it replaces was root:root; the new stream is "
-                         b"nobody:nogroup (Operation not permitted: only root may give a file away)\n")
-        self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(0o664))
+        owner = (b"main-job: out.stream: the file it replaces was root:root; the new stream is nobody:nogroup "
+                 b"(Operation not permitted: only root may give a file away)\n")
+        acl = acl_bytes(("user", 6, nobody_ids()[0]), ("group", 4, 0))
+        # Each row: the replaced file's mode and attributes, the new one's
+        # mode and the attributes it keeps, what is said beside the owner.
+        rows = [
+            (0o664, {}, 0o664, [], b""),
+            (0o6775, {}, 0o775, [], b""),
+            # The mode's group bits are the ACL's mask (r--, not its rw-).
+            (0o640, {"system.posix_acl_access": acl, "user.origin": b"kept", "security.test": b"root's"}, 0o640,
+             ["system.posix_acl_access", "user.origin"],
+             b"main-job: out.stream: the new stream does not keep the extended attribute security.test (Operation not "
+             b"permitted) of the file it replaces\n"),
+        ]
+        for mode, attributes, expected_mode, kept, said in rows:
+            with self.subTest(mode=oct(mode), attributes=sorted(attributes)):
+                replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
+                for path in (replaced, new):
+                    if os.path.exists(path):
+                        os.unlink(path)
+                with open(replaced, "wb") as f:
+                    f.write(b"an earlier stream")
+                for name, value in attributes.items():
+                    os.setxattr(replaced, name, value)
+                os.chmod(replaced, mode)
+                subprocess.run(AS_NOBODY + ["touch", new], check=True)
+                done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
+                                      "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
+                                      "import output_modes\n"
+                                      "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
+                                      "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+                self.assertEqual(done.returncode, 0, done.stdout)
+                self.assertEqual(done.stdout, owner + said)
+                self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(expected_mode))
+                self.assertEqual(attributes_of(new), {name: value for name, value in attributes_of(replaced).items()
+                                                      if name in kept})
 
     def test_help(self):
         status, said = run_job(self.dir, [b"--help"])
@@ -700,15 +825,15 @@ class Outputs(Rendering):
     def test_replaced_outputs_keep_their_modes(self):
         # Each row: the stream's mode and owner, and the earlier picture's
         # (None: no picture there); the new stream and picture keep them, a
-        # new picture takes the stream's. Root may write a 0444 file, as
-        # cp does.
-        nobody = (int(subprocess.run(["id", "-u", "nobody"], stdout=subprocess.PIPE).stdout),
-                  int(subprocess.run(["id", "-g", "nobody"], stdout=subprocess.PIPE).stdout))
+        # new picture takes the stream's; set-id bits stay on the stream
+        # only. A 0444 file of the user's own is replaced by root, as cp
+        # does, and refused for anyone else, as cp refuses it.
         mine = (os.geteuid(), os.getegid())
         rows = [(b"private.stream", 0o600, mine, 0o600, mine), (b"read-only.stream", 0o444, mine, None, None),
-                (b"apart.stream", 0o644, mine, 0o600, mine), (b"alone.stream", 0o600, mine, None, None)]
+                (b"apart.stream", 0o644, mine, 0o600, mine), (b"alone.stream", 0o600, mine, None, None),
+                (b"set-id.stream", 0o6755, mine, None, None), (b"set-id-pair.stream", 0o4750, mine, 0o2750, mine)]
         if os.geteuid() == 0:
-            rows.append((b"nobodys.stream", 0o640, nobody, 0o640, nobody))
+            rows.append((b"nobodys.stream", 0o640, nobody_ids(), 0o640, nobody_ids()))
         for name, mode, owner, picture_mode, picture_owner in rows:
             with self.subTest(stream=name):
                 made = [(name, mode, owner)]
@@ -719,15 +844,113 @@ class Outputs(Rendering):
                         f.write(b"an earlier file")
                     os.chown(os.path.join(self.dir, path), *its_owner)
                     os.chmod(os.path.join(self.dir, path), its_mode)
+                if mode & 0o200 == 0 and os.geteuid() != 0:
+                    before = tree(self.dir)
+                    status, output = run_job(self.dir, [b"small.ppm", name], umask=0o022)
+                    self.assertEqual(status, 2)
+                    self.assertIn(b"main-job: " + name + b": cannot be replaced: you may not write it (Permission "
+                                  b"denied: it is " + os.fsencode(pwd.getpwuid(owner[0]).pw_name) +
+                                  b"'s, mode %04o)\n" % mode, output)
+                    self.assertEqual(tree(self.dir), before)
+                    continue
                 output = self.rendered([b"small.ppm", name], name, umask=0o022)
                 self.assertNotIn(b"only root may give a file away", output)
                 expected = [(name, mode, owner),
-                            (name + b".page1.png", mode if picture_mode is None else picture_mode,
+                            (name + b".page1.png", (mode if picture_mode is None else picture_mode) & ~0o6000,
                              owner if picture_owner is None else picture_owner)]
                 for path, its_mode, its_owner in expected:
                     st = os.stat(os.path.join(self.dir, path))
                     self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
                                      (oct(its_mode), its_owner), path)
+
+    def test_replaced_outputs_keep_their_attributes(self):
+        # A stream whose ACL lets nobody read and write it, with a user's
+        # attribute: the new stream and picture keep both (nobody reads
+        # them, where root can try). In a folder whose default ACL would
+        # give nobody a new file, a stream without an ACL is replaced by
+        # one without: the default's entries are not the replaced file's.
+        stream = os.path.join(self.dir, b"shared.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        os.setxattr(stream, "system.posix_acl_access", acl_bytes(("user", 6, nobody_ids()[0])))
+        os.setxattr(stream, "user.origin", b"the user's")
+        os.chmod(stream, 0o660)
+        wanted = attributes_of(stream)
+        os.mkdir(os.path.join(self.dir, b"shared"))
+        os.setxattr(os.path.join(self.dir, b"shared"), "system.posix_acl_default",
+                    acl_bytes(("user", 6, nobody_ids()[0])))
+        plain = os.path.join(self.dir, b"shared", b"plain.stream")
+        with open(plain, "wb") as f:
+            f.write(b"an earlier stream")
+        os.removexattr(plain, "system.posix_acl_access")
+        os.chmod(plain, 0o640)
+        for name, attributes, mode in ((b"shared.stream", wanted, 0o660), (b"shared/plain.stream", {}, 0o640)):
+            with self.subTest(stream=name):
+                self.rendered([b"small.ppm", name], name)
+                for path in (name, name + b".page1.png"):
+                    path = os.path.join(self.dir, path)
+                    self.assertEqual((attributes_of(path), oct(stat.S_IMODE(os.stat(path).st_mode))),
+                                     (attributes, oct(mode)), path)
+        if os.geteuid() == 0 and subprocess.run(AS_NOBODY + ["true"]).returncode == 0:
+            os.chmod(self.dir, 0o755)
+            for path in (b"shared.stream", b"shared.stream.page1.png"):
+                read = subprocess.run(AS_NOBODY + ["cat", path], cwd=self.dir, stdout=subprocess.PIPE)
+                self.assertEqual(read.returncode, 0, path)
+
+    def test_standard_streams_closed_or_full(self):
+        # Started without its standard output, or without all three, the
+        # job runs with what is open and says nothing; a summary lost to a
+        # full device is said, with a status of 1, and the stream and its
+        # picture stay.
+        rows = [("closed output", ">&-", 0, b""),
+                ("all closed", ">&- 2>&- <&-", 0, b""),
+                ("full device", ">/dev/full", 1, b"main-job: the summary could not be written (No space left on "
+                 b"device); s.stream and its page picture were written\n")]
+        for name, streams, expected, said in rows:
+            with self.subTest(streams=name):
+                for path in (b"s.stream", b"s.stream.page1.png"):
+                    if os.path.exists(os.path.join(self.dir, path)):
+                        os.unlink(os.path.join(self.dir, path))
+                status, output = run_job(self.dir, [b"small.ppm", b"s.stream"],
+                                         through=["bash", "-c", 'exec "$@" ' + streams, "-"])
+                self.assertEqual((status, output), (expected, said))
+                self.assertGreater(os.path.getsize(os.path.join(self.dir, b"s.stream")), 1000)
+                with open(os.path.join(self.dir, b"s.stream.page1.png"), "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(job_folders(self.dir), [])
+
+    def test_output_folder_moved_while_the_job_runs(self):
+        # The output's folder is moved away after the job made its own
+        # folder in it, or the job's folder renamed, while the job waits for
+        # the session's start (held here): the program cannot write there,
+        # and the job's folder goes from wherever it went.
+        session = os.path.join(BUILD, b"main-job-session")
+        for row, move in ((b"moved", lambda out, made: os.rename(out, out + b".moved")),
+                          (b"renamed", lambda out, made: os.rename(os.path.join(out, made), os.path.join(out, b"x")))):
+            with self.subTest(row=row):
+                out = os.path.join(self.dir, row)
+                os.mkdir(out)
+                lock = os.open(os.path.join(session, b"start.lock"), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+                job = None
+                try:
+                    fcntl.flock(lock, fcntl.LOCK_EX)
+                    job = start_job(self.dir, [b"small.ppm", row + b"/page.stream"], row + b".log")
+                    try:
+                        while not job_folders(out) and job.poll() is None:
+                            time.sleep(0.05)
+                        move(out, job_folders(out)[0])
+                    finally:
+                        os.close(lock)
+                    status = job.wait()
+                finally:
+                    if job is not None and job.poll() is None:
+                        os.killpg(job.pid, signal.SIGKILL)
+                        job.wait()
+                output = open(os.path.join(self.dir, row + b".log"), "rb").read()
+                sys.stdout.buffer.write(b"--- " + row + b"\n" + output)
+                self.assertNotEqual(status, 0)
+                self.assertIn(b"nothing at " + row + b"/page.stream changed\n", output)
+                self.assertEqual(os.listdir(out + b".moved" if row == b"moved" else out), [])
 
     def test_relative_temporary_folder(self):
         # TMPDIR as a relative name: the folder it names from where the job
