@@ -19,8 +19,8 @@
 # (testing/harness/wine_processes.py), never a program that only inherited
 # the variable.
 #
-# The session's processes start with the most open files the system allows,
-# whatever the starting job's limit is (job_session_ready).
+# The session's processes start with the open-files limit raised to the
+# hard one, whatever the starting job's soft limit is (job_session_ready).
 #
 # Usage: main-job-session.sh start|stop|env|start-held|clear <build-dir>
 # `start` starts the session (the tests' set-up) and `stop` stops it. The
@@ -86,12 +86,10 @@ job_session_ready() {
   local idle=${MAIN_JOB_IDLE:-600}
   # The session serves every later job, whatever limits the job that
   # starts it has: its server holds a file for each file its programs have
-  # open, and a server started under a low open-files limit (`ulimit -n
+  # open, and a server started under a low open-files limit (`ulimit -S -n
   # 64`) stalls or refuses later jobs. It starts with the most the system
-  # allows: the machine's ceiling where the caller may raise its hard limit
-  # (root), else the caller's hard limit. (Wine's programs raise their own
-  # soft limit to the hard one; its server does not.)
-  ulimit -H -n "$(cat /proc/sys/fs/nr_open)" 2>/dev/null || true
+  # allows it: the hard limit. (Wine's programs raise their own soft limit
+  # to the hard one; its server does not.)
   ulimit -S -n "$(ulimit -H -n)"
   if [ ! -f "$WINEPREFIX/.ready" ]; then
     echo "== wine: making the main job's wine prefix (once, about a minute)"
