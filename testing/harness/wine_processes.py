@@ -86,7 +86,11 @@ def _prefix(pid):
 
 def process(pid, wine_dir=WINE_DIR):
     """Process `pid` as a wine process, or None when it is not one (or gone)."""
-    kind = _kind(pid, os.path.realpath(wine_dir))
+    return _process(pid, os.path.realpath(wine_dir))
+
+
+def _process(pid, wine_dir):
+    kind = _kind(pid, wine_dir)
     if kind is None:
         return None
     prefix = _prefix(pid)
@@ -104,9 +108,10 @@ def process(pid, wine_dir=WINE_DIR):
 def every(wine_dir=WINE_DIR):
     """Every wine process of the machine, whatever its prefix."""
     found = []
+    wine_dir = os.path.realpath(wine_dir)
     for name in os.listdir(b"/proc"):
         if name.isdigit():
-            one = process(int(name), wine_dir)
+            one = _process(int(name), wine_dir)
             if one is not None:
                 found.append(one)
     return found
