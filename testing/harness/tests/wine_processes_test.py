@@ -12,7 +12,6 @@ session's processes have. The last row runs wine's real server on prefixes
 at such paths and stops them with the main job's session script."""
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
