@@ -28,6 +28,8 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# No compiled files written into the source tree (a clone stays clean).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "cmake"))
 sys.path.insert(0, os.path.join(ROOT, "testing", "harness"))
 from list_tests import list_tests  # noqa: E402
