@@ -11,9 +11,16 @@
 # `stop` refuses while one does, and two jobs at once both run to their end.
 #
 # A session whose server ended (killed) leaves its other wine processes
-# waiting on it for good: `stop` ends every process of the prefix, and the
+# waiting on it for good: `stop` asks a running server to end its
+# programs and then ends every wine process left on the prefix, and the
 # start of a new session, or `clear` (a job that saw its server end runs
-# it), ends those that started before the server that runs.
+# it), ends those that started before the server that runs. A session's
+# processes are wine's own programs whose WINEPREFIX is the session's
+# (testing/harness/wine_processes.py), never a program that only inherited
+# the variable.
+#
+# The session's processes start with the open-files limit raised to the
+# hard one, whatever the starting job's soft limit is (job_session_ready).
 #
 # Usage: main-job-session.sh start|stop|env|start-held|clear <build-dir>
 # `start` starts the session (the tests' set-up) and `stop` stops it. The
@@ -40,18 +47,11 @@ job_session_env() {
 }
 
 # Whether the session's server runs: the one whose process id the start
-# kept, still a wineserver of this prefix (read without starting a process:
-# a job asks each time).
+# kept, still a server of this prefix.
 job_session_running() {
-  local pid entry cmdline
+  local pid
   read -r pid 2>/dev/null <"$job_session/server.pid" || return 1
-  [ -r "/proc/$pid/environ" ] || return 1
-  read -r -d '' cmdline 2>/dev/null <"/proc/$pid/cmdline"
-  [[ $cmdline == *wineserver* ]] || return 1
-  while read -r -d '' entry; do
-    [ "$entry" != "WINEPREFIX=$WINEPREFIX" ] || return 0
-  done <"/proc/$pid/environ"
-  return 1
+  [ -n "$pid" ] && session_pids --server | grep -qxF -- "$pid"
 }
 
 # A wineserver running on the session's prefix that the start did not note
@@ -60,70 +60,22 @@ job_session_running() {
 # instead of failing to start a second one.
 job_session_adopt() {
   local running
-  running=$(session_pids wineserver | head -n 1)
+  running=$(session_pids --server | head -n 1)
   [ -n "$running" ] || return 1
   echo "== wine: a wine server the session did not start runs on its prefix (process $running): the job uses it"
   echo "$running" >"$job_session/server.pid"
 }
 
-# Every process of the session's prefix (wine marks each with it) but the
-# shells of this script, whose environment has it too.
-job_session_processes() {
-  local pid shell files=()
-  shell=$(readlink -f "$BASH")
-  # One reader for every environment: a busy machine runs many wine
-  # processes of other trees.
-  for pid in $(pgrep -f "wine|\.exe"); do
-    files+=("/proc/$pid/environ")
-  done
-  [ ${#files[@]} -gt 0 ] || return 0
-  for pid in $(grep -lzx -- "WINEPREFIX=$WINEPREFIX" "${files[@]}" 2>/dev/null | cut -d/ -f3); do
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$shell" ] || echo "$pid"
-  done
-}
-
-# When process $1 started (clock ticks since the machine's start).
-process_started() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  set -- $stat
-  echo "${20}"
-}
-
-# Whether one of the processes runs (one that ended but was not yet
-# reaped does not).
-process_alive() {
-  local pid stat
-  for pid; do
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    [ "${stat%% *}" = Z ] || return 0
-  done
-  return 1
-}
-
 # Ends the processes of sessions whose server ended: those of the prefix
 # that started before the oldest server running on it (every one when none
 # runs). They wait on their server for good, so nothing short of SIGKILL
-# ends them.
+# ends them. Only wine's own programs of this prefix are the session's
+# (session_pids): never the job, its shells or a user's program that
+# inherited the prefix.
 job_session_end_orphans() {
-  local pid server started since="" pids="" i
-  for server in $(session_pids wineserver); do
-    started=$(process_started "$server") || continue
-    [ -n "$since" ] && [ "$since" -le "$started" ] || since=$started
-  done
-  for pid in $(job_session_processes); do
-    started=$(process_started "$pid") || continue
-    [ -n "$since" ] && [ "$started" -ge "$since" ] || pids="$pids $pid"
-  done
-  [ -n "$pids" ] || return 0
-  kill -KILL $pids 2>/dev/null
-  for i in $(seq 1 100); do
-    process_alive $pids || return 0
-    sleep 0.1
-  done
-  echo "main-job: processes of a stopped wine session did not end:$pids" >&2
+  local left
+  left=$("${wine_processes[@]}" end-stale "$WINEPREFIX") && return 0
+  echo "main-job: processes of a stopped wine session did not end:" $left >&2
   return 1
 }
 
@@ -132,6 +84,13 @@ job_session_end_orphans() {
 # with fds 5 to 9 closed, or the session would hold a caller's locks.
 job_session_ready() {
   local idle=${MAIN_JOB_IDLE:-600}
+  # The session serves every later job, whatever limits the job that
+  # starts it has: its server holds a file for each file its programs have
+  # open, and a server started under a low open-files limit (`ulimit -S -n
+  # 64`) stalls or refuses later jobs. It starts with the most the system
+  # allows it: the hard limit. (Wine's programs raise their own soft limit
+  # to the hard one; its server does not.)
+  ulimit -S -n "$(ulimit -H -n)"
   if [ ! -f "$WINEPREFIX/.ready" ]; then
     echo "== wine: making the main job's wine prefix (once, about a minute)"
     rm -rf "$WINEPREFIX"
@@ -144,7 +103,7 @@ job_session_ready() {
     if ! job_session_adopt; then
       echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
       if setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
-        session_pids wineserver | head -n 1 >"$job_session/server.pid"
+        session_pids --server | head -n 1 >"$job_session/server.pid"
       elif ! job_session_adopt; then
         echo "main-job: the wine session's server did not start: $(tail -n 1 "$job_session_log")" >&2
         return 1
@@ -184,11 +143,11 @@ job_session_stop() {
          "${MAIN_JOB_IDLE:-600} s after the last job, or stop it when the job has ended)" >&2
     return 1
   fi
-  if [ ! -d "$WINEPREFIX" ] || [ -z "$(job_session_processes)" ]; then
+  if [ ! -d "$WINEPREFIX" ] || [ -z "$(session_pids)" ]; then
     echo "main-job: no wine session is running"
     return 0
   fi
-  if [ -n "$(session_pids wineserver)" ]; then
+  if [ -n "$(session_pids --server)" ]; then
     "$WINESERVER" -k >/dev/null 2>&1 || true
     "$WINESERVER" -w >/dev/null 2>&1 || true
   fi

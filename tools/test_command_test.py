@@ -1,28 +1,52 @@
 #!/usr/bin/env python3
 """The test command (test.sh) stopped while a test run it started is
 running: a build after it fails, or Ctrl-C reaches the command. Nothing of
-the run is left: not ctest, not its running test, not the agent a fixture
-of the run started (its clean-up entry stops it), not a process that left
-the run's process group; the command's status is not 0.
+the run is left: not ctest, not its running test, not the agent and the
+main job's wine session that fixtures of the run started (their clean-up
+entries stop them), not a process that left the run's process group; the
+command's status is not 0. Only the fixtures whose set-up ran are cleaned
+up. A main job's session that a user's job runs in is left running: its
+stop refuses, and the run does not end it either.
 
 test.sh runs in a made-up checkout: its own scripts (test.sh, test_run.py
-and the listing they share) beside stand-ins for the installer, the
-layering check and the wine session, with stand-ins for cmake and ctest
-first on PATH. The stand-in ctest does what ctest 3.25 does on SIGTERM: it
-ends alone, its test and the fixture's agent run on."""
+and what they share) beside stand-ins for the installer, the layering check
+and the wine sessions' scripts, with stand-ins for cmake and ctest first on
+PATH. The stand-in ctest does what ctest 3.25 does on SIGTERM: it ends
+alone, its test, the fixture's agent and the session run on. The session is
+wine's real server on a prefix of the made-up checkout."""
+import fcntl
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-OWN = ("tools/test.sh", "tools/test_run.py", "cmake/list_tests.py", "tools/slowest-tests.py")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "testing", "harness"))
+import wine_processes  # noqa: E402
+
+OWN = ("tools/test.sh", "tools/test_run.py", "cmake/list_tests.py", "tools/slowest-tests.py",
+       "testing/harness/wine_processes.py")
+# The main job's session script: its prefix, and its stop, which refuses
+# while a job holds the session (the test holds its lock as a user's job).
+SESSION = r'''#!/bin/bash
+prefix=$STAND_IN_STATE/main-job-session/prefix
+case $1 in
+  env) printf 'WINEPREFIX=%s\0' "$prefix" ;;
+  stop)
+    exec 9>"$STAND_IN_STATE/jobs.lock"
+    flock -n 9 || { echo "main-job: a job is running in the wine session: not stopped"; exit 1; }
+    WINEPREFIX=$prefix TMPDIR=/tmp /usr/lib/wine/wineserver -k || true
+    echo "main-job: the wine session stopped" ;;
+esac
+'''
 STAND_INS = {"tools/setup.sh": "exit 0\n", "tools/check-layering.py": "", "tools/check-exports.sh": "exit 0\n",
-             "testing/harness/wine-session.sh": "#!/bin/sh\nexit 0\n"}
+             "testing/harness/wine-session.sh": "#!/bin/sh\nexit 0\n", "tools/main-job-session.sh": SESSION}
 
 # cmake: configures and builds nothing; the build of $FAILING_PRESET waits
 # for the test run to be under way and then fails, or with $HOLD_BUILD set
@@ -41,22 +65,34 @@ fi
 mkdir -p "build/$2" && : > "build/$2/CTestTestfile.cmake"
 '''
 
-# ctest: lists one clean-up entry (the agent's stop, refused while the test
-# runs); a run starts the agent
-# (a session of its own, as a daemon), a test and a process in a session of
-# its own that no clean-up knows, and waits for the test.
+# ctest: lists three fixtures' set-up and clean-up entries: the agent's
+# (its stop refused while the test runs), the main job's session's (its
+# stop refused while a user's job holds it) and one whose set-up a run does
+# not start. A run names each entry it starts, as ctest does, starts the
+# agent (a session of its own, as a daemon), the main job's wine session
+# (wine's server), a test and a process in a session of its own that no
+# clean-up knows, and waits for the test.
 CTEST = r'''#!/usr/bin/env python3
 import json, os, signal, subprocess, sys, time
 state = os.environ["STAND_IN_STATE"]
+session = os.path.join(os.path.dirname(state), "checkout", "tools", "main-job-session.sh")
 def note(name, pid):
     with open(os.path.join(state, "pids"), "a") as f:
         f.write("%s %d\n" % (name, pid))
+def entry(name, command, kind=None, fixture=None):
+    return {"name": name, "command": command,
+            "properties": [{"name": kind, "value": [fixture]}] if kind else []}
+def starts(number, name):
+    print("    Start %d: %s" % (number, name), flush=True)
 if sys.argv[1] == "--show-only=json-v1":
-    stop = [sys.executable, __file__, "stop-agent"]
     print(json.dumps({"kind": "ctestInfo", "tests": [
-        {"name": "a_test", "command": ["/bin/true"], "properties": []},
-        {"name": "agent_stop", "command": stop,
-         "properties": [{"name": "FIXTURES_CLEANUP", "value": ["agent"]}]}]}))
+        entry("agent_start", ["/bin/true"], "FIXTURES_SETUP", "agent"),
+        entry("session_start", ["/bin/true"], "FIXTURES_SETUP", "main_job_session"),
+        entry("other_start", ["/bin/true"], "FIXTURES_SETUP", "other"),
+        entry("a_test", ["/bin/true"]),
+        entry("agent_stop", [sys.executable, __file__, "stop-agent"], "FIXTURES_CLEANUP", "agent"),
+        entry("session_stop", ["bash", session, "stop", "build/win64"], "FIXTURES_CLEANUP", "main_job_session"),
+        entry("other_stop", ["touch", os.path.join(state, "other cleaned")], "FIXTURES_CLEANUP", "other")]}))
 elif sys.argv[1] == "stop-agent":
     # As the main job's session stop refuses while a job runs.
     with open(os.path.join(state, "pids")) as f:
@@ -77,10 +113,17 @@ elif sys.argv[1] == "--preset" and os.environ.get("STAND_IN_LOG") is not None:
         f.write(os.environ["STAND_IN_LOG"])
 elif sys.argv[1] == "--preset":
     note("ctest", os.getpid())
+    starts(1, "agent_start")
     agent = subprocess.Popen(["sleep", "120"], start_new_session=True)
     note("agent", agent.pid)
     with open(os.path.join(state, "agent.pid"), "w") as f:
         f.write(str(agent.pid))
+    starts(2, "session_start")
+    prefix = os.path.join(state, "main-job-session", "prefix")
+    os.makedirs(prefix)
+    subprocess.run(["setsid", "/usr/lib/wine/wineserver", "-p"], env=dict(os.environ, WINEPREFIX=prefix,
+                   TMPDIR="/tmp"), stdin=subprocess.DEVNULL, check=True)
+    starts(3, "a_test")
     test = subprocess.Popen(["sleep", "120"])
     note("test", test.pid)
     # One that left the run's group, as a test's own session does.
@@ -128,6 +171,7 @@ class TestCommand(unittest.TestCase):
             os.chmod(os.path.join(self.bin, name), 0o755)
         self.state = os.path.join(self.root, "state")
         os.mkdir(self.state)
+        self.prefix = os.path.join(self.state, "main-job-session", "prefix")
         self.addCleanup(self.end_leftovers)
 
     def pids(self):
@@ -138,10 +182,18 @@ class TestCommand(unittest.TestCase):
             return []
 
     def end_leftovers(self):
-        # What a failing row left must not outlive the test.
+        # What a failing row left, and the session a user's job held, must
+        # not outlive the test; nor the folder wine's server made in /tmp
+        # (the prefix names it).
         for _, pid in self.pids():
             if not gone(pid):
                 os.kill(pid, signal.SIGKILL)
+        wine_processes.end(wine_processes.session(os.fsencode(self.prefix)))
+        try:
+            with open(os.path.join(self.prefix, "wineserver")) as f:
+                shutil.rmtree(os.path.join("/tmp", f.read().strip()), ignore_errors=True)
+        except FileNotFoundError:
+            pass
 
     def start(self, **env):
         environment = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"],
@@ -159,11 +211,19 @@ class TestCommand(unittest.TestCase):
         with open(os.path.join(self.root, "output")) as f:
             return status, f.read()
 
-    def assert_nothing_left(self, status, output):
+    def assert_nothing_left(self, status, output, held=False):
+        """Nothing of the run is left but, when a user's job holds it, the
+        main job's session; the clean-up of the fixture whose set-up did
+        not run did not run either."""
+        with open(os.path.join(self.checkout, "build", "win64", "test-run.log")) as f:
+            output += f.read()
         self.assertNotEqual(status, 0, output)
         self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "escaped", "test"], output)
         self.assertEqual([name for name, pid in self.pids() if not gone(pid)], [], output)
         self.assertTrue(os.path.exists(os.path.join(self.state, "agent stopped")), output)
+        self.assertEqual([p.kind for p in wine_processes.session(os.fsencode(self.prefix))],
+                         ["server"] if held else [], output)
+        self.assertFalse(os.path.exists(os.path.join(self.state, "other cleaned")), output)
 
     def test_a_later_build_fails(self):
         # win64's tests start after its build; win32's build follows and fails.
@@ -182,6 +242,14 @@ class TestCommand(unittest.TestCase):
         os.killpg(command.pid, signal.SIGINT)
         self.assert_nothing_left(*self.finish(command))
 
+    def test_a_users_job_holds_the_main_jobs_session(self):
+        # A fixture of the run started the main job's session of the tree
+        # (its default one); a user's job runs in it as the run is stopped.
+        job = open(os.path.join(self.state, "jobs.lock"), "w")
+        self.addCleanup(job.close)
+        fcntl.flock(job, fcntl.LOCK_SH)
+        status, output = self.finish(self.start(FAILING_PRESET="win32"))
+        self.assert_nothing_left(status, output, held=True)
 
     def test_table_of_the_runs(self):
         # A run to its end prints the slowest entries, and fails when the

@@ -5,10 +5,14 @@ its report into a file, its status as this program's.
     test_run.py <build tree> <report> <ctest> [ctest arguments...]
 
 Stopped (SIGTERM, SIGINT, SIGHUP) before the run ends, it ends the whole
-group, then runs the clean-up entries of the tree's fixtures (FIXTURES_CLEANUP)
-itself; last, every process the run started that is still there (one
+group, then runs the clean-up entries (FIXTURES_CLEANUP) of the fixtures
+whose set-up entry the run started (its report names each entry as it
+starts); last, every process the run started that is still there (one
 that left the group, as a test's own session does) gets SIGTERM, and SIGKILL
-when it outlives the grace. It ends with 128 + the signal's number. ctest,
+when it outlives the grace, but for the main job's session of the tree when
+a user's job runs in it: a fixture started it, and a user's job in the tree
+took it up meanwhile, which its stop refuses to end and neither does this
+run. It ends with 128 + the signal's number. ctest,
 when it is sent SIGTERM, ends alone: its running tests run on under PID 1,
 and the fixtures' clean-up entries (the SNMP agent's and the wine sessions'
 stops) never run, so a failed build after the run started would leave them
@@ -17,14 +21,19 @@ leaves behind stays its descendant and can be found.
 """
 import ctypes
 import os
+import re
 import signal
 import subprocess
 import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# No compiled files written into the source tree (a clone stays clean).
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "cmake"))
+sys.path.insert(0, os.path.join(ROOT, "testing", "harness"))
 from list_tests import list_tests  # noqa: E402
+import wine_processes  # noqa: E402
 
 # What the run's processes get to end on SIGTERM before they are killed.
 GRACE_SECONDS = 10
@@ -32,6 +41,9 @@ GRACE_SECONDS = 10
 CLEANUP_SECONDS = 60
 STOPS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 PR_SET_CHILD_SUBREAPER = 36
+# ctest's line as an entry starts ("    Start 12: name").
+STARTED = re.compile(r"^ *Start +[0-9]+: (.+)$", re.M)
+SESSION = os.path.join(ROOT, "tools", "main-job-session.sh")
 
 stopped_by = []
 
@@ -75,11 +87,18 @@ def descendants():
     return found
 
 
-def end_descendants(seconds):
-    """SIGTERM to every process below this one, SIGKILL to those left after
-    the grace."""
+def spared(pids, prefix):
+    """Of `pids`, those not of the wine session on `prefix` (none: all)."""
+    if prefix is None:
+        return pids
+    return [pid for pid in pids if getattr(wine_processes.process(pid), "prefix", None) != prefix]
+
+
+def end_descendants(seconds, held=None):
+    """SIGTERM to every process below this one but those of the wine session
+    on the prefix `held`, SIGKILL to those left after the grace."""
     for signum, wait in ((signal.SIGTERM, seconds), (signal.SIGKILL, 5)):
-        left = descendants()
+        left = spared(descendants(), held)
         for pid in left:
             try:
                 os.kill(pid, signum)
@@ -89,7 +108,7 @@ def end_descendants(seconds):
         while left and time.monotonic() < deadline:
             time.sleep(0.05)
             reap()
-            left = descendants()
+            left = spared(descendants(), held)
         if not left:
             return
 
@@ -120,19 +139,52 @@ def end_group(pgid, seconds):
             time.sleep(0.05)
 
 
-def run_cleanups(ctest, build, report):
-    """Runs each clean-up entry of the tree as ctest would: its command in
-    its working folder with its environment, in a group of its own, within
-    its limit. Returns the names of those that failed."""
+def run_in_group(command, report, limit, **options):
+    """A command in a group of its own, its output into the report; its
+    status, or None when it did not end within `limit` seconds (its group
+    is killed then)."""
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=report, stderr=subprocess.STDOUT,
+                             start_new_session=True, **options)
+    deadline = time.monotonic() + limit
+    status = None
+    while status is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+        status = reap().get(child.pid)
+    if status is None:
+        end_group(child.pid, 0)
+        status = reap().get(child.pid)
+    return status
+
+
+def started_entries(report_path):
+    """The entries the run started, as its report names them."""
+    with open(report_path, errors="replace") as report:
+        return set(STARTED.findall(report.read()))
+
+
+def fixtures(test, kind):
+    value = test["properties"].get(kind, [])
+    return set([value] if isinstance(value, str) else value)
+
+
+def run_cleanups(ctest, build, report, started):
+    """Runs the clean-up entries of the fixtures whose set-up entry is among
+    `started`, as ctest would: its command in its working folder with its
+    environment, in a group of its own, within its limit. Returns the names
+    of those that failed."""
     failed = []
     try:
         tests = list_tests(ctest, build)
     except (OSError, ValueError, KeyError, subprocess.CalledProcessError) as error:
         report.write(f"the tree's entries could not be listed: {error}\n")
         return ["(the listing)"]
+    set_up = set()
+    for test in tests:
+        if test["name"] in started:
+            set_up |= fixtures(test, "FIXTURES_SETUP")
     for test in tests:
         properties = test["properties"]
-        if "FIXTURES_CLEANUP" not in properties or not test["command"]:
+        if not fixtures(test, "FIXTURES_CLEANUP") & set_up or not test["command"]:
             continue
         report.write(f"== {test['name']}: the run was stopped; its fixtures' clean-up runs\n")
         report.flush()
@@ -142,24 +194,32 @@ def run_cleanups(ctest, build, report):
             env[name] = value
         limit = float(properties.get("TIMEOUT") or CLEANUP_SECONDS)
         try:
-            stop = subprocess.Popen(test["command"], cwd=properties.get("WORKING_DIRECTORY", build), env=env,
-                                    stdin=subprocess.DEVNULL, stdout=report, stderr=subprocess.STDOUT,
-                                    start_new_session=True)
+            status = run_in_group(test["command"], report, limit, cwd=properties.get("WORKING_DIRECTORY", build),
+                                  env=env)
         except OSError as error:
             report.write(f"{test['name']}: {error}\n")
-            failed.append(test["name"])
-            continue
-        deadline = time.monotonic() + limit
-        status = None
-        while status is None and time.monotonic() < deadline:
-            time.sleep(0.05)
-            status = reap().get(stop.pid)
-        if status is None:
-            end_group(stop.pid, 0)
-            status = reap().get(stop.pid)
+            status = None
         if status != 0:
             failed.append(test["name"])
     return failed
+
+
+def held_session(build, report):
+    """The prefix of the tree's main-job session when a process the run
+    started is of it and its stop refuses (a user's job runs in it); None
+    when no process of the run is of it or the stop ended it."""
+    prefixes = {getattr(wine_processes.process(pid), "prefix", None) for pid in descendants()} - {None}
+    if not prefixes:
+        return None
+    listing = subprocess.run(["bash", SESSION, "env", build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=report)
+    settings = dict(entry.partition(b"=")[::2] for entry in listing.stdout.split(b"\0") if b"=" in entry)
+    prefix = settings.get(b"WINEPREFIX")
+    if listing.returncode != 0 or prefix not in prefixes:
+        return None
+    report.write("== the main job's session of the tree: the run started it; stopped unless a job runs in it\n")
+    report.flush()
+    return None if run_in_group(["bash", SESSION, "stop", build], report, CLEANUP_SECONDS) == 0 else prefix
 
 
 def main():
@@ -184,8 +244,8 @@ def main():
             signal.signal(signum, signal.SIG_IGN)
         signum = stopped_by[0]
         end_group(run.pid, GRACE_SECONDS)
-        failed = run_cleanups(ctest, build, report)
-        end_descendants(GRACE_SECONDS)
+        failed = run_cleanups(ctest, build, report, started_entries(report_path))
+        end_descendants(GRACE_SECONDS, held_session(build, report))
     name = signal.Signals(signum).name
     print(f"test run in {build} stopped by {name}: its processes ended, its fixtures' clean-up run"
           + (f" ({', '.join(failed)} failed: see {report_path})" if failed else ""), file=sys.stderr)

@@ -27,11 +27,15 @@ if [ -f "$session_dir/display" ]; then
   export DISPLAY=":$(cat "$session_dir/display")"
 fi
 
-# The processes of this session whose command line matches $1: other build
-# trees' sessions run their own wine processes on this machine.
+# The processes of this session, oldest first (wine_processes.py beside
+# this file says which they are: wine's own programs whose WINEPREFIX is
+# this prefix as it is written, whatever other processes inherited it or
+# other trees' prefixes share with it): every one; with --server its
+# servers; with --command TEXT the programs whose command line holds TEXT.
+# The system's interpreter where there is one: a version manager's shim
+# takes a second or more to start.
+wine_processes=(python3 "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine_processes.py")
+[ ! -x /usr/bin/python3 ] || wine_processes[0]=/usr/bin/python3
 session_pids() {
-  local pid
-  for pid in $(pgrep -f "$1"); do
-    grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null && echo "$pid"
-  done
+  "${wine_processes[@]}" pids "$WINEPREFIX" "$@"
 }

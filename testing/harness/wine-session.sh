@@ -88,7 +88,7 @@ apply_window_settings() {
 desktop_running() {
   # ("": any desktop of this prefix, also the one wine starts by itself.)
   local name=${1-=$desktop_name}
-  [ -n "$(session_pids "explorer.exe /desktop$name")" ]
+  [ -n "$(session_pids --command "explorer.exe /desktop$name")" ]
 }
 
 start_desktop() {

@@ -11,6 +11,8 @@ sys.dont_write_bytecode = True
 # (a link to it, another folder).
 HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, HERE)
+# Which processes are a wine session's: the rule the session scripts use.
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "testing", "harness"))
 
 import say  # noqa: E402
 import stopping  # noqa: E402

@@ -10,6 +10,7 @@ import select
 import subprocess
 
 import stopping
+import wine_processes
 from say import Failure, line
 
 
@@ -106,14 +107,8 @@ class Session:
             fd = os.pidfd_open(pid)
         except (OSError, ValueError, IndexError):
             raise Failure(b"the wine session stopped as the job started: its server is not running")
-        try:
-            with open(b"/proc/%d/cmdline" % pid, "rb") as f:
-                command = f.read()
-            with open(b"/proc/%d/environ" % pid, "rb") as f:
-                environment = f.read().split(b"\0")
-        except OSError:
-            command, environment = b"", []
-        if b"wineserver" not in command or b"WINEPREFIX=" + self.env["WINEPREFIX"] not in environment:
+        server = wine_processes.process(pid)
+        if server is None or server.kind != "server" or server.prefix != self.env["WINEPREFIX"]:
             os.close(fd)
             raise Failure(b"the wine session stopped as the job started: its server is not running")
         return fd

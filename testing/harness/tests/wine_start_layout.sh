@@ -19,7 +19,7 @@ exec 3>"$fifo"
 
 pids=""
 for wait in $(seq 1 600); do
-  pids=$(session_pids '/c pause')
+  pids=$(session_pids --command '/c pause')
   [ "$(echo "$pids" | wc -w)" -ge 2 ] && break
   sleep 0.1
 done

@@ -9,7 +9,9 @@
 # its last job. A session whose server is killed ends the job rendering in
 # it within seconds, saying so and leaving the output as it was, and the next
 # job starts a fresh session; `--stop` ends what a session whose server was
-# killed left running.
+# killed left running. A user's program that inherited the session's prefix
+# is not the session's: neither the job nor `--stop` ends it. A session
+# that a job under a low open-files limit started serves the jobs after it.
 # Usage: main_job_session.sh <source root> <build dir> <work folder>
 set -u
 root=$1 build=$2 work=$3
@@ -19,19 +21,19 @@ need_tool convert-im6.q16
 job_session_env "$build"
 rm -rf "$work" && mkdir -p "$work"
 convert-im6.q16 rose: -depth 8 "$work/rose.ppm"
-# Every process of the session (wine marks each with its prefix).
-session_processes() { job_session_processes; }
+# Every process of the session (wine's own programs on its prefix).
+session_processes() { session_pids; }
 
 run_job "$work" rose.ppm one.stream
 echo "$output"
 [ $status -eq 0 ] || fail "first job: status $status"
-server=$(session_pids wineserver)
+server=$(session_pids --server)
 [ -n "$server" ] || fail "no session after the first job"
 run_job "$work" rose.ppm two.stream
 echo "$output"
 [ $status -eq 0 ] || fail "second job: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the second job started wine again"
-[ "$(session_pids wineserver)" = "$server" ] || fail "the second job ran on another server"
+[ "$(session_pids --server)" = "$server" ] || fail "the second job ran on another server"
 
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 echo "$output"
@@ -40,20 +42,20 @@ grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did no
 
 rm -f "$job_session/server.pid"
 setsid "$WINESERVER" -p30 </dev/null >/dev/null 2>&1
-foreign=$(session_pids wineserver)
+foreign=$(session_pids --server)
 run_job "$work" rose.ppm foreign.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job beside a server the session did not start: status $status"
 grep -q "== wine: a wine server the session did not start runs on its prefix (process $foreign): the job uses it" \
   <<<"$output" || fail "the job does not say it uses the server it found"
-[ "$(session_pids wineserver)" = "$foreign" ] || fail "the job did not run on the server it found"
+[ "$(session_pids --server)" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the server found"
 
 # The server killed while the session is idle: its other processes wait on
 # it for good until `--stop` ends them.
 run_job "$work" rose.ppm four.stream
-kill -KILL $(session_pids wineserver)
+kill -KILL $(session_pids --server)
 [ -n "$(session_processes)" ] || fail "no process left by the killed server: nothing to show"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 echo "$output"
@@ -71,7 +73,7 @@ for i in $(seq 1 600); do
   [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ] && break
   sleep 0.1
 done
-kill -KILL $(session_pids wineserver)
+kill -KILL $(session_pids --server)
 for i in $(seq 1 300); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$job" 2>/dev/null && fail "the job waits on a session whose server died" && kill -KILL "$job"
 wait "$job"
@@ -86,6 +88,53 @@ changed" "$work/job.log" || fail "the job does not say its session stopped"
 run_job "$work" rose.ppm five.stream
 [ $status -eq 0 ] || fail "the job after the killed server: status $status"
 grep -q "== wine: starting" <<<"$output" || fail "the job after the killed server started no fresh session"
+MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop
+
+# A user's shell that exported the session's prefix (as this script has),
+# with a program of its own whose command line holds what wine's programs'
+# lines hold: a job on an image named wine-label.ppm starts the session,
+# and `--stop` stops it; neither ends the user's program or the job.
+cp "$work/rose.ppm" "$work/wine-label.ppm"
+(exec -a "tail -f wine/log x.exe" sleep 600) &
+user=$!
+run_job "$work" wine-label.ppm label.stream
+echo "$output"
+[ $status -eq 0 ] || fail "the job on wine-label.ppm beside a user's program of the prefix: status $status"
+grep -q "== wine: starting" <<<"$output" || fail "the job on wine-label.ppm did not start the session"
+output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
+status=$?
+echo "$output"
+[ $status -eq 0 ] && grep -q "main-job: the wine session stopped" <<<"$output" ||
+  fail "--stop beside a user's program of the prefix: status $status"
+kill -0 "$user" 2>/dev/null || fail "the user's program that inherited the prefix was ended"
+kill "$user"
+wait "$user" 2>/dev/null
+
+# A job under a low open-files limit starts the session: the session's
+# server takes the hard limit, and the session serves that job and six
+# jobs at once after it.
+soft=$(ulimit -S -n)
+ulimit -S -n 64
+run_job "$work" rose.ppm limited.stream
+ulimit -S -n "$soft"
+echo "$output"
+[ $status -eq 0 ] || fail "the job under ulimit -S -n 64: status $status"
+grep -q "== wine: starting" <<<"$output" || fail "the job under ulimit -S -n 64 did not start the session"
+read -r _ _ _ server_soft server_hard _ < <(grep "^Max open files" "/proc/$(session_pids --server)/limits")
+[ "$server_soft $server_hard" = "$(ulimit -H -n) $(ulimit -H -n)" ] ||
+  fail "the session's server has $server_soft open files (hard $server_hard), not $(ulimit -H -n)"
+jobs=""
+for i in 1 2 3 4 5 6; do
+  (cd "$work" && MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" rose.ppm \
+     "many$i.stream" >"many$i.log" 2>&1) &
+  jobs="$jobs $!"
+done
+i=0
+for job in $jobs; do
+  i=$((i + 1))
+  wait "$job" || fail "job $i of six at once in the session started under the limit: status $? \
+($(tail -n 1 "$work/many$i.log"))"
+done
 MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop
 
 MAIN_JOB_IDLE=2 run_job "$work" rose.ppm three.stream

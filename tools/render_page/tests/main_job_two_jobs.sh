@@ -26,7 +26,7 @@ for i in $(seq 1 600); do
   sleep 0.1
 done
 # The first job runs: the session's server is up.
-server_before=$(job_session_env "$build" && session_pids wineserver)
+server_before=$(job_session_env "$build" && session_pids --server)
 job rose.ppm second.stream second.log &
 second=$!
 job rose.ppm first.stream third.log &
@@ -52,7 +52,7 @@ grep -q "image:    rose.ppm" first.log && fail "the first job's summary names th
 third_bytes=$(sed -n 's/^bytes:    \([0-9]*\) .*/\1/p' third.log)
 [ "$(stat -c %s first.stream)" = "$third_bytes" ] || fail "first.stream is not the third job's stream"
 [ -z "$(job_leftovers .)" ] || fail "left beside the outputs: $(job_leftovers .)"
-server_after=$(job_session_env "$build" && session_pids wineserver)
+server_after=$(job_session_env "$build" && session_pids --server)
 [ -n "$server_after" ] && [ "$server_after" = "$server_before" ] ||
   fail "the session's server changed under the jobs: '$server_before' then '$server_after'"
 finish "main jobs at once"

@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""Which processes are a wine session's (wine_processes.py): wine's own
+programs whose WINEPREFIX is the prefix as written. Checkouts whose paths
+differ only where a pattern would not see it (`main.1` and `main-1`,
+`main[2]` and `main2`) keep their sessions apart; a program that only
+inherited the prefix, whatever its command line holds, is no session's and
+is left running when the session's processes are ended.
+
+The first rows run stand-ins: copies of the shell named as wine's loader
+and server in a folder of their own, started with the environments a
+session's processes have. The last row runs wine's real server on prefixes
+at such paths and stops them with the main job's session script."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(HERE))
+import wine_processes  # noqa: E402
+
+# Each row: a checkout's folder, and checkouts beside it whose paths a
+# pattern or a partial comparison would take for it.
+CHECKOUTS = (
+    ("main.1", ("main-1", "mainx1")),
+    ("main[2]", ("main2", "main[2]x")),
+    ("main*", ("mai", "mainnn")),
+    ("my main", ("my", "my  main")),
+    ("wine/main", ("wine/main2", "wine")),
+)
+# A user's program in a shell that exported a session's prefix, whose
+# command line holds what wine's programs' lines hold.
+USER_COMMAND = ["tail -f wine/log; wine64 wine-label.png x.exe"]
+
+
+class Children:
+    """Processes this test starts, each waiting on its standard input; all
+    ended at the test's end."""
+
+    def __init__(self, test):
+        self.started = []
+        test.addCleanup(self.end)
+
+    def start(self, executable, prefix, *args):
+        env = {"PATH": "/usr/bin:/bin"}
+        if prefix is not None:
+            env["WINEPREFIX"] = prefix
+        # `read` waits for a line that never comes: the shell stays as it
+        # was started, its own executable, no child of its own.
+        child = subprocess.Popen([os.path.basename(executable), "-c", "read line", *args], executable=executable,
+                                 env=env, stdin=subprocess.PIPE)
+        self.started.append(child)
+        return child
+
+    def end(self):
+        for child in self.started:
+            if child.poll() is None:
+                child.kill()
+            child.wait()
+            child.stdin.close()
+
+
+class StandIns(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="session-processes.")
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.shell = os.path.realpath("/bin/sh")
+        self.wine_dir = os.path.join(self.dir, "wine")
+        os.mkdir(self.wine_dir)
+        self.loader = os.path.join(self.wine_dir, "wine64")
+        self.server = os.path.join(self.wine_dir, "wineserver64")
+        self.elsewhere = os.path.join(self.dir, "wine64")
+        for copy in (self.loader, self.server, self.elsewhere):
+            shutil.copy(self.shell, copy)
+        self.children = Children(self)
+
+    def session(self, prefix):
+        return [(p.pid, p.kind) for p in wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir))]
+
+    def start_session(self, prefix):
+        """A server and a program on `prefix`: their (pid, kind), oldest first."""
+        server = self.children.start(self.server, prefix, "-p600")
+        program = self.children.start(self.loader, prefix, "C:\\windows\\system32\\explorer.exe", "/desktop")
+        return sorted([(server.pid, "server"), (program.pid, "program")])
+
+    def test_a_session_is_its_prefix_as_written(self):
+        for checkout, alikes in CHECKOUTS:
+            with self.subTest(checkout=checkout):
+                prefix = os.path.join(self.dir, "w", checkout, "build", "win64", "main-job-session", "prefix")
+                own = self.start_session(prefix)
+                others = {alike: self.start_session(prefix.replace(checkout, alike, 1)) for alike in alikes}
+                user = self.children.start(self.shell, prefix, *USER_COMMAND)
+                outside = self.children.start(self.elsewhere, prefix)
+                no_prefix = self.children.start(self.loader, None)
+                self.assertEqual(sorted(self.session(prefix)), own)
+                for alike, theirs in others.items():
+                    self.assertEqual(sorted(self.session(prefix.replace(checkout, alike, 1))), theirs, alike)
+                # Ended: the session's own, no other process.
+                left = wine_processes.end(wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir)))
+                self.assertEqual(left, [])
+                for pid, _ in own:
+                    self.assertEqual(self.state(pid), "Z")
+                for pid, _ in sum(others.values(), []) + [(user.pid, ""), (outside.pid, ""), (no_prefix.pid, "")]:
+                    self.assertNotEqual(self.state(pid), "Z", pid)
+
+    @staticmethod
+    def state(pid):
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
+
+class Stale(unittest.TestCase):
+    def test_what_started_before_the_oldest_server(self):
+        def processes(*rows):
+            return [wine_processes.Process(pid, kind, b"/p", started, b"") for pid, kind, started in rows]
+
+        rows = (
+            ("no server: every one", processes((1, "program", 5), (2, "program", 9)), [1, 2]),
+            ("before the server", processes((1, "program", 5), (2, "server", 7), (3, "program", 9)), [1]),
+            ("with the server", processes((1, "server", 7), (2, "program", 7)), []),
+            ("the oldest of two servers", processes((1, "server", 9), (2, "program", 6), (3, "server", 5),
+                                                    (4, "program", 4)), [4]),
+        )
+        for name, found, expected in rows:
+            with self.subTest(name):
+                self.assertEqual([p.pid for p in wine_processes.stale(found)], expected)
+
+
+class RealServers(unittest.TestCase):
+    """Wine's server on main-job sessions' prefixes in checkouts at such
+    paths; `main-job-session.sh stop` in one finds no session while only
+    the look-alikes' run, and then ends its own server only, leaving the
+    look-alikes' and a user's program that inherited the prefix (the stop
+    itself runs in a shell that exported it)."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="session-processes.")
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.children = Children(self)
+        self.servers = []
+        self.folders = []
+        self.addCleanup(self.end_servers)
+
+    def end_servers(self):
+        wine_processes.end(self.servers)
+        # Each server's folder under /tmp, which wine leaves (its prefix
+        # names it).
+        for folder in self.folders:
+            shutil.rmtree(os.path.join("/tmp", folder), ignore_errors=True)
+
+    def start_server(self, build):
+        prefix = os.path.join(build, "main-job-session", "prefix")
+        os.makedirs(prefix, exist_ok=True)
+        subprocess.run(["setsid", "/usr/lib/wine/wineserver", "-p"], env=dict(os.environ, WINEPREFIX=prefix,
+                       TMPDIR="/tmp"), stdin=subprocess.DEVNULL, check=True)
+        with open(os.path.join(prefix, "wineserver")) as f:
+            self.folders.append(f.read().strip())
+        found = wine_processes.session(os.fsencode(prefix))
+        self.servers += found
+        self.assertEqual([p.kind for p in found], ["server"])
+        return found[0]
+
+    def stop(self, build):
+        """`main-job-session.sh stop` from a shell that exported the prefix:
+        its status and output."""
+        done = subprocess.run(["bash", os.path.join(ROOT, "tools", "main-job-session.sh"), "stop", build],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              env=dict(os.environ, WINEPREFIX=os.path.join(build, "main-job-session", "prefix")))
+        return done.returncode, done.stdout
+
+    def test_stop_ends_its_own_server_only(self):
+        for checkout, alikes in CHECKOUTS:
+            with self.subTest(checkout=checkout):
+                build = os.path.join(self.dir, "w", checkout, "build", "win64")
+                others = [self.start_server(build.replace(checkout, alike, 1)) for alike in alikes]
+                os.makedirs(os.path.join(build, "main-job-session", "prefix"))
+                # Only the look-alikes' sessions run: none of this checkout.
+                self.assertEqual(self.stop(build), (0, b"main-job: no wine session is running\n"))
+                server = self.start_server(build)
+                user = self.children.start(os.path.realpath("/bin/sh"), os.fsdecode(server.prefix), *USER_COMMAND)
+                self.assertEqual(self.stop(build), (0, b"main-job: the wine session stopped\n"))
+                self.assertEqual(wine_processes.session(server.prefix), [])
+                for other in others:
+                    self.assertEqual([p.pid for p in wine_processes.session(other.prefix)], [other.pid])
+                self.assertIsNone(user.poll())
+
+if __name__ == "__main__":
+    unittest.main()

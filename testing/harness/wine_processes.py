@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""Which processes belong to a wine session: wine's own programs, known by
+their executable (the server, and the loader with every Windows program it
+runs), whose WINEPREFIX is the session's prefix byte for byte. A process
+that only inherited the variable (a shell, the main job, a user's own
+program) is not the session's, whatever its command line holds; nor is a
+wine process of another prefix, whatever its path has in common with this
+one (`main.1` is not `main-1`, `main[2]` is a name, not a pattern).
+
+    wine_processes.py pids <prefix> [--server | --command TEXT]
+        the session's processes, oldest first, one a line: every one, its
+        servers, or the programs whose command line holds TEXT
+    wine_processes.py end-stale <prefix>
+        SIGKILL to the session's processes that started before the oldest
+        server running on the prefix (every one when none runs): wine's
+        programs whose server ended wait on it for good. Waits until they
+        are gone; those that are not after 10 s are printed, status 1.
+
+The session scripts (wine-env.sh's session_pids, tools/main-job-session.sh),
+the main job and the test command's run ask here and nowhere else.
+"""
+import os
+import select
+import signal
+import sys
+import time
+
+WINE_DIR = b"/usr/lib/wine"
+# Debian's `wineserver` is a script that runs one of these.
+SERVERS = (b"wineserver64", b"wineserver32")
+# The loader; every Windows program runs as it (/proc/PID/exe names it).
+LOADERS = (b"wine64", b"wine64-preloader", b"wine", b"wine-preloader")
+# How long killed processes have to be gone.
+END_SECONDS = 10
+
+
+class Process:
+    """One wine process: its pid, `server` or `program`, its prefix, when it
+    started (clock ticks since the machine's start) and its command line."""
+
+    def __init__(self, pid, kind, prefix, started, command):
+        self.pid, self.kind, self.prefix, self.started, self.command = pid, kind, prefix, started, command
+
+    def __repr__(self):
+        return "Process(%d, %s, %r)" % (self.pid, self.kind, self.prefix)
+
+
+def started(pid):
+    """When process `pid` started, or None when it is gone."""
+    try:
+        with open(b"/proc/%d/stat" % pid, "rb") as f:
+            return int(f.read().rsplit(b")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def _kind(pid, wine_dir):
+    try:
+        exe = os.readlink(b"/proc/%d/exe" % pid)
+    except OSError:
+        return None
+    # An executable replaced since the process started (an upgrade) still names it.
+    if exe.endswith(b" (deleted)"):
+        exe = exe[:-len(b" (deleted)")]
+    folder, name = os.path.split(exe)
+    if folder != wine_dir:
+        return None
+    if name in SERVERS:
+        return "server"
+    if name in LOADERS:
+        return "program"
+    return None
+
+
+def _prefix(pid):
+    try:
+        with open(b"/proc/%d/environ" % pid, "rb") as f:
+            entries = f.read().split(b"\0")
+    except OSError:
+        return None
+    for entry in entries:
+        if entry.startswith(b"WINEPREFIX="):
+            return entry[len(b"WINEPREFIX="):]
+    return None
+
+
+def process(pid, wine_dir=WINE_DIR):
+    """Process `pid` as a wine process, or None when it is not one (or gone)."""
+    return _process(pid, os.path.realpath(wine_dir))
+
+
+def _process(pid, wine_dir):
+    kind = _kind(pid, wine_dir)
+    if kind is None:
+        return None
+    prefix = _prefix(pid)
+    when = started(pid)
+    try:
+        with open(b"/proc/%d/cmdline" % pid, "rb") as f:
+            command = f.read().replace(b"\0", b" ").rstrip()
+    except OSError:
+        return None
+    if prefix is None or when is None:
+        return None
+    return Process(pid, kind, prefix, when, command)
+
+
+def every(wine_dir=WINE_DIR):
+    """Every wine process of the machine, whatever its prefix."""
+    found = []
+    wine_dir = os.path.realpath(wine_dir)
+    for name in os.listdir(b"/proc"):
+        if name.isdigit():
+            one = _process(int(name), wine_dir)
+            if one is not None:
+                found.append(one)
+    return found
+
+
+def session(prefix, wine_dir=WINE_DIR):
+    """The processes of the session on `prefix` (bytes), oldest first."""
+    return sorted((p for p in every(wine_dir) if p.prefix == prefix), key=lambda p: (p.started, p.pid))
+
+
+def stale(processes):
+    """Of one session's processes, those that started before the oldest of
+    its servers (every one when no server runs)."""
+    servers = [p.started for p in processes if p.kind == "server"]
+    since = min(servers) if servers else None
+    return [p for p in processes if since is None or p.started < since]
+
+
+def handle(one):
+    """A pidfd of `one`, still the process that was found (not a new one
+    under its number), or None when it is gone."""
+    try:
+        fd = os.pidfd_open(one.pid)
+    except OSError:
+        return None
+    if started(one.pid) != one.started:
+        os.close(fd)
+        return None
+    return fd
+
+
+def end(processes, number=signal.SIGKILL, seconds=END_SECONDS):
+    """Sends `number` to each process, through a handle that cannot reach
+    another process under the same number, and waits until they have ended
+    (a process that ended and waits for its parent counts as ended). Returns
+    those still running after `seconds`."""
+    handles = {}
+    for one in processes:
+        fd = handle(one)
+        if fd is None:
+            continue
+        try:
+            signal.pidfd_send_signal(fd, number)
+        except ProcessLookupError:
+            os.close(fd)
+            continue
+        handles[fd] = one
+    deadline = time.monotonic() + seconds
+    while handles:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            break
+        for fd in select.select(list(handles), [], [], left)[0]:
+            os.close(fd)
+            del handles[fd]
+    for fd in handles:
+        os.close(fd)
+    return list(handles.values())
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[0] == "pids":
+        prefix = os.fsencode(argv[1])
+        found = session(prefix)
+        if argv[2:] == ["--server"]:
+            found = [p for p in found if p.kind == "server"]
+        elif len(argv) == 4 and argv[2] == "--command":
+            found = [p for p in found if p.kind == "program" and os.fsencode(argv[3]) in p.command]
+        elif len(argv) != 2:
+            return _usage()
+        for one in found:
+            print(one.pid)
+        return 0
+    if len(argv) == 2 and argv[0] == "end-stale":
+        left = end(stale(session(os.fsencode(argv[1]))))
+        for one in left:
+            print(one.pid)
+        return 1 if left else 0
+    return _usage()
+
+
+def _usage():
+    print("usage: wine_processes.py pids <prefix> [--server | --command TEXT] | end-stale <prefix>", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
