@@ -15,11 +15,11 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 failures=0
 
-# The processes whose environment names the session's prefix (the screen is
-# started with it too).
+# The processes whose environment names the session's prefix, a fixed
+# string (the screen is started with it too).
 leftovers() {
   local file pid
-  for file in $(grep -lsxz "WINEPREFIX=$prefix" /proc/[0-9]*/environ); do
+  for file in $(grep -lsxzF -- "WINEPREFIX=$prefix" /proc/[0-9]*/environ); do
     pid=${file#/proc/}
     pid=${pid%/environ}
     echo "  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
