@@ -21,8 +21,13 @@ stopping.install()
 
 def _main():
     try:
-        import job
-        return job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))), [os.fsencode(a) for a in sys.argv[1:]])
+        try:
+            import job
+            return job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))),
+                            [os.fsencode(a) for a in sys.argv[1:]])
+        finally:
+            # Nothing the job started runs on after it, whatever ended it.
+            stopping.end_all()
     except stopping.Stopped as stopped:
         return stopping.say_stopped(stopped.number, b": the job did not finish")
 

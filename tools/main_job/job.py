@@ -5,7 +5,6 @@ whatever ends it, it says why, and what it made goes (see README)."""
 
 import os
 import signal
-import subprocess
 import sys
 import threading
 
@@ -215,6 +214,7 @@ class Job:
     def _clean_up(self):
         if self.program is not None:
             stopping.end(self.program, signal.SIGTERM)
+        stopping.end_all()
         for folder in (self.beside, self.work, self.wine_folder):
             if folder is not None:
                 folder.remove()
@@ -272,10 +272,7 @@ class Job:
         """The program's status; a session whose server ended under it ends
         the job (the program would wait on it for good)."""
         while True:
-            try:
-                status = self.program.wait(timeout=SESSION_CHECK_SECONDS)
-            except subprocess.TimeoutExpired:
-                status = None
+            status = stopping.wait(self.program, SESSION_CHECK_SECONDS)
             if status == 0 or self.session.server_running():
                 if status is not None:
                     return status
