@@ -15,6 +15,7 @@ import output_modes
 import paths
 import session
 import stopping
+import watchdog
 from final_renames import replace_pair
 from job_folder import JobFolder, clear_stale
 from say import Failure, JobEnd, Refusal, line, message, raw_error, reason
@@ -269,13 +270,20 @@ class Job:
         return status
 
     def _wait_for_program(self):
-        """The program's status; a session whose server ended under it ends
-        the job (the program would wait on it for good)."""
+        """The program's status; a session whose server ended under it, or
+        a program that makes no progress, ends the job (the program would
+        wait for good)."""
+        watch = watchdog.Watchdog(self.program.pid, SESSION_CHECK_SECONDS)
         while True:
             status = stopping.wait(self.program, SESSION_CHECK_SECONDS)
             if status == 0 or self.session.server_running():
                 if status is not None:
                     return status
+                if watch.stalled():
+                    # It does not answer a signal it would have to handle.
+                    stopping.end(self.program, signal.SIGKILL)
+                    raise Failure(b"the render made no progress for %d s: the job did not finish"
+                                  % watchdog.NO_PROGRESS_SECONDS, self._unchanged())
                 continue
             if status is None:
                 stopping.end(self.program, signal.SIGKILL)
