@@ -106,6 +106,7 @@ class Job:
 
     def _run(self):
         options = self.options
+        session.check_idle()
         if options.one_bit and options.mode == b"grey-8-2880":
             raise Refusal(b"grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440")
         image_given = options.paths[0] if options.paths else None
