@@ -283,6 +283,8 @@ class Job:
                 if watch.stalled():
                     # It does not answer a signal it would have to handle.
                     stopping.end(self.program, signal.SIGKILL)
+                    if os.isatty(2):
+                        raw_error(b"\n")  # after its progress line
                     raise Failure(b"the render made no progress for %d s: the job did not finish"
                                   % watchdog.NO_PROGRESS_SECONDS, self._unchanged())
                 continue

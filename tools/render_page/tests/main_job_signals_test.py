@@ -24,6 +24,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 from unittest import mock
@@ -96,6 +97,40 @@ def kill_if_running(handle):
         signal.pidfd_send_signal(handle, signal.SIGKILL)
     except ProcessLookupError:
         pass
+
+
+def kill_running(command):
+    """SIGKILL to each process that runs `command` (a row that failed left
+    it): each checked through a handle on it, which no other process that
+    takes its number later can be."""
+    found = subprocess.run(["pgrep", "-x", "-f", command], stdout=subprocess.PIPE).stdout
+    for pid in map(int, found.split()):
+        try:
+            handle = os.pidfd_open(pid)
+        except OSError:
+            continue
+        try:
+            with open(b"/proc/%d/cmdline" % pid, "rb") as f:
+                if f.read() == command.replace(b" ", b"\0") + b"\0":
+                    kill_if_running(handle)
+        except OSError:
+            pass
+        finally:
+            os.close(handle)
+
+
+def copy_terminal(screen, log):
+    """What a pseudo-terminal shows, into `log`, until no program holds it."""
+    try:
+        while True:
+            data = os.read(screen, 65536)
+            if not data:
+                break
+            log.write(data)
+            log.flush()
+    except OSError:
+        pass
+    os.close(screen)
 
 
 def job_env(build, extra=None):
@@ -288,7 +323,7 @@ class BeforeTheRender(unittest.TestCase):
         fcntl.flock(lock, fcntl.LOCK_EX)
         # The stand-in's sleep, known by its length, which no other sleep has.
         asleep = b"sleep 300.%d" % os.getpid()
-        self.addCleanup(subprocess.run, ["pkill", "-KILL", "-f", asleep])
+        self.addCleanup(kill_running, asleep)
         tmp = os.path.join(self.dir, b"tmp.job")
         os.makedirs(tmp)
         env = job_env(self.build, {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"TMPDIR": tmp,
@@ -408,14 +443,26 @@ class Rendering(unittest.TestCase):
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(os.path.join(self.dir, b"tmp.job"))
 
-    def start(self, command, args):
+    def start(self, command, args, terminal=False):
         """The job in a process group of its own beside the test's, as a
         shell's job control starts it (so that Ctrl-Z can stop it); its
-        output into job.log."""
-        with open(os.path.join(self.dir, b"job.log"), "wb") as out:
+        output into job.log, through a terminal of its own (a pseudo-
+        terminal) if asked."""
+        log = open(os.path.join(self.dir, b"job.log"), "wb")
+        self.addCleanup(log.close)
+        out = log
+        if terminal:
+            screen, out = os.openpty()
+            self.copy = threading.Thread(target=copy_terminal, args=(screen, log))
+            self.copy.start()
+            self.addCleanup(self.copy.join)
+        try:
             job = subprocess.Popen(command + args, cwd=self.dir, stdin=subprocess.DEVNULL, stdout=out,
                                    stderr=subprocess.STDOUT, process_group=0,
                                    env=job_env(BUILD, {b"TMPDIR": os.path.join(self.dir, b"tmp.job")}))
+        finally:
+            if terminal:
+                os.close(out)
         self.addCleanup(self.end, job)
         return job
 
@@ -476,24 +523,27 @@ class Rendering(unittest.TestCase):
     def test_no_progress(self):
         # The session's server stopped under the render (a server that cannot
         # answer): the program waits on it and uses no processor time. The
-        # job ends it after the no-progress time and says so; the output
-        # path (an earlier stream there) stays as it was.
+        # job ends it after the no-progress time and says so, on a line of
+        # its own after the program's progress line (on a terminal); the
+        # output path (an earlier stream there) stays as it was.
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         with open(os.path.join(self.dir, b"page.stream"), "wb") as f:
             f.write(b"an earlier stream")
         with open(os.path.join(BUILD, b"main-job-session", b"server.pid"), "rb") as f:
             server = int(f.read().split()[0])
-        job = self.start(driver("3"), [b"large.ppm", b"page.stream"])
+        job = self.start(driver("3"), [b"large.ppm", b"page.stream"], terminal=True)
         _, handle = self.rendering(job)
         os.kill(server, signal.SIGSTOP)
         try:
             status = job.wait(timeout=120)
         finally:
             os.kill(server, signal.SIGCONT)
+        self.copy.join()
         output = self.output()
         self.assertEqual(status, 1)
-        self.assertIn(b"main-job: the render made no progress for 3 s: the job did not finish; nothing at page.stream "
-                      b"changed\n", output)
+        self.assertIn(b" %, ", output)
+        self.assertIn(b"\nmain-job: the render made no progress for 3 s: the job did not finish; nothing at "
+                      b"page.stream changed\r\n", output)
         with open(os.path.join(self.dir, b"page.stream"), "rb") as f:
             self.assertEqual(f.read(), b"an earlier stream")
         self.assert_nothing_left(handle)
