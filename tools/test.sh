@@ -36,15 +36,16 @@ host_tests=""
 # Whatever happens (a failure, Ctrl-C), nothing started here runs on: each
 # test run, told to stop, ends its whole process group and runs its
 # fixtures' clean-up (tools/test_run.py); the status stays that of the
-# failure.
+# failure. The runs are found in the shell's own list of its jobs that
+# run: a run that ended minutes before is not there (its number may be
+# another process's by now), and `kill %N` signals only what of the job
+# the shell has not reaped.
 leave_nothing() {
-  local pid
-  for pid in $wine_tests $host_tests; do
-    kill "$pid" 2>/dev/null || true
+  local job
+  for job in $(jobs -r | sed -n 's/^\[\([0-9]*\)\].*/%\1/p'); do
+    kill "$job" 2>/dev/null || true
   done
-  for pid in $wine_tests $host_tests; do
-    wait "$pid" 2>/dev/null || true
-  done
+  wait
   testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 }
 trap leave_nothing EXIT
@@ -101,8 +102,6 @@ for preset in win64 host; do
   echo "== $preset tests (their own time in the last line)"
   cat "build/$preset/test-run.log"
 done
-wine_tests=""
-host_tests=""
 # Whatever happened, leave no wine or Xvfb process behind.
 testing/harness/wine-session.sh stop build/win64 >/dev/null 2>&1 || true
 # Where the time went, from ctest's own log (no entry should need more than

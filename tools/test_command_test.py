@@ -50,12 +50,26 @@ STAND_INS = {"tools/setup.sh": "exit 0\n", "tools/check-layering.py": "", "tools
 
 # cmake: configures and builds nothing; the build of $FAILING_PRESET waits
 # for the test run to be under way and then fails, or with $HOLD_BUILD set
-# waits there (for Ctrl-C).
+# waits there (for Ctrl-C). With $TAKE_ENDED_RUN set it waits instead for
+# the run to have ended and been reaped, and has a process of a session of
+# its own take the run's number (in a pid namespace of the test's, where
+# the number a process takes next can be chosen), which notes a SIGTERM.
 CMAKE = r'''#!/bin/sh
 state=$STAND_IN_STATE
 if [ "$1" = --build ]; then
   if [ "$3" = "$FAILING_PRESET" ]; then
-    for _ in $(seq 200); do [ -f "$state/running" ] && break; sleep 0.05; done
+    if [ -n "${TAKE_ENDED_RUN:-}" ]; then
+      for _ in $(seq 200); do
+        [ -f "$state/run.pid" ] && [ ! -e "/proc/$(cat "$state/run.pid")" ] && break
+        sleep 0.05
+      done
+      run=$(cat "$state/run.pid")
+      echo $((run - 1)) >/proc/sys/kernel/ns_last_pid
+      setsid sh -c 'echo $$ >"$1/taken.pid"; trap "touch \"$1/signalled\"; exit" TERM; sleep 60 & wait' - "$state" &
+      for _ in $(seq 200); do [ -s "$state/taken.pid" ] && break; sleep 0.05; done
+    else
+      for _ in $(seq 200); do [ -f "$state/running" ] && break; sleep 0.05; done
+    fi
     touch "$state/later build reached"
     [ -n "${HOLD_BUILD:-}" ] && sleep 60
     echo "stand-in build of $3 failed"; exit 1
@@ -107,7 +121,9 @@ elif sys.argv[1] == "stop-agent":
         os.kill(int(f.read()), signal.SIGTERM)
     open(os.path.join(state, "agent stopped"), "w").close()
 elif sys.argv[1] == "--preset" and os.environ.get("STAND_IN_LOG") is not None:
-    # A whole run: the record it leaves (LastTest.log).
+    # A whole run: the record it leaves (LastTest.log); the run's number.
+    with open(os.path.join(state, "run.pid"), "w") as f:
+        f.write(str(os.getppid()))
     os.makedirs(os.path.join("build", sys.argv[2], "Testing", "Temporary"), exist_ok=True)
     with open(os.path.join("build", sys.argv[2], "Testing", "Temporary", "LastTest.log"), "w") as f:
         f.write(os.environ["STAND_IN_LOG"])
@@ -195,13 +211,14 @@ class TestCommand(unittest.TestCase):
         except FileNotFoundError:
             pass
 
-    def start(self, **env):
+    def start(self, prefix=(), **env):
         environment = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"],
                            STAND_IN_STATE=self.state, **env)
         # Into a file: a pipe would also wait for what the command leaves.
         output = open(os.path.join(self.root, "output"), "w+")
         self.addCleanup(output.close)
-        return subprocess.Popen(["bash", os.path.join(self.checkout, "tools", "test.sh")], env=environment,
+        return subprocess.Popen(list(prefix) + ["bash", os.path.join(self.checkout, "tools", "test.sh")],
+                                env=environment,
                                 stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
                                 start_new_session=True)
 
@@ -250,6 +267,20 @@ class TestCommand(unittest.TestCase):
         fcntl.flock(job, fcntl.LOCK_SH)
         status, output = self.finish(self.start(FAILING_PRESET="win32"))
         self.assert_nothing_left(status, output, held=True)
+
+    def test_a_run_that_ended_is_not_signalled(self):
+        # win64's run ends at once; win32's build fails after the run's
+        # number went to another process: the command leaves it alone.
+        namespace = ["unshare", "--pid", "--fork", "--mount-proc"]
+        if os.geteuid() != 0 or subprocess.run(namespace + ["true"]).returncode != 0:
+            self.skipTest("no pid namespace can be made here (not root)")
+        status, output = self.finish(self.start(namespace, FAILING_PRESET="win32", TAKE_ENDED_RUN="1",
+                                                STAND_IN_LOG=last_test_log("a_test")))
+        self.assertIn("stand-in build of win32 failed", output)
+        self.assertNotEqual(status, 0, output)
+        with open(os.path.join(self.state, "run.pid")) as run, open(os.path.join(self.state, "taken.pid")) as taken:
+            self.assertEqual(taken.read().strip(), run.read().strip(), "the run's number was not taken again")
+        self.assertFalse(os.path.exists(os.path.join(self.state, "signalled")), output)
 
     def test_table_of_the_runs(self):
         # A run to its end prints the slowest entries, and fails when the

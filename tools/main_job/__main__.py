@@ -25,8 +25,13 @@ say.keep_standard_numbers()
 
 def _main():
     try:
-        import job
-        return job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))), [os.fsencode(a) for a in sys.argv[1:]])
+        try:
+            import job
+            return job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))),
+                            [os.fsencode(a) for a in sys.argv[1:]])
+        finally:
+            # Nothing the job started runs on after it, whatever ended it.
+            stopping.end_all()
     except stopping.Stopped as stopped:
         return stopping.say_stopped(stopped.number, b": the job did not finish")
 

@@ -10,10 +10,11 @@ go to that folder too. An image it cannot read is refused saying why."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 
 import stopping
-from say import Refusal, line, message
+from say import Failure, Refusal, line, message
 
 # The largest side Debian's ImageMagick policy reads.
 POLICY_SIDE = 16384
@@ -52,6 +53,26 @@ def run_magick(magick, args, folder):
     """ImageMagick's status, standard output and error output."""
     return stopping.run([magick] + args, cwd=folder, env=magick_env(), stdin=subprocess.DEVNULL,
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def ended_by_signal(status):
+    """What ImageMagick was ended by, in words, when a signal ended it, or
+    None. It ends itself with the signal's number as its status on most
+    signals (and fails with status 1)."""
+    number = -status if status < 0 else status if status > 1 else None
+    if number is None:
+        return None
+    said = b"ImageMagick was ended by " + stopping.signal_name(number)
+    if number == signal.SIGXFSZ:
+        said += b": a file it wrote reached the file size limit (ulimit -f)"
+    return said
+
+
+def _fail_when_ended(status, name):
+    """A conversion a signal ended is no fault of the image's."""
+    ended = ended_by_signal(status)
+    if ended:
+        raise Failure(name, b": the image could not be converted (", ended, b")")
 
 
 def words(text):
@@ -139,6 +160,7 @@ def convert(magick, image, name, folder):
     status, info, errors = run_magick(magick, [source, "-print", "%[colorspace] %[orientation]", "-auto-orient",
                                                "-background", "white", "-alpha", "remove", "-alpha", "off",
                                                "-depth", "8", "ppm:image.ppm"], folder)
+    _fail_when_ended(status, name)
     if status != 0:
         if b"no images defined" in errors:
             _refuse_unreadable(magick, folder, source, plain, image, name, errors)
@@ -163,6 +185,7 @@ def convert(magick, image, name, folder):
         status, _, more = run_magick(magick, ["ppm:image.ppm", "-colorspace", "Gray", "-depth", "8",
                                               "pgm:image.pgm"], folder)
         errors += more
+        _fail_when_ended(status, name)
         if status != 0:
             said = words(more)
             raise Refusal(name, b": ImageMagick cannot convert this image: ", said[0] if said else b"")
@@ -184,4 +207,4 @@ def make_png(magick, folder, ppm, png):
     if status == 0:
         return None
     said = words(errors)
-    return said[0] if said else b"ImageMagick's status %d" % status
+    return ended_by_signal(status) or (said[0] if said else b"ImageMagick's status %d" % status)

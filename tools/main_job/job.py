@@ -5,7 +5,6 @@ whatever ends it, it says why, and what it made goes (see README)."""
 
 import os
 import signal
-import subprocess
 import threading
 
 import command_line
@@ -16,6 +15,7 @@ import paths
 import say
 import session
 import stopping
+import watchdog
 from final_renames import replace_pair
 from job_folder import JobFolder, clear_stale
 from say import Failure, JobEnd, Refusal, line, message, raw_error, reason
@@ -105,6 +105,7 @@ class Job:
 
     def _run(self):
         options = self.options
+        session.check_idle()
         if options.one_bit and options.mode == b"grey-8-2880":
             raise Refusal(b"grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440")
         image_given = options.paths[0] if options.paths else None
@@ -214,6 +215,7 @@ class Job:
     def _clean_up(self):
         if self.program is not None:
             stopping.end(self.program, signal.SIGTERM)
+        stopping.end_all()
         for folder in (self.beside, self.work, self.wine_folder):
             if folder is not None:
                 folder.remove()
@@ -270,16 +272,22 @@ class Job:
         return status
 
     def _wait_for_program(self):
-        """The program's status; a session whose server ended under it ends
-        the job (the program would wait on it for good)."""
+        """The program's status; a session whose server ended under it, or
+        a program that makes no progress, ends the job (the program would
+        wait for good)."""
+        watch = watchdog.Watchdog(self.program.pid, SESSION_CHECK_SECONDS)
         while True:
-            try:
-                status = self.program.wait(timeout=SESSION_CHECK_SECONDS)
-            except subprocess.TimeoutExpired:
-                status = None
+            status = stopping.wait(self.program, SESSION_CHECK_SECONDS)
             if status == 0 or self.session.server_running():
                 if status is not None:
                     return status
+                if watch.stalled():
+                    # It does not answer a signal it would have to handle.
+                    stopping.end(self.program, signal.SIGKILL)
+                    if os.isatty(2):
+                        raw_error(b"\n")  # after its progress line
+                    raise Failure(b"the render made no progress for %d s: the job did not finish"
+                                  % watchdog.NO_PROGRESS_SECONDS, self._unchanged())
                 continue
             if status is None:
                 stopping.end(self.program, signal.SIGKILL)

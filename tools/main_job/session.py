@@ -11,7 +11,10 @@ import subprocess
 
 import stopping
 import wine_processes
-from say import Failure, line
+from say import Failure, Refusal, line
+
+# The longest idle time the session's server takes (a C int of seconds).
+IDLE_MOST = 2 ** 31 - 1
 
 
 def _newer_than(root, build, stamp_time):
@@ -53,6 +56,15 @@ def build(root, build_dir):
         raise Failure(b"the build of render_page failed (its errors are above)")
     with open(stamp, "wb"):
         pass
+
+
+def check_idle():
+    """MAIN_JOB_IDLE, which the session's server takes for how long it stays
+    up after the last job, is a whole number of seconds (or unset)."""
+    idle = os.environb.get(b"MAIN_JOB_IDLE", b"")
+    if idle and not (idle.isdigit() and int(idle) <= IDLE_MOST):
+        raise Refusal(b"MAIN_JOB_IDLE=", idle, b": not a whole number of seconds (how long the wine session stays up "
+                      b"after the last job: 600 unless set)")
 
 
 class Session:

@@ -161,14 +161,21 @@ def attributes_of(path):
     return {name: os.getxattr(path, name) for name in os.listxattr(path)}
 
 
-def stand_in_cmake(folder):
+def stand_in_cmake(folder, compiler=False):
     """A folder for PATH with a cmake whose build does not end: it starts a
     child that sleeps, writes that child's number into the file $STARTED
-    names and waits for it."""
+    names and waits for it. With `compiler`, it also starts a second one in
+    a session of its own, as ninja starts its compilers (its number on a
+    second line), which it ends only when a signal it handles ends it."""
     bin_dir = os.path.join(folder, b"bin")
     os.makedirs(bin_dir)
     with open(os.path.join(bin_dir, b"cmake"), "w") as f:
-        f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
+        if compiler:
+            f.write('#!/bin/sh\ntrap \'kill "$compiler"; exit 1\' INT TERM HUP\nsleep 300 &\necho $! >"$STARTED.new"\n'
+                    'setsid sleep 300 &\ncompiler=$!\necho $compiler >>"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\n'
+                    'wait\n')
+        else:
+            f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
     os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
     return bin_dir
 
@@ -314,17 +321,19 @@ class Checks(unittest.TestCase):
                 release(holder)
 
     def test_signal_to_the_job_alone(self):
-        # SIGTERM or SIGHUP to the job's own process (as `kill PID` or a
-        # service manager sends it) while its build runs (a stand-in cmake
-        # whose own child sleeps) or while `--stop` waits for the session's
-        # start lock: the job says what stopped it, and nothing it started
-        # goes on.
+        # A signal to the job's own process (as `kill PID` or a service
+        # manager sends it) while its build runs (a stand-in cmake whose own
+        # child sleeps, and a compiler in a session of its own that the
+        # build ends when it is told to stop, as ninja does) or while
+        # `--stop` waits for the session's start lock: the job says what
+        # stopped it, and nothing it started goes on.
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
-        bin_dir = stand_in_cmake(self.dir)
-        rows = [(b"build", signal.SIGTERM), (b"build", signal.SIGHUP), (b"stop", signal.SIGTERM)]
+        bin_dir = stand_in_cmake(self.dir, compiler=True)
+        rows = [(b"build", signal.SIGTERM), (b"build", signal.SIGHUP), (b"stop", signal.SIGTERM),
+                (b"build", signal.SIGQUIT), (b"build", signal.SIGUSR1), (b"build", signal.SIGUSR2)]
         for step, number in rows:
             with self.subTest(step=step, signal=number):
-                build = os.path.join(self.dir, step + b"-%d" % number)
+                build = os.path.join(self.dir, step + b"-" + signal.Signals(number).name.encode())
                 os.makedirs(os.path.join(build, b"main-job-session"))
                 open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
                 started = os.path.join(build, b"started")
@@ -356,11 +365,12 @@ class Checks(unittest.TestCase):
                 left = subprocess.run(["pgrep", "-a", "-f", build], stdout=subprocess.PIPE).stdout
                 if step == b"build":
                     with open(started, "rb") as f:
-                        stat_path = b"/proc/%d/stat" % int(f.read())
-                    if os.path.exists(stat_path):
-                        with open(stat_path, "rb") as f:
-                            state = f.read()
-                        left += b"" if b") Z " in state else state
+                        stat_paths = [b"/proc/%d/stat" % int(pid) for pid in f.read().split()]
+                    for stat_path in stat_paths:
+                        if os.path.exists(stat_path):
+                            with open(stat_path, "rb") as f:
+                                state = f.read()
+                            left += b"" if b") Z " in state else state
                 self.assertEqual(left, b"", "left running")
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
                 self.assertEqual(os.listdir(env[b"TMPDIR"]), [])

@@ -3,11 +3,12 @@
 # wrote at its output path (the stream and its page picture) byte for byte
 # as it was: a large page interrupted part-way by SIGINT to the job's whole
 # process group (as Ctrl-C on its terminal sends it), by SIGINT to its wine
-# program alone (which wine ends with status 0 mid-page) and by SIGTERM to
-# the script; Ctrl-C while the page picture is drawn after the stream was
-# checked; and an image the program refuses. Each time the job exits
-# non-zero, says what stopped it and that nothing at the output path
-# changed, and leaves no temporary file and no process.
+# program alone (which wine ends with status 0 mid-page), by SIGTERM to
+# the script and by SIGQUIT to its group (Ctrl-\); Ctrl-C while the page
+# picture is drawn after the stream was checked; and an image the program
+# refuses. Each time the job exits non-zero, says what stopped it and that
+# nothing at the output path changed, and leaves no temporary file and no
+# process.
 # The job killed outright (SIGKILL) can clean nothing: its program still
 # stops before it finishes the page, and the next job in that folder
 # removes what the killed job left, and only that: a running job's
@@ -43,9 +44,11 @@ kept() {
 # start <image>: the job in a process group of its own, its output in
 # job.log; `job` is its process id.
 start() {
-  # (A job started in the background ignores SIGINT unless told not to.)
+  # (A job a script starts in the background ignores SIGINT and SIGQUIT,
+  # as the job leaves them, unless told not to: a terminal's foreground
+  # job takes them.)
   TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
-    setsid env --default-signal=INT bash "$root/tools/main-job.sh" "$1" large.stream >job.log 2>&1 &
+    setsid env --default-signal=INT,QUIT bash "$root/tools/main-job.sh" "$1" large.stream >job.log 2>&1 &
   job=$!
 }
 # Waits until the job's stream is part-written.
@@ -96,6 +99,16 @@ kill -TERM "$job"
 ended "SIGTERM to the script"
 kept "SIGTERM to the script"
 [ $status -eq 143 ] || fail "SIGTERM: status $status, not 143"
+
+# Ctrl-\ (SIGQUIT to the group) stops the job as SIGTERM does.
+start large.ppm
+rendering "SIGQUIT to the group"
+kill -QUIT -- "-$job"
+ended "SIGQUIT to the group"
+kept "SIGQUIT to the group"
+[ $status -eq 131 ] || fail "SIGQUIT: status $status, not 131"
+grep -q "main-job: stopped by SIGQUIT during the render: the job did not finish; nothing at large.stream changed" \
+  <<<"$output" || fail "SIGQUIT: does not say what stopped it"
 
 # Ctrl-C after the stream was checked, while its picture is drawn (an
 # ImageMagick here that draws until stopped).
