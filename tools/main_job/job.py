@@ -284,15 +284,22 @@ class Job:
                 if watch.stalled():
                     # It does not answer a signal it would have to handle.
                     stopping.end(self.program, signal.SIGKILL)
-                    if os.isatty(2):
-                        raw_error(b"\n")  # after its progress line
+                    self._end_progress_line()
                     raise Failure(b"the render made no progress for %d s: the job did not finish"
                                   % watchdog.NO_PROGRESS_SECONDS, self._unchanged())
                 continue
             if status is None:
                 stopping.end(self.program, signal.SIGKILL)
             self.session.clear_stopped()
+            self._end_progress_line()
             raise Failure(b"the wine session stopped during the render: the job did not finish", self._unchanged())
+
+    @staticmethod
+    def _end_progress_line():
+        """A message of a render cut short starts a line of its own: on a
+        terminal the program's progress line has no end."""
+        if os.isatty(2):
+            raw_error(b"\n")
 
     def _after_program(self, status):
         output, folder = self.output, self.beside
