@@ -58,7 +58,7 @@ class Job:
         self.beside = None  # the job's folder beside the output
         self.work = None  # the job's folder under TMPDIR
         self.wine_folder = None  # wine's working folder, in the session's folder
-        self.made_top = None
+        self.made = paths.MadeFolders()  # output folders the job made
         self.session = None
         self.out_lock = None
         self.program = None
@@ -173,17 +173,16 @@ class Job:
         shown = output.folder_shown
         for attempt in range(5):
             try:
-                top = paths.make_folders(output.folder)
+                self.made.make(output.folder)
             except OSError as error:
                 raise Refusal(output.given, b": its folder cannot be made: ", reason(error))
-            self.made_top = self.made_top or top
             try:
                 self.beside = JobFolder(output.folder, b".main-job.")
                 return
             except FileNotFoundError:
                 continue
             except OSError as error:
-                paths.unmake_folders(self.made_top, output.folder)
+                self.made.unmake()
                 raise Refusal(output.given, b": cannot write in the folder ", shown, b": ", reason(error))
         raise Failure(output.given, b": its folder keeps vanishing")
 
@@ -219,8 +218,8 @@ class Job:
         for folder in (self.beside, self.work, self.wine_folder):
             if folder is not None:
                 folder.remove()
-        if self.made_top and self.output and not self.done:
-            paths.unmake_folders(self.made_top, self.output.folder)
+        if self.output and not self.done:
+            self.made.unmake()
         if self.out_lock:
             self.out_lock.release()
         if self.jobs_lock is not None:
@@ -348,7 +347,7 @@ class Job:
         stopping.hold()
         replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)
         self.done = True
-        if self.made_top:
+        if self.made:
             self._summary(b"folder:   ", paths.parent_of(output.given), b" was made for the stream (it did not exist)")
         if self.summary_lost:
             # As coreutils say a lost output: the job's files stay.

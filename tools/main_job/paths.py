@@ -180,34 +180,43 @@ def check_output(given, image, image_given, build_dir):
     return output
 
 
-def make_folders(folder):
-    """Makes the output's folder and those above it that are missing; the
-    top one made, or None."""
-    missing = []
-    while not os.path.isdir(folder):
-        missing.append(folder)
-        folder = os.path.dirname(folder)
-    top = None
-    for made in reversed(missing):
-        try:
-            os.mkdir(made)
-            top = top or made
-        except FileExistsError:
-            if not os.path.isdir(made):
-                raise
-    return top
+class MadeFolders:
+    """The folders the job made for its output, each known by its identity
+    (device and inode): what goes again is only a folder that is still the
+    one made, never one the user put at its name meanwhile."""
 
+    def __init__(self):
+        self.folders = []  # (path, identity), the top one first
 
-def unmake_folders(top, folder):
-    """Takes away the folders made for the job, from `folder` up to `top`,
-    while they are empty (another job's may be in use)."""
-    if not top:
-        return
-    while True:
-        try:
-            os.rmdir(folder)
-        except OSError:
-            return
-        if folder == top:
-            return
-        folder = os.path.dirname(folder)
+    def __bool__(self):
+        return bool(self.folders)
+
+    def make(self, folder):
+        """Makes the output's folder and those above it that are missing."""
+        missing = []
+        while not os.path.isdir(folder):
+            missing.append(folder)
+            folder = os.path.dirname(folder)
+        for path in reversed(missing):
+            try:
+                os.mkdir(path)
+            except FileExistsError:
+                if not os.path.isdir(path):
+                    raise
+                continue
+            st = os.lstat(path)
+            # Made again after another job's clean-up took it: the new one counts.
+            self.folders = [made for made in self.folders if made[0] != path]
+            self.folders.append((path, (st.st_dev, st.st_ino)))
+
+    def unmake(self):
+        """Takes away the folders made, the deepest first, while each is
+        empty (another job's may be in use) and still the one made."""
+        for path, identity in reversed(self.folders):
+            try:
+                st = os.lstat(path)
+                if (st.st_dev, st.st_ino) != identity:
+                    return
+                os.rmdir(path)
+            except OSError:
+                return

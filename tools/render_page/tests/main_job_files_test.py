@@ -933,20 +933,31 @@ class Outputs(Rendering):
         # The output's folder is moved away after the job made its own
         # folder in it, or the job's folder renamed, while the job waits for
         # the session's start (held here): the program cannot write there,
-        # and the job's folder goes from wherever it went.
+        # and the job's folder goes from wherever it went. An output folder
+        # the job made, moved away and replaced by the user's own empty one
+        # of the same name: the user's stays (the job takes away only the
+        # folders it made, known by their identity).
         session = os.path.join(BUILD, b"main-job-session")
-        for row, move in ((b"moved", lambda out, made: os.rename(out, out + b".moved")),
-                          (b"renamed", lambda out, made: os.rename(os.path.join(out, made), os.path.join(out, b"x")))):
+
+        def replace(out, made):
+            os.rename(out, out + b".moved")
+            os.mkdir(out)
+
+        for row, made, move in ((b"moved", b"", lambda out, made: os.rename(out, out + b".moved")),
+                                (b"renamed", b"", lambda out, made: os.rename(os.path.join(out, made),
+                                                                              os.path.join(out, b"x"))),
+                                (b"replaced", b"new", replace)):
             with self.subTest(row=row):
-                out = os.path.join(self.dir, row)
-                os.mkdir(out)
+                os.mkdir(os.path.join(self.dir, row))
+                out = os.path.join(self.dir, row, made) if made else os.path.join(self.dir, row)
+                given = os.path.join(row, made, b"page.stream") if made else row + b"/page.stream"
                 lock = os.open(os.path.join(session, b"start.lock"), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
                 job = None
                 try:
                     fcntl.flock(lock, fcntl.LOCK_EX)
-                    job = start_job(self.dir, [b"small.ppm", row + b"/page.stream"], row + b".log")
+                    job = start_job(self.dir, [b"small.ppm", given], row + b".log")
                     try:
-                        while not job_folders(out) and job.poll() is None:
+                        while not (os.path.isdir(out) and job_folders(out)) and job.poll() is None:
                             time.sleep(0.05)
                         move(out, job_folders(out)[0])
                     finally:
@@ -959,8 +970,10 @@ class Outputs(Rendering):
                 output = open(os.path.join(self.dir, row + b".log"), "rb").read()
                 sys.stdout.buffer.write(b"--- " + row + b"\n" + output)
                 self.assertNotEqual(status, 0)
-                self.assertIn(b"nothing at " + row + b"/page.stream changed\n", output)
-                self.assertEqual(os.listdir(out + b".moved" if row == b"moved" else out), [])
+                self.assertIn(b"nothing at " + given + b" changed\n", output)
+                self.assertEqual(os.listdir(out if row == b"renamed" else out + b".moved"), [])
+                if row == b"replaced":
+                    self.assertTrue(os.path.isdir(out), "the user's folder at the name of one the job made went")
 
     def test_relative_temporary_folder(self):
         # TMPDIR as a relative name: the folder it names from where the job
