@@ -180,6 +180,20 @@ def stand_in_cmake(folder, compiler=False):
     return bin_dir
 
 
+def stand_in_build(folder, build, bin_dir):
+    """An unbuilt tree `build` whose build is the stand-in cmake of
+    `bin_dir`: the file that cmake writes its children's numbers into, and
+    the job's environment (its TMPDIR made) for a job that builds."""
+    os.makedirs(os.path.join(build, b"main-job-session"))
+    open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
+    started = os.path.join(build, b"started")
+    env = job_env(os.path.join(folder, b"tmp.job"), build,
+                  {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started})
+    del env[b"MAIN_JOB_PREBUILT"]
+    os.makedirs(env[b"TMPDIR"], exist_ok=True)
+    return started, env
+
+
 def held_job_folder(parent, name):
     """A temporary folder of a running job, as the job makes it, with its
     lock held by a process of its own: started and holding before the
@@ -334,13 +348,7 @@ class Checks(unittest.TestCase):
         for step, number in rows:
             with self.subTest(step=step, signal=number):
                 build = os.path.join(self.dir, step + b"-" + signal.Signals(number).name.encode())
-                os.makedirs(os.path.join(build, b"main-job-session"))
-                open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
-                started = os.path.join(build, b"started")
-                env = job_env(os.path.join(self.dir, b"tmp.job"), build,
-                              {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started})
-                del env[b"MAIN_JOB_PREBUILT"]
-                os.makedirs(env[b"TMPDIR"], exist_ok=True)
+                started, env = stand_in_build(self.dir, build, bin_dir)
                 lock = os.open(os.path.join(build, b"main-job-session", b"start.lock"), os.O_WRONLY | os.O_CREAT)
                 fcntl.flock(lock, fcntl.LOCK_EX)
                 args = [b"--stop"] if step == b"stop" else [b"small.ppm", b"new/out.stream"]
@@ -387,13 +395,7 @@ class Checks(unittest.TestCase):
             with self.subTest(streams=streams):
                 build = os.path.join(self.dir, b"build")
                 shutil.rmtree(build, ignore_errors=True)
-                os.makedirs(os.path.join(build, b"main-job-session"))
-                open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
-                started = os.path.join(build, b"started")
-                env = job_env(os.path.join(self.dir, b"tmp.job"), build,
-                              {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started})
-                del env[b"MAIN_JOB_PREBUILT"]
-                os.makedirs(env[b"TMPDIR"], exist_ok=True)
+                started, env = stand_in_build(self.dir, build, bin_dir)
                 job = subprocess.Popen(["bash", "-c", 'exec "$@" ' + streams, "-", "bash", SCRIPT, b"small.ppm",
                                         out + b"/page.stream"], cwd=self.dir, env=env)
                 try:
