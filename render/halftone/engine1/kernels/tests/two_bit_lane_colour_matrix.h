@@ -3,8 +3,8 @@
 // over 10^4 random bands (the first 10^3 under the sanitizers;
 // eight_ink_band.h), some with every plane on the matrix. Output planes,
 // error lines, the generator's state, the level arrays and the detail bitmap
-// must agree exactly. The ratio codes are split between two test entries,
-// so that neither runs long.
+// must agree exactly. Each ratio code is a test entry of its own, so that
+// none runs long on a busy machine.
 #pragma once
 
 #include <gtest/gtest.h>

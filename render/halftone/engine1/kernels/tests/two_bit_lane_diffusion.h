@@ -5,8 +5,9 @@
 // windows with ramps, spans, bit offsets, interleave codes, one and two
 // lines, any set of diffused planes, dot values across every regime bound,
 // incoming error lines, matrices and offsets. Output planes, error lines
-// and the generator's state must agree exactly. The ratio codes are split
-// between two test entries, so that neither runs long.
+// and the generator's state must agree exactly. Each ratio code's narrow
+// forms (portable, SSE4.1) and wide forms (AVX2, AVX-512) are a test entry
+// of their own, so that none runs long on a busy machine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,13 +21,17 @@
 
 namespace dithra_test {
 
-// The lane forms this processor runs, at one ratio code.
-inline std::vector<FormCase> DiffusionCases(uint32_t ratioCode) {
+enum class FormWidth { kNarrow, kWide };
+
+// The lane forms this processor runs, at one ratio code: the narrow ones
+// (portable, SSE4.1) or the wide ones (AVX2, AVX-512).
+inline std::vector<FormCase> DiffusionCases(uint32_t ratioCode, FormWidth width) {
   int32_t count = 0;
   const dithra::TwoBitLaneForm* all = dithra::TwoBitLaneForms(&count);
   std::vector<FormCase> out;
   for (int32_t k = 0; k < count; ++k) {
-    if (dithra::KernelFormRuns(all[k].form)) out.push_back({all[k], ratioCode});
+    const bool wide = all[k].form == dithra::KernelForm::kAvx2 || all[k].form == dithra::KernelForm::kAvx512;
+    if (dithra::KernelFormRuns(all[k].form) && wide == (width == FormWidth::kWide)) out.push_back({all[k], ratioCode});
   }
   return out;
 }

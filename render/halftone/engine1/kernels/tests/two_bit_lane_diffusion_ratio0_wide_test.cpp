@@ -1,0 +1,19 @@
+// The lane forms' diffusion over several planes at ratio code 0: the wide forms (AVX2, AVX-512).
+#include "render/halftone/engine1/kernels/tests/two_bit_lane_diffusion.h"
+
+namespace {
+
+class TwoBitLaneDiffusionRatio0Wide : public testing::TestWithParam<dithra_test::FormCase> {};
+
+TEST_P(TwoBitLaneDiffusionRatio0Wide, AgreesWithThePlaneAfterPlaneKernelOverRandomBands) {
+  dithra_test::ExpectDiffusionAgrees(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Supported, TwoBitLaneDiffusionRatio0Wide,
+                         testing::ValuesIn(dithra_test::DiffusionCases(0, dithra_test::FormWidth::kWide)),
+                         dithra_test::CaseName);
+
+// A processor without AVX2 runs none of them.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TwoBitLaneDiffusionRatio0Wide);
+
+}  // namespace
