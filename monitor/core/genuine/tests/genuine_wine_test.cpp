@@ -6,47 +6,24 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "monitor/core/api/pellark_api.h"
 #include "monitor/core/genuine/genuine_check.h"
+#include "monitor/core/genuine/tests/genuine_dll.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/fixtures/resource_library/resource_library_builder.h"
 #include "testing/harness/pellark/cartridge_replies.h"
-#include "testing/harness/pellark/held_redirected_open.h"
 #include "testing/harness/pellark/pellark_dll.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace pellark {
 namespace {
-
-using namespace fixtures;
-
-struct Exports {
-  PrCheckGenuineCartridgeAFn checkA = nullptr;
-  PrCheckGenuineCartridgeWFn checkW = nullptr;
-  PrGetPrinterStatus2Fn status2 = nullptr;
-  PrReleasePrinterStatusFn release = nullptr;
-};
-
-const Exports& Dll() {
-  using pellark_test::PellarkExport;
-  static const Exports exports = {
-      PellarkExport<PrCheckGenuineCartridgeAFn>("PrCheckGenuineCartridgeA"),
-      PellarkExport<PrCheckGenuineCartridgeWFn>("PrCheckGenuineCartridgeW"),
-      PellarkExport<PrGetPrinterStatus2Fn>("PrGetPrinterStatus2"),
-      PellarkExport<PrReleasePrinterStatusFn>("PrReleasePrinterStatus"),
-  };
-  return exports;
-}
 
 TEST(GenuineDll, ArgumentsAndLookups) {
   ASSERT_NE(Dll().checkW, nullptr);
@@ -88,19 +65,6 @@ TEST(GenuineDll, ArgumentsAndLookups) {
     EXPECT_EQ(size, r.sizeAfter);
     EXPECT_EQ(result[0], 7) << "the pair is written only on success";
   }
-}
-
-// A nine-ink printer of the test model whose chips are asked on channel
-// 0x10000005; every chip is genuine but those of `foreignBits`.
-sim::Scenario CartridgePrinter(test_replies::Bytes status, uint32_t foreignBits = 0) {
-  sim::Scenario s = sim::HealthyPrinter(kTestModel);
-  s.channels = {{0x10000005, 0x0007}};
-  s.status = std::move(status);
-  for (int k = 0; k < kRecordSlots; ++k) {
-    const std::string logo = (foreignBits >> k) & 1 ? "REFILL" : "NAVIR";
-    s.Set("reply.ii." + std::to_string(k), test_replies::ChipReply(k + 1, 24, 3, 4096, 1, logo));
-  }
-  return s;
 }
 
 // The export's own wait dialog over the simulated printer: its slot entries
@@ -170,74 +134,6 @@ TEST(GenuineDll, GenuineByteOfTheCartridgeCheck) {
     EXPECT_GT(Dll().status2(kTestPrinterA, &reply, &genuine), 0);
     EXPECT_EQ(genuine, row.expected);
     Dll().release(reply);
-  }
-}
-
-// PrGetPrinterStatus2 beside another thread's calls for a printer whose
-// driver names another redirection library: one held inside its binding of
-// that library (the second driver's package popup, held in its redirected
-// read), or a loop of the second driver's status reads. Every call answers
-// its genuine byte as the same call alone does.
-TEST(GenuineDll, GenuineByteBesideAnotherDriversCalls) {
-  ASSERT_NE(Dll().status2, nullptr);
-  auto popUp = pellark_test::PellarkExport<PrPackagePopUpFn>("PrPackagePopUp");
-  ASSERT_NE(popUp, nullptr);
-  pellark_test::SimSession session(CartridgePrinter(test_replies::CartridgeStatus(9, 0, 0x1FF)));
-  const auto genuineOfA = [] {
-    uint8_t* reply = nullptr;
-    uint8_t genuine = 9;
-    const int32_t length = Dll().status2(kTestPrinterA, &reply, &genuine);
-    Dll().release(reply);
-    return std::make_pair(length, genuine);
-  };
-  const auto alone = genuineOfA();
-  ASSERT_GT(alone.first, 0);
-  ASSERT_EQ(alone.second, kGenuineAll);
-  constexpr int kCalls = 20;
-  const std::function<void()> statusOfD = [] {
-    uint8_t* reply = nullptr;
-    uint8_t genuine = 9;
-    Dll().status2(kTestPrinterD, &reply, &genuine);
-    Dll().release(reply);
-  };
-  const struct {
-    const char* name;
-    bool held;                          // the second driver's popup held inside its binding
-    const std::function<void()>* loop;  // else this call of the second driver's, in a loop
-  } rows[] = {
-      {"beside the second driver's popup held in its redirected read", true, nullptr},
-      {"beside a loop of the second driver's status reads", false, &statusOfD},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::atomic<bool> stop{false};
-    std::atomic<int> loops{0};
-    std::unique_ptr<pellark_test::HeldRedirectedOpen> popup;
-    std::thread loop;
-    if (row.held) {
-      popup = std::make_unique<pellark_test::HeldRedirectedOpen>("IC_JP", [&] {
-        popUp(kTestPrinterD, kTestDriver2, L"LPT1:", kTestModel2W, L"2", L"LH");
-      });
-      ASSERT_TRUE(popup->WaitHeld(20000)) << "the popup reads its printer's key through the redirection";
-    } else {
-      loop = std::thread([&] {
-        while (!stop) {
-          (*row.loop)();
-          ++loops;
-        }
-      });
-    }
-    int same = 0;
-    for (int i = 0; i < kCalls; ++i) same += genuineOfA() == alone ? 1 : 0;
-    if (row.held) {
-      EXPECT_TRUE(popup->Held());
-      popup.reset();
-    } else {
-      stop = true;
-      loop.join();
-      EXPECT_GT(loops.load(), 0);
-    }
-    EXPECT_EQ(same, kCalls) << "calls that answered as alone";
   }
 }
 
