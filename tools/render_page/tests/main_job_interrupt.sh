@@ -76,14 +76,19 @@ ended() {  # case [checked]: the job's status in $status, its output in $output
 }
 
 earlier
-start large.ppm
-rendering "SIGINT to the group"
-kill -INT -- "-$job"
-ended "SIGINT to the group"
-kept "SIGINT to the group"
-[ $status -eq 130 ] || fail "group: status $status, not 130"
-grep -q "main-job: stopped by SIGINT during the render: the job did not finish; nothing at large.stream changed" \
-  <<<"$output" || fail "group: does not say what stopped it"
+# Ctrl-C and Ctrl-\ (SIGINT and SIGQUIT to the group; SIGQUIT stops the job
+# as SIGTERM does).
+for row in "INT 130" "QUIT 131"; do
+  read -r name wanted <<<"$row"
+  start large.ppm
+  rendering "SIG$name to the group"
+  kill -"$name" -- "-$job"
+  ended "SIG$name to the group"
+  kept "SIG$name to the group"
+  [ $status -eq "$wanted" ] || fail "SIG$name to the group: status $status, not $wanted"
+  grep -q "main-job: stopped by SIG$name during the render: the job did not finish; nothing at large.stream changed" \
+    <<<"$output" || fail "SIG$name to the group: does not say what stopped it"
+done
 
 start large.ppm
 rendering "SIGINT to the program"
@@ -99,16 +104,6 @@ kill -TERM "$job"
 ended "SIGTERM to the script"
 kept "SIGTERM to the script"
 [ $status -eq 143 ] || fail "SIGTERM: status $status, not 143"
-
-# Ctrl-\ (SIGQUIT to the group) stops the job as SIGTERM does.
-start large.ppm
-rendering "SIGQUIT to the group"
-kill -QUIT -- "-$job"
-ended "SIGQUIT to the group"
-kept "SIGQUIT to the group"
-[ $status -eq 131 ] || fail "SIGQUIT: status $status, not 131"
-grep -q "main-job: stopped by SIGQUIT during the render: the job did not finish; nothing at large.stream changed" \
-  <<<"$output" || fail "SIGQUIT: does not say what stopped it"
 
 # Ctrl-C after the stream was checked, while its picture is drawn (an
 # ImageMagick here that draws until stopped).

@@ -109,6 +109,20 @@ PageDots MakePage(const Mode& mode, const Page& page, uint32_t seed, const std::
   return out;
 }
 
+// One band of the page's lines `first` to `first + count - 1`: the call's result.
+int32_t WriteLines(FvState* state, const Mode& mode, const Page& page, PageDots& dots, int32_t first,
+                   int32_t count) {
+  FvLines lines{};
+  lines.lineBytes = page.lineBytes;
+  lines.firstLine = first;
+  lines.lineCount = count;
+  for (int32_t in = 0; in < mode.planes; ++in) {
+    lines.planes[in] = dots.input[static_cast<size_t>(in)].data() + first * page.lineBytes;
+  }
+  FvBand band{1, 0, &lines};
+  return Write2(state, &band, 0, 1, 0);
+}
+
 // Bands of `page.band` lines, leaving out the skipped lines; 0 at the first
 // refused call.
 int32_t WritePage(FvState* state, const Mode& mode, const Page& page, PageDots& dots,
@@ -118,15 +132,7 @@ int32_t WritePage(FvState* state, const Mode& mode, const Page& page, PageDots& 
     int32_t count = 0;
     while (count < page.band && first + count < page.lines && !skipped.count(first + count)) ++count;
     if (count == 0) break;
-    FvLines lines{};
-    lines.lineBytes = page.lineBytes;
-    lines.firstLine = first;
-    lines.lineCount = count;
-    for (int32_t in = 0; in < mode.planes; ++in) {
-      lines.planes[in] = dots.input[static_cast<size_t>(in)].data() + first * page.lineBytes;
-    }
-    FvBand band{1, 0, &lines};
-    if (!Write2(state, &band, 0, 1, 0)) return 0;
+    if (!WriteLines(state, mode, page, dots, first, count)) return 0;
     first += count;
   }
   return Write2(state, nullptr, 1, 1, 1);
@@ -204,17 +210,7 @@ TEST_F(RoundTrip, LinesAfterAnUndrainedPageEndCountAsPrinted) {
                   nullptr),
             1);
   PageDots dots = MakePage(mode, page, 5);
-  auto write = [&](int32_t first, int32_t count) {
-    FvLines lines{};
-    lines.lineBytes = page.lineBytes;
-    lines.firstLine = first;
-    lines.lineCount = count;
-    for (int32_t in = 0; in < mode.planes; ++in) {
-      lines.planes[in] = dots.input[static_cast<size_t>(in)].data() + first * page.lineBytes;
-    }
-    FvBand band{1, 0, &lines};
-    return Write2(state, &band, 0, 1, 0);
-  };
+  auto write = [&](int32_t first, int32_t count) { return WriteLines(state, mode, page, dots, first, count); };
   ASSERT_EQ(write(0, 100), 1) << "page state " << state->page.pageState;
   ASSERT_EQ(Write2(state, nullptr, 1, 0, 1), 1);
   ASSERT_EQ(write(100, 10), 1) << "page state " << state->page.pageState;
