@@ -7,15 +7,18 @@ this user, 0700, whose mark holds the mark's text and whose lock is free (a
 job that no longer runs). A name of the user's that merely looks like the
 job's is never touched."""
 
+import errno
 import fcntl
 import os
+import secrets
 import shutil
 import stat
 import tempfile
 
 MARK = b"main-job.mark"
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
-RANDOM_LENGTH = 8  # tempfile's random part
+RANDOM_LENGTH = 8  # as tempfile's random part
+NAME_LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789_"
 
 
 class JobFolder:
@@ -25,14 +28,25 @@ class JobFolder:
     wherever the folder went meanwhile (its parent moved)."""
 
     def __init__(self, parent, prefix):
-        self.path = tempfile.mkdtemp(prefix=prefix, dir=parent)
-        self.lock_fd = None
+        self.fd = self.lock_fd = None
+        # Made and opened through the parent's descriptor: a parent moved
+        # meanwhile holds the new folder, which the job holds from then on,
+        # rather than a folder nobody holds being left behind.
+        parent_fd = os.open(parent, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         try:
-            self.fd = os.open(self.path, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC)
-            made = os.fstat(self.fd)
-        except BaseException:
-            os.rmdir(self.path)
-            raise
+            name = _make_new(parent_fd, prefix)
+            try:
+                self.fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=parent_fd)
+            except BaseException:
+                try:
+                    os.rmdir(name, dir_fd=parent_fd)
+                except OSError:
+                    pass
+                raise
+        finally:
+            os.close(parent_fd)
+        self.path = os.path.abspath(os.path.join(parent, name))
+        made = os.fstat(self.fd)
         self._id = (made.st_dev, made.st_ino)
         try:
             os.chmod(self.fd, 0o700)
@@ -96,10 +110,23 @@ class JobFolder:
         return (seen.st_dev, seen.st_ino) == self._id
 
 
+def _make_new(parent_fd, prefix):
+    """A new folder of the job's name pattern in the folder of `parent_fd`
+    (0700, as mkdtemp makes them); its name."""
+    for _ in range(tempfile.TMP_MAX):
+        name = prefix + "".join(secrets.choice(NAME_LETTERS) for _ in range(RANDOM_LENGTH)).encode()
+        try:
+            os.mkdir(name, 0o700, dir_fd=parent_fd)
+            return name
+        except FileExistsError:
+            continue
+    raise FileExistsError(errno.EEXIST, "no new folder name is free")
+
+
 def _is_job_name(name, prefix):
     if not name.startswith(prefix) or len(name) != len(prefix) + RANDOM_LENGTH:
         return False
-    return all(c in b"abcdefghijklmnopqrstuvwxyz0123456789_" for c in name[len(prefix):])
+    return all(c in NAME_LETTERS.encode() for c in name[len(prefix):])
 
 
 def clear_stale(parent, prefix):

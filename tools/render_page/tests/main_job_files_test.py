@@ -35,11 +35,15 @@ import sys
 import time
 import unittest
 import zlib
+from unittest import mock
 
 MODE, ROOT = sys.argv[1], os.fsencode(sys.argv[2])
 BUILD = os.fsencode(sys.argv[3]) if MODE in ("jobs", "outputs") else None
 WORK = os.fsencode(sys.argv[-1])
 SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"main-job.sh")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"tools", b"main_job")))
+import job_folder  # noqa: E402
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
 NOT_BUILT = b"render_page.exe is not built"
 
@@ -579,6 +583,26 @@ class Checks(unittest.TestCase):
                 self.assertEqual(attributes_of(new), {name: value for name, value in attributes_of(replaced).items()
                                                       if name in kept})
 
+    def test_job_folder_made_as_its_parent_moves(self):
+        # The output's folder moved away just as the job makes its own
+        # folder in it: the job holds its folder where it went, and takes
+        # it away from there, leaving nothing of its own behind.
+        parent = os.path.join(self.dir, b"out")
+        os.mkdir(parent)
+        mkdir = os.mkdir
+
+        def made_then_moved(path, *args, **kwargs):
+            mkdir(path, *args, **kwargs)
+            os.rename(parent, parent + b".moved")
+
+        with mock.patch.object(os, "mkdir", made_then_moved):
+            folder = job_folder.JobFolder(parent, b".main-job.")
+        name = os.path.basename(folder.path)
+        self.assertEqual(os.listdir(parent + b".moved"), [name])
+        self.assertEqual(os.listdir(os.path.join(parent + b".moved", name)), [job_folder.MARK])
+        folder.remove()
+        self.assertEqual(os.listdir(parent + b".moved"), [])
+
     def test_help(self):
         status, said = run_job(self.dir, [b"--help"])
         self.assertEqual(status, 0)
@@ -959,7 +983,9 @@ class Outputs(Rendering):
                     fcntl.flock(lock, fcntl.LOCK_EX)
                     job = start_job(self.dir, [b"small.ppm", given], row + b".log")
                     try:
-                        while not (os.path.isdir(out) and job_folders(out)) and job.poll() is None:
+                        # Moved once the job holds its folder (its mark is written).
+                        while not (os.path.isdir(out) and job_folders(out) and os.path.exists(
+                                os.path.join(out, job_folders(out)[0], job_folder.MARK))) and job.poll() is None:
                             time.sleep(0.05)
                         move(out, job_folders(out)[0])
                     finally:
