@@ -44,6 +44,7 @@ SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"m
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"tools", b"main_job")))
 import job_folder  # noqa: E402
+from main_job_waits import lock_awaited, part_written, program_of, until  # noqa: E402
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
 NOT_BUILT = b"render_page.exe is not built"
 
@@ -353,37 +354,49 @@ class Checks(unittest.TestCase):
             with self.subTest(step=step, signal=number):
                 build = os.path.join(self.dir, step + b"-" + signal.Signals(number).name.encode())
                 started, env = stand_in_build(self.dir, build, bin_dir)
-                lock = os.open(os.path.join(build, b"main-job-session", b"start.lock"), os.O_WRONLY | os.O_CREAT)
+                start_lock = os.path.join(build, b"main-job-session", b"start.lock")
+                lock = os.open(start_lock, os.O_WRONLY | os.O_CREAT)
                 fcntl.flock(lock, fcntl.LOCK_EX)
                 args = [b"--stop"] if step == b"stop" else [b"small.ppm", b"new/out.stream"]
                 job = subprocess.Popen(["bash", SCRIPT] + args, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                 try:
-                    for _ in range(600):
-                        waiting = subprocess.run(["pgrep", "-f", b"session.sh stop " + build],
-                                                 stdout=subprocess.PIPE).stdout
-                        if os.path.exists(started) if step == b"build" else waiting:
-                            break
-                        time.sleep(0.1)
-                    time.sleep(0.3)
+                    # The build's stand-in has started both its children, or
+                    # the session's stop waits for the lock held here.
+                    if step == b"build":
+                        until(lambda: os.path.exists(started) or job.poll() is not None, "the build to start")
+                    else:
+                        until(lambda: lock_awaited(start_lock) or job.poll() is not None,
+                              "the session's stop to wait for its start lock")
+                    self.assertIsNone(job.poll(), "the job ended before the signal")
                     job.send_signal(number)
                     output = job.communicate(timeout=60)[0]
                 finally:
                     os.close(lock)
+                    if job.poll() is None:
+                        job.kill()
+                        job.wait()
                 sys.stdout.buffer.write(b"--- %s %d\n%s\n" % (step, number, output))
                 self.assertEqual(job.returncode, 128 + number)
                 self.assertIn(b"main-job: stopped by " + signal.Signals(number).name.encode(), output)
-                time.sleep(0.5)
-                left = subprocess.run(["pgrep", "-a", "-f", build], stdout=subprocess.PIPE).stdout
-                if step == b"build":
-                    with open(started, "rb") as f:
-                        stat_paths = [b"/proc/%d/stat" % int(pid) for pid in f.read().split()]
-                    for stat_path in stat_paths:
-                        if os.path.exists(stat_path):
-                            with open(stat_path, "rb") as f:
-                                state = f.read()
-                            left += b"" if b") Z " in state else state
-                self.assertEqual(left, b"", "left running")
+
+                def left():
+                    """What of the job runs on: a process of the build tree, or
+                    a child of the build (the compiler in a session of its
+                    own), which the build ended as it stopped."""
+                    running = subprocess.run(["pgrep", "-a", "-f", build], stdout=subprocess.PIPE).stdout
+                    if step == b"build":
+                        with open(started, "rb") as f:
+                            for pid in f.read().split():
+                                try:
+                                    with open(b"/proc/%d/stat" % int(pid), "rb") as stat_file:
+                                        state = stat_file.read()
+                                except FileNotFoundError:
+                                    continue
+                                running += b"" if b") Z " in state else state
+                    return running
+                # Signalled as the job stopped, they may take a moment to end.
+                until(lambda: not left(), lambda: "what the job started to end: %r left running" % left(), 30)
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
                 self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
 
@@ -749,29 +762,30 @@ class Jobs(Rendering):
     def test_two_jobs_to_a_new_folder(self):
         # The first job, to a folder it makes, is stopped while a second to
         # the same output waits; beside them a job whose image is empty
-        # says so.
+        # says so. The first is held in its render (its program stopped,
+        # which its watchdog does not count against it) until it is
+        # stopped: however slow the second's start, the first still holds
+        # the output then.
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         open(os.path.join(self.dir, b"empty.jpg"), "wb").close()
         first = start_job(self.dir, [b"large.ppm", b"new/folder/page.stream"], b"first.log")
+        program = None
         try:
-            deadline = time.monotonic() + 120
-            while time.monotonic() < deadline:
-                parts = [os.path.join(base, n) for base, _, names in os.walk(os.path.join(self.dir, b"new"))
-                         for n in names if n.endswith(b".part")]
-                if any(os.path.getsize(p) > 100000 for p in parts if os.path.exists(p)):
-                    break
-                time.sleep(0.1)
-            else:
-                self.fail("the first job wrote no stream")
+            until(lambda: part_written(os.path.join(self.dir, b"new")) or first.poll() is not None,
+                  "the first job's stream")
+            self.assertIsNone(first.poll(), "the first job ended before its render was held")
+            _, program = program_of(first.pid)
+            signal.pidfd_send_signal(program, signal.SIGSTOP)
             with self.subTest("errors beside a running job"):
                 status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
                 self.assertEqual(status, 2)
                 self.assertIn(b"main-job: empty.jpg: the file is empty\n", output)
             second = start_job(self.dir, [b"small.ppm", b"new/folder/page.stream"], b"second.log")
             log = os.path.join(self.dir, b"second.log")
-            while b"== waiting" not in open(log, "rb").read() and second.poll() is None:
-                time.sleep(0.1)
+            until(lambda: b"== waiting" in open(log, "rb").read() or second.poll() is not None,
+                  "the second job to wait")
             os.killpg(first.pid, signal.SIGINT)
+            signal.pidfd_send_signal(program, signal.SIGCONT)
             self.assertEqual(first.wait(), 130)
             status = second.wait()
             output = open(log, "rb").read()
@@ -785,6 +799,13 @@ class Jobs(Rendering):
             if first.poll() is None:
                 os.killpg(first.pid, signal.SIGKILL)
                 first.wait()
+            if program is not None:
+                # A row that failed leaves no program (stopped) behind.
+                try:
+                    signal.pidfd_send_signal(program, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                os.close(program)
 
     def test_stream_and_picture_as_a_pair(self):
         # The stream's rename fails (a file is mounted over the earlier
@@ -984,9 +1005,10 @@ class Outputs(Rendering):
                     job = start_job(self.dir, [b"small.ppm", given], row + b".log")
                     try:
                         # Moved once the job holds its folder (its mark is written).
-                        while not (os.path.isdir(out) and job_folders(out) and os.path.exists(
-                                os.path.join(out, job_folders(out)[0], job_folder.MARK))) and job.poll() is None:
-                            time.sleep(0.05)
+                        until(lambda: job.poll() is not None or os.path.isdir(out) and job_folders(out) and
+                              os.path.exists(os.path.join(out, job_folders(out)[0], job_folder.MARK)),
+                              "the job's folder in " + repr(out))
+                        self.assertIsNone(job.poll(), "the job ended before its folder was moved")
                         move(out, job_folders(out)[0])
                     finally:
                         os.close(lock)
@@ -1017,19 +1039,13 @@ class Outputs(Rendering):
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         job = start_job(self.dir, [b"large.ppm", b"page.stream"], b"job.log")
         try:
-            deadline = time.monotonic() + 120
-            while time.monotonic() < deadline and job.poll() is None:
-                parts = [os.path.join(base, n) for base, _, names in os.walk(self.dir)
-                         for n in names if n.endswith(b".part")]
-                if any(os.path.getsize(p) > 100000 for p in parts if os.path.exists(p)):
-                    break
-                time.sleep(0.1)
-            else:
-                self.fail("the job wrote no stream")
-            with open("/proc/%d/task/%d/children" % (job.pid, job.pid)) as f:
-                children = [int(pid) for pid in f.read().split()]
-            self.assertEqual(len(children), 1, children)
-            os.kill(children[0], signal.SIGKILL)
+            until(lambda: part_written(self.dir) or job.poll() is not None, "the job's stream")
+            self.assertIsNone(job.poll(), "the job ended before its program was killed")
+            _, program = program_of(job.pid)
+            try:
+                signal.pidfd_send_signal(program, signal.SIGKILL)
+            finally:
+                os.close(program)
             status = job.wait()
         finally:
             if job.poll() is None:

@@ -36,8 +36,11 @@ MAIN_JOB = os.path.join(ROOT, b"tools", b"main_job")
 SCRIPT = os.path.join(ROOT, b"tools", b"main-job.sh")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(MAIN_JOB))
+sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"testing", b"harness")))
 import stopping  # noqa: E402
 import watchdog  # noqa: E402
+import wine_processes  # noqa: E402
+from main_job_waits import part_written, program_of, until  # noqa: E402
 
 # The job (tools/main_job) as main-job.sh starts it, with its no-progress
 # time set to argv[2] seconds ("-": as it is) and, where argv[3] names a
@@ -477,24 +480,33 @@ class Rendering(unittest.TestCase):
         sys.stdout.buffer.write(b"--- %s\n%s\n" % (self.id().encode(), said))
         return said
 
-    def rendering(self, job, size=100000):
+    def rendering(self, job):
         """The program's process id and a handle on it (which shows its end
         whatever takes its number after it), once its stream is
         part-written."""
-        deadline = time.monotonic() + 120
-        while time.monotonic() < deadline and job.poll() is None:
-            parts = [os.path.join(base, n) for base, _, names in os.walk(self.dir) for n in names
-                     if n.endswith(b".part")]
-            if any(os.path.getsize(p) > size for p in parts if os.path.exists(p)):
-                with open("/proc/%d/task/%d/children" % (job.pid, job.pid)) as f:
-                    program = int(f.read().split()[0])
-                handle = os.pidfd_open(program)
-                self.addCleanup(os.close, handle)
-                # A row that failed leaves no program (stopped, say) behind.
-                self.addCleanup(kill_if_running, handle)
-                return program, handle
-            time.sleep(0.05)
-        self.fail("the job wrote no stream")
+        until(lambda: part_written(self.dir) or job.poll() is not None, "the job's stream")
+        self.assertIsNone(job.poll(), "the job ended before its render was seen")
+        program, handle = program_of(job.pid)
+        self.addCleanup(os.close, handle)
+        # A row that failed leaves no program (stopped, say) behind.
+        self.addCleanup(kill_if_running, handle)
+        return program, handle
+
+    def session_server(self):
+        """A handle on the server of the job's session (the one its start
+        noted, still a server of the session's prefix): read once the job
+        renders in it, as the job itself checks it. A number read earlier
+        may be a server's that ended since (the session stops by itself
+        when idle), which another process may have taken."""
+        with open(os.path.join(BUILD, b"main-job-session", b"server.pid"), "rb") as f:
+            server = wine_processes.process(int(f.read().split()[0]))
+        self.assertIsNotNone(server, "the job's session has no server")
+        self.assertEqual((server.kind, os.path.realpath(server.prefix)),
+                         ("server", os.path.realpath(os.path.join(BUILD, b"main-job-session", b"prefix"))))
+        handle = wine_processes.handle(server)
+        self.assertIsNotNone(handle, "the session's server ended")
+        self.addCleanup(os.close, handle)
+        return handle
 
     def assert_nothing_left(self, handle):
         self.assertTrue(select.select([handle], [], [], 0)[0], "the program runs on")
@@ -529,15 +541,14 @@ class Rendering(unittest.TestCase):
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         with open(os.path.join(self.dir, b"page.stream"), "wb") as f:
             f.write(b"an earlier stream")
-        with open(os.path.join(BUILD, b"main-job-session", b"server.pid"), "rb") as f:
-            server = int(f.read().split()[0])
         job = self.start(driver("3"), [b"large.ppm", b"page.stream"], terminal=True)
         _, handle = self.rendering(job)
-        os.kill(server, signal.SIGSTOP)
+        server = self.session_server()
+        signal.pidfd_send_signal(server, signal.SIGSTOP)
         try:
             status = job.wait(timeout=120)
         finally:
-            os.kill(server, signal.SIGCONT)
+            signal.pidfd_send_signal(server, signal.SIGCONT)
         self.copy.join()
         output = self.output()
         self.assertEqual(status, 1)
