@@ -362,13 +362,8 @@ TEST(StatusWindowLayouts, EveryTipShowsWhole) {
   }
 }
 
-// A control's left and right edges in its dialog's client area.
-RECT ClientRectOf(HWND dialog, int id) {
-  RECT r{};
-  ::GetWindowRect(::GetDlgItem(dialog, id), &r);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
+// A control's rectangle in its dialog's client area.
+RECT ClientRectOf(HWND dialog, int id) { return window::ClientRect(dialog, ::GetDlgItem(dialog, id)); }
 
 // The tip text stands as far from its icon as the medium's name from the
 // medium's picture, the window's other small picture with a text beside it,

@@ -101,13 +101,15 @@ inline RgbImage CropRows(const RgbImage& whole, int top, int height) {
   return band;
 }
 
-// The client-coordinate top of a control of `dialog`.
-inline int ClientTop(HWND dialog, HWND control) {
+// A control's rectangle in `dialog`'s client coordinates.
+inline RECT ClientRect(HWND dialog, HWND control) {
   RECT r{};
   ::GetWindowRect(control, &r);
-  POINT corner{0, 0};
-  ::ClientToScreen(dialog, &corner);
-  return r.top - corner.y;
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
 }
+
+// The client-coordinate top of a control of `dialog`.
+inline int ClientTop(HWND dialog, HWND control) { return ClientRect(dialog, control).top; }
 
 }  // namespace window

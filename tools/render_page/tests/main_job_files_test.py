@@ -44,7 +44,7 @@ SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"m
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"tools", b"main_job")))
 import job_folder  # noqa: E402
-from main_job_waits import lock_awaited, part_written, program_of, until  # noqa: E402
+from main_job_waits import lock_awaited, part_written, program_of, state_of, until  # noqa: E402
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
 NOT_BUILT = b"render_page.exe is not built"
 
@@ -388,12 +388,9 @@ class Checks(unittest.TestCase):
                     if step == b"build":
                         with open(started, "rb") as f:
                             for pid in f.read().split():
-                                try:
-                                    with open(b"/proc/%d/stat" % int(pid), "rb") as stat_file:
-                                        state = stat_file.read()
-                                except FileNotFoundError:
-                                    continue
-                                running += b"" if b") Z " in state else state
+                                state = state_of(int(pid))
+                                if state not in (None, "Z"):
+                                    running += b"%s (the build's child, %s)\n" % (pid, state.encode())
                     return running
                 # Signalled as the job stopped, they may take a moment to end.
                 until(lambda: not left(), lambda: "what the job started to end: %r left running" % left(), 30)

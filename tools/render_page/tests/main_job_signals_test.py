@@ -40,7 +40,7 @@ sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"testing", b"harness")))
 import stopping  # noqa: E402
 import watchdog  # noqa: E402
 import wine_processes  # noqa: E402
-from main_job_waits import part_written, program_of, until  # noqa: E402
+from main_job_waits import parent_of, part_written, program_of, state_of, until  # noqa: E402
 
 # The job (tools/main_job) as main-job.sh starts it, with its no-progress
 # time set to argv[2] seconds ("-": as it is) and, where argv[3] names a
@@ -74,23 +74,10 @@ def driver(seconds="-", handed="-"):
     return [sys.executable, "-c", DRIVER, MAIN_JOB, seconds, handed]
 
 
-def state(pid):
-    """A process's state letter (R, S, T, Z...), or None when it is gone."""
-    try:
-        with open(b"/proc/%d/stat" % pid, "rb") as f:
-            return f.read().rsplit(b")", 1)[1].split()[0].decode()
-    except FileNotFoundError:
-        return None
-
-
 def unreaped_child(pid):
     """Whether `pid` is a child of this process that was not reaped (one
     that ended waits as a zombie): its number is still its own."""
-    try:
-        with open(b"/proc/%d/stat" % pid, "rb") as f:
-            return int(f.read().rsplit(b")", 1)[1].split()[1]) == os.getpid()
-    except FileNotFoundError:
-        return False
+    return parent_of(pid) == os.getpid()
 
 
 def kill_if_running(handle):
@@ -521,12 +508,9 @@ class Rendering(unittest.TestCase):
         job = self.start(driver("3"), [b"large.ppm", b"page.stream"])
         program, _ = self.rendering(job)
         os.killpg(job.pid, signal.SIGTSTP)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and (state(job.pid), state(program)) != ("T", "T"):
-            time.sleep(0.05)
-        self.assertEqual((state(job.pid), state(program)), ("T", "T"), "the job and its program are not stopped")
+        until(lambda: (state_of(job.pid), state_of(program)) == ("T", "T"), "the job and its program to stop", 10)
         time.sleep(5)
-        self.assertEqual((state(job.pid), state(program)), ("T", "T"))
+        self.assertEqual((state_of(job.pid), state_of(program)), ("T", "T"))
         os.killpg(job.pid, signal.SIGCONT)
         self.assertEqual(job.wait(timeout=120), 0, self.output())
         self.assertIn(b"\nstream:   page.stream\n", self.output())

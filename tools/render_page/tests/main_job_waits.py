@@ -38,13 +38,26 @@ def part_written(folder, size=100000):
     return False
 
 
-def parent_of(pid):
-    """The parent of process `pid`, or None when it is gone."""
+def _stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the program's name (the state
+    first, then the parent), or None when the process is gone."""
     try:
         with open(b"/proc/%d/stat" % pid, "rb") as f:
-            return int(f.read().rsplit(b")", 1)[1].split()[1])
+            return f.read().rsplit(b")", 1)[1].split()
     except FileNotFoundError:
         return None
+
+
+def state_of(pid):
+    """A process's state letter (R, S, T, Z...), or None when it is gone."""
+    fields = _stat_fields(pid)
+    return fields[0].decode() if fields else None
+
+
+def parent_of(pid):
+    """The parent of process `pid`, or None when it is gone."""
+    fields = _stat_fields(pid)
+    return int(fields[1]) if fields else None
 
 
 def program_of(job):

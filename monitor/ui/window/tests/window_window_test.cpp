@@ -203,14 +203,6 @@ TEST_F(ContainerTest, TipsSwitchIsKeptAndRelaysTheWindow) {
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
 }
 
-// A control's rectangle in its dialog's client coordinates.
-RECT ClientRectOf(HWND dialog, HWND control) {
-  RECT r{};
-  ::GetWindowRect(control, &r);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 bool StyleShown(HWND control) { return (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 // The layouts of the four window types, the progress types with tips shown
@@ -249,7 +241,7 @@ TEST_F(ContainerTest, EnabledButtonsLieInsideTheClientAreaOfEachLayout) {
       if ((::GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) continue;
       const int id = ::GetDlgCtrlID(child);
       pressable.push_back(id);
-      const RECT r = ClientRectOf(status_.dialog(), child);
+      const RECT r = window::ClientRect(status_.dialog(), child);
       EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
                   r.bottom <= client.bottom)
           << "button " << id << " at (" << r.left << ", " << r.top << ") - (" << r.right << ", " << r.bottom
@@ -260,8 +252,8 @@ TEST_F(ContainerTest, EnabledButtonsLieInsideTheClientAreaOfEachLayout) {
         EXPECT_NE(std::find(pressable.begin(), pressable.end(), id), pressable.end()) << id << " is offered";
       }
       // The toggle, which no view moves, stands in the support band.
-      EXPECT_EQ(ClientRectOf(status_.dialog(), status_.Item(IDC_INK_VIEW_TOGGLE)).top,
-                ClientRectOf(status_.dialog(), status_.Item(IDC_SUPPORT)).top);
+      EXPECT_EQ(window::ClientRect(status_.dialog(), status_.Item(IDC_INK_VIEW_TOGGLE)).top,
+                window::ClientRect(status_.dialog(), status_.Item(IDC_SUPPORT)).top);
     } else if (layout.type != RKV_DLGTYPE_HIDEPROGRESS) {
       for (int id : {IDOK, IDC_INK_ORDER}) {
         EXPECT_NE(std::find(pressable.begin(), pressable.end(), id), pressable.end()) << id << " is offered";
@@ -282,9 +274,9 @@ TEST_F(ContainerTest, TheTipLineGoesWithTheTipBand) {
     EXPECT_EQ(status_.Shown(IDC_TIP_LINE), tipBand);
     if (!tipBand) continue;
     // Between the job buttons and the switch it heads.
-    const RECT line = ClientRectOf(status_.dialog(), status_.Item(IDC_TIP_LINE));
-    EXPECT_GE(line.top, ClientRectOf(status_.dialog(), status_.Item(IDC_JOB_CANCEL)).bottom);
-    EXPECT_LE(line.bottom, ClientRectOf(status_.dialog(), status_.Item(IDC_TIPS_SWITCH)).top);
+    const RECT line = window::ClientRect(status_.dialog(), status_.Item(IDC_TIP_LINE));
+    EXPECT_GE(line.top, window::ClientRect(status_.dialog(), status_.Item(IDC_JOB_CANCEL)).bottom);
+    EXPECT_LE(line.bottom, window::ClientRect(status_.dialog(), status_.Item(IDC_TIPS_SWITCH)).top);
   }
 }
 
@@ -295,9 +287,9 @@ TEST_F(ContainerTest, TheButtonBandFollowsTheTankBand) {
   for (int type : {RKV_DLGTYPE_POPUP, RKV_DLGTYPE_DETAIL}) {
     SCOPED_TRACE(type);
     view_.ChangeDialogType(type);
-    const RECT tanks = ClientRectOf(status_.dialog(), status_.Item(IDC_TANK_GROUP));
-    const RECT media = ClientRectOf(status_.dialog(), status_.Item(IDC_MEDIA_GROUP));
-    const RECT close = ClientRectOf(status_.dialog(), status_.Item(IDOK));
+    const RECT tanks = window::ClientRect(status_.dialog(), status_.Item(IDC_TANK_GROUP));
+    const RECT media = window::ClientRect(status_.dialog(), status_.Item(IDC_MEDIA_GROUP));
+    const RECT close = window::ClientRect(status_.dialog(), status_.Item(IDOK));
     EXPECT_EQ(media.bottom, tanks.bottom);
     EXPECT_GE(close.top, tanks.bottom);
     EXPECT_LT(close.top - tanks.bottom, close.bottom - close.top) << "room above the close button";
