@@ -27,8 +27,9 @@
 # job (tools/main_job) runs `env`, which prints the session's environment
 # (NAME=value, each ended by a NUL byte), and `start-held` while it holds
 # the session's start lock (<session>/start.lock): the prefix and the server
-# are made ready, and the job then takes its shared lock on
-# <session>/jobs.lock itself before it lets the start lock go.
+# are made ready, and the job then takes its shared locks on
+# <session>/jobs.lock and <session>/serving.lock itself before it lets the
+# start lock go.
 
 # The environment of the session of build tree $1; the session's folder in
 # $job_session.
@@ -79,6 +80,25 @@ job_session_end_orphans() {
   return 1
 }
 
+# A running session whose server may open fewer files than this caller's
+# hard limit allows starts again while it serves no job: a job
+# under a lower `ulimit -n` started it, and nothing but a new server raises
+# that limit. A job holds <session>/serving.lock from its session's start
+# until it ends; the caller holds the start lock, so none joins meanwhile.
+job_session_renew() {
+  local pid files own
+  job_session_running || return 0
+  read -r pid <"$job_session/server.pid"
+  files=$(awk '/^Max open files/ {print $5}' "/proc/$pid/limits" 2>/dev/null || true)
+  own=$(ulimit -H -n)
+  case $files in ''|unlimited) return 0 ;; esac
+  [ "$own" = unlimited ] || [ "$own" -gt "$files" ] || return 0
+  ( flock -n 9 ) 9>"$job_session/serving.lock" || return 0
+  echo "== wine: the session's server may open only $files files, fewer than this job may: the session starts again"
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  "$WINESERVER" -w >/dev/null 2>&1 || true
+}
+
 # Makes the prefix once and starts the session when it is not running
 # (the caller holds the start lock). Processes of the session are started
 # with fds 5 to 9 closed, or the session would hold a caller's locks.
@@ -98,6 +118,7 @@ job_session_ready() {
     "$WINESERVER" -w
     touch "$WINEPREFIX/.ready"
   fi
+  job_session_renew
   if ! job_session_running; then
     job_session_end_orphans || return 1
     if ! job_session_adopt; then

@@ -67,6 +67,14 @@ def check_idle():
                       b"after the last job: 600 unless set)")
 
 
+def _shared_lock(folder, name):
+    """A shared lock on the lock file `name` of the session's folder, held
+    as long as the descriptor returned."""
+    fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    return fd
+
+
 class Session:
     """The job's wine session of a build tree: its environment, and the
     session's shared lock while the job runs."""
@@ -85,6 +93,7 @@ class Session:
                 self.env[name.decode()] = value
         self.folder = self.env.pop("job_session")
         self.jobs_fd = None
+        self.serving_fd = None
         self.server_fd = None
 
     def program_env(self):
@@ -104,9 +113,10 @@ class Session:
             if status != 0:
                 raise Failure(b"the wine session did not start (", self.script, b" start-held: status %d)" % status)
             self.server_fd = self._watch_server()
-            self.jobs_fd = os.open(os.path.join(self.folder, b"jobs.lock"),
-                                   os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
-            fcntl.flock(self.jobs_fd, fcntl.LOCK_SH)
+            self.jobs_fd = _shared_lock(self.folder, b"jobs.lock")
+            # The server serves this job from here on: the session is not
+            # started again under it.
+            self.serving_fd = _shared_lock(self.folder, b"serving.lock")
         finally:
             os.close(start_fd)
 
@@ -171,9 +181,6 @@ def hold_running(build_dir):
     from the render; its descriptor, or None when the build tree has no
     session folder yet (then no session runs to be stopped)."""
     try:
-        fd = os.open(os.path.join(build_dir, b"main-job-session", b"jobs.lock"),
-                     os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+        return _shared_lock(os.path.join(build_dir, b"main-job-session"), b"jobs.lock")
     except FileNotFoundError:
         return None
-    fcntl.flock(fd, fcntl.LOCK_SH)
-    return fd

@@ -11,7 +11,9 @@
 # job starts a fresh session; `--stop` ends what a session whose server was
 # killed left running. A user's program that inherited the session's prefix
 # is not the session's: neither the job nor `--stop` ends it. A session
-# that a job under a low open-files limit started serves the jobs after it.
+# that a job under a low open-files limit started serves the jobs after it;
+# one whose server a lower hard limit holds starts again under the next job
+# with a higher one.
 # Usage: main_job_session.sh <source root> <build dir> <work folder>
 set -u
 root=$1 build=$2 work=$3
@@ -135,6 +137,34 @@ for job in $jobs; do
   wait "$job" || fail "job $i of six at once in the session started under the limit: status $? \
 ($(tail -n 1 "$work/many$i.log"))"
 done
+MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop
+
+# A job under a lower hard limit (`ulimit -n`, which only privilege raises
+# again) starts the session; the next job, under the higher one, finds no
+# job served and starts the session again with its own limit.
+hard=$(ulimit -H -n)
+low=$([ "$hard" = unlimited ] && echo 1024 || echo $((hard / 2)))
+output=$(ulimit -n "$low" && cd "$work" && MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
+         bash "$root/tools/main-job.sh" rose.ppm lowered.stream 2>&1)
+status=$?
+echo "$output"
+[ $status -eq 0 ] || fail "the job under ulimit -n $low: status $status"
+server_files() { awk '/^Max open files/ {print $4, $5}' "/proc/$(session_pids --server)/limits"; }
+[ "$(server_files)" = "$low $low" ] || fail "the session's server under ulimit -n $low has $(server_files)"
+# Not while it serves a job (its lock held here as a rendering job holds it).
+exec 7>"$job_session/serving.lock"
+flock -s 7
+run_job "$work" rose.ppm served.stream
+exec 7>&-
+[ $status -eq 0 ] || fail "the job beside a job served: status $status"
+grep -q "starts again" <<<"$output" && fail "the session started again under a job it serves"
+[ "$(server_files)" = "$low $low" ] || fail "the session's server beside a job served has $(server_files)"
+run_job "$work" rose.ppm raised.stream
+echo "$output"
+[ $status -eq 0 ] || fail "the job after the one under ulimit -n $low: status $status"
+grep -q "== wine: the session's server may open only $low files" <<<"$output" ||
+  fail "the job after the one under ulimit -n $low did not start the session again"
+[ "$(server_files)" = "$hard $hard" ] || fail "the session started again has $(server_files), not $hard"
 MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop
 
 MAIN_JOB_IDLE=2 run_job "$work" rose.ppm three.stream
