@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include "testing/harness/crash/crash_report.h"
+#endif
+
 namespace {
 
 constexpr char kSourcesOption[] = "--project_sources=";
@@ -97,6 +101,9 @@ int CheckSets(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  harness_crash::ReportCrashes();
+#endif
   std::vector<char*> args;
   std::string sources;
   bool explicitFilter = false;

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "testing/fixtures/printers/test_printers.h"
+#include "testing/harness/crash/crash_report.h"
 #include "testing/harness/pellark/nine_ink_printer.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "tools/status_load/caller_windows.h"
@@ -293,6 +294,7 @@ int Soak(long seconds, int threads) {
 
 int main(int argc, char** argv) {
   using namespace status_load;
+  harness_crash::ReportCrashes();
   // Positional arguments, then the options.
   std::vector<std::string> args;
   bool kept = false;
