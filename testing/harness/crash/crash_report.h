@@ -2,7 +2,7 @@
 // the faulting address, which for a call through a null pointer is 0. The
 // report adds the frames that led there, each as module and offset, so a
 // crash seen once on a busy machine can be traced to its line afterwards
-// (addr2line -e <module> on the offset plus the module's image base).
+// (testing/README.md says how).
 #pragma once
 
 namespace harness_crash {
