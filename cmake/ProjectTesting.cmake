@@ -56,9 +56,11 @@ if(NOT PROJECT_BENCHMARKS)
   # The main of every test program: selects the tests of one ctest entry.
   add_library(project_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp)
   target_link_libraries(project_test_main PUBLIC GTest::gmock GTest::gtest)
-  # Under wine a crash names the frames that led to it (testing/harness/crash).
+  # Under wine a crash names the frames that led to it (testing/harness/crash),
+  # and the spooler client's backend is loaded before any test's threads
+  # race to load it (testing/harness/spooler).
   if(PROJECT_WINDOWS)
-    target_link_libraries(project_test_main PRIVATE harness_crash)
+    target_link_libraries(project_test_main PRIVATE harness_crash harness_spooler)
   endif()
 endif()
 

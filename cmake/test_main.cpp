@@ -17,6 +17,7 @@
 
 #if defined(_WIN32)
 #include "testing/harness/crash/crash_report.h"
+#include "testing/harness/spooler/print_backend.h"
 #endif
 
 namespace {
@@ -103,6 +104,7 @@ int CheckSets(const std::string& text) {
 int main(int argc, char** argv) {
 #if defined(_WIN32)
   harness_crash::ReportCrashes();
+  harness_spooler::LoadPrintBackend();
 #endif
   std::vector<char*> args;
   std::string sources;

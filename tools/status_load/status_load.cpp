@@ -44,6 +44,7 @@
 
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/crash/crash_report.h"
+#include "testing/harness/spooler/print_backend.h"
 #include "testing/harness/pellark/nine_ink_printer.h"
 #include "testing/harness/pellark/sim_session.h"
 #include "tools/status_load/caller_windows.h"
@@ -295,6 +296,8 @@ int Soak(long seconds, int threads) {
 int main(int argc, char** argv) {
   using namespace status_load;
   harness_crash::ReportCrashes();
+  // Before the querying threads make the process's first spooler calls.
+  harness_spooler::LoadPrintBackend();
   // Positional arguments, then the options.
   std::vector<std::string> args;
   bool kept = false;
