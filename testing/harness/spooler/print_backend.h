@@ -5,7 +5,8 @@
 // before filling it anew: a thread already calling through the table then
 // calls address 0. Threads that make a process's first spooler calls at
 // once (a load tool's querying threads, a test's callers side by side)
-// crash so about once in two hundred processes on a busy machine. Loaded
+// crash so now and then: about one process in two hundred, on two cores,
+// whose threads did nothing but open and close a printer. Loaded
 // once first, the backend is never loaded again. Windows' own spooler
 // client has no such fault; the library under test is left as it is.
 #pragma once
