@@ -45,12 +45,22 @@ class Process:
         return "Process(%d, %s, %r)" % (self.pid, self.kind, self.prefix)
 
 
-def started(pid):
-    """When process `pid` started, or None when it is gone."""
+def stat_fields(pid):
+    """The fields of /proc/<pid>/stat after the program's name (the state
+    first, then the parent, ...), or None when the process is gone."""
     try:
         with open(b"/proc/%d/stat" % pid, "rb") as f:
-            return int(f.read().rsplit(b")", 1)[1].split()[19])
-    except (OSError, IndexError, ValueError):
+            return f.read().rsplit(b")", 1)[1].split()
+    except OSError:
+        return None
+
+
+def started(pid):
+    """When process `pid` started, or None when it is gone."""
+    fields = stat_fields(pid)
+    try:
+        return int(fields[19]) if fields else None
+    except (IndexError, ValueError):
         return None
 
 

@@ -44,7 +44,7 @@ SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"m
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"tools", b"main_job")))
 import job_folder  # noqa: E402
-from main_job_waits import lock_awaited, part_written, program_of, state_of, until  # noqa: E402
+from main_job_waits import lock_awaited, rendering_program, state_of, until  # noqa: E402
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
 NOT_BUILT = b"render_page.exe is not built"
 
@@ -768,10 +768,7 @@ class Jobs(Rendering):
         first = start_job(self.dir, [b"large.ppm", b"new/folder/page.stream"], b"first.log")
         program = None
         try:
-            until(lambda: part_written(os.path.join(self.dir, b"new")) or first.poll() is not None,
-                  "the first job's stream")
-            self.assertIsNone(first.poll(), "the first job ended before its render was held")
-            _, program = program_of(first.pid)
+            _, program = rendering_program(first, os.path.join(self.dir, b"new"))
             signal.pidfd_send_signal(program, signal.SIGSTOP)
             with self.subTest("errors beside a running job"):
                 status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
@@ -1036,9 +1033,7 @@ class Outputs(Rendering):
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         job = start_job(self.dir, [b"large.ppm", b"page.stream"], b"job.log")
         try:
-            until(lambda: part_written(self.dir) or job.poll() is not None, "the job's stream")
-            self.assertIsNone(job.poll(), "the job ended before its program was killed")
-            _, program = program_of(job.pid)
+            _, program = rendering_program(job, self.dir)
             try:
                 signal.pidfd_send_signal(program, signal.SIGKILL)
             finally:

@@ -40,7 +40,7 @@ sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"testing", b"harness")))
 import stopping  # noqa: E402
 import watchdog  # noqa: E402
 import wine_processes  # noqa: E402
-from main_job_waits import parent_of, part_written, program_of, state_of, until  # noqa: E402
+from main_job_waits import parent_of, rendering_program, state_of, until  # noqa: E402
 
 # The job (tools/main_job) as main-job.sh starts it, with its no-progress
 # time set to argv[2] seconds ("-": as it is) and, where argv[3] names a
@@ -471,9 +471,7 @@ class Rendering(unittest.TestCase):
         """The program's process id and a handle on it (which shows its end
         whatever takes its number after it), once its stream is
         part-written."""
-        until(lambda: part_written(self.dir) or job.poll() is not None, "the job's stream")
-        self.assertIsNone(job.poll(), "the job ended before its render was seen")
-        program, handle = program_of(job.pid)
+        program, handle = rendering_program(job, self.dir)
         self.addCleanup(os.close, handle)
         # A row that failed leaves no program (stopped, say) behind.
         self.addCleanup(kill_if_running, handle)

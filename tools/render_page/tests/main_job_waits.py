@@ -6,7 +6,11 @@ only through a handle taken while it was the job's child, which the job
 reaps only after it ended: never a process that took its number since."""
 
 import os
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testing", "harness"))
+import wine_processes  # noqa: E402
 
 WAIT_SECONDS = 120
 
@@ -38,25 +42,15 @@ def part_written(folder, size=100000):
     return False
 
 
-def _stat_fields(pid):
-    """The fields of /proc/<pid>/stat after the program's name (the state
-    first, then the parent), or None when the process is gone."""
-    try:
-        with open(b"/proc/%d/stat" % pid, "rb") as f:
-            return f.read().rsplit(b")", 1)[1].split()
-    except FileNotFoundError:
-        return None
-
-
 def state_of(pid):
     """A process's state letter (R, S, T, Z...), or None when it is gone."""
-    fields = _stat_fields(pid)
+    fields = wine_processes.stat_fields(pid)
     return fields[0].decode() if fields else None
 
 
 def parent_of(pid):
     """The parent of process `pid`, or None when it is gone."""
-    fields = _stat_fields(pid)
+    fields = wine_processes.stat_fields(pid)
     return int(fields[1]) if fields else None
 
 
@@ -74,6 +68,15 @@ def program_of(job):
         os.close(handle)
         raise AssertionError("the job's program ended before the test took it")
     return children[0], handle
+
+
+def rendering_program(job, folder):
+    """The program of `job` (a Popen) once its stream under `folder` is
+    part-written, as program_of gives it; fails when the job ended first."""
+    until(lambda: part_written(folder) or job.poll() is not None, "the job's stream")
+    if job.poll() is not None:
+        raise AssertionError("the job ended (status %d) before its render was seen" % job.returncode)
+    return program_of(job.pid)
 
 
 def lock_awaited(path):
