@@ -72,12 +72,8 @@ def descendants():
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
-        try:
-            with open(f"/proc/{name}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if fields[0] != "Z":
+        fields = wine_processes.stat_fields(int(name))
+        if fields and fields[0] != b"Z":
             parents.setdefault(int(fields[1]), []).append(int(name))
     found, todo = [], [os.getpid()]
     while todo:
