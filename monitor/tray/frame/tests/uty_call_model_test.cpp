@@ -16,6 +16,18 @@ TEST(TrayUtilityRules, ParameterAndEntries) {
   EXPECT_EQ(id, 2);
   EXPECT_FALSE(ParseUtilityParam(L"C:\\U\\util.dll /u2", library, id));
 
+  // The number is decimal whatever its leading characters: no octal, no hexadecimal.
+  const struct {
+    const wchar_t* param;
+    int32_t id;
+  } numbers[] = {{L"u.dll /U08", 8}, {L"u.dll /U0x3", 0}, {L"u.dll /U12", 12}};
+  for (const auto& row : numbers) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(row.param)));
+    id = -1;
+    ASSERT_TRUE(ParseUtilityParam(row.param, library, id));
+    EXPECT_EQ(id, row.id);
+  }
+
   struct Row {
     int32_t id;
     const char* name;
