@@ -53,6 +53,10 @@ TEST(OutputBuffer, CallSizesOfTheFramingExamples) {
       {"framed: an append that fills the block waits for the next", true,
        {Append(32765, {}), Append(1, {32767}), Flush({3})}},
       {"framed: a full block goes out whole on flush", true, {Append(32000, {}), Append(765, {}), Flush({32767})}},
+      // The filled block goes at once; the one packet's worth left is the
+      // group's last packet, so it waits for the flush and its mark.
+      {"framed: a remainder of exactly one packet stays for the flush", true,
+       {Append(65530, {32767}), Flush({32767})}},
       {"unframed: an append that fills the block waits for the flush", false, {Append(32767, {}), Flush({32767})}},
       {"unframed: a long append sends whole blocks from the caller's bytes", false,
        {Append(100, {}), Append(100000, {32767, 32767, 32767}), Flush({1799})}},
