@@ -114,6 +114,24 @@ TEST(CsicWarningModel, StyleFromTextsWithSafeDefaults) {
   EXPECT_EQ(0xFFFFFFu, style.background);
 }
 
+// Without a position text each member draws its icon at its own default.
+TEST(CsicWarningModel, DefaultIconPositionOfEachMember) {
+  const struct {
+    size_t member;
+    int templateId;
+    int32_t x, y;
+  } rows[] = {{0, 132, 10, 10}, {1, 133, 20, 10}, {2, 134, 20, 10}, {3, 135, 20, 10}};
+  FakeTexts texts;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.templateId);
+    const CsicWarningMember& member = CsicWarningMemberOf(row.member);
+    ASSERT_EQ(row.templateId, member.templateId);
+    const WarningStyle style = ReadWarningStyle(texts, member);
+    EXPECT_EQ(row.x, style.iconX);
+    EXPECT_EQ(row.y, style.iconY);
+  }
+}
+
 // Failing slots fill the lines from the first without gaps; a slot
 // without a cartridge text is skipped.
 TEST(CsicWarningModel, InkLinesOfTheFailingSlots) {
