@@ -120,7 +120,10 @@ TEST(OneBitDiffusion, EachSideOfABoundaryLeavesItsOwnFootprint) {
     uint32_t level[4];  // of p0..p3
     std::set<int32_t> touched;  // relative to the block's column
   } rows[] = {
+      // Light, 129..320: one dot, shares from x - 7 to x + 8.
+      {"320: light", {80, 80, 80, 80}, {-7, -5, -3, -1, 4, 6, 8}},
       // Light, 321..575: one dot, shares at x - 5, x - 3, x - 1 and x + 4.
+      {"321: light", {81, 80, 80, 80}, {-5, -3, -1, 4}},
       {"575: light", {144, 144, 144, 143}, {-5, -3, -1, 4}},
       // Light guarded: x - 4, x - 2, x - 1 and x + 3.
       {"576: light guarded", {144, 144, 144, 144}, {-4, -2, -1, 3}},
