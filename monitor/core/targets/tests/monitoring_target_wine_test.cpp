@@ -161,9 +161,9 @@ TEST_F(TargetsTest, CleanUpRemovesOnlyRecordsWhosePrinterIsGone) {
   EXPECT_EQ(presence.asked.count(L"LPT9:"), 0u);
 }
 
-// While it lives, a key below HKEY_CURRENT_USER that nobody may delete; the
-// key gets its default access back at the end, so the test's clean-up can
-// remove it.
+// While it lives, a key below HKEY_CURRENT_USER that nobody may delete; at
+// its end everyone may do anything with the key again, so the test's
+// clean-up can remove it.
 class UndeletableKey {
  public:
   explicit UndeletableKey(const std::wstring& path) : path_(path) { Apply(L"D:(D;;SD;;;WD)(A;;KA;;;WD)"); }
@@ -190,7 +190,8 @@ class UndeletableKey {
 
 TEST_F(TargetsTest, ARecordThatCannotBeRemovedIsLeftMarked) {
   PutRecord(kPrinterBase, 0, L"Gone 1");
-  CRegistryKey ports(HKEY_CURRENT_USER, kPortTargetsKey, true);
+  CRegistryKey ports(HKEY_CURRENT_USER, kPortTargetsKey, true);  // both walks can run
+  // Its Notify key cannot go, so neither can the record.
   UndeletableKey notify(Record(kPrinterBase, 0) + L"\\Notify");
   ASSERT_TRUE(notify.applied());
   FakePresence presence;
