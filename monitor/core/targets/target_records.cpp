@@ -45,7 +45,8 @@ int DeleteTree(HKEY parent, const std::wstring& subkey) {
 
 // Walks the records of one base key: `remove` decides for each record (by
 // its path) whether it goes, `mark` sets "Setting" to 255 first. A removed
-// record's index is taken by the next one, so the walk stays put.
+// record's index is taken by the next one, so the walk stays put: moving on
+// would pass over that record unchecked.
 template <typename Remove>
 int Sweep(const wchar_t* baseKey, bool mark, Remove remove) {
   CRegistryKey base(HKEY_CURRENT_USER, baseKey, false, KEY_ALL_ACCESS);

@@ -72,6 +72,7 @@ TEST(DatFileTest, ValuesAsTheDriverKeyAnswersThem) {
       {"text before the placeholder is ignored", WithEntry("REGENTER=1,\"P\",xyDRIVERDIR+\"\\a\""), L"P", true,
        L"C:\\drv\\3\\a", -1},
       {"hexadecimal", WithEntry("REGENTER=1,\"Timer\",0x1E"), L"Timer", false, L"", 30},
+      {"hexadecimal with a capital X", WithEntry("REGENTER=1,\"Timer\",0X1E"), L"Timer", false, L"", 30},
       {"leading zero is decimal", WithEntry("REGENTER=1,\"Timer\",010"), L"Timer", false, L"", 10},
       {"minus one", WithEntry("REGENTER=1,\"Timer\",-1"), L"Timer", false, L"", -1},
       {"digits stop at a letter", WithEntry("REGENTER=1,\"Timer\",12ab"), L"Timer", false, L"", 12},
@@ -87,6 +88,8 @@ TEST(DatFileTest, ValuesAsTheDriverKeyAnswersThem) {
       {"tags stop at the first empty field", WithEntry("REGENTER=1,\"V\",7,,BUILD64"), L"V", false, L"", 7},
       // The cut leaves the quote open: the data is no longer text but a number.
       {"semicolon inside quotes cuts the line", WithEntry("REGENTER=1,\"Name\",\"a;b\""), L"Name", false, L"", 0},
+      {"the first of two comments starts the cut", WithEntry("REGENTER=1,\"Name\",\"abc\" ; one ; two"), L"Name",
+       true, L"abc", -1},
       {"quoted field may hold commas", WithEntry("REGENTER=1,\"Name\",\"a,b\",ALL"), L"Name", true, L"a,b", -1},
       {"doubled quotes stand for one", WithEntry("REGENTER=1,\"Name\",\"say \"\"hi\"\"\""), L"Name", true,
        L"say \"hi\"", -1},

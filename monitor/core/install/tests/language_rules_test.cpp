@@ -75,6 +75,9 @@ TEST(LanguageRulesTest, ChoiceByLanguageThenPrimaryThenEnglishThenFirst) {
   }
   const std::wstring noEnglish = Section({L"JPN=11,1", L"DEU=7,1"});
   EXPECT_EQ(ChooseLanguageEntry(ParseLanguageSection(noEnglish.data(), noEnglish.size()), 0x040C), 0);
+  // A user-defined primary language uses all ten bits.
+  const std::wstring userDefined = Section({L"ENU=9,1", L"USR=2A7,1"});
+  EXPECT_EQ(ChooseLanguageEntry(ParseLanguageSection(userDefined.data(), userDefined.size()), 0x06A7), 1);
   EXPECT_EQ(ChooseLanguageEntry({}, 0x0409), -1);
 }
 

@@ -42,6 +42,7 @@ TEST(BerElement, RefusesWhatDoesNotFit) {
       {"long form 0x81", Tlv(0x04, Bytes(200, 'x')), true},
       {"long form 0x82", Tlv(0x04, Bytes(300, 'x')), true},
       {"indefinite length 0x80", {0x30, 0x80, 0x00, 0x00}, false},
+      {"indefinite length 0x80 with 128 bytes behind it", Concat({Raw({0x04, 0x80}), Bytes(128, 'x')}), false},
       {"five length bytes", {0x04, 0x85, 0, 0, 0, 0, 1, 'x'}, false},
       {"length bytes missing", {0x04, 0x82, 0x01}, false},
       {"four-byte length near 2^32 does not wrap", {0x04, 0x84, 0xFF, 0xFF, 0xFF, 0xFF, 'x'}, false},

@@ -61,6 +61,21 @@ TEST_F(RegistryTest, ValuesRoundTrip) {
   EXPECT_EQ(key.DeleteValue(L"Text"), 0);
 }
 
+TEST_F(RegistryTest, TextIsStoredWithItsTerminator) {
+  CRegistryKey key(HKEY_CURRENT_USER, path_.c_str(), true);
+  // The empty text: after any other the registry itself would add a
+  // terminator left out of the count.
+  ASSERT_EQ(key.SetString(L"Text", L""), 1);
+  // As any other reader of the registry sees the value.
+  DWORD type = 0;
+  wchar_t data[4] = {L'x', L'x', L'x', L'x'};
+  DWORD size = sizeof(data);
+  ASSERT_EQ(::RegQueryValueExW(key.Handle(), L"Text", nullptr, &type, reinterpret_cast<LPBYTE>(data), &size), 0);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, sizeof(wchar_t));
+  EXPECT_EQ(data[0], L'\0');
+}
+
 TEST_F(RegistryTest, TextValueWithoutTerminatorEndsAtTheData) {
   CRegistryKey key(HKEY_CURRENT_USER, path_.c_str(), true);
   const wchar_t raw[3] = {L'a', L'b', L'c'};  // no terminator stored

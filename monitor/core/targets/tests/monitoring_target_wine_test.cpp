@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -157,6 +159,50 @@ TEST_F(TargetsTest, CleanUpRemovesOnlyRecordsWhosePrinterIsGone) {
   EXPECT_EQ(presence.asked[L"Gone 2"], 1);
   EXPECT_EQ(presence.asked[L"Kept"], 1);
   EXPECT_EQ(presence.asked.count(L"LPT9:"), 0u);
+}
+
+// While it lives, a key below HKEY_CURRENT_USER that nobody may delete; at
+// its end everyone may do anything with the key again, so the test's
+// clean-up can remove it.
+class UndeletableKey {
+ public:
+  explicit UndeletableKey(const std::wstring& path) : path_(path) { Apply(L"D:(D;;SD;;;WD)(A;;KA;;;WD)"); }
+  ~UndeletableKey() { Apply(L"D:(A;;KA;;;WD)"); }
+  UndeletableKey(const UndeletableKey&) = delete;
+  UndeletableKey& operator=(const UndeletableKey&) = delete;
+  bool applied() const { return applied_; }
+
+ private:
+  void Apply(const wchar_t* sddl) {
+    applied_ = false;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &sd, nullptr)) return;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+      applied_ = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+      ::RegCloseKey(key);
+    }
+    ::LocalFree(sd);
+  }
+  std::wstring path_;
+  bool applied_ = false;
+};
+
+TEST_F(TargetsTest, ARecordThatCannotBeRemovedIsLeftMarked) {
+  PutRecord(kPrinterBase, 0, L"Gone 1");
+  CRegistryKey ports(HKEY_CURRENT_USER, kPortTargetsKey, true);  // both walks can run
+  // Its Notify key cannot go, so neither can the record.
+  UndeletableKey notify(Record(kPrinterBase, 0) + L"\\Notify");
+  ASSERT_TRUE(notify.applied());
+  FakePresence presence;
+  {
+    common::SeamSlot<PrinterPresenceSource>::Override use(PrinterPresenceSeam(), presence);
+    EXPECT_EQ(CleanMonitoringTargets(), 0);
+  }
+  // Marked before the removal was tried, as anyone reading it meanwhile saw it.
+  CRegistryKey record(HKEY_CURRENT_USER, Record(kPrinterBase, 0).c_str(), false);
+  ASSERT_TRUE(record.IsOpen());
+  EXPECT_EQ(record.QueryDwordOr(L"Setting"), 255);
 }
 
 TEST_F(TargetsTest, CleanUpAgainstTheSpooler) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/platform/clock.h"
+#include "common/win32/unique_handle.h"
 #include "monitor/core/watchdog/watch_dog.h"
 #include "testing/harness/pellark/test_support.h"
 
@@ -118,6 +119,27 @@ TEST(WatchDog, WithoutItsEventItStillDetectsAStallAndShutsDownPromptly) {
   dog.Shutdown();
   EXPECT_LE(Now() - before, 1600u);
   ::CloseHandle(blocker);
+}
+
+TEST(WatchDog, WithoutItsEventItNeverFiresWhileIncrementsContinue) {
+  const std::wstring name = pellark_test::UniqueName(L"noevent");
+  // A mutex under the event's name: the event cannot be made.
+  common::UniqueHandle blocker(::CreateMutexW(nullptr, FALSE, (L"WatchDogPeriodEvent_" + name).c_str()));
+  ASSERT_TRUE(blocker);
+  CWatchDog dog;
+  Fires fires;
+  dog.SetPeriodSecond(2);
+  dog.Wakeup(name, fires.Proc());
+  EXPECT_FALSE(dog.HasEvent());
+  // Nothing wakes the sleeping thread: each period ends on the clock, with
+  // the counter moved many times within it.
+  const uint64_t until = Now() + 3000;
+  while (Now() < until) {
+    dog.IncrementCounter();
+    ::Sleep(100);
+  }
+  dog.Shutdown();
+  EXPECT_TRUE(fires.Copy().empty()) << "fired while the counter moved";
 }
 
 TEST(WatchDog, FieldsAndIdempotentCalls) {
