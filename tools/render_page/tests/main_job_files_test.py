@@ -575,8 +575,8 @@ class Checks(unittest.TestCase):
         # Each row: the replaced file's group, mode and attributes, whether
         # the file system takes the new file's ACL; the new file's mode, its
         # ACL (None: none), the other attributes it keeps, what is said
-        # after "its owner"; whether a user of the group nogroup, or adm,
-        # may read it (None: not asked).
+        # after "its owner"; whether a user of the group nogroup, of adm,
+        # or of neither may read it (None: not asked).
         rows = [
             (0, 0o664, {}, True, 0o664,
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 4, EVERYONE), ("group", 6, 0), ("mask", 6, EVERYONE),
@@ -597,21 +597,21 @@ class Checks(unittest.TestCase):
             # (others before) may not read it, adm's still may.
             (adm, 0o660, {"system.posix_acl_access": acl_bytes(("user", 6, nobody))}, True, 0o660,
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, adm), ("mask", 6, EVERYONE)),
-             [], b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n", (False, True)),
+             [], b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n", (False, True, False)),
             # Written by nobody as one of the others: adm's members, denied
             # before, still are (through an entry the kernel reads only
             # under a mask that is not empty: the mode's group bits).
             (adm, 0o606, {}, True, 0o666,
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, adm), ("mask", 6, EVERYONE),
                     ("other", 6, EVERYONE)),
-             [], b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n", (False, False)),
+             [], b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n", (False, False, True)),
             # The group had what the others had: no ACL is needed.
-            (adm, 0o666, {}, True, 0o666, None, [], b"rw-, the group nogroup rw-, others rw-\n", (True, True)),
+            (adm, 0o666, {}, True, 0o666, None, [], b"rw-, the group nogroup rw-, others rw-\n", (True, True, True)),
             # A file system without ACLs: the others lose what adm's
             # members, others now, were denied.
             (adm, 0o606, {}, False, 0o600, None, [],
              b"rw-, the group nogroup ---, others --- (no more than the group adm had: an ACL entry for it cannot be "
-             b"set: Operation not supported)\n", (False, False)),
+             b"set: Operation not supported)\n", (False, False, False)),
         ]
         for group, mode, attributes, acls, expected_mode, acl, kept, said, readers in rows:
             with self.subTest(group=group, mode=oct(mode), attributes=sorted(attributes), acls=acls):
@@ -650,10 +650,68 @@ class Checks(unittest.TestCase):
                 if acl is not None:
                     wanted["system.posix_acl_access"] = acl
                 self.assertEqual(attributes_of(new), wanted)
-                for reader, may in zip(("nogroup", "adm"), readers or ()):
+                for reader, may in zip(("nogroup", "adm", "4242"), readers or ()):
                     read = subprocess.run(["setpriv", "--reuid", "4242", "--regid", reader, "--clear-groups", "cat",
                                            new], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     self.assertEqual(read.returncode == 0, may, reader)
+
+    def test_capabilities_stay_off_the_picture(self):
+        # A replaced stream with file capabilities (a privilege, as set-id
+        # bits are): a new stream keeps them and its bits, where root may
+        # set them; the page picture beside it takes neither.
+        if os.geteuid() != 0:
+            self.skipTest("file capabilities are set by root")
+        import output_modes
+        stream = os.path.join(self.dir, b"out.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        os.chmod(stream, 0o4755)
+        # Version 2, effective, cap_net_raw permitted.
+        capabilities = struct.pack("<IIIII", 0x02000001, 1 << 13, 0, 0, 0)
+        os.setxattr(stream, "security.capability", capabilities)
+        rows = [(b"new.stream", [stream], True, 0o4755, {"security.capability": capabilities}),
+                (b"new.png", [stream + b".page1.png", stream], False, 0o755, {})]
+        for name, replaced, set_id, mode, attributes in rows:
+            with self.subTest(new=name):
+                new = os.path.join(self.dir, name)
+                open(new, "wb").close()
+                output_modes.settle(new, replaced, b"out.stream", name, 0o022, set_id=set_id)
+                self.assertEqual((oct(stat.S_IMODE(os.stat(new).st_mode)), attributes_of(new)),
+                                 (oct(mode), attributes))
+
+    def test_job_folders_in_a_set_group_id_folder(self):
+        # A folder that gives its group to new files (2775 root:nogroup, or
+        # 2777 root:adm to nobody, who is not in adm): the job's folder in
+        # it is 0700 and keeps that bit and group, so that the files made
+        # in it take the group a file touched there takes; one a job killed
+        # outright left is taken away as the job's.
+        rows = [((), "nogroup", 0o2775)]
+        if os.geteuid() == 0 and subprocess.run(AS_NOBODY + ["true"]).returncode == 0:
+            rows.append((AS_NOBODY, "adm", 0o2777))
+        for through, group, mode in rows:
+            with self.subTest(user=through[2] if through else "root", group=group):
+                parent = os.path.join(self.dir, group.encode())
+                os.mkdir(parent)
+                os.chown(parent, 0, grp.getgrnam(group).gr_gid)
+                os.chmod(parent, mode)
+                subprocess.run(list(through) + ["touch", os.path.join(parent, b"touched")], check=True)
+                done = subprocess.run(list(through) + [sys.executable, "-c", "import os, sys\n"
+                                      "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
+                                      "import job_folder\n"
+                                      "parent = os.fsencode(sys.argv[2])\n"
+                                      "folder = job_folder.JobFolder(parent, b'.main-job.')\n"
+                                      "open(folder.file(b'page.stream'), 'wb').close()\n"
+                                      "made, made_in = os.stat(folder.path), os.stat(folder.file(b'page.stream'))\n"
+                                      "print('%o %d %d' % (made.st_mode & 0o7777, made.st_gid, made_in.st_gid))\n"
+                                      "os.close(folder.lock_fd)\n"
+                                      "os.close(folder.fd)\n"
+                                      "job_folder.clear_stale(parent, b'.main-job.')\n"
+                                      "print(sorted(os.listdir(parent)))", ROOT, parent],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=lambda: os.umask(0o022),
+                                      env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+                touched = os.stat(os.path.join(parent, b"touched")).st_gid
+                self.assertEqual(touched, grp.getgrnam(group).gr_gid)
+                self.assertEqual(done.stdout, b"2700 %d %d\n[b'touched']\n" % (touched, touched))
 
     def test_job_folder_made_as_its_parent_moves(self):
         # The output's folder moved away just as the job makes its own
@@ -1009,6 +1067,20 @@ class Outputs(Rendering):
             for path in (b"shared.stream", b"shared.stream.page1.png"):
                 read = subprocess.run(AS_NOBODY + ["cat", path], cwd=self.dir, stdout=subprocess.PIPE)
                 self.assertEqual(read.returncode, 0, path)
+
+    def test_new_outputs_in_a_set_group_id_folder(self):
+        # A folder that gives its group to new files (2775 root:nogroup):
+        # the new stream and picture take that group, as a file touched
+        # there does.
+        folder = os.path.join(self.dir, b"shared")
+        os.mkdir(folder)
+        os.chown(folder, -1, grp.getgrnam("nogroup").gr_gid)
+        os.chmod(folder, 0o2775)
+        subprocess.run(["touch", os.path.join(folder, b"touched")], check=True)
+        touched = os.stat(os.path.join(folder, b"touched")).st_gid
+        self.rendered([b"small.ppm", b"shared/new.stream"], b"shared/new.stream")
+        for name in (b"new.stream", b"new.stream.page1.png"):
+            self.assertEqual(os.stat(os.path.join(folder, name)).st_gid, touched, name)
 
     def test_standard_streams_closed_or_full(self):
         # Started without its standard output, or without all three, the
