@@ -707,7 +707,8 @@ class Checks(unittest.TestCase):
                                       "os.close(folder.fd)\n"
                                       "job_folder.clear_stale(parent, b'.main-job.')\n"
                                       "print(sorted(os.listdir(parent)))", ROOT, parent],
-                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=lambda: os.umask(0o022),
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      preexec_fn=lambda: os.umask(0o022),
                                       env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
                 touched = os.stat(os.path.join(parent, b"touched")).st_gid
                 self.assertEqual(touched, grp.getgrnam(group).gr_gid)
