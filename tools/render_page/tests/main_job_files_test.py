@@ -567,61 +567,72 @@ class Checks(unittest.TestCase):
             self.skipTest("another user's job needs root here (setpriv)")
         os.chmod(self.dir, 0o777)
         nobody, adm = nobody_ids()[0], grp.getgrnam("adm").gr_gid
-        given = (b"main-job: out.stream: the file it replaces was root:%s; the new stream is nobody:nogroup "
-                 b"(Operation not permitted: only root may give a file away); it lets its owner ")
+        given = (b"main-job: out.stream: the file it replaces was %s:%s; the new stream is nobody:nogroup "
+                 b"(Operation not permitted: ")
+        root_only = b"only root may give a file away); it lets its owner "
         security = (b"main-job: out.stream: the new stream does not keep the extended attribute security.test "
                     b"(Operation not permitted) of the file it replaces\n")
         base = (("user_obj", 6, EVERYONE), ("other", 0, EVERYONE))
-        # Each row: the replaced file's group, mode and attributes, whether
-        # the file system takes the new file's ACL; the new file's mode, its
-        # ACL (None: none), the other attributes it keeps, what is said
-        # after "its owner"; whether a user of the group nogroup, of adm,
-        # or of neither may read it (None: not asked).
+        # Each row: the replaced file's owner and group, mode and
+        # attributes, whether the file system takes the new file's ACL;
+        # the new file's mode, its ACL (None: none), the other attributes
+        # it keeps, what is said after the error; whether a user of the
+        # group nogroup, of adm, or of neither may read it (None: not
+        # asked).
         rows = [
-            (0, 0o664, {}, True, 0o664,
+            ((0, 0), 0o664, {}, True, 0o664,
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 4, EVERYONE), ("group", 6, 0), ("mask", 6, EVERYONE),
-                    ("other", 4, EVERYONE)),
-             [], b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", None),
-            (0, 0o6775, {}, True, 0o775,
+                    ("other", 4, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", None),
+            ((0, 0), 0o6775, {}, True, 0o775,
              acl_of(("user_obj", 7, EVERYONE), ("group_obj", 5, EVERYONE), ("group", 7, 0), ("mask", 7, EVERYONE),
-                    ("other", 5, EVERYONE)),
-             [], b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", None),
+                    ("other", 5, EVERYONE)), [],
+             root_only + b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", None),
             # The mode's group bits are the ACL's mask (r--, not its rw-);
             # root's entry takes the owning group's rw-, cut by the mask.
-            (0, 0o640, {"system.posix_acl_access": acl_bytes(("user", 6, nobody), ("group", 4, 0)),
-                        "user.origin": b"kept", "security.test": b"root's"}, True, 0o640,
+            ((0, 0), 0o640, {"system.posix_acl_access": acl_bytes(("user", 6, nobody), ("group", 4, 0)),
+                             "user.origin": b"kept", "security.test": b"root's"}, True, 0o640,
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, 0), ("mask", 4, EVERYONE)),
-             ["user.origin"], b"rw-, the group nogroup ---, the group root r-- (an ACL entry), others ---\n" + security,
+             ["user.origin"],
+             root_only + b"rw-, the group nogroup ---, the group root r-- (an ACL entry), others ---\n" + security,
              None),
             # Written by nobody through an ACL entry: nogroup's members
             # (others before) may not read it, adm's still may.
-            (adm, 0o660, {"system.posix_acl_access": acl_bytes(("user", 6, nobody))}, True, 0o660,
+            ((0, adm), 0o660, {"system.posix_acl_access": acl_bytes(("user", 6, nobody))}, True, 0o660,
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, adm), ("mask", 6, EVERYONE)),
-             [], b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n", (False, True, False)),
+             [], root_only + b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n",
+             (False, True, False)),
             # Written by nobody as one of the others: adm's members, denied
             # before, still are (through an entry the kernel reads only
             # under a mask that is not empty: the mode's group bits).
-            (adm, 0o606, {}, True, 0o666,
+            ((0, adm), 0o606, {}, True, 0o666,
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, adm), ("mask", 6, EVERYONE),
-                    ("other", 6, EVERYONE)),
-             [], b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n", (False, False, True)),
+                    ("other", 6, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n",
+             (False, False, True)),
             # The group had what the others had: no ACL is needed.
-            (adm, 0o666, {}, True, 0o666, None, [], b"rw-, the group nogroup rw-, others rw-\n", (True, True, True)),
+            ((0, adm), 0o666, {}, True, 0o666, None, [], root_only + b"rw-, the group nogroup rw-, others rw-\n",
+             (True, True, True)),
             # A file system without ACLs: the others lose what adm's
             # members, others now, were denied.
-            (adm, 0o606, {}, False, 0o600, None, [],
-             b"rw-, the group nogroup ---, others --- (no more than the group adm had: an ACL entry for it cannot be "
-             b"set: Operation not supported)\n", (False, False, False)),
+            ((0, adm), 0o606, {}, False, 0o600, None, [],
+             root_only + b"rw-, the group nogroup ---, others --- (no more than the group adm had: an ACL entry for "
+             b"it cannot be set: Operation not supported)\n", (False, False, False)),
+            # nobody's own file, in a group nobody is not in.
+            ((nobody, adm), 0o640, {}, True, 0o640,
+             acl_of(*base, ("group_obj", 0, EVERYONE), ("group", 4, adm), ("mask", 4, EVERYONE)), [],
+             b"only its members may give a file to the group adm); it lets its owner rw-, the group nogroup ---, "
+             b"the group adm r-- (an ACL entry), others ---\n", (False, True, False)),
         ]
-        for group, mode, attributes, acls, expected_mode, acl, kept, said, readers in rows:
-            with self.subTest(group=group, mode=oct(mode), attributes=sorted(attributes), acls=acls):
+        for (owner, group), mode, attributes, acls, expected_mode, acl, kept, said, readers in rows:
+            with self.subTest(owner=owner, group=group, mode=oct(mode), attributes=sorted(attributes), acls=acls):
                 replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
                 for path in (replaced, new):
                     if os.path.exists(path):
                         os.unlink(path)
                 with open(replaced, "wb") as f:
                     f.write(b"an earlier stream")
-                os.chown(replaced, 0, group)
+                os.chown(replaced, owner, group)
                 for name, value in attributes.items():
                     os.setxattr(replaced, name, value)
                 os.chmod(replaced, mode)
@@ -642,7 +653,8 @@ class Checks(unittest.TestCase):
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                       env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
                 self.assertEqual(done.returncode, 0, done.stdout)
-                self.assertEqual(done.stdout, given % os.fsencode(grp.getgrgid(group).gr_name) + said)
+                self.assertEqual(done.stdout, given % (os.fsencode(pwd.getpwuid(owner).pw_name),
+                                                       os.fsencode(grp.getgrgid(group).gr_name)) + said)
                 st = os.stat(new)
                 self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
                                  (oct(expected_mode), nobody_ids()))
