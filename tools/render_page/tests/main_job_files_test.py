@@ -653,8 +653,6 @@ class Checks(unittest.TestCase):
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                       env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
                 self.assertEqual(done.returncode, 0, done.stdout)
-                self.assertEqual(done.stdout, given % (os.fsencode(pwd.getpwuid(owner).pw_name),
-                                                       os.fsencode(grp.getgrgid(group).gr_name)) + said)
                 st = os.stat(new)
                 self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
                                  (oct(expected_mode), nobody_ids()))
@@ -666,6 +664,8 @@ class Checks(unittest.TestCase):
                     read = subprocess.run(["setpriv", "--reuid", "4242", "--regid", reader, "--clear-groups", "cat",
                                            new], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     self.assertEqual(read.returncode == 0, may, reader)
+                self.assertEqual(done.stdout, given % (os.fsencode(pwd.getpwuid(owner).pw_name),
+                                                       os.fsencode(grp.getgrgid(group).gr_name)) + said)
 
     def test_capabilities_stay_off_the_picture(self):
         # A replaced stream with file capabilities (a privilege, as set-id
