@@ -5,8 +5,8 @@ job locks for as long as it (or its program) runs and then writes the
 mark's text into. A folder is removed only when it is provably a job's: one
 this job made, or one of the job's name pattern that is a real folder of
 this user, 0700 (and maybe set-group-id), whose mark holds the mark's text
-and whose lock is free (a job that no longer runs). A name of the user's that merely looks like the
-job's is never touched."""
+and whose lock is free (a job that no longer runs). A name of the user's
+that merely looks like the job's is never touched."""
 
 import errno
 import fcntl
