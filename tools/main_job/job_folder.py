@@ -1,11 +1,12 @@
 """The job's temporary folders. Every temporary file of a job lies in a
-folder of the job's own kind: made new (mkdtemp, 0700), holding a mark file
-the job locks for as long as it (or its program) runs and then writes the
+folder of the job's own kind: made new (mkdtemp, 0700, with the
+set-group-id bit it takes in a folder that has it), holding a mark file the
+job locks for as long as it (or its program) runs and then writes the
 mark's text into. A folder is removed only when it is provably a job's: one
 this job made, or one of the job's name pattern that is a real folder of
-this user, 0700, whose mark holds the mark's text and whose lock is free (a
-job that no longer runs). A name of the user's that merely looks like the
-job's is never touched."""
+this user, 0700 (and maybe set-group-id), whose mark holds the mark's text
+and whose lock is free (a job that no longer runs). A name of the user's
+that merely looks like the job's is never touched."""
 
 import errno
 import fcntl
@@ -49,7 +50,13 @@ class JobFolder:
         made = os.fstat(self.fd)
         self._id = (made.st_dev, made.st_ino)
         try:
-            os.chmod(self.fd, 0o700)
+            # 0700 whatever the umask, keeping the set-group-id bit a folder
+            # that gives its group to new files passes on (mkdir keeps it):
+            # the job's files take the group a file made at the output
+            # would. Left as made where that is 0700 already: a chmod by a
+            # user not in the group would drop the bit.
+            if stat.S_IMODE(made.st_mode) & ~stat.S_ISGID != 0o700:
+                os.chmod(self.fd, 0o700 | made.st_mode & stat.S_ISGID)
             self.lock_fd = os.open(MARK, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600,
                                    dir_fd=self.fd)
             # Locked before the text is written: a folder whose mark holds
@@ -150,7 +157,7 @@ def _clear_one(parent, name):
     try:
         seen = os.stat(name, dir_fd=parent_fd, follow_symlinks=False)
         if (not stat.S_ISDIR(seen.st_mode) or seen.st_uid != os.geteuid()
-                or stat.S_IMODE(seen.st_mode) != 0o700):
+                or stat.S_IMODE(seen.st_mode) & ~stat.S_ISGID != 0o700):
             return
         folder_fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=parent_fd)
         try:

@@ -2,8 +2,11 @@
 careful editor's save gives them: a file that replaces another takes the
 replaced file's mode, its extended attributes and ACL, and its owner and
 group where the job may set them (it says so where it may not; set-id bits
-only stay with the owner and group); a new file takes 0666 less the job's
-umask.
+only stay with the owner and group, and neither they nor file capabilities
+go onto a page picture). Where the group cannot be kept, nobody gains
+access: the new group gets what both the old group and the others had, and
+the old group keeps its rights through an ACL entry. A new file takes 0666
+less the job's umask, and the group the folder gives it.
 The program writes its files under wine, whose server makes them with the
 umask of whichever job started the session, so the job sets every mode."""
 
@@ -12,7 +15,10 @@ import os
 import pwd
 import stat
 
+import access_list
 from say import as_bytes, message, reason
+
+CAPABILITIES = "security.capability"
 
 
 def job_umask():
@@ -62,12 +68,15 @@ def _attributes(path):
     return found
 
 
-def _copy_attributes(fd, model):
+def _copy_attributes(fd, model, set_id):
     """Gives the file open as `fd` the extended attributes of the file at
     `model` (its ACL is `system.posix_acl_access`), and takes away those the
     model has not (an ACL inherited from the folder's default); what could
-    not be set, each with its reason."""
+    not be set, each with its reason. File capabilities are a privilege as
+    set-id bits are: they go only where `set_id` allows."""
     wanted = _attributes(model)
+    if not set_id:
+        wanted.pop(CAPABILITIES, None)
     have = _attributes(fd)
     refused = []
     for name, value in wanted.items():
@@ -84,13 +93,90 @@ def _copy_attributes(fd, model):
     return refused
 
 
+def _group_name(gid):
+    try:
+        return os.fsencode(grp.getgrgid(gid).gr_name)
+    except KeyError:
+        return b"%d" % gid
+
+
+def _without_the_old_group(fd, model_path, model, mode, group):
+    """Sets the mode (and ACL) of the file open as `fd`, whose group
+    `group` is not the replaced file's, so that nobody gains access: the
+    new group's members were others to the replaced file, and may be in
+    its group too, so the new group gets what both allowed; the old group
+    keeps its rights through an ACL entry of its own, where they differ
+    from the others'. Where the file system takes no ACL, the others get
+    no more than the old group had either. Returns the words that say
+    what the new file allows."""
+    old = access_list.parse(_attributes(model_path).get(access_list.NAME, b"")) or access_list.of_mode(model.st_mode)
+    old_mask = access_list.allowed(old, access_list.MASK)
+    old_group = access_list.allowed(old, access_list.GROUP_OWNER)
+    others = access_list.allowed(old, access_list.OTHERS)
+    had = old_group & (0o7 if old_mask is None else old_mask)
+    entries = dict(old)
+    entries[(access_list.GROUP_OWNER, access_list.NO_ID)] = old_group & others
+    kept = (access_list.GROUP, model.st_gid)
+    if had != others:
+        entries[kept] = entries.get(kept, 0) | old_group
+        masked = (access_list.MASK, access_list.NO_ID)
+        entries.setdefault(masked, old_group)
+        if entries[masked] == 0:
+            # The kernel reads no ACL whose mask is empty (the mode's group
+            # bits then stand for the owning group alone, and the old
+            # group's members would be others): what the mask cut away is
+            # cut from its entries, and the mask opened to the others'
+            # rights, which none of them then has.
+            for key in entries:
+                if key[0] in (access_list.USER, access_list.GROUP_OWNER, access_list.GROUP):
+                    entries[key] = 0
+            entries[masked] = others
+    mask = access_list.allowed(entries, access_list.MASK)
+    owner = access_list.allowed(entries, access_list.OWNER)
+    old_name = _group_name(model.st_gid)
+    cut = b""
+    try:
+        if access_list.only_mode(entries):
+            _remove_acl(fd)
+        else:
+            os.setxattr(fd, access_list.NAME, access_list.to_bytes(entries))
+    except OSError as error:
+        # No ACL here: the old group's members are others now.
+        _remove_acl(fd)
+        entries = access_list.of_mode(owner << 6 | (had & others) << 3 | (had & others))
+        mask = None
+        cut = b" (no more than the group " + old_name + b" had: an ACL entry for it cannot be set: " + reason(error) \
+            + b")"
+    visible = 0o7 if mask is None else mask
+    new_group = access_list.allowed(entries, access_list.GROUP_OWNER)
+    mode = (mode & ~0o777) | owner << 6 | (new_group if mask is None else mask) << 3 \
+        | access_list.allowed(entries, access_list.OTHERS)
+    # Last: the mode's group bits are the ACL's mask where it has one.
+    os.chmod(fd, mode)
+    words = [b"; it lets its owner ", access_list.letters(owner), b", the group ", _group_name(group), b" ",
+             access_list.letters(new_group & visible)]
+    if kept in entries:
+        words += [b", the group ", old_name, b" ", access_list.letters(entries[kept] & visible), b" (an ACL entry)"]
+    words += [b", others ", access_list.letters(access_list.allowed(entries, access_list.OTHERS)), cut]
+    return b"".join(words)
+
+
+def _remove_acl(fd):
+    try:
+        os.removexattr(fd, access_list.NAME)
+    except OSError:
+        pass  # none there
+
+
 def settle(new, replaced, shown, what, umask, set_id=True):
     """Gives `new` (the job's file, about to be renamed over the first of
     `replaced` that exists) that file's mode, owner and group, and its
     extended attributes (its ACL); with none there, 0666 less `umask`. The
-    set-id bits are kept only where `set_id` allows them (never on a page
-    picture) and the owner and group are the file's own. All through the
-    new file's descriptor: its name is not looked up again."""
+    set-id bits and file capabilities are kept only where `set_id` allows
+    them (never on a page picture), the set-id bits only where the owner
+    and group are the file's own. Where the group cannot be kept, nobody
+    gains access through the new one. All through the new file's
+    descriptor: its name is not looked up again."""
     model_path, model = _model(replaced)
     fd = os.open(new, os.O_RDONLY | os.O_NOFOLLOW | os.O_CLOEXEC)
     try:
@@ -98,6 +184,7 @@ def settle(new, replaced, shown, what, umask, set_id=True):
             os.chmod(fd, 0o666 & ~umask)
             return
         have = os.fstat(fd)
+        not_given = None
         if (have.st_uid, have.st_gid) != (model.st_uid, model.st_gid):
             try:
                 os.chown(fd, model.st_uid, model.st_gid)
@@ -108,18 +195,26 @@ def settle(new, replaced, shown, what, umask, set_id=True):
                     os.chown(fd, -1, model.st_gid)
                 except PermissionError:
                     pass
-                message(shown, b": the file it replaces was ", _owner(model), b"; the new ", what, b" is ",
-                        _owner(os.fstat(fd)), b" (", reason(error), b": only root may give a file away)")
-        refused = _copy_attributes(fd, model_path)
-        if refused:
-            message(shown, b": the new ", what, b" does not keep the extended attribute",
-                    b"s " if len(refused) > 1 else b" ", b", ".join(refused), b" of the file it replaces")
+                not_given = error
+        refused = _copy_attributes(fd, model_path, set_id)
         mode = stat.S_IMODE(model.st_mode)
         have = os.fstat(fd)
         if not set_id or (have.st_uid, have.st_gid) != (model.st_uid, model.st_gid):
             mode &= ~(stat.S_ISUID | stat.S_ISGID)
-        # Last: an ACL set above sets the group bits from its mask, which
-        # the model's mode holds as well.
-        os.chmod(fd, mode)
+        allows = b""
+        if have.st_gid != model.st_gid:
+            allows = _without_the_old_group(fd, model_path, model, mode, have.st_gid)
+        else:
+            # Last: an ACL set above sets the group bits from its mask,
+            # which the model's mode holds as well.
+            os.chmod(fd, mode)
+        if not_given is not None:
+            why = (b"only root may give a file away" if have.st_uid != model.st_uid
+                   else b"only its members may give a file to the group " + _group_name(model.st_gid))
+            message(shown, b": the file it replaces was ", _owner(model), b"; the new ", what, b" is ",
+                    _owner(have), b" (", reason(not_given), b": ", why, b")", allows)
+        if refused:
+            message(shown, b": the new ", what, b" does not keep the extended attribute",
+                    b"s " if len(refused) > 1 else b" ", b", ".join(refused), b" of the file it replaces")
     finally:
         os.close(fd)

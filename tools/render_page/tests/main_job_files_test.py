@@ -24,6 +24,7 @@ another copy of the job to try the rows on).
 """
 
 import fcntl
+import grp
 import os
 import pwd
 import shutil
@@ -149,16 +150,24 @@ def nobody_ids():
     return tuple(int(subprocess.run(["id", flag, "nobody"], stdout=subprocess.PIPE).stdout) for flag in ("-u", "-g"))
 
 
+ACL_TAGS = {"user_obj": 1, "user": 2, "group_obj": 4, "group": 8, "mask": 0x10, "other": 0x20}
+EVERYONE = 0xffffffff
+
+
+def acl_of(*rows):
+    """The bytes of an access ACL (`system.posix_acl_access`) of `rows` of
+    (kind, permissions, user or group number; EVERYONE for the owner's,
+    group's, mask's and others' entries), as setfacl stores them."""
+    rows = sorted(rows, key=lambda row: (ACL_TAGS[row[0]], row[2]))
+    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", ACL_TAGS[kind], allowed, who)
+                                           for kind, allowed, who in rows)
+
+
 def acl_bytes(*entries):
-    """The bytes of an access ACL (`system.posix_acl_access`) with the
-    owner's, group's and others' entries from a file's mode 0660, a mask
-    rw, and `entries` of (kind, permissions, user or group number) between
-    them, as setfacl stores them."""
-    tags = {"user_obj": 1, "user": 2, "group_obj": 4, "group": 8, "mask": 0x10, "other": 0x20}
-    everyone = 0xffffffff
-    rows = [("user_obj", 6, everyone), ("group_obj", 6, everyone), ("mask", 6, everyone), ("other", 0, everyone)]
-    rows = sorted(rows + list(entries), key=lambda row: (tags[row[0]], row[2]))
-    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", tags[kind], allowed, who) for kind, allowed, who in rows)
+    """An access ACL with the owner's, group's and others' entries from a
+    file's mode 0660, a mask rw, and `entries` between them."""
+    return acl_of(("user_obj", 6, EVERYONE), ("group_obj", 6, EVERYONE), ("mask", 6, EVERYONE),
+                  ("other", 0, EVERYONE), *entries)
 
 
 def attributes_of(path):
@@ -546,52 +555,176 @@ class Checks(unittest.TestCase):
 
     def test_owner_that_cannot_be_kept(self):
         # The job's step that gives a new stream the replaced one's mode,
-        # owner and attributes, run as nobody over a stream of root's that
-        # nobody may not write: the mode is kept but for the set-id bits
-        # (the owner changed), the owner cannot be, and that is said; so is
-        # an attribute nobody may not set, while the ACL and a user's
-        # attribute are kept.
+        # owner and attributes, run as nobody (not in root's or adm's
+        # group) over a stream of root's: the owner and group cannot be
+        # kept, and that is said. The set-id bits go (the owner changed);
+        # nobody gains access: the new group, whose members were others,
+        # gets what both the old group and the others had, the old group
+        # keeps its own through an ACL entry, and the line says what the
+        # new file allows; so is an attribute nobody may not set, while a
+        # user's attribute is kept.
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         os.chmod(self.dir, 0o777)
-        owner = (b"main-job: out.stream: the file it replaces was root:root; the new stream is nobody:nogroup "
-                 b"(Operation not permitted: only root may give a file away)\n")
-        acl = acl_bytes(("user", 6, nobody_ids()[0]), ("group", 4, 0))
-        # Each row: the replaced file's mode and attributes, the new one's
-        # mode and the attributes it keeps, what is said beside the owner.
+        nobody, adm = nobody_ids()[0], grp.getgrnam("adm").gr_gid
+        given = (b"main-job: out.stream: the file it replaces was %s:%s; the new stream is nobody:nogroup "
+                 b"(Operation not permitted: ")
+        root_only = b"only root may give a file away); it lets its owner "
+        security = (b"main-job: out.stream: the new stream does not keep the extended attribute security.test "
+                    b"(Operation not permitted) of the file it replaces\n")
+        base = (("user_obj", 6, EVERYONE), ("other", 0, EVERYONE))
+        # Each row: the replaced file's owner and group, mode and
+        # attributes, whether the file system takes the new file's ACL;
+        # the new file's mode, its ACL (None: none), the other attributes
+        # it keeps, what is said after the error; whether a user of the
+        # group nogroup, of adm, or of neither may read it (None: not
+        # asked).
         rows = [
-            (0o664, {}, 0o664, [], b""),
-            (0o6775, {}, 0o775, [], b""),
-            # The mode's group bits are the ACL's mask (r--, not its rw-).
-            (0o640, {"system.posix_acl_access": acl, "user.origin": b"kept", "security.test": b"root's"}, 0o640,
-             ["system.posix_acl_access", "user.origin"],
-             b"main-job: out.stream: the new stream does not keep the extended attribute security.test (Operation not "
-             b"permitted) of the file it replaces\n"),
+            ((0, 0), 0o664, {}, True, 0o664,
+             acl_of(("user_obj", 6, EVERYONE), ("group_obj", 4, EVERYONE), ("group", 6, 0), ("mask", 6, EVERYONE),
+                    ("other", 4, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", None),
+            ((0, 0), 0o6775, {}, True, 0o775,
+             acl_of(("user_obj", 7, EVERYONE), ("group_obj", 5, EVERYONE), ("group", 7, 0), ("mask", 7, EVERYONE),
+                    ("other", 5, EVERYONE)), [],
+             root_only + b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", None),
+            # The mode's group bits are the ACL's mask (r--, not its rw-);
+            # root's entry takes the owning group's rw-, cut by the mask.
+            ((0, 0), 0o640, {"system.posix_acl_access": acl_bytes(("user", 6, nobody), ("group", 4, 0)),
+                             "user.origin": b"kept", "security.test": b"root's"}, True, 0o640,
+             acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, 0), ("mask", 4, EVERYONE)),
+             ["user.origin"],
+             root_only + b"rw-, the group nogroup ---, the group root r-- (an ACL entry), others ---\n" + security,
+             None),
+            # Written by nobody through an ACL entry: nogroup's members
+            # (others before) may not read it, adm's still may.
+            ((0, adm), 0o660, {"system.posix_acl_access": acl_bytes(("user", 6, nobody))}, True, 0o660,
+             acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, adm), ("mask", 6, EVERYONE)),
+             [], root_only + b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n",
+             (False, True, False)),
+            # Written by nobody as one of the others: adm's members, denied
+            # before, still are (through an entry the kernel reads only
+            # under a mask that is not empty: the mode's group bits).
+            ((0, adm), 0o606, {}, True, 0o666,
+             acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, adm), ("mask", 6, EVERYONE),
+                    ("other", 6, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n",
+             (False, False, True)),
+            # The group had what the others had: no ACL is needed.
+            ((0, adm), 0o666, {}, True, 0o666, None, [], root_only + b"rw-, the group nogroup rw-, others rw-\n",
+             (True, True, True)),
+            # A file system without ACLs: the others lose what adm's
+            # members, others now, were denied.
+            ((0, adm), 0o606, {}, False, 0o600, None, [],
+             root_only + b"rw-, the group nogroup ---, others --- (no more than the group adm had: an ACL entry for "
+             b"it cannot be set: Operation not supported)\n", (False, False, False)),
+            # nobody's own file, in a group nobody is not in.
+            ((nobody, adm), 0o640, {}, True, 0o640,
+             acl_of(*base, ("group_obj", 0, EVERYONE), ("group", 4, adm), ("mask", 4, EVERYONE)), [],
+             b"only its members may give a file to the group adm); it lets its owner rw-, the group nogroup ---, "
+             b"the group adm r-- (an ACL entry), others ---\n", (False, True, False)),
         ]
-        for mode, attributes, expected_mode, kept, said in rows:
-            with self.subTest(mode=oct(mode), attributes=sorted(attributes)):
+        for (owner, group), mode, attributes, acls, expected_mode, acl, kept, said, readers in rows:
+            with self.subTest(owner=owner, group=group, mode=oct(mode), attributes=sorted(attributes), acls=acls):
                 replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
                 for path in (replaced, new):
                     if os.path.exists(path):
                         os.unlink(path)
                 with open(replaced, "wb") as f:
                     f.write(b"an earlier stream")
+                os.chown(replaced, owner, group)
                 for name, value in attributes.items():
                     os.setxattr(replaced, name, value)
                 os.chmod(replaced, mode)
                 subprocess.run(AS_NOBODY + ["touch", new], check=True)
-                done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import os, sys\n"
+                done = subprocess.run(AS_NOBODY + [sys.executable, "-c", "import errno, os, sys\n"
                                       "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
                                       "import output_modes\n"
+                                      "if sys.argv[4] == 'no ACLs':\n"
+                                      "    setxattr = os.setxattr\n"
+                                      "    def refused(path, name, *args):\n"
+                                      "        if name == 'system.posix_acl_access':\n"
+                                      "            raise OSError(errno.EOPNOTSUPP, os.strerror(errno.EOPNOTSUPP))\n"
+                                      "        setxattr(path, name, *args)\n"
+                                      "    os.setxattr = refused\n"
                                       "output_modes.settle(os.fsencode(sys.argv[2]), [os.fsencode(sys.argv[3])], "
-                                      "b'out.stream', b'stream', 0o077)", ROOT, new, replaced],
+                                      "b'out.stream', b'stream', 0o077)", ROOT, new, replaced,
+                                      "ACLs" if acls else "no ACLs"],
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                       env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
                 self.assertEqual(done.returncode, 0, done.stdout)
-                self.assertEqual(done.stdout, owner + said)
-                self.assertEqual(oct(stat.S_IMODE(os.stat(new).st_mode)), oct(expected_mode))
-                self.assertEqual(attributes_of(new), {name: value for name, value in attributes_of(replaced).items()
-                                                      if name in kept})
+                st = os.stat(new)
+                self.assertEqual((oct(stat.S_IMODE(st.st_mode)), (st.st_uid, st.st_gid)),
+                                 (oct(expected_mode), nobody_ids()))
+                wanted = {name: value for name, value in attributes_of(replaced).items() if name in kept}
+                if acl is not None:
+                    wanted["system.posix_acl_access"] = acl
+                self.assertEqual(attributes_of(new), wanted)
+                for reader, may in zip(("nogroup", "adm", "4242"), readers or ()):
+                    read = subprocess.run(["setpriv", "--reuid", "4242", "--regid", reader, "--clear-groups", "cat",
+                                           new], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    self.assertEqual(read.returncode == 0, may, reader)
+                self.assertEqual(done.stdout, given % (os.fsencode(pwd.getpwuid(owner).pw_name),
+                                                       os.fsencode(grp.getgrgid(group).gr_name)) + said)
+
+    def test_capabilities_stay_off_the_picture(self):
+        # A replaced stream with file capabilities (a privilege, as set-id
+        # bits are): a new stream keeps them and its bits, where root may
+        # set them; the page picture beside it takes neither.
+        if os.geteuid() != 0:
+            self.skipTest("file capabilities are set by root")
+        import output_modes
+        stream = os.path.join(self.dir, b"out.stream")
+        with open(stream, "wb") as f:
+            f.write(b"an earlier stream")
+        os.chmod(stream, 0o4755)
+        # Version 2, effective, cap_net_raw permitted.
+        capabilities = struct.pack("<IIIII", 0x02000001, 1 << 13, 0, 0, 0)
+        os.setxattr(stream, "security.capability", capabilities)
+        rows = [(b"new.stream", [stream], True, 0o4755, {"security.capability": capabilities}),
+                (b"new.png", [stream + b".page1.png", stream], False, 0o755, {})]
+        for name, replaced, set_id, mode, attributes in rows:
+            with self.subTest(new=name):
+                new = os.path.join(self.dir, name)
+                open(new, "wb").close()
+                output_modes.settle(new, replaced, b"out.stream", name, 0o022, set_id=set_id)
+                self.assertEqual((oct(stat.S_IMODE(os.stat(new).st_mode)), attributes_of(new)),
+                                 (oct(mode), attributes))
+
+    def test_job_folders_in_a_set_group_id_folder(self):
+        # A folder that gives its group to new files (2775 root:nogroup, or
+        # 2777 root:adm to nobody, who is not in adm): the job's folder in
+        # it is 0700 and keeps that bit and group, so that the files made
+        # in it take the group a file touched there takes; one a job killed
+        # outright left is taken away as the job's.
+        rows = [((), "nogroup", 0o2775)]
+        if os.geteuid() == 0 and subprocess.run(AS_NOBODY + ["true"]).returncode == 0:
+            rows.append((AS_NOBODY, "adm", 0o2777))
+        for through, group, mode in rows:
+            with self.subTest(user=through[2] if through else "root", group=group):
+                parent = os.path.join(self.dir, group.encode())
+                os.mkdir(parent)
+                os.chown(parent, 0, grp.getgrnam(group).gr_gid)
+                os.chmod(parent, mode)
+                subprocess.run(list(through) + ["touch", os.path.join(parent, b"touched")], check=True)
+                done = subprocess.run(list(through) + [sys.executable, "-c", "import os, sys\n"
+                                      "sys.path.insert(0, os.path.join(sys.argv[1], 'tools', 'main_job'))\n"
+                                      "import job_folder\n"
+                                      "parent = os.fsencode(sys.argv[2])\n"
+                                      "folder = job_folder.JobFolder(parent, b'.main-job.')\n"
+                                      "open(folder.file(b'page.stream'), 'wb').close()\n"
+                                      "made, made_in = os.stat(folder.path), os.stat(folder.file(b'page.stream'))\n"
+                                      "print('%o %d %d' % (made.st_mode & 0o7777, made.st_gid, made_in.st_gid))\n"
+                                      "os.close(folder.lock_fd)\n"
+                                      "os.close(folder.fd)\n"
+                                      "job_folder.clear_stale(parent, b'.main-job.')\n"
+                                      "print(sorted(os.listdir(parent)))", ROOT, parent],
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      preexec_fn=lambda: os.umask(0o022),
+                                      env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+                touched = os.stat(os.path.join(parent, b"touched")).st_gid
+                self.assertEqual(touched, grp.getgrnam(group).gr_gid)
+                self.assertEqual(done.stdout, b"2700 %d %d\n[b'touched']\n" % (touched, touched))
 
     def test_job_folder_made_as_its_parent_moves(self):
         # The output's folder moved away just as the job makes its own
@@ -947,6 +1080,20 @@ class Outputs(Rendering):
             for path in (b"shared.stream", b"shared.stream.page1.png"):
                 read = subprocess.run(AS_NOBODY + ["cat", path], cwd=self.dir, stdout=subprocess.PIPE)
                 self.assertEqual(read.returncode, 0, path)
+
+    def test_new_outputs_in_a_set_group_id_folder(self):
+        # A folder that gives its group to new files (2775 root:nogroup):
+        # the new stream and picture take that group, as a file touched
+        # there does.
+        folder = os.path.join(self.dir, b"shared")
+        os.mkdir(folder)
+        os.chown(folder, -1, grp.getgrnam("nogroup").gr_gid)
+        os.chmod(folder, 0o2775)
+        subprocess.run(["touch", os.path.join(folder, b"touched")], check=True)
+        touched = os.stat(os.path.join(folder, b"touched")).st_gid
+        self.rendered([b"small.ppm", b"shared/new.stream"], b"shared/new.stream")
+        for name in (b"new.stream", b"new.stream.page1.png"):
+            self.assertEqual(os.stat(os.path.join(folder, name)).st_gid, touched, name)
 
     def test_standard_streams_closed_or_full(self):
         # Started without its standard output, or without all three, the
