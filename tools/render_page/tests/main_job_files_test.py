@@ -9,7 +9,9 @@ another copy of the job to try the rows on).
       the job started through a link, outputs refused (the job's own
       files by any name, files the user may not write), an owner and
       attributes that cannot be kept, closed standard streams, --help,
-      --stop while the image converts;
+      --stop while the image converts, build trees at paths wine cannot
+      take, the build's jobs from the processors allowed, a job started
+      in a removed folder;
   main_job_files_test.py jobs <source root> <build dir> <work folder>
       rows that render in the job's wine session (started by the tests'
       set-up): names of every kind end to end, options after the names,
