@@ -27,6 +27,12 @@ def _main():
     try:
         try:
             import job
+            import working_folder
+            try:
+                working_folder.leave_if_removed()
+            except say.Refusal as refused:
+                say.message(refused.text)
+                return refused.status
             return job.main(os.fsencode(os.path.dirname(os.path.dirname(HERE))),
                             [os.fsencode(a) for a in sys.argv[1:]])
         finally:

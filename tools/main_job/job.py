@@ -16,6 +16,7 @@ import say
 import session
 import stopping
 import watchdog
+import wine_path
 from final_renames import replace_pair
 from job_folder import JobFolder, clear_stale
 from say import Failure, JobEnd, Refusal, line, message, raw_error, reason
@@ -106,6 +107,7 @@ class Job:
     def _run(self):
         options = self.options
         session.check_idle()
+        wine_path.check(self.build_dir)
         if options.one_bit and options.mode == b"grey-8-2880":
             raise Refusal(b"grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440")
         image_given = options.paths[0] if options.paths else None

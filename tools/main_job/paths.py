@@ -10,6 +10,7 @@ import stat
 from dataclasses import dataclass
 
 import build_tree
+import working_folder
 from say import Refusal, reason
 
 PICTURE = b".page1.png"
@@ -50,6 +51,7 @@ def check_image(given):
     """The image's real path; refuses a name that is no readable file."""
     if not given:
         raise Refusal(b"the image's name is empty: name an image, or none for the built-in test chart")
+    working_folder.check(given)
     try:
         st = os.stat(given)
     except FileNotFoundError:
@@ -132,6 +134,7 @@ def check_output(given, image, image_given, build_dir):
     the job's build tree; a name that fits."""
     if not given:
         raise Refusal(b"the output's name is empty: name the stream file to write")
+    working_folder.check(given)
     if os.path.isdir(given):
         raise Refusal(given, b": is a folder; name the stream file to write")
     if given.endswith(b"/"):

@@ -51,7 +51,9 @@ def build(root, build_dir):
     line(b"== build ", build_dir)
     if os.path.exists(stamp):
         os.unlink(stamp)
-    jobs = os.environ.get("JOBS") or str(os.cpu_count() or 1)
+    # As many as the processors the job may run on (taskset, a container's
+    # share), as nproc counts them, not all the machine has.
+    jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))
     if stopping.run(["cmake", "--build", build_dir, "-j", jobs, "--target", "render_page"])[0] != 0:
         raise Failure(b"the build of render_page failed (its errors are above)")
     with open(stamp, "wb"):

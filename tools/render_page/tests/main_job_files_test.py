@@ -9,7 +9,9 @@ another copy of the job to try the rows on).
       the job started through a link, outputs refused (the job's own
       files by any name, files the user may not write), an owner and
       attributes that cannot be kept, closed standard streams, --help,
-      --stop while the image converts;
+      --stop while the image converts, build trees at paths wine cannot
+      take, the build's jobs from the processors allowed, a job started
+      in a removed folder;
   main_job_files_test.py jobs <source root> <build dir> <work folder>
       rows that render in the job's wine session (started by the tests'
       set-up): names of every kind end to end, options after the names,
@@ -90,10 +92,11 @@ def warning_tiff(path):
 
 
 def job_env(tmp, build, extra=None):
+    """The job's environment; a name `extra` sets to None is left out."""
     env = dict(os.environb)
     env.update({b"TMPDIR": tmp, b"MAIN_JOB_BUILD": build, b"MAIN_JOB_PREBUILT": b"1"})
     env.update(extra or {})
-    return env
+    return {name: value for name, value in env.items() if value is not None}
 
 
 AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
@@ -206,6 +209,38 @@ def stand_in_build(folder, build, bin_dir):
     del env[b"MAIN_JOB_PREBUILT"]
     os.makedirs(env[b"TMPDIR"], exist_ok=True)
     return started, env
+
+
+def recording_cmake(folder):
+    """A folder for PATH with a cmake that notes the folder it was started
+    in (or why it has none) and its arguments, a line each, in the file
+    $STARTED names, and fails; and the environment of a job that builds
+    with it, into a build tree that looks configured."""
+    bin_dir = os.path.join(folder, b"bin")
+    os.makedirs(bin_dir)
+    with open(os.path.join(bin_dir, b"cmake"), "w") as f:
+        f.write('#!/bin/sh\n{ pwd -P; printf "%s\\n" "$*"; } >"$STARTED" 2>&1\nexit 1\n')
+    os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
+    build = os.path.join(folder, b"build")
+    os.makedirs(build)
+    open(os.path.join(build, b"CMakeCache.txt"), "wb").close()
+    started = os.path.join(folder, b"started")
+    return started, {b"PATH": bin_dir + b":" + os.environb[b"PATH"], b"STARTED": started, b"MAIN_JOB_BUILD": build,
+                     b"MAIN_JOB_PREBUILT": None}
+
+
+def job_copy(folder):
+    """A copy of the job (its script, its program and the module it takes
+    from the tests' harness) as a checkout at `folder` holds it; the copy's
+    script."""
+    for part in (b"tools/main-job.sh", b"tools/main_job", b"testing/harness/wine_processes.py"):
+        source, target = os.path.join(ROOT, part), os.path.join(folder, part)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if os.path.isdir(source):
+            shutil.copytree(os.fsdecode(source), os.fsdecode(target), ignore=shutil.ignore_patterns("__pycache__"))
+        else:
+            shutil.copy(source, target)
+    return os.path.join(folder, b"tools/main-job.sh")
 
 
 def held_job_folder(parent, name):
@@ -796,6 +831,94 @@ class Checks(unittest.TestCase):
             job.wait()
         self.assertEqual(status, 1)
         self.assertIn(b"main-job: a job is running in the wine session: not stopped", said)
+
+    def test_build_trees_wine_cannot_take(self):
+        # A build tree (the program's folder and the wine session's prefix)
+        # at a path wine cannot take is refused before anything starts,
+        # naming the path and what in it wine cannot take: a checkout's own
+        # build/win64 (a copy of the job in a folder named with `*`) and one
+        # MAIN_JOB_BUILD names. What wine takes (a colon, DEL, a space,
+        # UTF-8 letters) gets as far as the missing build.
+        png(os.path.join(self.dir, b"small.png"), 8, 8)
+        copy = os.path.join(self.dir, b"ma*in")
+        copied = job_copy(copy)
+        rest = (b": wine runs render_page.exe and its session from there; work from a checkout whose path holds none "
+                b"of * ? \" < > | \\, control characters or bytes that are not UTF-8, or name a build tree at such a "
+                b"path in MAIN_JOB_BUILD\n")
+        rows = [  # the job's script, its build tree (None: the checkout's), what the refusal says is in its path
+            (copied, None, b"*"),
+            (SCRIPT, b"a?b", b"?"), (SCRIPT, b'a"b', b'"'), (SCRIPT, b"a<b", b"<"), (SCRIPT, b"a>b", b">"),
+            (SCRIPT, b"a|b", b"|"), (SCRIPT, b"a\\b", b"\\"), (SCRIPT, b"a\nb", b"a newline"),
+            (SCRIPT, b"a\tb", b"a tab"), (SCRIPT, b"a\x1fb", b"control character 0x1f"),
+            (SCRIPT, b"a\xffb", b"bytes that are not UTF-8"),
+            (SCRIPT, b"a*b\n?c\nd*", b"*, a newline and ?"),
+            (SCRIPT, "a:b\x7fc d\u00e9".encode(), None),
+        ]
+        for script, name, holds in rows:
+            with self.subTest(build=name):
+                if name is None:
+                    build, extra = os.path.join(copy, b"build", b"win64"), {b"MAIN_JOB_BUILD": None}
+                else:
+                    build, extra = os.path.join(self.dir, name, b"build"), {}
+                status, said = run_job(self.dir, [b"small.png", b"new/out.stream"], build=build, extra=extra,
+                                       script=script)
+                if holds is None:
+                    self.assertEqual(status, 1)
+                    self.assertIn(NOT_BUILT, said)
+                    continue
+                self.assertEqual(status, 2)
+                self.assertIn(b"main-job: the build tree " + build + b" is at a path wine cannot take (it holds " +
+                              holds + b")" + rest, said)
+                self.assertNotIn(b"== image", said)
+                self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
+
+    def test_build_jobs_from_the_processors_allowed(self):
+        # The build runs as many jobs at once as the job may use
+        # processors (as nproc counts them: one under taskset here), not
+        # the machine's count, unless JOBS says how many.
+        if os.cpu_count() < 2:
+            self.skipTest("this machine has one processor: the job's set cannot be told from the machine's")
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        started, extra = recording_cmake(self.dir)
+        one = ["taskset", "-c", str(min(os.sched_getaffinity(0)))]
+        for jobs, expected in ((None, b" -j 1 "), (b"3", b" -j 3 ")):
+            with self.subTest(jobs=jobs):
+                status, said = run_job(self.dir, [b"small.ppm", b"out.stream"], extra={**extra, b"JOBS": jobs},
+                                       through=one)
+                self.assertIn(b"the build of render_page failed", said)
+                with open(started, "rb") as f:
+                    self.assertIn(expected, f.read().splitlines()[1])
+
+    def test_started_in_a_removed_folder(self):
+        # Started in a folder that was removed (a shell still stood in it):
+        # each relative name, of the command line or of the environment, is
+        # refused, naming it and the folder, before anything starts;
+        # absolute names go on, and the build (a stand-in cmake) starts in
+        # a folder that exists.
+        ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        started, extra = recording_cmake(self.dir)
+        gone = os.path.join(os.path.realpath(self.dir), b"gone")
+        image, out = os.path.join(self.dir, b"small.ppm"), os.path.join(self.dir, b"new", b"out.stream")
+        rows = [([b"small.ppm", out], {}, b"small.ppm"), ([image, b"new/out.stream"], {}, b"new/out.stream"),
+                ([image, out], {b"TMPDIR": b"tmp"}, b"TMPDIR=tmp"),
+                ([image, out], {b"MAIN_JOB_BUILD": b"build"}, b"MAIN_JOB_BUILD=build"),
+                ([image, out], {}, None)]
+        for args, more, refused in rows:
+            with self.subTest(args=args, environment=more):
+                os.mkdir(gone)
+                status, said = run_job(self.dir, args, extra={**extra, **more},
+                                       through=["sh", "-c", 'cd "$0" && rmdir "$0" && exec "$@"', gone])
+                self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
+                if refused is None:
+                    self.assertIn(b"the build of render_page failed", said)
+                    with open(started, "rb") as f:
+                        where = f.read().splitlines()[0]
+                    self.assertTrue(os.path.isdir(where), where)
+                    continue
+                self.assertEqual(status, 2)
+                self.assertIn(b"main-job: " + refused + b": a relative name, but the folder the job was started in (" +
+                              gone + b") was removed: give the whole path, or start the job in a folder that exists\n",
+                              said)
 
     def test_started_through_a_link(self):
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
