@@ -6,7 +6,9 @@ main job's wine session that fixtures of the run started (their clean-up
 entries stop them), not a process that left the run's process group; the
 command's status is not 0. Only the fixtures whose set-up ran are cleaned
 up. A main job's session that a user's job runs in is left running: its
-stop refuses, and the run does not end it either.
+stop refuses, and the run does not end it either, whatever path the
+session script names its prefix by. A process the run read as its own is
+signalled only while its number is still that process.
 
 test.sh runs in a made-up checkout: its own scripts (test.sh, test_run.py
 and what they share) beside stand-ins for the installer, the layering check
@@ -28,16 +30,20 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "testing", "harness"))
+sys.path.insert(0, HERE)
+import test_run  # noqa: E402
 import wine_processes  # noqa: E402
 
 OWN = ("tools/test.sh", "tools/test_run.py", "cmake/list_tests.py", "tools/slowest-tests.py",
        "testing/harness/wine_processes.py")
-# The main job's session script: its prefix, and its stop, which refuses
-# while a job holds the session (the test holds its lock as a user's job).
+# The main job's session script: its environment (the prefix spelled as
+# $PREFIX_PRINTED when set: another path to the same folder), and its stop,
+# which refuses while a job holds the session (the test holds its lock as a
+# user's job).
 SESSION = r'''#!/bin/bash
 prefix=$STAND_IN_STATE/main-job-session/prefix
 case $1 in
-  env) printf 'WINEPREFIX=%s\0' "$prefix" ;;
+  env) printf 'WINEPREFIX=%s\0TMPDIR=/tmp\0' "${PREFIX_PRINTED:-$prefix}" ;;
   stop)
     exec 9>"$STAND_IN_STATE/jobs.lock"
     flock -n 9 || { echo "main-job: a job is running in the wine session: not stopped"; exit 1; }
@@ -262,11 +268,20 @@ class TestCommand(unittest.TestCase):
     def test_a_users_job_holds_the_main_jobs_session(self):
         # A fixture of the run started the main job's session of the tree
         # (its default one); a user's job runs in it as the run is stopped.
-        job = open(os.path.join(self.state, "jobs.lock"), "w")
-        self.addCleanup(job.close)
-        fcntl.flock(job, fcntl.LOCK_SH)
-        status, output = self.finish(self.start(FAILING_PRESET="win32"))
-        self.assert_nothing_left(status, output, held=True)
+        # The session script may name its prefix by another path than the
+        # one wine's processes were given: the session is the same folder.
+        link = os.path.join(self.root, "session-link")
+        os.symlink(os.path.dirname(self.prefix), link)
+        for printed in (self.prefix, os.path.join(link, "prefix"), self.prefix + "/"):
+            with self.subTest(printed=printed):
+                # What the row before left (its held session) goes first.
+                self.end_leftovers()
+                shutil.rmtree(self.state)
+                os.mkdir(self.state)
+                with open(os.path.join(self.state, "jobs.lock"), "w") as job:
+                    fcntl.flock(job, fcntl.LOCK_SH)
+                    status, output = self.finish(self.start(FAILING_PRESET="win32", PREFIX_PRINTED=printed))
+                    self.assert_nothing_left(status, output, held=True)
 
     def test_a_run_that_ended_is_not_signalled(self):
         # win64's run ends at once; win32's build fails after the run's
@@ -295,6 +310,33 @@ class TestCommand(unittest.TestCase):
                                  rows, output)
                 if not rows:
                     self.assertIn("lists no entry", table, output)
+
+
+def sigterm_pending(pid):
+    """Whether process `pid` has a SIGTERM waiting (it blocks the signal)."""
+    with open(f"/proc/{pid}/status") as f:
+        fields = dict(line.split(":", 1) for line in f)
+    return bool(int(fields["ShdPnd"], 16) & 1 << (signal.SIGTERM - 1))
+
+
+class Sending(unittest.TestCase):
+    def test_only_the_process_that_was_read(self):
+        # A process of the test's own at a number the run read is signalled
+        # with the start time read there; with another one (the process read
+        # ended and was reaped, and this one took its number) it is not. It
+        # blocks SIGTERM, so that a signal sent stays there to be seen.
+        for later, signalled in ((0, True), (1, False)):
+            with self.subTest(later=later):
+                mask = signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM})
+                try:
+                    other = subprocess.Popen(["sleep", "60"])
+                finally:
+                    signal.pthread_sigmask(signal.SIG_SETMASK, mask)
+                self.addCleanup(other.wait)
+                self.addCleanup(other.kill)
+                read = test_run.Descendant(other.pid, wine_processes.started(other.pid) + later)
+                test_run.send([read], signal.SIGTERM)
+                self.assertEqual(sigterm_pending(other.pid), signalled)
 
 
 if __name__ == "__main__":

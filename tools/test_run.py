@@ -12,13 +12,21 @@ that left the group, as a test's own session does) gets SIGTERM, and SIGKILL
 when it outlives the grace, but for the main job's session of the tree when
 a user's job runs in it: a fixture started it, and a user's job in the tree
 took it up meanwhile, which its stop refuses to end and neither does this
-run. It ends with 128 + the signal's number. ctest,
-when it is sent SIGTERM, ends alone: its running tests run on under PID 1,
-and the fixtures' clean-up entries (the SNMP agent's and the wine sessions'
-stops) never run, so a failed build after the run started would leave them
-behind. This program is their subreaper (Linux), so that what the run
-leaves behind stays its descendant and can be found.
+run. That session is known by its folders (the prefix's and its TMPDIR's,
+as wine_processes keys it), so the path the session script prints may name
+the prefix through a link or with a trailing slash. Each process left is
+signalled through a pidfd opened on the number read from /proc and checked
+to be the process that was read (the same start time): one that ended and
+was reaped since may have left its number to a process that is none of the
+run's. It ends with 128 + the signal's number.
+
+ctest, when it is sent SIGTERM, ends alone: its running tests run on under
+PID 1, and the fixtures' clean-up entries (the SNMP agent's and the wine
+sessions' stops) never run, so a failed build after the run started would
+leave them behind. This program is their subreaper (Linux), so that what
+the run leaves behind stays its descendant and can be found.
 """
+import collections
 import ctypes
 import os
 import re
@@ -46,6 +54,10 @@ STARTED = re.compile(r"^ *Start +[0-9]+: (.+)$", re.M)
 SESSION = os.path.join(ROOT, "tools", "main-job-session.sh")
 
 stopped_by = []
+# A process below this one: its number and when it started (clock ticks
+# since the machine's start), which tell it from a later process under the
+# same number.
+Descendant = collections.namedtuple("Descendant", "pid started")
 
 
 def on_stop(signum, _frame):
@@ -67,39 +79,57 @@ def reap():
 
 
 def descendants():
-    """The pids of every living process below this one."""
+    """Every living process below this one (Descendant), its start time
+    read with its parent."""
     parents = {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
         fields = wine_processes.stat_fields(int(name))
         if fields and fields[0] != b"Z":
-            parents.setdefault(int(fields[1]), []).append(int(name))
+            parents.setdefault(int(fields[1]), []).append(Descendant(int(name), int(fields[19])))
     found, todo = [], [os.getpid()]
     while todo:
         for child in parents.get(todo.pop(), []):
             found.append(child)
-            todo.append(child)
+            todo.append(child.pid)
     return found
 
 
-def spared(pids, prefix):
-    """Of `pids`, those not of the wine session on `prefix` (none: all)."""
-    if prefix is None:
-        return pids
-    return [pid for pid in pids if getattr(wine_processes.process(pid), "prefix", None) != prefix]
+def session_of(pid):
+    """The wine session process `pid` is of (wine_processes.key), or None."""
+    return getattr(wine_processes.process(pid), "session", None)
+
+
+def spared(found, held):
+    """Of `found`, those not of the wine session `held` (None: all)."""
+    if held is None:
+        return found
+    return [one for one in found if session_of(one.pid) != held]
+
+
+def send(found, signum):
+    """`signum` to each Descendant of `found` that its number still is:
+    through a pidfd checked against the start time that was read, never to
+    the number alone."""
+    for one in found:
+        fd = wine_processes.handle(one)
+        if fd is None:
+            continue
+        try:
+            signal.pidfd_send_signal(fd, signum)
+        except ProcessLookupError:
+            pass
+        finally:
+            os.close(fd)
 
 
 def end_descendants(seconds, held=None):
     """SIGTERM to every process below this one but those of the wine session
-    on the prefix `held`, SIGKILL to those left after the grace."""
+    `held`, SIGKILL to those left after the grace."""
     for signum, wait in ((signal.SIGTERM, seconds), (signal.SIGKILL, 5)):
         left = spared(descendants(), held)
-        for pid in left:
-            try:
-                os.kill(pid, signum)
-            except ProcessLookupError:
-                pass
+        send(left, signum)
         deadline = time.monotonic() + wait
         while left and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -201,21 +231,24 @@ def run_cleanups(ctest, build, report, started):
 
 
 def held_session(build, report):
-    """The prefix of the tree's main-job session when a process the run
-    started is of it and its stop refuses (a user's job runs in it); None
-    when no process of the run is of it or the stop ended it."""
-    prefixes = {getattr(wine_processes.process(pid), "prefix", None) for pid in descendants()} - {None}
-    if not prefixes:
+    """The tree's main-job session (its key) when a process the run started
+    is of it and its stop refuses (a user's job runs in it); None when no
+    process of the run is of it or the stop ended it."""
+    sessions = {session_of(one.pid) for one in descendants()} - {None}
+    if not sessions:
         return None
     listing = subprocess.run(["bash", SESSION, "env", build], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=report)
     settings = dict(entry.partition(b"=")[::2] for entry in listing.stdout.split(b"\0") if b"=" in entry)
     prefix = settings.get(b"WINEPREFIX")
-    if listing.returncode != 0 or prefix not in prefixes:
+    if listing.returncode != 0 or not prefix:
+        return None
+    held = wine_processes.key(prefix, settings.get(b"TMPDIR"))
+    if held not in sessions:
         return None
     report.write("== the main job's session of the tree: the run started it; stopped unless a job runs in it\n")
     report.flush()
-    return None if run_in_group(["bash", SESSION, "stop", build], report, CLEANUP_SECONDS) == 0 else prefix
+    return None if run_in_group(["bash", SESSION, "stop", build], report, CLEANUP_SECONDS) == 0 else held
 
 
 def main():
