@@ -7,20 +7,30 @@
 # of starting wine again. The tests' session (testing/harness/wine-session.sh)
 # is another prefix: neither starts or stops the other.
 #
+# A session is its prefix folder, as wine keys its server: the same folder
+# by any path (a link, a bind mount, a trailing slash, a checkout moved
+# while its session runs) is the same session, and its processes are found
+# by that folder (testing/harness/wine_processes.py), never by how a path is
+# spelled.
+#
 # Jobs share the session: each holds a shared lock on it while it runs, so
 # `stop` refuses while one does, and two jobs at once both run to their end.
+# The server has no idle time of its own: the session's idle end
+# (tools/main_job/idle_end.py, started with the server) ends it under the
+# start lock a job's start takes, and only while no job holds the session,
+# so a job is served whenever it starts.
 #
 # A session whose server ended (killed) leaves its other wine processes
 # waiting on it for good: `stop` asks a running server to end its
 # programs and then ends every wine process left on the prefix, and the
 # start of a new session, or `clear` (a job that saw its server end runs
 # it), ends those that started before the server that runs. A session's
-# processes are wine's own programs whose WINEPREFIX is the session's
-# (testing/harness/wine_processes.py), never a program that only inherited
-# the variable.
+# processes are wine's own programs on the session's prefix folder, never a
+# program that only inherited the variable.
 #
 # The session's processes start with the open-files limit raised to the
 # hard one, whatever the starting job's soft limit is (job_session_ready).
+# Every wait of the start is bounded and says what did not come.
 #
 # Usage: main-job-session.sh start|stop|env|start-held|clear <build-dir>
 # `start` starts the session (the tests' set-up) and `stop` stops it. The
@@ -44,6 +54,7 @@ job_session_env() {
   # process of the session takes the same one, whatever the caller's.
   export TMPDIR=/tmp
   job_session_log="$job_session/session.log"
+  job_session_idle_end="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/main_job/idle_end.py"
   [ -d "$job_session" ] || mkdir -p "$job_session"
 }
 
@@ -99,11 +110,72 @@ job_session_renew() {
   "$WINESERVER" -w >/dev/null 2>&1 || true
 }
 
+# How long the start waits for each step before it says which did not come.
+job_session_prefix_seconds=600
+job_session_step_seconds=120
+
+# Runs a step of the start within $1 seconds; a step that does not end in
+# time is ended and named ($2), status 1. The step stays in the caller's
+# process group, so a job's signals reach it.
+job_session_step() {
+  local seconds=$1 what=$2 status
+  shift 2
+  timeout --foreground -k 5 "$seconds" "$@" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-
+  status=$?
+  if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+    echo "main-job: $what did not end within $seconds s; see $job_session_log" >&2
+    return 1
+  fi
+  return $status
+}
+
+# Whether the session's idle end watches the server that runs: the process
+# whose number and start time it noted (<session>/idle-end.pid) still runs
+# and was started for that server.
+job_session_watched() {
+  local pid start server
+  read -r pid start server 2>/dev/null <"$job_session/idle-end.pid" || return 1
+  [ -n "$pid" ] && [ -n "$start" ] && [ "$server" = "$(cat "$job_session/server.pid" 2>/dev/null)" ] || return 1
+  [ "$(job_session_started "$pid")" = "$start" ]
+}
+
+# When process $1 started (clock ticks since the machine's start).
+job_session_started() {
+  awk '{sub(/.*\) /, ""); print $20}' "/proc/$1/stat" 2>/dev/null
+}
+
+# Starts the session's idle end for the server that runs, unless it runs.
+job_session_watch() {
+  local idle=${MAIN_JOB_IDLE:-600} pid server
+  job_session_watched && return 0
+  server=$(cat "$job_session/server.pid")
+  # In a session of its own, as the server: it outlives the job that
+  # started it and takes none of its signals.
+  WINESERVER=$WINESERVER setsid "${wine_processes[0]}" "$job_session_idle_end" "$job_session" "$idle" "$server" \
+    >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&- &
+  pid=$!
+  echo "$pid $(job_session_started "$pid") $server" >"$job_session/idle-end.pid"
+}
+
+# Why the server did not start: what it said this time (the log from
+# `size` on), or what runs on the prefix.
+job_session_why() {
+  local size=$1 said
+  said=$(tail -c "+$((size + 1))" "$job_session_log" 2>/dev/null | grep -i -m 3 -E 'wineserver|error|denied|cannot|fail')
+  if [ -n "$said" ]; then
+    echo "$said" | tr '\n' ' '
+  elif [ ! -w "$WINEPREFIX" ]; then
+    echo "its prefix $WINEPREFIX cannot be written"
+  else
+    echo "it gave no reason (its log: $job_session_log)"
+  fi
+}
+
 # Makes the prefix once and starts the session when it is not running
 # (the caller holds the start lock). Processes of the session are started
 # with fds 5 to 9 closed, or the session would hold a caller's locks.
 job_session_ready() {
-  local idle=${MAIN_JOB_IDLE:-600}
+  local idle=${MAIN_JOB_IDLE:-600} size
   # The session serves every later job, whatever limits the job that
   # starts it has: its server holds a file for each file its programs have
   # open, and a server started under a low open-files limit (`ulimit -S -n
@@ -114,8 +186,10 @@ job_session_ready() {
   if [ ! -f "$WINEPREFIX/.ready" ]; then
     echo "== wine: making the main job's wine prefix (once, about a minute)"
     rm -rf "$WINEPREFIX"
-    "$WINE" wineboot --init >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-
-    "$WINESERVER" -w
+    job_session_step "$job_session_prefix_seconds" "making the wine prefix (wineboot)" \
+      "$WINE" wineboot --init || return 1
+    job_session_step "$job_session_step_seconds" "the end of wine's programs after wineboot" \
+      "$WINESERVER" -w || return 1
     touch "$WINEPREFIX/.ready"
   fi
   job_session_renew
@@ -123,16 +197,28 @@ job_session_ready() {
     job_session_end_orphans || return 1
     if ! job_session_adopt; then
       echo "== wine: starting the main job's wine session (it stays up $idle s after the last job)"
-      if setsid "$WINESERVER" -p"$idle" >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
+      size=$(stat -c %s "$job_session_log" 2>/dev/null || echo 0)
+      # No idle time of its own: the session's idle end ends it.
+      if setsid "$WINESERVER" -p >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&-; then
         session_pids --server | head -n 1 >"$job_session/server.pid"
       elif ! job_session_adopt; then
-        echo "main-job: the wine session's server did not start: $(tail -n 1 "$job_session_log")" >&2
+        echo "main-job: the wine session's server did not start: $(job_session_why "$size")" >&2
         return 1
       fi
     fi
-    # The first program starts wine's own services (or finds them running);
-    # let that happen here, detached, so they never hold a job's output.
-    setsid "$WINE" cmd /c exit >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&- || true
+  fi
+  # Watched from the moment it runs: a start cut short after this still
+  # ends at its idle time.
+  job_session_watch
+  # The first program starts wine's own services (or finds them running),
+  # each in a session of its own; let that happen here, with its output in
+  # the log, so they never hold a job's output. Done once for each server,
+  # also when the start that began it was cut short: <session>/services
+  # names the server it was done for.
+  if [ "$(cat "$job_session/services" 2>/dev/null)" != "$(cat "$job_session/server.pid")" ]; then
+    job_session_step "$job_session_step_seconds" "the start of wine's services (wine cmd /c exit)" \
+      "$WINE" cmd /c exit || return 1
+    cp "$job_session/server.pid" "$job_session/services"
   fi
 }
 

@@ -1,25 +1,34 @@
 #!/usr/bin/python3
-"""Which processes belong to a wine session: wine's own programs, known by
-their executable (the server, and the loader with every Windows program it
-runs), whose WINEPREFIX is the session's prefix byte for byte. A process
-that only inherited the variable (a shell, the main job, a user's own
-program) is not the session's, whatever its command line holds; nor is a
-wine process of another prefix, whatever its path has in common with this
-one (`main.1` is not `main-1`, `main[2]` is a name, not a pattern).
+"""Which processes belong to a wine session. A session is what wine keys a
+server by: the prefix folder itself (its device and inode, whatever path,
+link, bind mount, trailing slash or later move names it) and the folder
+under TMPDIR where the server's socket lies (wine starts a second server on
+the same prefix for a program with another TMPDIR). Its processes are
+wine's own programs, known by their executable (the server, and the loader
+with every Windows program it runs): a server by the folder it works in,
+which wine names after the prefix's device and inode; a program by the
+folder its WINEPREFIX and TMPDIR name. A process that only inherited the
+variables (a shell, the main job, a user's own program) is not the
+session's, whatever its command line holds; nor is a wine process of
+another prefix, whatever its path has in common with this one (`main.1` is
+not `main-1`, `main[2]` is a name, not a pattern).
 
     wine_processes.py pids <prefix> [--server | --command TEXT]
         the session's processes, oldest first, one a line: every one, its
         servers, or the programs whose command line holds TEXT
     wine_processes.py end-stale <prefix>
         SIGKILL to the session's processes that started before the oldest
-        server running on the prefix (every one when none runs): wine's
-        programs whose server ended wait on it for good. Waits until they
-        are gone; those that are not after 10 s are printed, status 1.
+        server running on it (every one when none runs): wine's programs
+        whose server ended wait on it for good. Waits until they are gone;
+        those that are not after 10 s are printed, status 1.
 
-The session scripts (wine-env.sh's session_pids, tools/main-job-session.sh),
+The session is the one on <prefix> for this caller's TMPDIR (/tmp when it
+is not set), as wine's own programs started from here would take it. The
+session scripts (wine-env.sh's session_pids, tools/main-job-session.sh),
 the main job and the test command's run ask here and nowhere else.
 """
 import os
+import re
 import select
 import signal
 import sys
@@ -34,15 +43,46 @@ LOADERS = (b"wine64", b"wine64-preloader", b"wine", b"wine-preloader")
 END_SECONDS = 10
 
 
-class Process:
-    """One wine process: its pid, `server` or `program`, its prefix, when it
-    started (clock ticks since the machine's start) and its command line."""
+# The folder a server works in: server-<device>-<inode> of its prefix, in
+# hexadecimal, in a folder of its own under its TMPDIR.
+SERVER_FOLDER = re.compile(rb"server-([0-9a-f]+)-([0-9a-f]+)")
 
-    def __init__(self, pid, kind, prefix, started, command):
-        self.pid, self.kind, self.prefix, self.started, self.command = pid, kind, prefix, started, command
+
+class Process:
+    """One wine process: its pid, `server` or `program`, the session it is
+    of (see key), when it started (clock ticks since the machine's start)
+    and its command line."""
+
+    def __init__(self, pid, kind, session, started, command):
+        self.pid, self.kind, self.session, self.started, self.command = pid, kind, session, started, command
 
     def __repr__(self):
-        return "Process(%d, %s, %r)" % (self.pid, self.kind, self.prefix)
+        return "Process(%d, %s, %r)" % (self.pid, self.kind, self.session)
+
+
+def folder(path):
+    """A folder's identity (device, inode), or None when it cannot be read."""
+    try:
+        found = os.stat(path)
+    except (OSError, ValueError):
+        return None
+    return (found.st_dev, found.st_ino)
+
+
+def tmpdir(environ_tmp):
+    """The TMPDIR a wine process of this environment takes its server's
+    folder under."""
+    return environ_tmp or b"/tmp"
+
+
+def key(prefix, tmp=None):
+    """The session on `prefix` for TMPDIR `tmp` (this caller's when None):
+    (the prefix's folder, the TMPDIR's folder), or None when either cannot
+    be read (then no session runs there)."""
+    if tmp is None:
+        tmp = os.environb.get(b"TMPDIR")
+    one, other = folder(prefix), folder(tmpdir(tmp))
+    return (one, other) if one and other else None
 
 
 def stat_fields(pid):
@@ -72,8 +112,8 @@ def _kind(pid, wine_dir):
     # An executable replaced since the process started (an upgrade) still names it.
     if exe.endswith(b" (deleted)"):
         exe = exe[:-len(b" (deleted)")]
-    folder, name = os.path.split(exe)
-    if folder != wine_dir:
+    folder_name, name = os.path.split(exe)
+    if folder_name != wine_dir:
         return None
     if name in SERVERS:
         return "server"
@@ -82,16 +122,41 @@ def _kind(pid, wine_dir):
     return None
 
 
-def _prefix(pid):
+def _environment(pid):
     try:
         with open(b"/proc/%d/environ" % pid, "rb") as f:
             entries = f.read().split(b"\0")
     except OSError:
         return None
-    for entry in entries:
-        if entry.startswith(b"WINEPREFIX="):
-            return entry[len(b"WINEPREFIX="):]
-    return None
+    return dict(entry.partition(b"=")[::2] for entry in entries if b"=" in entry)
+
+
+def _server_session(pid):
+    """A server's session, read off the folder it works in (which follows
+    its prefix through a move), or None while it has not settled there."""
+    here = b"/proc/%d/cwd" % pid
+    try:
+        name = os.path.basename(os.readlink(here))
+    except OSError:
+        return None
+    named = SERVER_FOLDER.fullmatch(name)
+    if not named:
+        return None
+    # Its TMPDIR holds the folder of the socket's folder.
+    tmp = folder(os.path.join(here, b"..", b".."))
+    return ((int(named.group(1), 16), int(named.group(2), 16)), tmp) if tmp else None
+
+
+def _program_session(pid, environment):
+    """A program's session: the folders its WINEPREFIX and TMPDIR name now
+    (a relative prefix from the folder it works in)."""
+    prefix = environment.get(b"WINEPREFIX")
+    if not prefix:
+        return None
+    if not prefix.startswith(b"/"):
+        prefix = os.path.join(b"/proc/%d/cwd" % pid, prefix)
+    one, other = folder(prefix), folder(tmpdir(environment.get(b"TMPDIR")))
+    return (one, other) if one and other else None
 
 
 def process(pid, wine_dir=WINE_DIR):
@@ -103,20 +168,23 @@ def _process(pid, wine_dir):
     kind = _kind(pid, wine_dir)
     if kind is None:
         return None
-    prefix = _prefix(pid)
+    environment = _environment(pid)
     when = started(pid)
     try:
         with open(b"/proc/%d/cmdline" % pid, "rb") as f:
             command = f.read().replace(b"\0", b" ").rstrip()
     except OSError:
         return None
-    if prefix is None or when is None:
+    if environment is None or when is None:
         return None
-    return Process(pid, kind, prefix, when, command)
+    session_of = (_server_session(pid) if kind == "server" else None) or _program_session(pid, environment)
+    if session_of is None:
+        return None
+    return Process(pid, kind, session_of, when, command)
 
 
 def every(wine_dir=WINE_DIR):
-    """Every wine process of the machine, whatever its prefix."""
+    """Every wine process of the machine, whatever its session."""
     found = []
     wine_dir = os.path.realpath(wine_dir)
     for name in os.listdir(b"/proc"):
@@ -127,9 +195,13 @@ def every(wine_dir=WINE_DIR):
     return found
 
 
-def session(prefix, wine_dir=WINE_DIR):
-    """The processes of the session on `prefix` (bytes), oldest first."""
-    return sorted((p for p in every(wine_dir) if p.prefix == prefix), key=lambda p: (p.started, p.pid))
+def session(prefix, wine_dir=WINE_DIR, tmp=None):
+    """The processes of the session on `prefix` (bytes) for TMPDIR `tmp`
+    (this caller's when None), oldest first."""
+    wanted = key(prefix, tmp)
+    if wanted is None:
+        return []
+    return sorted((p for p in every(wine_dir) if p.session == wanted), key=lambda p: (p.started, p.pid))
 
 
 def stale(processes):

@@ -69,12 +69,27 @@ def check_idle():
                       b"after the last job: 600 unless set)")
 
 
-def _shared_lock(folder, name):
-    """A shared lock on the lock file `name` of the session's folder, held
-    as long as the descriptor returned."""
+def _lock(folder, name, kind, waiting):
+    """A lock on the lock file `name` of the session's folder, held as long
+    as the descriptor returned. Its holders hold it for a bounded time (a
+    start, a stop, the session's idle end): a wait for one says what it
+    waits for."""
     fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
-    fcntl.flock(fd, fcntl.LOCK_SH)
+    try:
+        try:
+            fcntl.flock(fd, kind | fcntl.LOCK_NB)
+        except BlockingIOError:
+            line(b"== waiting: ", waiting)
+            fcntl.flock(fd, kind)
+    except BaseException:
+        os.close(fd)
+        raise
     return fd
+
+
+def _shared_lock(folder, name):
+    """A shared lock on the lock file `name` of the session's folder."""
+    return _lock(folder, name, fcntl.LOCK_SH, b"the wine session is stopping (its idle time came, or --stop)")
 
 
 class Session:
@@ -108,9 +123,9 @@ class Session:
 
     def start(self):
         """Starts the session when it is not running; holds its shared lock."""
-        start_fd = os.open(os.path.join(self.folder, b"start.lock"), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+        start_fd = _lock(self.folder, b"start.lock", fcntl.LOCK_EX,
+                         b"another job is starting the wine session, or it is stopping")
         try:
-            fcntl.flock(start_fd, fcntl.LOCK_EX)
             status = stopping.run(["bash", self.script, "start-held", self.build_dir])[0]
             if status != 0:
                 raise Failure(b"the wine session did not start (", self.script, b" start-held: status %d)" % status)
@@ -132,7 +147,8 @@ class Session:
         except (OSError, ValueError, IndexError):
             raise Failure(b"the wine session stopped as the job started: its server is not running")
         server = wine_processes.process(pid)
-        if server is None or server.kind != "server" or server.prefix != self.env["WINEPREFIX"]:
+        session = wine_processes.key(self.env["WINEPREFIX"], self.env["TMPDIR"])
+        if server is None or server.kind != "server" or server.session != session:
             os.close(fd)
             raise Failure(b"the wine session stopped as the job started: its server is not running")
         return fd

@@ -1,20 +1,23 @@
 #!/usr/bin/python3
 """Which processes are a wine session's (wine_processes.py): wine's own
-programs whose WINEPREFIX is the prefix as written. Checkouts whose paths
-differ only where a pattern would not see it (`main.1` and `main-1`,
+programs on the prefix folder, whatever path names it (a symbolic link, a
+bind mount, a trailing slash, a move), for the same TMPDIR. Checkouts whose
+paths differ only where a pattern would not see it (`main.1` and `main-1`,
 `main[2]` and `main2`) keep their sessions apart; a program that only
 inherited the prefix, whatever its command line holds, is no session's and
 is left running when the session's processes are ended.
 
 The first rows run stand-ins: copies of the shell named as wine's loader
 and server in a folder of their own, started with the environments a
-session's processes have. The last row runs wine's real server on prefixes
-at such paths and stops them with the main job's session script."""
+session's processes have (a server stand-in works in a folder named as
+wine names a server's). The last rows run wine's real server on prefixes
+at such paths and stop them with the main job's session script."""
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,15 +48,24 @@ class Children:
         self.started = []
         test.addCleanup(self.end)
 
-    def start(self, executable, prefix, *args):
+    def start(self, executable, prefix, *args, tmp=None, cwd=None):
         env = {"PATH": "/usr/bin:/bin"}
         if prefix is not None:
             env["WINEPREFIX"] = prefix
+        if tmp or os.environ.get("TMPDIR"):
+            env["TMPDIR"] = tmp or os.environ["TMPDIR"]
         # `read` waits for a line that never comes: the shell stays as it
         # was started, its own executable, no child of its own.
         child = subprocess.Popen([os.path.basename(executable), "-c", "read line", *args], executable=executable,
-                                 env=env, stdin=subprocess.PIPE)
+                                 env=env, stdin=subprocess.PIPE, cwd=cwd)
         self.started.append(child)
+        # Popen returns once the exec has begun, a moment before the kernel
+        # shows the new program's environment.
+        for _ in range(500):
+            with open(f"/proc/{child.pid}/environ", "rb") as f:
+                if f.read():
+                    break
+            time.sleep(0.01)
         return child
 
     def end(self):
@@ -76,21 +88,36 @@ class StandIns(unittest.TestCase):
         self.elsewhere = os.path.join(self.dir, "wine64")
         for copy in (self.loader, self.server, self.elsewhere):
             shutil.copy(self.shell, copy)
+        self.tmp = os.path.join(self.dir, "tmp")
         self.children = Children(self)
 
-    def session(self, prefix):
-        return [(p.pid, p.kind) for p in wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir))]
+    def session(self, prefix, tmp=None):
+        return [(p.pid, p.kind) for p in wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir),
+                                                                 os.fsencode(tmp or self.tmp))]
 
-    def start_session(self, prefix):
+    def start_session(self, prefix, tmp=None):
         """A server and a program on `prefix`: their (pid, kind), oldest first."""
-        server = self.children.start(self.server, prefix, "-p600")
-        program = self.children.start(self.loader, prefix, "C:\\windows\\system32\\explorer.exe", "/desktop")
+        tmp = tmp or self.tmp
+        os.makedirs(prefix, exist_ok=True)
+        server = self.children.start(self.server, prefix, "-p600", tmp=tmp, cwd=self.server_folder(prefix, tmp))
+        program = self.children.start(self.loader, prefix, "C:\\windows\\system32\\explorer.exe", "/desktop",
+                                      tmp=tmp)
         return sorted([(server.pid, "server"), (program.pid, "program")])
 
-    def test_a_session_is_its_prefix_as_written(self):
+    @staticmethod
+    def server_folder(prefix, tmp):
+        """The folder wine's server of `prefix` works in, as wine names it."""
+        found = os.stat(prefix)
+        path = os.path.join(tmp, "wine-standin", "server-%x-%x" % (found.st_dev, found.st_ino))
+        os.makedirs(path, exist_ok=True)
+        return path
+
+    def test_a_session_is_its_prefix_folder(self):
         for checkout, alikes in CHECKOUTS:
             with self.subTest(checkout=checkout):
                 prefix = os.path.join(self.dir, "w", checkout, "build", "win64", "main-job-session", "prefix")
+                for alike in alikes:
+                    os.makedirs(prefix.replace(checkout, alike, 1), exist_ok=True)
                 own = self.start_session(prefix)
                 others = {alike: self.start_session(prefix.replace(checkout, alike, 1)) for alike in alikes}
                 user = self.children.start(self.shell, prefix, *USER_COMMAND)
@@ -100,12 +127,59 @@ class StandIns(unittest.TestCase):
                 for alike, theirs in others.items():
                     self.assertEqual(sorted(self.session(prefix.replace(checkout, alike, 1))), theirs, alike)
                 # Ended: the session's own, no other process.
-                left = wine_processes.end(wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir)))
+                left = wine_processes.end(wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir),
+                                                                 os.fsencode(self.tmp)))
                 self.assertEqual(left, [])
                 for pid, _ in own:
                     self.assertEqual(self.state(pid), "Z")
                 for pid, _ in sum(others.values(), []) + [(user.pid, ""), (outside.pid, ""), (no_prefix.pid, "")]:
                     self.assertNotEqual(self.state(pid), "Z", pid)
+
+    def test_the_same_folder_by_any_path(self):
+        real = os.path.join(self.dir, "real", "build", "main-job-session", "prefix")
+        os.symlink("real", os.path.join(self.dir, "link"))
+        spellings = (real, real + "/", os.path.join(self.dir, "link", "build", "main-job-session", "prefix"),
+                     os.path.join(self.dir, "real", "build", ".", "main-job-session", "prefix") + "//")
+        for started_by in spellings:
+            with self.subTest(started_by=started_by):
+                try:
+                    self.check_spellings(real, started_by, spellings)
+                finally:
+                    self.children.end()
+
+    def check_spellings(self, real, started_by, spellings):
+        own = self.start_session(started_by)
+        for asked_by in spellings:
+            self.assertEqual(sorted(self.session(asked_by)), own, asked_by)
+        # Another TMPDIR: wine's programs there take another server.
+        other_tmp = os.path.join(self.dir, "other-tmp")
+        self.assertEqual(self.session(real, other_tmp), [])
+        theirs = self.start_session(real, other_tmp)
+        self.assertEqual(sorted(self.session(real)), own)
+        self.assertEqual(sorted(self.session(real, other_tmp)), theirs)
+        self.assertEqual(wine_processes.end(wine_processes.session(
+            os.fsencode(real), os.fsencode(self.wine_dir), os.fsencode(self.tmp))), [])
+        self.assertEqual(sorted(self.session(real, other_tmp)), theirs)
+
+    def test_a_moved_prefix_keeps_its_server(self):
+        old = os.path.join(self.dir, "a", "prefix")
+        new = os.path.join(self.dir, "b", "prefix")
+        server, _ = sorted(self.start_session(old), key=lambda row: row[1] != "server")
+        os.rename(os.path.join(self.dir, "a"), os.path.join(self.dir, "b"))
+        # The server works in the folder wine named after the prefix; the
+        # program's WINEPREFIX names a path that is gone.
+        self.assertEqual(self.session(new), [server])
+
+    def test_a_bind_mount_is_the_same_folder(self):
+        real = os.path.join(self.dir, "real")
+        mounted = os.path.join(self.dir, "mounted")
+        os.makedirs(os.path.join(real, "prefix"))
+        os.mkdir(mounted)
+        if subprocess.run(["mount", "--bind", real, mounted], stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("this machine does not let the test bind-mount a folder")
+        self.addCleanup(subprocess.run, ["umount", mounted])
+        own = self.start_session(os.path.join(mounted, "prefix"))
+        self.assertEqual(sorted(self.session(os.path.join(real, "prefix"))), own)
 
     @staticmethod
     def state(pid):
@@ -159,10 +233,10 @@ class RealServers(unittest.TestCase):
                        TMPDIR="/tmp"), stdin=subprocess.DEVNULL, check=True)
         with open(os.path.join(prefix, "wineserver")) as f:
             self.folders.append(f.read().strip())
-        found = wine_processes.session(os.fsencode(prefix))
+        found = wine_processes.session(os.fsencode(prefix), tmp=b"/tmp")
         self.servers += found
         self.assertEqual([p.kind for p in found], ["server"])
-        return found[0]
+        return os.fsencode(prefix), found[0]
 
     def stop(self, build):
         """`main-job-session.sh stop` from a shell that exported the prefix:
@@ -180,12 +254,12 @@ class RealServers(unittest.TestCase):
                 os.makedirs(os.path.join(build, "main-job-session", "prefix"))
                 # Only the look-alikes' sessions run: none of this checkout.
                 self.assertEqual(self.stop(build), (0, b"main-job: no wine session is running\n"))
-                server = self.start_server(build)
-                user = self.children.start(os.path.realpath("/bin/sh"), os.fsdecode(server.prefix), *USER_COMMAND)
+                prefix, _ = self.start_server(build)
+                user = self.children.start(os.path.realpath("/bin/sh"), os.fsdecode(prefix), *USER_COMMAND)
                 self.assertEqual(self.stop(build), (0, b"main-job: the wine session stopped\n"))
-                self.assertEqual(wine_processes.session(server.prefix), [])
-                for other in others:
-                    self.assertEqual([p.pid for p in wine_processes.session(other.prefix)], [other.pid])
+                self.assertEqual(wine_processes.session(prefix, tmp=b"/tmp"), [])
+                for other_prefix, other in others:
+                    self.assertEqual([p.pid for p in wine_processes.session(other_prefix, tmp=b"/tmp")], [other.pid])
                 self.assertIsNone(user.poll())
 
 if __name__ == "__main__":

@@ -486,8 +486,8 @@ class Rendering(unittest.TestCase):
         with open(os.path.join(BUILD, b"main-job-session", b"server.pid"), "rb") as f:
             server = wine_processes.process(int(f.read().split()[0]))
         self.assertIsNotNone(server, "the job's session has no server")
-        self.assertEqual((server.kind, os.path.realpath(server.prefix)),
-                         ("server", os.path.realpath(os.path.join(BUILD, b"main-job-session", b"prefix"))))
+        self.assertEqual((server.kind, server.session),
+                         ("server", wine_processes.key(os.path.join(BUILD, b"main-job-session", b"prefix"), b"/tmp")))
         handle = wine_processes.handle(server)
         self.assertIsNotNone(handle, "the session's server ended")
         self.addCleanup(os.close, handle)

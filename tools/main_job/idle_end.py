@@ -1,0 +1,133 @@
+"""The main job's wine session ends itself when no job has run in it for
+its idle time: this program, started with the session's server, watches
+the session and ends it then.
+
+    python3 tools/main_job/idle_end.py <session folder> <idle seconds> <server pid>
+
+The server runs without a time of its own: were it to end itself at its
+idle time, it could end between a job's start finding it running and the
+job's program reaching it. The end is taken here under the session's start
+lock, which a job's start holds, and only while no job holds the jobs lock
+(a job holds it from its start to its end): a job that comes as the
+session ends waits for that end, then starts a fresh session; one that
+came first keeps the session up. Idle counts from the last moment a job
+was seen holding the session.
+
+It ends as soon as the server ends otherwise (`--stop`, a kill). Its
+environment is the session's (WINEPREFIX, TMPDIR, WINESERVER): the
+server's `-k` then reaches this session's server."""
+
+import fcntl
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.realpath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "testing", "harness"))
+import wine_processes  # noqa: E402
+
+# How often it looks whether a job holds the session.
+LOOK_SECONDS = 1.0
+# How long the server has to end after it was told to; its programs then.
+END_SECONDS = 30
+
+
+def _lock(folder, name):
+    return os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
+
+
+def _idle(jobs_fd):
+    """Whether no job holds the session: true with the jobs lock taken
+    (the caller lets it go)."""
+    try:
+        fcntl.flock(jobs_fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        return False
+    return True
+
+
+def _say(text):
+    print("idle end: %s" % text, flush=True)
+
+
+def _end_server(server_fd, folder):
+    """Tells the server to end, waits for it (within END_SECONDS), then
+    ends what of the session is left, and forgets its number."""
+    wineserver = os.environ.get("WINESERVER", "wineserver")
+    try:
+        subprocess.run([wineserver, "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=END_SECONDS)
+    except subprocess.TimeoutExpired:
+        _say("the server's -k did not return within %d s" % END_SECONDS)
+    except OSError as error:
+        _say("%s -k: %s" % (wineserver, error))
+    if not select.select([server_fd], [], [], END_SECONDS)[0]:
+        _say("the server did not end within %d s: it is killed" % END_SECONDS)
+        try:
+            signal.pidfd_send_signal(server_fd, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    prefix = os.environb[b"WINEPREFIX"]
+    left = wine_processes.end(wine_processes.stale(wine_processes.session(prefix)))
+    if left:
+        _say("processes of the session did not end: %s" % " ".join(str(p.pid) for p in left))
+    try:
+        os.unlink(os.path.join(folder, b"server.pid"))
+    except FileNotFoundError:
+        pass
+
+
+def watch(folder, idle, server):
+    """Watches the session whose server is `server` (a wine_processes
+    Process); returns once the server ended, here or otherwise."""
+    server_fd = wine_processes.handle(server)
+    if server_fd is None:
+        return
+    jobs_fd = _lock(folder, b"jobs.lock")
+    start_fd = _lock(folder, b"start.lock")
+    last_seen = time.monotonic()
+    while True:
+        wait = max(0.0, min(LOOK_SECONDS, last_seen + idle - time.monotonic()))
+        if select.select([server_fd], [], [], wait)[0]:
+            return
+        if not _idle(jobs_fd):
+            last_seen = time.monotonic()
+            continue
+        fcntl.flock(jobs_fd, fcntl.LOCK_UN)
+        if time.monotonic() - last_seen < idle:
+            continue
+        # No job starts while the start lock is held here; one that holds
+        # the jobs lock already keeps the session.
+        fcntl.flock(start_fd, fcntl.LOCK_EX)
+        try:
+            if select.select([server_fd], [], [], 0)[0]:
+                return
+            if not _idle(jobs_fd):
+                last_seen = time.monotonic()
+                continue
+            _say("no job for %d s: the session ends" % idle)
+            _end_server(server_fd, folder)
+            return
+        finally:
+            fcntl.flock(jobs_fd, fcntl.LOCK_UN)
+            fcntl.flock(start_fd, fcntl.LOCK_UN)
+
+
+def main(argv):
+    if len(argv) != 3 or not argv[1].isdigit() or not argv[2].isdigit():
+        print("usage: idle_end.py <session folder> <idle seconds> <server pid>", file=sys.stderr)
+        return 2
+    server = wine_processes.process(int(argv[2]))
+    if server is None or server.kind != "server":
+        _say("process %s is not a wine server: nothing to watch" % argv[2])
+        return 1
+    watch(os.fsencode(argv[0]), int(argv[1]), server)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
