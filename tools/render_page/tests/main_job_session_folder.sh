@@ -88,6 +88,11 @@ grep -q "== wine: a wine server the session did not start runs on its prefix" <<
   fail "the job did not take the server the user's program started"
 exec 3>&-
 wait "$user"
+# That server ends with the user's last program, as wine's own start made
+# it: the rows below run in a session the job started.
+stop "$work/checkout-a/build"
+job "$work/checkout-a/build" own.stream
+grep -q "== wine: starting" <<<"$output" || fail "the job after the user's program did not start the session"
 
 # Through a bind mount of the checkout, the running session serves the job.
 mkdir "$work/bound"
