@@ -163,7 +163,7 @@ job_session_why() {
   local size=$1 said
   said=$(tail -c "+$((size + 1))" "$job_session_log" 2>/dev/null | grep -i -m 3 -E 'wineserver|error|denied|cannot|fail')
   if [ -n "$said" ]; then
-    echo "$said" | tr '\n' ' '
+    echo "$said" | paste -sd ' '
   elif [ ! -w "$WINEPREFIX" ]; then
     echo "its prefix $WINEPREFIX cannot be written"
   else
