@@ -10,8 +10,7 @@ job's program reaching it. The end is taken here under the session's start
 lock, which a job's start holds, and only while no job holds the jobs lock
 (a job holds it from its start to its end): a job that comes as the
 session ends waits for that end, then starts a fresh session; one that
-came first keeps the session up. Idle counts from the last moment a job
-was seen holding the session.
+came first keeps the session up.
 
 It ends as soon as the server ends otherwise (`--stop`, a kill). Its
 environment is the session's (WINEPREFIX, TMPDIR, WINESERVER): the
@@ -89,15 +88,22 @@ def watch(folder, idle, server):
         return
     jobs_fd = _lock(folder, b"jobs.lock")
     start_fd = _lock(folder, b"start.lock")
+    # Idle counts from the first look that found no job after one that
+    # found one: the job ended in between, so the session stays up at least
+    # its idle time after it.
     last_seen = time.monotonic()
+    seen = False
     while True:
-        wait = max(0.0, min(LOOK_SECONDS, last_seen + idle - time.monotonic()))
+        wait = LOOK_SECONDS if seen else max(0.0, min(LOOK_SECONDS, last_seen + idle - time.monotonic()))
         if select.select([server_fd], [], [], wait)[0]:
             return
         if not _idle(jobs_fd):
-            last_seen = time.monotonic()
+            seen = True
             continue
         fcntl.flock(jobs_fd, fcntl.LOCK_UN)
+        if seen:
+            last_seen, seen = time.monotonic(), False
+            continue
         if time.monotonic() - last_seen < idle:
             continue
         # No job starts while the start lock is held here; one that holds
@@ -107,7 +113,7 @@ def watch(folder, idle, server):
             if select.select([server_fd], [], [], 0)[0]:
                 return
             if not _idle(jobs_fd):
-                last_seen = time.monotonic()
+                seen = True
                 continue
             _say("no job for %d s: the session ends" % idle)
             _end_server(server_fd, folder)
