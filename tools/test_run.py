@@ -9,8 +9,9 @@ group, then runs the clean-up entries (FIXTURES_CLEANUP) of the fixtures
 whose set-up entry the run started (its report names each entry as it
 starts); last, every process the run started that is still there (one
 that left the group, as a test's own session does) gets SIGTERM, and SIGKILL
-when it outlives the grace, but for the main job's session of the tree when
-a user's job runs in it: a fixture started it, and a user's job in the tree
+when it outlives the grace, but for the main job's session of the tree (its
+wine processes and the watcher that ends it at its idle time) when a
+user's job runs in it: a fixture started it, and a user's job in the tree
 took it up meanwhile, which its stop refuses to end and neither does this
 run. That session is known by its folders (the prefix's and its TMPDIR's,
 as wine_processes keys it), so the path the session script prints may name
@@ -102,10 +103,23 @@ def session_of(pid):
 
 
 def spared(found, held):
-    """Of `found`, those not of the wine session `held` (None: all)."""
+    """Of `found`, those not of the held session (None: all): neither its
+    wine processes nor the watcher that ends it at its idle time."""
     if held is None:
         return found
-    return [one for one in found if session_of(one.pid) != held]
+    session, watcher = held
+    return [one for one in found if session_of(one.pid) != session and one != watcher]
+
+
+def idle_end_of(folder):
+    """The session's idle end (a Descendant), as its start noted it in
+    <session folder>/idle-end.pid (number, start time, server), or None."""
+    try:
+        with open(os.path.join(folder, b"idle-end.pid"), "rb") as f:
+            pid, started = f.read().split()[:2]
+        return Descendant(int(pid), int(started))
+    except (OSError, ValueError):
+        return None
 
 
 def send(found, signum):
@@ -231,9 +245,10 @@ def run_cleanups(ctest, build, report, started):
 
 
 def held_session(build, report):
-    """The tree's main-job session (its key) when a process the run started
-    is of it and its stop refuses (a user's job runs in it); None when no
-    process of the run is of it or the stop ended it."""
+    """The tree's main-job session (its key, and its idle end) when a
+    process the run started is of it and its stop refuses (a user's job
+    runs in it); None when no process of the run is of it or the stop ended
+    it."""
     sessions = {session_of(one.pid) for one in descendants()} - {None}
     if not sessions:
         return None
@@ -248,7 +263,9 @@ def held_session(build, report):
         return None
     report.write("== the main job's session of the tree: the run started it; stopped unless a job runs in it\n")
     report.flush()
-    return None if run_in_group(["bash", SESSION, "stop", build], report, CLEANUP_SECONDS) == 0 else held
+    if run_in_group(["bash", SESSION, "stop", build], report, CLEANUP_SECONDS) == 0:
+        return None
+    return held, idle_end_of(settings.get(b"job_session", b""))
 
 
 def main():
