@@ -24,7 +24,7 @@
 # waiting on it for good: `stop` asks a running server to end its
 # programs and then ends every wine process left on the prefix, and the
 # start of a new session, or `clear` (a job that saw its server end runs
-# it), ends those that started before the server that runs. A session's
+# it), ends them while no server runs on the prefix. A session's
 # processes are wine's own programs on the session's prefix folder, never a
 # program that only inherited the variable.
 #
@@ -78,10 +78,10 @@ job_session_adopt() {
   echo "$running" >"$job_session/server.pid"
 }
 
-# Ends the processes of sessions whose server ended: those of the prefix
-# that started before the oldest server running on it (every one when none
-# runs). They wait on their server for good, so nothing short of SIGKILL
-# ends them. Only wine's own programs of this prefix are the session's
+# Ends the processes of sessions whose server ended: every one of the
+# prefix while no server runs on it (none while one does: a user's wine
+# program that started that server is older than it). They wait on their
+# server for good, so nothing short of SIGKILL ends them. Only wine's own programs of this prefix are the session's
 # (session_pids): never the job, its shells or a user's program that
 # inherited the prefix.
 job_session_end_orphans() {

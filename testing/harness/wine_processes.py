@@ -17,9 +17,8 @@ not `main-1`, `main[2]` is a name, not a pattern).
         the session's processes, oldest first, one a line: every one, its
         servers, or the programs whose command line holds TEXT
     wine_processes.py end-stale <prefix>
-        SIGKILL to the session's processes that started before the oldest
-        server running on it (every one when none runs): wine's programs
-        whose server ended wait on it for good. Waits until they are gone;
+        SIGKILL to the session's processes when no server of it runs:
+        wine's programs whose server ended wait on it for good. Waits until they are gone;
         those that are not after 10 s are printed, status 1.
 
 The session is the one on <prefix> for this caller's TMPDIR (/tmp when it
@@ -205,11 +204,13 @@ def session(prefix, wine_dir=WINE_DIR, tmp=None):
 
 
 def stale(processes):
-    """Of one session's processes, those that started before the oldest of
-    its servers (every one when no server runs)."""
-    servers = [p.started for p in processes if p.kind == "server"]
-    since = min(servers) if servers else None
-    return [p for p in processes if since is None or p.started < since]
+    """Of one session's processes, those that wait on a server that ended:
+    every one when no server runs, none while one does. (A program older
+    than the server that runs may be the one that started it: wine's
+    loader starts the server a moment after itself.)"""
+    if any(p.kind == "server" for p in processes):
+        return []
+    return list(processes)
 
 
 def handle(one):

@@ -188,16 +188,16 @@ class StandIns(unittest.TestCase):
 
 
 class Stale(unittest.TestCase):
-    def test_what_started_before_the_oldest_server(self):
+    def test_what_waits_on_a_server_that_ended(self):
         def processes(*rows):
             return [wine_processes.Process(pid, kind, b"/p", started, b"") for pid, kind, started in rows]
 
         rows = (
             ("no server: every one", processes((1, "program", 5), (2, "program", 9)), [1, 2]),
-            ("before the server", processes((1, "program", 5), (2, "server", 7), (3, "program", 9)), [1]),
+            # A user's wine program that started the server a moment after itself.
+            ("a program older than the server that runs", processes((1, "program", 5), (2, "server", 7),
+                                                                    (3, "program", 9)), []),
             ("with the server", processes((1, "server", 7), (2, "program", 7)), []),
-            ("the oldest of two servers", processes((1, "server", 9), (2, "program", 6), (3, "server", 5),
-                                                    (4, "program", 4)), [4]),
         )
         for name, found, expected in rows:
             with self.subTest(name):
