@@ -41,8 +41,10 @@ import zlib
 from unittest import mock
 
 MODE, ROOT = sys.argv[1], os.fsencode(sys.argv[2])
-BUILD = os.fsencode(sys.argv[3]) if MODE in ("jobs", "outputs") else None
-WORK = os.fsencode(sys.argv[-1])
+# As the job names them: by their real paths (the tests may run in a
+# checkout reached through a link).
+BUILD = os.path.realpath(os.fsencode(sys.argv[3])) if MODE in ("jobs", "outputs") else None
+WORK = os.path.realpath(os.fsencode(sys.argv[-1]))
 SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"main-job.sh")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"tools", b"main_job")))

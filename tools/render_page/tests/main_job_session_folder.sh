@@ -123,13 +123,14 @@ ends "$server" || fail "the moved session's server $server runs on after --stop"
 tree="$work/checkout-b/build"
 
 # Idle end: one second. A job's hold on the session (its lock, held here
-# as a job holds it) keeps the session up past its idle time.
+# from before a job ends as another job would hold it) keeps the session up
+# past its idle time.
 export MAIN_JOB_IDLE=1
+exec 7>"$tree/main-job-session/jobs.lock"
+flock -s 7
 job "$tree" held.stream
 [ $status -eq 0 ] || fail "the job with a quiet time of 1 s: status $status"
 server=$(cat "$tree/main-job-session/server.pid")
-exec 7>"$tree/main-job-session/jobs.lock"
-flock -s 7
 sleep 3
 running "$server" || fail "the session ended at its idle time while a job held it"
 exec 7>&-
