@@ -81,9 +81,9 @@ job_session_adopt() {
 # Ends the processes of sessions whose server ended: every one of the
 # prefix while no server runs on it (none while one does: a user's wine
 # program that started that server is older than it). They wait on their
-# server for good, so nothing short of SIGKILL ends them. Only wine's own programs of this prefix are the session's
-# (session_pids): never the job, its shells or a user's program that
-# inherited the prefix.
+# server for good, so nothing short of SIGKILL ends them. Only wine's own
+# programs of this prefix are the session's (session_pids): never the job,
+# its shells or a user's program that inherited the prefix.
 job_session_end_orphans() {
   local left
   left=$("${wine_processes[@]}" end-stale "$WINEPREFIX") && return 0
@@ -157,8 +157,8 @@ job_session_watch() {
   echo "$pid $(job_session_started "$pid") $server" >"$job_session/idle-end.pid"
 }
 
-# Why the server did not start: what it said this time (the log from
-# `size` on), or what runs on the prefix.
+# Why the server did not start: what it said this time (the log from byte
+# $1 on), or else whether its prefix can be written.
 job_session_why() {
   local size=$1 said
   said=$(tail -c "+$((size + 1))" "$job_session_log" 2>/dev/null | grep -i -m 3 -E 'wineserver|error|denied|cannot|fail')
