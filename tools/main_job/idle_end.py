@@ -70,6 +70,9 @@ def _end_server(server_fd, folder):
             signal.pidfd_send_signal(server_fd, signal.SIGKILL)
         except ProcessLookupError:
             pass
+        # Gone before its programs are looked at: they count as left over
+        # only once no server of theirs runs.
+        select.select([server_fd], [], [], END_SECONDS)
     prefix = os.environb[b"WINEPREFIX"]
     left = wine_processes.end(wine_processes.stale(wine_processes.session(prefix)))
     if left:
