@@ -32,8 +32,9 @@
 # hard one, whatever the starting job's soft limit is (job_session_ready).
 # Every wait of the start is bounded and says what did not come.
 #
-# Usage: main-job-session.sh start|stop|env|start-held|clear <build-dir>
+# Usage: main-job-session.sh start|stop|stop-held|env|start-held|clear <build-dir>
 # `start` starts the session (the tests' set-up) and `stop` stops it. The
+# session's idle end runs `stop-held` while it holds the start lock. The
 # job (tools/main_job) runs `env`, which prints the session's environment
 # (NAME=value, each ended by a NUL byte), and `start-held` while it holds
 # the session's start lock (<session>/start.lock): the prefix and the server
@@ -106,13 +107,13 @@ job_session_renew() {
   [ "$own" = unlimited ] || [ "$own" -gt "$files" ] || return 0
   ( flock -n 9 ) 9>"$job_session/serving.lock" || return 0
   echo "== wine: the session's server may open only $files files, fewer than this job may: the session starts again"
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  "$WINESERVER" -w >/dev/null 2>&1 || true
+  job_session_end
 }
 
 # How long the start waits for each step before it says which did not come.
 job_session_prefix_seconds=600
 job_session_step_seconds=120
+job_session_end_seconds=30
 
 # Runs a step of the start within $1 seconds; a step that does not end in
 # time is ended and named ($2), status 1. The step stays in the caller's
@@ -151,7 +152,7 @@ job_session_watch() {
   server=$(cat "$job_session/server.pid")
   # In a session of its own, as the server: it outlives the job that
   # started it and takes none of its signals.
-  WINESERVER=$WINESERVER setsid "${wine_processes[0]}" "$job_session_idle_end" "$job_session" "$idle" "$server" \
+  setsid "${wine_processes[0]}" "$job_session_idle_end" "$job_session" "$idle" "$server" \
     >>"$job_session_log" 2>&1 </dev/null 5>&- 6>&- 7>&- 8>&- 9>&- &
   pid=$!
   echo "$pid $(job_session_started "$pid") $server" >"$job_session/idle-end.pid"
@@ -254,13 +255,27 @@ job_session_stop() {
     echo "main-job: no wine session is running"
     return 0
   fi
-  if [ -n "$(session_pids --server)" ]; then
-    "$WINESERVER" -k >/dev/null 2>&1 || true
-    "$WINESERVER" -w >/dev/null 2>&1 || true
-  fi
-  # What is left belongs to sessions whose server ended.
-  job_session_end_orphans || return 1
+  job_session_end || return 1
   echo "main-job: the wine session stopped"
+}
+
+# Ends the session (the caller holds the start lock, and no job holds the
+# session): a running server is told to end its programs and waited for,
+# then what is left belongs to sessions whose server ended. `stop`, a
+# session started again for a higher open-files limit and the session's
+# idle end (`stop-held`) all end it so.
+job_session_end() {
+  if [ -n "$(session_pids --server)" ]; then
+    job_session_step "$job_session_end_seconds" "the end of the session's programs (wineserver -k)" \
+      "$WINESERVER" -k || true
+    job_session_step "$job_session_end_seconds" "the end of the session's server (wineserver -w)" \
+      "$WINESERVER" -w || true
+    if [ -n "$(session_pids --server)" ]; then
+      echo "main-job: the wine session's server did not end (process $(session_pids --server | paste -sd ' '))" >&2
+      return 1
+    fi
+  fi
+  job_session_end_orphans
 }
 
 # A job saw its session's server end: what that session left goes, unless
@@ -273,14 +288,15 @@ job_session_clear() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -eu
-  [ $# -eq 2 ] || { echo "usage: $0 start|stop|env|start-held|clear <build-dir>" >&2; exit 2; }
+  [ $# -eq 2 ] || { echo "usage: $0 start|stop|stop-held|env|start-held|clear <build-dir>" >&2; exit 2; }
   job_session_env "$2"
   case "$1" in
     start) job_session_start ;;
     stop) job_session_stop ;;
+    stop-held) job_session_end ;;
     env) job_session_print_env ;;
     start-held) job_session_ready ;;
     clear) job_session_clear ;;
-    *) echo "usage: $0 start|stop|env|start-held|clear <build-dir>" >&2; exit 2 ;;
+    *) echo "usage: $0 start|stop|stop-held|env|start-held|clear <build-dir>" >&2; exit 2 ;;
   esac
 fi

@@ -12,14 +12,11 @@ lock, which a job's start holds, and only while no job holds the jobs lock
 session ends waits for that end, then starts a fresh session; one that
 came first keeps the session up.
 
-It ends as soon as the server ends otherwise (`--stop`, a kill). Its
-environment is the session's (WINEPREFIX, TMPDIR, WINESERVER): the
-server's `-k` then reaches this session's server."""
+It ends as soon as the server ends otherwise (`--stop`, a kill)."""
 
 import fcntl
 import os
 import select
-import signal
 import subprocess
 import sys
 import time
@@ -31,8 +28,7 @@ import wine_processes  # noqa: E402
 
 # How often it looks whether a job holds the session.
 LOOK_SECONDS = 1.0
-# How long the server has to end after it was told to; its programs then.
-END_SECONDS = 30
+SCRIPT = os.path.join(os.path.dirname(HERE), "main-job-session.sh")
 
 
 def _lock(folder, name):
@@ -53,34 +49,13 @@ def _say(text):
     print("idle end: %s" % text, flush=True)
 
 
-def _end_server(server_fd, folder):
-    """Tells the server to end, waits for it (within END_SECONDS), then
-    ends what of the session is left, and forgets its number."""
-    wineserver = os.environ.get("WINESERVER", "wineserver")
-    try:
-        subprocess.run([wineserver, "-k"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=END_SECONDS)
-    except subprocess.TimeoutExpired:
-        _say("the server's -k did not return within %d s" % END_SECONDS)
-    except OSError as error:
-        _say("%s -k: %s" % (wineserver, error))
-    if not select.select([server_fd], [], [], END_SECONDS)[0]:
-        _say("the server did not end within %d s: it is killed" % END_SECONDS)
-        try:
-            signal.pidfd_send_signal(server_fd, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        # Gone before its programs are looked at: they count as left over
-        # only once no server of theirs runs.
-        select.select([server_fd], [], [], END_SECONDS)
-    prefix = os.environb[b"WINEPREFIX"]
-    left = wine_processes.end(wine_processes.stale(wine_processes.session(prefix)))
-    if left:
-        _say("processes of the session did not end: %s" % " ".join(str(p.pid) for p in left))
-    try:
-        os.unlink(os.path.join(folder, b"server.pid"))
-    except FileNotFoundError:
-        pass
+def _end_session(folder):
+    """Ends the session as `stop` does (the caller holds its locks): the
+    session script's `stop-held`, whose every wait is bounded."""
+    build = os.path.dirname(folder)
+    status = subprocess.run(["bash", SCRIPT, "stop-held", build], stdin=subprocess.DEVNULL).returncode
+    if status != 0:
+        _say("the session did not end (stop-held: status %d)" % status)
 
 
 def watch(folder, idle, server):
@@ -119,7 +94,7 @@ def watch(folder, idle, server):
                 seen = True
                 continue
             _say("no job for %d s: the session ends" % idle)
-            _end_server(server_fd, folder)
+            _end_session(folder)
             return
         finally:
             fcntl.flock(jobs_fd, fcntl.LOCK_UN)
