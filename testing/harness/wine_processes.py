@@ -1,13 +1,12 @@
 #!/usr/bin/python3
 """Which processes belong to a wine session. A session is what wine keys a
 server by: the prefix folder itself (its device and inode, whatever path,
-link, bind mount, trailing slash or later move names it) and the folder
-under TMPDIR where the server's socket lies (wine starts a second server on
-the same prefix for a program with another TMPDIR). Its processes are
+link, bind mount, trailing slash or later move names it). Its processes are
 wine's own programs, known by their executable (the server, and the loader
 with every Windows program it runs): a server by the folder it works in,
-which wine names after the prefix's device and inode; a program by the
-folder its WINEPREFIX and TMPDIR name. A process that only inherited the
+which wine names server-<device>-<inode> after the prefix wherever it puts
+that folder (a runtime folder /run/user/UID, or one under TMPDIR that the
+prefix points to); a program by the folder its WINEPREFIX names. A process that only inherited the
 variables (a shell, the main job, a user's own program) is not the
 session's, whatever its command line holds; nor is a wine process of
 another prefix, whatever its path has in common with this one (`main.1` is
@@ -21,10 +20,8 @@ not `main-1`, `main[2]` is a name, not a pattern).
         wine's programs whose server ended wait on it for good. Waits until they are gone;
         those that are not after 10 s are printed, status 1.
 
-The session is the one on <prefix> for this caller's TMPDIR (/tmp when it
-is not set), as wine's own programs started from here would take it. The
-session scripts (wine-env.sh's session_pids, tools/main-job-session.sh),
-the main job and the test command's run ask here and nowhere else.
+The session scripts (wine-env.sh's session_pids), the main job's session
+keeper and the test command's run ask here and nowhere else.
 """
 import os
 import re
@@ -43,7 +40,7 @@ END_SECONDS = 10
 
 
 # The folder a server works in: server-<device>-<inode> of its prefix, in
-# hexadecimal, in a folder of its own under its TMPDIR.
+# hexadecimal; the folder that holds it is wine's to choose.
 SERVER_FOLDER = re.compile(rb"server-([0-9a-f]+)-([0-9a-f]+)")
 
 
@@ -68,20 +65,10 @@ def folder(path):
     return (found.st_dev, found.st_ino)
 
 
-def tmpdir(environ_tmp):
-    """The TMPDIR a wine process of this environment takes its server's
-    folder under."""
-    return environ_tmp or b"/tmp"
-
-
-def key(prefix, tmp=None):
-    """The session on `prefix` for TMPDIR `tmp` (this caller's when None):
-    (the prefix's folder, the TMPDIR's folder), or None when either cannot
+def key(prefix):
+    """The session on `prefix`: the prefix's folder, or None when it cannot
     be read (then no session runs there)."""
-    if tmp is None:
-        tmp = os.environb.get(b"TMPDIR")
-    one, other = folder(prefix), folder(tmpdir(tmp))
-    return (one, other) if one and other else None
+    return folder(prefix)
 
 
 def stat_fields(pid):
@@ -141,21 +128,18 @@ def _server_session(pid):
     named = SERVER_FOLDER.fullmatch(name)
     if not named:
         return None
-    # Its TMPDIR holds the folder of the socket's folder.
-    tmp = folder(os.path.join(here, b"..", b".."))
-    return ((int(named.group(1), 16), int(named.group(2), 16)), tmp) if tmp else None
+    return (int(named.group(1), 16), int(named.group(2), 16))
 
 
 def _program_session(pid, environment):
-    """A program's session: the folders its WINEPREFIX and TMPDIR name now
-    (a relative prefix from the folder it works in)."""
+    """A program's session: the folder its WINEPREFIX names now (a relative
+    prefix from the folder it works in)."""
     prefix = environment.get(b"WINEPREFIX")
     if not prefix:
         return None
     if not prefix.startswith(b"/"):
         prefix = os.path.join(b"/proc/%d/cwd" % pid, prefix)
-    one, other = folder(prefix), folder(tmpdir(environment.get(b"TMPDIR")))
-    return (one, other) if one and other else None
+    return folder(prefix)
 
 
 def process(pid, wine_dir=WINE_DIR):
@@ -194,10 +178,14 @@ def every(wine_dir=WINE_DIR):
     return found
 
 
-def session(prefix, wine_dir=WINE_DIR, tmp=None):
-    """The processes of the session on `prefix` (bytes) for TMPDIR `tmp`
-    (this caller's when None), oldest first."""
-    wanted = key(prefix, tmp)
+def session(prefix, wine_dir=WINE_DIR):
+    """The processes of the session on `prefix` (bytes), oldest first."""
+    return of_key(key(prefix), wine_dir)
+
+
+def of_key(wanted, wine_dir=WINE_DIR):
+    """The processes of the session whose prefix folder is `wanted` (device,
+    inode), oldest first: also while no path names that folder any more."""
     if wanted is None:
         return []
     return sorted((p for p in every(wine_dir) if p.session == wanted), key=lambda p: (p.started, p.pid))

@@ -92,10 +92,14 @@ class Job:
                     b"picture": b" while the page picture was drawn"}[self.phase]
             return stopping.say_stopped(stopped.number, when, b": ", what, self._unchanged())
         except JobEnd as end:
+            if self._build_tree_gone():
+                return 1
             if end.text:
                 message(end.text)
             return end.status
         except OSError as error:
+            if self._build_tree_gone():
+                return 1
             # An error of the job's own files: named with its reason.
             name = os.fsencode(error.filename) if error.filename is not None else b"a file of the job"
             message(name, b": ", reason(error), self._unchanged())
@@ -291,9 +295,17 @@ class Job:
                 continue
             if status is None:
                 stopping.end(self.program, signal.SIGKILL)
-            self.session.clear_stopped()
             self._end_progress_line()
             raise Failure(b"the wine session stopped during the render: the job did not finish", self._unchanged())
+
+    def _build_tree_gone(self):
+        """A build tree removed under the job (its session ends with it) is
+        what stopped the job, whatever failed first."""
+        if self.session is None or not self.session.build_tree_gone():
+            return False
+        message(b"the build tree ", self.build_dir, b" was removed during the job: the job did not finish",
+                self._unchanged())
+        return True
 
     @staticmethod
     def _end_progress_line():
@@ -379,5 +391,5 @@ def main(root, argv):
         return 0
     if options.stop:
         build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
-        return session.stop(root, build_dir)
+        return session.stop(build_dir)
     return Job(root, options).run()

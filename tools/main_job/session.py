@@ -1,17 +1,33 @@
 """What the job needs around it: the build of render_page, the job's wine
-session (tools/main-job-session.sh, which stays a script: the job runs it
-with argument lists), the session's shared lock a running job holds, and
-the lock that lets one job at a time write to an output path."""
+session (its keeper, keeper.py, starts, keeps and ends it; the locks are
+in session_locks.py), --stop, and the lock that lets one job at a time
+write to an output path."""
 
 import fcntl
 import hashlib
 import os
+import pwd
+import resource
 import select
+import signal
 import subprocess
+import sys
+import time
 
+import keeper_state
+import session_locks
 import stopping
 import wine_processes
-from say import Failure, Refusal, line
+from say import Failure, Refusal, line, message
+
+KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "keeper.py"))
+IDLE_DEFAULT = 600
+# How often a job tries to join a session that it finds ending.
+START_TRIES = 3
+# How long a keeper asked to end has before it is killed.
+KEEPER_END_SECONDS = 60
+# What a prefix wine can start in holds.
+PREFIX_SOUND = (b"drive_c/windows/system32/kernel32.dll", b"drive_c/windows/system32/ntdll.dll", b".ready")
 
 # The longest idle time the session's server takes (a C int of seconds).
 IDLE_MOST = 2 ** 31 - 1
@@ -69,46 +85,24 @@ def check_idle():
                       b"after the last job: 600 unless set)")
 
 
-def _lock(folder, name, kind, waiting):
-    """A lock on the lock file `name` of the session's folder, held as long
-    as the descriptor returned. Its holders hold it for a bounded time (a
-    start, a stop, the session's idle end): a wait for one says what it
-    waits for."""
-    fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
-    try:
-        try:
-            fcntl.flock(fd, kind | fcntl.LOCK_NB)
-        except BlockingIOError:
-            line(b"== waiting: ", waiting)
-            fcntl.flock(fd, kind)
-    except BaseException:
-        os.close(fd)
-        raise
-    return fd
-
-
-def _shared_lock(folder, name):
-    """A shared lock on the lock file `name` of the session's folder."""
-    return _lock(folder, name, fcntl.LOCK_SH, b"the wine session is stopping (its idle time came, or --stop)")
-
-
 class Session:
-    """The job's wine session of a build tree: its environment, and the
-    session's shared lock while the job runs."""
+    """The job's wine session of a build tree: its environment, the server
+    that serves the job, and the session's locks while the job runs. The
+    session's keeper (keeper.py) starts, keeps and ends it."""
 
     def __init__(self, root, build_dir):
-        self.script = os.path.join(root, b"tools", b"main-job-session.sh")
         self.build_dir = build_dir
-        status, settings, _ = stopping.run(["bash", self.script, "env", build_dir], stdout=subprocess.PIPE)
+        script = os.path.join(root, b"tools", b"main-job-session.sh")
+        status, settings, _ = stopping.run(["bash", script, "env", build_dir], stdout=subprocess.PIPE)
         if status != 0:
-            raise Failure(b"the wine session's settings cannot be read (", self.script, b" env: status %d)"
-                          % status)
+            raise Failure(b"the wine session's settings cannot be read (", script, b" env: status %d)" % status)
         self.env = {}
         for entry in settings.split(b"\0"):
             if b"=" in entry:
                 name, _, value = entry.partition(b"=")
                 self.env[name.decode()] = value
         self.folder = self.env.pop("job_session")
+        self.build_fd = os.open(build_dir, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC)
         self.jobs_fd = None
         self.serving_fd = None
         self.server_fd = None
@@ -122,54 +116,258 @@ class Session:
         return env
 
     def start(self):
-        """Starts the session when it is not running; holds its shared lock."""
-        start_fd = _lock(self.folder, b"start.lock", fcntl.LOCK_EX,
-                         b"another job is starting the wine session, or it is stopping")
-        try:
-            status = stopping.run(["bash", self.script, "start-held", self.build_dir])[0]
-            if status != 0:
-                raise Failure(b"the wine session did not start (", self.script, b" start-held: status %d)" % status)
-            self.server_fd = self._watch_server()
-            self.jobs_fd = _shared_lock(self.folder, b"jobs.lock")
-            # The server serves this job from here on: the session is not
-            # started again under it.
-            self.serving_fd = _shared_lock(self.folder, b"serving.lock")
-        finally:
-            os.close(start_fd)
+        """Starts the session when no keeper keeps it, or joins the one that
+        runs; holds the session's locks for the job from then on."""
+        for attempt in range(START_TRIES):
+            start_fd = session_locks.open_lock(self.folder, session_locks.START)
+            try:
+                session_locks.exclusive(start_fd, b"another job is starting the wine session, or it is stopping")
+                keeper = self._keeper(start_fd)
+                if keeper is None:
+                    continue
+                self._set_idle()
+                self.jobs_fd = session_locks.held_read(self.folder, session_locks.JOBS)
+                # The server serves this job from here on: the session is not
+                # started again under it.
+                self.serving_fd = session_locks.held_read(self.folder, session_locks.SERVING)
+                return
+            finally:
+                os.close(start_fd)
+        raise Failure(b"the wine session stopped each time the job joined it (%d times)" % START_TRIES)
 
-    def _watch_server(self):
-        """A handle on the session's server (the process the start noted),
-        which shows its end even when its number is taken again."""
+    def _keeper(self, start_fd):
+        """The running keeper's state once its server serves (under the start
+        lock), after starting a keeper where none runs; None when the
+        session it found is ending (the caller tries again)."""
+        keeper_fd = session_locks.open_lock(self.folder, session_locks.KEEPER)
         try:
-            with open(os.path.join(self.folder, b"server.pid"), "rb") as f:
-                pid = int(f.read().split()[0])
-            fd = os.pidfd_open(pid)
-        except (OSError, ValueError, IndexError):
-            raise Failure(b"the wine session stopped as the job started: its server is not running")
-        server = wine_processes.process(pid)
-        session = wine_processes.key(self.env["WINEPREFIX"], self.env["TMPDIR"])
-        if server is None or server.kind != "server" or server.session != session:
-            os.close(fd)
-            raise Failure(b"the wine session stopped as the job started: its server is not running")
-        return fd
+            if session_locks.free(keeper_fd):
+                fcntl.flock(keeper_fd, fcntl.LOCK_UN)
+                self._start_keeper(start_fd)
+            state = keeper_state.read(self.folder)
+            self.server_fd = _handle(state.server, state.server_started) if state else None
+            if self.server_fd is None or not self.server_running():
+                _wait_free(keeper_fd, b"the wine session is stopping (its server ended)")
+                return None
+            why = self._renewal(state)
+            if why:
+                line(b"== wine: ", why, b": the session starts again")
+                _end_keeper(state, keeper_fd)
+                return None
+            return state
+        finally:
+            os.close(keeper_fd)
+
+    def _start_keeper(self, start_fd):
+        """Starts the session's keeper, handing it the start lock, and
+        passes on what it reports until its session serves."""
+        idle = os.environb.get(b"MAIN_JOB_IDLE") or b"%d" % IDLE_DEFAULT
+        session_fd = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+        reader, writer = os.pipe2(os.O_CLOEXEC)
+        try:
+            log = os.open(os.path.join(self.folder, b"session.log"), os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC,
+                          0o644)
+            try:
+                env = self.program_env()
+                env.pop(b"LC_ALL")
+                # In a session of its own: it outlives the job and takes
+                # none of its signals. It is no child the job waits for.
+                subprocess.Popen([sys.executable, KEEPER, b"%d" % session_fd, b"%d" % start_fd, b"%d" % writer, idle],
+                                 pass_fds=(session_fd, start_fd, writer), stdin=subprocess.DEVNULL, stdout=log,
+                                 stderr=log, cwd=b"/", env=env, start_new_session=True)
+            finally:
+                os.close(log)
+        finally:
+            os.close(writer)
+            os.close(session_fd)
+        with open(reader, "rb") as reports:
+            for report in reports:
+                kind, _, text = report.rstrip(b"\n").partition(b" ")
+                if kind == b"say":
+                    line(text)
+                elif kind == b"ready":
+                    return
+                elif kind == b"failed":
+                    raise Failure(b"the wine session did not start: ", text)
+        raise Failure(b"the wine session's keeper ended as it started (its log: ",
+                      os.path.join(self.folder, b"session.log"), b")")
+
+    def _renewal(self, state):
+        """Why the running session must start again before it serves this
+        job, or None. It serves every later job, whatever limits the job
+        that started it had: a server started under a low open-files limit
+        (`ulimit -S -n 64`) stalls or refuses later jobs, and only a new
+        server raises it. A prefix wine cannot start in any more is made
+        again. Neither while it serves a job."""
+        serving = session_locks.open_lock(self.folder, session_locks.SERVING)
+        try:
+            if session_locks.read_held(serving):
+                return None
+        finally:
+            os.close(serving)
+        if state.own:
+            files = _open_files_limit(state.server)
+            own = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+            if files is not None and own != resource.RLIM_INFINITY and own > files:
+                return b"the session's server may open only %d files, fewer than this job may" % files
+        for part in PREFIX_SOUND:
+            if not os.path.exists(os.path.join(self.env["WINEPREFIX"], part)):
+                return b"the job's wine prefix lacks " + part
+        return None
+
+    def _set_idle(self):
+        """The session stays up the idle time of its last job."""
+        idle = os.environb.get(b"MAIN_JOB_IDLE") or b"%d" % IDLE_DEFAULT
+        part = os.path.join(self.folder, b"idle.part")
+        with open(part, "wb") as f:
+            f.write(idle + b"\n")
+        os.replace(part, os.path.join(self.folder, b"idle"))
 
     def server_running(self):
         """Whether the session's server still runs."""
         return not select.select([self.server_fd], [], [], 0)[0]
 
-    def clear_stopped(self):
-        """Ends what a session whose server ended left running (wine's
-        processes wait on that server for good), unless a new session
-        started meanwhile."""
-        stopping.run(["bash", self.script, "clear", self.build_dir], stdout=subprocess.DEVNULL)
+    def build_tree_gone(self):
+        """Whether the build tree the job runs from was removed."""
+        return os.fstat(self.build_fd).st_nlink == 0
 
 
-def stop(root, build_dir):
-    """`--stop`: the session's script stops it (refused while a job runs)."""
-    if not os.path.isdir(build_dir):
+def _handle(pid, when):
+    """A pidfd of process `pid` started at `when`, or None when it is gone."""
+    try:
+        fd = os.pidfd_open(pid)
+    except OSError:
+        return None
+    if wine_processes.started(pid) != when:
+        os.close(fd)
+        return None
+    return fd
+
+
+def _open_files_limit(pid):
+    try:
+        with open(b"/proc/%d/limits" % pid, "rb") as f:
+            for text in f:
+                if text.startswith(b"Max open files"):
+                    value = text.split()[4]
+                    return None if value == b"unlimited" else int(value)
+    except (OSError, ValueError, IndexError):
+        pass
+    return None
+
+
+def _wait_free(keeper_fd, waiting, seconds=KEEPER_END_SECONDS):
+    """Waits until the keeper whose lock is `keeper_fd` has ended; whether
+    it did within `seconds`."""
+    deadline = time.monotonic() + seconds
+    said = False
+    while not session_locks.free(keeper_fd):
+        if time.monotonic() > deadline:
+            return False
+        if not said:
+            line(b"== waiting: ", waiting)
+            said = True
+        time.sleep(0.1)
+    fcntl.flock(keeper_fd, fcntl.LOCK_UN)
+    return True
+
+
+def _end_keeper(state, keeper_fd):
+    """Asks the keeper to end its session and waits for that; one that does
+    not end is killed (its server ends with it), and a server of its own
+    that outlives it is killed too. True when all of it ended."""
+    keeper = _handle(state.keeper, state.keeper_started)
+    if keeper is not None:
+        try:
+            for number in (signal.SIGTERM, signal.SIGCONT):
+                signal.pidfd_send_signal(keeper, number)
+        except ProcessLookupError:
+            pass
+        if not _wait_free(keeper_fd, b"the wine session is ending"):
+            message(b"the wine session's keeper (process %d) did not end within %d s: killed"
+                    % (state.keeper, KEEPER_END_SECONDS))
+            try:
+                signal.pidfd_send_signal(keeper, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            _wait_free(keeper_fd, b"the wine session's keeper to go", 10)
+        os.close(keeper)
+    server = _handle(state.server, state.server_started) if state.own else None
+    if server is not None:
+        if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
+            signal.pidfd_send_signal(server, signal.SIGKILL)
+        os.close(server)
+    return session_locks.free(keeper_fd)
+
+
+def stop(build_dir):
+    """`--stop`: the session's keeper ends it (refused while a job runs)."""
+    folder = os.path.join(build_dir, b"main-job-session")
+    if not os.path.isdir(folder):
         line(b"main-job: no wine session is running")
         return 0
-    return stopping.run(["bash", os.path.join(root, b"tools", b"main-job-session.sh"), "stop", build_dir])[0]
+    try:
+        start_fd = session_locks.open_lock(folder, session_locks.START)
+    except PermissionError:
+        return _not_yours(folder)
+    try:
+        session_locks.exclusive(start_fd, b"the wine session is starting: it is stopped once it serves")
+        jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
+        try:
+            if session_locks.read_held(jobs_fd):
+                message(b"a job is running in the wine session: not stopped (it stops by itself ",
+                        _idle_of(folder), b" s after the last job, or stop it when the job has ended)")
+                return 1
+        finally:
+            os.close(jobs_fd)
+        keeper_fd = session_locks.open_lock(folder, session_locks.KEEPER)
+        try:
+            if session_locks.free(keeper_fd):
+                return _stop_without_keeper(folder)
+            state = keeper_state.read(folder)
+            if state is None or not _end_keeper(state, keeper_fd):
+                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, b"session.log"), b")")
+                return 1
+        finally:
+            os.close(keeper_fd)
+        line(b"main-job: the wine session stopped")
+        return 0
+    finally:
+        os.close(start_fd)
+
+
+def _stop_without_keeper(folder):
+    """No keeper runs: what wine programs are left on the prefix wait on a
+    server that ended; a server that runs there is a user's."""
+    left = wine_processes.session(os.path.join(folder, b"prefix"))
+    servers = [p.pid for p in left if p.kind == "server"]
+    if servers:
+        line(b"main-job: no wine session of the job's is running (the server on its prefix, process %d, "
+             b"is a wine program's of your own, and ends with it)" % servers[0])
+        return 0
+    if wine_processes.end(left):
+        message(b"processes of a stopped wine session did not end")
+        return 1
+    line(b"main-job: no wine session is running")
+    return 0
+
+
+def _not_yours(folder):
+    owner = os.stat(folder).st_uid
+    try:
+        name = pwd.getpwuid(owner).pw_name.encode()
+    except KeyError:
+        name = b"user %d" % owner
+    message(b"the wine session in ", folder, b" is ", name, b"'s: only ", name, b" can stop it")
+    return 1
+
+
+def _idle_of(folder):
+    try:
+        with open(os.path.join(folder, b"idle"), "rb") as f:
+            return f.read().strip()
+    except OSError:
+        return b"%d" % IDLE_DEFAULT
 
 
 class OutputLock:
@@ -194,11 +392,9 @@ class OutputLock:
 
 
 def hold_running(build_dir):
-    """The session's shared lock, taken at the job's start (before the
+    """The session's jobs lock, taken at the job's start (before the
     image's conversion) so that `--stop` is refused from then on, not only
-    from the render; its descriptor, or None when the build tree has no
-    session folder yet (then no session runs to be stopped)."""
-    try:
-        return _shared_lock(os.path.join(build_dir, b"main-job-session"), b"jobs.lock")
-    except FileNotFoundError:
-        return None
+    from the render, and the session does not reach its idle end; its
+    descriptor, or None when the build tree has no session folder yet (then
+    no session runs to be stopped)."""
+    return session_locks.held_read(os.path.join(build_dir, b"main-job-session"), session_locks.JOBS)

@@ -1,0 +1,402 @@
+"""The keeper of the main job's wine session: one process for each running
+session, which starts it, keeps it and ends it, holding what it ends.
+
+    keeper.py <session folder fd> <start lock fd> <report fd> <idle seconds>
+
+A job that finds no keeper (keeper.lock free) starts one under the
+session's start lock and hands it the lock's descriptor: the keeper holds
+that lock for as long as the start runs, whatever becomes of the job, and
+reports to the job on the pipe `report fd` (lines "say TEXT", then "ready"
+or "failed TEXT"). Its wine environment is its own environment.
+
+It holds the session folder, the build tree above it and the prefix by
+open descriptors, and its server by a handle (a pidfd): the server it
+started is its child, which wine's own SIGINT handling ends with every
+program it serves, and which gets that signal too should the keeper die.
+It never ends a server it did not start (one a user's wine program started
+on the prefix, which the jobs use while it runs).
+
+It ends the session:
+- when no job has held the session for its idle time (the last job's
+  MAIN_JOB_IDLE), under the start lock, so that a job is served whenever
+  it starts;
+- when asked (SIGTERM from --stop);
+- when its session folder, build tree or prefix is removed, at once;
+- when wine can no longer find its server (the server's socket folder was
+  removed, or another server runs on the prefix), once the jobs it serves
+  have ended;
+- when its server ended otherwise.
+"""
+
+import ctypes
+import fcntl
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.realpath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "testing", "harness"))
+
+import keeper_state  # noqa: E402
+import session_locks  # noqa: E402
+import wine_processes  # noqa: E402
+from keeper_steps import Asked, StepFailed, Wakeup, ended, signal_process, started, step  # noqa: E402
+
+PREFIX = b"prefix"
+READY = b"prefix/.ready"
+# A drive for the session folder: wine names a folder by its deepest drive,
+# so the jobs' working folders (<session>/jobs/...) have short Windows
+# names whatever the checkout's path (Windows programs refuse a working
+# folder past 260 characters).
+SESSION_DRIVE = (b"prefix/dosdevices/m:", b"../..")
+# How long each step may take.
+PREFIX_SECONDS = 600
+STEP_SECONDS = 120
+SERVER_SECONDS = 30
+END_SECONDS = 30
+KILLED_SECONDS = 10
+# How often it looks at the session.
+LOOK_SECONDS = 1.0
+
+_PR_SET_PDEATHSIG = 1
+
+
+def _log(text):
+    print("%s keeper %d: %s" % (time.strftime("%H:%M:%S"), os.getpid(), text), flush=True)
+
+
+class Failed(Exception):
+    def __init__(self, text):
+        super().__init__(text)
+        self.text = text
+
+
+class Keeper:
+    def __init__(self, session_fd, start_fd, report_fd, idle):
+        self.session_fd = session_fd
+        self.start_fd = start_fd
+        self.report_fd = report_fd
+        self.idle_default = idle
+        self.wakeup = Wakeup()
+        self.env = dict(os.environb)
+        self.prefix = self.env[b"WINEPREFIX"]
+        self.build_fd = os.open(b"..", os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=session_fd)
+        self.prefix_fd = None
+        self.prefix_key = None
+        self.server = None  # the server it started (Popen), or None
+        self.server_pid = None
+        self.server_fd = None
+        self.own = False
+
+    # -- reporting to the job that started it ---------------------------------
+    def _report(self, kind, text=""):
+        if self.report_fd is None:
+            return
+        try:
+            os.write(self.report_fd, ("%s %s\n" % (kind, text)).encode("utf-8", "surrogateescape"))
+        except OSError:
+            # The job went away: the start goes on for the next one.
+            pass
+
+    def say(self, text):
+        _log(text)
+        self._report("say", text)
+
+    def _done_reporting(self):
+        os.close(self.report_fd)
+        self.report_fd = None
+        # The start is over: the next job's start may come.
+        os.close(self.start_fd)
+        self.start_fd = None
+
+    # -- the start --------------------------------------------------------------
+    def start(self):
+        made = False
+        if not self._ready():
+            self._make_prefix()
+            made = True
+        self._open_prefix()
+        self._serve_server()
+        failure = self._probe()
+        if failure and not made and self.own:
+            self.say("== wine: wine cannot start in the job's prefix %s (%s): it is made again"
+                     % (os.fsdecode(self.prefix), failure))
+            self._end_server()
+            self._make_prefix()
+            self._open_prefix()
+            self._serve_server()
+            failure = self._probe()
+        if failure:
+            raise Failed("wine cannot start in the job's prefix %s: %s" % (os.fsdecode(self.prefix), failure))
+        keeper_state.write(self.session_fd, keeper_state.State(
+            os.getpid(), started(os.getpid()), self.server_pid, started(self.server_pid), self.own))
+
+    def _ready(self):
+        try:
+            os.stat(READY, dir_fd=self.session_fd)
+        except FileNotFoundError:
+            return False
+        return True
+
+    def _make_prefix(self):
+        """Makes the prefix afresh: it is the job's own and holds nothing of
+        the user's. Marked ready only once whole."""
+        key = wine_processes.folder(b"/proc/self/fd/%d/%s" % (self.session_fd, PREFIX))
+        others = [p.pid for p in wine_processes.of_key(key) if p.kind == "server"] if key else []
+        if others:
+            raise Failed("a wine server the job did not start (process %d) runs on the unfinished prefix %s"
+                         % (others[0], os.fsdecode(self.prefix)))
+        self.say("== wine: making the main job's wine prefix (once, about a minute)")
+        try:
+            shutil.rmtree(PREFIX, dir_fd=self.session_fd)
+        except FileNotFoundError:
+            pass
+        self._step([self.env[b"WINE"], b"wineboot", b"--init"], PREFIX_SECONDS, "making the wine prefix (wineboot)")
+        self._step([self.env[b"WINESERVER"], b"-w"], STEP_SECONDS, "the end of wine's programs after wineboot")
+        try:
+            os.symlink(SESSION_DRIVE[1], SESSION_DRIVE[0], dir_fd=self.session_fd)
+        except FileExistsError:
+            pass
+        with open(os.open(READY, os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644, dir_fd=self.session_fd), "wb"):
+            pass
+
+    def _step(self, args, seconds, what):
+        status = step(args, seconds, what, sys.stdout, self.wakeup)
+        if status != 0:
+            raise Failed("%s failed (status %d; see the session's log)" % (what, status))
+
+    def _open_prefix(self):
+        if self.prefix_fd is not None:
+            os.close(self.prefix_fd)
+        self.prefix_fd = os.open(PREFIX, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=self.session_fd)
+        found = os.fstat(self.prefix_fd)
+        self.prefix_key = (found.st_dev, found.st_ino)
+
+    def _serve_server(self):
+        """Starts the session's server, or takes up one a user's wine
+        program started on the prefix."""
+        if self._adopt():
+            return
+        self.say("== wine: starting the main job's wine session (it stays up %d s after the last job)"
+                 % self.idle_default)
+        offset = os.fstat(sys.stdout.fileno()).st_size
+        keeper = os.getpid()
+
+        def as_child():
+            # Ends, with every program it serves, when the keeper dies.
+            ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGINT)
+            if os.getppid() != keeper:
+                os._exit(1)
+
+        # No idle time of its own: the keeper ends it.
+        server = subprocess.Popen([self.env[b"WINESERVER"], b"-f", b"-p"], stdin=subprocess.DEVNULL,
+                                  stdout=sys.stdout, stderr=sys.stdout, start_new_session=True, preexec_fn=as_child)
+        pidfd = os.pidfd_open(server.pid)
+        deadline = time.monotonic() + SERVER_SECONDS
+        while self._socket_folder(server.pid) is None:
+            if ended(pidfd, 0.05, self.wakeup):
+                server.wait()
+                os.close(pidfd)
+                if self._adopt():
+                    return
+                raise Failed("the wine session's server did not start: %s" % self._why(offset))
+            if time.monotonic() > deadline:
+                os.close(pidfd)
+                self.server, self.server_pid, self.own = server, server.pid, True
+                self._end_server()
+                raise Failed("the wine session's server did not settle within %d s" % SERVER_SECONDS)
+        self.server, self.server_pid, self.server_fd, self.own = server, server.pid, pidfd, True
+
+    def _adopt(self):
+        servers = [p for p in wine_processes.of_key(self.prefix_key) if p.kind == "server"]
+        for one in servers:
+            fd = wine_processes.handle(one)
+            if fd is None:
+                continue
+            self.say("== wine: a wine server the session did not start runs on its prefix (process %d): "
+                     "the job uses it" % one.pid)
+            self.server, self.server_pid, self.server_fd, self.own = None, one.pid, fd, False
+            return True
+        return False
+
+    def _socket_folder(self, pid):
+        """The folder the server works in once it settled there (its socket's
+        folder, server-<device>-<inode> of the prefix), or None."""
+        try:
+            name = os.path.basename(os.readlink(b"/proc/%d/cwd" % pid))
+        except OSError:
+            return None
+        wanted = b"server-%x-%x" % self.prefix_key
+        return name if name == wanted else None
+
+    def _why(self, offset):
+        """What the server said this time, or else whether its prefix can be
+        written."""
+        try:
+            with open(sys.stdout.fileno(), "rb", closefd=False) as log:
+                log.seek(offset)
+                said = log.read(65536).decode("utf-8", "replace").splitlines()
+        except OSError:
+            said = []
+        words = ("wineserver", "error", "denied", "cannot", "fail")
+        picked = [text for text in said if any(word in text.lower() for word in words)][:3]
+        if picked:
+            return " ".join(picked)
+        if not os.access(self.prefix, os.W_OK):
+            return "its prefix %s cannot be written" % os.fsdecode(self.prefix)
+        return "it gave no reason"
+
+    def _probe(self):
+        """Runs wine's first program, which also starts wine's own services
+        (each in a session of its own, their output in the log, so that
+        they never hold a job's output); None when it ran, else wine's
+        reason."""
+        with tempfile.TemporaryFile(dir=b"/proc/self/fd/%d" % self.session_fd) as said:
+            status = step([self.env[b"WINE"], b"cmd", b"/c", b"exit"], STEP_SECONDS,
+                          "the start of wine's services (wine cmd /c exit)", said, self.wakeup)
+            said.seek(0)
+            text = said.read().decode("utf-8", "replace")
+        sys.stdout.write(text)
+        sys.stdout.flush()
+        if status == 0:
+            return None
+        lines = [t.strip() for t in text.splitlines() if t.startswith("wine: ")]
+        reasons = [t for t in lines if "working directory" not in t] or lines
+        return "; ".join(reasons[:2]) if reasons else "wine cmd /c exit: status %d" % status
+
+    # -- keeping ----------------------------------------------------------------
+    def idle(self):
+        """The session's idle time: the last job's, or the starting job's."""
+        try:
+            with open(os.open(b"idle", os.O_RDONLY | os.O_CLOEXEC, dir_fd=self.session_fd), "rb") as f:
+                return int(f.read().strip())
+        except (OSError, ValueError):
+            return self.idle_default
+
+    def serve(self):
+        """Keeps the session until one of its ends comes; then ends it."""
+        jobs = session_locks.open_lock(b"", session_locks.JOBS, dir_fd=self.session_fd)
+        serving = session_locks.open_lock(b"", session_locks.SERVING, dir_fd=self.session_fd)
+        start = session_locks.open_lock(b"", session_locks.START, dir_fd=self.session_fd)
+        # Idle counts from the last look that found a job: the session stays
+        # up at least its idle time after the job ended.
+        last_job = time.monotonic()
+        lost = None
+        while True:
+            if ended(self.server_fd, LOOK_SECONDS, self.wakeup):
+                return "its server ended"
+            gone = self._gone()
+            if gone:
+                return gone
+            lost = lost or self._lost()
+            if session_locks.read_held(jobs):
+                last_job = time.monotonic()
+            if lost is None and time.monotonic() - last_job < self.idle():
+                continue
+            # No job starts while the start lock is held here; one that
+            # holds the session already keeps it from its idle end, and one
+            # the lost session serves ends first.
+            if not session_locks.free(start):
+                continue
+            try:
+                if lost:
+                    if not session_locks.read_held(serving):
+                        return lost
+                elif not session_locks.read_held(jobs):
+                    return "no job for %d s" % self.idle()
+                else:
+                    last_job = time.monotonic()
+            finally:
+                fcntl.flock(start, fcntl.LOCK_UN)
+
+    def _gone(self):
+        """Why the session cannot go on at once, or None."""
+        for fd, what in ((self.session_fd, "its session folder"), (self.build_fd, "its build tree"),
+                         (self.prefix_fd, "its prefix")):
+            if os.fstat(fd).st_nlink == 0:
+                return "%s was removed" % what
+        return None
+
+    def _lost(self):
+        """Why wine no longer finds this session's server, or None."""
+        try:
+            if os.stat(b"/proc/%d/cwd" % self.server_pid).st_nlink == 0:
+                return "its server's socket folder was removed"
+        except OSError:
+            return None
+        for one in wine_processes.of_key(self.prefix_key):
+            if one.kind == "server" and one.pid != self.server_pid:
+                return "another wine server runs on its prefix (process %d)" % one.pid
+        return None
+
+    # -- the end ----------------------------------------------------------------
+    def end(self, why):
+        _log("the session ends: %s" % why)
+        self._end_server()
+        keeper_state.remove(self.session_fd, os.getpid())
+
+    def _end_server(self):
+        """Ends the server it started, and with it every program it serves
+        (wine's answer to SIGINT); one that does not end is killed, and what
+        it served then waits on it for good: those programs are ended too.
+        A server it did not start is left as it is."""
+        if self.server_fd is None:
+            return
+        if self.own:
+            if not ended(self.server_fd, 0):
+                signal_process(self.server_fd, signal.SIGINT)
+                if not ended(self.server_fd, END_SECONDS):
+                    _log("the server did not end within %d s: killed" % END_SECONDS)
+                    signal_process(self.server_fd, signal.SIGKILL)
+                    ended(self.server_fd, KILLED_SECONDS)
+            self.server.wait()
+            left = wine_processes.of_key(self.prefix_key)
+            if left and not any(p.kind == "server" for p in left):
+                stuck = wine_processes.end(left)
+                if stuck:
+                    _log("programs of the ended session did not end: %s" % " ".join(str(p.pid) for p in stuck))
+        os.close(self.server_fd)
+        self.server_fd = None
+
+
+def main(argv):
+    if len(argv) != 4 or not all(a.isdigit() for a in argv):
+        print("usage: keeper.py <session folder fd> <start lock fd> <report fd> <idle seconds>", file=sys.stderr)
+        return 2
+    session_fd, start_fd, report_fd, idle = (int(a) for a in argv)
+    for fd in (session_fd, start_fd, report_fd):
+        os.set_inheritable(fd, False)
+    keeper_fd = session_locks.open_lock(b"", session_locks.KEEPER, dir_fd=session_fd)
+    if not session_locks.free(keeper_fd):
+        os.write(report_fd, b"failed another keeper keeps this session\n")
+        return 1
+    keeper = Keeper(session_fd, start_fd, report_fd, idle)
+    try:
+        keeper.start()
+    except (Failed, StepFailed) as failure:
+        _log(failure.text)
+        keeper._report("failed", failure.text)
+        keeper.end("its start failed")
+        return 1
+    except Asked:
+        keeper._report("failed", "the session's start was stopped")
+        keeper.end("asked to stop during its start")
+        return 1
+    keeper._report("ready")
+    keeper._done_reporting()
+    try:
+        why = keeper.serve()
+    except Asked:
+        why = "asked to stop"
+    keeper.end(why)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
