@@ -146,13 +146,13 @@ elif sys.argv[1] == "--preset":
     os.makedirs(prefix)
     subprocess.run(["setsid", "/usr/lib/wine/wineserver", "-p"], env=dict(os.environ, WINEPREFIX=prefix,
                    TMPDIR="/tmp"), stdin=subprocess.DEVNULL, check=True)
-    # The session's idle end, noted as its start notes it.
-    idle_end = subprocess.Popen(["sleep", "120"], start_new_session=True)
-    note("idle_end", idle_end.pid)
-    with open("/proc/%d/stat" % idle_end.pid) as f:
+    # The session's keeper, noted as it notes itself.
+    keeper = subprocess.Popen(["sleep", "120"], start_new_session=True)
+    note("keeper", keeper.pid)
+    with open("/proc/%d/stat" % keeper.pid) as f:
         started = f.read().rsplit(")", 1)[1].split()[19]
-    with open(os.path.join(state, "main-job-session", "idle-end.pid"), "w") as f:
-        f.write("%d %s 0\n" % (idle_end.pid, started))
+    with open(os.path.join(state, "main-job-session", "keeper"), "w") as f:
+        f.write("%d %s 0 0 1\n" % (keeper.pid, started))
     starts(3, "a_test")
     test = subprocess.Popen(["sleep", "120"])
     note("test", test.pid)
@@ -249,9 +249,9 @@ class TestCommand(unittest.TestCase):
         with open(os.path.join(self.checkout, "build", "win64", "test-run.log")) as f:
             output += f.read()
         self.assertNotEqual(status, 0, output)
-        self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "escaped", "idle_end", "test"],
+        self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "escaped", "keeper", "test"],
                          output)
-        self.assertEqual([name for name, pid in self.pids() if not gone(pid)], ["idle_end"] if held else [], output)
+        self.assertEqual([name for name, pid in self.pids() if not gone(pid)], ["keeper"] if held else [], output)
         self.assertTrue(os.path.exists(os.path.join(self.state, "agent stopped")), output)
         self.assertEqual([p.kind for p in wine_processes.session(os.fsencode(self.prefix))],
                          ["server"] if held else [], output)

@@ -10,12 +10,12 @@ whose set-up entry the run started (its report names each entry as it
 starts); last, every process the run started that is still there (one
 that left the group, as a test's own session does) gets SIGTERM, and SIGKILL
 when it outlives the grace, but for the main job's session of the tree (its
-wine processes and the watcher that ends it at its idle time) when a
+wine processes and its keeper, which ends it at its idle time) when a
 user's job runs in it: a fixture started it, and a user's job in the tree
 took it up meanwhile, which its stop refuses to end and neither does this
-run. That session is known by its folders (the prefix's and its TMPDIR's,
-as wine_processes keys it), so the path the session script prints may name
-the prefix through a link or with a trailing slash. Each process left is
+run. That session is known by its prefix folder (as wine_processes keys
+it), so the path the session script prints may name the prefix through a
+link or with a trailing slash. Each process left is
 signalled through a pidfd opened on the number read from /proc and checked
 to be the process that was read (the same start time): one that ended and
 was reaped since may have left its number to a process that is none of the
@@ -104,18 +104,18 @@ def session_of(pid):
 
 def spared(found, held):
     """Of `found`, those not of the held session (None: all): neither its
-    wine processes nor the watcher that ends it at its idle time."""
+    wine processes nor its keeper."""
     if held is None:
         return found
-    session, watcher = held
-    return [one for one in found if session_of(one.pid) != session and one != watcher]
+    session, keeper = held
+    return [one for one in found if session_of(one.pid) != session and one != keeper]
 
 
-def idle_end_of(folder):
-    """The session's idle end (a Descendant), as its start noted it in
-    <session folder>/idle-end.pid (number, start time, server), or None."""
+def keeper_of(folder):
+    """The session's keeper (a Descendant), as it noted itself in <session
+    folder>/keeper (number, start time, ...), or None."""
     try:
-        with open(os.path.join(folder, b"idle-end.pid"), "rb") as f:
+        with open(os.path.join(folder, b"keeper"), "rb") as f:
             pid, started = f.read().split()[:2]
         return Descendant(int(pid), int(started))
     except (OSError, ValueError):
@@ -245,7 +245,7 @@ def run_cleanups(ctest, build, report, started):
 
 
 def held_session(build, report):
-    """The tree's main-job session (its key, and its idle end) when a
+    """The tree's main-job session (its key, and its keeper) when a
     process the run started is of it and its stop refuses (a user's job
     runs in it); None when no process of the run is of it or the stop ended
     it."""
@@ -258,14 +258,14 @@ def held_session(build, report):
     prefix = settings.get(b"WINEPREFIX")
     if listing.returncode != 0 or not prefix:
         return None
-    held = wine_processes.key(prefix, settings.get(b"TMPDIR"))
+    held = wine_processes.key(prefix)
     if held not in sessions:
         return None
     report.write("== the main job's session of the tree: the run started it; stopped unless a job runs in it\n")
     report.flush()
     if run_in_group(["bash", SESSION, "stop", build], report, CLEANUP_SECONDS) == 0:
         return None
-    return held, idle_end_of(settings.get(b"job_session", b""))
+    return held, keeper_of(settings.get(b"job_session", b""))
 
 
 def main():
