@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Which processes are a wine session's (wine_processes.py): wine's own
 programs on the prefix folder, whatever path names it (a symbolic link, a
-bind mount, a trailing slash, a move), for the same TMPDIR. Checkouts whose
+bind mount, a trailing slash, a move), wherever wine put its server's
+folder (a runtime folder, or one under TMPDIR). Checkouts whose
 paths differ only where a pattern would not see it (`main.1` and `main-1`,
 `main[2]` and `main2`) keep their sessions apart; a program that only
 inherited the prefix, whatever its command line holds, is no session's and
@@ -11,7 +12,9 @@ The first rows run stand-ins: copies of the shell named as wine's loader
 and server in a folder of their own, started with the environments a
 session's processes have (a server stand-in works in a folder named as
 wine names a server's). The last rows run wine's real server on prefixes
-at such paths and stop them with the main job's session script."""
+at such paths, as a user's wine program starts it, and ask the main job's
+session script to stop: it finds no session of the job's there and leaves
+that server running."""
 import os
 import shutil
 import subprocess
@@ -48,12 +51,10 @@ class Children:
         self.started = []
         test.addCleanup(self.end)
 
-    def start(self, executable, prefix, *args, tmp=None, cwd=None):
+    def start(self, executable, prefix, *args, cwd=None):
         env = {"PATH": "/usr/bin:/bin"}
         if prefix is not None:
             env["WINEPREFIX"] = prefix
-        if tmp or os.environ.get("TMPDIR"):
-            env["TMPDIR"] = tmp or os.environ["TMPDIR"]
         # `read` waits for a line that never comes: the shell stays as it
         # was started, its own executable, no child of its own.
         child = subprocess.Popen([os.path.basename(executable), "-c", "read line", *args], executable=executable,
@@ -88,27 +89,24 @@ class StandIns(unittest.TestCase):
         self.elsewhere = os.path.join(self.dir, "wine64")
         for copy in (self.loader, self.server, self.elsewhere):
             shutil.copy(self.shell, copy)
-        self.tmp = os.path.join(self.dir, "tmp")
         self.children = Children(self)
 
-    def session(self, prefix, tmp=None):
-        return [(p.pid, p.kind) for p in wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir),
-                                                                 os.fsencode(tmp or self.tmp))]
+    def session(self, prefix):
+        return [(p.pid, p.kind) for p in wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir))]
 
-    def start_session(self, prefix, tmp=None):
-        """A server and a program on `prefix`: their (pid, kind), oldest first."""
-        tmp = tmp or self.tmp
+    def start_session(self, prefix, base="tmp/wine-standin"):
+        """A server and a program on `prefix`: their (pid, kind), oldest
+        first. The server works in a folder under `base` (in the test's
+        folder), as wine's works in one under TMPDIR or a runtime folder."""
         os.makedirs(prefix, exist_ok=True)
-        server = self.children.start(self.server, prefix, "-p600", tmp=tmp, cwd=self.server_folder(prefix, tmp))
-        program = self.children.start(self.loader, prefix, "C:\\windows\\system32\\explorer.exe", "/desktop",
-                                      tmp=tmp)
+        server = self.children.start(self.server, prefix, "-p600", cwd=self.server_folder(prefix, base))
+        program = self.children.start(self.loader, prefix, "C:\\windows\\system32\\explorer.exe", "/desktop")
         return sorted([(server.pid, "server"), (program.pid, "program")])
 
-    @staticmethod
-    def server_folder(prefix, tmp):
+    def server_folder(self, prefix, base):
         """The folder wine's server of `prefix` works in, as wine names it."""
         found = os.stat(prefix)
-        path = os.path.join(tmp, "wine-standin", "server-%x-%x" % (found.st_dev, found.st_ino))
+        path = os.path.join(self.dir, base, "server-%x-%x" % (found.st_dev, found.st_ino))
         os.makedirs(path, exist_ok=True)
         return path
 
@@ -127,8 +125,7 @@ class StandIns(unittest.TestCase):
                 for alike, theirs in others.items():
                     self.assertEqual(sorted(self.session(prefix.replace(checkout, alike, 1))), theirs, alike)
                 # Ended: the session's own, no other process.
-                left = wine_processes.end(wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir),
-                                                                 os.fsencode(self.tmp)))
+                left = wine_processes.end(wine_processes.session(os.fsencode(prefix), os.fsencode(self.wine_dir)))
                 self.assertEqual(left, [])
                 for pid, _ in own:
                     self.assertEqual(self.state(pid), "Z")
@@ -151,15 +148,23 @@ class StandIns(unittest.TestCase):
         own = self.start_session(started_by)
         for asked_by in spellings:
             self.assertEqual(sorted(self.session(asked_by)), own, asked_by)
-        # Another TMPDIR: wine's programs there take another server.
-        other_tmp = os.path.join(self.dir, "other-tmp")
-        self.assertEqual(self.session(real, other_tmp), [])
-        theirs = self.start_session(real, other_tmp)
-        self.assertEqual(sorted(self.session(real)), own)
-        self.assertEqual(sorted(self.session(real, other_tmp)), theirs)
-        self.assertEqual(wine_processes.end(wine_processes.session(
-            os.fsencode(real), os.fsencode(self.wine_dir), os.fsencode(self.tmp))), [])
-        self.assertEqual(sorted(self.session(real, other_tmp)), theirs)
+        self.assertEqual(wine_processes.end(wine_processes.session(os.fsencode(real), os.fsencode(self.wine_dir))),
+                         [])
+
+    def test_wherever_wine_puts_the_servers_folder(self):
+        # A machine with a login's runtime folder has wine put it there, and
+        # take no TMPDIR; without one, under a TMPDIR folder the prefix
+        # points to. Programs of another TMPDIR find the same server.
+        for base in ("run/user/0/wine", "tmp/wine-AbCdEf", "other-tmp/wine-XyZ012"):
+            with self.subTest(base=base):
+                prefix = os.path.join(self.dir, base.split("/")[0] + "-checkout", "prefix")
+                try:
+                    own = self.start_session(prefix, base)
+                    self.assertEqual(sorted(self.session(prefix)), own)
+                    self.assertEqual(sorted((p.pid, p.kind) for p in wine_processes.of_key(
+                        wine_processes.key(os.fsencode(prefix)), os.fsencode(self.wine_dir))), own)
+                finally:
+                    self.children.end()
 
     def test_a_moved_prefix_keeps_its_server(self):
         old = os.path.join(self.dir, "a", "prefix")
@@ -206,10 +211,12 @@ class Stale(unittest.TestCase):
 
 class RealServers(unittest.TestCase):
     """Wine's server on main-job sessions' prefixes in checkouts at such
-    paths; `main-job-session.sh stop` in one finds no session while only
-    the look-alikes' run, and then ends its own server only, leaving the
-    look-alikes' and a user's program that inherited the prefix (the stop
-    itself runs in a shell that exported it)."""
+    paths, each started as a user's wine program starts one;
+    `main-job-session.sh stop` in one finds no session while only the
+    look-alikes' run, and says that the server on its own prefix is not the
+    job's, leaving it, the look-alikes' and a user's program that inherited
+    the prefix running (the stop itself runs in a shell that exported
+    it)."""
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="session-processes.")
@@ -231,9 +238,12 @@ class RealServers(unittest.TestCase):
         os.makedirs(prefix, exist_ok=True)
         subprocess.run(["setsid", "/usr/lib/wine/wineserver", "-p"], env=dict(os.environ, WINEPREFIX=prefix,
                        TMPDIR="/tmp"), stdin=subprocess.DEVNULL, check=True)
-        with open(os.path.join(prefix, "wineserver")) as f:
-            self.folders.append(f.read().strip())
-        found = wine_processes.session(os.fsencode(prefix), tmp=b"/tmp")
+        try:
+            with open(os.path.join(prefix, "wineserver")) as f:
+                self.folders.append(f.read().strip())
+        except FileNotFoundError:
+            pass  # a runtime folder holds it
+        found = wine_processes.session(os.fsencode(prefix))
         self.servers += found
         self.assertEqual([p.kind for p in found], ["server"])
         return os.fsencode(prefix), found[0]
@@ -254,12 +264,15 @@ class RealServers(unittest.TestCase):
                 os.makedirs(os.path.join(build, "main-job-session", "prefix"))
                 # Only the look-alikes' sessions run: none of this checkout.
                 self.assertEqual(self.stop(build), (0, b"main-job: no wine session is running\n"))
-                prefix, _ = self.start_server(build)
+                prefix, server = self.start_server(build)
                 user = self.children.start(os.path.realpath("/bin/sh"), os.fsdecode(prefix), *USER_COMMAND)
-                self.assertEqual(self.stop(build), (0, b"main-job: the wine session stopped\n"))
-                self.assertEqual(wine_processes.session(prefix, tmp=b"/tmp"), [])
+                status, said = self.stop(build)
+                self.assertEqual(status, 0, said)
+                self.assertIn(b"no wine session of the job's is running (the server on its prefix, process %d"
+                              % server.pid, said)
+                self.assertEqual([p.pid for p in wine_processes.session(prefix)], [server.pid])
                 for other_prefix, other in others:
-                    self.assertEqual([p.pid for p in wine_processes.session(other_prefix, tmp=b"/tmp")], [other.pid])
+                    self.assertEqual([p.pid for p in wine_processes.session(other_prefix)], [other.pid])
                 self.assertIsNone(user.poll())
 
 if __name__ == "__main__":
