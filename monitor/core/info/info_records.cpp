@@ -99,12 +99,12 @@ const InkTableRow* FindInkRow(uint16_t inkCode) {
   return nullptr;
 }
 
-void FillStaticInkInfo(StaticInkInfo (&out)[kRecordSlots], const InkTextSource& text) {
+void FillStaticInkInfo(StaticInkInfo (&out)[kRecordSlots], const InkTextSource& text, const InkTableRow* table) {
   std::memset(out, 0, sizeof(out));
   for (int slot = 0; slot < kRecordSlots; ++slot) {
     uint32_t colour = 0;
     std::wstring names;
-    for (const InkTableRow* row = InkTable; row->slot != -1; ++row) {
+    for (const InkTableRow* row = table; row->slot != -1; ++row) {
       if (row->slot != slot) continue;
       colour |= GetInkColorBit(row->colourKey);
       const std::wstring name = text(row->inkCode, slot);

@@ -46,8 +46,12 @@ const InkTableRow* FindInkRow(uint16_t inkCode);
 // An ink's text of the slot (empty when there is none).
 using InkTextSource = std::function<std::wstring(uint16_t inkCode, int slot)>;
 
-// The static line-up of slots 0..8: colour bits and the inks' texts.
-void FillStaticInkInfo(StaticInkInfo (&out)[kRecordSlots], const InkTextSource& text);
+// The static line-up of slots 0..8: colour bits and the inks' texts, from
+// the rows of `table` (closed by a row of slot -1) that name each slot. The
+// ink table gives a slot one row; a table that gives it several (the tests')
+// ORs their bits and joins their non-empty texts with '/'.
+void FillStaticInkInfo(StaticInkInfo (&out)[kRecordSlots], const InkTextSource& text,
+                       const InkTableRow* table = InkTable);
 
 // The live state of the nine slots. `logoErrors` are the status check's
 // nine flags (1 = not genuine); null when the check gave no chip

@@ -102,6 +102,16 @@ TEST(InfoRecords, StaticInkInfoPerSlot) {
   EXPECT_EQ(RecordText(out[4].szName, 20), L"a-name-longer-than-");
 }
 
+// A slot that two rows name, which the ink table itself never does: both
+// bits, both texts.
+TEST(InfoRecords, StaticInkInfoOfASlotOfTwoInks) {
+  const InkTableRow table[] = {{2, 0, 0x07, 0x05, 6}, {2, 5, 0x03, 0x01, 2}, {-1, -1, 255, 0xFFFF, 0}};
+  StaticInkInfo out[kRecordSlots];
+  FillStaticInkInfo(out, NameOf, table);
+  EXPECT_EQ(out[2].dwColorCode, 0x21u);
+  EXPECT_EQ(RecordText(out[2].szName, 20), L"ink7@2/ink3@2");
+}
+
 TEST(InfoRecords, IcStatusOverStatuses) {
   const uint32_t logo[9] = {0, 1, 0, 0, 0, 0, 0, 0, 1};
   struct Row {

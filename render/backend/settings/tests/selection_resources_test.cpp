@@ -78,6 +78,7 @@ TEST_F(ValueMatrixTest, Cases) {
   Put(21010, MatrixBytes({-9, {{5, {7}}}, {20000}}));
   Put(21011, MatrixBytes({-9, {{1, {2, 2}}}, {1, 2}}));
   Put(21012, MatrixBytes({-9, {{1, {}}}, {}}));
+  Put(21014, MatrixBytes({-9, {{1, {1, 2, 3}}, {3, {720, 1440}}}, {11, 21, 31, 12, 22, 32}}));
   struct Case {
     const char* name;
     uint16_t id;
@@ -87,6 +88,7 @@ TEST_F(ValueMatrixTest, Cases) {
       {"one axis", 21001, 20},
       {"key not on the axis: default", 21002, static_cast<uint16_t>(-9)},
       {"two axes: axis 0 fastest", 21003, 22},
+      {"two axes: a row is as long as axis 0", 21014, 22},
       {"undefined key matches no axis value", 21004, static_cast<uint16_t>(-9)},
       {"three axes", 21005, kMatrixBadAxes},
       {"cell names a further matrix", 21006, 20},

@@ -96,7 +96,8 @@ TEST(GuidePages, IndexStaysWithinThePages) {
 
 // Page flags to buttons, on a middle page, on the first page (Next becomes
 // the default) and on the ends, where flags that would lead out of the
-// pages are held back.
+// pages are held back; and whether the page shows its picture, which a
+// page of a single (still) picture does too.
 TEST(GuidePages, FlagsToButtons) {
   using D = GuideDefault;
   struct Row {
@@ -105,6 +106,7 @@ TEST(GuidePages, FlagsToButtons) {
     size_t index;
     size_t count;
     GuideButtons want;
+    uint16_t pictures = 0;
   } rows[] = {
       {"Next on page 0: Back off, OK hidden, Next default", 2, 0, 3, {false, false, true, true, false, D::kNext, false}},
       {"Next, Back and close in the middle", 2 | 4 | 8, 1, 3, {true, true, true, true, false, D::kNone, false}},
@@ -114,10 +116,11 @@ TEST(GuidePages, FlagsToButtons) {
       {"Back asked on page 0", 2 | 4, 0, 3, {false, false, true, true, false, D::kNext, false}},
       {"Next asked on the last page", 2 | 4, 2, 3, {false, true, true, false, false, D::kNone, false}},
       {"single finishing page: OK stays the default", 1, 0, 1, {false, false, false, false, true, D::kOk, false}},
+      {"one picture is shown", 2 | 4, 1, 3, {false, true, true, true, false, D::kNone, true}, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GuidePage page{1, 0, 0, row.flags};
+    GuidePage page{1, row.pictures, 0, row.flags};
     const GuideButtons got = PlanGuidePage(page, row.index, row.count);
     EXPECT_EQ(got.closeShown, row.want.closeShown);
     EXPECT_EQ(got.backEnabled, row.want.backEnabled);
@@ -125,6 +128,7 @@ TEST(GuidePages, FlagsToButtons) {
     EXPECT_EQ(got.nextEnabled, row.want.nextEnabled);
     EXPECT_EQ(got.okShown, row.want.okShown);
     EXPECT_EQ(got.defaultButton, row.want.defaultButton);
+    EXPECT_EQ(got.showPicture, row.want.showPicture);
   }
 }
 
