@@ -31,6 +31,7 @@ It ends the session:
 import ctypes
 import fcntl
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -117,6 +118,14 @@ class Keeper:
 
     # -- the start --------------------------------------------------------------
     def start(self):
+        # The session serves every later job, whatever limits the job that
+        # starts it has: its server holds a file for each file its programs
+        # have open, and a server started under a low open-files limit
+        # stalls or refuses later jobs. It starts with the most the system
+        # allows it (wine's programs raise their own soft limit; its server
+        # does not).
+        hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+        resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
         made = False
         if not self._ready():
             self._make_prefix()

@@ -479,7 +479,7 @@ class Checks(unittest.TestCase):
         # went on would stop at "not built"): no file in it, by any name,
         # is taken as the output, and each stays as it was.
         build = os.path.join(self.dir, b"build")
-        for name in (b"bin/chromel.dll", b"main-job-session/server.pid", b"main-job-session/jobs.lock"):
+        for name in (b"bin/chromel.dll", b"main-job-session/keeper", b"main-job-session/jobs.lock"):
             os.makedirs(os.path.dirname(os.path.join(build, name)), exist_ok=True)
             with open(os.path.join(build, name), "wb") as f:
                 f.write(b"the build's " + name)
@@ -495,7 +495,7 @@ class Checks(unittest.TestCase):
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         before = tree(build)
         try:
-            for output in (b"build/bin/chromel.dll", b"build/main-job-session/server.pid",
+            for output in (b"build/bin/chromel.dll", b"build/main-job-session/keeper",
                            b"build/main-job-session/jobs.lock", b"link.stream", b"build/new.stream", b"build/bin/new/x",
                            b"hard.stream", b"mounted/chromel.dll", b"mounted/new.stream", b"mounted/new/x"):
                 with self.subTest(output=output):

@@ -51,3 +51,32 @@ finish() {
   [ $failed -eq 0 ] && echo "$1: all passed"
   exit $failed
 }
+
+# hold_session_lock <lock file>: holds a read lock on a lock file of the
+# job's wine session, as a job holds it (session_locks.py), in a child of
+# this shell ($holder) until `kill $holder`.
+hold_session_lock() {
+  local held
+  held=$(mktemp -u)
+  python3 -c 'import fcntl, os, struct, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o644)
+fcntl.fcntl(fd, fcntl.F_OFD_SETLKW, struct.pack("hhqqi4x", fcntl.F_RDLCK, 0, 0, 0, 0))
+open(sys.argv[2], "w").close()
+time.sleep(600)' "$1" "$held" &
+  holder=$!
+  local i
+  for i in $(seq 1 200); do [ -e "$held" ] && break; sleep 0.05; done
+  rm -f "$held"
+}
+
+# keeper_of <build tree>: the number of the session's keeper, as it noted
+# itself, empty when it noted none.
+keeper_of() { awk '{print $1}' "$1/main-job-session/keeper" 2>/dev/null; }
+
+# running <pid>: whether the process runs (one that ended and waits to be
+# reaped does not).
+running() {
+  local state
+  state=$(awk '{sub(/.*\) /, ""); print $1}' "/proc/$1/stat" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}

@@ -3,13 +3,12 @@
 # first does not start wine again: a second job finds the server of the
 # first. `main-job.sh --stop` stops it and leaves no process of it. A wine
 # server running on the session's prefix that the session did not start
-# (wine starts one by itself when a program starts just after the idle
-# server ended) serves the next job, which says so. Started again with a
-# quiet time of a few seconds, the session ends by itself that long after
-# its last job. A session whose server is killed ends the job rendering in
-# it within seconds, saying so and leaving the output as it was, and the next
-# job starts a fresh session; `--stop` ends what a session whose server was
-# killed left running. A user's program that inherited the session's prefix
+# (a user's wine program started it) serves the next job, which says so,
+# and outlives the session's end. Started again with a quiet time of a few
+# seconds, the session ends by itself that long after its last job. A
+# session whose server is killed ends the job rendering in it within
+# seconds, saying so and leaving the output as it was, its keeper ends what
+# that server left running, and the next job starts a fresh session. A user's program that inherited the session's prefix
 # is not the session's: neither the job nor `--stop` ends it. A session
 # that a job under a low open-files limit started serves the jobs after it;
 # one whose server a lower hard limit holds starts again under the next job
@@ -42,7 +41,6 @@ echo "$output"
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session"
 [ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
 
-rm -f "$job_session/server.pid"
 setsid "$WINESERVER" -p30 </dev/null >/dev/null 2>&1
 foreign=$(session_pids --server)
 run_job "$work" rose.ppm foreign.stream
@@ -52,17 +50,21 @@ grep -q "== wine: a wine server the session did not start runs on its prefix (pr
   <<<"$output" || fail "the job does not say it uses the server it found"
 [ "$(session_pids --server)" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
-grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the server found"
+grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session: $output"
+[ "$(session_pids --server)" = "$foreign" ] || fail "--stop ended the server the session did not start"
+"$WINESERVER" -k
 
-# The server killed while the session is idle: its other processes wait on
-# it for good until `--stop` ends them.
+# The server killed while the session is idle: its other processes would
+# wait on it for good; its keeper ends them.
 run_job "$work" rose.ppm four.stream
+keeper=$(keeper_of "$build")
 kill -KILL $(session_pids --server)
-[ -n "$(session_processes)" ] || fail "no process left by the killed server: nothing to show"
-output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
-echo "$output"
-grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop a session whose server died"
+for i in $(seq 1 100); do
+  [ -z "$(session_processes)" ] && ! running "$keeper" && break
+  sleep 0.1
+done
 [ -z "$(session_processes)" ] || fail "processes of a session whose server died remain: $(session_processes)"
+running "$keeper" && fail "the keeper of a session whose server died runs on"
 
 # The server killed during a render.
 ramp_ppm "$work/large.ppm" 2000 6000
@@ -86,6 +88,7 @@ cat "$work/job.log"
 grep -q "main-job: the wine session stopped during the render: the job did not finish; nothing at large.stream \
 changed" "$work/job.log" || fail "the job does not say its session stopped"
 [ "$(cat "$work/large.stream")" = "an earlier stream" ] || fail "the earlier stream changed"
+for i in $(seq 1 100); do [ -z "$(session_processes)" ] && break; sleep 0.1; done
 [ -z "$(session_processes)" ] || fail "processes of the killed session remain: $(session_processes)"
 run_job "$work" rose.ppm five.stream
 [ $status -eq 0 ] || fail "the job after the killed server: status $status"
@@ -152,10 +155,9 @@ echo "$output"
 server_files() { awk '/^Max open files/ {print $4, $5}' "/proc/$(session_pids --server)/limits"; }
 [ "$(server_files)" = "$low $low" ] || fail "the session's server under ulimit -n $low has $(server_files)"
 # Not while it serves a job (its lock held here as a rendering job holds it).
-exec 7>"$job_session/serving.lock"
-flock -s 7
+hold_session_lock "$job_session/serving.lock"
 run_job "$work" rose.ppm served.stream
-exec 7>&-
+kill "$holder"
 [ $status -eq 0 ] || fail "the job beside a job served: status $status"
 grep -q "starts again" <<<"$output" && fail "the session started again under a job it serves"
 [ "$(server_files)" = "$low $low" ] || fail "the session's server beside a job served has $(server_files)"

@@ -299,9 +299,8 @@ class BeforeTheRender(unittest.TestCase):
 
     def test_signal_as_a_child_is_handed_over(self):
         # SIGTERM comes just as a child that ignores it is handed over: the
-        # build's cmake (a stand-in that sleeps), or `--stop`'s session
-        # script waiting for the session's start lock. The job ends it
-        # (outright, after the grace time) before it says it stopped.
+        # build's cmake (a stand-in that sleeps). The job ends it (outright,
+        # after the grace time) before it says it stopped.
         bin_dir = os.path.join(self.dir, b"bin")
         os.makedirs(bin_dir)
         with open(os.path.join(bin_dir, b"cmake"), "w") as f:
@@ -320,7 +319,7 @@ class BeforeTheRender(unittest.TestCase):
                                    b"ASLEEP": asleep[6:]})
         env.pop(b"MAIN_JOB_PREBUILT")
         log = os.path.join(self.dir, b"job.log")
-        for handed, args in ((b"cmake", [b"small.ppm", b"out.stream"]), (b"bash", [b"--stop"])):
+        for handed, args in ((b"cmake", [b"small.ppm", b"out.stream"]),):
             with self.subTest(handed=handed):
                 with open(log, "wb") as out:
                     job = subprocess.Popen(driver("-", handed.decode()) + args, cwd=self.dir, env=env,
@@ -478,16 +477,16 @@ class Rendering(unittest.TestCase):
         return program, handle
 
     def session_server(self):
-        """A handle on the server of the job's session (the one its start
+        """A handle on the server of the job's session (the one its keeper
         noted, still a server of the session's prefix): read once the job
         renders in it, as the job itself checks it. A number read earlier
         may be a server's that ended since (the session stops by itself
         when idle), which another process may have taken."""
-        with open(os.path.join(BUILD, b"main-job-session", b"server.pid"), "rb") as f:
-            server = wine_processes.process(int(f.read().split()[0]))
+        with open(os.path.join(BUILD, b"main-job-session", b"keeper"), "rb") as f:
+            server = wine_processes.process(int(f.read().split()[2]))
         self.assertIsNotNone(server, "the job's session has no server")
         self.assertEqual((server.kind, server.session),
-                         ("server", wine_processes.key(os.path.join(BUILD, b"main-job-session", b"prefix"), b"/tmp")))
+                         ("server", wine_processes.key(os.path.join(BUILD, b"main-job-session", b"prefix"))))
         handle = wine_processes.handle(server)
         self.assertIsNotNone(handle, "the session's server ended")
         self.addCleanup(os.close, handle)
