@@ -51,11 +51,12 @@ from keeper_steps import Asked, StepFailed, Wakeup, ended, signal_process, start
 
 PREFIX = b"prefix"
 READY = b"prefix/.ready"
-# A drive for the session folder: wine names a folder by its deepest drive,
-# so the jobs' working folders (<session>/jobs/...) have short Windows
-# names whatever the checkout's path (Windows programs refuse a working
-# folder past 260 characters).
-SESSION_DRIVE = (b"prefix/dosdevices/m:", b"../..")
+# Drives for the session folder and the build's programs: wine names a
+# folder by its deepest drive, so the jobs' working folders
+# (<session>/jobs/...) and the program's folder have short Windows names
+# whatever the checkout's path (Windows programs refuse a working folder
+# past 260 characters, and find no library in a longer folder).
+DRIVES = ((b"prefix/dosdevices/m:", b"../.."), (b"prefix/dosdevices/n:", b"../../../bin"))
 # How long each step may take.
 PREFIX_SECONDS = 600
 STEP_SECONDS = 120
@@ -168,10 +169,6 @@ class Keeper:
             pass
         self._step([self.env[b"WINE"], b"wineboot", b"--init"], PREFIX_SECONDS, "making the wine prefix (wineboot)")
         self._step([self.env[b"WINESERVER"], b"-w"], STEP_SECONDS, "the end of wine's programs after wineboot")
-        try:
-            os.symlink(SESSION_DRIVE[1], SESSION_DRIVE[0], dir_fd=self.session_fd)
-        except FileExistsError:
-            pass
         with open(os.open(READY, os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644, dir_fd=self.session_fd), "wb"):
             pass
 
@@ -181,6 +178,11 @@ class Keeper:
             raise Failed("%s failed (status %d; see the session's log)" % (what, status))
 
     def _open_prefix(self):
+        for link, target in DRIVES:
+            try:
+                os.symlink(target, link, dir_fd=self.session_fd)
+            except FileExistsError:
+                pass
         if self.prefix_fd is not None:
             os.close(self.prefix_fd)
         self.prefix_fd = os.open(PREFIX, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=self.session_fd)

@@ -210,6 +210,11 @@ class Session:
             own = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
             if files is not None and own != resource.RLIM_INFINITY and own > files:
                 return b"the session's server may open only %d files, fewer than this job may" % files
+        try:
+            if os.stat(b"/proc/%d/cwd" % state.server).st_nlink == 0:
+                return b"wine cannot find the session's server any more (its socket folder was removed)"
+        except OSError:
+            pass
         for part in PREFIX_SOUND:
             if not os.path.exists(os.path.join(self.env["WINEPREFIX"], part)):
                 return b"the job's wine prefix lacks " + part

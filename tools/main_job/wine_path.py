@@ -5,12 +5,19 @@ Z: drive. A character no Windows path holds (* ? " < > |), a backslash (a
 separator there) or a control character (a newline, a tab) in it, and wine
 cannot make the prefix or open the program: the session never starts. Bytes
 that are not UTF-8 start the session, but the program cannot load its
-libraries by their paths. A colon, DEL and UTF-8 letters work."""
+libraries by their paths. A colon, DEL and UTF-8 letters work.
+
+Its length: past Windows' 260 characters wine would not open the job's
+working folder nor find the program's libraries, so the session's prefix
+names both with drives of their own (keeper.py); past about a thousand
+bytes wine cannot make the prefix at all (it aborts in wineboot). Paths up
+to MOST_BYTES were tried and work."""
 
 from say import Refusal
 
 WINDOWS_FORBIDS = '*?"<>|\\'
 NAMED = {"\n": b"a newline", "\t": b"a tab"}
+MOST_BYTES = 900
 
 
 def _listed(words):
@@ -46,6 +53,10 @@ def cannot_take(path):
 def check(build_dir):
     """Refuses a build tree whose path wine cannot take: every job there
     would fail, and only after the build and a try at the session."""
+    if len(build_dir) > MOST_BYTES:
+        raise Refusal(b"the build tree ", build_dir, b" is at a path of %d bytes, longer than the %d wine can make its "
+                      b"prefix under: work from a checkout at a shorter path, or name a build tree at one in "
+                      b"MAIN_JOB_BUILD" % (len(build_dir), MOST_BYTES))
     found = cannot_take(build_dir)
     if found:
         raise Refusal(b"the build tree ", build_dir, b" is at a path wine cannot take (it holds ", _listed(found),

@@ -874,6 +874,28 @@ class Checks(unittest.TestCase):
                 self.assertNotIn(b"== image", said)
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
 
+    def test_build_tree_path_length(self):
+        # A build tree whose path is longer than wine can make its prefix
+        # under is refused before anything starts, naming the path and the
+        # limit; one at the limit gets as far as the missing build.
+        png(os.path.join(self.dir, b"small.png"), 8, 8)
+        for extra_bytes, refused in ((0, False), (1, True)):
+            with self.subTest(extra_bytes=extra_bytes):
+                build = os.path.join(self.dir, b"long%d" % extra_bytes)
+                while len(build) < 900 + extra_bytes:
+                    build = os.path.join(build, b"d" * min(100, 900 + extra_bytes - len(build) - 1))
+                self.assertEqual(len(build), 900 + extra_bytes)
+                os.makedirs(build)
+                status, said = run_job(self.dir, [b"small.png", b"new/out.stream"], build=build)
+                if not refused:
+                    self.assertEqual(status, 1, said)
+                    self.assertIn(NOT_BUILT, said)
+                    continue
+                self.assertEqual(status, 2, said)
+                self.assertIn(b"main-job: the build tree " + build + b" is at a path of 901 bytes, longer than the 900 "
+                              b"wine can make its prefix under", said)
+                self.assertNotIn(b"== image", said)
+
     def test_build_jobs_from_the_processors_allowed(self):
         # The build runs as many jobs at once as the job may use
         # processors (as nproc counts them: one under taskset here), not
