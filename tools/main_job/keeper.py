@@ -310,21 +310,20 @@ class Keeper:
                 last_job = time.monotonic()
             if lost is None and time.monotonic() - last_job < self.idle():
                 continue
-            # No job starts while the start lock is held here; one that
-            # holds the session already keeps it from its idle end, and one
-            # the lost session serves ends first.
+            # No job starts while the start lock is held here, from this
+            # look to the session's end (the keeper's exit lets it go); one
+            # that holds the session already keeps it from its idle end,
+            # and one the lost session serves ends first.
             if not session_locks.free(start):
                 continue
-            try:
-                if lost:
-                    if not session_locks.read_held(serving):
-                        return lost
-                elif not session_locks.read_held(jobs):
-                    return "no job for %d s" % self.idle()
-                else:
-                    last_job = time.monotonic()
-            finally:
-                fcntl.flock(start, fcntl.LOCK_UN)
+            if lost:
+                if not session_locks.read_held(serving):
+                    return lost
+            elif not session_locks.read_held(jobs):
+                return "no job for %d s" % self.idle()
+            else:
+                last_job = time.monotonic()
+            fcntl.flock(start, fcntl.LOCK_UN)
 
     def _gone(self):
         """Why the session cannot go on at once, or None."""
@@ -406,6 +405,9 @@ def main(argv):
     except Asked:
         why = "asked to stop"
     keeper.end(why)
+    # No keeper from here on; the start lock, where the end holds it, goes
+    # after it, so that the next job's start finds none.
+    os.close(keeper_fd)
     return 0
 
 

@@ -3,13 +3,15 @@
 # started through a symbolic link to the checkout, it serves a job that
 # takes the real path and `--stop` by the real path ends it; a server a
 # user's wine program started with the prefix written with a trailing
-# slash serves the job; a job through a bind mount uses the running
-# session; after the checkout is moved while its session runs, a job in
-# the new place uses that session and `--stop` there ends every process of
-# it. Its idle end and a job's start exclude each other: a job holds the
-# session past its idle time, jobs that start as the idle time comes are
-# served, and a job stopped during the session's start leaves no wine
-# program of that start running.
+# slash serves the job and outlives the session's idle end with the user's
+# program; a job through a bind mount uses the running session, which
+# still ends at its idle time once the mount is gone; after the checkout is
+# moved while its session runs, a job in the new place uses that session,
+# which ends at its idle time there. Its idle end and a job's start exclude
+# each other: a job holds the session past its idle time, and jobs that
+# start as the idle time comes are served. A job killed outright while it
+# starts the session (wine makes the prefix) leaves that start to finish,
+# and the next job waits for it and is served by it.
 #
 # The checkout here is a build tree of its own beside the real one (its
 # programs are the real tree's, through a link), so its session is its own
@@ -43,8 +45,6 @@ job() {
 # A field of process $1's /proc stat after its name (1: its state, 2: its
 # parent, 4: its session), empty once it is gone.
 stat_of() { awk -v n="$2" '{sub(/.*\) /, ""); print $n}' "/proc/$1/stat" 2>/dev/null; }
-# Whether process $1 runs (a process that ended is not waited for here).
-running() { local state; state=$(stat_of "$1" 1); [ -n "$state" ] && [ "$state" != Z ]; }
 # Waits up to 10 s for process $1 to end; whether it did.
 ends() {
   local i
@@ -52,8 +52,20 @@ ends() {
   return 1
 }
 stop() { output=$(MAIN_JOB_BUILD="$1" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
-# The session's processes, asked through the tree's path $1.
-processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids); }
+# The session's processes, asked through the tree's path $1 (its servers
+# with --server).
+processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids "${@:2}"); }
+# Waits up to 10 s for the session of tree $1 to have ended: no keeper, no
+# wine process; whether it did.
+session_ends() {
+  local i keeper
+  keeper=$(keeper_of "$1")
+  for i in $(seq 1 100); do
+    [ -z "$(processes "$1")" ] && { [ -z "$keeper" ] || ! running "$keeper"; } && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # Started as CMake starts it for the tests, by the link's path; the job
 # takes the real path.
@@ -81,16 +93,24 @@ for i in $(seq 1 600); do
   [ -n "$(processes "$work/checkout-a/build")" ] && break
   sleep 0.1
 done
-job "$work/checkout-a/build" slash.stream
+MAIN_JOB_IDLE=1 job "$work/checkout-a/build" slash.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job beside a user's program on \"$prefix/\": status $status"
 grep -q "== wine: a wine server the session did not start runs on its prefix" <<<"$output" ||
   fail "the job did not take the server the user's program started"
+user_server=$(processes "$work/checkout-a/build" --server)
+# Past the session's idle end the user's program and its server run on.
+session_keeper=$(keeper_of "$work/checkout-a/build")
+sleep 3
+running "$user" || fail "the user's program ended with the session's idle end"
+running "$user_server" || fail "the server the user's program started ended with the session's idle end"
 exec 3>&-
 wait "$user"
 # That server ends with the user's last program, as wine's own start made
-# it: the rows below run in a session the job started.
-stop "$work/checkout-a/build"
+# it, and the session's keeper with it: the rows below run in a session the
+# job started.
+ends "$user_server" || fail "the server the user's program started outlives it"
+ends "$session_keeper" || fail "the keeper of a session whose server ended runs on"
 job "$work/checkout-a/build" own.stream
 grep -q "== wine: starting" <<<"$output" || fail "the job after the user's program did not start the session"
 
@@ -102,20 +122,37 @@ if mount --bind "$work/checkout-a" "$work/bound" 2>/dev/null; then
   echo "$output"
   [ $status -eq 0 ] || fail "the job through a bind mount: status $status"
   grep -q "== wine: starting" <<<"$output" && fail "the job through a bind mount started a second session"
-  umount "$mounted" && mounted=""
+  # A session started through the mount ends at its idle time once the
+  # mount is gone.
+  stop "$work/checkout-a/build"
+  MAIN_JOB_IDLE=2 job "$work/bound/build" bound-idle.stream
+  grep -q "== wine: starting" <<<"$output" || fail "the job through the mount after --stop started no session"
+  # Lazily, as the session's processes work in it.
+  umount -l "$mounted" && mounted=""
+  sleep 2
+  session_ends "$work/checkout-a/build" || fail "the session started through a mount outlives the mount and its idle time"
 else
   echo "this machine does not let the test bind-mount a folder: that row is left out"
 fi
 
 # The checkout moved while its session runs: the job in the new place uses
-# that session, and --stop there ends all of it.
-server=$(cat "$work/checkout-a/build/main-job-session/server.pid")
+# that session, which ends at its idle time there, and --stop there ends a
+# session started in the old place.
+job "$work/checkout-a/build" before-move.stream
+server=$(processes "$work/checkout-a/build" --server)
 mv "$work/checkout-a" "$work/checkout-b"
-job "$work/checkout-b/build" moved.stream
+MAIN_JOB_IDLE=2 job "$work/checkout-b/build" moved.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job in the moved checkout: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the job in the moved checkout started a second session"
-[ -n "$(processes "$work/checkout-b/build")" ] || fail "no session found in the moved checkout"
+[ "$(processes "$work/checkout-b/build" --server)" = "$server" ] || fail "no session found in the moved checkout"
+sleep 2
+session_ends "$work/checkout-b/build" || fail "the moved session did not end at its idle time"
+running "$server" && fail "the moved session's server $server runs on past its idle time"
+mv "$work/checkout-b" "$work/checkout-a"
+job "$work/checkout-a/build" moved-back.stream
+server=$(processes "$work/checkout-a/build" --server)
+mv "$work/checkout-a" "$work/checkout-b"
 stop "$work/checkout-b/build"
 echo "$output"
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop in the moved checkout: $output"
@@ -126,14 +163,13 @@ tree="$work/checkout-b/build"
 # from before a job ends as another job would hold it) keeps the session up
 # past its idle time.
 export MAIN_JOB_IDLE=1
-exec 7>"$tree/main-job-session/jobs.lock"
-flock -s 7
+hold_session_lock "$tree/main-job-session/jobs.lock"
 job "$tree" held.stream
 [ $status -eq 0 ] || fail "the job with a quiet time of 1 s: status $status"
-server=$(cat "$tree/main-job-session/server.pid")
+server=$(processes "$tree" --server)
 sleep 3
 running "$server" || fail "the session ended at its idle time while a job held it"
-exec 7>&-
+kill "$holder"
 for i in $(seq 1 300); do
   running "$server" || break
   sleep 0.1
@@ -147,45 +183,33 @@ for pause in 0.8 0.9 1.0 1.1 1.2 1.3 1.5 1.7; do
   [ $status -eq 0 ] || fail "the job $pause s after the last: status $status ($(tail -n 1 <<<"$output"))"
 done
 
-# A job stopped while its start runs wine's first program: nothing of that
-# start runs on, and the next job is served. The new server is held
-# (SIGSTOP) as soon as the start notes it, so that the program waits on it.
+# A job killed outright (SIGKILL, as the OOM killer ends one) while wine
+# makes the session's prefix: the start goes on, holding the start lock,
+# and the next job waits for it and is served by it; wine made the prefix
+# once.
 stop "$tree"
 unset MAIN_JOB_IDLE
-rm -f "$tree/main-job-session/server.pid"
+rm -rf "$tree/main-job-session/prefix"
+log="$tree/main-job-session/session.log"
+before=$(grep -c "making the main job's wine prefix" "$log")
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" rose.ppm \
-   stopped.stream >"$work/stopped.log" 2>&1) &
-stopped=$!
-server=""
-for i in $(seq 1 3000); do
-  read -r server 2>/dev/null <"$tree/main-job-session/server.pid" && [ -n "$server" ] && break
-  sleep 0.02
+   killed.stream >"$work/killed.log" 2>&1) &
+killed=$!
+for i in $(seq 1 600); do
+  [ -n "$(processes "$tree")" ] && break
+  sleep 0.05
 done
-[ -n "$server" ] && kill -STOP "$server" || fail "the job started no server"
-started=""
-for i in $(seq 1 100); do
-  started=$(. "$root/tools/main-job-session.sh" && job_session_env "$tree" && session_pids --command "cmd")
-  [ -n "$started" ] && break
-  sleep 0.1
-done
-[ -n "$started" ] || fail "the job's start ran no cmd.exe to stop it in"
-# In the session of the job's start script (the job's child), where the
-# job's signals reach it.
-for pid in $started; do
-  [ "$(stat_of "$(stat_of "$pid" 4)" 2)" = "$stopped" ] ||
-    fail "the start's program $pid runs in a session the job does not signal"
-done
-kill -TERM "$stopped"
-wait "$stopped"
-status=$?
-kill -CONT "$server"
-cat "$work/stopped.log"
-[ $status -ne 0 ] || fail "the job stopped during its session's start: status 0"
-for pid in $started; do
-  ends "$pid" || fail "the start's program $pid runs on after the job stopped"
-done
+[ -n "$(processes "$tree")" ] || fail "the job's start ran no wine program to kill it in"
+kill -KILL "$killed"
+wait "$killed"
 job "$tree" after.stream
-[ $status -eq 0 ] || fail "the job after the one stopped during the start: status $status"
+echo "$output"
+[ $status -eq 0 ] || fail "the job after the one killed during the start: status $status"
+grep -q "== waiting: another job is starting the wine session" <<<"$output" ||
+  fail "the job after the one killed during the start did not wait for that start"
+[ "$(grep -c "making the main job's wine prefix" "$log")" = $((before + 1)) ] ||
+  fail "wine made the prefix again under the start of the job that was killed"
+[ -f "$tree/main-job-session/prefix/.ready" ] || fail "the prefix the start made is not marked ready"
 stop "$tree"
 [ -z "$(processes "$tree")" ] || fail "processes left after the last --stop: $(processes "$tree")"
 finish "main job session folder"
