@@ -155,6 +155,24 @@ def nobody_ids():
     return tuple(int(subprocess.run(["id", flag, "nobody"], stdout=subprocess.PIPE).stdout) for flag in ("-u", "-g"))
 
 
+def access_of(groups, path):
+    """What a user of no file's own (4242) in `groups` (names, the first
+    its own group) may do to `path`: "rw", "r-", "-w" or "--"."""
+    first, *rest = groups.split(",")
+    done = subprocess.run(["setpriv", "--reuid", "4242", "--regid", first]
+                          + (["--groups", ",".join(rest)] if rest else ["--clear-groups"])
+                          + [sys.executable, "-c", "import os, sys\n"
+                             "def may(flags):\n"
+                             "    try:\n"
+                             "        os.close(os.open(sys.argv[1], flags))\n"
+                             "        return True\n"
+                             "    except PermissionError:\n"
+                             "        return False\n"
+                             "print(('r' if may(os.O_RDONLY) else '-') + ('w' if may(os.O_WRONLY) else '-'))", path],
+                          stdout=subprocess.PIPE, check=True)
+    return done.stdout.decode().strip()
+
+
 ACL_TAGS = {"user_obj": 1, "user": 2, "group_obj": 4, "group": 8, "mask": 0x10, "other": 0x20}
 EVERYONE = 0xffffffff
 
@@ -603,7 +621,7 @@ class Checks(unittest.TestCase):
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         os.chmod(self.dir, 0o777)
-        nobody, adm = nobody_ids()[0], grp.getgrnam("adm").gr_gid
+        (nobody, nogroup), adm, users = nobody_ids(), grp.getgrnam("adm").gr_gid, grp.getgrnam("users").gr_gid
         given = (b"main-job: out.stream: the file it replaces was %s:%s; the new stream is nobody:nogroup "
                  b"(Operation not permitted: ")
         root_only = b"only root may give a file away); it lets its owner "
@@ -613,18 +631,18 @@ class Checks(unittest.TestCase):
         # Each row: the replaced file's owner and group, mode and
         # attributes, whether the file system takes the new file's ACL;
         # the new file's mode, its ACL (None: none), the other attributes
-        # it keeps, what is said after the error; whether a user of the
-        # group nogroup, of adm, or of neither may read it (None: not
-        # asked).
+        # it keeps, what is said after the error; what a user of no file's
+        # own in the groups named (the first its own) may do to it, read
+        # and write, by the groups.
         rows = [
             ((0, 0), 0o664, {}, True, 0o664,
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 4, EVERYONE), ("group", 6, 0), ("mask", 6, EVERYONE),
                     ("other", 4, EVERYONE)), [],
-             root_only + b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", None),
+             root_only + b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", {}),
             ((0, 0), 0o6775, {}, True, 0o775,
              acl_of(("user_obj", 7, EVERYONE), ("group_obj", 5, EVERYONE), ("group", 7, 0), ("mask", 7, EVERYONE),
                     ("other", 5, EVERYONE)), [],
-             root_only + b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", None),
+             root_only + b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", {}),
             # The mode's group bits are the ACL's mask (r--, not its rw-);
             # root's entry takes the owning group's rw-, cut by the mask.
             ((0, 0), 0o640, {"system.posix_acl_access": acl_bytes(("user", 6, nobody), ("group", 4, 0)),
@@ -632,13 +650,34 @@ class Checks(unittest.TestCase):
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, 0), ("mask", 4, EVERYONE)),
              ["user.origin"],
              root_only + b"rw-, the group nogroup ---, the group root r-- (an ACL entry), others ---\n" + security,
-             None),
+             {}),
             # Written by nobody through an ACL entry: nogroup's members
             # (others before) may not read it, adm's still may.
             ((0, adm), 0o660, {"system.posix_acl_access": acl_bytes(("user", 6, nobody))}, True, 0o660,
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, adm), ("mask", 6, EVERYONE)),
              [], root_only + b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n",
-             (False, True, False)),
+             {"nogroup": "--", "adm": "rw", "4242": "--"}),
+            # An ACL that names the new group: its members had that entry,
+            # not the others' -w- (nogroup's members may not write the new
+            # file either).
+            ((0, adm), 0o662, {"system.posix_acl_access": acl_of(("user_obj", 6, EVERYONE), ("user", 6, nobody),
+                                                                 ("group_obj", 6, EVERYONE), ("group", 4, nogroup),
+                                                                 ("mask", 6, EVERYONE), ("other", 2, EVERYONE))},
+             True, 0o662,
+             acl_of(("user_obj", 6, EVERYONE), ("user", 6, nobody), ("group_obj", 4, EVERYONE), ("group", 6, adm),
+                    ("mask", 6, EVERYONE), ("other", 2, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup r--, the group adm rw- (an ACL entry), others -w-\n",
+             {"nogroup": "r-", "adm": "rw", "4242": "-w", "4242,nogroup": "r-"}),
+            # An ACL that names another group (users, ---): a member of
+            # nogroup may be one of its members, who were denied.
+            ((0, adm), 0o666, {"system.posix_acl_access": acl_of(("user_obj", 6, EVERYONE), ("group_obj", 6, EVERYONE),
+                                                                 ("group", 0, users), ("mask", 6, EVERYONE),
+                                                                 ("other", 6, EVERYONE))},
+             True, 0o666,
+             acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, users), ("mask", 6, EVERYONE),
+                    ("other", 6, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup ---, others rw-\n",
+             {"nogroup,users": "--", "users": "--", "adm": "rw", "4242": "rw"}),
             # Written by nobody as one of the others: adm's members, denied
             # before, still are (through an entry the kernel reads only
             # under a mask that is not empty: the mode's group bits).
@@ -646,22 +685,22 @@ class Checks(unittest.TestCase):
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, adm), ("mask", 6, EVERYONE),
                     ("other", 6, EVERYONE)), [],
              root_only + b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n",
-             (False, False, True)),
+             {"nogroup": "--", "adm": "--", "4242": "rw"}),
             # The group had what the others had: no ACL is needed.
             ((0, adm), 0o666, {}, True, 0o666, None, [], root_only + b"rw-, the group nogroup rw-, others rw-\n",
-             (True, True, True)),
+             {"nogroup": "rw", "adm": "rw", "4242": "rw"}),
             # A file system without ACLs: the others lose what adm's
             # members, others now, were denied.
             ((0, adm), 0o606, {}, False, 0o600, None, [],
              root_only + b"rw-, the group nogroup ---, others --- (no more than the group adm had: an ACL entry for "
-             b"it cannot be set: Operation not supported)\n", (False, False, False)),
+             b"it cannot be set: Operation not supported)\n", {"nogroup": "--", "adm": "--", "4242": "--"}),
             # nobody's own file, in a group nobody is not in.
             ((nobody, adm), 0o640, {}, True, 0o640,
              acl_of(*base, ("group_obj", 0, EVERYONE), ("group", 4, adm), ("mask", 4, EVERYONE)), [],
              b"only its members may give a file to the group adm); it lets its owner rw-, the group nogroup ---, "
-             b"the group adm r-- (an ACL entry), others ---\n", (False, True, False)),
+             b"the group adm r-- (an ACL entry), others ---\n", {"nogroup": "--", "adm": "r-", "4242": "--"}),
         ]
-        for (owner, group), mode, attributes, acls, expected_mode, acl, kept, said, readers in rows:
+        for (owner, group), mode, attributes, acls, expected_mode, acl, kept, said, access in rows:
             with self.subTest(owner=owner, group=group, mode=oct(mode), attributes=sorted(attributes), acls=acls):
                 replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
                 for path in (replaced, new):
@@ -697,10 +736,7 @@ class Checks(unittest.TestCase):
                 if acl is not None:
                     wanted["system.posix_acl_access"] = acl
                 self.assertEqual(attributes_of(new), wanted)
-                for reader, may in zip(("nogroup", "adm", "4242"), readers or ()):
-                    read = subprocess.run(["setpriv", "--reuid", "4242", "--regid", reader, "--clear-groups", "cat",
-                                           new], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    self.assertEqual(read.returncode == 0, may, reader)
+                self.assertEqual({groups: access_of(groups, new) for groups in access}, access)
                 self.assertEqual(done.stdout, given % (os.fsencode(pwd.getpwuid(owner).pw_name),
                                                        os.fsencode(grp.getgrgid(group).gr_name)) + said)
 
