@@ -11,6 +11,7 @@ import command_line
 import final_renames
 import image
 import output_modes
+import output_lock
 import paths
 import say
 import session
@@ -145,7 +146,7 @@ class Job:
         self.session = session.Session(self.root, self.build_dir)
         self.session.start()
         self._make_wine_folder(program_image)
-        self.out_lock = session.OutputLock(self.session.folder, output.path, output.given)
+        self.out_lock = output_lock.OutputLock(self.session.folder, output.path, output.given)
 
         line(b"== render")
         self.phase = b"render"

@@ -172,27 +172,6 @@ def stop(root, build_dir):
     return stopping.run(["bash", os.path.join(root, b"tools", b"main-job-session.sh"), "stop", build_dir])[0]
 
 
-class OutputLock:
-    """One job at a time writes to an output path (its real path): a second
-    waits for the first, saying so."""
-
-    def __init__(self, session_folder, out, shown):
-        folder = os.path.join(session_folder, b"outputs")
-        os.makedirs(folder, exist_ok=True)
-        name = hashlib.sha1(out).hexdigest()[:16].encode() + b".lock"
-        self.fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
-        try:
-            fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except BlockingIOError:
-            line(b"== waiting for the other job writing ", shown)
-            fcntl.flock(self.fd, fcntl.LOCK_EX)
-
-    def release(self):
-        if self.fd is not None:
-            os.close(self.fd)
-            self.fd = None
-
-
 def hold_running(build_dir):
     """The session's shared lock, taken at the job's start (before the
     image's conversion) so that `--stop` is refused from then on, not only

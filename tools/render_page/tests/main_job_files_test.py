@@ -1050,25 +1050,45 @@ class Jobs(Rendering):
         output = self.rendered([b"--mode", b"split-2", b"small.ppm", b"--", b"--one-bit"], b"--one-bit")
         self.assertIn(b"\nmode:     split 2", output)
 
-    def test_two_jobs_to_a_new_folder(self):
+    def test_two_jobs_to_one_output(self):
         # The first job, to a folder it makes, is stopped while a second to
         # the same output waits; beside them a job whose image is empty
         # says so. The first is held in its render (its program stopped,
         # which its watchdog does not count against it) until it is
         # stopped: however slow the second's start, the first still holds
-        # the output then.
+        # the output then. The same output through another mount of its
+        # folder (a bind mount) is the same output: the second waits too.
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         open(os.path.join(self.dir, b"empty.jpg"), "wb").close()
-        first = start_job(self.dir, [b"large.ppm", b"new/folder/page.stream"], b"first.log")
+        rows = [(b"new/folder/page.stream", b"new/folder/page.stream", None),
+                (b"bound/page.stream", b"mounted/page.stream", (b"bound", b"mounted"))]
+        for first_out, second_out, mount in rows:
+            with self.subTest(second=second_out):
+                if mount:
+                    for folder in mount:
+                        os.mkdir(os.path.join(self.dir, folder))
+                    if os.geteuid() != 0 or subprocess.run([b"mount", b"--bind"] + [os.path.join(self.dir, folder)
+                                                                                   for folder in mount]).returncode:
+                        self.skipTest("no folder can be mounted elsewhere here (not root)")
+                try:
+                    self.two_jobs(first_out, second_out)
+                finally:
+                    if mount:
+                        subprocess.run([b"umount", os.path.join(self.dir, mount[1])], check=True)
+
+    def two_jobs(self, first_out, second_out):
+        """The first job to `first_out` held in its render and stopped while
+        the second, to `second_out`, waits for it; the second's output."""
+        first = start_job(self.dir, [b"large.ppm", first_out], b"first.log")
         program = None
         try:
-            _, program = rendering_program(first, os.path.join(self.dir, b"new"))
+            _, program = rendering_program(first, os.path.join(self.dir, first_out.split(b"/")[0]))
             signal.pidfd_send_signal(program, signal.SIGSTOP)
             with self.subTest("errors beside a running job"):
                 status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
                 self.assertEqual(status, 2)
                 self.assertIn(b"main-job: empty.jpg: the file is empty\n", output)
-            second = start_job(self.dir, [b"small.ppm", b"new/folder/page.stream"], b"second.log")
+            second = start_job(self.dir, [b"small.ppm", second_out], b"second.log")
             log = os.path.join(self.dir, b"second.log")
             until(lambda: b"== waiting" in open(log, "rb").read() or second.poll() is not None,
                   "the second job to wait")
@@ -1079,10 +1099,10 @@ class Jobs(Rendering):
             output = open(log, "rb").read()
             sys.stdout.buffer.write(b"--- the second job\n" + output)
             self.assertEqual(status, 0)
-            self.assertIn(b"== waiting for the other job writing new/folder/page.stream\n", output)
-            self.assertIn(b"\nstream:   new/folder/page.stream\n", output)
-            self.assertTrue(os.path.isfile(os.path.join(self.dir, b"new/folder/page.stream.page1.png")))
-            self.assertEqual(job_folders(os.path.join(self.dir, b"new/folder")), [])
+            self.assertIn(b"== waiting for the other job writing " + second_out + b"\n", output)
+            self.assertIn(b"\nstream:   " + second_out + b"\n", output)
+            self.assertTrue(os.path.isfile(os.path.join(self.dir, second_out + b".page1.png")))
+            self.assertEqual(job_folders(os.path.join(self.dir, os.path.dirname(second_out))), [])
         finally:
             if first.poll() is None:
                 os.killpg(first.pid, signal.SIGKILL)
