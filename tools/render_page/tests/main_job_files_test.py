@@ -6,7 +6,7 @@ another copy of the job to try the rows on).
       rows that end before the render (the build tree given does not
       exist): names used byte for byte, messages with any bytes, checks
       made before the render, look-alike names of the user's left alone,
-      the job started through a link, outputs refused (the job's own
+      the job started through a link or by sh, outputs refused (the job's own
       files by any name, files the user may not write), an owner and
       attributes that cannot be kept, closed standard streams, --help,
       --stop while the image converts, build trees at paths wine cannot
@@ -104,13 +104,14 @@ def job_env(tmp, build, extra=None):
 AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
 
 
-def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, through=()):
-    """The job run in `folder` (under `umask`, `through` a command that
-    changes who runs it or its streams): its status and its output (both
-    streams). A relative `tmp` is TMPDIR as given, from `folder`."""
+def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, through=(), shell="bash"):
+    """The job run in `folder` by `shell` (under `umask`, `through` a
+    command that changes who runs it or its streams): its status and its
+    output (both streams). A relative `tmp` is TMPDIR as given, from
+    `folder`."""
     tmp = tmp or os.path.join(folder, b"tmp.job")
     os.makedirs(os.path.join(folder, tmp), exist_ok=True)
-    done = subprocess.run(list(through) + ["bash", script or SCRIPT] + list(args), cwd=folder,
+    done = subprocess.run(list(through) + [shell, script or SCRIPT] + list(args), cwd=folder,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           preexec_fn=None if umask is None else lambda: os.umask(umask),
                           env=job_env(tmp, build or BUILD or os.path.join(WORK, b"no-build-tree"), extra))
@@ -958,14 +959,19 @@ class Checks(unittest.TestCase):
                               gone + b") was removed: give the whole path, or start the job in a folder that exists\n",
                               said)
 
-    def test_started_through_a_link(self):
+    def test_started_through_a_link_or_by_sh(self):
+        # The script started by bash or by sh (dash, where it is the
+        # system's sh), as it is or through a link to it: each finds the
+        # job and gets as far as the missing build.
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         os.makedirs(os.path.join(self.dir, b"bin"))
         link = os.path.join(self.dir, b"bin", b"job")
         os.symlink(SCRIPT, link)
-        status, output = run_job(self.dir, [b"small.ppm", b"out.stream"], script=link)
-        self.assertIn(NOT_BUILT, output)
-        self.assertEqual(status, 1)
+        for shell, script in (("bash", link), ("sh", SCRIPT), ("sh", link)):
+            with self.subTest(shell=shell, script=script):
+                status, output = run_job(self.dir, [b"small.ppm", b"out.stream"], script=script, shell=shell)
+                self.assertIn(NOT_BUILT, output)
+                self.assertEqual(status, 1)
 
 
 class Rendering(unittest.TestCase):
