@@ -52,7 +52,7 @@ def _copy(source, target, note):
 
 
 class Job:
-    def __init__(self, root, options):
+    def __init__(self, root, options, umask):
         self.root = root
         self.options = options
         self.build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
@@ -60,7 +60,7 @@ class Job:
         self.beside = None  # the job's folder beside the output
         self.work = None  # the job's folder under TMPDIR
         self.wine_folder = None  # wine's working folder, in the session's folder
-        self.made = paths.MadeFolders()  # output folders the job made
+        self.made = paths.MadeFolders(umask)  # output folders the job made
         self.session = None
         self.out_lock = None
         self.program = None
@@ -68,7 +68,7 @@ class Job:
         self.phase = b""
         self.done = False
         self.magick = image.find_magick()
-        self.umask = output_modes.job_umask()
+        self.umask = umask
         # TMPDIR taken once, as mktemp takes it: a relative one is the
         # folder it names from where the job started, for every program
         # the job starts too (wine's working folder links into it).
@@ -368,6 +368,7 @@ class Job:
 
 
 def main(root, argv):
+    umask = output_modes.take_umask()
     try:
         options = command_line.parse(argv)
     except command_line.UsageError as wrong:
@@ -381,4 +382,4 @@ def main(root, argv):
     if options.stop:
         build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
         return session.stop(root, build_dir)
-    return Job(root, options).run()
+    return Job(root, options, umask).run()

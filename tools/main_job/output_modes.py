@@ -22,10 +22,16 @@ from say import as_bytes, message, reason
 CAPABILITIES = "security.capability"
 
 
-def job_umask():
-    """The umask the job was started with (read once, at its start)."""
-    mask = os.umask(0o022)
-    os.umask(mask)
+def take_umask():
+    """The umask the job was started with, for the files it puts at the
+    output (read once, at its start). The job itself, and every program it
+    starts, works from then on under that umask less the owner's bits: its
+    own folders and files (its temporary folders and their marks,
+    ImageMagick's conversion, the session's locks) are its user's to
+    read and write whatever the umask (`umask 0277` would make a mark the
+    job cannot write again, `0777` a folder it cannot write in)."""
+    mask = os.umask(0o077)
+    os.umask(mask & 0o077)
     return mask
 
 

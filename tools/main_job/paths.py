@@ -186,10 +186,14 @@ def check_output(given, image, image_given, build_dir):
 class MadeFolders:
     """The folders the job made for its output, each known by its identity
     (device and inode): what goes again is only a folder that is still the
-    one made, never one the user put at its name meanwhile."""
+    one made, never one the user put at its name meanwhile. Each has the
+    mode the job's umask gives a folder, and its owner may always read,
+    write and go through it, as `mkdir -p` lets it go through the folders
+    above the last: the job writes in it."""
 
-    def __init__(self):
+    def __init__(self, umask):
         self.folders = []  # (path, identity), the top one first
+        self.mode = 0o777 & ~umask | 0o700
 
     def __bool__(self):
         return bool(self.folders)
@@ -202,7 +206,7 @@ class MadeFolders:
             folder = os.path.dirname(folder)
         for path in reversed(missing):
             try:
-                os.mkdir(path)
+                os.mkdir(path, self.mode)
             except FileExistsError:
                 if not os.path.isdir(path):
                     raise

@@ -573,6 +573,27 @@ class Checks(unittest.TestCase):
                 self.assertIn(words, said)
         self.assertEqual(tree(self.dir), before)
 
+    def test_umasks_without_the_owners_bits(self):
+        # Run as nobody (root's own rights would hide it) under a umask
+        # that takes the owner's bits: the job's own folders and files,
+        # the image's conversion among them, are still its own, and a
+        # folder it makes for the output lets it write there; each row
+        # gets as far as the missing build and leaves nothing behind.
+        if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
+            self.skipTest("another user's job needs root here (setpriv)")
+        os.chmod(self.dir, 0o777)
+        png(os.path.join(self.dir, b"small.png"), 8, 8)
+        os.makedirs(os.path.join(self.dir, b"tmp.job"), mode=0o777)
+        os.chmod(os.path.join(self.dir, b"tmp.job"), 0o777)
+        before = tree(self.dir)
+        for umask, output in ((0o277, b"out.stream"), (0o777, b"out.stream"), (0o277, b"new/out.stream"),
+                              (0o777, b"new/out.stream")):
+            with self.subTest(umask=oct(umask), output=output):
+                status, said = run_job(self.dir, [b"small.png", output], umask=umask, through=AS_NOBODY)
+                self.assertIn(NOT_BUILT, said)
+                self.assertEqual(status, 1)
+                self.assertEqual(tree(self.dir), before)
+
     def test_outputs_the_user_may_not_write(self):
         # The job's own user: a 0444 stream of its own is refused before
         # anything starts, as cp refuses it, unless the user is root, who
@@ -1184,14 +1205,28 @@ class Outputs(Rendering):
 
     def test_modes_of_new_outputs(self):
         # Whatever umask started the session (the tests' set-up), the new
-        # stream and picture take the job's own.
-        for umask in (0o077, 0o022, 0o027):
+        # stream and picture take the job's own, and so does a folder the
+        # job makes for them (its owner may go through it and write in it
+        # whatever the umask, as mkdir -p lets it). A umask that takes the
+        # owner's own bits (0277, 0777) gives the outputs those modes, as
+        # cp would, and the job still works: its own files are its own.
+        rows = [(0o077, b"small.ppm", b""), (0o022, b"small.ppm", b""), (0o027, b"small.ppm", b""),
+                (0o277, b"small.png", b""), (0o777, b"small.png", b"new/")]
+        for umask, image, folder in rows:
             with self.subTest(umask=oct(umask)):
-                stream = b"u%03o.stream" % umask
-                self.rendered([b"small.ppm", stream], stream, umask=umask)
+                stream = folder + b"u%03o.stream" % umask
+                status, output = run_job(self.dir, [image, stream], umask=umask)
+                self.assertEqual(status, 0, output)
+                made = [(folder, 0o777 & ~umask | 0o700)] if folder else []
+                for name, mode in [(stream, 0o666 & ~umask), (stream + b".page1.png", 0o666 & ~umask)] + made:
+                    self.assertEqual(oct(stat.S_IMODE(os.stat(os.path.join(self.dir, name)).st_mode)), oct(mode), name)
+                # Read as the test's user, who may not be root.
                 for name in (stream, stream + b".page1.png"):
-                    self.assertEqual(oct(stat.S_IMODE(os.stat(os.path.join(self.dir, name)).st_mode)),
-                                     oct(0o666 & ~umask), name)
+                    os.chmod(os.path.join(self.dir, name), 0o600)
+                self.assertGreater(os.path.getsize(os.path.join(self.dir, stream)), 1000)
+                with open(os.path.join(self.dir, stream + b".page1.png"), "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(job_folders(os.path.join(self.dir, folder)), [])
 
     def test_replaced_outputs_keep_their_modes(self):
         # Each row: the stream's mode and owner, and the earlier picture's
