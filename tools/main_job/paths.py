@@ -107,25 +107,46 @@ class Output:
         return self.path + ending
 
 
+def _owner(st):
+    try:
+        return os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
+    except KeyError:
+        return b"user %d" % st.st_uid
+
+
 def _refuse_unwritable(path, shown):
     """An existing file the user may not write is not replaced, as cp and
     the shell's > do not replace it, although the folder would let the
     job's rename do so. Opened for writing, not written: the reason is the
-    system's own (an immutable file is refused too)."""
+    system's own (an immutable file is refused too). Nor is a file the
+    folder's sticky bit keeps from the job's rename: the kernel would
+    refuse that rename only after the whole render."""
     if not os.path.lexists(path):
         return
     try:
         os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK | os.O_CLOEXEC))
-        return
     except OSError as error:
-        said = reason(error)
-    st = os.stat(path)
+        st = os.stat(path)
+        raise Refusal(shown, b": cannot be replaced: you may not write it (", reason(error), b": it is ", _owner(st),
+                      b"'s, mode %04o)" % stat.S_IMODE(st.st_mode))
+    _refuse_sticky(path, shown)
+
+
+def _refuse_sticky(path, shown):
+    """In a folder with the sticky bit (/tmp's 1777) a file is renamed over
+    or removed only by its owner, the folder's owner or root (CAP_FOWNER),
+    whoever may write the file itself."""
     try:
-        owner = os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
-    except KeyError:
-        owner = b"user %d" % st.st_uid
-    raise Refusal(shown, b": cannot be replaced: you may not write it (", said, b": it is ", owner,
-                  b"'s, mode %04o)" % stat.S_IMODE(st.st_mode))
+        st = os.lstat(path)
+        folder = os.stat(os.path.dirname(path) or b".")
+    except OSError:
+        return  # the rename says it
+    me = os.geteuid()
+    if not folder.st_mode & stat.S_ISVTX or me in (0, st.st_uid, folder.st_uid):
+        return
+    raise Refusal(shown, b": cannot be replaced: it is ", _owner(st), b"'s, in the folder ", parent_of(shown),
+                  b" whose sticky bit (mode %04o) lets only a file's owner, the folder's owner or root replace it"
+                  % stat.S_IMODE(folder.st_mode))
 
 
 def check_output(given, image, image_given, build_dir):

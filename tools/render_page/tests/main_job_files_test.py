@@ -534,7 +534,9 @@ class Checks(unittest.TestCase):
         # Run as nobody in a folder nobody may write: an existing stream or
         # picture nobody may not write is refused as cp refuses it, before
         # anything starts, and stays as it was; so is an output whose link
-        # leads into a folder nobody may not write, named by that folder.
+        # leads into a folder nobody may not write, named by that folder,
+        # and root's file nobody may write in a sticky folder (1777), where
+        # only its owner, the folder's or root may rename over it.
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         nobody = subprocess.run(["id", "-u", "nobody"], stdout=subprocess.PIPE).stdout
@@ -544,8 +546,11 @@ class Checks(unittest.TestCase):
         os.makedirs(os.path.join(self.dir, b"tmp.job"), mode=0o777)
         os.chmod(os.path.join(self.dir, b"tmp.job"), 0o777)
         files = {b"root.stream": (0, 0o644), b"mine.stream": (nobody, 0o444), b"pair.stream": (nobody, 0o644),
-                 b"pair.stream.page1.png": (0, 0o644), b"ok.stream": (nobody, 0o644), b"ro/in.stream": (nobody, 0o666)}
+                 b"pair.stream.page1.png": (0, 0o644), b"ok.stream": (nobody, 0o644), b"ro/in.stream": (nobody, 0o666),
+                 b"sticky/root.stream": (0, 0o666), b"sticky/own.stream": (nobody, 0o644)}
         os.mkdir(os.path.join(self.dir, b"ro"))
+        os.mkdir(os.path.join(self.dir, b"sticky"))
+        os.chmod(os.path.join(self.dir, b"sticky"), 0o1777)
         for name, (owner, mode) in files.items():
             path = os.path.join(self.dir, name)
             with open(path, "wb") as f:
@@ -564,7 +569,11 @@ class Checks(unittest.TestCase):
              b"(Permission denied: it is root's, mode 0644)\n"),
             (b"link.stream", 2, b"main-job: link.stream: cannot write in the folder " +
              os.path.join(self.dir, b"ro") + b": Permission denied\n"),
+            (b"sticky/root.stream", 2, b"main-job: sticky/root.stream: cannot be replaced: it is root's, in the "
+             b"folder sticky whose sticky bit (mode 1777) lets only a file's owner, the folder's owner or root replace "
+             b"it\n"),
             (b"ok.stream", 1, NOT_BUILT),
+            (b"sticky/own.stream", 1, NOT_BUILT),
         ]
         for output, expected, words in rows:
             with self.subTest(output=output):
