@@ -194,6 +194,13 @@ def check_output(given, image, image_given, build_dir):
     _refuse_unwritable(path, given)
     for ending, words in BESIDE:
         shown = named + ending
+        if os.path.islink(path + ending):
+            # The names beside the stream are the job's: a link there is
+            # neither followed nor replaced, whether it leads to a file or
+            # to nothing.
+            raise Refusal(shown, b": is a symbolic link (to ", os.readlink(path + ending), b"): ", words,
+                          b" would take its place, and the job follows no link beside the stream; remove it, or "
+                          b"name another output")
         what = what_stands(path + ending)
         if what:
             raise Refusal(shown, b": is ", what, b", not a file: ", words, b" would be written there")
