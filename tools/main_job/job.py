@@ -10,6 +10,7 @@ import threading
 import command_line
 import final_renames
 import image
+import limits
 import output_modes
 import output_lock
 import paths
@@ -164,8 +165,9 @@ class Job:
         args += ["--", b"out/" + STREAM]
         if program_image:
             args.append(program_image)
+        before = limits.reaped_seconds()
         status = self._run_program(args)
-        self._after_program(status)
+        self._after_program(status, limits.reaped_seconds() - before)
 
     # -- folders ------------------------------------------------------------
     def _make_folders(self, output):
@@ -303,7 +305,9 @@ class Job:
         if os.isatty(2):
             raw_error(b"\n")
 
-    def _after_program(self, status):
+    def _after_program(self, status, used):
+        """What the program's end (its status, having used `used` seconds
+        of processor time) makes of the job."""
         output, folder = self.output, self.beside
         stream = folder.file(STREAM)
         if status == 3 and os.path.isfile(stream + paths.PART):
@@ -313,8 +317,8 @@ class Job:
             raise Failure(b"the stream does not read back; what was written is in ", output.given, paths.PART,
                           self._unchanged(), status=3)
         if status < 0:
-            raise Failure(b"the job failed (render_page.exe was ended by ", stopping.signal_name(-status), b")",
-                          self._unchanged())
+            raise Failure(b"the job failed (render_page.exe was ended by ", stopping.signal_name(-status),
+                          limits.why(-status, used), b")", self._unchanged())
         if status != 0:
             raise Failure(b"the job failed (render_page.exe status %d)" % status, self._unchanged(),
                           status=status if 0 < status < 256 else 1)
