@@ -1180,32 +1180,40 @@ class Jobs(Rendering):
         # The output on a file system of 300 KB: the stream fits, its page
         # picture (360 000 bytes) does not; then, with the file system
         # nearly full, the stream does not fit either (the program must not
-        # try its stand-in libraries after the failed write).
-        full = os.path.join(self.dir, b"full")
-        os.mkdir(full)
-        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=300k", "tmpfs", full]).returncode:
-            self.skipTest("no tmpfs can be mounted here (not root)")
-        try:
-            ppm(os.path.join(self.dir, b"photo.ppm"), 200, 150)
-            with open(os.path.join(full, b"page.stream"), "wb") as f:
-                f.write(b"an earlier stream")
-            with open(os.path.join(full, b"page.stream.page1.png"), "wb") as f:
-                f.write(b"an earlier picture")
-            for filler in (0, 250000):
-                if filler:
-                    with open(os.path.join(full, b"filler"), "wb") as f:
-                        f.write(b"x" * filler)
-                before = tree(full)
-                with self.subTest(filler=filler):
+        # try its stand-in libraries after the failed write); then on one
+        # with room but five inodes, of which the job's folder and its mark
+        # take the last two: the stream's first file cannot be made. Each
+        # failure names the system's reason.
+        ppm(os.path.join(self.dir, b"photo.ppm"), 200, 150)
+        no_space = rb"\(No space left on device\)\n"
+        rows = [("size=300k", 0, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page picture) " + no_space),
+                ("size=300k", 250000, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page "
+                 rb"picture) " + no_space),
+                ("size=300k,nr_inodes=5", 0, rb"full/page\.stream: cannot write the stream there \(out/page\.stream"
+                 rb"\.part cannot be made: No space left on device\)\n")]
+        for options, filler, said in rows:
+            with self.subTest(options=options, filler=filler):
+                full = os.path.join(self.dir, b"full")
+                os.makedirs(full, exist_ok=True)
+                if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", full]).returncode:
+                    self.skipTest("no tmpfs can be mounted here (not root)")
+                try:
+                    with open(os.path.join(full, b"page.stream"), "wb") as f:
+                        f.write(b"an earlier stream")
+                    with open(os.path.join(full, b"page.stream.page1.png"), "wb") as f:
+                        f.write(b"an earlier picture")
+                    if filler:
+                        with open(os.path.join(full, b"filler"), "wb") as f:
+                            f.write(b"x" * filler)
+                    before = tree(full)
                     status, output = run_job(self.dir, [b"photo.ppm", b"full/page.stream"])
                     self.assertNotEqual(status, 0)
-                    self.assertRegex(output, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page "
-                                             rb"picture) \(No space left on device\)\n")
+                    self.assertRegex(output, said)
                     self.assertIn(b"nothing at full/page.stream changed\n", output)
                     self.assertNotIn(b"stand-in", output)
                     self.assertEqual(tree(full), before)
-        finally:
-            subprocess.run(["umount", full])
+                finally:
+                    subprocess.run(["umount", full])
 
 
 class Outputs(Rendering):
