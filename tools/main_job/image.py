@@ -10,9 +10,9 @@ go to that folder too. An image it cannot read is refused saying why."""
 import os
 import re
 import shutil
-import signal
 import subprocess
 
+import limits
 import stopping
 from say import Failure, Refusal, line, message
 
@@ -50,27 +50,28 @@ def magick_env():
 
 
 def run_magick(magick, args, folder):
-    """ImageMagick's status, standard output and error output."""
-    return stopping.run([magick] + args, cwd=folder, env=magick_env(), stdin=subprocess.DEVNULL,
-                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    """ImageMagick's status, standard output and error output, and the
+    processor time it used (seconds)."""
+    before = limits.reaped_seconds()
+    status, out, errors = stopping.run([magick] + args, cwd=folder, env=magick_env(), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return status, out, errors, limits.reaped_seconds() - before
 
 
-def ended_by_signal(status):
-    """What ImageMagick was ended by, in words, when a signal ended it, or
-    None. It ends itself with the signal's number as its status on most
-    signals (and fails with status 1)."""
+def ended_by_signal(status, used):
+    """What ImageMagick was ended by, in words, when a signal ended it
+    (having used `used` seconds of processor time), with the limit of the
+    job's that sent it, or None. It ends itself with the signal's number
+    as its status on most signals (and fails with status 1)."""
     number = -status if status < 0 else status if status > 1 else None
     if number is None:
         return None
-    said = b"ImageMagick was ended by " + stopping.signal_name(number)
-    if number == signal.SIGXFSZ:
-        said += b": a file it wrote reached the file size limit (ulimit -f)"
-    return said
+    return b"ImageMagick was ended by " + stopping.signal_name(number) + limits.why(number, used)
 
 
-def _fail_when_ended(status, name):
+def _fail_when_ended(status, used, name):
     """A conversion a signal ended is no fault of the image's."""
-    ended = ended_by_signal(status)
+    ended = ended_by_signal(status, used)
     if ended:
         raise Failure(name, b": the image could not be converted (", ended, b")")
 
@@ -130,12 +131,12 @@ def _refuse_unreadable(magick, folder, source, plain, path, name, errors):
                       b"failed here; convert it to PNG or a binary PPM another way")
     # Known by its first bytes at all? (Its name's ending chose the decoder
     # so far: a text file named .jpg is no damaged JPEG.)
-    status, out, ping_errors = run_magick(magick, ["-ping", "unnamed", "-format", "%m\n", "info:"], folder)
+    status, out, ping_errors, _ = run_magick(magick, ["-ping", "unnamed", "-format", "%m\n", "info:"], folder)
     if b"no decode delegate" in ping_errors:
         raise Refusal(name, b": ImageMagick does not know it as an image: its first bytes are of no image format "
                       b"ImageMagick reads")
     # The decoder's own words are only in ImageMagick's exception log.
-    status, out, log = run_magick(magick, ["-debug", "exception", source, "-format", "x", "info:"], folder)
+    status, out, log, _ = run_magick(magick, ["-debug", "exception", source, "-format", "x", "info:"], folder)
     said = [w for w in words(b"\n".join(l for l in log.splitlines() if l.startswith(b"  ")))
             if b"no images defined" not in w][:3]
     if not said:
@@ -157,10 +158,10 @@ def convert(magick, image, name, folder):
     os.symlink(image, os.path.join(folder, plain))
     os.symlink(image, os.path.join(folder, b"unnamed"))
     source = plain + b"[0]"
-    status, info, errors = run_magick(magick, [source, "-print", "%[colorspace] %[orientation]", "-auto-orient",
+    status, info, errors, used = run_magick(magick, [source, "-print", "%[colorspace] %[orientation]", "-auto-orient",
                                                "-background", "white", "-alpha", "remove", "-alpha", "off",
                                                "-depth", "8", "ppm:image.ppm"], folder)
-    _fail_when_ended(status, name)
+    _fail_when_ended(status, used, name)
     if status != 0:
         if b"no images defined" in errors:
             _refuse_unreadable(magick, folder, source, plain, image, name, errors)
@@ -168,7 +169,7 @@ def convert(magick, image, name, folder):
         raise Refusal(name, b": ImageMagick cannot convert this image: ", said[0] if said else b"(no reason given)")
     space, _, orientation = info.strip().partition(b" ")
     turn = TURNS.get(orientation, b"")
-    status, count, _ = run_magick(magick, ["-ping", plain, "-format", "%n\n", "info:"], folder)
+    status, count, _, _ = run_magick(magick, ["-ping", plain, "-format", "%n\n", "info:"], folder)
     first = count.split(b"\n", 1)[0]
     frames = int(first) if first.isdigit() else 1
     notes = []
@@ -182,10 +183,10 @@ def convert(magick, image, name, folder):
     kind = b"ppm"
     if space == b"Gray":
         kind = b"pgm"
-        status, _, more = run_magick(magick, ["ppm:image.ppm", "-colorspace", "Gray", "-depth", "8",
+        status, _, more, used = run_magick(magick, ["ppm:image.ppm", "-colorspace", "Gray", "-depth", "8",
                                               "pgm:image.pgm"], folder)
         errors += more
-        _fail_when_ended(status, name)
+        _fail_when_ended(status, used, name)
         if status != 0:
             said = words(more)
             raise Refusal(name, b": ImageMagick cannot convert this image: ", said[0] if said else b"")
@@ -203,8 +204,8 @@ def convert(magick, image, name, folder):
 
 def make_png(magick, folder, ppm, png):
     """The page picture as PNG; None, or ImageMagick's words on failure."""
-    status, _, errors = run_magick(magick, [b"ppm:" + ppm, b"png:" + png], folder)
+    status, _, errors, used = run_magick(magick, [b"ppm:" + ppm, b"png:" + png], folder)
     if status == 0:
         return None
     said = words(errors)
-    return ended_by_signal(status) or (said[0] if said else b"ImageMagick's status %d" % status)
+    return ended_by_signal(status, used) or (said[0] if said else b"ImageMagick's status %d" % status)

@@ -10,7 +10,9 @@ import threading
 import command_line
 import final_renames
 import image
+import limits
 import output_modes
+import output_lock
 import paths
 import say
 import session
@@ -51,7 +53,7 @@ def _copy(source, target, note):
 
 
 class Job:
-    def __init__(self, root, options):
+    def __init__(self, root, options, umask):
         self.root = root
         self.options = options
         self.build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
@@ -59,7 +61,7 @@ class Job:
         self.beside = None  # the job's folder beside the output
         self.work = None  # the job's folder under TMPDIR
         self.wine_folder = None  # wine's working folder, in the session's folder
-        self.made = paths.MadeFolders()  # output folders the job made
+        self.made = paths.MadeFolders(umask)  # output folders the job made
         self.session = None
         self.out_lock = None
         self.program = None
@@ -67,7 +69,7 @@ class Job:
         self.phase = b""
         self.done = False
         self.magick = image.find_magick()
-        self.umask = output_modes.job_umask()
+        self.umask = umask
         # TMPDIR taken once, as mktemp takes it: a relative one is the
         # folder it names from where the job started, for every program
         # the job starts too (wine's working folder links into it).
@@ -149,7 +151,7 @@ class Job:
         self.session = session.Session(self.root, self.build_dir)
         self.session.start()
         self._make_wine_folder(program_image)
-        self.out_lock = session.OutputLock(self.session.folder, output.path, output.given)
+        self.out_lock = output_lock.OutputLock(self.session.folder, output.path, output.given)
 
         line(b"== render")
         self.phase = b"render"
@@ -167,8 +169,9 @@ class Job:
         args += ["--", b"out/" + STREAM]
         if program_image:
             args.append(program_image)
+        before = limits.reaped_seconds()
         status = self._run_program(args)
-        self._after_program(status)
+        self._after_program(status, limits.reaped_seconds() - before)
 
     # -- folders ------------------------------------------------------------
     def _make_folders(self, output):
@@ -314,7 +317,9 @@ class Job:
         if os.isatty(2):
             raw_error(b"\n")
 
-    def _after_program(self, status):
+    def _after_program(self, status, used):
+        """What the program's end (its status, having used `used` seconds
+        of processor time) makes of the job."""
         output, folder = self.output, self.beside
         stream = folder.file(STREAM)
         if status == 3 and os.path.isfile(stream + paths.PART):
@@ -324,8 +329,8 @@ class Job:
             raise Failure(b"the stream does not read back; what was written is in ", output.given, paths.PART,
                           self._unchanged(), status=3)
         if status < 0:
-            raise Failure(b"the job failed (render_page.exe was ended by ", stopping.signal_name(-status), b")",
-                          self._unchanged())
+            raise Failure(b"the job failed (render_page.exe was ended by ", stopping.signal_name(-status),
+                          limits.why(-status, used), b")", self._unchanged())
         if status != 0:
             raise Failure(b"the job failed (render_page.exe status %d)" % status, self._unchanged(),
                           status=status if 0 < status < 256 else 1)
@@ -379,6 +384,7 @@ class Job:
 
 
 def main(root, argv):
+    umask = output_modes.take_umask()
     try:
         options = command_line.parse(argv)
     except command_line.UsageError as wrong:
@@ -392,4 +398,4 @@ def main(root, argv):
     if options.stop:
         build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
         return session.stop(build_dir)
-    return Job(root, options).run()
+    return Job(root, options, umask).run()

@@ -4,8 +4,9 @@ replaced file's mode, its extended attributes and ACL, and its owner and
 group where the job may set them (it says so where it may not; set-id bits
 only stay with the owner and group, and neither they nor file capabilities
 go onto a page picture). Where the group cannot be kept, nobody gains
-access: the new group gets what both the old group and the others had, and
-the old group keeps its rights through an ACL entry. A new file takes 0666
+access: the new group gets no more than each of its members had (the ACL's
+entry for it, or what both the old group and the others had), and the old
+group keeps its rights through an ACL entry. A new file takes 0666
 less the job's umask, and the group the folder gives it.
 The program writes its files under wine, whose server makes them with the
 umask of whichever job started the session, so the job sets every mode."""
@@ -21,10 +22,16 @@ from say import as_bytes, message, reason
 CAPABILITIES = "security.capability"
 
 
-def job_umask():
-    """The umask the job was started with (read once, at its start)."""
-    mask = os.umask(0o022)
-    os.umask(mask)
+def take_umask():
+    """The umask the job was started with, for the files it puts at the
+    output (read once, at its start). The job itself, and every program it
+    starts, works from then on under that umask less the owner's bits: its
+    own folders and files (its temporary folders and their marks,
+    ImageMagick's conversion, the session's locks) are its user's to
+    read and write whatever the umask (`umask 0277` would make a mark the
+    job cannot write again, `0777` a folder it cannot write in)."""
+    mask = os.umask(0o077)
+    os.umask(mask & 0o077)
     return mask
 
 
@@ -100,26 +107,54 @@ def _group_name(gid):
         return b"%d" % gid
 
 
+def _what_its_members_had(old, group):
+    """What every member of `group` surely had on the replaced file of
+    ACL entries `old`, in that file's entries (under its mask): the ACL's
+    entry for the group where it names it (each member matched that
+    entry, never the others'); else what the owning group, the others and
+    each group the ACL names all allowed (a member may be one of the
+    others, or in any of those groups, where the kernel reads that
+    group's entry alone)."""
+    own = access_list.allowed(old, access_list.GROUP, group)
+    if own is not None:
+        return own
+    had = access_list.allowed(old, access_list.GROUP_OWNER) & access_list.allowed(old, access_list.OTHERS)
+    for (kind, _), allowed in old.items():
+        if kind == access_list.GROUP:
+            had &= allowed
+    return had
+
+
 def _without_the_old_group(fd, model_path, model, mode, group):
     """Sets the mode (and ACL) of the file open as `fd`, whose group
     `group` is not the replaced file's, so that nobody gains access: the
-    new group's members were others to the replaced file, and may be in
-    its group too, so the new group gets what both allowed; the old group
-    keeps its rights through an ACL entry of its own, where they differ
-    from the others'. Where the file system takes no ACL, the others get
-    no more than the old group had either. Returns the words that say
-    what the new file allows."""
+    new group gets no more than each of its members surely had (they may
+    be in the old group too, or in a group the ACL names, or named
+    themselves: the ACL's entry for the new group, which its members
+    matched, goes into the group's own); the old group keeps its rights
+    through an ACL entry of its own, where they differ from the others'.
+    Where the file system takes no ACL, the others get no more than every
+    entry but the owner's allowed either. Returns the words that say what
+    the new file allows."""
     old = access_list.parse(_attributes(model_path).get(access_list.NAME, b"")) or access_list.of_mode(model.st_mode)
     old_mask = access_list.allowed(old, access_list.MASK)
     old_group = access_list.allowed(old, access_list.GROUP_OWNER)
     others = access_list.allowed(old, access_list.OTHERS)
-    had = old_group & (0o7 if old_mask is None else old_mask)
+    visible_before = 0o7 if old_mask is None else old_mask
+    had = old_group & visible_before
+    # The least anyone but the owner had: what every entry between the
+    # owner's and the others' allowed, under the mask, and the others'.
+    least = others
+    for (kind, _), allowed in old.items():
+        if kind in (access_list.USER, access_list.GROUP_OWNER, access_list.GROUP):
+            least &= allowed & visible_before
     entries = dict(old)
-    entries[(access_list.GROUP_OWNER, access_list.NO_ID)] = old_group & others
+    entries[(access_list.GROUP_OWNER, access_list.NO_ID)] = _what_its_members_had(old, group)
+    entries.pop((access_list.GROUP, group), None)
     kept = (access_list.GROUP, model.st_gid)
+    masked = (access_list.MASK, access_list.NO_ID)
     if had != others:
         entries[kept] = entries.get(kept, 0) | old_group
-        masked = (access_list.MASK, access_list.NO_ID)
         entries.setdefault(masked, old_group)
         if entries[masked] == 0:
             # The kernel reads no ACL whose mask is empty (the mode's group
@@ -131,6 +166,10 @@ def _without_the_old_group(fd, model_path, model, mode, group):
                 if key[0] in (access_list.USER, access_list.GROUP_OWNER, access_list.GROUP):
                     entries[key] = 0
             entries[masked] = others
+    if masked in entries and not any(kind in (access_list.USER, access_list.GROUP) for kind, _ in entries):
+        # The new group's entry was the only one the mask was for: the mask
+        # goes into it, and the mode says it all.
+        entries[(access_list.GROUP_OWNER, access_list.NO_ID)] &= entries.pop(masked)
     mask = access_list.allowed(entries, access_list.MASK)
     owner = access_list.allowed(entries, access_list.OWNER)
     old_name = _group_name(model.st_gid)
@@ -141,12 +180,14 @@ def _without_the_old_group(fd, model_path, model, mode, group):
         else:
             os.setxattr(fd, access_list.NAME, access_list.to_bytes(entries))
     except OSError as error:
-        # No ACL here: the old group's members are others now.
+        # No ACL here: the old group's members, and those the ACL named,
+        # are others now.
         _remove_acl(fd)
-        entries = access_list.of_mode(owner << 6 | (had & others) << 3 | (had & others))
+        entries = access_list.of_mode(owner << 6 | least << 3 | least)
         mask = None
-        cut = b" (no more than the group " + old_name + b" had: an ACL entry for it cannot be set: " + reason(error) \
-            + b")"
+        whose = (b"the group " + old_name + b" had" if access_list.only_mode(old)
+                 else b"every entry of the ACL of the file it replaces allowed")
+        cut = b" (no more than " + whose + b": an ACL entry for it cannot be set: " + reason(error) + b")"
     visible = 0o7 if mask is None else mask
     new_group = access_list.allowed(entries, access_list.GROUP_OWNER)
     mode = (mode & ~0o777) | owner << 6 | (new_group if mask is None else mask) << 3 \

@@ -107,25 +107,46 @@ class Output:
         return self.path + ending
 
 
+def _owner(st):
+    try:
+        return os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
+    except KeyError:
+        return b"user %d" % st.st_uid
+
+
 def _refuse_unwritable(path, shown):
     """An existing file the user may not write is not replaced, as cp and
     the shell's > do not replace it, although the folder would let the
     job's rename do so. Opened for writing, not written: the reason is the
-    system's own (an immutable file is refused too)."""
+    system's own (an immutable file is refused too). Nor is a file the
+    folder's sticky bit keeps from the job's rename: the kernel would
+    refuse that rename only after the whole render."""
     if not os.path.lexists(path):
         return
     try:
         os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK | os.O_CLOEXEC))
-        return
     except OSError as error:
-        said = reason(error)
-    st = os.stat(path)
+        st = os.stat(path)
+        raise Refusal(shown, b": cannot be replaced: you may not write it (", reason(error), b": it is ", _owner(st),
+                      b"'s, mode %04o)" % stat.S_IMODE(st.st_mode))
+    _refuse_sticky(path, shown)
+
+
+def _refuse_sticky(path, shown):
+    """In a folder with the sticky bit (/tmp's 1777) a file is renamed over
+    or removed only by its owner, the folder's owner or root (CAP_FOWNER),
+    whoever may write the file itself."""
     try:
-        owner = os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
-    except KeyError:
-        owner = b"user %d" % st.st_uid
-    raise Refusal(shown, b": cannot be replaced: you may not write it (", said, b": it is ", owner,
-                  b"'s, mode %04o)" % stat.S_IMODE(st.st_mode))
+        st = os.lstat(path)
+        folder = os.stat(os.path.dirname(path) or b".")
+    except OSError:
+        return  # the rename says it
+    me = os.geteuid()
+    if not folder.st_mode & stat.S_ISVTX or me in (0, st.st_uid, folder.st_uid):
+        return
+    raise Refusal(shown, b": cannot be replaced: it is ", _owner(st), b"'s, in the folder ", parent_of(shown),
+                  b" whose sticky bit (mode %04o) lets only a file's owner, the folder's owner or root replace it"
+                  % stat.S_IMODE(folder.st_mode))
 
 
 def check_output(given, image, image_given, build_dir):
@@ -173,6 +194,13 @@ def check_output(given, image, image_given, build_dir):
     _refuse_unwritable(path, given)
     for ending, words in BESIDE:
         shown = named + ending
+        if os.path.islink(path + ending):
+            # The names beside the stream are the job's: a link there is
+            # neither followed nor replaced, whether it leads to a file or
+            # to nothing.
+            raise Refusal(shown, b": is a symbolic link (to ", os.readlink(path + ending), b"): ", words,
+                          b" would take its place, and the job follows no link beside the stream; remove it, or "
+                          b"name another output")
         what = what_stands(path + ending)
         if what:
             raise Refusal(shown, b": is ", what, b", not a file: ", words, b" would be written there")
@@ -186,10 +214,14 @@ def check_output(given, image, image_given, build_dir):
 class MadeFolders:
     """The folders the job made for its output, each known by its identity
     (device and inode): what goes again is only a folder that is still the
-    one made, never one the user put at its name meanwhile."""
+    one made, never one the user put at its name meanwhile. Each has the
+    mode the job's umask gives a folder, and its owner may always read,
+    write and go through it, as `mkdir -p` lets it go through the folders
+    above the last: the job writes in it."""
 
-    def __init__(self):
+    def __init__(self, umask):
         self.folders = []  # (path, identity), the top one first
+        self.mode = 0o777 & ~umask | 0o700
 
     def __bool__(self):
         return bool(self.folders)
@@ -202,7 +234,7 @@ class MadeFolders:
             folder = os.path.dirname(folder)
         for path in reversed(missing):
             try:
-                os.mkdir(path)
+                os.mkdir(path, self.mode)
             except FileExistsError:
                 if not os.path.isdir(path):
                     raise

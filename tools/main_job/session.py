@@ -1,10 +1,8 @@
 """What the job needs around it: the build of render_page, the job's wine
 session (its keeper, keeper.py, starts, keeps and ends it; the locks are
-in session_locks.py), --stop, and the lock that lets one job at a time
-write to an output path."""
+in session_locks.py) and --stop."""
 
 import fcntl
-import hashlib
 import os
 import pwd
 import resource
@@ -373,27 +371,6 @@ def _idle_of(folder):
             return f.read().strip()
     except OSError:
         return b"%d" % IDLE_DEFAULT
-
-
-class OutputLock:
-    """One job at a time writes to an output path (its real path): a second
-    waits for the first, saying so."""
-
-    def __init__(self, session_folder, out, shown):
-        folder = os.path.join(session_folder, b"outputs")
-        os.makedirs(folder, exist_ok=True)
-        name = hashlib.sha1(out).hexdigest()[:16].encode() + b".lock"
-        self.fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644)
-        try:
-            fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except BlockingIOError:
-            line(b"== waiting for the other job writing ", shown)
-            fcntl.flock(self.fd, fcntl.LOCK_EX)
-
-    def release(self):
-        if self.fd is not None:
-            os.close(self.fd)
-            self.fd = None
 
 
 def hold_running(build_dir):

@@ -88,9 +88,10 @@ std::string Describe(const PageJobResult& job) { return DescribeFailure(job.fail
 // A file named in UTF-8, as the file system takes it.
 std::filesystem::path FilePath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 
-// Why the last write to `path` failed ("No space left on device"). The C
-// library's errno does not keep the reason through the stream's own calls
-// under wine, so a disk with (nearly) nothing left says it.
+// Why the last write to `path`, or its making, failed ("No space left on
+// device": no room, or no free inode for a new file). The C library's errno
+// does not keep the reason through the stream's own calls under wine, so a
+// disk with (nearly) nothing left says it.
 std::string WriteErrorText(const std::string& path) {
   const DWORD last = GetLastError();
   const int error = errno;
@@ -351,8 +352,13 @@ int Run(const std::vector<std::string>& args) {
   RemoveFile(outPath);
   RemoveFile(picturePath);
   {
+    errno = 0;
+    SetLastError(0);
     std::ofstream probe(FilePath(partPath), std::ios::binary | std::ios::trunc);
-    if (!probe) return Fail(kBadInput, streamName + ": cannot write the stream there (" + partPath + " cannot be made)");
+    if (!probe) {
+      return Fail(kBadInput, streamName + ": cannot write the stream there (" + partPath + " cannot be made: " +
+                                 WriteErrorText(partPath) + ")");
+    }
   }
   RemoveFile(partPath);
 

@@ -6,7 +6,7 @@ another copy of the job to try the rows on).
       rows that end before the render (the build tree given does not
       exist): names used byte for byte, messages with any bytes, checks
       made before the render, look-alike names of the user's left alone,
-      the job started through a link, outputs refused (the job's own
+      the job started through a link or by sh, outputs refused (the job's own
       files by any name, files the user may not write), an owner and
       attributes that cannot be kept, closed standard streams, --help,
       --stop while the image converts, build trees at paths wine cannot
@@ -104,13 +104,14 @@ def job_env(tmp, build, extra=None):
 AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
 
 
-def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, through=()):
-    """The job run in `folder` (under `umask`, `through` a command that
-    changes who runs it or its streams): its status and its output (both
-    streams). A relative `tmp` is TMPDIR as given, from `folder`."""
+def run_job(folder, args, tmp=None, build=None, extra=None, script=None, umask=None, through=(), shell="bash"):
+    """The job run in `folder` by `shell` (under `umask`, `through` a
+    command that changes who runs it or its streams): its status and its
+    output (both streams). A relative `tmp` is TMPDIR as given, from
+    `folder`."""
     tmp = tmp or os.path.join(folder, b"tmp.job")
     os.makedirs(os.path.join(folder, tmp), exist_ok=True)
-    done = subprocess.run(list(through) + ["bash", script or SCRIPT] + list(args), cwd=folder,
+    done = subprocess.run(list(through) + [shell, script or SCRIPT] + list(args), cwd=folder,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           preexec_fn=None if umask is None else lambda: os.umask(umask),
                           env=job_env(tmp, build or BUILD or os.path.join(WORK, b"no-build-tree"), extra))
@@ -153,6 +154,24 @@ def tree(folder):
 def nobody_ids():
     """The user nobody's number and its group's."""
     return tuple(int(subprocess.run(["id", flag, "nobody"], stdout=subprocess.PIPE).stdout) for flag in ("-u", "-g"))
+
+
+def access_of(groups, path):
+    """What a user of no file's own (4242) in `groups` (names, the first
+    its own group) may do to `path`: "rw", "r-", "-w" or "--"."""
+    first, *rest = groups.split(",")
+    done = subprocess.run(["setpriv", "--reuid", "4242", "--regid", first]
+                          + (["--groups", ",".join(rest)] if rest else ["--clear-groups"])
+                          + [sys.executable, "-c", "import os, sys\n"
+                             "def may(flags):\n"
+                             "    try:\n"
+                             "        os.close(os.open(sys.argv[1], flags))\n"
+                             "        return True\n"
+                             "    except PermissionError:\n"
+                             "        return False\n"
+                             "print(('r' if may(os.O_RDONLY) else '-') + ('w' if may(os.O_WRONLY) else '-'))", path],
+                          stdout=subprocess.PIPE, check=True)
+    return done.stdout.decode().strip()
 
 
 ACL_TAGS = {"user_obj": 1, "user": 2, "group_obj": 4, "group": 8, "mask": 0x10, "other": 0x20}
@@ -515,7 +534,9 @@ class Checks(unittest.TestCase):
         # Run as nobody in a folder nobody may write: an existing stream or
         # picture nobody may not write is refused as cp refuses it, before
         # anything starts, and stays as it was; so is an output whose link
-        # leads into a folder nobody may not write, named by that folder.
+        # leads into a folder nobody may not write, named by that folder,
+        # and root's file nobody may write in a sticky folder (1777), where
+        # only its owner, the folder's or root may rename over it.
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         nobody = subprocess.run(["id", "-u", "nobody"], stdout=subprocess.PIPE).stdout
@@ -525,8 +546,11 @@ class Checks(unittest.TestCase):
         os.makedirs(os.path.join(self.dir, b"tmp.job"), mode=0o777)
         os.chmod(os.path.join(self.dir, b"tmp.job"), 0o777)
         files = {b"root.stream": (0, 0o644), b"mine.stream": (nobody, 0o444), b"pair.stream": (nobody, 0o644),
-                 b"pair.stream.page1.png": (0, 0o644), b"ok.stream": (nobody, 0o644), b"ro/in.stream": (nobody, 0o666)}
+                 b"pair.stream.page1.png": (0, 0o644), b"ok.stream": (nobody, 0o644), b"ro/in.stream": (nobody, 0o666),
+                 b"sticky/root.stream": (0, 0o666), b"sticky/own.stream": (nobody, 0o644)}
         os.mkdir(os.path.join(self.dir, b"ro"))
+        os.mkdir(os.path.join(self.dir, b"sticky"))
+        os.chmod(os.path.join(self.dir, b"sticky"), 0o1777)
         for name, (owner, mode) in files.items():
             path = os.path.join(self.dir, name)
             with open(path, "wb") as f:
@@ -545,7 +569,11 @@ class Checks(unittest.TestCase):
              b"(Permission denied: it is root's, mode 0644)\n"),
             (b"link.stream", 2, b"main-job: link.stream: cannot write in the folder " +
              os.path.join(self.dir, b"ro") + b": Permission denied\n"),
+            (b"sticky/root.stream", 2, b"main-job: sticky/root.stream: cannot be replaced: it is root's, in the "
+             b"folder sticky whose sticky bit (mode 1777) lets only a file's owner, the folder's owner or root replace "
+             b"it\n"),
             (b"ok.stream", 1, NOT_BUILT),
+            (b"sticky/own.stream", 1, NOT_BUILT),
         ]
         for output, expected, words in rows:
             with self.subTest(output=output):
@@ -553,6 +581,27 @@ class Checks(unittest.TestCase):
                 self.assertEqual(status, expected)
                 self.assertIn(words, said)
         self.assertEqual(tree(self.dir), before)
+
+    def test_umasks_without_the_owners_bits(self):
+        # Run as nobody (root's own rights would hide it) under a umask
+        # that takes the owner's bits: the job's own folders and files,
+        # the image's conversion among them, are still its own, and a
+        # folder it makes for the output lets it write there; each row
+        # gets as far as the missing build and leaves nothing behind.
+        if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
+            self.skipTest("another user's job needs root here (setpriv)")
+        os.chmod(self.dir, 0o777)
+        png(os.path.join(self.dir, b"small.png"), 8, 8)
+        os.makedirs(os.path.join(self.dir, b"tmp.job"), mode=0o777)
+        os.chmod(os.path.join(self.dir, b"tmp.job"), 0o777)
+        before = tree(self.dir)
+        for umask, output in ((0o277, b"out.stream"), (0o777, b"out.stream"), (0o277, b"new/out.stream"),
+                              (0o777, b"new/out.stream")):
+            with self.subTest(umask=oct(umask), output=output):
+                status, said = run_job(self.dir, [b"small.png", output], umask=umask, through=AS_NOBODY)
+                self.assertIn(NOT_BUILT, said)
+                self.assertEqual(status, 1)
+                self.assertEqual(tree(self.dir), before)
 
     def test_outputs_the_user_may_not_write(self):
         # The job's own user: a 0444 stream of its own is refused before
@@ -603,7 +652,7 @@ class Checks(unittest.TestCase):
         if os.geteuid() != 0 or subprocess.run(AS_NOBODY + ["true"]).returncode != 0:
             self.skipTest("another user's job needs root here (setpriv)")
         os.chmod(self.dir, 0o777)
-        nobody, adm = nobody_ids()[0], grp.getgrnam("adm").gr_gid
+        (nobody, nogroup), adm, users = nobody_ids(), grp.getgrnam("adm").gr_gid, grp.getgrnam("users").gr_gid
         given = (b"main-job: out.stream: the file it replaces was %s:%s; the new stream is nobody:nogroup "
                  b"(Operation not permitted: ")
         root_only = b"only root may give a file away); it lets its owner "
@@ -613,18 +662,18 @@ class Checks(unittest.TestCase):
         # Each row: the replaced file's owner and group, mode and
         # attributes, whether the file system takes the new file's ACL;
         # the new file's mode, its ACL (None: none), the other attributes
-        # it keeps, what is said after the error; whether a user of the
-        # group nogroup, of adm, or of neither may read it (None: not
-        # asked).
+        # it keeps, what is said after the error; what a user of no file's
+        # own in the groups named (the first its own) may do to it, read
+        # and write, by the groups.
         rows = [
             ((0, 0), 0o664, {}, True, 0o664,
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 4, EVERYONE), ("group", 6, 0), ("mask", 6, EVERYONE),
                     ("other", 4, EVERYONE)), [],
-             root_only + b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", None),
+             root_only + b"rw-, the group nogroup r--, the group root rw- (an ACL entry), others r--\n", {}),
             ((0, 0), 0o6775, {}, True, 0o775,
              acl_of(("user_obj", 7, EVERYONE), ("group_obj", 5, EVERYONE), ("group", 7, 0), ("mask", 7, EVERYONE),
                     ("other", 5, EVERYONE)), [],
-             root_only + b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", None),
+             root_only + b"rwx, the group nogroup r-x, the group root rwx (an ACL entry), others r-x\n", {}),
             # The mode's group bits are the ACL's mask (r--, not its rw-);
             # root's entry takes the owning group's rw-, cut by the mask.
             ((0, 0), 0o640, {"system.posix_acl_access": acl_bytes(("user", 6, nobody), ("group", 4, 0)),
@@ -632,13 +681,34 @@ class Checks(unittest.TestCase):
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, 0), ("mask", 4, EVERYONE)),
              ["user.origin"],
              root_only + b"rw-, the group nogroup ---, the group root r-- (an ACL entry), others ---\n" + security,
-             None),
+             {}),
             # Written by nobody through an ACL entry: nogroup's members
             # (others before) may not read it, adm's still may.
             ((0, adm), 0o660, {"system.posix_acl_access": acl_bytes(("user", 6, nobody))}, True, 0o660,
              acl_of(*base, ("user", 6, nobody), ("group_obj", 0, EVERYONE), ("group", 6, adm), ("mask", 6, EVERYONE)),
              [], root_only + b"rw-, the group nogroup ---, the group adm rw- (an ACL entry), others ---\n",
-             (False, True, False)),
+             {"nogroup": "--", "adm": "rw", "4242": "--"}),
+            # An ACL that names the new group: its members had that entry,
+            # not the others' -w- (nogroup's members may not write the new
+            # file either).
+            ((0, adm), 0o662, {"system.posix_acl_access": acl_of(("user_obj", 6, EVERYONE), ("user", 6, nobody),
+                                                                 ("group_obj", 6, EVERYONE), ("group", 4, nogroup),
+                                                                 ("mask", 6, EVERYONE), ("other", 2, EVERYONE))},
+             True, 0o662,
+             acl_of(("user_obj", 6, EVERYONE), ("user", 6, nobody), ("group_obj", 4, EVERYONE), ("group", 6, adm),
+                    ("mask", 6, EVERYONE), ("other", 2, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup r--, the group adm rw- (an ACL entry), others -w-\n",
+             {"nogroup": "r-", "adm": "rw", "4242": "-w", "4242,nogroup": "r-"}),
+            # An ACL that names another group (users, ---): a member of
+            # nogroup may be one of its members, who were denied.
+            ((0, adm), 0o666, {"system.posix_acl_access": acl_of(("user_obj", 6, EVERYONE), ("group_obj", 6, EVERYONE),
+                                                                 ("group", 0, users), ("mask", 6, EVERYONE),
+                                                                 ("other", 6, EVERYONE))},
+             True, 0o666,
+             acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, users), ("mask", 6, EVERYONE),
+                    ("other", 6, EVERYONE)), [],
+             root_only + b"rw-, the group nogroup ---, others rw-\n",
+             {"nogroup,users": "--", "users": "--", "adm": "rw", "4242": "rw"}),
             # Written by nobody as one of the others: adm's members, denied
             # before, still are (through an entry the kernel reads only
             # under a mask that is not empty: the mode's group bits).
@@ -646,22 +716,22 @@ class Checks(unittest.TestCase):
              acl_of(("user_obj", 6, EVERYONE), ("group_obj", 0, EVERYONE), ("group", 0, adm), ("mask", 6, EVERYONE),
                     ("other", 6, EVERYONE)), [],
              root_only + b"rw-, the group nogroup ---, the group adm --- (an ACL entry), others rw-\n",
-             (False, False, True)),
+             {"nogroup": "--", "adm": "--", "4242": "rw"}),
             # The group had what the others had: no ACL is needed.
             ((0, adm), 0o666, {}, True, 0o666, None, [], root_only + b"rw-, the group nogroup rw-, others rw-\n",
-             (True, True, True)),
+             {"nogroup": "rw", "adm": "rw", "4242": "rw"}),
             # A file system without ACLs: the others lose what adm's
             # members, others now, were denied.
             ((0, adm), 0o606, {}, False, 0o600, None, [],
              root_only + b"rw-, the group nogroup ---, others --- (no more than the group adm had: an ACL entry for "
-             b"it cannot be set: Operation not supported)\n", (False, False, False)),
+             b"it cannot be set: Operation not supported)\n", {"nogroup": "--", "adm": "--", "4242": "--"}),
             # nobody's own file, in a group nobody is not in.
             ((nobody, adm), 0o640, {}, True, 0o640,
              acl_of(*base, ("group_obj", 0, EVERYONE), ("group", 4, adm), ("mask", 4, EVERYONE)), [],
              b"only its members may give a file to the group adm); it lets its owner rw-, the group nogroup ---, "
-             b"the group adm r-- (an ACL entry), others ---\n", (False, True, False)),
+             b"the group adm r-- (an ACL entry), others ---\n", {"nogroup": "--", "adm": "r-", "4242": "--"}),
         ]
-        for (owner, group), mode, attributes, acls, expected_mode, acl, kept, said, readers in rows:
+        for (owner, group), mode, attributes, acls, expected_mode, acl, kept, said, access in rows:
             with self.subTest(owner=owner, group=group, mode=oct(mode), attributes=sorted(attributes), acls=acls):
                 replaced, new = os.path.join(self.dir, b"out.stream"), os.path.join(self.dir, b"new.stream")
                 for path in (replaced, new):
@@ -697,10 +767,7 @@ class Checks(unittest.TestCase):
                 if acl is not None:
                     wanted["system.posix_acl_access"] = acl
                 self.assertEqual(attributes_of(new), wanted)
-                for reader, may in zip(("nogroup", "adm", "4242"), readers or ()):
-                    read = subprocess.run(["setpriv", "--reuid", "4242", "--regid", reader, "--clear-groups", "cat",
-                                           new], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    self.assertEqual(read.returncode == 0, may, reader)
+                self.assertEqual({groups: access_of(groups, new) for groups in access}, access)
                 self.assertEqual(done.stdout, given % (os.fsencode(pwd.getpwuid(owner).pw_name),
                                                        os.fsencode(grp.getgrgid(group).gr_name)) + said)
 
@@ -944,14 +1011,19 @@ class Checks(unittest.TestCase):
                               gone + b") was removed: give the whole path, or start the job in a folder that exists\n",
                               said)
 
-    def test_started_through_a_link(self):
+    def test_started_through_a_link_or_by_sh(self):
+        # The script started by bash or by sh (dash, where it is the
+        # system's sh), as it is or through a link to it: each finds the
+        # job and gets as far as the missing build.
         ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
         os.makedirs(os.path.join(self.dir, b"bin"))
         link = os.path.join(self.dir, b"bin", b"job")
         os.symlink(SCRIPT, link)
-        status, output = run_job(self.dir, [b"small.ppm", b"out.stream"], script=link)
-        self.assertIn(NOT_BUILT, output)
-        self.assertEqual(status, 1)
+        for shell, script in (("bash", link), ("sh", SCRIPT), ("sh", link)):
+            with self.subTest(shell=shell, script=script):
+                status, output = run_job(self.dir, [b"small.ppm", b"out.stream"], script=script, shell=shell)
+                self.assertIn(NOT_BUILT, output)
+                self.assertEqual(status, 1)
 
 
 class Rendering(unittest.TestCase):
@@ -1036,25 +1108,45 @@ class Jobs(Rendering):
         output = self.rendered([b"--mode", b"split-2", b"small.ppm", b"--", b"--one-bit"], b"--one-bit")
         self.assertIn(b"\nmode:     split 2", output)
 
-    def test_two_jobs_to_a_new_folder(self):
+    def test_two_jobs_to_one_output(self):
         # The first job, to a folder it makes, is stopped while a second to
         # the same output waits; beside them a job whose image is empty
         # says so. The first is held in its render (its program stopped,
         # which its watchdog does not count against it) until it is
         # stopped: however slow the second's start, the first still holds
-        # the output then.
+        # the output then. The same output through another mount of its
+        # folder (a bind mount) is the same output: the second waits too.
         ppm(os.path.join(self.dir, b"large.ppm"), 2000, 3000)
         open(os.path.join(self.dir, b"empty.jpg"), "wb").close()
-        first = start_job(self.dir, [b"large.ppm", b"new/folder/page.stream"], b"first.log")
+        rows = [(b"new/folder/page.stream", b"new/folder/page.stream", None),
+                (b"bound/page.stream", b"mounted/page.stream", (b"bound", b"mounted"))]
+        for first_out, second_out, mount in rows:
+            with self.subTest(second=second_out):
+                if mount:
+                    for folder in mount:
+                        os.mkdir(os.path.join(self.dir, folder))
+                    if os.geteuid() != 0 or subprocess.run([b"mount", b"--bind"] + [os.path.join(self.dir, folder)
+                                                                                   for folder in mount]).returncode:
+                        self.skipTest("no folder can be mounted elsewhere here (not root)")
+                try:
+                    self.two_jobs(first_out, second_out)
+                finally:
+                    if mount:
+                        subprocess.run([b"umount", os.path.join(self.dir, mount[1])], check=True)
+
+    def two_jobs(self, first_out, second_out):
+        """The first job to `first_out` held in its render and stopped while
+        the second, to `second_out`, waits for it; the second's output."""
+        first = start_job(self.dir, [b"large.ppm", first_out], b"first.log")
         program = None
         try:
-            _, program = rendering_program(first, os.path.join(self.dir, b"new"))
+            _, program = rendering_program(first, os.path.join(self.dir, first_out.split(b"/")[0]))
             signal.pidfd_send_signal(program, signal.SIGSTOP)
             with self.subTest("errors beside a running job"):
                 status, output = run_job(self.dir, [b"empty.jpg", b"beside.stream"])
                 self.assertEqual(status, 2)
                 self.assertIn(b"main-job: empty.jpg: the file is empty\n", output)
-            second = start_job(self.dir, [b"small.ppm", b"new/folder/page.stream"], b"second.log")
+            second = start_job(self.dir, [b"small.ppm", second_out], b"second.log")
             log = os.path.join(self.dir, b"second.log")
             until(lambda: b"== waiting" in open(log, "rb").read() or second.poll() is not None,
                   "the second job to wait")
@@ -1065,10 +1157,10 @@ class Jobs(Rendering):
             output = open(log, "rb").read()
             sys.stdout.buffer.write(b"--- the second job\n" + output)
             self.assertEqual(status, 0)
-            self.assertIn(b"== waiting for the other job writing new/folder/page.stream\n", output)
-            self.assertIn(b"\nstream:   new/folder/page.stream\n", output)
-            self.assertTrue(os.path.isfile(os.path.join(self.dir, b"new/folder/page.stream.page1.png")))
-            self.assertEqual(job_folders(os.path.join(self.dir, b"new/folder")), [])
+            self.assertIn(b"== waiting for the other job writing " + second_out + b"\n", output)
+            self.assertIn(b"\nstream:   " + second_out + b"\n", output)
+            self.assertTrue(os.path.isfile(os.path.join(self.dir, second_out + b".page1.png")))
+            self.assertEqual(job_folders(os.path.join(self.dir, os.path.dirname(second_out))), [])
         finally:
             if first.poll() is None:
                 os.killpg(first.pid, signal.SIGKILL)
@@ -1110,32 +1202,40 @@ class Jobs(Rendering):
         # The output on a file system of 300 KB: the stream fits, its page
         # picture (360 000 bytes) does not; then, with the file system
         # nearly full, the stream does not fit either (the program must not
-        # try its stand-in libraries after the failed write).
-        full = os.path.join(self.dir, b"full")
-        os.mkdir(full)
-        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=300k", "tmpfs", full]).returncode:
-            self.skipTest("no tmpfs can be mounted here (not root)")
-        try:
-            ppm(os.path.join(self.dir, b"photo.ppm"), 200, 150)
-            with open(os.path.join(full, b"page.stream"), "wb") as f:
-                f.write(b"an earlier stream")
-            with open(os.path.join(full, b"page.stream.page1.png"), "wb") as f:
-                f.write(b"an earlier picture")
-            for filler in (0, 250000):
-                if filler:
-                    with open(os.path.join(full, b"filler"), "wb") as f:
-                        f.write(b"x" * filler)
-                before = tree(full)
-                with self.subTest(filler=filler):
+        # try its stand-in libraries after the failed write); then on one
+        # with room but five inodes, of which the job's folder and its mark
+        # take the last two: the stream's first file cannot be made. Each
+        # failure names the system's reason.
+        ppm(os.path.join(self.dir, b"photo.ppm"), 200, 150)
+        no_space = rb"\(No space left on device\)\n"
+        rows = [("size=300k", 0, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page picture) " + no_space),
+                ("size=300k", 250000, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page "
+                 rb"picture) " + no_space),
+                ("size=300k,nr_inodes=5", 0, rb"full/page\.stream: cannot write the stream there \(out/page\.stream"
+                 rb"\.part cannot be made: No space left on device\)\n")]
+        for options, filler, said in rows:
+            with self.subTest(options=options, filler=filler):
+                full = os.path.join(self.dir, b"full")
+                os.makedirs(full, exist_ok=True)
+                if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", full]).returncode:
+                    self.skipTest("no tmpfs can be mounted here (not root)")
+                try:
+                    with open(os.path.join(full, b"page.stream"), "wb") as f:
+                        f.write(b"an earlier stream")
+                    with open(os.path.join(full, b"page.stream.page1.png"), "wb") as f:
+                        f.write(b"an earlier picture")
+                    if filler:
+                        with open(os.path.join(full, b"filler"), "wb") as f:
+                            f.write(b"x" * filler)
+                    before = tree(full)
                     status, output = run_job(self.dir, [b"photo.ppm", b"full/page.stream"])
                     self.assertNotEqual(status, 0)
-                    self.assertRegex(output, rb"full/page\.stream(\.page1\.png)?: cannot write the (stream|page "
-                                             rb"picture) \(No space left on device\)\n")
+                    self.assertRegex(output, said)
                     self.assertIn(b"nothing at full/page.stream changed\n", output)
                     self.assertNotIn(b"stand-in", output)
                     self.assertEqual(tree(full), before)
-        finally:
-            subprocess.run(["umount", full])
+                finally:
+                    subprocess.run(["umount", full])
 
 
 class Outputs(Rendering):
@@ -1144,14 +1244,28 @@ class Outputs(Rendering):
 
     def test_modes_of_new_outputs(self):
         # Whatever umask started the session (the tests' set-up), the new
-        # stream and picture take the job's own.
-        for umask in (0o077, 0o022, 0o027):
+        # stream and picture take the job's own, and so does a folder the
+        # job makes for them (its owner may go through it and write in it
+        # whatever the umask, as mkdir -p lets it). A umask that takes the
+        # owner's own bits (0277, 0777) gives the outputs those modes, as
+        # cp would, and the job still works: its own files are its own.
+        rows = [(0o077, b"small.ppm", b""), (0o022, b"small.ppm", b""), (0o027, b"small.ppm", b""),
+                (0o277, b"small.png", b""), (0o777, b"small.png", b"new/")]
+        for umask, image, folder in rows:
             with self.subTest(umask=oct(umask)):
-                stream = b"u%03o.stream" % umask
-                self.rendered([b"small.ppm", stream], stream, umask=umask)
+                stream = folder + b"u%03o.stream" % umask
+                status, output = run_job(self.dir, [image, stream], umask=umask)
+                self.assertEqual(status, 0, output)
+                made = [(folder, 0o777 & ~umask | 0o700)] if folder else []
+                for name, mode in [(stream, 0o666 & ~umask), (stream + b".page1.png", 0o666 & ~umask)] + made:
+                    self.assertEqual(oct(stat.S_IMODE(os.stat(os.path.join(self.dir, name)).st_mode)), oct(mode), name)
+                # Read as the test's user, who may not be root.
                 for name in (stream, stream + b".page1.png"):
-                    self.assertEqual(oct(stat.S_IMODE(os.stat(os.path.join(self.dir, name)).st_mode)),
-                                     oct(0o666 & ~umask), name)
+                    os.chmod(os.path.join(self.dir, name), 0o600)
+                self.assertGreater(os.path.getsize(os.path.join(self.dir, stream)), 1000)
+                with open(os.path.join(self.dir, stream + b".page1.png"), "rb") as f:
+                    self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(job_folders(os.path.join(self.dir, folder)), [])
 
     def test_replaced_outputs_keep_their_modes(self):
         # Each row: the stream's mode and owner, and the earlier picture's

@@ -23,6 +23,10 @@ mkfifo fifo.stream
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket.stream
 ln -s nowhere dangling.stream
 ln -s loop.stream loop.stream
+# Links where the page picture would go, to a file and to nothing: one
+# rule for both (neither followed nor replaced).
+ln -s rose.jpg live.stream.page1.png
+ln -s nowhere gone.stream.page1.png
 mknod device.stream c 1 3 2>/dev/null || echo "(not allowed to make a device here: its row is left out)"
 # The image under other names: a hard link, a symbolic link, and a hard
 # link where the page picture of an output would go.
@@ -30,7 +34,9 @@ ln rose.ppm hard.ppm
 ln -s rose.ppm soft.ppm
 ln rose.ppm picture.stream.page1.png
 ln rose.ppm part.stream.part
-before=$(ls -li --time-style=+ fifo.stream socket.stream dangling.stream loop.stream device.stream rose.ppm 2>/dev/null)
+listed="fifo.stream socket.stream dangling.stream loop.stream device.stream rose.ppm rose.jpg live.stream.page1.png
+  gone.stream.page1.png"
+before=$(ls -li --time-style=+ $listed 2>/dev/null)
 rose_sum=$(sha1sum <rose.ppm)
 
 usage_line='^usage: bash tools/main-job.sh \[--one-bit\] \[--mode plain-band\|interleave-2\|split-2\|plane-offsets\|grey-8\|grey-8-1440\|grey-8-2880\] \[--\] \[image\] \[out.stream\]$'
@@ -49,6 +55,8 @@ rows=(
   "rose.ppm socket.stream|main-job: socket.stream: is a socket, not a file|"
   "rose.ppm dangling.stream|main-job: dangling.stream: is a symbolic link to nothing (nowhere), not a file|"
   "rose.ppm loop.stream|main-job: loop.stream: is a symbolic link in a loop (Too many levels of symbolic links), not a file|"
+  "rose.ppm live.stream|main-job: live.stream.page1.png: is a symbolic link (to rose.jpg): the job's page picture would take its place, and the job follows no link beside the stream; remove it, or name another output|"
+  "rose.ppm gone.stream|main-job: gone.stream.page1.png: is a symbolic link (to nowhere): the job's page picture would take its place|"
   "rose.ppm device.stream|main-job: device.stream: is a character device, not a file|"
   "rose.ppm rose.ppm|main-job: rose.ppm: is the image itself (rose.ppm); name another file for the stream|"
   "rose.ppm hard.ppm|main-job: hard.ppm: is the image itself (rose.ppm)|"
@@ -83,7 +91,7 @@ for row in "${rows[@]}"; do
   fi
   grep -q "render_page.exe\|== image\|== render\|is not built" <<<"$output" && fail "$line: went on past the checks"
 done
-[ "$(ls -li --time-style=+ fifo.stream socket.stream dangling.stream loop.stream device.stream rose.ppm 2>/dev/null)" = "$before" ] ||
+[ "$(ls -li --time-style=+ $listed 2>/dev/null)" = "$before" ] ||
   fail "what was at a refused output path changed"
 [ "$(sha1sum <rose.ppm)" = "$rose_sum" ] || fail "the image changed"
 

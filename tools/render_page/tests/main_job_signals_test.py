@@ -6,11 +6,12 @@
       never signalled once it was reaped, a signal that comes while a
       child is started, a child nobody holds; and the job before its
       render: a signal just as a child is handed over, the image's
-      conversion ended by the file size limit, MAIN_JOB_IDLE;
+      conversion ended by the file size or processor time limit,
+      MAIN_JOB_IDLE;
   main_job_signals_test.py jobs <source root> <build dir> <work folder>
       renders in the job's wine session: Ctrl-Z and the job continued, a
-      render that makes no progress, the page picture's ImageMagick ended
-      by a signal.
+      render that makes no progress, the program ended by the processor
+      time limit, the page picture's ImageMagick ended by a signal.
 
 Rows that need the job's own times shorter start it through DRIVER.
 """
@@ -390,21 +391,33 @@ class BeforeTheRender(unittest.TestCase):
                 self.assertEqual(job.returncode, 1)
                 self.assertIn(b"main-job: the build of render_page failed", output)
 
-    def test_conversion_ended_by_the_file_size_limit(self):
+    def test_conversion_ended_by_a_limit(self):
         # ImageMagick, writing the conversion past `ulimit -f`, is ended by
-        # SIGXFSZ (it ends itself with that number as its status): said so,
-        # not blamed on the image.
+        # SIGXFSZ (it ends itself with that number as its status); a
+        # stand-in that only spins, past `ulimit -t` (soft and hard alike,
+        # as bash sets it), by SIGKILL: each said so, not blamed on the
+        # image.
         with open(os.path.join(self.dir, b"large.pgm"), "wb") as f:
             f.write(b"P5\n600 600\n255\n" + bytes(range(256)) * 1407 + bytes(408))
         subprocess.run(["convert-im6.q16", "large.pgm", "large.png"], cwd=self.dir, check=True)
-
-        def limited():
-            resource.setrlimit(resource.RLIMIT_FSIZE, (200000, 200000))
-        status, output = run_job(self.dir, [b"large.png", b"out.stream"], self.build, limits=limited)
-        self.assertEqual(status, 1)
-        self.assertIn(b"main-job: large.png: the image could not be converted (ImageMagick was ended by SIGXFSZ: a "
-                      b"file it wrote reached the file size limit (ulimit -f))\n", output)
-        self.assertNotIn(b"cannot convert this image", output)
+        spinning = os.path.join(self.dir, b"bin")
+        os.makedirs(spinning)
+        with open(os.path.join(spinning, b"convert-im6.q16"), "w") as f:
+            f.write("#!/bin/sh\nwhile :; do :; done\n")
+        os.chmod(os.path.join(spinning, b"convert-im6.q16"), 0o755)
+        rows = [(resource.RLIMIT_FSIZE, 200000, {}, b"SIGXFSZ: a file it wrote reached the file size limit (ulimit -f)"),
+                (resource.RLIMIT_CPU, 2, {b"PATH": spinning + b":" + os.environb[b"PATH"]},
+                 b"SIGKILL: it used the processor time it may use (ulimit -t, 2 s)")]
+        for limit, value, extra, said in rows:
+            with self.subTest(said=said):
+                def limited(limit=limit, value=value):
+                    resource.setrlimit(limit, (value, value))
+                status, output = run_job(self.dir, [b"large.png", b"out.stream"], self.build, extra=extra,
+                                         limits=limited)
+                self.assertEqual(status, 1)
+                self.assertIn(b"main-job: large.png: the image could not be converted (ImageMagick was ended by " + said
+                              + b")\n", output)
+                self.assertNotIn(b"cannot convert this image", output)
 
     def test_idle_time(self):
         # MAIN_JOB_IDLE is a whole number of seconds: anything else is
@@ -539,6 +552,23 @@ class Rendering(unittest.TestCase):
         with open(os.path.join(self.dir, b"page.stream"), "rb") as f:
             self.assertEqual(f.read(), b"an earlier stream")
         self.assert_nothing_left(handle)
+
+    def test_processor_time_limit(self):
+        # The program past the processor time limit (`ulimit -t`: the
+        # kernel's SIGKILL at its hard value, SIGXCPU at a soft one below
+        # it): the job says the limit ended it, not only the signal. The
+        # page takes the program twice the limit and more (wine's start
+        # about a second, the render some 4 s), the job itself far less.
+        ppm(os.path.join(self.dir, b"large.ppm"), 3000, 4500)
+        rows = [((2, 2), b"SIGKILL"), ((2, 600), b"SIGXCPU")]
+        for limit, name in rows:
+            with self.subTest(limit=limit):
+                status, output = run_job(self.dir, [b"large.ppm", b"page.stream"], BUILD,
+                                         limits=lambda limit=limit: resource.setrlimit(resource.RLIMIT_CPU, limit))
+                self.assertEqual(status, 1)
+                self.assertIn(b"main-job: the job failed (render_page.exe was ended by " + name + b": it used the "
+                              b"processor time it may use (ulimit -t, 2 s)); nothing at page.stream changed\n", output)
+                self.assertFalse(os.path.exists(os.path.join(self.dir, b"page.stream")))
 
     def test_picture_ended_by_a_signal(self):
         # The page picture's ImageMagick (a stand-in) ended by a signal: the
