@@ -1,0 +1,101 @@
+#!/bin/bash
+# What ends the main job's wine session besides its idle time and --stop,
+# and what a damaged session does to the next job. Its session folder
+# removed while it runs: its keeper ends its server at once, --stop finds
+# no session, and the next job starts a fresh one that nothing of the old
+# ends. The build tree removed under a rendering job: the job says that is
+# what stopped it. The server's socket folder removed (a cleaner of /tmp):
+# the next job starts the session again rather than a second server on
+# the prefix, and --stop then leaves nothing. A system library removed from
+# the prefix: the next job has the prefix made again and is served.
+#
+# The checkout here is a build tree of its own beside the real one (its
+# programs are the real tree's, through a link), so its session is its own.
+# Usage: main_job_session_ends.sh <source root> <build dir> <work folder>
+set -u
+root=$1 build=$2 work=$3
+. "$(dirname "$0")/main_job_helpers.sh"
+need_tool convert-im6.q16
+rm -rf "$work" && mkdir -p "$work/out"
+convert-im6.q16 rose: -depth 8 "$work/out/rose.ppm"
+bin=$(cd "$build" && pwd -P)/bin
+tree="$work/checkout/build"
+make_tree() { mkdir -p "$tree" && ln -sfn "$bin" "$tree/bin"; }
+make_tree
+trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f "$work/out/large.ppm"' EXIT
+
+job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
+stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
+processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$tree" && session_pids "$@"); }
+# Waits up to 10 s for process $1 to end; whether it did.
+ends() {
+  local i
+  for i in $(seq 1 100); do running "$1" || return 0; sleep 0.1; done
+  return 1
+}
+
+# The session folder removed while the session runs.
+job first.stream
+[ $status -eq 0 ] || fail "the first job: status $status"
+server=$(processes --server)
+keeper=$(keeper_of "$tree")
+[ -n "$server" ] && [ -n "$keeper" ] || fail "no session after the first job"
+rm -rf "$tree/main-job-session"
+ends "$server" || fail "the server of a removed session folder runs on"
+ends "$keeper" || fail "the keeper of a removed session folder runs on"
+stop
+echo "$output"
+[ $status -eq 0 ] && grep -q "main-job: no wine session is running" <<<"$output" ||
+  fail "--stop after the session folder went: status $status, $output"
+MAIN_JOB_IDLE=600 job fresh.stream
+echo "$output"
+[ $status -eq 0 ] || fail "the job after the session folder went: status $status"
+grep -q "== wine: starting" <<<"$output" || fail "the job after the session folder went started no session"
+
+# The build tree removed while a job renders.
+ramp_ppm "$work/out/large.ppm" 2000 6000
+(cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" large.ppm \
+   large.stream >"$work/large.log" 2>&1) &
+large=$!
+for i in $(seq 1 600); do
+  part=$(ls "$work"/out/.main-job.*/page.stream.part 2>/dev/null)
+  [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+  sleep 0.1
+done
+server=$(processes --server)
+rm -rf "$tree"
+wait "$large"
+status=$?
+cat "$work/large.log"
+[ $status -eq 1 ] || fail "the job whose build tree went: status $status"
+grep -q "main-job: the build tree $(cd "$work/checkout" && pwd -P)/build was removed during the job: the job did \
+not finish; nothing at large.stream changed" "$work/large.log" || fail "the job does not say its build tree went"
+ends "$server" || fail "the server of a removed build tree runs on"
+make_tree
+
+# The server's socket folder removed while the session runs.
+job socket-before.stream
+server=$(processes --server)
+rm -rf "$(dirname "$(readlink "/proc/$server/cwd")")"
+job socket-after.stream
+echo "$output"
+[ $status -eq 0 ] || fail "the job after the socket folder went: status $status"
+grep -q "its socket folder was removed): the session starts again" <<<"$output" ||
+  fail "the job after the socket folder went did not start the session again"
+ends "$server" || fail "the server whose socket folder went runs on"
+[ "$(processes --server | wc -l)" = 1 ] || fail "servers on the prefix: $(processes --server)"
+stop
+[ $status -eq 0 ] || fail "--stop after the socket folder went: $output"
+[ -z "$(processes)" ] || fail "processes left after --stop: $(processes)"
+
+# A system library removed from the prefix while the session runs.
+job library-before.stream
+rm "$tree/main-job-session/prefix/drive_c/windows/system32/kernel32.dll"
+job library-after.stream
+echo "$output"
+[ $status -eq 0 ] || fail "the job after kernel32.dll went: status $status"
+grep -q "wine cannot start in the job's prefix .*could not load kernel32.dll.*: it is made again" <<<"$output" ||
+  fail "the job after kernel32.dll went does not say the prefix is made again"
+stop
+[ -z "$(processes)" ] || fail "processes left after the last --stop: $(processes)"
+finish "main job session ends"
