@@ -28,9 +28,9 @@ if [ -f "$session_dir/display" ]; then
 fi
 
 # The processes of this session, oldest first (wine_processes.py beside
-# this file says which they are: wine's own programs whose WINEPREFIX is
-# this prefix as it is written, whatever other processes inherited it or
-# other trees' prefixes share with it): every one; with --server its
+# this file says which they are: wine's own programs on this prefix
+# folder, whatever path names it, never a process that only inherited the
+# variable nor one of another tree's prefix): every one; with --server its
 # servers; with --command TEXT the programs whose command line holds TEXT.
 # The system's interpreter where there is one: a version manager's shim
 # takes a second or more to start.
