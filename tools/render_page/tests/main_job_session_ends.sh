@@ -7,7 +7,9 @@
 # what stopped it. The server's socket folder removed (a cleaner of /tmp):
 # the next job starts the session again rather than a second server on
 # the prefix, and --stop then leaves nothing. A system library removed from
-# the prefix: the next job has the prefix made again and is served.
+# the prefix: the next job has the prefix made again and is served. Its
+# keeper killed: the session ends with it. Its keeper stopped (SIGSTOP):
+# --stop still ends the session and the keeper.
 #
 # The checkout here is a build tree of its own beside the real one (its
 # programs are the real tree's, through a link), so its session is its own.
@@ -96,6 +98,27 @@ echo "$output"
 [ $status -eq 0 ] || fail "the job after kernel32.dll went: status $status"
 grep -q "wine cannot start in the job's prefix .*could not load kernel32.dll.*: it is made again" <<<"$output" ||
   fail "the job after kernel32.dll went does not say the prefix is made again"
+
+# The keeper killed: its server, and every program it served, end with it.
+job killed-keeper.stream
+server=$(processes --server)
+keeper=$(keeper_of "$tree")
+kill -KILL "$keeper"
+ends "$server" || fail "the server of a killed keeper runs on"
+for i in $(seq 1 100); do [ -z "$(processes)" ] && break; sleep 0.1; done
+[ -z "$(processes)" ] || fail "processes of a killed keeper's session run on: $(processes)"
+
+# The keeper stopped: --stop ends it and its session all the same.
+job stopped-keeper.stream
+server=$(processes --server)
+keeper=$(keeper_of "$tree")
+kill -STOP "$keeper"
 stop
+echo "$output"
+[ $status -eq 0 ] && grep -q "main-job: the wine session stopped" <<<"$output" ||
+  fail "--stop beside a stopped keeper: status $status, $output"
+grep -q "killed" <<<"$output" && fail "--stop had to kill the stopped keeper"
+running "$keeper" && fail "the stopped keeper runs on after --stop" && kill -KILL "$keeper"
+running "$server" && fail "the stopped keeper's server runs on after --stop"
 [ -z "$(processes)" ] || fail "processes left after the last --stop: $(processes)"
 finish "main job session ends"
