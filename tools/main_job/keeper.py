@@ -183,6 +183,9 @@ class Keeper:
                 os.symlink(target, link, dir_fd=self.session_fd)
             except FileExistsError:
                 pass
+            except OSError as error:
+                # Only a deep checkout needs them; wine says what it lacks.
+                _log("%s: %s" % (os.fsdecode(link), error.strerror))
         if self.prefix_fd is not None:
             os.close(self.prefix_fd)
         self.prefix_fd = os.open(PREFIX, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=self.session_fd)
@@ -208,21 +211,19 @@ class Keeper:
         # No idle time of its own: the keeper ends it.
         server = subprocess.Popen([self.env[b"WINESERVER"], b"-f", b"-p"], stdin=subprocess.DEVNULL,
                                   stdout=sys.stdout, stderr=sys.stdout, start_new_session=True, preexec_fn=as_child)
-        pidfd = os.pidfd_open(server.pid)
+        self.server, self.server_pid, self.server_fd, self.own = server, server.pid, os.pidfd_open(server.pid), True
         deadline = time.monotonic() + SERVER_SECONDS
         while self._socket_folder(server.pid) is None:
-            if ended(pidfd, 0.05, self.wakeup):
+            if ended(self.server_fd, 0.05, self.wakeup):
                 server.wait()
-                os.close(pidfd)
+                os.close(self.server_fd)
+                self.server, self.server_pid, self.server_fd, self.own = None, None, None, False
                 if self._adopt():
                     return
                 raise Failed("the wine session's server did not start: %s" % self._why(offset))
             if time.monotonic() > deadline:
-                os.close(pidfd)
-                self.server, self.server_pid, self.own = server, server.pid, True
                 self._end_server()
                 raise Failed("the wine session's server did not settle within %d s" % SERVER_SECONDS)
-        self.server, self.server_pid, self.server_fd, self.own = server, server.pid, pidfd, True
 
     def _adopt(self):
         servers = [p for p in wine_processes.of_key(self.prefix_key) if p.kind == "server"]
@@ -250,7 +251,7 @@ class Keeper:
         """What the server said this time, or else whether its prefix can be
         written."""
         try:
-            with open(sys.stdout.fileno(), "rb", closefd=False) as log:
+            with open(os.open(b"session.log", os.O_RDONLY | os.O_CLOEXEC, dir_fd=self.session_fd), "rb") as log:
                 log.seek(offset)
                 said = log.read(65536).decode("utf-8", "replace").splitlines()
         except OSError:
@@ -392,6 +393,12 @@ def main(argv):
     except (Failed, StepFailed) as failure:
         _log(failure.text)
         keeper._report("failed", failure.text)
+        keeper.end("its start failed")
+        return 1
+    except OSError as error:
+        text = "%s%s" % (error.strerror or error, ": " + os.fsdecode(error.filename) if error.filename else "")
+        _log(text)
+        keeper._report("failed", "the session's keeper could not start it (%s)" % text)
         keeper.end("its start failed")
         return 1
     except Asked:

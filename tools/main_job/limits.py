@@ -9,8 +9,11 @@ import resource
 import signal
 
 # The processor time a killed program is counted as having used may fall
-# short of the limit that killed it by the accounting's rounding.
-ROUNDING_SECONDS = 0.01
+# short of the limit that killed it: the kernel kills on its precise
+# count, but the time a reaped child is counted as having used is split
+# from tick samples, which lag it on a loaded machine (1.99 s for a limit
+# of 2 s was seen beside a dozen busy loops, less on a busier one).
+ROUNDING_SECONDS = 0.25
 
 
 def reaped_seconds():

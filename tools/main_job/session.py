@@ -22,8 +22,10 @@ KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "
 IDLE_DEFAULT = 600
 # How often a job tries to join a session that it finds ending.
 START_TRIES = 3
-# How long a keeper asked to end has before it is killed.
+# How long a keeper asked to end has before it is killed, and how long it
+# usually takes.
 KEEPER_END_SECONDS = 60
+USUAL_END_SECONDS = 3
 # What a prefix wine can start in holds.
 PREFIX_SOUND = (b"drive_c/windows/system32/kernel32.dll", b"drive_c/windows/system32/ntdll.dll", b".ready")
 
@@ -260,17 +262,19 @@ def _open_files_limit(pid):
 
 
 def _wait_free(keeper_fd, waiting, seconds=KEEPER_END_SECONDS):
-    """Waits until the keeper whose lock is `keeper_fd` has ended; whether
-    it did within `seconds`."""
-    deadline = time.monotonic() + seconds
+    """Waits until the keeper whose lock is `keeper_fd` has ended, saying
+    `waiting` once it takes longer than a keeper's usual end; whether it
+    did within `seconds`."""
+    start = time.monotonic()
     said = False
     while not session_locks.free(keeper_fd):
-        if time.monotonic() > deadline:
+        waited = time.monotonic() - start
+        if waited > seconds:
             return False
-        if not said:
+        if not said and waited > USUAL_END_SECONDS:
             line(b"== waiting: ", waiting)
             said = True
-        time.sleep(0.1)
+        time.sleep(0.05)
     fcntl.flock(keeper_fd, fcntl.LOCK_UN)
     return True
 
