@@ -80,3 +80,27 @@ running() {
   state=$(awk '{sub(/.*\) /, ""); print $1}' "/proc/$1/stat" 2>/dev/null)
   [ -n "$state" ] && [ "$state" != Z ]
 }
+
+# rose_work: the test's work folder ($work) afresh, with ImageMagick's rose
+# in it as $work/out/rose.ppm.
+rose_work() {
+  need_tool convert-im6.q16
+  rm -rf "$work" && mkdir -p "$work/out"
+  convert-im6.q16 rose: -depth 8 "$work/out/rose.ppm"
+}
+
+# own_tree <tree>: a build tree of its own at <tree>, whose programs are
+# the real tree's ($build's, through a link), so that its session is its
+# own.
+own_tree() { mkdir -p "$1" && ln -sfn "$(cd "$build" && pwd -P)/bin" "$1/bin"; }
+
+# tree_processes <tree> [--server]: the processes of the session of build
+# tree <tree>, asked through that path (its servers with --server).
+tree_processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids "${@:2}"); }
+
+# ends <pid>: waits up to 10 s for the process to end; whether it did.
+ends() {
+  local i
+  for i in $(seq 1 100); do running "$1" || return 0; sleep 0.1; done
+  return 1
+}

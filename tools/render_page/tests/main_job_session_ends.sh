@@ -17,24 +17,14 @@
 set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
-need_tool convert-im6.q16
-rm -rf "$work" && mkdir -p "$work/out"
-convert-im6.q16 rose: -depth 8 "$work/out/rose.ppm"
-bin=$(cd "$build" && pwd -P)/bin
+rose_work
 tree="$work/checkout/build"
-make_tree() { mkdir -p "$tree" && ln -sfn "$bin" "$tree/bin"; }
-make_tree
+own_tree "$tree"
 trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f "$work/out/large.ppm"' EXIT
 
 job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
 stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
-processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$tree" && session_pids "$@"); }
-# Waits up to 10 s for process $1 to end; whether it did.
-ends() {
-  local i
-  for i in $(seq 1 100); do running "$1" || return 0; sleep 0.1; done
-  return 1
-}
+processes() { tree_processes "$tree" "$@"; }
 
 # The session folder removed while the session runs.
 job first.stream
@@ -73,7 +63,7 @@ cat "$work/large.log"
 grep -q "main-job: the build tree $(cd "$work/checkout" && pwd -P)/build was removed during the job: the job did \
 not finish; nothing at large.stream changed" "$work/large.log" || fail "the job does not say its build tree went"
 ends "$server" || fail "the server of a removed build tree runs on"
-make_tree
+own_tree "$tree"
 
 # The server's socket folder removed while the session runs.
 job socket-before.stream

@@ -20,11 +20,8 @@
 set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
-need_tool convert-im6.q16
-rm -rf "$work" && mkdir -p "$work/out"
-convert-im6.q16 rose: -depth 8 "$work/out/rose.ppm"
-mkdir -p "$work/checkout-a/build"
-ln -s "$(cd "$build" && pwd -P)/bin" "$work/checkout-a/build/bin"
+rose_work
+own_tree "$work/checkout-a/build"
 ln -s checkout-a "$work/link"
 mounted=""
 cleanup() {
@@ -42,19 +39,8 @@ job() {
   shift
   build=$tree run_job "$work/out" rose.ppm "$@"
 }
-# A field of process $1's /proc stat after its name (1: its state, 2: its
-# parent, 4: its session), empty once it is gone.
-stat_of() { awk -v n="$2" '{sub(/.*\) /, ""); print $n}' "/proc/$1/stat" 2>/dev/null; }
-# Waits up to 10 s for process $1 to end; whether it did.
-ends() {
-  local i
-  for i in $(seq 1 100); do running "$1" || return 0; sleep 0.1; done
-  return 1
-}
 stop() { output=$(MAIN_JOB_BUILD="$1" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
-# The session's processes, asked through the tree's path $1 (its servers
-# with --server).
-processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids "${@:2}"); }
+processes() { tree_processes "$@"; }
 # Waits up to 10 s for the session of tree $1 to have ended: no keeper, no
 # wine process; whether it did.
 session_ends() {

@@ -15,7 +15,6 @@ set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
 need_tool convert-im6.q16
-bin=$(cd "$build" && pwd -P)/bin
 
 if [ "${IN_RUNTIME_NAMESPACE:-}" != 1 ]; then
   rm -rf "$work" && mkdir -p "$work"
@@ -24,7 +23,7 @@ if [ "${IN_RUNTIME_NAMESPACE:-}" != 1 ]; then
   # A checkout 600 bytes deep.
   long="$work/long"
   while [ ${#long} -lt 580 ]; do long="$long/$(printf 'd%.0s' $(seq 1 90))"; done
-  mkdir -p "$long/build" && ln -s "$bin" "$long/build/bin"
+  own_tree "$long/build"
   trap 'bash "$root/tools/main-job-session.sh" stop "$long/build" >/dev/null 2>&1' EXIT
   mkdir -p "$work/long-out"
   cp "$work/rose.ppm" "$work/long-out/"
@@ -46,11 +45,11 @@ mount -t tmpfs -o mode=0755 runtime /run/user || { echo "FAIL: no tmpfs on /run/
 mkdir -m 0700 /run/user/0 /run/user/65534
 chown nobody:nogroup /run/user/65534
 trees=("$work/root/build" "$work/nobody/build")
-mkdir -p "${trees[0]}" "$work/nobody" "$work/nobody-out"
-ln -s "$bin" "${trees[0]}/bin"
+own_tree "${trees[0]}"
+mkdir -p "$work/nobody" "$work/nobody-out"
 chown nobody:nogroup "$work/nobody" "$work/nobody-out"
 setpriv --reuid=nobody --regid=nogroup --clear-groups mkdir "${trees[1]}"
-ln -s "$bin" "${trees[1]}/bin"
+own_tree "${trees[1]}"
 cp "$work/rose.ppm" "$work/nobody-out/"
 trap 'for t in "${trees[@]}"; do bash "$root/tools/main-job-session.sh" stop "$t" >/dev/null 2>&1; done' EXIT
 
@@ -64,7 +63,7 @@ as() {
 runtime_rows() {
   local user=$1 tree=$2 out=$3 uid server
   uid=$(id -u "$user")
-  session() { (. "$root/tools/main-job-session.sh" && job_session_env "$tree" && session_pids "$@"); }
+  session() { tree_processes "$tree" "$@"; }
   job() {
     output=$(cd "$out" && as "$user" env TMPDIR=/tmp MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 "$@" \
              bash "$root/tools/main-job.sh" rose.ppm "$user.stream" 2>&1)
