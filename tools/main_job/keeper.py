@@ -383,6 +383,11 @@ def main(argv):
     session_fd, start_fd, report_fd, idle = (int(a) for a in argv)
     for fd in (session_fd, start_fd, report_fd):
         os.set_inheritable(fd, False)
+    # No child of the job that starts it, which waits only for this first
+    # process: the keeper outlives the job, and a job waits for its own
+    # children alone.
+    if os.fork() > 0:
+        os._exit(0)
     keeper_fd = session_locks.open_lock(b"", session_locks.KEEPER, dir_fd=session_fd)
     if not session_locks.free(keeper_fd):
         os.write(report_fd, b"failed another keeper keeps this session\n")

@@ -20,6 +20,8 @@ from say import Failure, Refusal, line, message
 
 KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "keeper.py"))
 IDLE_DEFAULT = 600
+# How long the keeper's first process may take to leave the keeper behind.
+STARTER_SECONDS = 30
 # How often a job tries to join a session that it finds ending.
 START_TRIES = 3
 # How long a keeper asked to end has before it is killed, and how long it
@@ -171,15 +173,28 @@ class Session:
                 env = self.program_env()
                 env.pop(b"LC_ALL")
                 # In a session of its own: it outlives the job and takes
-                # none of its signals. It is no child the job waits for.
-                subprocess.Popen([sys.executable, KEEPER, b"%d" % session_fd, b"%d" % start_fd, b"%d" % writer, idle],
-                                 pass_fds=(session_fd, start_fd, writer), stdin=subprocess.DEVNULL, stdout=log,
-                                 stderr=log, cwd=b"/", env=env, start_new_session=True)
+                # none of its signals.
+                starter = subprocess.Popen([sys.executable, KEEPER, b"%d" % session_fd, b"%d" % start_fd,
+                                            b"%d" % writer, idle], pass_fds=(session_fd, start_fd, writer),
+                                           stdin=subprocess.DEVNULL, stdout=log, stderr=log, cwd=b"/", env=env,
+                                           start_new_session=True)
             finally:
                 os.close(log)
         finally:
             os.close(writer)
             os.close(session_fd)
+        # The keeper's first process only leaves the keeper behind, which
+        # so is no child of the job's.
+        try:
+            status = starter.wait(STARTER_SECONDS)
+        except subprocess.TimeoutExpired:
+            starter.kill()
+            starter.wait()
+            status = None
+        if status != 0:
+            os.close(reader)
+            raise Failure(b"the wine session's keeper did not start within %d s (its log: " % STARTER_SECONDS,
+                          os.path.join(self.folder, b"session.log"), b")")
         with open(reader, "rb") as reports:
             for report in reports:
                 kind, _, text = report.rstrip(b"\n").partition(b" ")

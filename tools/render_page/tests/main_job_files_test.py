@@ -948,9 +948,12 @@ class Checks(unittest.TestCase):
         png(os.path.join(self.dir, b"small.png"), 8, 8)
         for extra_bytes, refused in ((0, False), (1, True)):
             with self.subTest(extra_bytes=extra_bytes):
-                build = os.path.join(self.dir, b"long%d" % extra_bytes)
+                # A first folder as long as makes the rest whole folders of
+                # 100 bytes (a last one of none would be a trailing slash).
+                rest = 900 + extra_bytes - len(self.dir) - 1
+                build = os.path.join(self.dir, b"l" * ((rest - 1) % 101 + 1))
                 while len(build) < 900 + extra_bytes:
-                    build = os.path.join(build, b"d" * min(100, 900 + extra_bytes - len(build) - 1))
+                    build = os.path.join(build, b"d" * 100)
                 self.assertEqual(len(build), 900 + extra_bytes)
                 os.makedirs(build)
                 status, said = run_job(self.dir, [b"small.png", b"new/out.stream"], build=build)

@@ -65,15 +65,17 @@ not finish; nothing at large.stream changed" "$work/large.log" || fail "the job 
 ends "$server" || fail "the server of a removed build tree runs on"
 own_tree "$tree"
 
-# The server's socket folder removed while the session runs.
+# The server's socket folder removed while the session runs (its own:
+# the folder above it may be a runtime folder other sessions share). The
+# keeper ends the session, or the job that comes first finds it lost: a
+# fresh session serves the job either way.
 job socket-before.stream
 server=$(processes --server)
-rm -rf "$(dirname "$(readlink "/proc/$server/cwd")")"
+rm -rf "$(readlink "/proc/$server/cwd")"
 job socket-after.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job after the socket folder went: status $status"
-grep -q "its socket folder was removed): the session starts again" <<<"$output" ||
-  fail "the job after the socket folder went did not start the session again"
+grep -q "== wine: starting" <<<"$output" || fail "the job after the socket folder went started no fresh session"
 ends "$server" || fail "the server whose socket folder went runs on"
 [ "$(processes --server | wc -l)" = 1 ] || fail "servers on the prefix: $(processes --server)"
 stop
