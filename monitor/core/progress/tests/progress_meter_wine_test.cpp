@@ -67,6 +67,14 @@ TEST_P(ProgressMeterTest, FollowsAJobFromItsFirstStatusToItsEnd) {
   std::vector<uint8_t> host(34);
   for (size_t i = 0; i < host.size(); ++i) host[i] = static_cast<uint8_t>(0xA0 + i);
   scenario.Set("host.1", sim::ToHex(host));
+  // The interface's end of the progress waits for the test: the meter's
+  // record of the job's last status stays valid until every notice sent
+  // before it was read (on a busy machine the window may come to them only
+  // after the job's end, when the record no longer answers).
+  const std::wstring hold = pellark_test::UniqueName(L"ProgressEnd");
+  common::UniqueHandle entered(::CreateEventW(nullptr, TRUE, FALSE, (hold + L"_entered").c_str()));
+  common::UniqueHandle go(::CreateEventW(nullptr, TRUE, FALSE, (hold + L"_go").c_str()));
+  scenario.Set("hold.EndProgress", pellark_test::Narrow(hold));
   auto meter = Start(scenario);
   std::vector<ProgressJobInfo> seen;
   window_.onNotice = [&](const ProgressNotice& notice) {
@@ -74,6 +82,11 @@ TEST_P(ProgressMeterTest, FollowsAJobFromItsFirstStatusToItsEnd) {
     if (notice.message == WM_PROGRESSIF_STATUS && meter->GetJobStatus(&info)) seen.push_back(info);
   };
   ASSERT_EQ(1, meter->AddPMJob(kWinJob, 1));
+  const bool ending = window_.PumpUntil([&] { return ::WaitForSingleObject(entered.get(), 0) == WAIT_OBJECT_0; },
+                                        kLongWait);
+  window_.PumpUntil([] { return true; }, 0);  // what came just before the end
+  ::SetEvent(go.get());
+  ASSERT_TRUE(ending);
   ASSERT_TRUE(JobFinished(*meter));
 
   ASSERT_GE(seen.size(), 2u);
