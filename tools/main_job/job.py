@@ -14,8 +14,10 @@ import limits
 import output_modes
 import output_lock
 import paths
+import program_build
 import say
 import session
+import session_stop
 import stopping
 import watchdog
 import wine_path
@@ -144,7 +146,7 @@ class Job:
                 program_image, note = image.convert(self.magick, image_path, image_given, self.work.path)
 
         if not os.environ.get("MAIN_JOB_PREBUILT"):
-            session.build(self.root, self.build_dir)
+            program_build.build(self.root, self.build_dir)
         program = os.path.join(self.build_dir, b"bin", b"render_page.exe")
         if not os.path.isfile(program):
             raise Failure(program, b" is not built")
@@ -397,5 +399,5 @@ def main(root, argv):
         return 0
     if options.stop:
         build_dir = os.path.realpath(os.environb.get(b"MAIN_JOB_BUILD") or os.path.join(root, b"build", b"win64"))
-        return session.stop(build_dir)
+        return session_stop.stop(build_dir)
     return Job(root, options, umask).run()

@@ -32,11 +32,9 @@ import ctypes
 import fcntl
 import os
 import resource
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.realpath(__file__))
@@ -47,19 +45,10 @@ sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "testing
 import keeper_state  # noqa: E402
 import session_locks  # noqa: E402
 import wine_processes  # noqa: E402
-from keeper_steps import Asked, StepFailed, Wakeup, ended, signal_process, started, step  # noqa: E402
+from keeper_prefix import Prefix  # noqa: E402
+from keeper_steps import Asked, StepFailed, Wakeup, ended, signal_process  # noqa: E402
 
-PREFIX = b"prefix"
-READY = b"prefix/.ready"
-# Drives for the session folder and the build's programs: wine names a
-# folder by its deepest drive, so the jobs' working folders
-# (<session>/jobs/...) and the program's folder have short Windows names
-# whatever the checkout's path (Windows programs refuse a working folder
-# past 260 characters, and find no library in a longer folder).
-DRIVES = ((b"prefix/dosdevices/m:", b"../.."), (b"prefix/dosdevices/n:", b"../../../bin"))
-# How long each step may take.
-PREFIX_SECONDS = 600
-STEP_SECONDS = 120
+# How long the server may take to settle in its folder.
 SERVER_SECONDS = 30
 END_SECONDS = 30
 KILLED_SECONDS = 10
@@ -87,7 +76,7 @@ class Keeper:
         self.idle_default = idle
         self.wakeup = Wakeup()
         self.env = dict(os.environb)
-        self.prefix = self.env[b"WINEPREFIX"]
+        self.prefix = Prefix(session_fd, self.env, self.wakeup, self.say, _log)
         self.build_fd = os.open(b"..", os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=session_fd)
         self.prefix_fd = None
         self.prefix_key = None
@@ -128,67 +117,42 @@ class Keeper:
         hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
         resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
         made = False
-        if not self._ready():
+        if not self.prefix.ready():
             self._make_prefix()
             made = True
         self._open_prefix()
         self._serve_server()
-        failure = self._probe()
+        failure = self.prefix.probe()
         if failure and not made and self.own:
             self.say("== wine: wine cannot start in the job's prefix %s (%s): it is made again"
-                     % (os.fsdecode(self.prefix), failure))
+                     % (os.fsdecode(self.prefix.path), failure))
             self._end_server()
             self._make_prefix()
             self._open_prefix()
             self._serve_server()
-            failure = self._probe()
+            failure = self.prefix.probe()
         if failure:
-            raise Failed("wine cannot start in the job's prefix %s: %s" % (os.fsdecode(self.prefix), failure))
+            raise Failed("wine cannot start in the job's prefix %s: %s" % (os.fsdecode(self.prefix.path), failure))
         keeper_state.write(self.session_fd, keeper_state.State(
-            os.getpid(), started(os.getpid()), self.server_pid, started(self.server_pid), self.own))
-
-    def _ready(self):
-        try:
-            os.stat(READY, dir_fd=self.session_fd)
-        except FileNotFoundError:
-            return False
-        return True
+            os.getpid(), wine_processes.started(os.getpid()), self.server_pid, wine_processes.started(self.server_pid),
+            self.own))
 
     def _make_prefix(self):
-        """Makes the prefix afresh: it is the job's own and holds nothing of
-        the user's. Marked ready only once whole."""
-        key = wine_processes.folder(b"/proc/self/fd/%d/%s" % (self.session_fd, PREFIX))
+        """Makes the prefix afresh, unless a server it did not start runs
+        on what is there."""
+        key = wine_processes.folder(self.prefix.through_fd())
         others = [p.pid for p in wine_processes.of_key(key) if p.kind == "server"] if key else []
         if others:
             raise Failed("a wine server the job did not start (process %d) runs on the unfinished prefix %s"
-                         % (others[0], os.fsdecode(self.prefix)))
-        self.say("== wine: making the main job's wine prefix (once, about a minute)")
-        try:
-            shutil.rmtree(PREFIX, dir_fd=self.session_fd)
-        except FileNotFoundError:
-            pass
-        self._step([self.env[b"WINE"], b"wineboot", b"--init"], PREFIX_SECONDS, "making the wine prefix (wineboot)")
-        self._step([self.env[b"WINESERVER"], b"-w"], STEP_SECONDS, "the end of wine's programs after wineboot")
-        with open(os.open(READY, os.O_WRONLY | os.O_CREAT | os.O_CLOEXEC, 0o644, dir_fd=self.session_fd), "wb"):
-            pass
-
-    def _step(self, args, seconds, what):
-        status = step(args, seconds, what, sys.stdout, self.wakeup)
-        if status != 0:
-            raise Failed("%s failed (status %d; see the session's log)" % (what, status))
+                         % (others[0], os.fsdecode(self.prefix.path)))
+        failure = self.prefix.make()
+        if failure:
+            raise Failed(failure)
 
     def _open_prefix(self):
-        for link, target in DRIVES:
-            try:
-                os.symlink(target, link, dir_fd=self.session_fd)
-            except FileExistsError:
-                pass
-            except OSError as error:
-                # Only a deep checkout needs them; wine says what it lacks.
-                _log("%s: %s" % (os.fsdecode(link), error.strerror))
         if self.prefix_fd is not None:
             os.close(self.prefix_fd)
-        self.prefix_fd = os.open(PREFIX, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=self.session_fd)
+        self.prefix_fd = self.prefix.open()
         found = os.fstat(self.prefix_fd)
         self.prefix_key = (found.st_dev, found.st_ino)
 
@@ -260,27 +224,9 @@ class Keeper:
         picked = [text for text in said if any(word in text.lower() for word in words)][:3]
         if picked:
             return " ".join(picked)
-        if not os.access(self.prefix, os.W_OK):
-            return "its prefix %s cannot be written" % os.fsdecode(self.prefix)
+        if not os.access(self.prefix.path, os.W_OK):
+            return "its prefix %s cannot be written" % os.fsdecode(self.prefix.path)
         return "it gave no reason"
-
-    def _probe(self):
-        """Runs wine's first program, which also starts wine's own services
-        (each in a session of its own, their output in the log, so that
-        they never hold a job's output); None when it ran, else wine's
-        reason."""
-        with tempfile.TemporaryFile(dir=b"/proc/self/fd/%d" % self.session_fd) as said:
-            status = step([self.env[b"WINE"], b"cmd", b"/c", b"exit"], STEP_SECONDS,
-                          "the start of wine's services (wine cmd /c exit)", said, self.wakeup)
-            said.seek(0)
-            text = said.read().decode("utf-8", "replace")
-        sys.stdout.write(text)
-        sys.stdout.flush()
-        if status == 0:
-            return None
-        lines = [t.strip() for t in text.splitlines() if t.startswith("wine: ")]
-        reasons = [t for t in lines if "working directory" not in t] or lines
-        return "; ".join(reasons[:2]) if reasons else "wine cmd /c exit: status %d" % status
 
     # -- keeping ----------------------------------------------------------------
     def idle(self):

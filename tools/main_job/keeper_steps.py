@@ -51,16 +51,6 @@ class Wakeup:
             raise Asked()
 
 
-def started(pid):
-    """When process `pid` started (clock ticks since the machine's start),
-    or None when it is gone."""
-    try:
-        with open("/proc/%d/stat" % pid, "rb") as f:
-            return int(f.read().rsplit(b")", 1)[1].split()[19])
-    except (OSError, IndexError, ValueError):
-        return None
-
-
 def ended(pidfd, seconds, wakeup=None):
     """Whether the process of `pidfd` has ended within `seconds`; a stop
     asked for meanwhile raises Asked (when `wakeup` is given)."""

@@ -1,81 +1,32 @@
-"""What the job needs around it: the build of render_page, the job's wine
-session (its keeper, keeper.py, starts, keeps and ends it; the locks are
-in session_locks.py) and --stop."""
+"""The job's wine session as a job sees it: its environment, the start or
+the joining of its keeper (keeper.py, which starts, keeps and ends it; the
+locks are in session_locks.py, --stop in session_stop.py), and the locks a
+job holds while it runs."""
 
 import fcntl
 import os
-import pwd
 import resource
 import select
-import signal
 import subprocess
 import sys
-import time
 
 import keeper_state
 import session_locks
+import session_stop
+from session_stop import IDLE_DEFAULT
 import stopping
-import wine_processes
-from say import Failure, Refusal, line, message
+from say import Failure, Refusal, line
 
 KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "keeper.py"))
-IDLE_DEFAULT = 600
 # How long the keeper's first process may take to leave the keeper behind.
 STARTER_SECONDS = 30
 # How often a job tries to join a session that it finds ending.
 START_TRIES = 3
-# How long a keeper asked to end has before it is killed, and how long it
-# usually takes.
-KEEPER_END_SECONDS = 60
-USUAL_END_SECONDS = 3
 # What a prefix wine can start in holds.
 PREFIX_SOUND = (b"drive_c/windows/system32/kernel32.dll", b"drive_c/windows/system32/ntdll.dll", b".ready")
 
 # The longest idle time the session's server takes (a C int of seconds).
 IDLE_MOST = 2 ** 31 - 1
-
-
-def _newer_than(root, build, stamp_time):
-    """Whether a file of the source tree changed since the last build."""
-    skip = {os.path.join(root, b"build"), os.path.join(root, b".git"), build}
-    for folder, folders, files in os.walk(root):
-        folders[:] = [f for f in folders if os.path.join(folder, f) not in skip]
-        for name in files:
-            try:
-                if os.lstat(os.path.join(folder, name)).st_mtime > stamp_time:
-                    return True
-            except OSError:
-                pass
-    return False
-
-
-def build(root, build_dir):
-    """Configures once and builds render_page when a source file changed."""
-    program = os.path.join(build_dir, b"bin", b"render_page.exe")
-    stamp = os.path.join(build_dir, b"main-job.built")
-    if not os.path.isfile(os.path.join(build_dir, b"CMakeCache.txt")):
-        if stopping.run(["bash", "tools/setup.sh"], cwd=root)[0] != 0:
-            raise Failure(b"tools/setup.sh failed: the job cannot be built")
-        line(b"== configure ", build_dir)
-        if stopping.run(["cmake", "--preset", "win64", "-B", build_dir], cwd=root,
-                        stdout=subprocess.DEVNULL)[0] != 0:
-            raise Failure(b"the build tree ", build_dir, b" could not be configured")
-    changed = True
-    if os.path.isfile(stamp) and os.path.isfile(program):
-        changed = _newer_than(root, build_dir, os.stat(stamp).st_mtime)
-    if not changed:
-        line(b"== build ", build_dir, b": up to date")
-        return
-    line(b"== build ", build_dir)
-    if os.path.exists(stamp):
-        os.unlink(stamp)
-    # As many as the processors the job may run on (taskset, a container's
-    # share), as nproc counts them, not all the machine has.
-    jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))
-    if stopping.run(["cmake", "--build", build_dir, "-j", jobs, "--target", "render_page"])[0] != 0:
-        raise Failure(b"the build of render_page failed (its errors are above)")
-    with open(stamp, "wb"):
-        pass
 
 
 def check_idle():
@@ -147,14 +98,14 @@ class Session:
                 fcntl.flock(keeper_fd, fcntl.LOCK_UN)
                 self._start_keeper(start_fd)
             state = keeper_state.read(self.folder)
-            self.server_fd = _handle(state.server, state.server_started) if state else None
+            self.server_fd = keeper_state.handle(state.server, state.server_started) if state else None
             if self.server_fd is None or not self.server_running():
-                _wait_free(keeper_fd, b"the wine session is stopping (its server ended)")
+                session_stop.wait_free(keeper_fd, b"the wine session is stopping (its server ended)")
                 return None
             why = self._renewal(state)
             if why:
                 line(b"== wine: ", why, b": the session starts again")
-                _end_keeper(state, keeper_fd)
+                session_stop.end_keeper(state, keeper_fd)
                 return None
             return state
         finally:
@@ -167,8 +118,8 @@ class Session:
         session_fd = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         reader, writer = os.pipe2(os.O_CLOEXEC)
         try:
-            log = os.open(os.path.join(self.folder, b"session.log"), os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC,
-                          0o644)
+            log = os.open(os.path.join(self.folder, b"session.log"),
+                          os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644)
             try:
                 env = self.program_env()
                 env.pop(b"LC_ALL")
@@ -252,18 +203,6 @@ class Session:
         return os.fstat(self.build_fd).st_nlink == 0
 
 
-def _handle(pid, when):
-    """A pidfd of process `pid` started at `when`, or None when it is gone."""
-    try:
-        fd = os.pidfd_open(pid)
-    except OSError:
-        return None
-    if wine_processes.started(pid) != when:
-        os.close(fd)
-        return None
-    return fd
-
-
 def _open_files_limit(pid):
     try:
         with open(b"/proc/%d/limits" % pid, "rb") as f:
@@ -274,122 +213,6 @@ def _open_files_limit(pid):
     except (OSError, ValueError, IndexError):
         pass
     return None
-
-
-def _wait_free(keeper_fd, waiting, seconds=KEEPER_END_SECONDS):
-    """Waits until the keeper whose lock is `keeper_fd` has ended, saying
-    `waiting` once it takes longer than a keeper's usual end; whether it
-    did within `seconds`."""
-    start = time.monotonic()
-    said = False
-    while not session_locks.free(keeper_fd):
-        waited = time.monotonic() - start
-        if waited > seconds:
-            return False
-        if not said and waited > USUAL_END_SECONDS:
-            line(b"== waiting: ", waiting)
-            said = True
-        time.sleep(0.05)
-    fcntl.flock(keeper_fd, fcntl.LOCK_UN)
-    return True
-
-
-def _end_keeper(state, keeper_fd):
-    """Asks the keeper to end its session and waits for that; one that does
-    not end is killed (its server ends with it), and a server of its own
-    that outlives it is killed too. True when all of it ended."""
-    keeper = _handle(state.keeper, state.keeper_started)
-    if keeper is not None:
-        try:
-            for number in (signal.SIGTERM, signal.SIGCONT):
-                signal.pidfd_send_signal(keeper, number)
-        except ProcessLookupError:
-            pass
-        if not _wait_free(keeper_fd, b"the wine session is ending"):
-            message(b"the wine session's keeper (process %d) did not end within %d s: killed"
-                    % (state.keeper, KEEPER_END_SECONDS))
-            try:
-                signal.pidfd_send_signal(keeper, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            _wait_free(keeper_fd, b"the wine session's keeper to go", 10)
-        os.close(keeper)
-    server = _handle(state.server, state.server_started) if state.own else None
-    if server is not None:
-        if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
-            signal.pidfd_send_signal(server, signal.SIGKILL)
-        os.close(server)
-    return session_locks.free(keeper_fd)
-
-
-def stop(build_dir):
-    """`--stop`: the session's keeper ends it (refused while a job runs)."""
-    folder = os.path.join(build_dir, b"main-job-session")
-    if not os.path.isdir(folder):
-        line(b"main-job: no wine session is running")
-        return 0
-    try:
-        start_fd = session_locks.open_lock(folder, session_locks.START)
-    except PermissionError:
-        return _not_yours(folder)
-    try:
-        session_locks.exclusive(start_fd, b"the wine session is starting: it is stopped once it serves")
-        jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
-        try:
-            if session_locks.read_held(jobs_fd):
-                message(b"a job is running in the wine session: not stopped (it stops by itself ",
-                        _idle_of(folder), b" s after the last job, or stop it when the job has ended)")
-                return 1
-        finally:
-            os.close(jobs_fd)
-        keeper_fd = session_locks.open_lock(folder, session_locks.KEEPER)
-        try:
-            if session_locks.free(keeper_fd):
-                return _stop_without_keeper(folder)
-            state = keeper_state.read(folder)
-            if state is None or not _end_keeper(state, keeper_fd):
-                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, b"session.log"), b")")
-                return 1
-        finally:
-            os.close(keeper_fd)
-        line(b"main-job: the wine session stopped")
-        return 0
-    finally:
-        os.close(start_fd)
-
-
-def _stop_without_keeper(folder):
-    """No keeper runs: what wine programs are left on the prefix wait on a
-    server that ended; a server that runs there is a user's."""
-    left = wine_processes.session(os.path.join(folder, b"prefix"))
-    servers = [p.pid for p in left if p.kind == "server"]
-    if servers:
-        line(b"main-job: no wine session of the job's is running (the server on its prefix, process %d, "
-             b"is a wine program's of your own, and ends with it)" % servers[0])
-        return 0
-    if wine_processes.end(left):
-        message(b"processes of a stopped wine session did not end")
-        return 1
-    line(b"main-job: no wine session is running")
-    return 0
-
-
-def _not_yours(folder):
-    owner = os.stat(folder).st_uid
-    try:
-        name = pwd.getpwuid(owner).pw_name.encode()
-    except KeyError:
-        name = b"user %d" % owner
-    message(b"the wine session in ", folder, b" is ", name, b"'s: only ", name, b" can stop it")
-    return 1
-
-
-def _idle_of(folder):
-    try:
-        with open(os.path.join(folder, b"idle"), "rb") as f:
-            return f.read().strip()
-    except OSError:
-        return b"%d" % IDLE_DEFAULT
 
 
 def hold_running(build_dir):

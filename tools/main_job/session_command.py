@@ -12,6 +12,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "testing", "harness"))
 
 import session  # noqa: E402
+import session_stop  # noqa: E402
 import stopping  # noqa: E402
 from say import JobEnd, message  # noqa: E402
 
@@ -23,7 +24,7 @@ def main(argv):
     stopping.install()
     build_dir = os.path.realpath(os.fsencode(argv[1]))
     if argv[0] == "stop":
-        return session.stop(build_dir)
+        return session_stop.stop(build_dir)
     try:
         session.Session(os.fsencode(os.path.dirname(os.path.dirname(HERE))), build_dir).start()
     except JobEnd as end:

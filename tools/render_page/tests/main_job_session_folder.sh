@@ -116,7 +116,8 @@ if mount --bind "$work/checkout-a" "$work/bound" 2>/dev/null; then
   # Lazily, as the session's processes work in it.
   umount -l "$mounted" && mounted=""
   sleep 2
-  session_ends "$work/checkout-a/build" || fail "the session started through a mount outlives the mount and its idle time"
+  session_ends "$work/checkout-a/build" ||
+    fail "the session started through a mount outlives the mount and its idle time"
 else
   echo "this machine does not let the test bind-mount a folder: that row is left out"
 fi

@@ -96,12 +96,13 @@ runtime_rows root "${trees[0]}" "$work"
 runtime_rows nobody "${trees[1]}" "$work/nobody-out"
 
 # Another user's --stop on root's session: refused, naming whose it is.
-MAIN_JOB_BUILD="${trees[0]}" MAIN_JOB_PREBUILT=1 bash -c "cd '$work' && bash '$root/tools/main-job.sh' rose.ppm held.stream" \
-  >/dev/null 2>&1 || fail "root's job before nobody's --stop failed"
+(cd "$work" && MAIN_JOB_BUILD="${trees[0]}" MAIN_JOB_PREBUILT=1 bash "$root/tools/main-job.sh" rose.ppm held.stream \
+   >/dev/null 2>&1) || fail "root's job before nobody's --stop failed"
 output=$(as nobody env MAIN_JOB_BUILD="${trees[0]}" bash "$root/tools/main-job.sh" --stop 2>&1)
 status=$?
 echo "$output"
 [ $status -eq 1 ] || fail "nobody's --stop on root's session: status $status"
-grep -qx "main-job: the wine session in $(cd "${trees[0]}" && pwd -P)/main-job-session is root's: only root can stop it" \
-  <<<"$output" || fail "nobody's --stop on root's session does not say whose it is"
+root_session="$(cd "${trees[0]}" && pwd -P)/main-job-session"
+grep -qx "main-job: the wine session in $root_session is root's: only root can stop it" <<<"$output" ||
+  fail "nobody's --stop on root's session does not say whose it is"
 finish "main job session places"

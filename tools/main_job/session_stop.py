@@ -1,0 +1,137 @@
+"""`--stop`, and the end of a running keeper that a job or --stop asks
+for: the keeper, asked through its process handle, ends its session; one
+that does not end is killed, and its server with it."""
+
+import fcntl
+import os
+import pwd
+import select
+import signal
+import time
+
+import keeper_state
+import session_locks
+import wine_processes
+from say import line, message
+
+IDLE_DEFAULT = 600
+# How long a keeper asked to end has before it is killed, and how long it
+# usually takes.
+KEEPER_END_SECONDS = 60
+USUAL_END_SECONDS = 3
+
+
+def wait_free(keeper_fd, waiting, seconds=KEEPER_END_SECONDS):
+    """Waits until the keeper whose lock is `keeper_fd` has ended, saying
+    `waiting` once it takes longer than a keeper's usual end; whether it
+    did within `seconds`."""
+    start = time.monotonic()
+    said = False
+    while not session_locks.free(keeper_fd):
+        waited = time.monotonic() - start
+        if waited > seconds:
+            return False
+        if not said and waited > USUAL_END_SECONDS:
+            line(b"== waiting: ", waiting)
+            said = True
+        time.sleep(0.05)
+    fcntl.flock(keeper_fd, fcntl.LOCK_UN)
+    return True
+
+
+def end_keeper(state, keeper_fd):
+    """Asks the keeper to end its session and waits for that; one that does
+    not end is killed (its server ends with it), and a server of its own
+    that outlives it is killed too. True when all of it ended."""
+    keeper = keeper_state.handle(state.keeper, state.keeper_started)
+    if keeper is not None:
+        try:
+            for number in (signal.SIGTERM, signal.SIGCONT):
+                signal.pidfd_send_signal(keeper, number)
+        except ProcessLookupError:
+            pass
+        if not wait_free(keeper_fd, b"the wine session is ending"):
+            message(b"the wine session's keeper (process %d) did not end within %d s: killed"
+                    % (state.keeper, KEEPER_END_SECONDS))
+            try:
+                signal.pidfd_send_signal(keeper, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            wait_free(keeper_fd, b"the wine session's keeper to go", 10)
+        os.close(keeper)
+    server = keeper_state.handle(state.server, state.server_started) if state.own else None
+    if server is not None:
+        if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
+            signal.pidfd_send_signal(server, signal.SIGKILL)
+        os.close(server)
+    return session_locks.free(keeper_fd)
+
+
+def stop(build_dir):
+    """`--stop`: the session's keeper ends it (refused while a job runs)."""
+    folder = os.path.join(build_dir, b"main-job-session")
+    if not os.path.isdir(folder):
+        line(b"main-job: no wine session is running")
+        return 0
+    try:
+        start_fd = session_locks.open_lock(folder, session_locks.START)
+    except PermissionError:
+        return _not_yours(folder)
+    try:
+        session_locks.exclusive(start_fd, b"the wine session is starting: it is stopped once it serves")
+        jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
+        try:
+            if session_locks.read_held(jobs_fd):
+                message(b"a job is running in the wine session: not stopped (it stops by itself ",
+                        _idle_of(folder), b" s after the last job, or stop it when the job has ended)")
+                return 1
+        finally:
+            os.close(jobs_fd)
+        keeper_fd = session_locks.open_lock(folder, session_locks.KEEPER)
+        try:
+            if session_locks.free(keeper_fd):
+                return _stop_without_keeper(folder)
+            state = keeper_state.read(folder)
+            if state is None or not end_keeper(state, keeper_fd):
+                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, b"session.log"), b")")
+                return 1
+        finally:
+            os.close(keeper_fd)
+        line(b"main-job: the wine session stopped")
+        return 0
+    finally:
+        os.close(start_fd)
+
+
+def _stop_without_keeper(folder):
+    """No keeper runs: what wine programs are left on the prefix wait on a
+    server that ended; a server that runs there is a user's."""
+    left = wine_processes.session(os.path.join(folder, b"prefix"))
+    servers = [p.pid for p in left if p.kind == "server"]
+    if servers:
+        line(b"main-job: no wine session of the job's is running (the server on its prefix, process %d, "
+             b"is a wine program's of your own, and ends with it)" % servers[0])
+        return 0
+    if wine_processes.end(left):
+        message(b"processes of a stopped wine session did not end")
+        return 1
+    line(b"main-job: no wine session is running")
+    return 0
+
+
+def _not_yours(folder):
+    owner = os.stat(folder).st_uid
+    try:
+        name = pwd.getpwuid(owner).pw_name.encode()
+    except KeyError:
+        name = b"user %d" % owner
+    message(b"the wine session in ", folder, b" is ", name, b"'s: only ", name, b" can stop it")
+    return 1
+
+
+def _idle_of(folder):
+    try:
+        with open(os.path.join(folder, b"idle"), "rb") as f:
+            return f.read().strip()
+    except OSError:
+        return b"%d" % IDLE_DEFAULT
