@@ -10,10 +10,12 @@ import signal
 
 # The processor time a killed program is counted as having used may fall
 # short of the limit that killed it: the kernel kills on its precise
-# count, but the time a reaped child is counted as having used is split
-# from tick samples, which lag it on a loaded machine (1.99 s for a limit
-# of 2 s was seen beside a dozen busy loops, less on a busier one).
-ROUNDING_SECONDS = 0.25
+# count, and the time a reaped child is counted as having used was seen
+# short of it on loaded machines (1.99 s for a limit of 2 s beside busy
+# loops, and less than 1.75 s in two full test runs, which could not be
+# made again alone). A program killed outright after half its limit is
+# taken as ended by it.
+SHARE_OF_THE_LIMIT = 0.5
 
 
 def reaped_seconds():
@@ -38,6 +40,6 @@ def why(number, used=None):
     if number == signal.SIGXCPU and soft != resource.RLIM_INFINITY:
         return b": it used the processor time it may use (ulimit -t, " + _seconds(soft) + b")"
     if (number == signal.SIGKILL and hard != resource.RLIM_INFINITY and used is not None
-            and used >= hard - ROUNDING_SECONDS):
+            and used >= hard * SHARE_OF_THE_LIMIT):
         return b": it used the processor time it may use (ulimit -t, " + _seconds(hard) + b")"
     return b""
