@@ -5,7 +5,8 @@
 # both. Usage: check-exports.sh <win32-build-dir>
 set -eu
 build=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
+# The real path: find does not go into a checkout reached through a link.
+root=$(cd "$(dirname "$0")/.." && pwd -P)
 status=0
 checked=0
 while IFS= read -r def; do
@@ -16,6 +17,10 @@ while IFS= read -r def; do
   python3 "$root/tools/check_exports.py" "$def" "$dll" i686-w64-mingw32-objdump || status=1
 done < <(find "$root" -path "$root/build" -prune -o -name '*.def' -print)
 echo "checked the exports of $checked 32-bit file(s)"
+if [ "$checked" -eq 0 ]; then
+  echo "no 32-bit file with a .def was found in $build"
+  status=1
+fi
 programs=0
 for name in quillon.exe quillonx.exe; do
   program=$(find "$build" -iname "$name" | head -n 1)
