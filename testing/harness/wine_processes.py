@@ -15,13 +15,9 @@ not `main-1`, `main[2]` is a name, not a pattern).
     wine_processes.py pids <prefix> [--server | --command TEXT]
         the session's processes, oldest first, one a line: every one, its
         servers, or the programs whose command line holds TEXT
-    wine_processes.py end-stale <prefix>
-        SIGKILL to the session's processes when no server of it runs:
-        wine's programs whose server ended wait on it for good. Waits until they are gone;
-        those that are not after 10 s are printed, status 1.
 
 The session scripts (wine-env.sh's session_pids), the main job's session
-keeper and the test command's run ask here and nowhere else.
+keeper and --stop, and the test command's run ask here and nowhere else.
 """
 import os
 import re
@@ -117,7 +113,7 @@ def _environment(pid):
     return dict(entry.partition(b"=")[::2] for entry in entries if b"=" in entry)
 
 
-def _server_session(pid):
+def server_key(pid):
     """A server's session, read off the folder it works in (which follows
     its prefix through a move), or None while it has not settled there."""
     here = b"/proc/%d/cwd" % pid
@@ -129,6 +125,15 @@ def _server_session(pid):
     if not named:
         return None
     return (int(named.group(1), 16), int(named.group(2), 16))
+
+
+def server_folder_gone(pid):
+    """Whether the folder server `pid` works in (its socket's) was removed:
+    wine's programs no longer find that server, and start another."""
+    try:
+        return os.stat(b"/proc/%d/cwd" % pid).st_nlink == 0
+    except OSError:
+        return False
 
 
 def _program_session(pid, environment):
@@ -160,7 +165,7 @@ def _process(pid, wine_dir):
         return None
     if environment is None or when is None:
         return None
-    session_of = (_server_session(pid) if kind == "server" else None) or _program_session(pid, environment)
+    session_of = (server_key(pid) if kind == "server" else None) or _program_session(pid, environment)
     if session_of is None:
         return None
     return Process(pid, kind, session_of, when, command)
@@ -191,6 +196,11 @@ def of_key(wanted, wine_dir=WINE_DIR):
     return sorted((p for p in every(wine_dir) if p.session == wanted), key=lambda p: (p.started, p.pid))
 
 
+def servers(wanted, wine_dir=WINE_DIR):
+    """The servers of the session whose prefix folder is `wanted`."""
+    return [p for p in of_key(wanted, wine_dir) if p.kind == "server"]
+
+
 def stale(processes):
     """Of one session's processes, those that wait on a server that ended:
     every one when no server runs, none while one does. (A program older
@@ -202,13 +212,21 @@ def stale(processes):
 
 
 def handle(one):
-    """A pidfd of `one`, still the process that was found (not a new one
-    under its number), or None when it is gone."""
+    """A pidfd of `one` (a process found with its start time), still the
+    process that was found (not a new one under its number), or None when
+    it is gone."""
+    return handle_of(one.pid, one.started)
+
+
+def handle_of(pid, when):
+    """A pidfd of process `pid` that started at `when` (clock ticks since
+    the machine's start), or None when it is gone or its number is
+    another's."""
     try:
-        fd = os.pidfd_open(one.pid)
+        fd = os.pidfd_open(pid)
     except OSError:
         return None
-    if started(one.pid) != one.started:
+    if started(pid) != when:
         os.close(fd)
         return None
     return fd
@@ -256,16 +274,11 @@ def main(argv):
         for one in found:
             print(one.pid)
         return 0
-    if len(argv) == 2 and argv[0] == "end-stale":
-        left = end(stale(session(os.fsencode(argv[1]))))
-        for one in left:
-            print(one.pid)
-        return 1 if left else 0
     return _usage()
 
 
 def _usage():
-    print("usage: wine_processes.py pids <prefix> [--server | --command TEXT] | end-stale <prefix>", file=sys.stderr)
+    print("usage: wine_processes.py pids <prefix> [--server | --command TEXT]", file=sys.stderr)
     return 2
 
 

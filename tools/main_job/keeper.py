@@ -140,11 +140,10 @@ class Keeper:
     def _make_prefix(self):
         """Makes the prefix afresh, unless a server it did not start runs
         on what is there."""
-        key = wine_processes.folder(self.prefix.through_fd())
-        others = [p.pid for p in wine_processes.of_key(key) if p.kind == "server"] if key else []
+        others = wine_processes.servers(wine_processes.folder(self.prefix.through_fd()))
         if others:
             raise Failed("a wine server the job did not start (process %d) runs on the unfinished prefix %s"
-                         % (others[0], os.fsdecode(self.prefix.path)))
+                         % (others[0].pid, os.fsdecode(self.prefix.path)))
         failure = self.prefix.make()
         if failure:
             raise Failed(failure)
@@ -177,7 +176,8 @@ class Keeper:
                                   stdout=sys.stdout, stderr=sys.stdout, start_new_session=True, preexec_fn=as_child)
         self.server, self.server_pid, self.server_fd, self.own = server, server.pid, os.pidfd_open(server.pid), True
         deadline = time.monotonic() + SERVER_SECONDS
-        while self._socket_folder(server.pid) is None:
+        # Settled once it works in the folder wine names after the prefix.
+        while wine_processes.server_key(server.pid) != self.prefix_key:
             if ended(self.server_fd, 0.05, self.wakeup):
                 server.wait()
                 os.close(self.server_fd)
@@ -190,8 +190,7 @@ class Keeper:
                 raise Failed("the wine session's server did not settle within %d s" % SERVER_SECONDS)
 
     def _adopt(self):
-        servers = [p for p in wine_processes.of_key(self.prefix_key) if p.kind == "server"]
-        for one in servers:
+        for one in wine_processes.servers(self.prefix_key):
             fd = wine_processes.handle(one)
             if fd is None:
                 continue
@@ -200,16 +199,6 @@ class Keeper:
             self.server, self.server_pid, self.server_fd, self.own = None, one.pid, fd, False
             return True
         return False
-
-    def _socket_folder(self, pid):
-        """The folder the server works in once it settled there (its socket's
-        folder, server-<device>-<inode> of the prefix), or None."""
-        try:
-            name = os.path.basename(os.readlink(b"/proc/%d/cwd" % pid))
-        except OSError:
-            return None
-        wanted = b"server-%x-%x" % self.prefix_key
-        return name if name == wanted else None
 
     def _why(self, offset):
         """What the server said this time, or else whether its prefix can be
@@ -282,13 +271,10 @@ class Keeper:
 
     def _lost(self):
         """Why wine no longer finds this session's server, or None."""
-        try:
-            if os.stat(b"/proc/%d/cwd" % self.server_pid).st_nlink == 0:
-                return "its server's socket folder was removed"
-        except OSError:
-            return None
-        for one in wine_processes.of_key(self.prefix_key):
-            if one.kind == "server" and one.pid != self.server_pid:
+        if wine_processes.server_folder_gone(self.server_pid):
+            return "its server's socket folder was removed"
+        for one in wine_processes.servers(self.prefix_key):
+            if one.pid != self.server_pid:
                 return "another wine server runs on its prefix (process %d)" % one.pid
         return None
 
@@ -313,11 +299,9 @@ class Keeper:
                     signal_process(self.server_fd, signal.SIGKILL)
                     ended(self.server_fd, KILLED_SECONDS)
             self.server.wait()
-            left = wine_processes.of_key(self.prefix_key)
-            if left and not any(p.kind == "server" for p in left):
-                stuck = wine_processes.end(left)
-                if stuck:
-                    _log("programs of the ended session did not end: %s" % " ".join(str(p.pid) for p in stuck))
+            stuck = wine_processes.end(wine_processes.stale(wine_processes.of_key(self.prefix_key)))
+            if stuck:
+                _log("programs of the ended session did not end: %s" % " ".join(str(p.pid) for p in stuck))
         os.close(self.server_fd)
         self.server_fd = None
 

@@ -7,8 +7,6 @@ a number taken again since is never taken for it."""
 import os
 from collections import namedtuple
 
-import wine_processes
-
 NAME = b"keeper"
 
 State = namedtuple("State", "keeper keeper_started server server_started own")
@@ -46,15 +44,3 @@ def remove(session_fd, keeper):
     except OSError:
         pass
 
-
-def handle(pid, when):
-    """A pidfd of process `pid` started at `when` (clock ticks since the
-    machine's start), or None when it is gone or its number is another's."""
-    try:
-        fd = os.pidfd_open(pid)
-    except OSError:
-        return None
-    if wine_processes.started(pid) != when:
-        os.close(fd)
-        return None
-    return fd

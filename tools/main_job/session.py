@@ -15,6 +15,7 @@ import session_locks
 import session_stop
 from session_stop import IDLE_DEFAULT
 import stopping
+import wine_processes
 from say import Failure, Refusal, line
 
 KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "keeper.py"))
@@ -98,7 +99,7 @@ class Session:
                 fcntl.flock(keeper_fd, fcntl.LOCK_UN)
                 self._start_keeper(start_fd)
             state = keeper_state.read(self.folder)
-            self.server_fd = keeper_state.handle(state.server, state.server_started) if state else None
+            self.server_fd = wine_processes.handle_of(state.server, state.server_started) if state else None
             if self.server_fd is None or not self.server_running():
                 session_stop.wait_free(keeper_fd, b"the wine session is stopping (its server ended)")
                 return None
@@ -114,7 +115,6 @@ class Session:
     def _start_keeper(self, start_fd):
         """Starts the session's keeper, handing it the start lock, and
         passes on what it reports until its session serves."""
-        idle = os.environb.get(b"MAIN_JOB_IDLE") or b"%d" % IDLE_DEFAULT
         session_fd = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         reader, writer = os.pipe2(os.O_CLOEXEC)
         try:
@@ -126,7 +126,7 @@ class Session:
                 # In a session of its own: it outlives the job and takes
                 # none of its signals.
                 starter = subprocess.Popen([sys.executable, KEEPER, b"%d" % session_fd, b"%d" % start_fd,
-                                            b"%d" % writer, idle], pass_fds=(session_fd, start_fd, writer),
+                                            b"%d" % writer, _idle()], pass_fds=(session_fd, start_fd, writer),
                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log, cwd=b"/", env=env,
                                            start_new_session=True)
             finally:
@@ -176,11 +176,8 @@ class Session:
             own = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
             if files is not None and own != resource.RLIM_INFINITY and own > files:
                 return b"the session's server may open only %d files, fewer than this job may" % files
-        try:
-            if os.stat(b"/proc/%d/cwd" % state.server).st_nlink == 0:
-                return b"wine cannot find the session's server any more (its socket folder was removed)"
-        except OSError:
-            pass
+        if wine_processes.server_folder_gone(state.server):
+            return b"wine cannot find the session's server any more (its socket folder was removed)"
         for part in PREFIX_SOUND:
             if not os.path.exists(os.path.join(self.env["WINEPREFIX"], part)):
                 return b"the job's wine prefix lacks " + part
@@ -188,10 +185,9 @@ class Session:
 
     def _set_idle(self):
         """The session stays up the idle time of its last job."""
-        idle = os.environb.get(b"MAIN_JOB_IDLE") or b"%d" % IDLE_DEFAULT
         part = os.path.join(self.folder, b"idle.part")
         with open(part, "wb") as f:
-            f.write(idle + b"\n")
+            f.write(_idle() + b"\n")
         os.replace(part, os.path.join(self.folder, b"idle"))
 
     def server_running(self):
@@ -201,6 +197,11 @@ class Session:
     def build_tree_gone(self):
         """Whether the build tree the job runs from was removed."""
         return os.fstat(self.build_fd).st_nlink == 0
+
+
+def _idle():
+    """This job's idle time for the session (checked by check_idle)."""
+    return os.environb.get(b"MAIN_JOB_IDLE") or b"%d" % IDLE_DEFAULT
 
 
 def _open_files_limit(pid):

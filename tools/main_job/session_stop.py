@@ -43,7 +43,7 @@ def end_keeper(state, keeper_fd):
     """Asks the keeper to end its session and waits for that; one that does
     not end is killed (its server ends with it), and a server of its own
     that outlives it is killed too. True when all of it ended."""
-    keeper = keeper_state.handle(state.keeper, state.keeper_started)
+    keeper = wine_processes.handle_of(state.keeper, state.keeper_started)
     if keeper is not None:
         try:
             for number in (signal.SIGTERM, signal.SIGCONT):
@@ -59,7 +59,7 @@ def end_keeper(state, keeper_fd):
                 pass
             wait_free(keeper_fd, b"the wine session's keeper to go", 10)
         os.close(keeper)
-    server = keeper_state.handle(state.server, state.server_started) if state.own else None
+    server = wine_processes.handle_of(state.server, state.server_started) if state.own else None
     if server is not None:
         if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
             signal.pidfd_send_signal(server, signal.SIGKILL)
@@ -112,7 +112,7 @@ def _stop_without_keeper(folder):
         line(b"main-job: no wine session of the job's is running (the server on its prefix, process %d, "
              b"is a wine program's of your own, and ends with it)" % servers[0])
         return 0
-    if wine_processes.end(left):
+    if wine_processes.end(wine_processes.stale(left)):
         message(b"processes of a stopped wine session did not end")
         return 1
     line(b"main-job: no wine session is running")
