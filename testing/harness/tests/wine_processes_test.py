@@ -154,15 +154,21 @@ class StandIns(unittest.TestCase):
     def test_wherever_wine_puts_the_servers_folder(self):
         # A machine with a login's runtime folder has wine put it there, and
         # take no TMPDIR; without one, under a TMPDIR folder the prefix
-        # points to. Programs of another TMPDIR find the same server.
+        # points to. Programs of another TMPDIR find the same server. Once
+        # the checkout moved, only the server's folder still names the
+        # session (the processes' WINEPREFIX names a path that is gone).
         for base in ("run/user/0/wine", "tmp/wine-AbCdEf", "other-tmp/wine-XyZ012"):
             with self.subTest(base=base):
-                prefix = os.path.join(self.dir, base.split("/")[0] + "-checkout", "prefix")
+                checkout = os.path.join(self.dir, base.split("/")[0] + "-checkout")
+                prefix = os.path.join(checkout, "prefix")
                 try:
                     own = self.start_session(prefix, base)
                     self.assertEqual(sorted(self.session(prefix)), own)
                     self.assertEqual(sorted((p.pid, p.kind) for p in wine_processes.of_key(
                         wine_processes.key(os.fsencode(prefix)), os.fsencode(self.wine_dir))), own)
+                    os.rename(checkout, checkout + "-moved")
+                    self.assertEqual(self.session(os.path.join(checkout + "-moved", "prefix")),
+                                     [row for row in own if row[1] == "server"])
                 finally:
                     self.children.end()
 
