@@ -295,7 +295,9 @@ TEST_F(PollTest, AStartStopStressRunLosesNoThread) {
   CDetailDuoStatus status(kDuoNameIsPrinter, printer_.c_str(), base.get());
   Init(status);
   Collector collector;
-  for (int i = 0; i < 50; ++i) {
+  constexpr int kStarts = 50;
+  ULONGLONG endingMs = 0;
+  for (int i = 0; i < kStarts; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
     HANDLE thread = nullptr;
@@ -306,10 +308,13 @@ TEST_F(PollTest, AStartStopStressRunLosesNoThread) {
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), thread, ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0));
     const ULONGLONG before = ::GetTickCount64();
     status.EndStatusThread(1);
-    EXPECT_LT(::GetTickCount64() - before, 1500u);
+    endingMs += ::GetTickCount64() - before;
     EXPECT_EQ(::WaitForSingleObject(copy, 0), static_cast<DWORD>(WAIT_OBJECT_0));
     ::CloseHandle(copy);
   }
+  // Each end came in the start delay and cut it short: together far less
+  // than the delays.
+  EXPECT_LT(endingMs, kStarts * kStatusThreadStartDelayMs / 2);
   status.CloseChannel();
 }
 

@@ -124,10 +124,17 @@ TEST(DuoStatChannel, EndingBeforeThePassAnnouncesNothing) {
   auto base = sim.MakeBase();
   CDuoStatChannel status(kDuoNameIsPrinter, L"PrinterA", base.get());
   Collector collector;
-  ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
-  const ULONGLONG before = ::GetTickCount64();
-  status.EndStatusThread(1);
-  EXPECT_LT(::GetTickCount64() - before, 400u) << "the start delay ends at once";
+  // Ended in each start delay: together the ends take far less than the
+  // delays would, whatever one end costs on a busy machine.
+  constexpr int kStarts = 20;
+  ULONGLONG endingMs = 0;
+  for (int i = 0; i < kStarts; ++i) {
+    ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
+    const ULONGLONG before = ::GetTickCount64();
+    status.EndStatusThread(1);
+    endingMs += ::GetTickCount64() - before;
+  }
+  EXPECT_LT(endingMs, kStarts * kStatusThreadStartDelayMs / 2) << "the start delay ends at once";
   EXPECT_TRUE(collector.Copy().empty());
   EXPECT_EQ(sim.Log().Count("call DUOGetStatus"), 0);
 }

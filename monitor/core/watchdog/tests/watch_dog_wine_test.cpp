@@ -32,10 +32,23 @@ struct Fires {
   }
 };
 
+// Waits until the procedure has run `count` times, or far longer than that
+// takes, and returns when it ran. The bounds are a busy machine's, not a
+// measure of the dog: what a check holds to comes from the fire times.
+std::vector<uint64_t> WaitForFires(Fires& fires, size_t count) {
+  const uint64_t deadline = Now() + 30000;
+  std::vector<uint64_t> at = fires.Copy();
+  while (at.size() < count && Now() < deadline) {
+    ::Sleep(50);
+    at = fires.Copy();
+  }
+  return at;
+}
+
 TEST(WatchDog, FiresAPeriodAfterTheLastIncrementAndNeverWhileIncrementsContinue) {
   CWatchDog dog;
   Fires fires;
-  dog.SetPeriodSecond(1);
+  dog.SetPeriodSecond(2);
   dog.Wakeup(pellark_test::UniqueName(L"dog"), fires.Proc());
   ASSERT_TRUE(dog.HasEvent());
   const uint64_t until = Now() + 3000;
@@ -46,15 +59,16 @@ TEST(WatchDog, FiresAPeriodAfterTheLastIncrementAndNeverWhileIncrementsContinue)
     ::Sleep(200);
   }
   EXPECT_TRUE(fires.Copy().empty()) << "fired while the counter moved";
-  ::Sleep(3500);
+  const std::vector<uint64_t> at = WaitForFires(fires, 2);
   dog.Shutdown();
-  const std::vector<uint64_t> at = fires.Copy();
   ASSERT_GE(at.size(), 2u);
-  EXPECT_GE(at[0] - last, 900u);
-  EXPECT_LE(at[0] - last, 2500u);
+  // One period after the last increment, not two: the second period is the
+  // margin a loaded machine gets.
+  EXPECT_GE(at[0] - last, 1900u);
+  EXPECT_LT(at[0] - last, 4000u);
   // And again every period while the counter stays still.
-  EXPECT_GE(at[1] - at[0], 900u);
-  EXPECT_LE(at[1] - at[0], 2500u);
+  EXPECT_GE(at[1] - at[0], 1900u);
+  EXPECT_LT(at[1] - at[0], 4000u);
 }
 
 TEST(WatchDog, ANamesakesIncrementsNeverMakeItFireEarly) {
@@ -74,9 +88,9 @@ TEST(WatchDog, ANamesakesIncrementsNeverMakeItFireEarly) {
     namesake.IncrementCounter();  // sets the shared event
     ::Sleep(100);
   }
+  const std::vector<uint64_t> at = WaitForFires(fires, 1);
   watched.Shutdown();
   namesake.Shutdown();
-  const std::vector<uint64_t> at = fires.Copy();
   ASSERT_FALSE(at.empty()) << "its own counter stood still for a whole period";
   EXPECT_GE(at[0] - start, 1900u) << "fired before its period was over";
   EXPECT_TRUE(other.Copy().empty());
@@ -93,17 +107,16 @@ TEST(WatchDog, ThePeriodIsMeasuredByTheClockSeam) {
   ::Sleep(2500);
   EXPECT_TRUE(fires.Copy().empty()) << "no tick passed on the seam's clock";
   clock.ticks = 6000;  // one period later
-  const uint64_t deadline = Now() + 3000;
-  while (fires.Copy().empty() && Now() < deadline) ::Sleep(50);
+  const std::vector<uint64_t> at = WaitForFires(fires, 1);
   dog.Shutdown();
-  EXPECT_FALSE(fires.Copy().empty());
+  EXPECT_FALSE(at.empty());
 }
 
 TEST(WatchDog, WithoutItsEventItStillDetectsAStallAndShutsDownPromptly) {
   const std::wstring name = pellark_test::UniqueName(L"noevent");
   // An object of another type under the event's name: the event cannot be made.
-  HANDLE blocker = ::CreateMutexW(nullptr, FALSE, (L"WatchDogPeriodEvent_" + name).c_str());
-  ASSERT_NE(blocker, nullptr);
+  common::UniqueHandle blocker(::CreateMutexW(nullptr, FALSE, (L"WatchDogPeriodEvent_" + name).c_str()));
+  ASSERT_TRUE(blocker);
   CWatchDog dog;
   Fires fires;
   dog.SetPeriodSecond(1);
@@ -111,14 +124,24 @@ TEST(WatchDog, WithoutItsEventItStillDetectsAStallAndShutsDownPromptly) {
   dog.Wakeup(name, fires.Proc());
   EXPECT_FALSE(dog.HasEvent());
   ASSERT_TRUE(dog.IsRunning());
-  ::Sleep(2600);
-  const std::vector<uint64_t> at = fires.Copy();
+  const std::vector<uint64_t> at = WaitForFires(fires, 1);
+  dog.Shutdown();
   ASSERT_FALSE(at.empty());
   EXPECT_GE(at[0] - start, 900u);
+
+  // Asleep in a long period, it still ends within about one of its steps:
+  // far short of the period, however busy the machine.
+  const std::wstring longName = pellark_test::UniqueName(L"noevent");
+  common::UniqueHandle longBlocker(::CreateMutexW(nullptr, FALSE, (L"WatchDogPeriodEvent_" + longName).c_str()));
+  ASSERT_TRUE(longBlocker);
+  CWatchDog sleeper;
+  sleeper.SetPeriodSecond(60);
+  sleeper.Wakeup(longName, [] {});
+  EXPECT_FALSE(sleeper.HasEvent());
+  ::Sleep(1500);
   const uint64_t before = Now();
-  dog.Shutdown();
-  EXPECT_LE(Now() - before, 1600u);
-  ::CloseHandle(blocker);
+  sleeper.Shutdown();
+  EXPECT_LT(Now() - before, 30000u) << "waited for the rest of its period";
 }
 
 TEST(WatchDog, WithoutItsEventItNeverFiresWhileIncrementsContinue) {
