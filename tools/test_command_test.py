@@ -35,7 +35,7 @@ import test_run  # noqa: E402
 import wine_processes  # noqa: E402
 
 OWN = ("tools/test.sh", "tools/test_run.py", "cmake/list_tests.py", "tools/slowest-tests.py",
-       "testing/harness/wine_processes.py")
+       "testing/harness/wine_processes.py", "tools/main_job/keeper_state.py")
 # The main job's session script: its environment (the prefix spelled as
 # $PREFIX_PRINTED when set: another path to the same folder), and its stop,
 # which refuses while a job holds the session (the test holds its lock as a

@@ -41,7 +41,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "cmake"))
 sys.path.insert(0, os.path.join(ROOT, "testing", "harness"))
+sys.path.insert(0, os.path.join(ROOT, "tools", "main_job"))
 from list_tests import list_tests  # noqa: E402
+import keeper_state  # noqa: E402
 import wine_processes  # noqa: E402
 
 # What the run's processes get to end on SIGTERM before they are killed.
@@ -112,14 +114,10 @@ def spared(found, held):
 
 
 def keeper_of(folder):
-    """The session's keeper (a Descendant), as it noted itself in <session
-    folder>/keeper (number, start time, ...), or None."""
-    try:
-        with open(os.path.join(folder, b"keeper"), "rb") as f:
-            pid, started = f.read().split()[:2]
-        return Descendant(int(pid), int(started))
-    except (OSError, ValueError):
-        return None
+    """The session's keeper (a Descendant), as it noted itself in its
+    session folder, or None."""
+    state = keeper_state.read(folder)
+    return Descendant(state.keeper, state.keeper_started) if state else None
 
 
 def send(found, signum):

@@ -46,7 +46,7 @@ import keeper_state  # noqa: E402
 import session_locks  # noqa: E402
 import wine_processes  # noqa: E402
 from keeper_prefix import Prefix  # noqa: E402
-from keeper_steps import Asked, StepFailed, Wakeup, ended, signal_process  # noqa: E402
+from keeper_steps import Asked, Failed, Wakeup, ended, signal_process  # noqa: E402
 
 # How long the server may take to settle in its folder.
 SERVER_SECONDS = 30
@@ -60,12 +60,6 @@ _PR_SET_PDEATHSIG = 1
 
 def _log(text):
     print("%s keeper %d: %s" % (time.strftime("%H:%M:%S"), os.getpid(), text), flush=True)
-
-
-class Failed(Exception):
-    def __init__(self, text):
-        super().__init__(text)
-        self.text = text
 
 
 class Keeper:
@@ -220,11 +214,8 @@ class Keeper:
     # -- keeping ----------------------------------------------------------------
     def idle(self):
         """The session's idle time: the last job's, or the starting job's."""
-        try:
-            with open(os.open(b"idle", os.O_RDONLY | os.O_CLOEXEC, dir_fd=self.session_fd), "rb") as f:
-                return int(f.read().strip())
-        except (OSError, ValueError):
-            return self.idle_default
+        idle = keeper_state.read_idle(b"", dir_fd=self.session_fd)
+        return self.idle_default if idle is None else idle
 
     def serve(self):
         """Keeps the session until one of its ends comes; then ends it."""
@@ -325,7 +316,7 @@ def main(argv):
     keeper = Keeper(session_fd, start_fd, report_fd, idle)
     try:
         keeper.start()
-    except (Failed, StepFailed) as failure:
+    except Failed as failure:
         _log(failure.text)
         keeper._report("failed", failure.text)
         keeper.end("its start failed")

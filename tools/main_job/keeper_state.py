@@ -1,25 +1,49 @@
-"""What the session's keeper tells the jobs and --stop about itself: the
-file `keeper` in the session folder, written once its session serves and
-removed at its end. Read only while its keeper.lock is held (the keeper
-runs); each process named is checked against the start time noted, so that
-a number taken again since is never taken for it."""
+"""What the session's keeper and its jobs tell each other through files in
+the session folder:
+
+- `keeper`: the keeper's and its server's processes, written once its
+  session serves and removed at its end. Read only while its keeper.lock
+  is held (the keeper runs); each process named is checked against the
+  start time noted, so that a number taken again since is never taken for
+  it.
+- `idle`: the session's idle time in seconds, the last job's."""
 
 import os
 from collections import namedtuple
 
 NAME = b"keeper"
+IDLE = b"idle"
 
 State = namedtuple("State", "keeper keeper_started server server_started own")
+
+
+def _replace(folder, name, text, dir_fd=None):
+    """Writes `name` in `folder` whole, so that no reader finds it half made."""
+    part = os.path.join(folder, name + b".part")
+    fd = os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o644, dir_fd=dir_fd)
+    with open(fd, "wb") as f:
+        f.write(text)
+    os.replace(part, os.path.join(folder, name), src_dir_fd=dir_fd, dst_dir_fd=dir_fd)
 
 
 def write(session_fd, state):
     text = b"%d %d %d %d %d\n" % (state.keeper, state.keeper_started, state.server, state.server_started,
                                   1 if state.own else 0)
-    part = NAME + b".part"
-    fd = os.open(part, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o644, dir_fd=session_fd)
-    with open(fd, "wb") as f:
-        f.write(text)
-    os.replace(part, NAME, src_dir_fd=session_fd, dst_dir_fd=session_fd)
+    _replace(b"", NAME, text, dir_fd=session_fd)
+
+
+def write_idle(folder, seconds):
+    """Sets the session's idle time (a job's MAIN_JOB_IDLE, checked)."""
+    _replace(folder, IDLE, b"%s\n" % seconds)
+
+
+def read_idle(folder, dir_fd=None):
+    """The session's idle time in seconds, or None when none was set."""
+    try:
+        with open(os.open(os.path.join(folder, IDLE), os.O_RDONLY | os.O_CLOEXEC, dir_fd=dir_fd), "rb") as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
 
 
 def read(folder):

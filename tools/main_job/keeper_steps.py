@@ -18,7 +18,9 @@ class Asked(Exception):
     """The keeper was asked to stop (by --stop, or a signal of its own)."""
 
 
-class StepFailed(Exception):
+class Failed(Exception):
+    """A step, or the start it is part of, failed; `text` says why."""
+
     def __init__(self, text):
         super().__init__(text)
         self.text = text
@@ -75,7 +77,7 @@ def signal_process(pidfd, number):
 
 def step(args, seconds, what, log, wakeup, env=None):
     """Runs `args` within `seconds`, its output into the file `log`; its
-    status. One that does not end in time is ended (StepFailed names it as
+    status. One that does not end in time is ended (Failed names it as
     `what`); one running when a stop comes is ended before Asked is raised."""
     child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=env,
                              start_new_session=True)
@@ -88,7 +90,7 @@ def step(args, seconds, what, log, wakeup, env=None):
             raise
         if not finished:
             _end_group(child, pidfd)
-            raise StepFailed("%s did not end within %d s" % (what, seconds))
+            raise Failed("%s did not end within %d s" % (what, seconds))
         child.wait()
     finally:
         os.close(pidfd)

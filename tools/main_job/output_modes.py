@@ -11,12 +11,11 @@ less the job's umask, and the group the folder gives it.
 The program writes its files under wine, whose server makes them with the
 umask of whichever job started the session, so the job sets every mode."""
 
-import grp
 import os
-import pwd
 import stat
 
 import access_list
+from names import group_name, user_name
 from say import as_bytes, message, reason
 
 CAPABILITIES = "security.capability"
@@ -36,15 +35,7 @@ def take_umask():
 
 
 def _owner(st):
-    try:
-        user = os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
-    except KeyError:
-        user = b"%d" % st.st_uid
-    try:
-        group = os.fsencode(grp.getgrgid(st.st_gid).gr_name)
-    except KeyError:
-        group = b"%d" % st.st_gid
-    return user + b":" + group
+    return user_name(st.st_uid) + b":" + group_name(st.st_gid)
 
 
 def _model(paths):
@@ -98,13 +89,6 @@ def _copy_attributes(fd, model, set_id):
         except OSError:
             pass  # the system's own (a label): not the replaced file's
     return refused
-
-
-def _group_name(gid):
-    try:
-        return os.fsencode(grp.getgrgid(gid).gr_name)
-    except KeyError:
-        return b"%d" % gid
 
 
 def _what_its_members_had(old, group):
@@ -172,7 +156,7 @@ def _without_the_old_group(fd, model_path, model, mode, group):
         entries[(access_list.GROUP_OWNER, access_list.NO_ID)] &= entries.pop(masked)
     mask = access_list.allowed(entries, access_list.MASK)
     owner = access_list.allowed(entries, access_list.OWNER)
-    old_name = _group_name(model.st_gid)
+    old_name = group_name(model.st_gid)
     cut = b""
     try:
         if access_list.only_mode(entries):
@@ -194,7 +178,7 @@ def _without_the_old_group(fd, model_path, model, mode, group):
         | access_list.allowed(entries, access_list.OTHERS)
     # Last: the mode's group bits are the ACL's mask where it has one.
     os.chmod(fd, mode)
-    words = [b"; it lets its owner ", access_list.letters(owner), b", the group ", _group_name(group), b" ",
+    words = [b"; it lets its owner ", access_list.letters(owner), b", the group ", group_name(group), b" ",
              access_list.letters(new_group & visible)]
     if kept in entries:
         words += [b", the group ", old_name, b" ", access_list.letters(entries[kept] & visible), b" (an ACL entry)"]
@@ -251,7 +235,7 @@ def settle(new, replaced, shown, what, umask, set_id=True):
             os.chmod(fd, mode)
         if not_given is not None:
             why = (b"only root may give a file away" if have.st_uid != model.st_uid
-                   else b"only its members may give a file to the group " + _group_name(model.st_gid))
+                   else b"only its members may give a file to the group " + group_name(model.st_gid))
             message(shown, b": the file it replaces was ", _owner(model), b"; the new ", what, b" is ",
                     _owner(have), b" (", reason(not_given), b": ", why, b")", allows)
         if refused:

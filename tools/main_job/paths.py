@@ -5,12 +5,12 @@ wrong with it."""
 
 import errno
 import os
-import pwd
 import stat
 from dataclasses import dataclass
 
 import build_tree
 import working_folder
+from names import user_name
 from say import Refusal, reason
 
 PICTURE = b".page1.png"
@@ -108,10 +108,7 @@ class Output:
 
 
 def _owner(st):
-    try:
-        return os.fsencode(pwd.getpwuid(st.st_uid).pw_name)
-    except KeyError:
-        return b"user %d" % st.st_uid
+    return user_name(st.st_uid, b"user %d")
 
 
 def _refuse_unwritable(path, shown):

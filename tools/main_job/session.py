@@ -80,6 +80,8 @@ class Session:
                 if keeper is None:
                     continue
                 self._set_idle()
+                # Taken here although the job took it at its start: the
+                # session folder may have been made, or made again, since.
                 self.jobs_fd = session_locks.held_read(self.folder, session_locks.JOBS)
                 # The server serves this job from here on: the session is not
                 # started again under it.
@@ -185,10 +187,7 @@ class Session:
 
     def _set_idle(self):
         """The session stays up the idle time of its last job."""
-        part = os.path.join(self.folder, b"idle.part")
-        with open(part, "wb") as f:
-            f.write(_idle() + b"\n")
-        os.replace(part, os.path.join(self.folder, b"idle"))
+        keeper_state.write_idle(self.folder, _idle())
 
     def server_running(self):
         """Whether the session's server still runs."""

@@ -4,7 +4,6 @@ that does not end is killed, and its server with it."""
 
 import fcntl
 import os
-import pwd
 import select
 import signal
 import time
@@ -12,6 +11,8 @@ import time
 import keeper_state
 import session_locks
 import wine_processes
+from keeper_steps import signal_process
+from names import user_name
 from say import line, message
 
 IDLE_DEFAULT = 600
@@ -45,24 +46,18 @@ def end_keeper(state, keeper_fd):
     that outlives it is killed too. True when all of it ended."""
     keeper = wine_processes.handle_of(state.keeper, state.keeper_started)
     if keeper is not None:
-        try:
-            for number in (signal.SIGTERM, signal.SIGCONT):
-                signal.pidfd_send_signal(keeper, number)
-        except ProcessLookupError:
-            pass
+        for number in (signal.SIGTERM, signal.SIGCONT):
+            signal_process(keeper, number)
         if not wait_free(keeper_fd, b"the wine session is ending"):
             message(b"the wine session's keeper (process %d) did not end within %d s: killed"
                     % (state.keeper, KEEPER_END_SECONDS))
-            try:
-                signal.pidfd_send_signal(keeper, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            signal_process(keeper, signal.SIGKILL)
             wait_free(keeper_fd, b"the wine session's keeper to go", 10)
         os.close(keeper)
     server = wine_processes.handle_of(state.server, state.server_started) if state.own else None
     if server is not None:
         if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
-            signal.pidfd_send_signal(server, signal.SIGKILL)
+            signal_process(server, signal.SIGKILL)
         os.close(server)
     return session_locks.free(keeper_fd)
 
@@ -82,8 +77,9 @@ def stop(build_dir):
         jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
         try:
             if session_locks.read_held(jobs_fd):
-                message(b"a job is running in the wine session: not stopped (it stops by itself ",
-                        _idle_of(folder), b" s after the last job, or stop it when the job has ended)")
+                idle = keeper_state.read_idle(folder)
+                message(b"a job is running in the wine session: not stopped (it stops by itself %d s after the "
+                        b"last job, or stop it when the job has ended)" % (IDLE_DEFAULT if idle is None else idle))
                 return 1
         finally:
             os.close(jobs_fd)
@@ -120,18 +116,7 @@ def _stop_without_keeper(folder):
 
 
 def _not_yours(folder):
-    owner = os.stat(folder).st_uid
-    try:
-        name = pwd.getpwuid(owner).pw_name.encode()
-    except KeyError:
-        name = b"user %d" % owner
+    name = user_name(os.stat(folder).st_uid, b"user %d")
     message(b"the wine session in ", folder, b" is ", name, b"'s: only ", name, b" can stop it")
     return 1
 
-
-def _idle_of(folder):
-    try:
-        with open(os.path.join(folder, b"idle"), "rb") as f:
-            return f.read().strip()
-    except OSError:
-        return b"%d" % IDLE_DEFAULT

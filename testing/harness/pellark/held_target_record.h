@@ -40,4 +40,13 @@ class HeldTargetRecord {
   bool made_ = false;
 };
 
+// Removes `printer`'s record with everything below it, if it has one: for a
+// test whose code under test makes the record itself.
+inline void DropTargetRecord(const std::wstring& printer) {
+  std::wstring path;
+  if (pellark::GetTargetPrnKey(printer, pellark::kTargetByPrinter, path) != 0) return;
+  const size_t slash = path.rfind(L'\\');
+  pellark::DeleteTargetTree(path.substr(0, slash), path.substr(slash + 1));
+}
+
 }  // namespace pellark_test

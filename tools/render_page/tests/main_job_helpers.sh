@@ -98,9 +98,29 @@ own_tree() { mkdir -p "$1" && ln -sfn "$(cd "$build" && pwd -P)/bin" "$1/bin"; }
 # tree <tree>, asked through that path (its servers with --server).
 tree_processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids "${@:2}"); }
 
-# ends <pid>: waits up to 10 s for the process to end; whether it did.
-ends() {
-  local i
-  for i in $(seq 1 100); do running "$1" || return 0; sleep 0.1; done
-  return 1
+# wait_for <seconds> <command...>: runs the command every tenth of a second
+# until it succeeds or <seconds> have passed; whether it succeeded.
+wait_for() {
+  local tenths=$(($1 * 10)) i
+  shift
+  for ((i = 0; i < tenths; i++)); do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
+
+# none <command...> / some <command...>: whether the command prints nothing,
+# or something.
+none() { [ -z "$("$@")" ]; }
+some() { [ -n "$("$@")" ]; }
+
+# ends <pid> [seconds]: waits up to 10 s (or <seconds>) for the process to
+# end; whether it did.
+ends() { wait_for "${2:-10}" gone "$1"; }
+gone() { ! running "$1"; }
+
+# under_way <folder>: whether a job writing its stream beside <folder>'s
+# outputs has written more than a megabyte of it (a render well under way).
+under_way() {
+  local part
+  part=$(ls "$1"/.main-job.*/page.stream.part 2>/dev/null)
+  [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ]
 }

@@ -59,10 +59,7 @@ grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did no
 run_job "$work" rose.ppm four.stream
 keeper=$(keeper_of "$build")
 kill -KILL $(session_pids --server)
-for i in $(seq 1 100); do
-  [ -z "$(session_processes)" ] && ! running "$keeper" && break
-  sleep 0.1
-done
+wait_for 10 none session_processes && ends "$keeper"
 [ -z "$(session_processes)" ] || fail "processes of a session whose server died remain: $(session_processes)"
 running "$keeper" && fail "the keeper of a session whose server died runs on"
 
@@ -72,11 +69,7 @@ echo "an earlier stream" >"$work/large.stream"
 (cd "$work" && MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 TMPDIR="$work" \
    exec bash "$root/tools/main-job.sh" large.ppm large.stream >job.log 2>&1) &
 job=$!
-for i in $(seq 1 600); do
-  part=$(ls "$work"/.main-job.*/page.stream.part 2>/dev/null)
-  [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ] && break
-  sleep 0.1
-done
+wait_for 60 under_way "$work"
 kill -KILL $(session_pids --server)
 for i in $(seq 1 300); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$job" 2>/dev/null && fail "the job waits on a session whose server died" && kill -KILL "$job"
@@ -88,7 +81,7 @@ cat "$work/job.log"
 grep -q "main-job: the wine session stopped during the render: the job did not finish; nothing at large.stream \
 changed" "$work/job.log" || fail "the job does not say its session stopped"
 [ "$(cat "$work/large.stream")" = "an earlier stream" ] || fail "the earlier stream changed"
-for i in $(seq 1 100); do [ -z "$(session_processes)" ] && break; sleep 0.1; done
+wait_for 10 none session_processes
 [ -z "$(session_processes)" ] || fail "processes of the killed session remain: $(session_processes)"
 run_job "$work" rose.ppm five.stream
 [ $status -eq 0 ] || fail "the job after the killed server: status $status"
@@ -174,9 +167,6 @@ echo "$output"
 [ $status -eq 0 ] || fail "third job: status $status"
 grep -q "== wine: starting the main job's wine session (it stays up 2 s after the last job)" <<<"$output" ||
   fail "the third job did not start the session"
-for i in $(seq 1 120); do
-  [ -z "$(session_processes)" ] && break
-  sleep 0.5
-done
+wait_for 60 none session_processes
 [ -z "$(session_processes)" ] || fail "the session did not end after its quiet time: $(session_processes)"
 finish "main job session"

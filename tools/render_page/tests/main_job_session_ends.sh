@@ -49,11 +49,7 @@ ramp_ppm "$work/out/large.ppm" 2000 6000
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" large.ppm \
    large.stream >"$work/large.log" 2>&1) &
 large=$!
-for i in $(seq 1 600); do
-  part=$(ls "$work"/out/.main-job.*/page.stream.part 2>/dev/null)
-  [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ] && break
-  sleep 0.1
-done
+wait_for 60 under_way "$work/out"
 server=$(processes --server)
 rm -rf "$tree"
 wait "$large"
@@ -97,7 +93,7 @@ server=$(processes --server)
 keeper=$(keeper_of "$tree")
 kill -KILL "$keeper"
 ends "$server" || fail "the server of a killed keeper runs on"
-for i in $(seq 1 100); do [ -z "$(processes)" ] && break; sleep 0.1; done
+wait_for 10 none processes
 [ -z "$(processes)" ] || fail "processes of a killed keeper's session run on: $(processes)"
 
 # The keeper stopped: --stop ends it and its session all the same.

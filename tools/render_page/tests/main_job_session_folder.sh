@@ -44,13 +44,9 @@ processes() { tree_processes "$@"; }
 # Waits up to 10 s for the session of tree $1 to have ended: no keeper, no
 # wine process; whether it did.
 session_ends() {
-  local i keeper
+  local keeper
   keeper=$(keeper_of "$1")
-  for i in $(seq 1 100); do
-    [ -z "$(processes "$1")" ] && { [ -z "$keeper" ] || ! running "$keeper"; } && return 0
-    sleep 0.1
-  done
-  return 1
+  wait_for 10 none processes "$1" && { [ -z "$keeper" ] || ends "$keeper"; }
 }
 
 # Started as CMake starts it for the tests, by the link's path; the job
@@ -75,10 +71,7 @@ mkfifo "$fifo"
    exec "$WINE" cmd /c pause <"$fifo" >/dev/null 2>&1) &
 user=$!
 exec 3>"$fifo"
-for i in $(seq 1 600); do
-  [ -n "$(processes "$work/checkout-a/build")" ] && break
-  sleep 0.1
-done
+wait_for 60 some processes "$work/checkout-a/build"
 MAIN_JOB_IDLE=1 job "$work/checkout-a/build" slash.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job beside a user's program on \"$prefix/\": status $status"
@@ -157,11 +150,7 @@ server=$(processes "$tree" --server)
 sleep 3
 running "$server" || fail "the session ended at its idle time while a job held it"
 kill "$holder"
-for i in $(seq 1 300); do
-  running "$server" || break
-  sleep 0.1
-done
-running "$server" && fail "the session did not end after its idle time"
+ends "$server" 30 || fail "the session did not end after its idle time"
 
 # Jobs that start as the session's idle time comes are served.
 for pause in 0.8 0.9 1.0 1.1 1.2 1.3 1.5 1.7; do
@@ -182,10 +171,7 @@ before=$(grep -c "making the main job's wine prefix" "$log")
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" rose.ppm \
    killed.stream >"$work/killed.log" 2>&1) &
 killed=$!
-for i in $(seq 1 600); do
-  [ -n "$(processes "$tree")" ] && break
-  sleep 0.05
-done
+wait_for 30 some processes "$tree"
 [ -n "$(processes "$tree")" ] || fail "the job's start ran no wine program to kill it in"
 kill -KILL "$killed"
 wait "$killed"

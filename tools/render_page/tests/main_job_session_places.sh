@@ -89,7 +89,7 @@ runtime_rows() {
   [ $status -eq 0 ] || fail "$user: the job with an idle time of 2 s: status $status"
   server=$(session --server)
   sleep 2
-  for i in $(seq 1 100); do [ -z "$(session)" ] && break; sleep 0.1; done
+  wait_for 10 none session
   [ -z "$(session)" ] || fail "$user: the session did not end at its idle time: $(session)"
 }
 runtime_rows root "${trees[0]}" "$work"

@@ -38,6 +38,7 @@ SCRIPT = os.path.join(ROOT, b"tools", b"main-job.sh")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(MAIN_JOB))
 sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"testing", b"harness")))
+import keeper_state  # noqa: E402
 import stopping  # noqa: E402
 import watchdog  # noqa: E402
 import wine_processes  # noqa: E402
@@ -495,8 +496,9 @@ class Rendering(unittest.TestCase):
         renders in it, as the job itself checks it. A number read earlier
         may be a server's that ended since (the session stops by itself
         when idle), which another process may have taken."""
-        with open(os.path.join(BUILD, b"main-job-session", b"keeper"), "rb") as f:
-            server = wine_processes.process(int(f.read().split()[2]))
+        state = keeper_state.read(os.path.join(BUILD, b"main-job-session"))
+        self.assertIsNotNone(state, "the job's session has no keeper")
+        server = wine_processes.process(state.server)
         self.assertIsNotNone(server, "the job's session has no server")
         self.assertEqual((server.kind, server.session),
                          ("server", wine_processes.key(os.path.join(BUILD, b"main-job-session", b"prefix"))))

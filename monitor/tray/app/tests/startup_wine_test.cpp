@@ -22,6 +22,7 @@
 #include "monitor/tray/log/tray_log.h"
 #include "testing/fixtures/printers/test_printers.h"
 #include "testing/harness/pellark/held_dword.h"
+#include "testing/harness/pellark/held_target_record.h"
 #include "testing/harness/pellark/test_support.h"
 
 namespace quillon {
@@ -46,13 +47,6 @@ bool RunValueExists(const std::wstring& name) {
 std::wstring RecordOf(const std::wstring& printer) {
   std::wstring path;
   return pellark::GetTargetPrnKey(printer, pellark::kTargetByPrinter, path) == 0 ? path : std::wstring();
-}
-
-void DropRecord(const std::wstring& printer) {
-  const std::wstring path = RecordOf(printer);
-  if (path.empty()) return;
-  const size_t slash = path.rfind(L'\\');
-  pellark::DeleteTargetTree(path.substr(0, slash), path.substr(slash + 1));
 }
 
 // "TrayIconEnable" of the printer's record: -1 when missing.
@@ -144,7 +138,7 @@ TEST_F(TrayStartupTest, StartsThatEndWithoutIcon) {
       {"monitoring switched off", kTestPrinterC, L"/P \"Test Printer C\"\n", [] {}, true, "Rkv is invalid."},
       {"TrayIconEnable 0 written into a new record", kTestPrinterF, L"/P \"Test Printer F\"\n",
        [] {
-         DropRecord(kTestPrinterF);
+         pellark_test::DropTargetRecord(kTestPrinterF);
          ::SetEnvironmentVariableW(L"STANDIN_PRN_TRAY", L"0,1");
        },
        true, "MainFrame.StartUp() : Result : -1"},
@@ -219,7 +213,7 @@ TEST_F(TrayStartupTest, ResourceLibraryMissingTellsTheUserAndKeepsTheStart) {
 
 TEST_F(TrayStartupTest, RecordWithoutTrayValuesTakesTheProfile) {
   using fixtures::kTestPrinterD;
-  DropRecord(kTestPrinterD);
+  pellark_test::DropTargetRecord(kTestPrinterD);
   Registration registration(kTestPrinterD, L"/P \"Test Printer D\"\n");
   AgentProcess agent(registration.arguments);
   HWND window = agent.TrayWindow(kEndMs);
@@ -291,7 +285,7 @@ TEST_F(TrayStartupTest, RemoveWithoutRunningAgentLeavesNoWindowInTheTable) {
 class RunningAgentTest : public TrayStartupTest {
  protected:
   void SetUp() override {
-    DropRecord(fixtures::kTestPrinterD);
+    pellark_test::DropTargetRecord(fixtures::kTestPrinterD);
     first_ = std::make_unique<AgentProcess>(L"/P \"Test Printer D\"");
     window_ = first_->TrayWindow(kEndMs);
     ASSERT_NE(window_, nullptr);

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "monitor/core/targets/target_records.h"
 #include "monitor/tray/frame/tests/test_frame.h"
+#include "testing/harness/pellark/held_target_record.h"
 
 namespace quillon {
 namespace {
@@ -19,12 +19,7 @@ using quillon_test::MenuTestPrinter;
 class OwnRecord {
  public:
   explicit OwnRecord(const std::wstring& printer) : printer_(printer) {}
-  ~OwnRecord() {
-    std::wstring path;
-    if (pellark::GetTargetPrnKey(printer_, pellark::kTargetByPrinter, path) != 0) return;
-    const size_t slash = path.rfind(L'\\');
-    pellark::DeleteTargetTree(path.substr(0, slash), path.substr(slash + 1));
-  }
+  ~OwnRecord() { pellark_test::DropTargetRecord(printer_); }
 
  private:
   std::wstring printer_;
