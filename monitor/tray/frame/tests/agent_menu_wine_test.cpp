@@ -39,6 +39,20 @@ void NotifyIconClick(HWND tray, POINT icon, std::initializer_list<UINT> mouseMes
 
 void RightClick(HWND tray, POINT icon) { NotifyIconClick(tray, icon, {WM_RBUTTONDOWN, WM_RBUTTONUP}); }
 
+// A right-click on the icon where the notification area shows it: the
+// window there gets the mouse messages and tells the icon's window in the
+// message the icon was registered with.
+void RightClickOnTheScreen(POINT icon) {
+  ::SetCursorPos(icon.x, icon.y);
+  const HWND area = ::WindowFromPoint(icon);
+  POINT client = icon;
+  ::ScreenToClient(area, &client);
+  const LPARAM at = MAKELPARAM(client.x, client.y);
+  ::PostMessageW(area, WM_MOUSEMOVE, 0, at);
+  ::PostMessageW(area, WM_RBUTTONDOWN, MK_RBUTTON, at);
+  ::PostMessageW(area, WM_RBUTTONUP, 0, at);
+}
+
 void DoubleClick(HWND tray, POINT icon) {
   NotifyIconClick(tray, icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
 }
@@ -162,8 +176,10 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
     bool doubleClick;
     int downs;
     std::wstring fileText;
+    bool onTheScreen = false;  // clicked where the notification area shows the icon
   } rows[] = {
       {"right-click, first item", false, 1, statusLines},
+      {"right-click on the notification area, first item", false, 1, statusLines, true},
       {"right-click, preferences", false, 2, statusLines + L"/E"},
       {"right-click, extra item", false, 3,
        L"/a\n/P" + std::to_wstring(printer.Printer().size()) + L" \"" + printer.Printer() + L"\"\n/M8 \"RKV-T200\"\n/D" +
@@ -176,7 +192,11 @@ TEST(TrayAgentMenu, ClicksAndKeysReachTheCommands) {
     if (row.doubleClick) {
       DoubleClick(tray, icon);
     } else {
-      RightClick(tray, icon);
+      if (row.onTheScreen) {
+        RightClickOnTheScreen(icon);
+      } else {
+        RightClick(tray, icon);
+      }
       HWND popup = ShownPopup(kWaitMs);
       ASSERT_NE(popup, nullptr);
       Choose(popup, row.downs);

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "monitor/core/launch/process_start.h"
 #include "monitor/tray/frame/tests/test_frame.h"
+#include "testing/harness/pellark/recording_starter.h"
 #include "testing/harness/window/modal_call.h"
 #include "testing/harness/window/window_capture.h"
 #include "testing/harness/window/window_driver.h"
@@ -58,6 +61,37 @@ void CaptureMenu(const MenuTestPrinter& printer, int downs, const char* name) {
   window::PostKeyUp(popup, VK_ESCAPE);
   EXPECT_TRUE(menu.Wait(10000));
   EXPECT_EQ(menu.result(), 1);
+}
+
+// The first extra id chosen in the shown menu runs its program.
+TEST(TrayMenuPopup, FirstExtraItemChosenRunsItsProgram) {
+  MenuTestPrinter printer({}, {{L"920", L"C:\\T\\first.exe"}, {L"930", L"C:\\T\\other.exe"}});
+  ASSERT_TRUE(printer.Ready());
+  pellark_test::RecordingStarter starter;
+  common::SeamSlot<pellark::ProcessStarter>::Override useStarter(pellark::ProcessStarterSeam(), starter);
+  window::ModalCall menu([&]() -> INT_PTR {
+    auto frame = quillon_test::MakeFrame(printer);
+    if (!frame->LoadTrayMenu()) return 0;
+    ::SetCursorPos(200, 150);
+    frame->OnTrayNotify(0, WM_RBUTTONDOWN);
+    // The chosen item comes as a command posted to the window.
+    quillon_test::PumpUntil([&] { return !starter.Lines().empty(); }, 10000);
+    frame->DestroyWindow();
+    return 1;
+  });
+  HWND popup = nullptr;
+  ASSERT_TRUE(window::WaitUntil([&] { return (popup = quillon_test::VisiblePopup()) != nullptr; }, 10000));
+  // The printer's item, the preferences, then item 920.
+  for (int i = 0; i < 3; ++i) {
+    window::PostKeyDown(popup, VK_DOWN);
+    window::PostKeyUp(popup, VK_DOWN);
+  }
+  window::PostKeyDown(popup, VK_RETURN);
+  window::PostKeyUp(popup, VK_RETURN);
+  EXPECT_TRUE(menu.Wait(20000));
+  EXPECT_EQ(menu.result(), 1);
+  const std::vector<std::wstring> started = {L"\"C:\\T\\first.exe\""};
+  EXPECT_EQ(starter.Lines(), started);
 }
 
 // The driver's Menu values for the pictures: a bitmap item, the driver

@@ -65,6 +65,17 @@ class UnknownPresence : public pellark::PrinterPresenceSource {
   pellark::PrinterPresence Query(const std::wstring&) override { return pellark::PrinterPresence::kUnknown; }
 };
 
+// The printer is there; each check that asks about it is counted. The
+// frame's checks run on the test's thread, between its pumped messages.
+class CountedPresence : public pellark::PrinterPresenceSource {
+ public:
+  pellark::PrinterPresence Query(const std::wstring&) override {
+    ++asked;
+    return pellark::PrinterPresence::kPresent;
+  }
+  int asked = 0;
+};
+
 const quillon_test::Values OrderingLibrary() {
   return {{L"SMRT_DURVAN", BinFolder() + L"standin_ordering.dll"}};
 }
@@ -111,15 +122,45 @@ TEST(TrayPrinterCheck, PrinterThatCannotBeAskedAboutKeepsEverything) {
 }
 
 TEST(TrayPrinterCheck, MonitoringSwitchedOffEndsTheAgentWithinAPeriod) {
-  MenuTestPrinter printer(OrderingLibrary(), {});
+  struct Row {
+    const char* what;
+    int checksBefore;  // monitoring checks that find it on
+  } rows[] = {
+      {"switched off before the first check", 0},
+      {"switched off after the first check", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CountedPresence presence;
+    common::SeamSlot<pellark::PrinterPresenceSource>::Override usePresence(pellark::PrinterPresenceSeam(), presence);
+    MenuTestPrinter printer(OrderingLibrary(), {});
+    ASSERT_TRUE(printer.Ready());
+    StartupTraces traces(printer.Printer());
+    auto frame = quillon_test::MakeFrame(printer);
+    ASSERT_EQ(frame->LoadTrayMenu(), 1);
+    // Without a printer check in the profile only the monitoring check asks.
+    ASSERT_TRUE(PumpUntil([&] { return presence.asked >= row.checksBefore; }, 4 * kMonitoringCheckPeriodMs));
+    ASSERT_TRUE(::IsWindow(frame->Window()));
+    ASSERT_TRUE(printer.SetRkvSetting(1));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame->Window()); }, kMonitoringCheckPeriodMs + 2000));
+    // The printer is there: its start-up entry and record stay.
+    EXPECT_TRUE(traces.AllKept());
+  }
+}
+
+// The printer check runs at the profile's period, its first time and every
+// time after (the monitoring check adds one ask every 3 s).
+TEST(TrayPrinterCheck, PrinterCheckKeepsTheProfilesPeriod) {
+  CountedPresence presence;
+  common::SeamSlot<pellark::PrinterPresenceSource>::Override usePresence(pellark::PrinterPresenceSeam(), presence);
+  MenuTestPrinter printer(OrderingLibrary(), {}, L"TrayIconEndTime=20\r\n");
   ASSERT_TRUE(printer.Ready());
-  StartupTraces traces(printer.Printer());
   auto frame = quillon_test::MakeFrame(printer);
   ASSERT_EQ(frame->LoadTrayMenu(), 1);
-  ASSERT_TRUE(printer.SetRkvSetting(1));
-  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame->Window()); }, kMonitoringCheckPeriodMs + 2000));
-  // The printer is there: its start-up entry and record stay.
-  EXPECT_TRUE(traces.AllKept());
+  // 60 checks take about 1.2 s; at one check per 3 s they would take 90 s.
+  EXPECT_TRUE(PumpUntil([&] { return presence.asked >= 60; }, 20000)) << presence.asked << " checks";
+  EXPECT_TRUE(::IsWindow(frame->Window()));
+  frame->DestroyWindow();
 }
 
 TEST(TrayPrinterCheck, HeldUtilityKeepsTheAgentStillUntilItReturns) {

@@ -30,6 +30,7 @@ TEST(TrayMenuRules, SeparatorPositions) {
       {"descending: the first unmet position stops the rest", L"3,1", {3}},
       {"a position never reached stops later ones", L"9,2", {}},
       {"an extreme number is left out and the next place is compared", L"2147483647,2", {2}},
+      {"the smallest number is left out as well", L"-2147483648,2", {2}},
       {"empty", L"", {}},
       {"text reads as 0, never met", L"x,1", {}},
   };

@@ -87,6 +87,33 @@ TEST(HtDataBlock, EightInksTwoBitsWithA512Matrix) {
   EXPECT_EQ(world.memory.allocations, allocations);
 }
 
+// The matrix record's byte 9 tells whether the block's header value is set;
+// the value itself follows in bytes 10 and 11.
+TEST(HtDataBlock, MatrixRecordMarksTheHeaderValue) {
+  struct Row {
+    const char* what;
+    uint8_t headerValue;
+    uint8_t marked;
+  } rows[] = {
+      {"header value 0", 0, 0},
+      {"header value 9", 9, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EngineWorld world(8, 2);
+    world.matrix.headerValue = row.headerValue;
+    world.Load();
+    uint32_t size = 0;
+    const uint8_t* block = BuildHtDataBlock(world.engine(), &size);
+    ASSERT_NE(block, nullptr);
+    const std::vector<Record> r = Records(block, size);
+    ASSERT_EQ(r.size(), 20u);
+    ASSERT_EQ(r[9].tag, 0x30001u);
+    EXPECT_EQ(r[9].data[9], row.marked);
+    EXPECT_EQ(common::LoadU16LE(r[9].data + 10), row.headerValue);
+  }
+}
+
 TEST(HtDataBlock, OneBitCurvesHoldOneValue) {
   EngineWorld world(8, 1);
   world.Load();
