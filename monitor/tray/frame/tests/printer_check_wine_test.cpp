@@ -65,13 +65,13 @@ class UnknownPresence : public pellark::PrinterPresenceSource {
   pellark::PrinterPresence Query(const std::wstring&) override { return pellark::PrinterPresence::kUnknown; }
 };
 
-// The printer is there; each check that asks about it is counted. The
-// frame's checks run on the test's thread, between its pumped messages.
+// The spooler's answer, each ask counted. The frame's checks run on the
+// test's thread, between its pumped messages.
 class CountedPresence : public pellark::PrinterPresenceSource {
  public:
-  pellark::PrinterPresence Query(const std::wstring&) override {
+  pellark::PrinterPresence Query(const std::wstring& printer) override {
     ++asked;
-    return pellark::PrinterPresence::kPresent;
+    return pellark::PrinterPresenceSeam().Platform().Query(printer);
   }
   int asked = 0;
 };
