@@ -12,6 +12,7 @@ import sys
 
 import keeper_state
 import session_locks
+import server_pointer
 import session_stop
 from session_stop import IDLE_DEFAULT
 import stopping
@@ -99,6 +100,7 @@ class Session:
         try:
             if session_locks.free(keeper_fd):
                 fcntl.flock(keeper_fd, fcntl.LOCK_UN)
+                self._mend_pointer()
                 self._start_keeper(start_fd)
             state = keeper_state.read(self.folder)
             self.server_fd = wine_processes.handle_of(state.server, state.server_started) if state else None
@@ -113,6 +115,14 @@ class Session:
             return state
         finally:
             os.close(keeper_fd)
+
+    def _mend_pointer(self):
+        """A prefix handed over from another user names that user's server
+        folder, which wine refuses: the pointer goes (no session runs)."""
+        named = server_pointer.mend(self.env["WINEPREFIX"], self.env["TMPDIR"])
+        if named:
+            line(b"== wine: the job's prefix named the server folder of its former user (", named,
+                 b"): wine makes one of this user's")
 
     def _start_keeper(self, start_fd):
         """Starts the session's keeper, handing it the start lock, and
