@@ -8,6 +8,7 @@ import signal
 import threading
 
 import command_line
+import exec_mount
 import final_renames
 import image
 import limits
@@ -116,6 +117,7 @@ class Job:
         options = self.options
         session.check_idle()
         wine_path.check(self.build_dir)
+        exec_mount.check(self.root, self.build_dir)
         if options.one_bit and options.mode == b"grey-8-2880":
             raise Refusal(b"grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440")
         image_given = options.paths[0] if options.paths else None

@@ -17,7 +17,7 @@ import session_stop
 from session_stop import IDLE_DEFAULT
 import stopping
 import wine_processes
-from say import Failure, Refusal, line
+from say import Failure, Refusal, line, named
 
 KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "keeper.py"))
 # How long the keeper's first process may take to leave the keeper behind.
@@ -197,7 +197,11 @@ class Session:
 
     def _set_idle(self):
         """The session stays up the idle time of its last job."""
-        keeper_state.write_idle(self.folder, _idle())
+        try:
+            keeper_state.write_idle(self.folder, _idle())
+        except OSError as error:
+            # A full file system fails the write without naming the file.
+            raise named(error, os.path.join(self.folder, keeper_state.IDLE))
 
     def server_running(self):
         """Whether the session's server still runs."""

@@ -6,7 +6,9 @@ script, with a stand-in cmake):
 
 jobs started at once after a source changed build one at a time, the
 others waiting and using what it built, also when the job that builds is
-killed outright."""
+killed outright; a build tree or a checkout on a file system mounted
+noexec, and the job's files in a full build tree (root only: file systems
+mounted in a mount namespace of the test's own)."""
 
 import os
 import shutil
@@ -20,6 +22,13 @@ import main_job_files_test as files
 from main_job_waits import lock_waiters, until
 
 SETTINGS_FAILED = b"the wine session's settings cannot be read"
+
+
+def mounted(folder, options):
+    """A command prefix that runs a command in a mount namespace of its own
+    with a tmpfs mounted at `folder` (`options` for mount -o)."""
+    return ["unshare", "-m", "--propagation", "private", "sh", "-c",
+            'mount -t tmpfs -o "$1" main-job-test "$0" && shift && exec "$@"', folder, options]
 
 
 def waiting_cmake(folder):
@@ -126,6 +135,52 @@ class Checks(unittest.TestCase):
                     self.assertEqual(started(), [b"build", b"build"])
                     self.assertIn(waiting + b"== build " + build + b"\n", said[1])
                     self.assertIn(SETTINGS_FAILED, said[1])
+
+    def test_noexec_file_system(self):
+        # A build tree, or a checkout, on a file system mounted noexec is
+        # refused before anything starts, naming it and where it is mounted.
+        files.ppm(os.path.join(self.dir, b"small.ppm"), 4, 4)
+        copy = files.job_copy(os.path.join(self.dir, b"copy"))
+        noexec = os.path.join(self.dir, b"noexec")
+        os.mkdir(noexec)
+        rows = [(b"the build tree " + noexec + b"/build", os.path.join(noexec, b"build"), files.SCRIPT, ()),
+                (b"the checkout " + noexec + b"/checkout", os.path.join(self.dir, b"build"),
+                 os.path.join(noexec, b"checkout/tools/main-job.sh"),
+                 ("cp", "-a", os.path.join(self.dir, b"copy"), os.path.join(noexec, b"checkout")))]
+        self.assertTrue(os.path.exists(copy))
+        for named, build, script, first in rows:
+            with self.subTest(named=named):
+                through = mounted(noexec, "noexec,mode=0755")
+                if first:
+                    through += ["sh", "-c", '"$0" "$1" "$2" "$3" && shift 3 && exec "$@"'] + list(first)
+                status, said = files.run_job(self.dir, [b"small.ppm", b"out.stream"], build=build, script=script,
+                                             through=through)
+                self.assertEqual(status, 2)
+                self.assertIn(b"main-job: " + named + b" is on a file system mounted noexec (at " + noexec + b"): ",
+                              said)
+
+    def test_full_file_system(self):
+        # The job's files in a full build tree (the mark of wine's working
+        # folder, the session's idle time): the error names the file.
+        full = os.path.join(self.dir, b"full")
+        os.mkdir(full)
+        check = ("import os, sys\nsys.path[:0] = [sys.argv[1] + '/tools/main_job', sys.argv[1] + '/testing/harness']\n"
+                 "import job_folder, session\n"
+                 "with open(os.path.join(sys.argv[2], 'filler'), 'wb') as f:\n"
+                 "    try:\n        f.write(bytes(1 << 20))\n    except OSError:\n        pass\n"
+                 "try:\n    job_folder.JobFolder(os.fsencode(sys.argv[2]), b'main-job.')\n"
+                 "except OSError as error:\n    print(error.errno, error.filename)\n"
+                 "one = session.Session.__new__(session.Session)\none.folder = os.fsencode(sys.argv[2])\n"
+                 "try:\n    one._set_idle()\nexcept OSError as error:\n    print(error.errno, error.filename)\n")
+        done = subprocess.run(mounted(full, "size=64k") + [sys.executable, "-c", check,
+                                                           files.ROOT, full],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        said = done.stdout.decode("utf-8", "replace")
+        sys.stdout.write("--- in a full build tree\n" + said)
+        lines = said.splitlines()
+        self.assertEqual(len(lines), 2, said)
+        self.assertRegex(lines[0], r"^28 b'%s/main-job\.[a-z0-9_]{8}/main-job\.mark'$" % os.fsdecode(full))
+        self.assertEqual(lines[1], "28 b'%s/idle'" % os.fsdecode(full))
 
 
 if __name__ == "__main__":
