@@ -257,7 +257,7 @@ class Job:
                 copies.append(threading.Thread(target=_copy, args=(source, number, note), daemon=True))
         try:
             # The program keeps the locks of the job's folders while it runs.
-            self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.program_env(),
+            self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.render_env(),
                                           stdin=reader, stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
                                           pass_fds=(self.beside.lock_fd, self.work.lock_fd,
                                                     self.wine_folder.lock_fd))

@@ -61,6 +61,7 @@ class Session:
         self.jobs_fd = None
         self.serving_fd = None
         self.server_fd = None
+        self.prefix_fd = None
 
     def program_env(self):
         """The environment of a wine program in the session."""
@@ -68,6 +69,19 @@ class Session:
         for name, value in self.env.items():
             env[name.encode()] = value
         env[b"LC_ALL"] = b"C.UTF-8"
+        return env
+
+    def render_env(self):
+        """The environment of the job's program: its prefix named through
+        the job's descriptor of it. Wine finds its drives, and so the
+        program's working folder, libraries and every file it opens later
+        (the page picture at the render's end), through that name; the
+        prefix's path would name nothing once the checkout was moved
+        (`mv`) during the render."""
+        if self.prefix_fd is None:
+            self.prefix_fd = os.open(self.env["WINEPREFIX"], os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC)
+        env = self.program_env()
+        env[b"WINEPREFIX"] = b"/proc/%d/fd/%d" % (os.getpid(), self.prefix_fd)
         return env
 
     def start(self):
