@@ -54,7 +54,8 @@ chown -R -h nobody:nogroup "$work/clone"
 job setpriv --reuid=nobody --regid=nogroup --clear-groups --
 [ $status -eq 0 ] || fail "nobody's job in the clone handed over: status $status"
 tmp_folder="/tmp/$before"
-grep -qxF "== wine: the job's prefix named the server folder of its former user ($tmp_folder, root's): wine makes one of this user's" <<<"$output" ||
+mended="== wine: the job's prefix named the server folder of its former user ($tmp_folder, root's): wine makes"
+grep -qxF "$mended one of this user's" <<<"$output" ||
   fail "nobody's job does not say it mended the prefix"
 grep -q "check:    the stream reads back cleanly" <<<"$output" || fail "no clean stream from nobody's job"
 after=$(pointer)
