@@ -8,6 +8,7 @@ import signal
 import threading
 
 import command_line
+import exec_mount
 import final_renames
 import image
 import limits
@@ -116,6 +117,7 @@ class Job:
         options = self.options
         session.check_idle()
         wine_path.check(self.build_dir)
+        exec_mount.check(self.root, self.build_dir)
         if options.one_bit and options.mode == b"grey-8-2880":
             raise Refusal(b"grey-8-2880 prints two-bit dots only: leave out --one-bit, or take grey-8 or grey-8-1440")
         image_given = options.paths[0] if options.paths else None
@@ -255,7 +257,7 @@ class Job:
                 copies.append(threading.Thread(target=_copy, args=(source, number, note), daemon=True))
         try:
             # The program keeps the locks of the job's folders while it runs.
-            self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.program_env(),
+            self.program = stopping.start(args, cwd=self.wine_folder.path, env=self.session.render_env(),
                                           stdin=reader, stdout=outputs.get("stdout"), stderr=outputs.get("stderr"),
                                           pass_fds=(self.beside.lock_fd, self.work.lock_fd,
                                                     self.wine_folder.lock_fd))

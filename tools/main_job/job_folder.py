@@ -16,6 +16,8 @@ import shutil
 import stat
 import tempfile
 
+from say import named
+
 MARK = b"main-job.mark"
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
 RANDOM_LENGTH = 8  # as tempfile's random part
@@ -62,7 +64,11 @@ class JobFolder:
             # Locked before the text is written: a folder whose mark holds
             # the text and whose lock is free is one no job holds.
             fcntl.flock(self.lock_fd, fcntl.LOCK_EX)
-            os.write(self.lock_fd, MARK_TEXT)
+            try:
+                os.write(self.lock_fd, MARK_TEXT)
+            except OSError as error:
+                # On a full file system: the mark is named in the message.
+                raise named(error, self.file(MARK))
         except BaseException:
             self.remove()
             raise

@@ -83,6 +83,14 @@ class Failure(JobEnd):
         super().__init__(status, *parts)
 
 
+def named(error, path):
+    """`error`, naming `path` where it names no file (the error of a write
+    to a descriptor), for the job's message."""
+    if error.filename is None:
+        error.filename = path
+    return error
+
+
 def reason(error):
     """An OSError's reason in words ("No space left on device")."""
     return as_bytes(error.strerror or str(error))

@@ -12,11 +12,12 @@ import sys
 
 import keeper_state
 import session_locks
+import server_pointer
 import session_stop
 from session_stop import IDLE_DEFAULT
 import stopping
 import wine_processes
-from say import Failure, Refusal, line
+from say import Failure, Refusal, line, named
 
 KEEPER = os.fsencode(os.path.join(os.path.dirname(os.path.realpath(__file__)), "keeper.py"))
 # How long the keeper's first process may take to leave the keeper behind.
@@ -60,6 +61,7 @@ class Session:
         self.jobs_fd = None
         self.serving_fd = None
         self.server_fd = None
+        self.prefix_fd = None
 
     def program_env(self):
         """The environment of a wine program in the session."""
@@ -67,6 +69,19 @@ class Session:
         for name, value in self.env.items():
             env[name.encode()] = value
         env[b"LC_ALL"] = b"C.UTF-8"
+        return env
+
+    def render_env(self):
+        """The environment of the job's program: its prefix named through
+        the job's descriptor of it. Wine finds its drives, and so the
+        program's working folder, libraries and every file it opens later
+        (the page picture at the render's end), through that name; the
+        prefix's path would name nothing once the checkout was moved
+        (`mv`) during the render."""
+        if self.prefix_fd is None:
+            self.prefix_fd = os.open(self.env["WINEPREFIX"], os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC)
+        env = self.program_env()
+        env[b"WINEPREFIX"] = b"/proc/%d/fd/%d" % (os.getpid(), self.prefix_fd)
         return env
 
     def start(self):
@@ -99,6 +114,7 @@ class Session:
         try:
             if session_locks.free(keeper_fd):
                 fcntl.flock(keeper_fd, fcntl.LOCK_UN)
+                self._mend_pointer()
                 self._start_keeper(start_fd)
             state = keeper_state.read(self.folder)
             self.server_fd = wine_processes.handle_of(state.server, state.server_started) if state else None
@@ -113,6 +129,14 @@ class Session:
             return state
         finally:
             os.close(keeper_fd)
+
+    def _mend_pointer(self):
+        """A prefix handed over from another user names that user's server
+        folder, which wine refuses: the pointer goes (no session runs)."""
+        named = server_pointer.mend(self.env["WINEPREFIX"], self.env["TMPDIR"])
+        if named:
+            line(b"== wine: the job's prefix named the server folder of its former user (", named,
+                 b"): wine makes one of this user's")
 
     def _start_keeper(self, start_fd):
         """Starts the session's keeper, handing it the start lock, and
@@ -187,7 +211,11 @@ class Session:
 
     def _set_idle(self):
         """The session stays up the idle time of its last job."""
-        keeper_state.write_idle(self.folder, _idle())
+        try:
+            keeper_state.write_idle(self.folder, _idle())
+        except OSError as error:
+            # A full file system fails the write without naming the file.
+            raise named(error, os.path.join(self.folder, keeper_state.IDLE))
 
     def server_running(self):
         """Whether the session's server still runs."""

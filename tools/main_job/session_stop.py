@@ -6,6 +6,7 @@ import fcntl
 import os
 import select
 import signal
+import stat
 import time
 
 import keeper_state
@@ -13,7 +14,7 @@ import session_locks
 import wine_processes
 from keeper_steps import signal_process
 from names import user_name
-from say import line, message
+from say import line, message, reason
 
 IDLE_DEFAULT = 600
 # How long a keeper asked to end has before it is killed, and how long it
@@ -69,11 +70,15 @@ def stop(build_dir):
         line(b"main-job: no wine session is running")
         return 0
     try:
-        start_fd = session_locks.open_lock(folder, session_locks.START)
-    except PermissionError:
-        return _not_yours(folder)
+        return _stop(folder)
+    except OSError as error:
+        return _cannot_take_locks(folder, error)
+
+
+def _stop(folder):
+    start_fd = session_locks.open_lock(folder, session_locks.START)
     try:
-        session_locks.exclusive(start_fd, b"the wine session is starting: it is stopped once it serves")
+        session_locks.exclusive(start_fd, _start_held(folder))
         jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
         try:
             if session_locks.read_held(jobs_fd):
@@ -115,8 +120,41 @@ def _stop_without_keeper(folder):
     return 0
 
 
-def _not_yours(folder):
-    name = user_name(os.stat(folder).st_uid, b"user %d")
-    message(b"the wine session in ", folder, b" is ", name, b"'s: only ", name, b" can stop it")
+def _start_held(folder):
+    """What --stop waits for when the session's start lock is held: a
+    session that serves no job while its keeper and server run is ending
+    (its idle time is up, or another --stop ends it); otherwise it starts.
+    Asked without taking a lock: the keeper's start takes its own."""
+    starting = b"the wine session is starting: it is stopped once it serves"
+    jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
+    try:
+        if session_locks.read_held(jobs_fd):
+            return starting
+    finally:
+        os.close(jobs_fd)
+    state = keeper_state.read(folder)
+    if state is None:
+        return starting
+    for pid, started in ((state.keeper, state.keeper_started), (state.server, state.server_started)):
+        handle = wine_processes.handle_of(pid, started)
+        if handle is None:
+            return starting
+        os.close(handle)
+    return b"the wine session is ending (its idle time is up, or another --stop): --stop waits for its end"
+
+
+def _cannot_take_locks(folder, error):
+    """--stop cannot open the session's lock files: another user's session,
+    a folder its owner may not read, a read-only mount of the checkout."""
+    st = os.stat(folder)
+    if isinstance(error, PermissionError) and st.st_uid != os.getuid() and os.getuid() != 0:
+        name = user_name(st.st_uid, b"user %d")
+        message(b"the wine session in ", folder, b" is ", name, b"'s: only ", name, b" can stop it")
+    elif isinstance(error, PermissionError) and not os.access(folder, os.R_OK | os.W_OK | os.X_OK):
+        message(b"the wine session's folder ", folder, b" cannot be read (", reason(error), b": its mode is %04o): "
+                b"not stopped" % stat.S_IMODE(st.st_mode))
+    else:
+        message(os.fsencode(error.filename) if error.filename else folder, b": cannot be opened (", reason(error),
+                b"): --stop takes the wine session's locks there: not stopped")
     return 1
 

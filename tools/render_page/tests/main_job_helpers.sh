@@ -74,9 +74,11 @@ time.sleep(600)' "$1" "$held" &
 keeper_of() { awk '{print $1}' "$1/main-job-session/keeper" 2>/dev/null; }
 
 # running <pid>: whether the process runs (one that ended and waits to be
-# reaped does not).
+# reaped does not; an empty number, a keeper that had ended before it was
+# read, names none: /proc//stat would read the kernel's /proc/stat).
 running() {
   local state
+  [ -n "$1" ] || return 1
   state=$(awk '{sub(/.*\) /, ""); print $1}' "/proc/$1/stat" 2>/dev/null)
   [ -n "$state" ] && [ "$state" != Z ]
 }

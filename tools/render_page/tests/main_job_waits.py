@@ -81,8 +81,14 @@ def rendering_program(job, folder):
 
 def lock_awaited(path):
     """Whether a process waits for a lock (flock) on the file `path`."""
+    return lock_waiters(path) > 0
+
+
+def lock_waiters(path):
+    """How many processes wait for a lock (flock) on the file or folder
+    `path`."""
     st = os.stat(path)
     file = b"%02x:%02x:%d" % (os.major(st.st_dev), os.minor(st.st_dev), st.st_ino)
     with open(b"/proc/locks", "rb") as f:
         # A waiter's line: "8: -> FLOCK  ADVISORY  WRITE <pid> <dev:inode> 0 EOF".
-        return any(fields[1:2] == [b"->"] and fields[6] == file for fields in (line.split() for line in f))
+        return sum(fields[1:2] == [b"->"] and fields[6] == file for fields in (line.split() for line in f))
