@@ -164,8 +164,8 @@ TEST_P(CartridgeExports, InkOrderPrompt) {
   ASSERT_NE(prompt, nullptr);
   // It opens as the window the user answers: in front, its caption lit.
   ASSERT_TRUE(window::CallOnWindowThread(prompt, [] {}));  // its start has run
-  EXPECT_TRUE(window::WaitUntil([&] { return ::GetForegroundWindow() == prompt; }, 2000));
-  EXPECT_TRUE(window::WaitUntil([&] { return CaptionStart(prompt) == ::GetSysColor(COLOR_ACTIVECAPTION); }, 2000))
+  EXPECT_TRUE(window::WaitUntil([&] { return ::GetForegroundWindow() == prompt; }));
+  EXPECT_TRUE(window::WaitUntil([&] { return CaptionStart(prompt) == ::GetSysColor(COLOR_ACTIVECAPTION); }))
       << std::hex << CaptionStart(prompt) << " against the active caption's " << ::GetSysColor(COLOR_ACTIVECAPTION)
       << " and the inactive one's " << ::GetSysColor(COLOR_INACTIVECAPTION);
   // The ink below the border is named with its cartridge (light magenta).

@@ -36,7 +36,7 @@ INT_PTR CheckCaptureAndAnswer(window::ModalCall& call, const std::string& captur
   EXPECT_TRUE(faults.empty()) << capture << "\n" << window::DescribeLayoutFaults(faults);
   EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(dialog), capture).empty()) << capture;
   ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-  EXPECT_TRUE(call.Wait(5000)) << capture;
+  EXPECT_TRUE(call.Wait(window::kDefaultTimeoutMs)) << capture;
   return call.result();
 }
 

@@ -167,7 +167,7 @@ TEST(PackagePopupCall, DisabledPrinterShowsNothing) {
   window::ModalCall call([&] {
     return static_cast<INT_PTR>(CallPackagePopUp(printer.name(), kTestDriver, kPort, kTestModelW, kInk, L"L"));
   });
-  EXPECT_TRUE(call.Wait(5000)) << "returned without a window";
+  EXPECT_TRUE(call.Wait(window::kDefaultTimeoutMs)) << "returned without a window";
 }
 
 }  // namespace

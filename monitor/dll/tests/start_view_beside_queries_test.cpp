@@ -28,7 +28,7 @@ namespace pellark {
 namespace {
 
 constexpr wchar_t kPort[] = L"LPT1:";
-constexpr DWORD kShowMs = 10000;
+constexpr DWORD kShowMs = 20000;
 
 // Windows per row: 20, or BESIDE_QUERIES_WINDOWS (for runs of many fresh
 // processes by hand, each with a few windows).

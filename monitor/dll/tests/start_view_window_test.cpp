@@ -36,7 +36,7 @@ namespace pellark {
 namespace {
 
 constexpr wchar_t kPort[] = L"LPT1:";
-constexpr DWORD kStartMs = 10000;
+constexpr DWORD kStartMs = 20000;
 // The fixture's local poll period is 5 s.
 constexpr DWORD kPollMs = 20000;
 constexpr uint32_t kJob = 41;

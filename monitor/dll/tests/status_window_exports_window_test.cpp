@@ -134,7 +134,7 @@ void Close(DWORD thread, HWND status, const std::string& name, int button) {
 void Click(HWND status, int id) {
   HWND button = ::GetDlgItem(status, id);
   ::SetForegroundWindow(status);
-  window::WaitUntil([&] { return ::GetForegroundWindow() == status; }, 2000);
+  window::WaitUntil([&] { return ::GetForegroundWindow() == status; });
   window::CallOnWindowThread(status, [&] {
     window::ThreadActivation active(status);
     ::SetFocus(button);

@@ -434,6 +434,8 @@ int32_t WINAPI DUOReceive(int32_t handle, uint8_t* buffer, uint32_t* size, uint3
     // receive is cancelled or its time-out passes.
     if (s.scenario.Text("receive_wait") == "cancel") {
       ::ResetEvent(s.cancelEvent.get());
+      // From this line on a cancel ends the wait, however late the wait begins.
+      doubles::AppendLogLine(s.logPath, "receive waiting");
       const DWORD waited = ::WaitForSingleObject(s.cancelEvent.get(), timeoutMs);
       doubles::AppendLogLine(s.logPath, waited == WAIT_OBJECT_0 ? "receive cancelled" : "receive timed out");
     }

@@ -34,7 +34,8 @@
 //   receive_size=<n>, receive_length=<n>  size reported by DUOReceive's size
 //                                 query, and the length its second call reports
 //   receive_wait=cancel           a receive with nothing to receive waits for
-//                                 DUOReceiveCancel (or its time-out)
+//                                 DUOReceiveCancel (or its time-out); it logs
+//                                 "receive waiting" once a cancel would end it
 //   snmp_forward=<port>           on channel 0x00000004, every sent frame goes
 //                                 to the UDP agent at 127.0.0.1:<port> and its
 //                                 answer is what DUOReceive delivers

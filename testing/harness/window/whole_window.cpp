@@ -10,7 +10,7 @@ namespace {
 // every message before it, the paint messages among them.
 void SyncWithThread(HWND top) {
   DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
+  ::SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_BLOCK, kDefaultTimeoutMs, &ignored);
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ RgbImage CaptureWholeWindow(HWND top, POINT position) {
   if (!::IsWindowVisible(top)) return {};
   ::SetWindowPos(top, HWND_TOP, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   ::SetForegroundWindow(top);
-  WaitUntil([top] { return ::GetForegroundWindow() == top; }, 2000);
+  WaitUntil([top] { return ::GetForegroundWindow() == top; });
   // Wine draws the caption as the last WM_NCACTIVATE said, and says TRUE
   // only to a window that already has the foreground as it is activated. A
   // process's first window is activated by ShowWindow while another process

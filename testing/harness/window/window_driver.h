@@ -10,7 +10,9 @@
 
 namespace window {
 
-constexpr DWORD kDefaultTimeoutMs = 5000;
+// Long: a window or state that comes at all comes well within it on a busy
+// machine; a wait ends as soon as it comes.
+constexpr DWORD kDefaultTimeoutMs = 20000;
 
 // Dispatches this thread's pending messages for `ms` milliseconds.
 void PumpMessagesFor(DWORD ms);

@@ -37,7 +37,7 @@ using harness_memory::MeasureMemory;
 using harness_memory::MemoryFigures;
 
 constexpr wchar_t kPort[] = L"LPT1:";
-constexpr DWORD kShowMs = 10000;
+constexpr DWORD kShowMs = 20000;
 // What a cycle may keep on average: above what the heap's bookkeeping and
 // wine's own window records move between two walks, far below a binding
 // kept per load (some 1.3 KB in 14 blocks).

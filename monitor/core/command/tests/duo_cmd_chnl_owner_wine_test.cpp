@@ -88,11 +88,10 @@ TEST(DuoCmdChnlOwner, EndingCancelsAReceiveOnAChannelItsOwnerOpened) {
   Collector collector;
   ASSERT_EQ(channel.StartBlockingThread(nullptr, 1, &Collector::Callback, &collector), 1);
   channel.SendPeCommand();
-  // Once the command went out the worker is inside its five-second receive.
+  // Wait until the worker is inside its five-second receive.
   const ULONGLONG until = ::GetTickCount64() + 30000;
-  while (sim.Log().Count("call DUOSend") == 0 && ::GetTickCount64() < until) ::Sleep(10);
-  ASSERT_GT(sim.Log().Count("call DUOSend"), 0);
-  ::Sleep(500);
+  while (sim.Log().Count("receive waiting") == 0 && ::GetTickCount64() < until) ::Sleep(10);
+  ASSERT_EQ(sim.Log().Count("receive waiting"), 1) << sim.Log().Text();
   channel.EndBlockingThread(1);
   const sim::SimLog log = sim.Log();
   EXPECT_EQ(log.Count("receive cancelled"), 1) << log.Text();

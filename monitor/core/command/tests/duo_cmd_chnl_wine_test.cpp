@@ -31,6 +31,17 @@ int StartCollecting(CDuoCmdChnl& channel, Collector& collector, uint32_t periodM
                                      sizeof(kLocalOnly));
 }
 
+// Whether the trace holds `line` within `timeoutMs`: the worker's first pass
+// comes after its start delay, later on a busy machine.
+bool TracedWithin(const pellark_test::TraceCapture& trace, const wchar_t* line, DWORD timeoutMs) {
+  const ULONGLONG until = ::GetTickCount64() + timeoutMs;
+  while (!trace.Contains(line)) {
+    if (::GetTickCount64() >= until) return false;
+    ::Sleep(10);
+  }
+  return true;
+}
+
 std::string ReplyText(const DuoCommandRecord& r) { return std::string(r.ReplyText(), r.ReplyLength()); }
 
 TEST(DuoCmdChnl, QueuedCommandsAreSentAndAnnouncedInOrder) {
@@ -121,12 +132,11 @@ TEST(DuoCmdChnl, ACandidateTheprinterLacksSendsNothing) {
   Collector collector;
   ASSERT_EQ(StartCollecting(channel, collector, 50), 1);
   channel.SendPeCommand();
-  ::Sleep(1200);
+  ASSERT_TRUE(TracedWithin(trace, L"Channel select error", 30000));
   EXPECT_EQ(collector.Count(), 0u);
   EXPECT_EQ(channel.PendingSends(), 1u);
   channel.EndBlockingThread(1);
   EXPECT_EQ(sim.Log().Count("call DUOSend"), 0);
-  EXPECT_TRUE(trace.Contains(L"Channel select error"));
 }
 
 TEST(DuoCmdChnl, WithoutCandidatesAClosedChannelSendsNothing) {
@@ -137,10 +147,9 @@ TEST(DuoCmdChnl, WithoutCandidatesAClosedChannelSendsNothing) {
   Collector collector;
   ASSERT_EQ(channel.StartBlockingThread(nullptr, 50, &Collector::Callback, &collector), 1);
   channel.SendPeCommand();
-  ::Sleep(800);
+  ASSERT_TRUE(TracedWithin(trace, L"Channel selected table NULL", 30000));
   channel.EndBlockingThread(1);
   EXPECT_EQ(collector.Count(), 0u);
-  EXPECT_TRUE(trace.Contains(L"Channel selected table NULL"));
 }
 
 TEST(DuoCmdChnl, AnnouncesToAWindow) {
@@ -280,13 +289,13 @@ TEST(DuoCmdChnl, EndingCancelsAReceiveInProgress) {
   ASSERT_EQ(StartCollecting(channel, collector, 1), 1);
   channel.SendPeCommand();
   // Wait until the worker is inside its five-second receive.
-  const ULONGLONG until = ::GetTickCount64() + 10000;
-  while (sim.Log().Count("call DUOSend") == 0 && ::GetTickCount64() < until) ::Sleep(10);
-  ::Sleep(200);
-  const ULONGLONG before = ::GetTickCount64();
+  const ULONGLONG until = ::GetTickCount64() + 30000;
+  while (sim.Log().Count("receive waiting") == 0 && ::GetTickCount64() < until) ::Sleep(10);
+  ASSERT_EQ(sim.Log().Count("receive waiting"), 1) << sim.Log().Text();
   channel.EndBlockingThread(1);
-  EXPECT_LT(::GetTickCount64() - before, 3000u);
-  EXPECT_EQ(sim.Log().Count("receive cancelled"), 1);
+  const sim::SimLog log = sim.Log();
+  EXPECT_EQ(log.Count("receive cancelled"), 1) << log.Text();
+  EXPECT_EQ(log.Count("receive timed out"), 0) << log.Text();
   EXPECT_EQ(collector.Count(), 0u) << "nothing announced after the end";
 }
 

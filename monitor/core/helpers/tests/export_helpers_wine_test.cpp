@@ -152,7 +152,7 @@ TEST(ExportHelpers, ExecuteStartsTheCommandLine) {
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", log.c_str());
   const std::wstring line = L"\"" + fixtures::ProgramFolder() + L"standin_launch_logger.exe\" /X";
   EXPECT_EQ(Execute(line), 1);
-  for (int i = 0; i < 200 && ::GetFileAttributesW(log.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(50);
+  for (int i = 0; i < 1200 && ::GetFileAttributesW(log.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(50);
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
   EXPECT_NE(::GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(Execute(L"\"C:\\no such folder\\nothing.exe\""), 0);

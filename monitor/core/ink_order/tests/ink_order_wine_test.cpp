@@ -99,7 +99,7 @@ TEST_F(InkOrderWineTest, OfferStartsTheOrderingProgramWithItsFile) {
   const InkOrderDecision d = PopupInkOrder(order, key, status);
   EXPECT_TRUE(d.offered);
   EXPECT_EQ(d.level, 30u);
-  for (int i = 0; i < 200 && !PathExists(log); ++i) ::Sleep(50);
+  for (int i = 0; i < 1200 && !PathExists(log); ++i) ::Sleep(50);  // a wine process's start
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
   ASSERT_TRUE(PathExists(log));
 

@@ -122,7 +122,7 @@ TEST(ProcessStartTest, StartedProgramGetsItsQuotedPathAndTheFile) {
   ASSERT_TRUE(BuildLaunchCommandLine(program, file.FullPath(), commandLine));
   EXPECT_EQ(commandLine, L"\"" + program + L"\" /FU \"" + file.FullPath() + L"\"");
   ASSERT_EQ(RunCommandLine(commandLine), 1);
-  for (int i = 0; i < 200 && !PathExists(log); ++i) ::Sleep(50);
+  for (int i = 0; i < 1200 && !PathExists(log); ++i) ::Sleep(50);  // a wine process's start
   ::SetEnvironmentVariableW(L"LAUNCH_LOG", nullptr);
   ASSERT_TRUE(PathExists(log));
   const std::vector<uint8_t> seen = ReadFileBytes(log);

@@ -459,10 +459,12 @@ TEST(BuyNowAddresses, OnlyWebAddressesOpen) {
   EXPECT_TRUE(shell.opened.empty());
 }
 
-// Logs of the caller program's starts, one file per started process.
+// Logs of the caller program's starts, one file per started process; waits
+// up to a minute for `expected` of them, as each is a wine process's start.
 std::vector<std::wstring> CallerStarts(const std::wstring& folder, size_t expected) {
   std::vector<std::wstring> lines;
-  for (int wait = 0; wait < 100; ++wait) {
+  const ULONGLONG until = ::GetTickCount64() + 60000;
+  for (;;) {
     lines.clear();
     WIN32_FIND_DATAW found;
     HANDLE find = ::FindFirstFileW((folder + L"\\start.*").c_str(), &found);
@@ -475,7 +477,7 @@ std::vector<std::wstring> CallerStarts(const std::wstring& folder, size_t expect
       } while (::FindNextFileW(find, &found));
       ::FindClose(find);
     }
-    if (lines.size() >= expected) break;
+    if (lines.size() >= expected || ::GetTickCount64() >= until) break;
     ::Sleep(100);
   }
   std::sort(lines.begin(), lines.end());

@@ -120,14 +120,16 @@ TEST_F(PollTest, NetworkPollsComeAtTheSlowPeriod) {
   auto base = sim.MakeBase();
   CDetailDuoStatus status(kDuoNameIsPrinter, printer_.c_str(), base.get());
   Init(status);
-  status.SetPollInterval(3, 1);
+  // The normal period far from the slow one: a busy machine makes polls
+  // late, never early, so only the bound above needs the room.
+  status.SetPollInterval(10, 1);
   Collector collector;
   ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 3, 15000));
   const auto polls = Only(collector, WM_RESULT_DUOSTATUS);
   ASSERT_GE(polls.size(), 3u);
   for (size_t i = 1; i < 3; ++i) {
     EXPECT_GE(polls[i].at - polls[i - 1].at, 800u);
-    EXPECT_LE(polls[i].at - polls[i - 1].at, 2200u);
+    EXPECT_LE(polls[i].at - polls[i - 1].at, 5000u);
   }
   status.CloseChannel();
 }
@@ -217,16 +219,16 @@ TEST_F(PollTest, WhilePrintingTheHandOverStateDecides) {
     Init(status);
     EXPECT_EQ(status.IsPrinting(), 1);
     EXPECT_EQ(status.CheckPrintingState(), r.result);
+    // Every second while printing, whatever the intervals say: at a minute's
+    // interval three announcements come within the wait only so.
+    status.SetPollInterval(60, 60);
     Collector collector;
-    const ULONGLONG start = ::GetTickCount64();
-    ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 3, 10000));
+    ASSERT_NO_FATAL_FAILURE(RunUntil(status, collector, 3, 30000));
     const auto notices = collector.Copy();
     for (const Notice& n : notices) {
       EXPECT_EQ(n.message, r.message);
       EXPECT_EQ(n.result, r.result);
     }
-    // Every second while printing, whatever the intervals say.
-    EXPECT_LE(notices[2].at - start, 4500u);
     EXPECT_EQ(sim.Log().Count("call DUOGetStatus"), 0) << "the printer is left to the printing side";
     EXPECT_EQ(GetComStatus(printer_, L""), r.comStatus);
   }

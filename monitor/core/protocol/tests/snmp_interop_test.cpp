@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,8 @@ using test_replies::TextReply;
 const std::string kWorkDir = PELLARK_SNMP_WORK_DIR;
 const std::string kScripts = PELLARK_SNMP_SCRIPTS;
 const std::string kPython = "/usr/bin/python3";
+// An answer runs the pass script: at most this long, on a busy machine too.
+constexpr int kAnswerMs = 10000;
 
 // Identifiers written out independently of the builders: each frame byte is
 // one sub-identifier of its own value.
@@ -139,25 +143,29 @@ TEST_F(SnmpAgentTest, AgentAnswersOurRequestsAndWeDecodeItsResponses) {
     }
   }
   test_snmp::SnmpAgentProcess agent;
-  // The agent needs a moment to bind its port: ask until it answers, for
-  // at most about ten seconds per start. A start whose port was taken in
-  // the meantime ends at once and is tried again on another port.
+  // The agent needs a moment to bind its port, and every answer starts the
+  // pass script, which takes seconds on a busy machine: ask until it
+  // answers, each time waiting twice as long as before up to the time an
+  // answer may take, for at most a minute in all. A start whose port was
+  // taken in the meantime ends at once and is tried again on another port.
   Bytes response;
   bool up = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int start = 0; start < 3 && !up; ++start) {
     std::string error;
     ASSERT_TRUE(agent.Start(dir_, ".1.3.6.1.4.1." + std::to_string(e),
                             kPython + " " + kScripts + "/snmp_pass_agent.py " + answers, error))
         << error;
-    for (int attempt = 0; attempt < 50 && !up && agent.Running(); ++attempt) {
-      up = test_snmp::ExchangeUdp(agent.port(), rows[0].request, response, 200);
+    for (int waitMs = 200; !up && agent.Running() && std::chrono::steady_clock::now() < until;
+         waitMs = std::min(2 * waitMs, kAnswerMs)) {
+      up = test_snmp::ExchangeUdp(agent.port(), rows[0].request, response, waitMs);
     }
   }
   ASSERT_TRUE(up) << "the agent did not answer; its log:\n" << agent.Log();
 
   for (const RoundTrip& r : rows) {
     SCOPED_TRACE(r.name);
-    ASSERT_TRUE(test_snmp::ExchangeUdp(agent.port(), r.request, response, 5000)) << agent.Log();
+    ASSERT_TRUE(test_snmp::ExchangeUdp(agent.port(), r.request, response, kAnswerMs)) << agent.Log();
     const SnmpMessage m = DecodeSnmpMessage(response.data(), response.size());
     ASSERT_TRUE(m.valid) << Hex(response);
     EXPECT_EQ(m.pduTag, kSnmpGetResponse);
@@ -172,7 +180,7 @@ TEST_F(SnmpAgentTest, AgentAnswersOurRequestsAndWeDecodeItsResponses) {
   CStatusInfo info;
   StatusBuff s;
   Bytes reply;
-  ASSERT_TRUE(test_snmp::ExchangeUdp(agent.port(), rows[0].request, response, 5000));
+  ASSERT_TRUE(test_snmp::ExchangeUdp(agent.port(), rows[0].request, response, kAnswerMs));
   ASSERT_EQ(ExtractSnmpReply(DecodeSnmpMessage(response.data(), response.size()), reply), SnmpReplyResult::kReply);
   EXPECT_GT(response.size(), 130u);
   ASSERT_EQ(info.ConvertStatusInfo(&s, reply.data(), reply.size()), 1);
@@ -181,7 +189,7 @@ TEST_F(SnmpAgentTest, AgentAnswersOurRequestsAndWeDecodeItsResponses) {
   EXPECT_EQ(s.byInkRemain[7], 70);
   EXPECT_EQ(s.dwJobID, 0x12345678u);
   EXPECT_EQ(s.byTankCount, 3);
-  ASSERT_TRUE(test_snmp::ExchangeUdp(agent.port(), rows[1].request, response, 5000));
+  ASSERT_TRUE(test_snmp::ExchangeUdp(agent.port(), rows[1].request, response, kAnswerMs));
   ASSERT_EQ(ExtractSnmpReply(DecodeSnmpMessage(response.data(), response.size()), reply), SnmpReplyResult::kReply);
   ASSERT_EQ(info.ConvertStatusInfo(&s, reply.data(), reply.size()), 1);
   EXPECT_EQ(s.byInkRemain[2], 0xFF);

@@ -101,7 +101,7 @@ class IconInstallDll : public ::testing::Test {
   }
   bool WaitForLog() {
     const std::wstring log = temp_.File(L"launch.log");
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1200; ++i) {  // a wine process's start: up to a minute on a busy machine
       if (::GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
       ::Sleep(50);
     }

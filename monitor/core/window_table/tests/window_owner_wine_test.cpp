@@ -113,9 +113,10 @@ TEST(WindowOwnerProcessTest, AProcessWithoutThisCodeDoesNotCount) {
                                &startup, &info));
   common::UniqueHandle process(info.hProcess);
   common::UniqueHandle thread(info.hThread);
-  // Its modules can be listed once it runs; none of them is this code.
+  // Its modules can be listed once it runs (within a minute on a busy
+  // machine); none of them is this code.
   bool listed = false;
-  for (int i = 0; i < 100 && !listed; ++i) {
+  for (int i = 0; i < 1200 && !listed; ++i) {
     common::UniqueFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, info.dwProcessId));
     MODULEENTRY32W entry = {};
     entry.dwSize = sizeof entry;

@@ -86,7 +86,9 @@ class FerroxTest : public ::testing::Test {
     ::CopyFileW((fixtures::ProgramFolder() + L"standin_query_program.exe").c_str(), program_.c_str(), FALSE);
     log_ = folder_ + L"\\log.txt";
     ::SetEnvironmentVariableW(L"FERROX_QP_LOG", log_.c_str());
-    ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+    // The query program gets the library's full wait: a busy machine may
+    // take seconds to start it. Rows that want no answer shorten it.
+    ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", nullptr);
     module_ = ::LoadLibraryW((fixtures::ProgramFolder() + L"ferrox.dll").c_str());
   }
   static void TearDownTestSuite() {
@@ -370,7 +372,7 @@ TEST_F(FerroxTest, LateReplyAnswersTheNextCall) {
   uint32_t size = 0;
   EXPECT_EQ(RkvSpec(1, nullptr, &size), pellark::kResultException);
   EXPECT_EQ(size, 0u);
-  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", nullptr);
   // The late answer is written when its length, the program's last value, is.
   bool written = false;
   for (int i = 0; i < 600 && !written; ++i) {
@@ -660,7 +662,7 @@ TEST_F(FerroxTest, PrinterHeldElsewhereIsNoAnswerAfterABoundedWait) {
   });
   other.join();
   ::ReleaseMutex(held.get());
-  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", L"8000");
+  ::SetEnvironmentVariableW(L"FERROX_TEST_QUERY_WAIT_MS", nullptr);
   EXPECT_EQ(info, pellark::kResultException);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Runs().size(), 0u);

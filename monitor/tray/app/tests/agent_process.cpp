@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "monitor/tray/frame/main_frame.h"
+#include "monitor/tray/log/tray_log.h"
+#include "testing/harness/pellark/test_support.h"
 #include "testing/harness/window/window_capture.h"
 
 namespace quillon_test {
@@ -55,6 +59,10 @@ std::wstring AgentProcess::ProgramPath() {
 }
 
 AgentProcess::AgentProcess(const std::wstring& arguments) {
+  WIN32_FILE_ATTRIBUTE_DATA log = {};
+  if (::GetFileAttributesExW(quillon::TrayLogDefaultPath().c_str(), GetFileExInfoStandard, &log)) {
+    logStart_ = (static_cast<uint64_t>(log.nFileSizeHigh) << 32) | log.nFileSizeLow;
+  }
   std::wstring commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -96,6 +104,19 @@ int64_t AgentProcess::Close(DWORD timeoutMs) {
   HWND window = TrayWindow(0);
   if (window) ::PostMessageW(window, WM_CLOSE, 0, 0);
   return WaitExit(timeoutMs);
+}
+
+std::vector<std::string> AgentProcess::LogLines() const {
+  std::ifstream in(pellark_test::Narrow(quillon::TrayLogDefaultPath()), std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(logStart_));
+  char prefix[16] = {};
+  std::snprintf(prefix, sizeof prefix, "%04X;", static_cast<unsigned>(id_));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  }
+  return lines;
 }
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

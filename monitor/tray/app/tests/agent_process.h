@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/win32/unique_handle.h"
 
@@ -33,12 +34,17 @@ class AgentProcess {
   HWND MessageBox(const wchar_t* caption, DWORD timeoutMs) const;
   // Closes its tray window and waits for the end; the exit code or -1.
   int64_t Close(DWORD timeoutMs);
+  // The lines this agent wrote to the agents' log (a file every agent of the
+  // session appends to, kept from run to run): only those after its start,
+  // as its process id may have been an earlier agent's.
+  std::vector<std::string> LogLines() const;
 
   static std::wstring ProgramPath();
 
  private:
   common::UniqueHandle process_;
   DWORD id_ = 0;
+  uint64_t logStart_ = 0;  // the log's size before the agent started
 };
 
 // True when the file or folder exists.

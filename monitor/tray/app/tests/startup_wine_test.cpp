@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -96,28 +95,15 @@ class TrayStartupTest : public ::testing::Test {
   }
 };
 
-// The log lines one agent wrote.
-std::vector<std::string> LogLinesOf(DWORD processId) {
-  std::ifstream in(pellark_test::Narrow(TrayLogDefaultPath()), std::ios::binary);
-  char prefix[16] = {};
-  std::snprintf(prefix, sizeof prefix, "%04X;", static_cast<unsigned>(processId));
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-  }
-  return lines;
-}
-
 // What one agent logged, for a failure's message.
-std::string LogOf(DWORD processId) {
+std::string LogOf(const AgentProcess& agent) {
   std::string text = "the agent's log:\n";
-  for (const std::string& line : LogLinesOf(processId)) text += line + "\n";
+  for (const std::string& line : agent.LogLines()) text += line + "\n";
   return text;
 }
 
-bool Logged(DWORD processId, const std::string& text) {
-  for (const std::string& line : LogLinesOf(processId)) {
+bool Logged(const AgentProcess& agent, const std::string& text) {
+  for (const std::string& line : agent.LogLines()) {
     if (line.find(text) != std::string::npos) return true;
   }
   return false;
@@ -160,7 +146,7 @@ TEST_F(TrayStartupTest, StartsThatEndWithoutIcon) {
     ::SetEnvironmentVariableW(L"STANDIN_PRN_TRAY", nullptr);
     EXPECT_EQ(RunValueExists(row.valueName), !row.removed);
     EXPECT_EQ(Exists(registration.file), !row.removed);
-    EXPECT_TRUE(Logged(agent.Id(), row.logLine));
+    EXPECT_TRUE(Logged(agent, row.logLine));
   }
   EXPECT_EQ(RecordEnable(kTestPrinterF), 0);
 }
@@ -199,7 +185,7 @@ TEST_F(TrayStartupTest, ResourceLibraryMissingTellsTheUserAndKeepsTheStart) {
   Registration registration(fixtures::kTestPrinterA, L"/P \"Test Printer A\"\n");
   AgentProcess agent(registration.arguments);
   HWND box = agent.MessageBox(L"NAVIR Rekavo 3", kEndMs);
-  ASSERT_NE(box, nullptr) << LogOf(agent.Id());
+  ASSERT_NE(box, nullptr) << LogOf(agent);
   // The box is found as soon as it exists; its text may follow a moment later.
   EXPECT_TRUE(quillon_test::WaitFor(
       [&] { return quillon_test::MessageBoxText(box).find(L"Could not find specified file.") != std::wstring::npos; },
@@ -218,7 +204,7 @@ TEST_F(TrayStartupTest, RecordWithoutTrayValuesTakesTheProfile) {
   AgentProcess agent(registration.arguments);
   HWND window = agent.TrayWindow(kEndMs);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(quillon_test::WaitFor([&] { return Logged(agent.Id(), "MainFrame.StartUp() : Result : 1"); }, kEndMs));
+  ASSERT_TRUE(quillon_test::WaitFor([&] { return Logged(agent, "MainFrame.StartUp() : Result : 1"); }, kEndMs));
   // The notification area takes the icon in and paints it in its own time.
   EXPECT_TRUE(quillon_test::WaitFor([&] { return quillon_test::HasTrayIcon(window); }, kEndMs));
   EXPECT_TRUE(quillon_test::WaitFor([] { return quillon_test::TrayShows(kIconColour[1]); }, kEndMs));
@@ -228,8 +214,8 @@ TEST_F(TrayStartupTest, RecordWithoutTrayValuesTakesTheProfile) {
   EXPECT_EQ(agent.Close(kEndMs), 0);
   EXPECT_FALSE(quillon_test::HasTrayIcon(window));
   EXPECT_TRUE(RunValueExists(kTestPrinterD));
-  EXPECT_TRUE(Logged(agent.Id(), "WM_CLOSE"));
-  EXPECT_TRUE(Logged(agent.Id(), "***** LOG END ******"));
+  EXPECT_TRUE(Logged(agent, "WM_CLOSE"));
+  EXPECT_TRUE(Logged(agent, "***** LOG END ******"));
 }
 
 TEST_F(TrayStartupTest, QueueKnownByALongPortNameGetsItsIconWithTheTipCut) {
@@ -277,7 +263,7 @@ TEST_F(TrayStartupTest, RemoveWithoutRunningAgentLeavesNoWindowInTheTable) {
   AgentProcess remover(L"/P \"Test Printer D\" /R");
   EXPECT_EQ(remover.WaitExit(kEndMs), 0);
   // No agent ran: this one registered its own window before it ended.
-  ASSERT_TRUE(Logged(remover.Id(), "enter : SethWindowSub"));
+  ASSERT_TRUE(Logged(remover, "enter : SethWindowSub"));
   EXPECT_EQ(TraySlotOf(table.get(), fixtures::kTestPrinterD), 0u);
 }
 
@@ -311,8 +297,8 @@ TEST_F(RunningAgentTest, SecondAgentMakesTheFirstShowTheChosenIcon) {
     SetRecordSelected(fixtures::kTestPrinterD, row.selected);
     AgentProcess second(L"/P \"Test Printer D\"");
     EXPECT_EQ(second.WaitExit(kEndMs), 0);
-    EXPECT_TRUE(Logged(second.Id(), "Post WM_TRAYICON_CHANGED to the running agent"));
-    EXPECT_TRUE(quillon_test::WaitFor([&] { return quillon_test::TrayShows(kIconColour[row.shown]); }, 5000));
+    EXPECT_TRUE(Logged(second, "Post WM_TRAYICON_CHANGED to the running agent"));
+    EXPECT_TRUE(quillon_test::WaitFor([&] { return quillon_test::TrayShows(kIconColour[row.shown]); }, kEndMs));
     for (int other = 0; other < kTrayIconCount; ++other) {
       if (other != row.shown) {
         EXPECT_FALSE(quillon_test::TrayShows(kIconColour[other]));

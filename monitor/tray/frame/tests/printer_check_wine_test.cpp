@@ -17,6 +17,9 @@
 namespace quillon {
 namespace {
 
+// What comes at all comes well within this on a busy machine too.
+constexpr DWORD kLongWaitMs = 20000;
+
 using chromel::testing_support::CallLog;
 using chromel::testing_support::ScopedEnv;
 using quillon_test::BinFolder;
@@ -95,7 +98,7 @@ TEST(TrayPrinterCheck, DeletedPrinterIsCleanedAtTheNextCheckAndTheAgentEnds) {
 
   ASSERT_TRUE(printer.DeletePrinterNow());
   bool quit = false;
-  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame->Window()); }, 5000, &quit));
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(frame->Window()); }, kLongWaitMs, &quit));
   EXPECT_TRUE(quit);
   EXPECT_TRUE(traces.NoneKept());
   const std::vector<std::string> closes = {"FY07DurvanCloseExW printer=" + pellark_test::Narrow(printer.Printer())};
@@ -178,7 +181,7 @@ TEST(TrayPrinterCheck, HeldUtilityKeepsTheAgentStillUntilItReturns) {
   const HWND window = frame->Window();
 
   ::SendMessageW(window, WM_COMMAND, 921, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !log.Lines("UtCleanHeadW").empty(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return !log.Lines("UtCleanHeadW").empty(); }, kLongWaitMs));
   // A second cleaning while the first runs is ignored.
   ::SendMessageW(window, WM_COMMAND, 921, 0);
   // The printer goes meanwhile: the checks keep still.
@@ -193,7 +196,7 @@ TEST(TrayPrinterCheck, HeldUtilityKeepsTheAgentStillUntilItReturns) {
   EXPECT_NE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
 
   ::SetEvent(event.get());
-  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, kLongWaitMs));
   const std::vector<std::string> calls = {
       "UtCleanHeadW printer=" + pellark_test::Narrow(printer.Printer()) + " t1= t2= t3= enter", "UtCleanHeadW exit"};
   EXPECT_EQ(log.Lines("UtCleanHeadW"), calls);

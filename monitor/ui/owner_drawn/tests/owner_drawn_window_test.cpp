@@ -157,7 +157,7 @@ TEST(PictureWindow, TimerTwentyRunsOnlyWhileSomethingMoves) {
   picture.SetPeriod(50);
   ASSERT_EQ(picture.SetFrames(3, frames), 1);
   EXPECT_TRUE(picture.TimerRunning());
-  ASSERT_TRUE(window::WaitUntil([&] { return picture.State().bitmapId == 591; }, 2000));
+  ASSERT_TRUE(window::WaitUntil([&] { return picture.State().bitmapId == 591; }));
   picture.Stop();
   EXPECT_FALSE(picture.TimerRunning());
 
@@ -176,7 +176,7 @@ TEST(PictureWindow, TimerTwentyRunsOnlyWhileSomethingMoves) {
   // The overlay: a new id starts blinking, the same id without restart changes nothing.
   EXPECT_EQ(picture.SetOverlayIcon(IDI_OVERLAY_INK, FALSE), 1);
   EXPECT_TRUE(picture.TimerRunning());
-  ASSERT_TRUE(window::WaitUntil([&] { return !picture.State().overlayVisible; }, 2000));
+  ASSERT_TRUE(window::WaitUntil([&] { return !picture.State().overlayVisible; }));
   picture.SetOverlayIcon(IDI_OVERLAY_INK, FALSE);
   EXPECT_FALSE(picture.State().overlayVisible);
   picture.SetOverlayIcon(IDI_OVERLAY_INK, TRUE);  // restart: visible again

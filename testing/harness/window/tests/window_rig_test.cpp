@@ -96,7 +96,7 @@ TEST(WindowRig, DrivesAModalDialogOnItsOwnThread) {
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(window::TextOf(button), L"OK");
   ::PostMessageW(button, BM_CLICK, 0, 0);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(call.result(), 42);
 }
 
@@ -165,7 +165,7 @@ TEST(WindowRig, CaptureAndFocusAsActiveWhicheverProgramHasTheForeground) {
       << "the focused button looks like the other one";
   EXPECT_TRUE(inactive.rgb == window::CaptureClient(dialog).rgb) << "captured from the test's thread it looks otherwise";
   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
 }
 
 // A key pressed in a dialog that another program has just taken the
@@ -187,7 +187,7 @@ TEST(WindowRig, KeysPressedInADialogMoveItsFocusAsWhileActive) {
   ASSERT_TRUE(window::PressKeyInDialog(dialog, first, VK_TAB));
   EXPECT_EQ(window::FocusWhileActive(dialog), second);
   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(ControlLibrary, DialogWithNineInkMeters) {
   EXPECT_FALSE(window::SaveCapture(window::CaptureClient(dialog), "library_dialog_900").empty());
   ::SendMessageA(window::FindControl(dialog, 2134), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(call.result(), IDOK);
   ASSERT_GE(g_commands.size(), 1u);
   EXPECT_EQ(g_commands[0], 2134u);

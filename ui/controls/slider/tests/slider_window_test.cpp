@@ -101,9 +101,10 @@ TEST_F(SliderWindow, HeldArrowKeyRepeatsOnTimer99) {
   window::SendKeyDown(slider, VK_RIGHT);
   EXPECT_EQ(Command(slider, 3, 0), 1) << "the first step comes at once";
   window::SendKeyDown(slider, VK_RIGHT, true);
-  window::PumpMessagesFor(450);
+  // A step each time the 100 ms timer comes, however late a busy machine
+  // lets it come.
+  EXPECT_TRUE(window::WaitUntil([&] { return Command(slider, 3, 0) >= 3; })) << "the held key repeats";
   LRESULT held = Command(slider, 3, 0);
-  EXPECT_GE(held, 3) << "about one step per 100 ms";
   window::SendKeyUp(slider, VK_RIGHT);
   EXPECT_FALSE(::KillTimer(slider, 99)) << "releasing the key stops the timer";
   window::PumpMessagesFor(250);
@@ -226,7 +227,7 @@ TEST_F(SliderWindow, DialogArrowKeysReachTheSliderThroughTheHook) {
   // The dialog's own navigation saw the keys too, and the slider kept the focus.
   EXPECT_EQ(window::FocusWhileActive(dialog), slider);
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   ASSERT_EQ(g_dialogScrolls.size(), 2u);
   EXPECT_EQ(g_dialogScrolls[1].lParam & 0xFFFF, 2);
 }

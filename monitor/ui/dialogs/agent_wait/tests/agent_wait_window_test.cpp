@@ -66,10 +66,11 @@ class AgentSwitchWindow : public ::testing::Test {
 TEST_F(AgentSwitchWindow, AgentControlReplyEndsTheWaitEarly) {
   values_.dll = Library(L"standin_agent_control.dll");
   CWaitDlg wait(kDriver, L"Switch Printer", Library(L"house_res_enu.dll"), nullptr);
-  const auto start = std::chrono::steady_clock::now();
   window::ModalCall call([&] { return wait.DoModal(1); });
   HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
   ASSERT_NE(dialog, nullptr);
+  // Timed from the dialog's start, as its ten-second limit is.
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(call.Wait(8000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
   EXPECT_EQ(call.result(), 1);
@@ -84,7 +85,8 @@ TEST_F(AgentSwitchWindow, NothingToSwitchWithEndsAfterOneStep) {
   window::ModalCall call([&] { return wait.DoModal(1); });
   HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(call.Wait(3000));
+  // Well before the ten-second limit a started switch would wait.
+  ASSERT_TRUE(call.Wait(8000));
   EXPECT_EQ(call.result(), 0);
   EXPECT_TRUE(log_.Lines().empty());
 }
@@ -104,7 +106,8 @@ TEST_F(AgentSwitchWindow, SetupProgramInAFolderWithBlanks) {
       window::ModalCall call([&] { return wait.DoModal(mode); });
       HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
       ASSERT_NE(dialog, nullptr);
-      ASSERT_TRUE(call.Wait(8000));
+      // The program's reply ends it, or at the latest its ten-second limit.
+      ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
       EXPECT_EQ(call.result(), 1);
       char window[32];
       std::snprintf(window, sizeof window, "/Ret=WM:%llx;40a", static_cast<unsigned long long>(
@@ -151,7 +154,9 @@ TEST_F(AgentSwitchWindow, SystemMenuCannotCloseIt) {
   window::ModalCall call([&] { return wait.DoModal(1); });
   HWND dialog = window::FindTopWindow(L"#32770", nullptr, call.threadId());
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(window::WaitUntil([&] { return log_.Count("setup ") == 1u; }));
+  // Looked at before the setup program starts its ten-second limit, which a
+  // busy machine's start of that program may use up.
+  ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(dialog); }));
   HMENU menu = ::GetSystemMenu(dialog, FALSE);
   ASSERT_NE(menu, nullptr);
   EXPECT_NE(::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED), 0u);
@@ -160,8 +165,9 @@ TEST_F(AgentSwitchWindow, SystemMenuCannotCloseIt) {
   // Its own text, not a sub-message of the status tables.
   EXPECT_EQ(window::TextOf(::GetDlgItem(dialog, IDC_AGENT_WAIT_TEXT)), L"Switching the status agent. Please wait...");
   window::SaveCapture(window::CaptureClient(dialog), "agent_wait_111");
+  ASSERT_TRUE(window::WaitUntil([&] { return log_.Count("setup ") == 1u; }));
   ::PostMessageW(dialog, 0x40A, 0, 0);  // the reply that the silent program did not send
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(call.result(), 1);
 }
 

@@ -55,20 +55,20 @@ TEST(EntryIconDialog, ShowsTheQuestionAndCyclesTheTrayPictures) {
   EXPECT_EQ(picture.frames, (std::vector<int32_t>{IDB_TRAY_PREVIEW_0, IDB_TRAY_PREVIEW_HIDDEN}));
   EXPECT_TRUE(dialog.Picture().TimerRunning());
   // The picture changes once a second; the capture shows the first one.
-  ASSERT_TRUE(window::WaitUntil([&] { return picture.bitmapId == IDB_TRAY_PREVIEW_HIDDEN; }, 3000));
-  ASSERT_TRUE(window::WaitUntil([&] { return picture.bitmapId == IDB_TRAY_PREVIEW_0; }, 3000));
+  ASSERT_TRUE(window::WaitUntil([&] { return picture.bitmapId == IDB_TRAY_PREVIEW_HIDDEN; }));
+  ASSERT_TRUE(window::WaitUntil([&] { return picture.bitmapId == IDB_TRAY_PREVIEW_0; }));
   window::PumpMessagesFor(100);
   window::SaveCapture(window::CaptureClient(hwnd), "entry_icon_dialog");
 
   Press(hwnd, IDCANCEL);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(call.result(), IDCANCEL);
 
   window::ModalCall again([&] { return dialog.DoModal(); });
   hwnd = window::FindTopWindow(L"#32770", nullptr, again.threadId());
   ASSERT_NE(hwnd, nullptr);
   Press(hwnd, IDOK);
-  ASSERT_TRUE(again.Wait(5000));
+  ASSERT_TRUE(again.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(again.result(), IDOK);
 }
 
@@ -135,7 +135,7 @@ class EntryIconRun : public ::testing::Test {
     window::WaitUntil([&] { return window::IsShown(hwnd); });
     EXPECT_TRUE(CEntryIconDlg::MultiEntryIconDlgCheck(fixtures::kTestPrinterA)) << "shown: its mutex is held";
     Press(hwnd, button);
-    if (!call.Wait(5000)) return -101;
+    if (!call.Wait(window::kDefaultTimeoutMs)) return -101;
     return static_cast<int>(call.result());
   }
 

@@ -97,7 +97,7 @@ TEST_F(GuideWindow, HouseGuideWalksItsPages) {
   Command(dialog, IDC_GUIDE_BACK);
   EXPECT_EQ(PageText(dialog), Text(11104));
   ::PostMessageW(dialog, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(call.result(), IDOK);
 }
 
@@ -113,12 +113,12 @@ TEST_F(GuideWindow, EscClosesTheGuide) {
     for (int i = 0; i < pagesOn; ++i) Command(dialog, IDC_GUIDE_NEXT);
     const int focus = pagesOn == 0 ? IDC_GUIDE_NEXT : IDOK;
     EXPECT_TRUE(window::PressKeyInDialog(dialog, ::GetDlgItem(dialog, focus), VK_ESCAPE));
-    if (call.Wait(5000)) {
+    if (call.Wait(window::kDefaultTimeoutMs)) {
       EXPECT_EQ(call.result(), IDOK);
     } else {
       ADD_FAILURE() << "Esc left the guide open";
       ::PostMessageW(dialog, WM_CLOSE, 0, 0);
-      ASSERT_TRUE(call.Wait(5000));
+      ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
     }
   }
 }
@@ -133,7 +133,7 @@ TEST_F(GuideWindow, MissingOrEmptyGuideEndsAtOnce) {
   for (UINT id : {41u, 42u, 43u, 44u}) {
     SCOPED_TRACE(id);
     window::ModalCall call([&] { return ShowGuide(nullptr, resources.get(), id); });
-    ASSERT_TRUE(call.Wait(5000));
+    ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
     EXPECT_EQ(call.result(), IDOK);
   }
 }
@@ -155,7 +155,7 @@ TEST_F(GuideWindow, FlagsThatWouldLeaveThePagesStopAtTheEnds) {
   EXPECT_EQ(PageText(dialog), Text(11101));
   EXPECT_FALSE(window::IsEnabledWindow(::GetDlgItem(dialog, IDC_GUIDE_NEXT)));
   Command(dialog, IDC_GUIDE_CLOSE);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(call.result(), IDOK);
 }
 
@@ -179,9 +179,9 @@ TEST_F(GuideWindow, OneOrThreePictures) {
   EXPECT_EQ(guide.Picture().State().frames.size(), 3u);
   EXPECT_TRUE(guide.Picture().TimerRunning());
   const size_t before = guide.Picture().State().frameIndex;
-  EXPECT_TRUE(window::WaitUntil([&] { return guide.Picture().State().frameIndex != before; }, 3000));
+  EXPECT_TRUE(window::WaitUntil([&] { return guide.Picture().State().frameIndex != before; }));
   Command(dialog, IDOK);
-  ASSERT_TRUE(call.Wait(5000));
+  ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
 }
 
 }  // namespace

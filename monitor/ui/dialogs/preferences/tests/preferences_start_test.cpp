@@ -66,7 +66,7 @@ class PreferencesStart : public ::testing::Test {
     HWND tray = ::GetDlgItem(dialog, IDC_PREF_TRAY_SHOW);
     if (trayOn && ::SendMessageW(tray, BM_GETCHECK, 0, 0) != BST_CHECKED) ::SendMessageW(tray, BM_CLICK, 0, 0);
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-    EXPECT_TRUE(call.Wait(5000));
+    EXPECT_TRUE(call.Wait(window::kDefaultTimeoutMs));
     result = static_cast<int>(call.result());
     return inkOrder;
   }

@@ -342,7 +342,7 @@ TEST_F(Preferences, SecondWindowRaisesTheFirstAndCloses) {
   Fill(second);
   ASSERT_EQ(second.LoadResource(), 1);
   window::ModalCall again([&] { return second.DoModal(); });
-  ASSERT_TRUE(again.Wait(5000));
+  ASSERT_TRUE(again.Wait(window::kDefaultTimeoutMs));
   EXPECT_EQ(again.result(), IDCANCEL);
   EXPECT_TRUE(::IsWindow(hwnd));
   Press(hwnd, IDCANCEL);

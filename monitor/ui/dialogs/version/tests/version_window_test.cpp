@@ -100,7 +100,7 @@ TEST(VersionWindow, TestPrinterLines) {
               window::IsShown(::GetDlgItem(hwnd, IDC_VERSION_BIDI_LABEL)));
     EXPECT_FALSE(window::SaveCapture(window::CaptureWholeWindow(hwnd), "version_104_test_printer_" + language).empty());
     ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(call.Wait(5000));
+    ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
     EXPECT_EQ(call.result(), IDOK);
   }
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
@@ -120,12 +120,12 @@ TEST(VersionWindow, EscCloses) {
   ASSERT_NE(hwnd, nullptr);
   ASSERT_TRUE(window::WaitUntil([&] { return window::IsShown(hwnd); }));
   EXPECT_TRUE(window::PressKeyInDialog(hwnd, ::GetDlgItem(hwnd, IDOK), VK_ESCAPE));
-  if (call.Wait(5000)) {
+  if (call.Wait(window::kDefaultTimeoutMs)) {
     EXPECT_EQ(call.result(), IDCANCEL);
   } else {
     ADD_FAILURE() << "Esc left the dialog open";
     ::SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(call.Wait(5000));
+    ASSERT_TRUE(call.Wait(window::kDefaultTimeoutMs));
   }
   GetMonitorContext().SetPrinterInformation(L"", L"", L"", L"", L"", L"", nullptr);
 }
