@@ -79,7 +79,10 @@ grep -q "== wine: a wine server the session did not start runs on its prefix" <<
   fail "the job did not take the server the user's program started"
 user_server=$(processes "$work/checkout-a/build" --server)
 # Past the session's idle end the user's program and its server run on.
-session_keeper=$(keeper_of "$work/checkout-a/build")
+# Its keeper as it noted itself, by number and start time: it may have
+# ended at its idle time already (its note goes as it ends), and its number
+# may be another process's by the time the server ends.
+session_keeper=$(keeper_noted "$work/checkout-a/build")
 sleep 3
 running "$user" || fail "the user's program ended with the session's idle end"
 running "$user_server" || fail "the server the user's program started ended with the session's idle end"
@@ -89,7 +92,9 @@ wait "$user"
 # it, and the session's keeper with it: the rows below run in a session the
 # job started.
 ends "$user_server" || fail "the server the user's program started outlives it"
-ends "$session_keeper" || fail "the keeper of a session whose server ended runs on"
+# It ends at its idle time of 1 s: a minute is a bound only a keeper that
+# stays would pass.
+wait_for 60 noted_ended $session_keeper || fail "the keeper of a session whose server ended runs on"
 job "$work/checkout-a/build" own.stream
 grep -q "== wine: starting" <<<"$output" || fail "the job after the user's program did not start the session"
 
