@@ -41,12 +41,13 @@ job() {
 }
 stop() { output=$(MAIN_JOB_BUILD="$1" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
 processes() { tree_processes "$@"; }
-# Waits up to 10 s for the session of tree $1 to have ended: no keeper, no
-# wine process; whether it did.
+# Waits for the session of tree $1 to have ended: no keeper, no wine
+# process; whether it did. It ends at an idle time of seconds: a minute is
+# a bound only a session that stays would pass.
 session_ends() {
   local keeper
-  keeper=$(keeper_of "$1")
-  wait_for 10 none processes "$1" && { [ -z "$keeper" ] || ends "$keeper"; }
+  keeper=$(keeper_noted "$1")
+  wait_for 60 none processes "$1" && wait_for 60 noted_ended $keeper
 }
 
 # Started as CMake starts it for the tests, by the link's path; the job
@@ -126,11 +127,15 @@ fi
 job "$work/checkout-a/build" before-move.stream
 server=$(processes "$work/checkout-a/build" --server)
 mv "$work/checkout-a" "$work/checkout-b"
+# Held as a job holds it until the test has looked at the session: its idle
+# time of 2 s may pass before the look.
+hold_session_lock "$work/checkout-b/build/main-job-session/jobs.lock"
 MAIN_JOB_IDLE=2 job "$work/checkout-b/build" moved.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job in the moved checkout: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the job in the moved checkout started a second session"
 [ "$(processes "$work/checkout-b/build" --server)" = "$server" ] || fail "no session found in the moved checkout"
+kill "$holder"
 sleep 2
 session_ends "$work/checkout-b/build" || fail "the moved session did not end at its idle time"
 running "$server" && fail "the moved session's server $server runs on past its idle time"
