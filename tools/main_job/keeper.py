@@ -14,7 +14,12 @@ open descriptors, and its server by a handle (a pidfd): the server it
 started is its child, which wine's own SIGINT handling ends with every
 program it serves, and which gets that signal too should the keeper die.
 It never ends a server it did not start (one a user's wine program started
-on the prefix, which the jobs use while it runs).
+on the prefix, which the jobs use while it runs). The server it starts
+carries its keeper's process and start time in its environment (MARK),
+which no removal of the session's files takes away: a keeper never takes
+up another keeper's server as a user's, but waits for it to end (a keeper
+whose lock files were removed ends its session, and the server of a
+keeper that died ends with it).
 
 It takes the limits a session needs (keeper_limits.py): a limit of the
 job that started it never ends it. Its log, session.log, stays bounded
@@ -34,7 +39,10 @@ It ends the session:
 - when wine can no longer find its server (the server's socket folder was
   removed, or another server runs on the prefix), once the jobs it serves
   have ended;
-- when its server ended otherwise.
+- when its server ended otherwise;
+- once the jobs it serves have ended, when its lock files were removed or
+  replaced (jobs then find no keeper, and the next one starts a session
+  of its own, which waits for this one's end).
 """
 
 import ctypes
@@ -64,6 +72,11 @@ from keeper_steps import Asked, Failed, Wakeup, ended, signal_process  # noqa: E
 SERVER_SECONDS = 30
 END_SECONDS = 30
 KILLED_SECONDS = 10
+# How long a keeper waits for another keeper's server on its prefix to
+# end: that keeper ends it once the jobs it serves have ended.
+OTHERS_SECONDS = 600
+# The variable that names the keeper of a server: "<pid> <start time>".
+MARK = b"MAIN_JOB_KEEPER"
 # How often it looks whether the jobs a session it is ending serves have
 # ended (a job's lock may still be held as its closing wakes the keeper).
 LOOK_SECONDS = 1.0
@@ -76,13 +89,15 @@ _SESSION_EVENTS = (keeper_events.OPEN | keeper_events.CLOSE_WRITE | keeper_event
 _REMOVED = keeper_events.DELETE | keeper_events.MOVED_FROM
 _REPLACED = _REMOVED | keeper_events.CREATE | keeper_events.MOVED_TO
 _LOCKS = (session_locks.START, session_locks.JOBS, session_locks.SERVING)
+_FILES = _LOCKS + (session_locks.KEEPER,)
 
 _PR_SET_PDEATHSIG = 1
 
 
 class Keeper:
-    def __init__(self, session_fd, start_fd, report_fd, idle):
+    def __init__(self, session_fd, start_fd, report_fd, idle, keeper_fd):
         self.session_fd = session_fd
+        self.keeper_fd = keeper_fd
         self.start_fd = start_fd
         self.report_fd = report_fd
         self.idle_default = idle
@@ -192,7 +207,9 @@ class Keeper:
 
         # No idle time of its own: the keeper ends it.
         self.log.bound()
-        server = subprocess.Popen([self.env[b"WINESERVER"], b"-f", b"-p"], stdin=subprocess.DEVNULL,
+        env = dict(self.env)
+        env[MARK] = b"%d %d" % (keeper, wine_processes.started(keeper))
+        server = subprocess.Popen([self.env[b"WINESERVER"], b"-f", b"-p"], stdin=subprocess.DEVNULL, env=env,
                                   stdout=sys.stdout, stderr=sys.stdout, start_new_session=True, preexec_fn=as_child)
         self.server, self.server_pid, self.server_fd, self.own = server, server.pid, os.pidfd_open(server.pid), True
         deadline = time.monotonic() + SERVER_SECONDS
@@ -210,15 +227,50 @@ class Keeper:
                 raise Failed("the wine session's server did not settle within %d s" % SERVER_SECONDS)
 
     def _adopt(self):
+        """Takes up a server a user's wine program started on the prefix;
+        whether it found one. Another keeper's server is waited out."""
         for one in wine_processes.servers(self.prefix_key):
             fd = wine_processes.handle(one)
             if fd is None:
+                continue
+            mark = wine_processes.variable(one.pid, MARK)
+            if mark is not None:
+                self._wait_out(one, fd, mark)
                 continue
             self.say("== wine: a wine server the session did not start runs on its prefix (process %d): "
                      "the job uses it" % one.pid)
             self.server, self.server_pid, self.server_fd, self.own = None, one.pid, fd, False
             return True
         return False
+
+    def _wait_out(self, one, fd, mark):
+        """Waits for server `one` (handle `fd`) of another keeper (`mark`)
+        to end: a live keeper ends it once its jobs have ended; the server
+        of a keeper that died is ending, and is killed should it not."""
+        try:
+            pid, when = (int(x) for x in mark.split())
+        except ValueError:
+            pid, when = 0, None
+        keeper = wine_processes.handle_of(pid, when)
+        try:
+            if keeper is not None:
+                self.say("== waiting: the wine session's earlier keeper (process %d), whose lock files were removed, "
+                         "ends its session once its jobs have ended" % pid)
+                if not ended(fd, OTHERS_SECONDS, self.wakeup):
+                    raise Failed("the wine session's earlier keeper (process %d), whose lock files were removed, "
+                                 "did not end its server (process %d) within %d s" % (pid, one.pid, OTHERS_SECONDS))
+            else:
+                self.say("== waiting: the server of the wine session's keeper that ended (process %d) to end"
+                         % one.pid)
+                if not ended(fd, END_SECONDS, self.wakeup):
+                    self.log.line("the server of a keeper that ended (process %d) did not end within %d s: killed"
+                                  % (one.pid, END_SECONDS))
+                    signal_process(fd, signal.SIGKILL)
+                    ended(fd, KILLED_SECONDS)
+        finally:
+            os.close(fd)
+            if keeper is not None:
+                os.close(keeper)
 
     def _why(self, offset):
         """What the server said this time, or else whether its prefix can be
@@ -252,7 +304,10 @@ class Keeper:
         # or a look that found one held): the session stays up at least its
         # idle time after the job ended.
         last_job = time.monotonic()
+        held = {session_locks.JOBS: jobs, session_locks.SERVING: serving, session_locks.START: start,
+                session_locks.KEEPER: self.keeper_fd}
         lost = self._lost()
+        orphaned = None
         alone = self.limits.first_job_only()
         if alone:
             alone = "it served the job that started it alone (that job's limit of %s)" % alone
@@ -266,11 +321,13 @@ class Keeper:
                 return "its server ended"
             self.wakeup.check()
             look_for_servers = False
+            look_at_files = False
             for watch, bits, name in (watches.changes() if watches.fd in ready else []):
                 if watch == -1 or bits & keeper_events.OVERFLOW:
-                    look_for_servers = True
+                    look_for_servers = look_at_files = True
                     last_job = time.monotonic()
                 elif watch == session_watch:
+                    look_at_files |= name in _FILES and bool(bits & _REPLACED)
                     if name in _LOCKS:
                         last_job = time.monotonic()
                         # A job came or went: a server of its programs'
@@ -286,9 +343,11 @@ class Keeper:
                 return gone
             if look_for_servers:
                 lost = lost or self._lost()
+            if look_at_files:
+                orphaned = orphaned or _replaced(held, self.session_fd)
             if session_locks.read_held(jobs):
                 last_job = time.monotonic()
-            ending = lost or alone
+            ending = lost or orphaned or alone
             if ending is None and time.monotonic() - last_job < idle:
                 continue
             # No job starts while the start lock is held here, from this
@@ -372,6 +431,20 @@ class Keeper:
         self.server_fd = None
 
 
+def _replaced(held, session_fd):
+    """Whether a lock file the keeper holds (`held`: name to descriptor) is
+    no longer the one its name names (removed, or another put there)."""
+    for name, fd in held.items():
+        mine = os.fstat(fd)
+        try:
+            named = os.stat(name, dir_fd=session_fd)
+        except FileNotFoundError:
+            named = None
+        if named is None or (named.st_dev, named.st_ino) != (mine.st_dev, mine.st_ino):
+            return "its lock file %s was removed or replaced" % os.fsdecode(name)
+    return None
+
+
 def main(argv):
     if len(argv) != 4 or not all(a.isdigit() for a in argv):
         print("usage: keeper.py <session folder fd> <start lock fd> <report fd> <idle seconds>", file=sys.stderr)
@@ -388,7 +461,7 @@ def main(argv):
     if not session_locks.free(keeper_fd):
         os.write(report_fd, b"failed another keeper keeps this session\n")
         return 1
-    keeper = Keeper(session_fd, start_fd, report_fd, idle)
+    keeper = Keeper(session_fd, start_fd, report_fd, idle, keeper_fd)
     try:
         keeper.start()
     except Failed as failure:
