@@ -312,10 +312,14 @@ class Keeper:
         if alone:
             alone = "it served the job that started it alone (that job's limit of %s)" % alone
         ending = lost or alone
+        # At least this long until the next look, when the last one found
+        # the session kept (a job, or a start or stop under way).
+        pause = 0.0
         while True:
             due = last_job + idle - time.monotonic()
             if ending:
                 due = min(due, LOOK_SECONDS)
+            due, pause = max(due, pause), 0.0
             ready = select.select([self.server_fd, self.wakeup.read, watches.fd], [], [], max(0.0, due))[0]
             if self.server_fd in ready:
                 return "its server ended"
@@ -350,6 +354,7 @@ class Keeper:
             ending = lost or orphaned or alone
             if ending is None and time.monotonic() - last_job < idle:
                 continue
+            pause = LOOK_SECONDS
             # No job starts while the start lock is held here, from this
             # look to the session's end (the keeper's exit lets it go); one
             # that holds the session already keeps it from its idle end,
