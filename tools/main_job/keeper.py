@@ -253,12 +253,13 @@ class Keeper:
             pid, when = 0, None
         keeper = wine_processes.handle_of(pid, when)
         try:
-            if keeper is not None:
-                self.say("== waiting: the wine session's earlier keeper (process %d), whose lock files were removed, "
-                         "ends its session once its jobs have ended" % pid)
+            # One that ended and waits to be reaped is no keeper any more.
+            if keeper is not None and not ended(keeper, 0):
+                self.say("== waiting: the wine session's earlier keeper (process %d), whose lock files were removed "
+                         "or which is ending, ends its session once its jobs have ended" % pid)
                 if not ended(fd, OTHERS_SECONDS, self.wakeup):
-                    raise Failed("the wine session's earlier keeper (process %d), whose lock files were removed, "
-                                 "did not end its server (process %d) within %d s" % (pid, one.pid, OTHERS_SECONDS))
+                    raise Failed("the wine session's earlier keeper (process %d) did not end its server (process %d) "
+                                 "within %d s" % (pid, one.pid, OTHERS_SECONDS))
             else:
                 self.say("== waiting: the server of the wine session's keeper that ended (process %d) to end"
                          % one.pid)

@@ -48,7 +48,8 @@ kill -KILL "$keeper"
    after-killed.stream >"$work/after-killed.log" 2>&1) &
 after_killed=$!
 wait_for 120 grep -q -e "== waiting: the server of the wine session's keeper that ended" \
-  -e "a wine server the session did not start" "$work/after-killed.log" ||
+  -e "== waiting: the wine session's earlier keeper" -e "a wine server the session did not start" \
+  "$work/after-killed.log" ||
   fail "the job after the keeper was killed neither waited for its server nor took it up"
 noted_ended "$server" "$server_started" || kill -CONT "$server"
 wait "$after_killed"
