@@ -41,6 +41,8 @@ wait_for 60 noted_ended $server || fail "the server of the keeper whose lock fil
 # end and starts a session of its own, never taking it for a user's. The
 # server is held stopped, its end (the signal its keeper's death sent it)
 # pending, until the job waits for it.
+MAIN_JOB_IDLE=600 job before-killed.stream
+[ $status -eq 0 ] || fail "the job before the keeper was killed: status $status"
 read -r keeper keeper_started server server_started _ <"$tree/main-job-session/keeper"
 kill -STOP "$server"
 kill -KILL "$keeper"
