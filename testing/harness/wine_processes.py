@@ -113,6 +113,13 @@ def _environment(pid):
     return dict(entry.partition(b"=")[::2] for entry in entries if b"=" in entry)
 
 
+def variable(pid, name):
+    """Variable `name` (bytes) of process `pid`'s environment as it started,
+    or None when it has none (or is gone)."""
+    environment = _environment(pid)
+    return environment.get(name) if environment else None
+
+
 def server_key(pid):
     """A server's session, read off the folder it works in (which follows
     its prefix through a move), or None while it has not settled there."""

@@ -77,6 +77,8 @@ keeper_of() { awk '{print $1}' "$1/main-job-session/keeper" 2>/dev/null; }
 # reaped does not; an empty number, a keeper that had ended before it was
 # read, names none: /proc//stat would read the kernel's /proc/stat).
 running() {
+  # No number is no process (not /proc/stat, which "/proc//stat" names).
+  [[ $1 =~ ^[0-9]+$ ]] || { fail "no process number to look for"; return 1; }
   local state
   [ -n "$1" ] || return 1
   state=$(awk '{sub(/.*\) /, ""); print $1}' "/proc/$1/stat" 2>/dev/null)
@@ -125,4 +127,20 @@ under_way() {
   local part
   part=$(ls "$1"/.main-job.*/page.stream.part 2>/dev/null)
   [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ]
+}
+
+# keeper_noted <build tree>: the session's keeper as it noted itself, its
+# number and start time ("<pid> <clock ticks since boot>"); empty when it
+# noted none (no keeper runs, or it is ending: it removes its note as it
+# ends).
+keeper_noted() { awk '{print $1, $2}' "$1/main-job-session/keeper" 2>/dev/null; }
+
+# noted_ended [<pid> <start time>]: whether the process noted so has ended
+# (its number gone, a zombie, or another process's now); nothing noted
+# counts as ended.
+noted_ended() {
+  [ $# -eq 2 ] || return 0
+  local now
+  now=$(awk '{sub(/.*\) /, ""); if ($1 != "Z") print $20}' "/proc/$1/stat" 2>/dev/null)
+  [ "$now" != "$2" ]
 }

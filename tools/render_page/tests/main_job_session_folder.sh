@@ -41,12 +41,13 @@ job() {
 }
 stop() { output=$(MAIN_JOB_BUILD="$1" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
 processes() { tree_processes "$@"; }
-# Waits up to 10 s for the session of tree $1 to have ended: no keeper, no
-# wine process; whether it did.
+# Waits for the session of tree $1 to have ended: no keeper, no wine
+# process; whether it did. It ends at an idle time of seconds: a minute is
+# a bound only a session that stays would pass.
 session_ends() {
   local keeper
-  keeper=$(keeper_of "$1")
-  wait_for 10 none processes "$1" && { [ -z "$keeper" ] || ends "$keeper"; }
+  keeper=$(keeper_noted "$1")
+  wait_for 60 none processes "$1" && wait_for 60 noted_ended $keeper
 }
 
 # Started as CMake starts it for the tests, by the link's path; the job
@@ -79,7 +80,10 @@ grep -q "== wine: a wine server the session did not start runs on its prefix" <<
   fail "the job did not take the server the user's program started"
 user_server=$(processes "$work/checkout-a/build" --server)
 # Past the session's idle end the user's program and its server run on.
-session_keeper=$(keeper_of "$work/checkout-a/build")
+# Its keeper as it noted itself, by number and start time: it may have
+# ended at its idle time already (its note goes as it ends), and its number
+# may be another process's by the time the server ends.
+session_keeper=$(keeper_noted "$work/checkout-a/build")
 sleep 3
 running "$user" || fail "the user's program ended with the session's idle end"
 running "$user_server" || fail "the server the user's program started ended with the session's idle end"
@@ -89,7 +93,9 @@ wait "$user"
 # it, and the session's keeper with it: the rows below run in a session the
 # job started.
 ends "$user_server" || fail "the server the user's program started outlives it"
-ends "$session_keeper" || fail "the keeper of a session whose server ended runs on"
+# It ends at its idle time of 1 s: a minute is a bound only a keeper that
+# stays would pass.
+wait_for 60 noted_ended $session_keeper || fail "the keeper of a session whose server ended runs on"
 job "$work/checkout-a/build" own.stream
 grep -q "== wine: starting" <<<"$output" || fail "the job after the user's program did not start the session"
 
@@ -121,11 +127,15 @@ fi
 job "$work/checkout-a/build" before-move.stream
 server=$(processes "$work/checkout-a/build" --server)
 mv "$work/checkout-a" "$work/checkout-b"
+# Held as a job holds it until the test has looked at the session: its idle
+# time of 2 s may pass before the look.
+hold_session_lock "$work/checkout-b/build/main-job-session/jobs.lock"
 MAIN_JOB_IDLE=2 job "$work/checkout-b/build" moved.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job in the moved checkout: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the job in the moved checkout started a second session"
 [ "$(processes "$work/checkout-b/build" --server)" = "$server" ] || fail "no session found in the moved checkout"
+kill "$holder"
 sleep 2
 session_ends "$work/checkout-b/build" || fail "the moved session did not end at its idle time"
 running "$server" && fail "the moved session's server $server runs on past its idle time"

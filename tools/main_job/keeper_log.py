@@ -1,0 +1,47 @@
+"""The session's log, session.log in its folder: the keeper's standard
+output and error, where its lines and what wine's programs it runs say
+go. It stays under LOG_BYTES (under a file size limit it keeps, under
+half that limit): once past that, it starts afresh and the part before
+is kept as session.log.old (the one before that goes). A line the log
+cannot take (a full disk) is lost, and the keeper goes on."""
+
+import os
+import sys
+import time
+
+NAME = b"session.log"
+OLD = b"session.log.old"
+LOG_BYTES = 1 << 20
+
+
+class Log:
+    def __init__(self, session_fd):
+        self.session_fd = session_fd
+        # The file size limit the keeper keeps, or None.
+        self.bytes = None
+
+    def line(self, text):
+        self.bound()
+        text = "%s keeper %d: %s\n" % (time.strftime("%H:%M:%S"), os.getpid(), text)
+        try:
+            os.write(1, text.encode("utf-8", "surrogateescape"))
+        except OSError:
+            pass
+
+    def bound(self):
+        """Starts the log afresh once it is past LOG_BYTES."""
+        try:
+            if os.fstat(1).st_size < (LOG_BYTES if self.bytes is None else min(LOG_BYTES, self.bytes // 2)):
+                return
+            named = os.stat(NAME, dir_fd=self.session_fd)
+            mine = os.fstat(1)
+            if (named.st_dev, named.st_ino) == (mine.st_dev, mine.st_ino):
+                os.replace(NAME, OLD, src_dir_fd=self.session_fd, dst_dir_fd=self.session_fd)
+            fresh = os.open(NAME, os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644,
+                            dir_fd=self.session_fd)
+        except OSError:
+            return
+        sys.stdout.flush()
+        os.dup2(fresh, 1)
+        os.dup2(fresh, 2)
+        os.close(fresh)
