@@ -80,7 +80,6 @@ running() {
   # No number is no process (not /proc/stat, which "/proc//stat" names).
   [[ $1 =~ ^[0-9]+$ ]] || { fail "no process number to look for"; return 1; }
   local state
-  [ -n "$1" ] || return 1
   state=$(awk '{sub(/.*\) /, ""); print $1}' "/proc/$1/stat" 2>/dev/null)
   [ -n "$state" ] && [ "$state" != Z ]
 }
