@@ -59,13 +59,17 @@ def leftovers():
 
 def start(output, *args, ignore_sigint=False):
     """The script with `args`, in a process group of its own as a terminal
-    gives a command, its output in the file `output`."""
+    gives a command, its output in the file `output`; SIGINT taken as a
+    terminal's command takes it, or ignored, whatever this test was
+    started with (a test started in the background of a script has it
+    ignored, and so would its children)."""
     environment = dict(os.environ, STATUS_LOAD_BUILD=str(BUILD), STATUS_LOAD_PREBUILT="1")
+    sigint = signal.SIG_IGN if ignore_sigint else signal.SIG_DFL
     with open(output, "wb") as f:
         return subprocess.Popen(
             ["bash", str(ROOT / "tools" / "status-load.sh"), *args], stdout=f, stderr=subprocess.STDOUT,
             stdin=subprocess.DEVNULL, env=environment, start_new_session=True,
-            preexec_fn=(lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)) if ignore_sigint else None)
+            preexec_fn=lambda: signal.signal(signal.SIGINT, sigint))
 
 
 def read(output):
