@@ -61,21 +61,22 @@ STAND_INS = {"tools/setup.sh": "exit 0\n", "tools/check-layering.py": "", "tools
 # the run to have ended and been reaped, and has a process of a session of
 # its own take the run's number (in a pid namespace of the test's, where
 # the number a process takes next can be chosen), which notes a SIGTERM.
+# Each wait has a minute, far more than a busy machine takes.
 CMAKE = r'''#!/bin/sh
 state=$STAND_IN_STATE
 if [ "$1" = --build ]; then
   if [ "$3" = "$FAILING_PRESET" ]; then
     if [ -n "${TAKE_ENDED_RUN:-}" ]; then
-      for _ in $(seq 200); do
+      for _ in $(seq 1200); do
         [ -f "$state/run.pid" ] && [ ! -e "/proc/$(cat "$state/run.pid")" ] && break
         sleep 0.05
       done
       run=$(cat "$state/run.pid")
       echo $((run - 1)) >/proc/sys/kernel/ns_last_pid
       setsid sh -c 'echo $$ >"$1/taken.pid"; trap "touch \"$1/signalled\"; exit" TERM; sleep 60 & wait' - "$state" &
-      for _ in $(seq 200); do [ -s "$state/taken.pid" ] && break; sleep 0.05; done
+      for _ in $(seq 1200); do [ -s "$state/taken.pid" ] && break; sleep 0.05; done
     else
-      for _ in $(seq 200); do [ -f "$state/running" ] && break; sleep 0.05; done
+      for _ in $(seq 1200); do [ -f "$state/running" ] && break; sleep 0.05; done
     fi
     touch "$state/later build reached"
     [ -n "${HOLD_BUILD:-}" ] && sleep 60
@@ -97,9 +98,13 @@ CTEST = r'''#!/usr/bin/env python3
 import json, os, signal, subprocess, sys, time
 state = os.environ["STAND_IN_STATE"]
 session = os.path.join(os.path.dirname(state), "checkout", "tools", "main-job-session.sh")
+def started(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[19]
 def note(name, pid):
+    # With its start time: the test knows it by both once it may have ended.
     with open(os.path.join(state, "pids"), "a") as f:
-        f.write("%s %d\n" % (name, pid))
+        f.write("%s %d %s\n" % (name, pid, started(pid)))
 def entry(name, command, kind=None, fixture=None):
     return {"name": name, "command": command,
             "properties": [{"name": kind, "value": [fixture]}] if kind else []}
@@ -117,7 +122,7 @@ if sys.argv[1] == "--show-only=json-v1":
 elif sys.argv[1] == "stop-agent":
     # As the main job's session stop refuses while a job runs.
     with open(os.path.join(state, "pids")) as f:
-        test = [int(pid) for name, pid in (line.split() for line in f) if name == "test"][0]
+        test = [int(pid) for name, pid, _ in (line.split() for line in f) if name == "test"][0]
     try:
         with open("/proc/%d/stat" % test) as f:
             if f.read().rsplit(")", 1)[1].split()[0] != "Z":
@@ -149,10 +154,8 @@ elif sys.argv[1] == "--preset":
     # The session's keeper, noted as it notes itself.
     keeper = subprocess.Popen(["sleep", "120"], start_new_session=True)
     note("keeper", keeper.pid)
-    with open("/proc/%d/stat" % keeper.pid) as f:
-        started = f.read().rsplit(")", 1)[1].split()[19]
     with open(os.path.join(state, "main-job-session", "keeper"), "w") as f:
-        f.write("%d %s 0 0 1\n" % (keeper.pid, started))
+        f.write("%d %s 0 0 1\n" % (keeper.pid, started(keeper.pid)))
     starts(3, "a_test")
     test = subprocess.Popen(["sleep", "120"])
     note("test", test.pid)
@@ -164,13 +167,11 @@ elif sys.argv[1] == "--preset":
 '''
 
 
-def gone(pid):
-    """No such process, or one that has ended and waits to be reaped."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
-        return True
+def gone(pid, started):
+    """Process `pid` that started at `started` has ended: no such process,
+    another under its number, or one that waits to be reaped."""
+    fields = wine_processes.stat_fields(pid)
+    return not fields or int(fields[19]) != started or fields[0] == b"Z"
 
 
 def last_test_log(*names):
@@ -205,9 +206,10 @@ class TestCommand(unittest.TestCase):
         self.addCleanup(self.end_leftovers)
 
     def pids(self):
+        """The processes the stand-ins noted: name, number, start time."""
         try:
             with open(os.path.join(self.state, "pids")) as f:
-                return [(name, int(pid)) for name, pid in (line.split() for line in f)]
+                return [(name, int(pid), int(started)) for name, pid, started in (line.split() for line in f)]
         except FileNotFoundError:
             return []
 
@@ -215,9 +217,10 @@ class TestCommand(unittest.TestCase):
         # What a failing row left, and the session a user's job held, must
         # not outlive the test; nor the folder wine's server made in /tmp
         # (the prefix names it).
-        for _, pid in self.pids():
-            if not gone(pid):
-                os.kill(pid, signal.SIGKILL)
+        # Known by number and start time: most ended long before, and their
+        # numbers may be other processes' by now.
+        wine_processes.end([wine_processes.Process(pid, None, None, started, b"")
+                            for _, pid, started in self.pids()])
         wine_processes.end(wine_processes.session(os.fsencode(self.prefix)))
         try:
             with open(os.path.join(self.prefix, "wineserver")) as f:
@@ -249,9 +252,10 @@ class TestCommand(unittest.TestCase):
         with open(os.path.join(self.checkout, "build", "win64", "test-run.log")) as f:
             output += f.read()
         self.assertNotEqual(status, 0, output)
-        self.assertEqual(sorted(name for name, _ in self.pids()), ["agent", "ctest", "escaped", "keeper", "test"],
+        self.assertEqual(sorted(name for name, _, _ in self.pids()), ["agent", "ctest", "escaped", "keeper", "test"],
                          output)
-        self.assertEqual([name for name, pid in self.pids() if not gone(pid)], ["keeper"] if held else [], output)
+        self.assertEqual([name for name, pid, started in self.pids() if not gone(pid, started)],
+                         ["keeper"] if held else [], output)
         self.assertTrue(os.path.exists(os.path.join(self.state, "agent stopped")), output)
         self.assertEqual([p.kind for p in wine_processes.session(os.fsencode(self.prefix))],
                          ["server"] if held else [], output)
@@ -266,7 +270,7 @@ class TestCommand(unittest.TestCase):
     def test_ctrl_c_during_a_later_build(self):
         command = self.start(FAILING_PRESET="win32", HOLD_BUILD="1")
         reached = os.path.join(self.state, "later build reached")
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 90
         while not os.path.exists(reached) and time.monotonic() < deadline and command.poll() is None:
             time.sleep(0.05)
         self.assertTrue(os.path.exists(reached))

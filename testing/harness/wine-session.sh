@@ -16,11 +16,29 @@ stop_session() {
     "$WINESERVER" -k >/dev/null 2>&1 || true
     "$WINESERVER" -w >/dev/null 2>&1 || true
   fi
-  if [ -f "$session_dir/xvfb.pid" ]; then
-    kill "$(cat "$session_dir/xvfb.pid")" 2>/dev/null || true
-    rm -f "$session_dir/xvfb.pid"
-  fi
+  end_xvfb
   rm -f "$session_dir/display"
+}
+
+# The screen is known by its number and start time, noted as it starts
+# (xvfb.pid: "<pid> <start time>"): a screen that ended, at any time since,
+# may have left its number to another process.
+note_xvfb() {
+  local started
+  started=$("${wine_processes[@]}" started "$1" "$$") || started=""
+  echo "$1 $started" >"$session_dir/xvfb.pid"
+}
+
+# Ends the noted screen (SIGTERM, SIGKILL when it outlives the grace) and
+# waits until it is gone.
+end_xvfb() {
+  local pid started
+  [ -f "$session_dir/xvfb.pid" ] || return 0
+  read -r pid started <"$session_dir/xvfb.pid" || true
+  if [ -n "${started:-}" ]; then
+    "${wine_processes[@]}" end "$pid" "$started" || true
+  fi
+  rm -f "$session_dir/xvfb.pid"
 }
 
 start_xvfb() {
@@ -32,12 +50,12 @@ start_xvfb() {
   for attempt in 1 2 3; do
     rm -f "$fifo"; mkfifo "$fifo"
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >>"$log" 2>&1 </dev/null 9>&- &
-    echo $! >"$session_dir/xvfb.pid"
+    note_xvfb $!
     if read -r -t 30 number <"$fifo" && [ -n "$number" ]; then
       break
     fi
     echo "Xvfb did not answer (attempt $attempt)" >>"$log"
-    kill "$(cat "$session_dir/xvfb.pid")" 2>/dev/null || true
+    end_xvfb
     number=""
     sleep 1
   done
@@ -98,13 +116,14 @@ start_desktop() {
   # for the pipes: the test would seem to hang after passing. Right after
   # the services start it sometimes ends during its start-up: tried again.
   # A start that ended is tried again at once (a second after its process
-  # is gone), not after the whole wait.
+  # is gone), not after the whole wait; one that still runs has a minute,
+  # which a busy machine's start stays far within.
   local attempt wait launcher gone
   for attempt in 1 2 3; do
     setsid "$WINE" explorer.exe "/desktop=$desktop_name,$desktop_size" >>"$log" 2>&1 </dev/null 9>&- &
     launcher=$!
     gone=0
-    for wait in $(seq 1 20); do
+    for wait in $(seq 1 120); do
       sleep 0.5
       if desktop_running; then
         sleep 2
@@ -125,11 +144,13 @@ start_desktop() {
   return 0
 }
 
-# Whether a process of ours has ended (gone, or a zombie not yet reaped).
+# Whether a background process of this script has ended: it is no longer
+# among the shell's running jobs (which the shell keeps until it reaps one;
+# the number alone may name another process by then).
 process_ended() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
-  [ -z "$state" ] || [ "${state#Z}" != "$state" ]
+  local running
+  running=" $(jobs -rp | tr '\n' ' ') "
+  [[ $running != *" $1 "* ]]
 }
 
 winepath_of() {

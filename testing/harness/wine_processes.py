@@ -15,9 +15,18 @@ not `main-1`, `main[2]` is a name, not a pattern).
     wine_processes.py pids <prefix> [--server | --command TEXT]
         the session's processes, oldest first, one a line: every one, its
         servers, or the programs whose command line holds TEXT
+    wine_processes.py started <pid> [<parent>]
+        when process <pid> started (clock ticks since the machine's start),
+        if it runs, and is a child of <parent> when one is given (a script's
+        background child, which ended if it is not)
+    wine_processes.py end <pid> <started>
+        SIGTERM to process <pid> if it is still the one that started then,
+        SIGKILL when it outlives END_SECONDS; returns once it has ended
 
 The session scripts (wine-env.sh's session_pids), the main job's session
-keeper and --stop, and the test command's run ask here and nowhere else.
+keeper and --stop, and the test command's run ask here and nowhere else; the
+session and fixture scripts end a process they started, noted with its
+start time, through `end`.
 """
 import os
 import re
@@ -281,11 +290,22 @@ def main(argv):
         for one in found:
             print(one.pid)
         return 0
+    if argv[:1] == ["started"] and len(argv) in (2, 3) and all(n.isdigit() for n in argv[1:]):
+        fields = stat_fields(int(argv[1]))
+        if not fields or fields[0] == b"Z" or argv[2:] not in ([], [fields[1].decode()]):
+            return 1
+        print(int(fields[19]))
+        return 0
+    if len(argv) == 3 and argv[0] == "end" and argv[1].isdigit() and argv[2].isdigit():
+        one = Process(int(argv[1]), None, None, int(argv[2]), b"")
+        return 1 if end(end([one], signal.SIGTERM), signal.SIGKILL) else 0
     return _usage()
 
 
 def _usage():
-    print("usage: wine_processes.py pids <prefix> [--server | --command TEXT]", file=sys.stderr)
+    print("usage: wine_processes.py pids <prefix> [--server | --command TEXT]\n"
+          "       wine_processes.py started <pid> [<parent>]\n"
+          "       wine_processes.py end <pid> <started>", file=sys.stderr)
     return 2
 
 

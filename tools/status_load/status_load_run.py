@@ -8,7 +8,12 @@ A signal that ends the run (SIGINT from Ctrl-C, SIGTERM, SIGHUP), sent to
 this script alone or to its whole process group, ends the step that runs
 (the build, the session's start, the program) with SIGTERM;
 the session is stopped and the script exits with 128 plus the signal's
-number, leaving no process of the run.
+number, leaving no process of the run. The handlers are set before the
+first step starts, so once the program has printed anything a signal is
+taken. A signal the script was started with ignored stays ignored, for it
+and for what it starts, as a shell leaves it (nohup's SIGHUP, the SIGINT of
+a command a script starts in the background, which a Ctrl-C at the
+terminal is not meant to stop).
 
 Environment: STATUS_LOAD_BUILD names another build tree (default
 build/win64); JOBS the build's parallel jobs; STATUS_LOAD_PREBUILT=1 takes
@@ -85,7 +90,8 @@ def main(argv):
     session = from_root(os.environ.get("STATUS_LOAD_SESSION", str(build / "status-load")))
     run = Run()
     for number in ENDING_SIGNALS:
-        signal.signal(number, run.on_signal)
+        if signal.getsignal(number) != signal.SIG_IGN:
+            signal.signal(number, run.on_signal)
 
     if os.environ.get("STATUS_LOAD_PREBUILT", "0") != "1":
         if not (build / "CMakeCache.txt").is_file():

@@ -281,5 +281,29 @@ class RealServers(unittest.TestCase):
                     self.assertEqual([p.pid for p in wine_processes.session(other_prefix)], [other.pid])
                 self.assertIsNone(user.poll())
 
+class Ending(unittest.TestCase):
+    """`wine_processes.py started` and `end`, as the session and fixture
+    scripts note and end a process they started: `end` signals the process
+    only while its number is still the one that started at the noted time;
+    `started` names a child of the given parent only."""
+
+    def command(self, *args):
+        done = subprocess.run([sys.executable, os.path.join(os.path.dirname(HERE), "wine_processes.py"), *args],
+                              stdout=subprocess.PIPE, text=True)
+        return done.returncode, done.stdout.strip()
+
+    def test_end_reaches_the_noted_process_only(self):
+        for later, ended in ((0, True), (1, False)):
+            with self.subTest(later=later):
+                child = subprocess.Popen(["sleep", "60"])
+                self.addCleanup(child.wait)
+                self.addCleanup(child.kill)
+                status, started = self.command("started", str(child.pid), str(os.getpid()))
+                self.assertEqual((status, started), (0, str(wine_processes.started(child.pid))))
+                self.assertEqual(self.command("started", str(child.pid), str(os.getppid())), (1, ""))
+                self.assertEqual(self.command("end", str(child.pid), str(int(started) + later)), (0, ""))
+                self.assertEqual(child.poll() is not None, ended)
+
+
 if __name__ == "__main__":
     unittest.main()

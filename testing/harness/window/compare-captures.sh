@@ -7,7 +7,17 @@
 # Captures whose names start with PREFIX (or with one of several prefixes
 # separated by commas) must all have a golden image.
 # Usage: compare-captures.sh <captures-dir> <golden-dir> <prefix> <failure-dir> <fuzz%> <budget>
+#        compare-captures.sh --clear <captures-dir> <prefix>
+# --clear removes the captures named <prefix>* before the program runs: one
+# that an earlier run left (a run stopped before its comparison) is never
+# taken for this run's.
 set -u
+if [ "$1" = --clear ]; then
+  for p in ${3//,/ }; do
+    rm -f "$2/$p"*.png
+  done
+  exit 0
+fi
 captures=$1 golden=$2 prefix=$3 failures=$4 fuzz=$5 budget=$6
 rm -rf "$failures"
 status=0

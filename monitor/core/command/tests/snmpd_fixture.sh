@@ -8,18 +8,18 @@
 set -u
 cmd=$1
 dir=$2
-# Ends the agent of an earlier start, waiting until it is gone.
+processes=(/usr/bin/python3 "$(cd "$(dirname "$0")/../../../.." && pwd)/testing/harness/wine_processes.py")
+# Ends the agent of an earlier start (SIGTERM, SIGKILL when it outlives the
+# grace), waiting until it is gone. It is known by the number and start
+# time noted once it answered (agent.id): an agent that ended since, even
+# in an earlier run or before the machine restarted, may have left its
+# number to another process.
 stop_agent() {
-  [ -f "$dir/snmpd.pid" ] || return 0
-  local pid
-  pid=$(cat "$dir/snmpd.pid")
-  kill "$pid" 2>/dev/null
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  rm -f "$dir/snmpd.pid"
+  local pid started
+  if [ -f "$dir/agent.id" ] && read -r pid started <"$dir/agent.id" && [ -n "${started:-}" ]; then
+    "${processes[@]}" end "$pid" "$started"
+  fi
+  rm -f "$dir/agent.id" "$dir/snmpd.pid"
 }
 if [ "$cmd" = stop ]; then
   stop_agent
@@ -59,13 +59,19 @@ CONF
 # does not use) also run ahead of the test run that loads every core.
 env -i SNMP_PERSISTENT_DIR="$dir/state" SNMPCONFPATH="$dir" PATH=/usr/sbin:/usr/bin:/sbin:/bin \
   nice -n -10 /usr/sbin/snmpd -Lf "$dir/snmpd.log" -C -c "$dir/snmpd.conf" -p "$dir/snmpd.pid" -M "$dir/mibs" -m "" -I -smux
-for _ in $(seq 50); do
+# The agent forks into the background once it has written its number; the
+# number is noted with its start time while the agent answers (it cannot
+# have ended and left its number since). It answers within a second or two
+# on a busy machine; one that does not has 40.
+while [ "$SECONDS" -lt 40 ]; do
   if /usr/bin/snmpget -v1 -c public -t 0.2 -r 0 -M "$dir/mibs" -m "" "127.0.0.1:$port" "$base.115.116.1.0.1" \
        >/dev/null 2>&1; then
+    pid=$(cat "$dir/snmpd.pid")
+    echo "$pid $("${processes[@]}" started "$pid")" >"$dir/agent.id"
     echo "$port" > "$dir/port"
     exit 0
   fi
   sleep 0.1
 done
-echo "snmpd did not answer"; cat "$dir/snmpd.log"
+echo "snmpd did not answer within 40 s"; cat "$dir/snmpd.log"
 exit 1
