@@ -147,7 +147,7 @@ bool CDetailDuoStatus::Poll(bool& modelConfirmed, int32_t& period) {
 
 void CDetailDuoStatus::DuoStatusThreadMain() {
   CTraceScope trace(L"CDetailDuoStatus::DuoStatusThreadMain");
-  Pause(kStatusThreadStartDelayMs);
+  Pause(StartDelayMs());
   trace.Printf(L"Status loop start\n");
   int32_t tick = 0;
   int32_t period = 0;

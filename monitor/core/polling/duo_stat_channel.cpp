@@ -157,7 +157,7 @@ int CDuoStatChannel::GetThreadHandle(HANDLE* thread) const {
 
 void CDuoStatChannel::DuoStatusThreadMain() {
   CTraceScope trace(L"CDuoStatChannel::DuoStatusThreadMain");
-  Pause(kStatusThreadStartDelayMs);
+  Pause(StartDelayMs());
   if (!Running()) return;
   if (!IsOpened()) {
     const int opened = OpenStatusChannel();

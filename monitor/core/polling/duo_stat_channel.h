@@ -54,6 +54,9 @@ class CDuoStatChannel : public CDuoApiChannel {
 
  protected:
   virtual void DuoStatusThreadMain();
+  // The wait before the thread's first read, cut short by an end. A test
+  // makes it far longer, so that an end which did not cut it short shows.
+  virtual DWORD StartDelayMs() const { return kStatusThreadStartDelayMs; }
   bool Running() const { return state_->run.load() != 0; }
   // Sleeps up to `ms`, ending early when the thread is told to stop.
   void Pause(DWORD ms);

@@ -291,14 +291,26 @@ TEST_F(PollTest, InitializeAndIntervals) {
   EXPECT_EQ(status.CheckPrintingState(), 0);
 }
 
+// A start delay far longer than an end may take on the busiest machine: an
+// end that did not cut the delay short would wait all of it.
+class LongStartDelayStatus : public CDetailDuoStatus {
+ public:
+  static constexpr DWORD kDelayMs = 120000;
+  using CDetailDuoStatus::CDetailDuoStatus;
+  ~LongStartDelayStatus() override { EndStatusThread(1); }
+
+ protected:
+  DWORD StartDelayMs() const override { return kDelayMs; }
+};
+
 TEST_F(PollTest, AStartStopStressRunLosesNoThread) {
   SimulatedPrinter sim(LocalPrinter());
   auto base = sim.MakeBase();
-  CDetailDuoStatus status(kDuoNameIsPrinter, printer_.c_str(), base.get());
+  LongStartDelayStatus status(kDuoNameIsPrinter, printer_.c_str(), base.get());
   Init(status);
   Collector collector;
   constexpr int kStarts = 50;
-  ULONGLONG endingMs = 0;
+  constexpr ULONGLONG kPromptEndMs = LongStartDelayStatus::kDelayMs / 6;
   for (int i = 0; i < kStarts; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
@@ -310,13 +322,12 @@ TEST_F(PollTest, AStartStopStressRunLosesNoThread) {
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), thread, ::GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0));
     const ULONGLONG before = ::GetTickCount64();
     status.EndStatusThread(1);
-    endingMs += ::GetTickCount64() - before;
+    const ULONGLONG endingMs = ::GetTickCount64() - before;
     EXPECT_EQ(::WaitForSingleObject(copy, 0), static_cast<DWORD>(WAIT_OBJECT_0));
     ::CloseHandle(copy);
+    // Each end comes in the start delay and cuts it short.
+    ASSERT_LT(endingMs, kPromptEndMs) << "the start delay ends at once";
   }
-  // Each end came in the start delay and cut it short: together far less
-  // than the delays.
-  EXPECT_LT(endingMs, kStarts * kStatusThreadStartDelayMs / 2);
   status.CloseChannel();
 }
 

@@ -119,22 +119,31 @@ TEST(DuoStatChannel, AnnouncesToAWindowAndRestarts) {
   ::DestroyWindow(window);
 }
 
+// A start delay far longer than an end may take on the busiest machine: an
+// end that did not cut the delay short would wait all of it.
+class LongStartDelay : public CDuoStatChannel {
+ public:
+  static constexpr DWORD kDelayMs = 120000;
+  using CDuoStatChannel::CDuoStatChannel;
+  ~LongStartDelay() override { EndStatusThread(1); }
+
+ protected:
+  DWORD StartDelayMs() const override { return kDelayMs; }
+};
+
 TEST(DuoStatChannel, EndingBeforeThePassAnnouncesNothing) {
   SimulatedPrinter sim(test_duo::Printer());
   auto base = sim.MakeBase();
-  CDuoStatChannel status(kDuoNameIsPrinter, L"PrinterA", base.get());
+  LongStartDelay status(kDuoNameIsPrinter, L"PrinterA", base.get());
   Collector collector;
-  // Ended in each start delay: together the ends take far less than the
-  // delays would, whatever one end costs on a busy machine.
-  constexpr int kStarts = 20;
-  ULONGLONG endingMs = 0;
-  for (int i = 0; i < kStarts; ++i) {
+  constexpr ULONGLONG kPromptEndMs = LongStartDelay::kDelayMs / 6;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
     ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
     const ULONGLONG before = ::GetTickCount64();
     status.EndStatusThread(1);
-    endingMs += ::GetTickCount64() - before;
+    ASSERT_LT(::GetTickCount64() - before, kPromptEndMs) << "the start delay ends at once";
   }
-  EXPECT_LT(endingMs, kStarts * kStatusThreadStartDelayMs / 2) << "the start delay ends at once";
   EXPECT_TRUE(collector.Copy().empty());
   EXPECT_EQ(sim.Log().Count("call DUOGetStatus"), 0);
 }
