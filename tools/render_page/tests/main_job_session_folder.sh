@@ -124,11 +124,15 @@ fi
 job "$work/checkout-a/build" before-move.stream
 server=$(tree_server "$work/checkout-a/build")
 mv "$work/checkout-a" "$work/checkout-b"
+# Held past the job (as a job holds it) until its server was compared: its
+# idle time may come before that on a busy machine.
+hold_session_lock "$work/checkout-b/build/main-job-session/jobs.lock"
 MAIN_JOB_IDLE=2 job "$work/checkout-b/build" moved.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job in the moved checkout: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the job in the moved checkout started a second session"
 [ "$(tree_server "$work/checkout-b/build")" = "$server" ] || fail "no session found in the moved checkout"
+release_session_lock
 sleep 2
 session_ends "$work/checkout-b/build" || fail "the moved session did not end at its idle time"
 running "$server" && fail "the moved session's server $server runs on past its idle time"
