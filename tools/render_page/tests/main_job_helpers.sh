@@ -8,6 +8,11 @@ fail() { echo "FAIL: $*"; failed=1; }
 # How long a wait for what a job or the session does may take: far longer
 # than any of them takes on a busy machine, as a fault never comes.
 long_wait=120
+# The system's interpreter where there is one, for what must act at once:
+# a version manager's python3 on PATH takes seconds to start on a busy
+# machine.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 
 # need_tool <program>: a test that cannot run without it fails at once,
 # saying so.
@@ -61,7 +66,7 @@ finish() {
 # ends when its input closes: no signal, no number to know it by.
 hold_session_lock() {
   coproc lock_holder {
-    python3 -c 'import fcntl, os, struct, sys
+    "$python" -c 'import fcntl, os, struct, sys
 fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o644)
 fcntl.fcntl(fd, fcntl.F_OFD_SETLKW, struct.pack("hhqqi4x", fcntl.F_RDLCK, 0, 0, 0, 0))
 print("held", flush=True)
@@ -112,7 +117,7 @@ running() {
 signal_process() {
   local group=0
   [ "$1" != --group ] || { group=1; shift; }
-  python3 - "$root/testing/harness" "$group" "$1" $2 <<'PY'
+  "$python" - "$root/testing/harness" "$group" "$1" $2 <<'PY'
 import signal, sys
 sys.path.insert(0, sys.argv[1])
 import wine_processes
@@ -179,6 +184,12 @@ some() { [ -n "$("$@")" ]; }
 # the process to end; whether it did.
 ends() { wait_for "${2:-$long_wait}" gone "$1"; }
 gone() { ! running "$1"; }
+
+# remove_all <folder>: removes the folder and all in it, also while a wine
+# session writes in it (its server saves its registry there now and then,
+# which can leave a folder rm found empty not empty any more): again until
+# it is gone; whether it went.
+remove_all() { wait_for "$long_wait" rm -rf "$1" 2>/dev/null; }
 
 # under_way <folder>: whether a job writing its stream beside <folder>'s
 # outputs has written more than a megabyte of it (a render well under way).

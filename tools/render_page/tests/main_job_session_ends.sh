@@ -33,7 +33,7 @@ job first.stream
 server=$(server_of)
 keeper=$(keeper_of "$tree")
 running "$server" && running "$keeper" || fail "no session after the first job"
-rm -rf "$tree/main-job-session"
+remove_all "$tree/main-job-session" || fail "the session folder could not be removed"
 ends "$server" || fail "the server of a removed session folder runs on"
 ends "$keeper" || fail "the keeper of a removed session folder runs on"
 stop
@@ -52,7 +52,7 @@ ramp_ppm "$work/out/large.ppm" 2000 6000
 large=$!
 wait_for "$long_wait" under_way "$work/out" || fail "the job's render was not seen under way"
 server=$(server_of)
-rm -rf "$tree"
+remove_all "$tree" || fail "the build tree could not be removed"
 wait "$large"
 status=$?
 cat "$work/large.log"
