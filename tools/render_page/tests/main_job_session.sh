@@ -28,13 +28,13 @@ session_processes() { session_pids; }
 run_job "$work" rose.ppm one.stream
 echo "$output"
 [ $status -eq 0 ] || fail "first job: status $status"
-server=$(session_pids --server)
+server=$(tree_server "$build")
 [ -n "$server" ] || fail "no session after the first job"
 run_job "$work" rose.ppm two.stream
 echo "$output"
 [ $status -eq 0 ] || fail "second job: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the second job started wine again"
-[ "$(session_pids --server)" = "$server" ] || fail "the second job ran on another server"
+[ "$(tree_server "$build")" = "$server" ] || fail "the second job ran on another server"
 
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 echo "$output"
@@ -42,16 +42,16 @@ grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did no
 [ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
 
 setsid "$WINESERVER" -p30 </dev/null >/dev/null 2>&1
-foreign=$(session_pids --server)
+foreign=$(tree_server "$build")
 run_job "$work" rose.ppm foreign.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job beside a server the session did not start: status $status"
-grep -q "== wine: a wine server the session did not start runs on its prefix (process $foreign): the job uses it" \
+grep -q "== wine: a wine server the session did not start runs on its prefix (process ${foreign%% *}): the job uses it" \
   <<<"$output" || fail "the job does not say it uses the server it found"
-[ "$(session_pids --server)" = "$foreign" ] || fail "the job did not run on the server it found"
+[ "$(tree_server "$build")" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session: $output"
-[ "$(session_pids --server)" = "$foreign" ] || fail "--stop ended the server the session did not start"
+[ "$(tree_server "$build")" = "$foreign" ] || fail "--stop ended the server the session did not start"
 "$WINESERVER" -k
 
 # The server killed while the session is idle: its other processes would
