@@ -29,13 +29,13 @@ import fcntl
 import grp
 import os
 import pwd
+import select
 import shutil
 import signal
 import stat
 import struct
 import subprocess
 import sys
-import time
 import unittest
 import zlib
 from unittest import mock
@@ -49,7 +49,7 @@ SCRIPT = os.environb.get(b"MAIN_JOB_SCRIPT") or os.path.join(ROOT, b"tools", b"m
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.fsdecode(os.path.join(ROOT, b"tools", b"main_job")))
 import job_folder  # noqa: E402
-from main_job_waits import lock_awaited, rendering_program, state_of, until  # noqa: E402
+from main_job_waits import WAIT_SECONDS, lock_awaited, rendering_program, until  # noqa: E402
 MARK_TEXT = b"a temporary folder of tools/main-job.sh; removed when no job holds this file's lock\n"
 NOT_BUILT = b"render_page.exe is not built"
 
@@ -216,6 +216,15 @@ def stand_in_cmake(folder, compiler=False):
             f.write('#!/bin/sh\nsleep 300 &\necho $! >"$STARTED.new"\nmv "$STARTED.new" "$STARTED"\nwait\n')
     os.chmod(os.path.join(bin_dir, b"cmake"), 0o755)
     return bin_dir
+
+
+def build_children(started):
+    """The children the stand-in cmake noted in the file `started`, each as
+    its number and a handle on it (a pidfd), taken while the build holds
+    them (they sleep until ended): the handle shows their end whatever
+    takes their numbers after."""
+    with open(started, "rb") as f:
+        return [(int(pid), os.pidfd_open(int(pid))) for pid in f.read().split()]
 
 
 def stand_in_build(folder, build, bin_dir):
@@ -425,22 +434,26 @@ class Checks(unittest.TestCase):
                 args = [b"--stop"] if step == b"stop" else [b"small.ppm", b"new/out.stream"]
                 job = subprocess.Popen(["bash", SCRIPT] + args, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                children = []
                 try:
                     # The build's stand-in has started both its children, or
                     # the session's stop waits for the lock held here.
                     if step == b"build":
                         until(lambda: os.path.exists(started) or job.poll() is not None, "the build to start")
+                        children = build_children(started)
                     else:
                         until(lambda: lock_awaited(start_lock) or job.poll() is not None,
                               "the session's stop to wait for its start lock")
                     self.assertIsNone(job.poll(), "the job ended before the signal")
                     job.send_signal(number)
-                    output = job.communicate(timeout=60)[0]
+                    output = job.communicate(timeout=WAIT_SECONDS)[0]
                 finally:
                     os.close(lock)
                     if job.poll() is None:
                         job.kill()
                         job.wait()
+                for _, handle in children:
+                    self.addCleanup(os.close, handle)
                 sys.stdout.buffer.write(b"--- %s %d\n%s\n" % (step, number, output))
                 self.assertEqual(job.returncode, 128 + number)
                 self.assertIn(b"main-job: stopped by " + signal.Signals(number).name.encode(), output)
@@ -450,15 +463,12 @@ class Checks(unittest.TestCase):
                     a child of the build (the compiler in a session of its
                     own), which the build ended as it stopped."""
                     running = subprocess.run(["pgrep", "-a", "-f", build], stdout=subprocess.PIPE).stdout
-                    if step == b"build":
-                        with open(started, "rb") as f:
-                            for pid in f.read().split():
-                                state = state_of(int(pid))
-                                if state not in (None, "Z"):
-                                    running += b"%s (the build's child, %s)\n" % (pid, state.encode())
+                    for pid, handle in children:
+                        if not select.select([handle], [], [], 0)[0]:
+                            running += b"%d (the build's child)\n" % pid
                     return running
                 # Signalled as the job stopped, they may take a moment to end.
-                until(lambda: not left(), lambda: "what the job started to end: %r left running" % left(), 30)
+                until(lambda: not left(), lambda: "what the job started to end: %r left running" % left())
                 self.assertFalse(os.path.exists(os.path.join(self.dir, b"new")))
                 self.assertEqual(os.listdir(env[b"TMPDIR"]), [])
 
@@ -478,8 +488,7 @@ class Checks(unittest.TestCase):
                 job = subprocess.Popen(["bash", "-c", 'exec "$@" ' + streams, "-", "bash", SCRIPT, b"small.ppm",
                                         out + b"/page.stream"], cwd=self.dir, env=env)
                 try:
-                    while not os.path.exists(started) and job.poll() is None:
-                        time.sleep(0.05)
+                    until(lambda: os.path.exists(started) or job.poll() is not None, "the build to start")
                     self.assertIsNone(job.poll(), "the job ended before its build")
                 finally:
                     job.kill()
@@ -891,8 +900,7 @@ class Checks(unittest.TestCase):
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                env=job_env(os.path.join(self.dir, b"tmp.job"), build, extra))
         try:
-            while not os.path.exists(held) and job.poll() is None:
-                time.sleep(0.05)
+            until(lambda: os.path.exists(held) or job.poll() is not None, "the conversion to start")
             self.assertIsNone(job.poll(), "the job ended before its conversion")
             status, said = run_job(self.dir, [b"--stop"], build=build)
         finally:

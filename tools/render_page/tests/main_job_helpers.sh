@@ -5,6 +5,14 @@
 # `finish`.
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+# How long a wait for what a job or the session does may take: far longer
+# than any of them takes on a busy machine, as a fault never comes.
+long_wait=120
+# The system's interpreter where there is one, for what must act at once:
+# a version manager's python3 on PATH takes seconds to start on a busy
+# machine.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 
 # need_tool <program>: a test that cannot run without it fails at once,
 # saying so.
@@ -54,34 +62,84 @@ finish() {
 
 # hold_session_lock <lock file>: holds a read lock on a lock file of the
 # job's wine session, as a job holds it (session_locks.py), in a child of
-# this shell ($holder) until `kill $holder`.
+# this shell, from before it returns until release_session_lock. The child
+# ends when its input closes: no signal, no number to know it by.
 hold_session_lock() {
-  local held
-  held=$(mktemp -u)
-  python3 -c 'import fcntl, os, struct, sys, time
+  coproc lock_holder {
+    "$python" -c 'import fcntl, os, struct, sys
 fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o644)
 fcntl.fcntl(fd, fcntl.F_OFD_SETLKW, struct.pack("hhqqi4x", fcntl.F_RDLCK, 0, 0, 0, 0))
-open(sys.argv[2], "w").close()
-time.sleep(600)' "$1" "$held" &
-  holder=$!
-  local i
-  for i in $(seq 1 200); do [ -e "$held" ] && break; sleep 0.05; done
-  rm -f "$held"
+print("held", flush=True)
+sys.stdin.read()' "$1"
+  }
+  # (bash forgets a coprocess's variables once it ended.)
+  holder=$lock_holder_PID holder_input=${lock_holder[1]}
+  local said=""
+  read -r -t "$long_wait" said <&"${lock_holder[0]}"
+  [ "$said" = held ] || fail "the lock on $1 was not held within $long_wait s"
+}
+release_session_lock() {
+  exec {holder_input}>&-
+  wait "$holder"
 }
 
-# keeper_of <build tree>: the number of the session's keeper, as it noted
-# itself, empty when it noted none.
-keeper_of() { awk '{print $1}' "$1/main-job-session/keeper" 2>/dev/null; }
+# A process is known here by its number and the time it started, "PID
+# START" (clock ticks since the machine's start, as /proc gives them): a
+# number that came round to another process since is never taken for it.
+# identity_of <pid>: the identity of the process that has that number now,
+# empty when none has.
+identity_of() {
+  local stat
+  [ -n "$1" ] && read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  stat=${stat##*) }
+  set -- "$1" $stat
+  echo "$1 ${21}"
+}
 
-# running <pid>: whether the process runs (one that ended and waits to be
-# reaped does not; an empty number, a keeper that had ended before it was
-# read, names none: /proc//stat would read the kernel's /proc/stat).
+# keeper_of <build tree>: the identity of the session's keeper, as it noted
+# itself, empty when it noted none.
+keeper_of() { awk '{print $1, $2}' "$1/main-job-session/keeper" 2>/dev/null; }
+
+# running <identity>: whether that process runs (one that ended and waits
+# to be reaped does not).
 running() {
-  # No number is no process (not /proc/stat, which "/proc//stat" names).
-  [[ $1 =~ ^[0-9]+$ ]] || { fail "no process number to look for"; return 1; }
-  local state
-  state=$(awk '{sub(/.*\) /, ""); print $1}' "/proc/$1/stat" 2>/dev/null)
-  [ -n "$state" ] && [ "$state" != Z ]
+  local stat
+  [ -n "$1" ] && read -r stat 2>/dev/null <"/proc/${1%% *}/stat" || return 1
+  stat=${stat##*) }
+  set -- "$1" $stat
+  [ "$2" != Z ] && [ "${1#* }" = "${21}" ]
+}
+
+# signal_process [--group] <signal> <identity>: the signal (TERM, KILL...)
+# to that process, or with --group to the process group it leads, through a
+# handle on it (a pidfd), which never reaches a process that took its
+# number since; fails, saying so, when the process is gone.
+signal_process() {
+  local group=0
+  [ "$1" != --group ] || { group=1; shift; }
+  "$python" - "$root/testing/harness" "$group" "$1" $2 <<'PY'
+import signal, sys
+sys.path.insert(0, sys.argv[1])
+import wine_processes
+group, name, pid, started = int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+handle = wine_processes.handle_of(pid, started)
+if handle is None:
+    sys.exit("process %d is gone: no SIG%s sent to it" % (pid, name))
+PIDFD_SIGNAL_PROCESS_GROUP = 4
+signal.pidfd_send_signal(handle, signal.Signals["SIG" + name], None, PIDFD_SIGNAL_PROCESS_GROUP if group else 0)
+PY
+}
+
+# group_left <identity>: the processes left in the process group that
+# process led, as `pgrep -a` lists them (none once its number leads
+# another process: the kernel gives a number again only when no process
+# of its group is left).
+group_left() {
+  local now
+  [ -n "$1" ] || return 0
+  now=$(identity_of "${1%% *}")
+  [ -z "$now" ] || [ "$now" = "$1" ] || return 0
+  pgrep -a -g "${1%% *}"
 }
 
 # rose_work: the test's work folder ($work) afresh, with ImageMagick's rose
@@ -100,14 +158,21 @@ own_tree() { mkdir -p "$1" && ln -sfn "$(cd "$build" && pwd -P)/bin" "$1/bin"; }
 # tree_processes <tree> [--server]: the processes of the session of build
 # tree <tree>, asked through that path (its servers with --server).
 tree_processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids "${@:2}"); }
+# tree_server <tree>: the identity of the server of that session (taken as
+# it is listed), empty when none runs.
+tree_server() { identity_of "$(tree_processes "$1" --server)"; }
 
 # wait_for <seconds> <command...>: runs the command every tenth of a second
-# until it succeeds or <seconds> have passed; whether it succeeded.
+# until it succeeds or <seconds> have passed (by the clock: a command slow
+# to run on a busy machine does not draw the wait out); whether it
+# succeeded.
 wait_for() {
-  local tenths=$(($1 * 10)) i
+  local end=$((SECONDS + $1))
   shift
-  for ((i = 0; i < tenths; i++)); do "$@" && return 0; sleep 0.1; done
-  "$@"
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
 }
 
 # none <command...> / some <command...>: whether the command prints nothing,
@@ -115,10 +180,16 @@ wait_for() {
 none() { [ -z "$("$@")" ]; }
 some() { [ -n "$("$@")" ]; }
 
-# ends <pid> [seconds]: waits up to 10 s (or <seconds>) for the process to
-# end; whether it did.
-ends() { wait_for "${2:-10}" gone "$1"; }
+# ends <identity> [seconds]: waits up to $long_wait s (or <seconds>) for
+# the process to end; whether it did.
+ends() { wait_for "${2:-$long_wait}" gone "$1"; }
 gone() { ! running "$1"; }
+
+# remove_all <folder>: removes the folder and all in it, also while a wine
+# session writes in it (its server saves its registry there now and then,
+# which can leave a folder rm found empty not empty any more): again until
+# it is gone; whether it went.
+remove_all() { wait_for "$long_wait" rm -rf "$1" 2>/dev/null; }
 
 # under_way <folder>: whether a job writing its stream beside <folder>'s
 # outputs has written more than a megabyte of it (a render well under way).
@@ -126,20 +197,4 @@ under_way() {
   local part
   part=$(ls "$1"/.main-job.*/page.stream.part 2>/dev/null)
   [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 1000000 ]
-}
-
-# keeper_noted <build tree>: the session's keeper as it noted itself, its
-# number and start time ("<pid> <clock ticks since boot>"); empty when it
-# noted none (no keeper runs, or it is ending: it removes its note as it
-# ends).
-keeper_noted() { awk '{print $1, $2}' "$1/main-job-session/keeper" 2>/dev/null; }
-
-# noted_ended [<pid> <start time>]: whether the process noted so has ended
-# (its number gone, a zombie, or another process's now); nothing noted
-# counts as ended.
-noted_ended() {
-  [ $# -eq 2 ] || return 0
-  local now
-  now=$(awk '{sub(/.*\) /, ""); if ($1 != "Z") print $20}' "/proc/$1/stat" 2>/dev/null)
-  [ "$now" != "$2" ]
 }

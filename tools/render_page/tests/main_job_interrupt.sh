@@ -42,36 +42,40 @@ kept() {
 }
 
 # start <image>: the job in a process group of its own, its output in
-# job.log; `job` is its process id.
+# job.log; `job` is its identity, `job_pid` its number (for `wait`), and
+# `before` the job folders there were before it.
 start() {
+  before=$(ls -d .main-job.* 2>/dev/null)
   # (A job a script starts in the background ignores SIGINT and SIGQUIT,
   # as the job leaves them, unless told not to: a terminal's foreground
   # job takes them.)
   TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 \
     setsid env --default-signal=INT,QUIT bash "$root/tools/main-job.sh" "$1" large.stream >job.log 2>&1 &
-  job=$!
+  job_pid=$!
+  job=$(identity_of "$job_pid")
 }
-# Waits until the job's stream is part-written.
+# Whether the job's stream ($part, in a folder the job made, not one that
+# was there before it) has more than 2 MB.
+stream_written() {
+  part=$(ls -d .main-job.* 2>/dev/null | grep -vxF -f <(echo "$before") | head -n 1)/page.stream.part
+  [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 2000000 ]
+}
+# Waits until the job's stream is part-written; its program's identity in
+# `program` (it runs in a process group of its own, a child of the job).
 rendering() {
-  local i
-  for i in $(seq 1 600); do
-    part=$(ls .main-job.*/page.stream.part 2>/dev/null | grep -v running | head -n 1)
-    # The program runs in a process group of its own, a child of the job.
-    program=$(pgrep -P "$job" -f render_page.exe)
-    [ -n "$part" ] && [ "$(stat -c %s "$part" 2>/dev/null || echo 0)" -gt 2000000 ] && return 0
-    sleep 0.2
-  done
-  fail "$1: the job wrote no stream to interrupt"
+  program=
+  wait_for "$long_wait" stream_written || { fail "$1: the job wrote no stream to interrupt"; return; }
+  running "$job" && program=$(identity_of "$(pgrep -P "${job%% *}" -f render_page.exe)")
 }
 ended() {  # case [checked]: the job's status in $status, its output in $output
-  wait "$job"
+  wait "$job_pid"
   status=$?
   output=$(cat job.log)
   echo "--- $1"
   echo "$output"
   [ $status -ne 0 ] || fail "$1: the job exited 0"
-  [ -z "$(pgrep -g "$job")" ] || fail "$1: processes of the job remain: $(pgrep -g "$job" -a)"
-  [ -z "${program:-}" ] || [ -z "$(pgrep -g "$program")" ] || fail "$1: the program's processes remain"
+  [ -z "$(group_left "$job")" ] || fail "$1: processes of the job remain: $(group_left "$job")"
+  [ -z "$(group_left "$program")" ] || fail "$1: the program's processes remain"
   [ $# -eq 2 ] || ! grep -q "passes:\|stream:  " <<<"$output" || fail "$1: the job's summary went on"
 }
 
@@ -82,7 +86,7 @@ for row in "INT 130" "QUIT 131"; do
   read -r name wanted <<<"$row"
   start large.ppm
   rendering "SIG$name to the group"
-  kill -"$name" -- "-$job"
+  signal_process --group "$name" "$job"
   ended "SIG$name to the group"
   kept "SIG$name to the group"
   [ $status -eq "$wanted" ] || fail "SIG$name to the group: status $status, not $wanted"
@@ -92,7 +96,7 @@ done
 
 start large.ppm
 rendering "SIGINT to the program"
-kill -INT "$program"
+signal_process INT "$program"
 ended "SIGINT to the program"
 kept "SIGINT to the program"
 grep -q "main-job: render_page.exe ended before its stream was complete\|main-job: the job failed" <<<"$output" ||
@@ -100,7 +104,7 @@ grep -q "main-job: render_page.exe ended before its stream was complete\|main-jo
 
 start large.ppm
 rendering "SIGTERM to the script"
-kill -TERM "$job"
+signal_process TERM "$job"
 ended "SIGTERM to the script"
 kept "SIGTERM to the script"
 [ $status -eq 143 ] || fail "SIGTERM: status $status, not 143"
@@ -111,8 +115,8 @@ printf '#!/bin/sh\ntouch "%s/drawing"\nexec sleep 300\n' "$work" >bin/convert-im
 chmod +x bin/convert-im6.q16
 program=
 PATH="$work/bin:$PATH" start small.ppm
-for i in $(seq 1 600); do [ -e drawing ] && break; sleep 0.1; done
-kill -INT -- "-$job"
+wait_for "$long_wait" test -e drawing || fail "picture: the job did not come to its drawing"
+signal_process --group INT "$job"
 ended "Ctrl-C while the picture is drawn" checked
 kept "Ctrl-C while the picture is drawn"
 [ $status -eq 130 ] || fail "picture: status $status, not 130"
@@ -144,23 +148,23 @@ rm -f held
 (exec 3<.main-job.running/main-job.mark 4<tmp/main-job.running/main-job.mark && flock 3 && flock 4 &&
  touch held && exec sleep 600) &
 holder=$!
-for i in $(seq 1 600); do [ -e held ] && break; sleep 0.1; done
-[ -e held ] || fail "the decoys' locks are not held"
+decoy_holder=$(identity_of "$holder")
+wait_for "$long_wait" test -e held || fail "the decoys' locks are not held"
 users="$(ls -A | grep '^\.main-job\.' | grep -v running) $(ls -A tmp)"
 start large.ppm
 rendering "SIGKILL to the script"
-kill -KILL "$job"
+signal_process KILL "$job"
 # How far the stream gets after that: a band or two, not the page's 83 MB.
 largest=0
-for i in $(seq 1 600); do
+program_ended() {  # noting the stream's largest size meanwhile
+  local size
   size=$(stat -c %s "$part" 2>/dev/null || echo 0)
   [ "$size" -le "$largest" ] || largest=$size
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
+  ! running "$program"
+}
+wait_for "$long_wait" program_ended || fail "SIGKILL: render_page.exe runs on"
 [ "$largest" -lt 20000000 ] || fail "SIGKILL: the program wrote on to $largest bytes"
 echo "--- SIGKILL to the script: left behind: $(job_leftovers .) $(ls -A tmp)"
-! kill -0 "$program" 2>/dev/null || fail "SIGKILL: render_page.exe runs on"
 ls .main-job.*/page.stream .main-job.*/page.stream.page1.ppm 2>/dev/null | grep -q . &&
   fail "SIGKILL: the program went on and finished the page"
 output=$(TMPDIR="$work/tmp" MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 bash "$root/tools/main-job.sh" \
@@ -174,6 +178,6 @@ echo "$output"
   fail "SIGKILL: not cleaned by the next job, or the user's files touched: $(job_leftovers .) $(ls -A tmp)"
 [ -e .main-job.running/page.stream.part ] && [ -e tmp/main-job.running/page.stream.part ] ||
   fail "SIGKILL: a running job's files were removed"
-kill "$holder"
+signal_process TERM "$decoy_holder"
 wait "$holder" 2>/dev/null
 finish "main job interrupted"

@@ -28,13 +28,13 @@ session_processes() { session_pids; }
 run_job "$work" rose.ppm one.stream
 echo "$output"
 [ $status -eq 0 ] || fail "first job: status $status"
-server=$(session_pids --server)
+server=$(tree_server "$build")
 [ -n "$server" ] || fail "no session after the first job"
 run_job "$work" rose.ppm two.stream
 echo "$output"
 [ $status -eq 0 ] || fail "second job: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the second job started wine again"
-[ "$(session_pids --server)" = "$server" ] || fail "the second job ran on another server"
+[ "$(tree_server "$build")" = "$server" ] || fail "the second job ran on another server"
 
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 echo "$output"
@@ -42,24 +42,25 @@ grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did no
 [ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
 
 setsid "$WINESERVER" -p30 </dev/null >/dev/null 2>&1
-foreign=$(session_pids --server)
+foreign=$(tree_server "$build")
 run_job "$work" rose.ppm foreign.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job beside a server the session did not start: status $status"
-grep -q "== wine: a wine server the session did not start runs on its prefix (process $foreign): the job uses it" \
+grep -q "== wine: a wine server the session did not start runs on its prefix (process ${foreign%% *}): the job uses it" \
   <<<"$output" || fail "the job does not say it uses the server it found"
-[ "$(session_pids --server)" = "$foreign" ] || fail "the job did not run on the server it found"
+[ "$(tree_server "$build")" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session: $output"
-[ "$(session_pids --server)" = "$foreign" ] || fail "--stop ended the server the session did not start"
+[ "$(tree_server "$build")" = "$foreign" ] || fail "--stop ended the server the session did not start"
 "$WINESERVER" -k
 
 # The server killed while the session is idle: its other processes would
 # wait on it for good; its keeper ends them.
 run_job "$work" rose.ppm four.stream
 keeper=$(keeper_of "$build")
+running "$keeper" || fail "no keeper runs in the session of the fourth job"
 kill -KILL $(session_pids --server)
-wait_for 10 none session_processes && ends "$keeper"
+wait_for "$long_wait" none session_processes && ends "$keeper"
 [ -z "$(session_processes)" ] || fail "processes of a session whose server died remain: $(session_processes)"
 running "$keeper" && fail "the keeper of a session whose server died runs on"
 
@@ -69,10 +70,10 @@ echo "an earlier stream" >"$work/large.stream"
 (cd "$work" && MAIN_JOB_BUILD="$build" MAIN_JOB_PREBUILT=1 TMPDIR="$work" \
    exec bash "$root/tools/main-job.sh" large.ppm large.stream >job.log 2>&1) &
 job=$!
-wait_for 60 under_way "$work"
+large_job=$(identity_of "$job")
+wait_for "$long_wait" under_way "$work" || fail "the job's render was not seen under way"
 kill -KILL $(session_pids --server)
-for i in $(seq 1 300); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$job" 2>/dev/null && fail "the job waits on a session whose server died" && kill -KILL "$job"
+ends "$large_job" || { fail "the job waits on a session whose server died"; signal_process KILL "$large_job"; }
 wait "$job"
 status=$?
 rm -f "$work/large.ppm"
@@ -81,7 +82,7 @@ cat "$work/job.log"
 grep -q "main-job: the wine session stopped during the render: the job did not finish; nothing at large.stream \
 changed" "$work/job.log" || fail "the job does not say its session stopped"
 [ "$(cat "$work/large.stream")" = "an earlier stream" ] || fail "the earlier stream changed"
-wait_for 10 none session_processes
+wait_for "$long_wait" none session_processes
 [ -z "$(session_processes)" ] || fail "processes of the killed session remain: $(session_processes)"
 run_job "$work" rose.ppm five.stream
 [ $status -eq 0 ] || fail "the job after the killed server: status $status"
@@ -95,6 +96,7 @@ MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop
 cp "$work/rose.ppm" "$work/wine-label.ppm"
 (exec -a "tail -f wine/log x.exe" sleep 600) &
 user=$!
+user_program=$(identity_of "$user")
 run_job "$work" wine-label.ppm label.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job on wine-label.ppm beside a user's program of the prefix: status $status"
@@ -104,8 +106,8 @@ status=$?
 echo "$output"
 [ $status -eq 0 ] && grep -q "main-job: the wine session stopped" <<<"$output" ||
   fail "--stop beside a user's program of the prefix: status $status"
-kill -0 "$user" 2>/dev/null || fail "the user's program that inherited the prefix was ended"
-kill "$user"
+running "$user_program" || fail "the user's program that inherited the prefix was ended"
+signal_process TERM "$user_program"
 wait "$user" 2>/dev/null
 
 # A job under a low open-files limit starts the session: the session's
@@ -150,7 +152,7 @@ server_files() { awk '/^Max open files/ {print $4, $5}' "/proc/$(session_pids --
 # Not while it serves a job (its lock held here as a rendering job holds it).
 hold_session_lock "$job_session/serving.lock"
 run_job "$work" rose.ppm served.stream
-kill "$holder"
+release_session_lock
 [ $status -eq 0 ] || fail "the job beside a job served: status $status"
 grep -q "starts again" <<<"$output" && fail "the session started again under a job it serves"
 [ "$(server_files)" = "$low $low" ] || fail "the session's server beside a job served has $(server_files)"
@@ -167,6 +169,6 @@ echo "$output"
 [ $status -eq 0 ] || fail "third job: status $status"
 grep -q "== wine: starting the main job's wine session (it stays up 2 s after the last job)" <<<"$output" ||
   fail "the third job did not start the session"
-wait_for 60 none session_processes
+wait_for "$long_wait" none session_processes
 [ -z "$(session_processes)" ] || fail "the session did not end after its quiet time: $(session_processes)"
 finish "main job session"

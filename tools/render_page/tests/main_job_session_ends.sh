@@ -25,14 +25,15 @@ trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f
 job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
 stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
 processes() { tree_processes "$tree" "$@"; }
+server_of() { tree_server "$tree"; }
 
 # The session folder removed while the session runs.
 job first.stream
 [ $status -eq 0 ] || fail "the first job: status $status"
-server=$(processes --server)
+server=$(server_of)
 keeper=$(keeper_of "$tree")
-[ -n "$server" ] && [ -n "$keeper" ] || fail "no session after the first job"
-rm -rf "$tree/main-job-session"
+running "$server" && running "$keeper" || fail "no session after the first job"
+remove_all "$tree/main-job-session" || fail "the session folder could not be removed"
 ends "$server" || fail "the server of a removed session folder runs on"
 ends "$keeper" || fail "the keeper of a removed session folder runs on"
 stop
@@ -49,9 +50,9 @@ ramp_ppm "$work/out/large.ppm" 2000 6000
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" large.ppm \
    large.stream >"$work/large.log" 2>&1) &
 large=$!
-wait_for 60 under_way "$work/out"
-server=$(processes --server)
-rm -rf "$tree"
+wait_for "$long_wait" under_way "$work/out" || fail "the job's render was not seen under way"
+server=$(server_of)
+remove_all "$tree" || fail "the build tree could not be removed"
 wait "$large"
 status=$?
 cat "$work/large.log"
@@ -66,8 +67,8 @@ own_tree "$tree"
 # keeper ends the session, or the job that comes first finds it lost: a
 # fresh session serves the job either way.
 job socket-before.stream
-server=$(processes --server)
-rm -rf "$(readlink "/proc/$server/cwd")"
+server=$(server_of)
+rm -rf "$(readlink "/proc/${server%% *}/cwd")"
 job socket-after.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job after the socket folder went: status $status"
@@ -89,24 +90,24 @@ grep -q "wine cannot start in the job's prefix .*could not load kernel32.dll.*: 
 
 # The keeper killed: its server, and every program it served, end with it.
 job killed-keeper.stream
-server=$(processes --server)
+server=$(server_of)
 keeper=$(keeper_of "$tree")
-kill -KILL "$keeper"
+signal_process KILL "$keeper"
 ends "$server" || fail "the server of a killed keeper runs on"
-wait_for 10 none processes
+wait_for "$long_wait" none processes
 [ -z "$(processes)" ] || fail "processes of a killed keeper's session run on: $(processes)"
 
 # The keeper stopped: --stop ends it and its session all the same.
 job stopped-keeper.stream
-server=$(processes --server)
+server=$(server_of)
 keeper=$(keeper_of "$tree")
-kill -STOP "$keeper"
+signal_process STOP "$keeper"
 stop
 echo "$output"
 [ $status -eq 0 ] && grep -q "main-job: the wine session stopped" <<<"$output" ||
   fail "--stop beside a stopped keeper: status $status, $output"
 grep -q "killed" <<<"$output" && fail "--stop had to kill the stopped keeper"
-running "$keeper" && fail "the stopped keeper runs on after --stop" && kill -KILL "$keeper"
+running "$keeper" && fail "the stopped keeper runs on after --stop" && signal_process KILL "$keeper"
 running "$server" && fail "the stopped keeper's server runs on after --stop"
 [ -z "$(processes)" ] || fail "processes left after the last --stop: $(processes)"
 finish "main job session ends"

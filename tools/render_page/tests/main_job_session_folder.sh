@@ -42,12 +42,11 @@ job() {
 stop() { output=$(MAIN_JOB_BUILD="$1" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
 processes() { tree_processes "$@"; }
 # Waits for the session of tree $1 to have ended: no keeper, no wine
-# process; whether it did. It ends at an idle time of seconds: a minute is
-# a bound only a session that stays would pass.
+# process; whether it did.
 session_ends() {
   local keeper
-  keeper=$(keeper_noted "$1")
-  wait_for 60 none processes "$1" && wait_for 60 noted_ended $keeper
+  keeper=$(keeper_of "$1")
+  wait_for "$long_wait" none processes "$1" && ends "$keeper"
 }
 
 # Started as CMake starts it for the tests, by the link's path; the job
@@ -72,30 +71,28 @@ mkfifo "$fifo"
    exec "$WINE" cmd /c pause <"$fifo" >/dev/null 2>&1) &
 user=$!
 exec 3>"$fifo"
-wait_for 60 some processes "$work/checkout-a/build"
+user_program=$(identity_of "$user")
+# Its server up, not the program alone (which starts the server after it).
+wait_for "$long_wait" some processes "$work/checkout-a/build" --server ||
+  fail "the user's program started no server on the prefix"
 MAIN_JOB_IDLE=1 job "$work/checkout-a/build" slash.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job beside a user's program on \"$prefix/\": status $status"
 grep -q "== wine: a wine server the session did not start runs on its prefix" <<<"$output" ||
   fail "the job did not take the server the user's program started"
-user_server=$(processes "$work/checkout-a/build" --server)
-# Past the session's idle end the user's program and its server run on.
-# Its keeper as it noted itself, by number and start time: it may have
-# ended at its idle time already (its note goes as it ends), and its number
-# may be another process's by the time the server ends.
-session_keeper=$(keeper_noted "$work/checkout-a/build")
-sleep 3
-running "$user" || fail "the user's program ended with the session's idle end"
+user_server=$(tree_server "$work/checkout-a/build")
+# Past the session's idle end (its keeper ended) the user's program and
+# its server run on.
+session_keeper=$(keeper_of "$work/checkout-a/build")
+ends "$session_keeper" || fail "the keeper of the session beside the user's server runs on past its idle time"
+running "$user_program" || fail "the user's program ended with the session's idle end"
 running "$user_server" || fail "the server the user's program started ended with the session's idle end"
 exec 3>&-
+ends "$user_program" || fail "the user's program did not end when its input closed"
 wait "$user"
 # That server ends with the user's last program, as wine's own start made
-# it, and the session's keeper with it: the rows below run in a session the
-# job started.
+# it: the rows below run in a session the job started.
 ends "$user_server" || fail "the server the user's program started outlives it"
-# It ends at its idle time of 1 s: a minute is a bound only a keeper that
-# stays would pass.
-wait_for 60 noted_ended $session_keeper || fail "the keeper of a session whose server ended runs on"
 job "$work/checkout-a/build" own.stream
 grep -q "== wine: starting" <<<"$output" || fail "the job after the user's program did not start the session"
 
@@ -125,23 +122,23 @@ fi
 # that session, which ends at its idle time there, and --stop there ends a
 # session started in the old place.
 job "$work/checkout-a/build" before-move.stream
-server=$(processes "$work/checkout-a/build" --server)
+server=$(tree_server "$work/checkout-a/build")
 mv "$work/checkout-a" "$work/checkout-b"
-# Held as a job holds it until the test has looked at the session: its idle
-# time of 2 s may pass before the look.
+# Held past the job (as a job holds it) until its server was compared: its
+# idle time may come before that on a busy machine.
 hold_session_lock "$work/checkout-b/build/main-job-session/jobs.lock"
 MAIN_JOB_IDLE=2 job "$work/checkout-b/build" moved.stream
 echo "$output"
 [ $status -eq 0 ] || fail "the job in the moved checkout: status $status"
 grep -q "== wine: starting" <<<"$output" && fail "the job in the moved checkout started a second session"
-[ "$(processes "$work/checkout-b/build" --server)" = "$server" ] || fail "no session found in the moved checkout"
-kill "$holder"
+[ "$(tree_server "$work/checkout-b/build")" = "$server" ] || fail "no session found in the moved checkout"
+release_session_lock
 sleep 2
 session_ends "$work/checkout-b/build" || fail "the moved session did not end at its idle time"
 running "$server" && fail "the moved session's server $server runs on past its idle time"
 mv "$work/checkout-b" "$work/checkout-a"
 job "$work/checkout-a/build" moved-back.stream
-server=$(processes "$work/checkout-a/build" --server)
+server=$(tree_server "$work/checkout-a/build")
 mv "$work/checkout-a" "$work/checkout-b"
 stop "$work/checkout-b/build"
 echo "$output"
@@ -156,11 +153,11 @@ export MAIN_JOB_IDLE=1
 hold_session_lock "$tree/main-job-session/jobs.lock"
 job "$tree" held.stream
 [ $status -eq 0 ] || fail "the job with a quiet time of 1 s: status $status"
-server=$(processes "$tree" --server)
+server=$(tree_server "$tree")
 sleep 3
 running "$server" || fail "the session ended at its idle time while a job held it"
-kill "$holder"
-ends "$server" 30 || fail "the session did not end after its idle time"
+release_session_lock
+ends "$server" || fail "the session did not end after its idle time"
 
 # Jobs that start as the session's idle time comes are served.
 for pause in 0.8 0.9 1.0 1.1 1.2 1.3 1.5 1.7; do
@@ -175,15 +172,17 @@ done
 # once.
 stop "$tree"
 unset MAIN_JOB_IDLE
+# The wait below reads the session's processes: none may be left of this one.
+wait_for "$long_wait" none processes "$tree" || fail "processes left after --stop: $(processes "$tree")"
 rm -rf "$tree/main-job-session/prefix"
 log="$tree/main-job-session/session.log"
 before=$(grep -c "making the main job's wine prefix" "$log")
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" rose.ppm \
    killed.stream >"$work/killed.log" 2>&1) &
 killed=$!
-wait_for 30 some processes "$tree"
-[ -n "$(processes "$tree")" ] || fail "the job's start ran no wine program to kill it in"
-kill -KILL "$killed"
+killed_job=$(identity_of "$killed")
+wait_for "$long_wait" some processes "$tree" || fail "the job's start ran no wine program to kill it in"
+signal_process KILL "$killed_job"
 wait "$killed"
 job "$tree" after.stream
 echo "$output"

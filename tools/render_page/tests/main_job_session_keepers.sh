@@ -35,7 +35,7 @@ grep -q "a wine server the session did not start" <<<"$output" &&
   fail "the job after the lock files went took the keeper's server for a user's"
 build=$tree run_job "$work/out" large.ppm large-after-locks.stream
 [ $status -eq 0 ] || fail "the render after the lock files went: status $status ($(tail -n 1 <<<"$output"))"
-wait_for 60 noted_ended $server || fail "the server of the keeper whose lock files went runs on"
+ends "$server" || fail "the server of the keeper whose lock files went runs on"
 
 # Its keeper killed as a job comes: the job waits for the dying server to
 # end and starts a session of its own, never taking it for a user's. The
@@ -44,16 +44,17 @@ wait_for 60 noted_ended $server || fail "the server of the keeper whose lock fil
 MAIN_JOB_IDLE=600 job before-killed.stream
 [ $status -eq 0 ] || fail "the job before the keeper was killed: status $status"
 read -r keeper keeper_started server server_started _ <"$tree/main-job-session/keeper"
-kill -STOP "$server"
-kill -KILL "$keeper"
+server="$server $server_started"
+signal_process STOP "$server"
+signal_process KILL "$keeper $keeper_started"
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" rose.ppm \
    after-killed.stream >"$work/after-killed.log" 2>&1) &
 after_killed=$!
-wait_for 120 grep -q -e "== waiting: the server of the wine session's keeper that ended" \
+wait_for "$long_wait" grep -q -e "== waiting: the server of the wine session's keeper that ended" \
   -e "== waiting: the wine session's earlier keeper" -e "a wine server the session did not start" \
   "$work/after-killed.log" ||
   fail "the job after the keeper was killed neither waited for its server nor took it up"
-noted_ended "$server" "$server_started" || kill -CONT "$server"
+! running "$server" || signal_process CONT "$server"
 wait "$after_killed"
 status=$?
 cat "$work/after-killed.log"

@@ -12,7 +12,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 import unittest
 
 ROOT, WORK = (os.fsencode(a) for a in sys.argv[1:3])
@@ -63,15 +62,18 @@ class Probe(unittest.TestCase):
     def test_asking_never_turns_a_job_away(self):
         # A prober asks as fast as it can while jobs take and let go of the
         # lock: no job's try ever finds it taken.
+        # The jobs try from the prober's first question to its last (its
+        # start may take longer than its questions on a busy machine).
         prober = subprocess.Popen([sys.executable, "-c", "import sys, time; sys.path.insert(0, sys.argv[1]); "
                                    "import os, session_locks as s; fd = s.open_lock(os.fsencode(sys.argv[2]), s.JOBS); "
+                                   "print('asking', flush=True)\n"
                                    "end = time.monotonic() + float(sys.argv[3]); n = 0\n"
                                    "while time.monotonic() < end:\n    s.read_held(fd); n += 1\nprint(n)",
                                    os.path.join(ROOT, b"tools", b"main_job"), WORK, str(PROBE_SECONDS)],
                                   stdout=subprocess.PIPE)
+        self.assertEqual(prober.stdout.readline(), b"asking\n")
         turned_away = tries = 0
-        deadline = time.monotonic() + PROBE_SECONDS
-        while time.monotonic() < deadline:
+        while prober.poll() is None:
             fd = session_locks.open_lock(WORK, session_locks.JOBS)
             tries += 1
             turned_away += not try_read_lock(fd)

@@ -87,9 +87,8 @@ runtime_rows() {
   [ -z "$(session)" ] || fail "$user: processes left after --stop: $(session)"
   job MAIN_JOB_IDLE=2
   [ $status -eq 0 ] || fail "$user: the job with an idle time of 2 s: status $status"
-  server=$(session --server)
   sleep 2
-  wait_for 10 none session
+  wait_for "$long_wait" none session
   [ -z "$(session)" ] || fail "$user: the session did not end at its idle time: $(session)"
 }
 runtime_rows root "${trees[0]}" "$work"

@@ -42,7 +42,7 @@ import keeper_state  # noqa: E402
 import stopping  # noqa: E402
 import watchdog  # noqa: E402
 import wine_processes  # noqa: E402
-from main_job_waits import parent_of, rendering_program, state_of, until  # noqa: E402
+from main_job_waits import WAIT_SECONDS, parent_of, rendering_program, state_of, until  # noqa: E402
 
 # The job (tools/main_job) as main-job.sh starts it, with its no-progress
 # time set to argv[2] seconds ("-": as it is) and, where argv[3] names a
@@ -199,7 +199,7 @@ class Children(unittest.TestCase):
             self.assertEqual(stopping.wait(ended), 0)
             stopping.hold()
             os.kill(os.getpid(), signal.SIGHUP)
-            self.assertEqual(stopping.wait(running, 10), -signal.SIGHUP)
+            self.assertEqual(stopping.wait(running, WAIT_SECONDS), -signal.SIGHUP)
 
         for row in (by_run, by_wait_then_end, signal_after_reaping):
             with self.subTest(row.__name__):
@@ -328,12 +328,11 @@ class BeforeTheRender(unittest.TestCase):
                                            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
                 # What still runs as the job says it stopped (or as it ends,
                 # when it ended before the test saw its words).
-                while True:
+                def said_or_ended():
                     ended = job.poll() is not None
                     with open(log, "rb") as f:
-                        if ended or b"stopped by" in f.read():
-                            break
-                    time.sleep(0.01)
+                        return ended or b"stopped by" in f.read()
+                until(said_or_ended, "the job to say it stopped, or to end")
                 left = subprocess.run(["pgrep", "-a", "-f", asleep + b"|" + self.build], stdout=subprocess.PIPE).stdout
                 job.wait(timeout=60)
                 with open(log, "rb") as f:
@@ -376,8 +375,7 @@ class BeforeTheRender(unittest.TestCase):
                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                        preexec_fn=ignoring)
                 try:
-                    while not os.path.exists(held) and job.poll() is None:
-                        time.sleep(0.05)
+                    until(lambda: os.path.exists(held) or job.poll() is not None, "the build to start")
                     with open(held, "rb") as f:
                         build = int(f.read())
                     for pid in (job.pid, build):
@@ -520,7 +518,7 @@ class Rendering(unittest.TestCase):
         job = self.start(driver("3"), [b"large.ppm", b"page.stream"])
         program, _ = self.rendering(job)
         os.killpg(job.pid, signal.SIGTSTP)
-        until(lambda: (state_of(job.pid), state_of(program)) == ("T", "T"), "the job and its program to stop", 10)
+        until(lambda: (state_of(job.pid), state_of(program)) == ("T", "T"), "the job and its program to stop")
         time.sleep(5)
         self.assertEqual((state_of(job.pid), state_of(program)), ("T", "T"))
         os.killpg(job.pid, signal.SIGCONT)
