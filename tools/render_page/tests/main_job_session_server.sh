@@ -1,7 +1,11 @@
 #!/bin/bash
 # What the main job's wine session holds and which server serves its jobs:
 # the files its processes keep open once it serves (wine's services keep
-# the output of the program that started them for the whole session).
+# the output of the program that started them for the whole session); a
+# job is served only by a server its own wine reaches: a session started
+# where no login's runtime folder was, then a job where one is (root only:
+# a mount namespace of the test's own with /run/user/0), and the reverse;
+# the server's socket folder removed while a job renders.
 #
 # The checkout here is a build tree of its own beside the real one (its
 # programs are the real tree's, through a link), so its session is its own.
@@ -12,7 +16,7 @@ root=$1 build=$2 work=$3
 rose_work
 tree="$work/checkout/build"
 own_tree "$tree"
-trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1' EXIT
+trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f "$work/out/large.ppm"' EXIT
 
 job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
 processes() { tree_processes "$tree" "$@"; }
@@ -41,4 +45,63 @@ for pid in $(processes); do
   fi
 done
 [ "$services" -ne 0 ] || fail "no services.exe among the session's processes: $(processes)"
+
+# The server the session's keeper noted, and the folder it works in.
+noted_server() { awk '{print $3, $4}' "$tree/main-job-session/keeper" 2>/dev/null; }
+server_folder() { readlink "/proc/$(awk '{print $3}' "$tree/main-job-session/keeper" 2>/dev/null)/cwd"; }
+# The job run in a mount namespace of its own that has a login's runtime
+# folder for root (/run/user/0, 0700, XDG_RUNTIME_DIR naming it), as a job
+# after a login has it; the session's keeper and server it starts stay in
+# that namespace.
+login_job() {
+  output=$(cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 XDG_RUNTIME_DIR=/run/user/0 \
+           unshare -m --propagation private sh -c 'mount -t tmpfs -o mode=0755 login /run/user &&
+             mkdir -m 0700 /run/user/0 && exec bash "$0" "$@"' "$root/tools/main-job.sh" rose.ppm "$@" 2>&1)
+  status=$?
+}
+# A job whose wine would not reach the session's server waits until no job
+# is served by it, says so, and is served by a session started again; no
+# second server ever runs on the prefix beside the session's.
+reached() {
+  local what=$1 before=$2 said=$3 after
+  echo "$output"
+  [ $status -eq 0 ] || fail "$what: status $status ($(tail -n 1 <<<"$output"))"
+  grep -q "$said.*: the session starts again" <<<"$output" ||
+    fail "$what: the job did not say that the session starts again ($said)"
+  after=$(noted_server)
+  [ -n "$after" ] && [ "$after" != "$before" ] || fail "$what: the session's server is still process ${before% *}"
+}
+if [ "$(id -u)" -eq 0 ]; then
+  # Started without a runtime folder (from cron, su, a service), then a
+  # job after a login.
+  before=$(noted_server)
+  MAIN_JOB_IDLE=600 login_job login.stream
+  reached "a job with a runtime folder after a session without" "$before" \
+    "== wine: this job's wine would not reach the session's server .*, in /tmp/wine-.*/run/user/0/wine/server-"
+  [[ $(server_folder) == /run/user/0/wine/* ]] ||
+    fail "the session after the login's job works in $(server_folder), not in the runtime folder"
+  # The reverse: the session the login's job started, then a job without.
+  before=$(noted_server)
+  MAIN_JOB_IDLE=600 job no-login.stream
+  reached "a job without a runtime folder after a session with one" "$before" \
+    "== wine: this job's wine would not reach the session's server .*, in /run/user/0/wine/.*/tmp/wine-"
+  [[ $(server_folder) == /tmp/wine-* ]] ||
+    fail "the session after the job without a runtime folder works in $(server_folder), not under /tmp"
+else
+  echo "not root: the rows with a login's runtime folder are left out"
+fi
+
+# The server's socket folder removed while a job renders: a second job
+# waits for that render's end and the session's new start.
+ramp_ppm "$work/out/large.ppm" 2000 6000
+before=$(noted_server)
+(cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 MAIN_JOB_IDLE=600 exec bash "$root/tools/main-job.sh" \
+   large.ppm large.stream >"$work/large.log" 2>&1) &
+large=$!
+wait_for 120 under_way "$work/out" || fail "the large render did not get under way"
+rm -rf "$(server_folder)"
+job after-removal.stream
+wait "$large" || fail "the render under which the socket folder went: status $? ($(tail -n 1 "$work/large.log"))"
+reached "a job after the socket folder went" "$before" \
+  "== waiting: wine cannot find the session's server any more (its socket folder was removed)"
 finish "main job session server"
