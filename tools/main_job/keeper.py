@@ -14,7 +14,9 @@ open descriptors, and its server by a handle (a pidfd): the server it
 started is its child, which wine's own SIGINT handling ends with every
 program it serves, and which gets that signal too should the keeper die.
 It never ends a server it did not start (one a user's wine program started
-on the prefix, which the jobs use while it runs). The server it starts
+on the prefix, which the jobs use while it runs), but one that stays up for
+good (`wineserver -p`, an older checkout's session), which nothing would
+end: that one it ends, with its programs, before it starts its own. The server it starts
 carries its keeper's process and start time in its environment (MARK),
 which no removal of the session's files takes away: a keeper never takes
 up another keeper's server as a user's, but waits for it to end (a keeper
@@ -237,11 +239,28 @@ class Keeper:
             if mark is not None:
                 self._wait_out(one, fd, mark)
                 continue
+            if wine_processes.persistent(one.pid):
+                os.close(fd)
+                self._end_persistent(one)
+                continue
             self.say("== wine: a wine server the session did not start runs on its prefix (process %d): "
                      "the job uses it" % one.pid)
             self.server, self.server_pid, self.server_fd, self.own = None, one.pid, fd, False
             return True
         return False
+
+    def _end_persistent(self, one):
+        """Ends server `one`, which stays up for good (an older checkout's
+        session, whose end is gone with it), and the programs it serves:
+        the prefix is the session's own, and a server nothing ends would
+        outlive the session's idle end."""
+        self.say("== wine: a wine server that stays up for good runs on the session's prefix (process %d, "
+                 "started with -p: an older checkout's session, say): it is ended, with the programs it serves"
+                 % one.pid)
+        _, stuck = wine_processes.end_session(self.prefix_key, END_SECONDS)
+        if stuck:
+            raise Failed("the wine server on the session's prefix (process %d) and its programs did not end: %s"
+                         % (one.pid, " ".join(str(p.pid) for p in stuck)))
 
     def _wait_out(self, one, fd, mark):
         """Waits for server `one` (handle `fd`) of another keeper (`mark`)
