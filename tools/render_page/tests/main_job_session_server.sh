@@ -90,6 +90,18 @@ if [ "$(id -u)" -eq 0 ]; then
     "== wine: this job's wine would not reach the session's server .*, in /run/user/0/wine/.*/tmp/wine-"
   [[ $(server_folder) == /tmp/wine-* ]] ||
     fail "the session after the job without a runtime folder works in $(server_folder), not under /tmp"
+  # A user's wine server on the prefix (no session runs) where the login's
+  # wine does not look: the job ends it and starts the session.
+  stop
+  (. "$root/tools/main-job-session.sh" && job_session_env "$tree" && setsid "$WINESERVER" -p60 </dev/null)
+  user_server=$(processes --server)
+  MAIN_JOB_IDLE=600 login_job user-server.stream
+  echo "$output"
+  [ $status -eq 0 ] || fail "the login's job beside a user's server: status $status"
+  grep -q "== wine: a wine server that cannot serve the session runs on its prefix (process $user_server, in a folder the session's wine does not look in): it is ended" <<<"$output" ||
+    fail "the login's job did not say it ends the user's server it does not reach"
+  [ "$(processes --server)" = "$(awk '{print $3}' "$tree/main-job-session/keeper")" ] ||
+    fail "servers on the prefix after the login's job beside a user's server: $(processes --server)"
 else
   echo "not root: the rows with a login's runtime folder are left out"
 fi
@@ -97,11 +109,11 @@ fi
 # The server's socket folder removed while a job renders: a second job
 # waits for that render's end and the session's new start.
 ramp_ppm "$work/out/large.ppm" 2000 6000
-before=$(noted_server)
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 MAIN_JOB_IDLE=600 exec bash "$root/tools/main-job.sh" \
    large.ppm large.stream >"$work/large.log" 2>&1) &
 large=$!
 wait_for 120 under_way "$work/out" || fail "the large render did not get under way"
+before=$(noted_server)
 rm -rf "$(server_folder)"
 job after-removal.stream
 wait "$large" || fail "the render under which the socket folder went: status $? ($(tail -n 1 "$work/large.log"))"
@@ -130,7 +142,8 @@ for idle in 600 2; do
   MAIN_JOB_IDLE=$idle job "older-$idle.stream"
   echo "$output"
   [ $status -eq 0 ] || fail "the job after an older session (idle $idle): status $status"
-  grep -q "== wine: a wine server that stays up for good runs on the session's prefix (process $older," <<<"$output" ||
+  grep -q "== wine: a wine server that cannot serve the session runs on its prefix (process $older, started with -p" \
+    <<<"$output" ||
     fail "the job after an older session (idle $idle) did not say it ends its server"
   running "$older" && fail "the older session's server $older runs on after the job (idle $idle)"
   if [ $idle -eq 2 ]; then
