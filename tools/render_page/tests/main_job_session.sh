@@ -51,8 +51,10 @@ grep -q "== wine: a wine server the session did not start runs on its prefix (pr
 [ "$(session_pids --server)" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
 # The prefix is the session's own: --stop ends that server too, saying so.
-grep -q "main-job: the wine session stopped (it ended the wine server on its prefix that the session did not start, process $foreign," \
-  <<<"$output" || fail "--stop did not say it ended the server the session did not start: $output"
+ended_foreign="main-job: the wine session stopped (it ended the wine server on its prefix"
+ended_foreign+=" that the session did not start"
+grep -qF "$ended_foreign, process $foreign," <<<"$output" ||
+  fail "--stop did not say it ended the server the session did not start: $output"
 [ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
 
 # The server killed while the session is idle: its other processes would

@@ -98,7 +98,9 @@ if [ "$(id -u)" -eq 0 ]; then
   MAIN_JOB_IDLE=600 login_job user-server.stream
   echo "$output"
   [ $status -eq 0 ] || fail "the login's job beside a user's server: status $status"
-  grep -q "== wine: a wine server that cannot serve the session runs on its prefix (process $user_server, in a folder the session's wine does not look in): it is ended" <<<"$output" ||
+  unreached="in a folder the session's wine does not look in): it is ended"
+  grep -qF "== wine: a wine server that cannot serve the session runs on its prefix (process $user_server, $unreached" \
+    <<<"$output" ||
     fail "the login's job did not say it ends the user's server it does not reach"
   [ "$(processes --server)" = "$(awk '{print $3}' "$tree/main-job-session/keeper")" ] ||
     fail "servers on the prefix after the login's job beside a user's server: $(processes --server)"
@@ -158,7 +160,9 @@ older_session || fail "the second older session did not start"
 older=$(cat "$tree/main-job-session/server.pid")
 stop
 echo "$output"
-grep -q "main-job: no wine session is running (it ended the wine server on its prefix that the session did not start, process $older," \
-  <<<"$output" || fail "--stop did not say it ended the older session's server: $output"
+ended_older="main-job: no wine session is running (it ended the wine server on its prefix"
+ended_older+=" that the session did not start"
+grep -qF "$ended_older, process $older," <<<"$output" ||
+  fail "--stop did not say it ended the older session's server: $output"
 [ -z "$(processes)" ] || fail "processes left after --stop of an older session: $(processes)"
 finish "main job session server"
