@@ -248,6 +248,32 @@ def handle_of(pid, when):
     return fd
 
 
+def persistent(pid):
+    """Whether server `pid` stays up for good (`wineserver -p`, its last
+    persistence option with no time): nothing but a signal ends it."""
+    try:
+        with open(b"/proc/%d/cmdline" % pid, "rb") as f:
+            args = f.read().split(b"\0")
+    except OSError:
+        return False
+    last = None
+    for arg in args[1:]:
+        if arg.startswith(b"--persistent") or (arg.startswith(b"-p") and not arg.startswith(b"--")):
+            last = arg
+    return last in (b"-p", b"--persistent")
+
+
+def end_session(wanted, seconds=END_SECONDS):
+    """Ends the session whose prefix folder is `wanted`: its servers with
+    SIGINT (wine's server then ends every program it serves), killed when
+    they do not end within `seconds`, then its programs left waiting on
+    them. Returns the servers it found and the processes still running."""
+    found = servers(wanted)
+    for one in end(found, signal.SIGINT, seconds):
+        end([one])
+    return found, end(stale(of_key(wanted)))
+
+
 def end(processes, number=signal.SIGKILL, seconds=END_SECONDS):
     """Sends `number` to each process, through a handle that cannot reach
     another process under the same number, and waits until they have ended

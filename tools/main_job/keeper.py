@@ -14,7 +14,11 @@ open descriptors, and its server by a handle (a pidfd): the server it
 started is its child, which wine's own SIGINT handling ends with every
 program it serves, and which gets that signal too should the keeper die.
 It never ends a server it did not start (one a user's wine program started
-on the prefix, which the jobs use while it runs). The server it starts
+on the prefix, which the jobs use while it runs), but one that stays up for
+good (`wineserver -p`, an older checkout's session), which nothing would
+end, or one its wine does not reach, which would have it start a second
+server on the prefix: that one it ends, with its programs, before it
+starts its own. The server it starts
 carries its keeper's process and start time in its environment (MARK),
 which no removal of the session's files takes away: a keeper never takes
 up another keeper's server as a user's, but waits for it to end (a keeper
@@ -62,6 +66,7 @@ sys.path.insert(1, os.path.join(os.path.dirname(os.path.dirname(HERE)), "testing
 import keeper_events  # noqa: E402
 import keeper_log  # noqa: E402
 import keeper_state  # noqa: E402
+import server_reach  # noqa: E402
 import session_locks  # noqa: E402
 import wine_processes  # noqa: E402
 from keeper_limits import Limits  # noqa: E402
@@ -237,11 +242,38 @@ class Keeper:
             if mark is not None:
                 self._wait_out(one, fd, mark)
                 continue
+            why = self._unfit(one)
+            if why:
+                os.close(fd)
+                self._end_other(one, why)
+                continue
             self.say("== wine: a wine server the session did not start runs on its prefix (process %d): "
                      "the job uses it" % one.pid)
             self.server, self.server_pid, self.server_fd, self.own = None, one.pid, fd, False
             return True
         return False
+
+    def _unfit(self, one):
+        """Why server `one`, which the session did not start, cannot serve
+        it, or None: one that stays up for good (an older checkout's
+        session, whose end is gone with it) would outlive the session's
+        idle end, and one the session's wine does not reach would have it
+        start a second server on the prefix."""
+        if wine_processes.persistent(one.pid):
+            return "started with -p: an older checkout's session, say"
+        if not server_reach.reaches(one.pid, self.prefix.path, self.env.get(b"TMPDIR", b"/tmp")):
+            return "in a folder the session's wine does not look in"
+        return None
+
+    def _end_other(self, one, why):
+        """Ends server `one` on the prefix, which is the session's own, and
+        the programs it serves."""
+        self.say("== wine: a wine server that cannot serve the session runs on its prefix (process %d, %s): "
+                 "it is ended, with the programs it serves" % (one.pid, why))
+        _, stuck = wine_processes.end_session(self.prefix_key, END_SECONDS)
+        if stuck:
+            raise Failed("the wine server on the session's prefix (process %d) and its programs did not end: %s"
+                         % (one.pid, " ".join(str(p.pid) for p in stuck)))
 
     def _wait_out(self, one, fd, mark):
         """Waits for server `one` (handle `fd`) of another keeper (`mark`)

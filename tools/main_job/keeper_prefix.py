@@ -7,7 +7,6 @@ wine made it whole."""
 import os
 import shutil
 import sys
-import tempfile
 
 from keeper_steps import step
 
@@ -76,18 +75,27 @@ class Prefix:
 
     def probe(self):
         """Runs wine's first program, which also starts wine's own services
-        (each in a session of its own, their output in the log, so that
-        they never hold a job's output); None when it ran, else wine's
-        reason."""
-        with tempfile.TemporaryFile(dir=b"/proc/self/fd/%d" % self.session_fd) as said:
-            status = step([self.env[b"WINE"], b"cmd", b"/c", b"exit"], STEP_SECONDS,
-                          "the start of wine's services (wine cmd /c exit)", said, self.wakeup)
-            said.seek(0)
-            text = said.read().decode("utf-8", "replace")
-        sys.stdout.write(text)
+        (each in a session of its own): its output and theirs go to the
+        session's log (the keeper's own output), which they keep for the
+        whole session, so that they never hold a job's output nor a file
+        nobody reads. None when it ran, else wine's reason, read back from
+        what the log took since."""
         sys.stdout.flush()
+        offset = os.fstat(sys.stdout.fileno()).st_size
+        status = step([self.env[b"WINE"], b"cmd", b"/c", b"exit"], STEP_SECONDS,
+                      "the start of wine's services (wine cmd /c exit)", sys.stdout, self.wakeup)
         if status == 0:
             return None
-        lines = [t.strip() for t in text.splitlines() if t.startswith("wine: ")]
+        lines = [t.strip() for t in self._said(offset).splitlines() if t.startswith("wine: ")]
         reasons = [t for t in lines if "working directory" not in t] or lines
         return "; ".join(reasons[:2]) if reasons else "wine cmd /c exit: status %d" % status
+
+    def _said(self, offset):
+        """What the log took past `offset` (the log the keeper writes, by
+        its descriptor, whatever its name now holds)."""
+        try:
+            with open(b"/proc/self/fd/%d" % sys.stdout.fileno(), "rb") as log:
+                log.seek(offset)
+                return log.read(65536).decode("utf-8", "replace")
+        except OSError:
+            return ""

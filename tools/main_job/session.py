@@ -13,6 +13,7 @@ import sys
 import keeper_state
 import session_locks
 import server_pointer
+import server_reach
 import session_stop
 from session_stop import IDLE_DEFAULT
 import stopping
@@ -121,6 +122,11 @@ class Session:
             if self.server_fd is None or not self.server_running():
                 session_stop.wait_free(keeper_fd, b"the wine session is stopping (its server ended)")
                 return None
+            unreached = self._unreached(state)
+            if unreached:
+                self._wait_unserved(unreached)
+                session_stop.end_keeper(state, keeper_fd)
+                return None
             why = self._renewal(state)
             if why:
                 line(b"== wine: ", why, b": the session starts again")
@@ -202,12 +208,39 @@ class Session:
             own = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
             if files is not None and own != resource.RLIM_INFINITY and own > files:
                 return b"the session's server may open only %d files, fewer than this job may" % files
-        if wine_processes.server_folder_gone(state.server):
-            return b"wine cannot find the session's server any more (its socket folder was removed)"
         for part in PREFIX_SOUND:
             if not os.path.exists(os.path.join(self.env["WINEPREFIX"], part)):
                 return b"the job's wine prefix lacks " + part
         return None
+
+    def _unreached(self, state):
+        """Why this job's wine would not reach the session's server (it
+        would start a second one on the prefix), or None."""
+        if server_reach.reaches(state.server, self.env["WINEPREFIX"], self.env["TMPDIR"]):
+            return None
+        if wine_processes.server_folder_gone(state.server):
+            return b"wine cannot find the session's server any more (its socket folder was removed)"
+        try:
+            works = os.readlink(b"/proc/%d/cwd" % state.server)
+        except OSError:
+            works = b"a folder that cannot be read"
+        looks = server_reach.where(self.env["WINEPREFIX"], self.env["TMPDIR"])
+        return (b"this job's wine would not reach the session's server (process %d, in %s): it would look for it "
+                % (state.server, works) + (b"in " + looks if looks else b"in a folder of its own making"))
+
+    def _wait_unserved(self, why):
+        """Waits, under the start lock, until no job is served by the
+        session (whose server this job's wine would not reach), saying so:
+        the session then starts again."""
+        serving = session_locks.open_lock(self.folder, session_locks.SERVING)
+        try:
+            if session_locks.read_held(serving):
+                line(b"== waiting: ", why, b": the session starts again once the jobs it serves have ended")
+                session_locks.wait_unheld(serving)
+            else:
+                line(b"== wine: ", why, b": the session starts again")
+        finally:
+            os.close(serving)
 
     def _set_idle(self):
         """The session stays up the idle time of its last job."""

@@ -69,6 +69,14 @@ def read_held(fd):
     return struct.unpack(_FLOCK, answer)[0] != fcntl.F_UNLCK
 
 
+def wait_unheld(fd):
+    """Waits until nobody holds a read lock on the file of `fd` (a write
+    lock, let go at once: the caller holds the start lock, so no job takes
+    a read lock meanwhile)."""
+    fcntl.fcntl(fd, fcntl.F_OFD_SETLKW, struct.pack(_FLOCK, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+    fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack(_FLOCK, fcntl.F_UNLCK, os.SEEK_SET, 0, 0, 0))
+
+
 def held_read(folder, name):
     """An open descriptor of lock file `name` in `folder` with a read lock
     on it, or None when the folder is gone."""

@@ -98,25 +98,31 @@ def _stop(folder):
                 return 1
         finally:
             os.close(keeper_fd)
-        line(b"main-job: the wine session stopped")
-        return 0
+        # The prefix is the session's own: a server the session did not
+        # start (a user's wine program's) ends too, with its programs.
+        return _end_left(folder, b"main-job: the wine session stopped")
     finally:
         os.close(start_fd)
 
 
 def _stop_without_keeper(folder):
-    """No keeper runs: what wine programs are left on the prefix wait on a
-    server that ended; a server that runs there is a user's."""
-    left = wine_processes.session(os.path.join(folder, b"prefix"))
-    servers = [p.pid for p in left if p.kind == "server"]
-    if servers:
-        line(b"main-job: no wine session of the job's is running (the server on its prefix, process %d, "
-             b"is a wine program's of your own, and ends with it)" % servers[0])
-        return 0
-    if wine_processes.end(wine_processes.stale(left)):
-        message(b"processes of a stopped wine session did not end")
+    """No keeper runs: whatever runs on the prefix ends, a server there
+    (a user's wine program's, an older checkout's session's) with the
+    programs it serves, and programs left waiting on a server that ended."""
+    return _end_left(folder, b"main-job: no wine session is running")
+
+
+def _end_left(folder, said):
+    """Ends what runs on the session's prefix, saying so (`said` when
+    nothing does)."""
+    servers, stuck = wine_processes.end_session(wine_processes.key(os.path.join(folder, b"prefix")))
+    if stuck:
+        message(b"processes on the wine session's prefix did not end: " + b" ".join(b"%d" % p.pid for p in stuck))
         return 1
-    line(b"main-job: no wine session is running")
+    if servers:
+        said += b" (it ended the wine server%s on its prefix that the session did not start, process %s, and the "\
+                b"programs it served)" % (b"s" if len(servers) > 1 else b"", b", ".join(b"%d" % p.pid for p in servers))
+    line(said)
     return 0
 
 

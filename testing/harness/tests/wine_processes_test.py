@@ -274,9 +274,11 @@ class RealServers(unittest.TestCase):
                 user = self.children.start(os.path.realpath("/bin/sh"), os.fsdecode(prefix), *USER_COMMAND)
                 status, said = self.stop(build)
                 self.assertEqual(status, 0, said)
-                self.assertIn(b"no wine session of the job's is running (the server on its prefix, process %d"
-                              % server.pid, said)
-                self.assertEqual([p.pid for p in wine_processes.session(prefix)], [server.pid])
+                # The prefix is the session's own: its server goes, named;
+                # the look-alikes' and the user's shell stay.
+                self.assertIn(b"main-job: no wine session is running (it ended the wine server on its prefix that "
+                              b"the session did not start, process %d," % server.pid, said)
+                self.assertEqual(wine_processes.session(prefix), [])
                 for other_prefix, other in others:
                     self.assertEqual([p.pid for p in wine_processes.session(other_prefix)], [other.pid])
                 self.assertIsNone(user.poll())

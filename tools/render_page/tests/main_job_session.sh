@@ -50,9 +50,12 @@ grep -q "== wine: a wine server the session did not start runs on its prefix (pr
   <<<"$output" || fail "the job does not say it uses the server it found"
 [ "$(tree_server "$build")" = "$foreign" ] || fail "the job did not run on the server it found"
 output=$(MAIN_JOB_BUILD="$build" bash "$root/tools/main-job.sh" --stop 2>&1)
-grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop did not stop the session: $output"
-[ "$(tree_server "$build")" = "$foreign" ] || fail "--stop ended the server the session did not start"
-"$WINESERVER" -k
+# The prefix is the session's own: --stop ends that server too, saying so.
+ended_foreign="main-job: the wine session stopped (it ended the wine server on its prefix"
+ended_foreign+=" that the session did not start"
+grep -qF "$ended_foreign, process ${foreign%% *}," <<<"$output" ||
+  fail "--stop did not say it ended the server the session did not start: $output"
+[ -z "$(session_processes)" ] || fail "processes remain after --stop: $(session_processes)"
 
 # The server killed while the session is idle: its other processes would
 # wait on it for good; its keeper ends them.
