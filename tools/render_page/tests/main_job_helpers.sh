@@ -155,6 +155,19 @@ rose_work() {
 # own.
 own_tree() { mkdir -p "$1" && ln -sfn "$(cd "$build" && pwd -P)/bin" "$1/bin"; }
 
+# session_in_own_tree: the test's session in a build tree of its own,
+# $tree ($work/checkout/build), stopped as the test ends; job <output>
+# renders the rose there, stop is its --stop ($output, $status) and
+# processes [session_pids options] its session's processes.
+session_in_own_tree() {
+  tree="$work/checkout/build"
+  own_tree "$tree"
+  trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f "$work/out/large.ppm"' EXIT
+  job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
+  stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
+  processes() { tree_processes "$tree" "$@"; }
+}
+
 # tree_processes <tree> [--server]: the processes of the session of build
 # tree <tree>, asked through that path (its servers with --server).
 tree_processes() { (. "$root/tools/main-job-session.sh" && job_session_env "$1" && session_pids "${@:2}"); }

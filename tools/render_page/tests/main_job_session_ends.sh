@@ -18,13 +18,7 @@ set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
 rose_work
-tree="$work/checkout/build"
-own_tree "$tree"
-trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f "$work/out/large.ppm"' EXIT
-
-job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
-stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
-processes() { tree_processes "$tree" "$@"; }
+session_in_own_tree
 server_of() { tree_server "$tree"; }
 
 # The session folder removed while the session runs.

@@ -12,13 +12,7 @@ set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
 rose_work
-tree="$work/checkout/build"
-own_tree "$tree"
-trap 'bash "$root/tools/main-job-session.sh" stop "$tree" >/dev/null 2>&1; rm -f "$work/out/large.ppm"' EXIT
-
-job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
-stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
-processes() { tree_processes "$tree" "$@"; }
+session_in_own_tree
 ramp_ppm "$work/out/large.ppm" 2000 6000
 # Its lock files removed while it is idle (a user clearing "stale" locks):
 # the next job finds no keeper and starts a session of its own, never

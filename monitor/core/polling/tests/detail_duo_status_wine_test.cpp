@@ -14,6 +14,7 @@
 #include "monitor/core/polling/detail_duo_status.h"
 #include "monitor/core/registry/registry_key.h"
 #include "monitor/core/targets/target_records.h"
+#include "monitor/core/polling/tests/long_start_delay.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/notice_collector.h"
 #include "testing/harness/pellark/test_support.h"
@@ -291,26 +292,14 @@ TEST_F(PollTest, InitializeAndIntervals) {
   EXPECT_EQ(status.CheckPrintingState(), 0);
 }
 
-// A start delay far longer than an end may take on the busiest machine: an
-// end that did not cut the delay short would wait all of it.
-class LongStartDelayStatus : public CDetailDuoStatus {
- public:
-  static constexpr DWORD kDelayMs = 120000;
-  using CDetailDuoStatus::CDetailDuoStatus;
-  ~LongStartDelayStatus() override { EndStatusThread(1); }
-
- protected:
-  DWORD StartDelayMs() const override { return kDelayMs; }
-};
-
 TEST_F(PollTest, AStartStopStressRunLosesNoThread) {
   SimulatedPrinter sim(LocalPrinter());
   auto base = sim.MakeBase();
-  LongStartDelayStatus status(kDuoNameIsPrinter, printer_.c_str(), base.get());
+  LongStartDelay<CDetailDuoStatus> status(kDuoNameIsPrinter, printer_.c_str(), base.get());
   Init(status);
   Collector collector;
   constexpr int kStarts = 50;
-  constexpr ULONGLONG kPromptEndMs = LongStartDelayStatus::kDelayMs / 6;
+  constexpr ULONGLONG kPromptEndMs = LongStartDelay<CDetailDuoStatus>::kDelayMs / 6;
   for (int i = 0; i < kStarts; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);

@@ -8,6 +8,7 @@
 
 #include "monitor/core/bidi/status_channels.h"
 #include "monitor/core/polling/duo_stat_channel.h"
+#include "monitor/core/polling/tests/long_start_delay.h"
 #include "testing/harness/pellark/duo_test_support.h"
 #include "testing/harness/pellark/notice_collector.h"
 
@@ -119,24 +120,12 @@ TEST(DuoStatChannel, AnnouncesToAWindowAndRestarts) {
   ::DestroyWindow(window);
 }
 
-// A start delay far longer than an end may take on the busiest machine: an
-// end that did not cut the delay short would wait all of it.
-class LongStartDelay : public CDuoStatChannel {
- public:
-  static constexpr DWORD kDelayMs = 120000;
-  using CDuoStatChannel::CDuoStatChannel;
-  ~LongStartDelay() override { EndStatusThread(1); }
-
- protected:
-  DWORD StartDelayMs() const override { return kDelayMs; }
-};
-
 TEST(DuoStatChannel, EndingBeforeThePassAnnouncesNothing) {
   SimulatedPrinter sim(test_duo::Printer());
   auto base = sim.MakeBase();
-  LongStartDelay status(kDuoNameIsPrinter, L"PrinterA", base.get());
+  LongStartDelay<CDuoStatChannel> status(kDuoNameIsPrinter, L"PrinterA", base.get());
   Collector collector;
-  constexpr ULONGLONG kPromptEndMs = LongStartDelay::kDelayMs / 6;
+  constexpr ULONGLONG kPromptEndMs = LongStartDelay<CDuoStatChannel>::kDelayMs / 6;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(status.StartStatusThread(nullptr, &Collector::Callback, &collector), 1);
