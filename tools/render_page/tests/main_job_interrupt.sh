@@ -154,8 +154,12 @@ users="$(ls -A | grep '^\.main-job\.' | grep -v running) $(ls -A tmp)"
 start large.ppm
 rendering "SIGKILL to the script"
 signal_process KILL "$job"
-# How far the stream gets after that: a band or two, not the page's 83 MB.
-largest=0
+# How far the stream gets once the script is gone: a band or two, not the
+# rest of the page's 83 MB. Counted from its size once the kill landed: what
+# the program wrote before (the kill's own start takes a while on a busy
+# machine) is no part of it.
+killed_at=$(stat -c %s "$part" 2>/dev/null || echo 0)
+largest=$killed_at
 program_ended() {  # noting the stream's largest size meanwhile
   local size
   size=$(stat -c %s "$part" 2>/dev/null || echo 0)
@@ -163,7 +167,8 @@ program_ended() {  # noting the stream's largest size meanwhile
   ! running "$program"
 }
 wait_for "$long_wait" program_ended || fail "SIGKILL: render_page.exe runs on"
-[ "$largest" -lt 20000000 ] || fail "SIGKILL: the program wrote on to $largest bytes"
+[ $((largest - killed_at)) -lt 20000000 ] ||
+  fail "SIGKILL: the program wrote on $((largest - killed_at)) bytes after the kill (from $killed_at to $largest)"
 echo "--- SIGKILL to the script: left behind: $(job_leftovers .) $(ls -A tmp)"
 ls .main-job.*/page.stream .main-job.*/page.stream.page1.ppm 2>/dev/null | grep -q . &&
   fail "SIGKILL: the program went on and finished the page"
