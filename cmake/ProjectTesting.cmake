@@ -72,7 +72,7 @@ if(PROJECT_WIN64)
   # One wine session (prefix, Xvfb, persistent wineserver) per test run.
   add_test(NAME wine_session_start COMMAND ${PROJECT_WINE_SESSION} start ${CMAKE_BINARY_DIR})
   add_test(NAME wine_session_stop COMMAND ${PROJECT_WINE_SESSION} stop ${CMAKE_BINARY_DIR})
-  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine LABELS "wine" TIMEOUT 300)
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine LABELS "wine" TIMEOUT 480)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine LABELS "wine" TIMEOUT 60)
 endif()
 
