@@ -17,6 +17,15 @@ if [ "$(id -u)" != 0 ]; then
   exit 1
 fi
 
+# Neither user has a login's runtime folder here, as for a session started
+# from cron, su or a service: wine keeps its server's folder in a runtime
+# folder wherever one exists (and the prefix then names none under /tmp),
+# so the test runs in a mount namespace of its own with an empty /run/user.
+if [ -z "${HANDOVER_NO_RUNTIME_FOLDER:-}" ]; then
+  HANDOVER_NO_RUNTIME_FOLDER=1 exec env -u XDG_RUNTIME_DIR unshare -m --propagation private \
+    sh -c 'mount -t tmpfs -o mode=0755 none /run/user && exec bash "$0" "$@"' "$0" "$@"
+fi
+
 rm -rf "$work" && mkdir -p "$work/clone" && chmod 0755 "$work"
 tree="$work/clone/build"
 own_tree "$tree"
