@@ -45,8 +45,13 @@ ramp_ppm "$work/out/large.ppm" 2000 6000
    large.stream >"$work/large.log" 2>&1) &
 large=$!
 wait_for "$long_wait" under_way "$work/out" || fail "the job's render was not seen under way"
+# Its program held stopped (which its watchdog does not count) until the
+# tree is gone: a busy machine's render could end before the removal.
+program=$(identity_of "$(pgrep -P "$large" -f render_page.exe)")
+signal_process STOP "$program"
 server=$(server_of)
 remove_all "$tree" || fail "the build tree could not be removed"
+! running "$program" || signal_process CONT "$program"
 wait "$large"
 status=$?
 cat "$work/large.log"
