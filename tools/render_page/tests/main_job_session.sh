@@ -76,12 +76,12 @@ job=$!
 large_job=$(identity_of "$job")
 wait_for "$long_wait" under_way "$work" || fail "the job's render was not seen under way"
 # Its program held stopped (which its watchdog does not count) until the
-# server is killed: a busy machine's render could end before the kill.
+# job has ended: a busy machine's render could end before the kill.
 program=$(identity_of "$(pgrep -P "$job" -f render_page.exe)")
 signal_process STOP "$program"
 kill -KILL $(session_pids --server)
-! running "$program" || signal_process CONT "$program"
 ends "$large_job" || { fail "the job waits on a session whose server died"; signal_process KILL "$large_job"; }
+! running "$program" || signal_process CONT "$program"
 wait "$job"
 status=$?
 rm -f "$work/large.ppm"

@@ -46,11 +46,14 @@ ramp_ppm "$work/out/large.ppm" 2000 6000
 large=$!
 wait_for "$long_wait" under_way "$work/out" || fail "the job's render was not seen under way"
 # Its program held stopped (which its watchdog does not count) until the
-# tree is gone: a busy machine's render could end before the removal.
+# job has ended: a busy machine's render could end before the removal, or
+# before the session's end that the removal brings.
+large_job=$(identity_of "$large")
 program=$(identity_of "$(pgrep -P "$large" -f render_page.exe)")
 signal_process STOP "$program"
 server=$(server_of)
 remove_all "$tree" || fail "the build tree could not be removed"
+ends "$large_job" || fail "the job whose build tree went runs on"
 ! running "$program" || signal_process CONT "$program"
 wait "$large"
 status=$?
