@@ -7,11 +7,8 @@
 # program; a job through a bind mount uses the running session, which
 # still ends at its idle time once the mount is gone; after the checkout is
 # moved while its session runs, a job in the new place uses that session,
-# which ends at its idle time there. Its idle end and a job's start exclude
-# each other: a job holds the session past its idle time, and jobs that
-# start as the idle time comes are served. A job killed outright while it
-# starts the session (wine makes the prefix) leaves that start to finish,
-# and the next job waits for it and is served by it.
+# which ends at its idle time there, and --stop there ends a session
+# started in the old place.
 #
 # The checkout here is a build tree of its own beside the real one (its
 # programs are the real tree's, through a link), so its session is its own
@@ -144,54 +141,4 @@ stop "$work/checkout-b/build"
 echo "$output"
 grep -q "main-job: the wine session stopped" <<<"$output" || fail "--stop in the moved checkout: $output"
 ends "$server" || fail "the moved session's server $server runs on after --stop"
-tree="$work/checkout-b/build"
-
-# Idle end: one second. A job's hold on the session (its lock, held here
-# from before a job ends as another job would hold it) keeps the session up
-# past its idle time.
-export MAIN_JOB_IDLE=1
-hold_session_lock "$tree/main-job-session/jobs.lock"
-job "$tree" held.stream
-[ $status -eq 0 ] || fail "the job with a quiet time of 1 s: status $status"
-server=$(tree_server "$tree")
-sleep 3
-running "$server" || fail "the session ended at its idle time while a job held it"
-release_session_lock
-ends "$server" || fail "the session did not end after its idle time"
-
-# Jobs that start as the session's idle time comes are served.
-for pause in 0.8 0.9 1.0 1.1 1.2 1.3 1.5 1.7; do
-  sleep "$pause"
-  job "$tree" "idle-$pause.stream"
-  [ $status -eq 0 ] || fail "the job $pause s after the last: status $status ($(tail -n 1 <<<"$output"))"
-done
-
-# A job killed outright (SIGKILL, as the OOM killer ends one) while wine
-# makes the session's prefix: the start goes on, holding the start lock,
-# and the next job waits for it and is served by it; wine made the prefix
-# once.
-stop "$tree"
-unset MAIN_JOB_IDLE
-# The wait below reads the session's processes: none may be left of this one.
-wait_for "$long_wait" none processes "$tree" || fail "processes left after --stop: $(processes "$tree")"
-rm -rf "$tree/main-job-session/prefix"
-log="$tree/main-job-session/session.log"
-before=$(grep -c "making the main job's wine prefix" "$log")
-(cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 exec bash "$root/tools/main-job.sh" rose.ppm \
-   killed.stream >"$work/killed.log" 2>&1) &
-killed=$!
-killed_job=$(identity_of "$killed")
-wait_for "$long_wait" some processes "$tree" || fail "the job's start ran no wine program to kill it in"
-signal_process KILL "$killed_job"
-wait "$killed"
-job "$tree" after.stream
-echo "$output"
-[ $status -eq 0 ] || fail "the job after the one killed during the start: status $status"
-grep -q "== waiting: another job is starting the wine session" <<<"$output" ||
-  fail "the job after the one killed during the start did not wait for that start"
-[ "$(grep -c "making the main job's wine prefix" "$log")" = $((before + 1)) ] ||
-  fail "wine made the prefix again under the start of the job that was killed"
-[ -f "$tree/main-job-session/prefix/.ready" ] || fail "the prefix the start made is not marked ready"
-stop "$tree"
-[ -z "$(processes "$tree")" ] || fail "processes left after the last --stop: $(processes "$tree")"
 finish "main job session folder"

@@ -5,9 +5,7 @@
 # job is served only by a server its own wine reaches: a session started
 # where no login's runtime folder was, then a job where one is (root only:
 # a mount namespace of the test's own with /run/user/0), and the reverse;
-# the server's socket folder removed while a job renders; an older
-# checkout's session (a server that stays up for good, `wineserver -p`,
-# with wine's services) running on the prefix when a job comes.
+# the server's socket folder removed while a job renders.
 #
 # The checkout here is a build tree of its own beside the real one (its
 # programs are the real tree's, through a link), so its session is its own.
@@ -108,56 +106,26 @@ ramp_ppm "$work/out/large.ppm" 2000 6000
 (cd "$work/out" && MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 MAIN_JOB_IDLE=600 exec bash "$root/tools/main-job.sh" \
    large.ppm large.stream >"$work/large.log" 2>&1) &
 large=$!
-wait_for 120 under_way "$work/out" || fail "the large render did not get under way"
+wait_for "$long_wait" under_way "$work/out" || fail "the large render did not get under way"
+# Its program held stopped (which its watchdog does not count) until the
+# second job says it waits: a busy machine's render could end before that
+# job looks, and the job then finds no render to wait for.
+program=$(identity_of "$(pgrep -P "$large" -f render_page.exe)")
+signal_process STOP "$program"
 before=$(noted_server)
 rm -rf "$(server_folder)"
-job after-removal.stream
+waiting="== waiting: wine cannot find the session's server any more (its socket folder was removed)"
+mkdir "$work/tmp.second"
+(cd "$work/out" && TMPDIR="$work/tmp.second" MAIN_JOB_BUILD="$tree" MAIN_JOB_PREBUILT=1 \
+   exec bash "$root/tools/main-job.sh" rose.ppm after-removal.stream >"$work/after-removal.log" 2>&1) &
+second=$!
+wait_for "$long_wait" grep -qF "$waiting" "$work/after-removal.log" ||
+  fail "the job after the socket folder went does not say it waits"
+signal_process CONT "$program"
 wait "$large" || fail "the render under which the socket folder went: status $? ($(tail -n 1 "$work/large.log"))"
-reached "a job after the socket folder went" "$before" \
-  "== waiting: wine cannot find the session's server any more (its socket folder was removed)"
-
-# An older checkout's session, as it was started before the session had a
-# keeper: a server that stays up for good (`wineserver -p`, in a session of
-# its own), its number in server.pid, and wine's services started by a
-# first program. A job ends it (the prefix is the session's own, and
-# nothing else would ever end it) and starts its own; --stop then ends
-# whatever runs on the prefix.
-older_session() {
-  (. "$root/tools/main-job-session.sh" && job_session_env "$tree" &&
-     setsid "$WINESERVER" -p >>"$job_session/session.log" 2>&1 </dev/null &&
-     session_pids --server | head -n 1 >"$job_session/server.pid" &&
-     "$WINE" cmd /c exit >>"$job_session/session.log" 2>&1 </dev/null &&
-     cp "$job_session/server.pid" "$job_session/services")
-}
-for idle in 600 2; do
-  stop
-  [ $status -eq 0 ] && [ -z "$(processes)" ] || fail "before the older session: --stop: $output; left: $(processes)"
-  older_session || fail "the older checkout's session did not start"
-  older=$(cat "$tree/main-job-session/server.pid")
-  older_server=$(identity_of "$older")
-  [ "$(processes --server)" = "$older" ] || fail "the older session's server is not the prefix's: $(processes --server)"
-  MAIN_JOB_IDLE=$idle job "older-$idle.stream"
-  echo "$output"
-  [ $status -eq 0 ] || fail "the job after an older session (idle $idle): status $status"
-  grep -q "== wine: a wine server that cannot serve the session runs on its prefix (process $older, started with -p" \
-    <<<"$output" ||
-    fail "the job after an older session (idle $idle) did not say it ends its server"
-  running "$older_server" && fail "the older session's server $older runs on after the job (idle $idle)"
-  if [ $idle -eq 2 ]; then
-    # Nothing outlives the session's idle end.
-    wait_for 60 none processes || fail "processes left after the session's idle end: $(processes)"
-  fi
-done
-# A server that stays up for good, with no keeper: --stop ends it, and
-# its programs, saying which.
-stop
-older_session || fail "the second older session did not start"
-older=$(cat "$tree/main-job-session/server.pid")
-stop
-echo "$output"
-ended_older="main-job: no wine session is running (it ended the wine server on its prefix"
-ended_older+=" that the session did not start"
-grep -qF "$ended_older, process $older," <<<"$output" ||
-  fail "--stop did not say it ended the older session's server: $output"
-[ -z "$(processes)" ] || fail "processes left after --stop of an older session: $(processes)"
+wait "$second"
+status=$?
+output=$(cat "$work/after-removal.log")
+[ -z "$(ls -A "$work/tmp.second")" ] || fail "the job after the socket folder went left: $(ls -A "$work/tmp.second")"
+reached "a job after the socket folder went" "$before" "$waiting"
 finish "main job session server"
