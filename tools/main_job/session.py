@@ -6,7 +6,6 @@ job holds while it runs."""
 import fcntl
 import os
 import resource
-import select
 import subprocess
 import sys
 
@@ -16,6 +15,7 @@ import server_pointer
 import server_reach
 import session_stop
 from session_stop import IDLE_DEFAULT
+from keeper_steps import ended
 import stopping
 import wine_processes
 from say import Failure, Refusal, line, named
@@ -252,7 +252,7 @@ class Session:
 
     def server_running(self):
         """Whether the session's server still runs."""
-        return not select.select([self.server_fd], [], [], 0)[0]
+        return not ended(self.server_fd, 0)
 
     def build_tree_gone(self):
         """Whether the build tree the job runs from was removed."""

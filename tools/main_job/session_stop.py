@@ -4,7 +4,6 @@ that does not end is killed, and its server with it."""
 
 import fcntl
 import os
-import select
 import signal
 import stat
 import time
@@ -12,7 +11,7 @@ import time
 import keeper_state
 import session_locks
 import wine_processes
-from keeper_steps import signal_process
+from keeper_steps import ended, signal_process
 from names import user_name
 from say import line, message, reason
 
@@ -57,7 +56,7 @@ def end_keeper(state, keeper_fd):
         os.close(keeper)
     server = wine_processes.handle_of(state.server, state.server_started) if state.own else None
     if server is not None:
-        if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
+        if not ended(server, KEEPER_END_SECONDS):
             signal_process(server, signal.SIGKILL)
         os.close(server)
     return session_locks.free(keeper_fd)
