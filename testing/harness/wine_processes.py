@@ -129,12 +129,23 @@ def variable(pid, name):
     return environment.get(name) if environment else None
 
 
+def cwd(pid):
+    """The folder process `pid` works in, as /proc names it: that folder
+    itself, wherever it moves."""
+    return b"/proc/%d/cwd" % pid
+
+
+def server_folder_name(wanted):
+    """The name of the folder a server of the session whose prefix folder
+    is `wanted` (device, inode) works in."""
+    return b"server-%x-%x" % wanted
+
+
 def server_key(pid):
     """A server's session, read off the folder it works in (which follows
     its prefix through a move), or None while it has not settled there."""
-    here = b"/proc/%d/cwd" % pid
     try:
-        name = os.path.basename(os.readlink(here))
+        name = os.path.basename(os.readlink(cwd(pid)))
     except OSError:
         return None
     named = SERVER_FOLDER.fullmatch(name)
@@ -147,7 +158,7 @@ def server_folder_gone(pid):
     """Whether the folder server `pid` works in (its socket's) was removed:
     wine's programs no longer find that server, and start another."""
     try:
-        return os.stat(b"/proc/%d/cwd" % pid).st_nlink == 0
+        return os.stat(cwd(pid)).st_nlink == 0
     except OSError:
         return False
 
@@ -159,7 +170,7 @@ def _program_session(pid, environment):
     if not prefix:
         return None
     if not prefix.startswith(b"/"):
-        prefix = os.path.join(b"/proc/%d/cwd" % pid, prefix)
+        prefix = os.path.join(cwd(pid), prefix)
     return folder(prefix)
 
 

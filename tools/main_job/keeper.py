@@ -417,9 +417,10 @@ class Keeper:
         name it is for (None: any)."""
         found = {}
         try:
-            name = os.path.basename(os.readlink(b"/proc/%d/cwd" % self.server_pid))
-            found[watches.add(b"/proc/%d/cwd" % self.server_pid, _REPLACED)] = None
-            found[watches.add(b"/proc/%d/cwd/.." % self.server_pid, _REMOVED)] = name
+            here = wine_processes.cwd(self.server_pid)
+            name = os.path.basename(os.readlink(here))
+            found[watches.add(here, _REPLACED)] = None
+            found[watches.add(os.path.join(here, b".."), _REMOVED)] = name
         except OSError as error:
             self.log.line("its server's folder cannot be watched: %s" % error.strerror)
         return found

@@ -221,7 +221,7 @@ class Session:
         if wine_processes.server_folder_gone(state.server):
             return b"wine cannot find the session's server any more (its socket folder was removed)"
         try:
-            works = os.readlink(b"/proc/%d/cwd" % state.server)
+            works = os.readlink(wine_processes.cwd(state.server))
         except OSError:
             works = b"a folder that cannot be read"
         looks = server_reach.where(self.env["WINEPREFIX"], self.env["TMPDIR"])
