@@ -479,7 +479,7 @@ def _replaced(held, session_fd):
             named = os.stat(name, dir_fd=session_fd)
         except FileNotFoundError:
             named = None
-        if named is None or (named.st_dev, named.st_ino) != (mine.st_dev, mine.st_ino):
+        if named is None or not os.path.samestat(named, mine):
             return "its lock file %s was removed or replaced" % os.fsdecode(name)
     return None
 

@@ -33,9 +33,7 @@ class Log:
         try:
             if os.fstat(1).st_size < (LOG_BYTES if self.bytes is None else min(LOG_BYTES, self.bytes // 2)):
                 return
-            named = os.stat(NAME, dir_fd=self.session_fd)
-            mine = os.fstat(1)
-            if (named.st_dev, named.st_ino) == (mine.st_dev, mine.st_ino):
+            if os.path.samestat(os.stat(NAME, dir_fd=self.session_fd), os.fstat(1)):
                 os.replace(NAME, OLD, src_dir_fd=self.session_fd, dst_dir_fd=self.session_fd)
             fresh = os.open(NAME, os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644,
                             dir_fd=self.session_fd)
