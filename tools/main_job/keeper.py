@@ -109,7 +109,7 @@ class Keeper:
         self.log = keeper_log.Log(session_fd)
         self.wakeup = Wakeup()
         self.env = dict(os.environb)
-        self.prefix = Prefix(session_fd, self.env, self.wakeup, self.say, self.log.line)
+        self.prefix = Prefix(session_fd, self.env, self.wakeup, self.say, self.log)
         self.limits = None
         self.build_fd = os.open(b"..", os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=session_fd)
         self.prefix_fd = None
@@ -198,7 +198,7 @@ class Keeper:
             return
         self.say("== wine: starting the main job's wine session (it stays up %d s after the last job)"
                  % self.idle_default)
-        offset = os.fstat(sys.stdout.fileno()).st_size
+        offset = self.log.size()
         keeper = os.getpid()
 
         def as_child():
@@ -308,12 +308,7 @@ class Keeper:
     def _why(self, offset):
         """What the server said this time, or else whether its prefix can be
         written."""
-        try:
-            with open(os.open(b"session.log", os.O_RDONLY | os.O_CLOEXEC, dir_fd=self.session_fd), "rb") as log:
-                log.seek(offset)
-                said = log.read(65536).decode("utf-8", "replace").splitlines()
-        except OSError:
-            said = []
+        said = self.log.since(offset).splitlines()
         words = ("wineserver", "error", "denied", "cannot", "fail")
         picked = [text for text in said if any(word in text.lower() for word in words)][:3]
         if picked:

@@ -28,6 +28,21 @@ class Log:
         except OSError:
             pass
 
+    def size(self):
+        """How much the log holds now (what the keeper wrote is in it)."""
+        sys.stdout.flush()
+        return os.fstat(1).st_size
+
+    def since(self, offset):
+        """What the log took past `offset` (the log the keeper writes, by
+        its descriptor, whatever its name now holds)."""
+        try:
+            with open(b"/proc/self/fd/1", "rb") as log:
+                log.seek(offset)
+                return log.read(65536).decode("utf-8", "replace")
+        except OSError:
+            return ""
+
     def bound(self):
         """Starts the log afresh once it is past LOG_BYTES."""
         try:
