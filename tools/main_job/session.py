@@ -9,6 +9,7 @@ import resource
 import subprocess
 import sys
 
+import keeper_log
 import keeper_state
 import session_locks
 import server_pointer
@@ -150,7 +151,7 @@ class Session:
         session_fd = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         reader, writer = os.pipe2(os.O_CLOEXEC)
         try:
-            log = os.open(os.path.join(self.folder, b"session.log"),
+            log = os.open(os.path.join(self.folder, keeper_log.NAME),
                           os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644)
             try:
                 env = self.program_env()
@@ -177,7 +178,7 @@ class Session:
         if status != 0:
             os.close(reader)
             raise Failure(b"the wine session's keeper did not start within %d s (its log: " % STARTER_SECONDS,
-                          os.path.join(self.folder, b"session.log"), b")")
+                          os.path.join(self.folder, keeper_log.NAME), b")")
         with open(reader, "rb") as reports:
             for report in reports:
                 kind, _, text = report.rstrip(b"\n").partition(b" ")
@@ -188,7 +189,7 @@ class Session:
                 elif kind == b"failed":
                     raise Failure(b"the wine session did not start: ", text)
         raise Failure(b"the wine session's keeper ended as it started (its log: ",
-                      os.path.join(self.folder, b"session.log"), b")")
+                      os.path.join(self.folder, keeper_log.NAME), b")")
 
     def _renewal(self, state):
         """Why the running session must start again before it serves this
@@ -282,4 +283,4 @@ def hold_running(build_dir):
     from the render, and the session does not reach its idle end; its
     descriptor, or None when the build tree has no session folder yet (then
     no session runs to be stopped)."""
-    return session_locks.held_read(os.path.join(build_dir, b"main-job-session"), session_locks.JOBS)
+    return session_locks.held_read(os.path.join(build_dir, session_locks.FOLDER), session_locks.JOBS)

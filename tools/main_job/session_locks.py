@@ -22,6 +22,8 @@ import struct
 
 from say import line
 
+# The session folder, in the build tree.
+FOLDER = b"main-job-session"
 START = b"start.lock"
 KEEPER = b"keeper.lock"
 JOBS = b"jobs.lock"

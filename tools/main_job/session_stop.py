@@ -8,6 +8,8 @@ import signal
 import stat
 import time
 
+import keeper_log
+import keeper_prefix
 import keeper_state
 import session_locks
 import wine_processes
@@ -64,7 +66,7 @@ def end_keeper(state, keeper_fd):
 
 def stop(build_dir):
     """`--stop`: the session's keeper ends it (refused while a job runs)."""
-    folder = os.path.join(build_dir, b"main-job-session")
+    folder = os.path.join(build_dir, session_locks.FOLDER)
     if not os.path.isdir(folder):
         line(b"main-job: no wine session is running")
         return 0
@@ -93,7 +95,7 @@ def _stop(folder):
                 return _stop_without_keeper(folder)
             state = keeper_state.read(folder)
             if state is None or not end_keeper(state, keeper_fd):
-                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, b"session.log"), b")")
+                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, keeper_log.NAME), b")")
                 return 1
         finally:
             os.close(keeper_fd)
@@ -114,7 +116,7 @@ def _stop_without_keeper(folder):
 def _end_left(folder, said):
     """Ends what runs on the session's prefix, saying so (`said` when
     nothing does)."""
-    servers, stuck = wine_processes.end_session(wine_processes.key(os.path.join(folder, b"prefix")))
+    servers, stuck = wine_processes.end_session(wine_processes.key(os.path.join(folder, keeper_prefix.PREFIX)))
     if stuck:
         message(b"processes on the wine session's prefix did not end: " + b" ".join(b"%d" % p.pid for p in stuck))
         return 1
