@@ -61,16 +61,17 @@ finish() {
 }
 
 # hold_session_lock <lock file>: holds a read lock on a lock file of the
-# job's wine session, as a job holds it (session_locks.py), in a child of
-# this shell, from before it returns until release_session_lock. The child
-# ends when its input closes: no signal, no number to know it by.
+# job's wine session, as a job holds it (through session_locks.py), in a
+# child of this shell, from before it returns until release_session_lock.
+# The child ends when its input closes: no signal, no number to know it by.
 hold_session_lock() {
   coproc lock_holder {
-    "$python" -c 'import fcntl, os, struct, sys
-fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o644)
-fcntl.fcntl(fd, fcntl.F_OFD_SETLKW, struct.pack("hhqqi4x", fcntl.F_RDLCK, 0, 0, 0, 0))
+    "$python" -B -c 'import sys
+sys.path.insert(0, sys.argv[1])
+import session_locks
+session_locks.hold_read(session_locks.open_lock("", sys.argv[2]))
 print("held", flush=True)
-sys.stdin.read()' "$1"
+sys.stdin.read()' "$root/tools/main_job" "$1"
   }
   # (bash forgets a coprocess's variables once it ended.)
   holder=$lock_holder_PID holder_input=${lock_holder[1]}
