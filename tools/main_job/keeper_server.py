@@ -44,7 +44,6 @@ class SessionServer:
             return
         self.say("== wine: starting the main job's wine session (it stays up %d s after the last job)"
                  % self.idle_default)
-        offset = self.log.size()
         keeper = os.getpid()
 
         def as_child():
@@ -56,8 +55,11 @@ class SessionServer:
             if os.getppid() != keeper:
                 os._exit(1)
 
-        # No idle time of its own: the keeper ends it.
+        # What the server says is read back from the log that takes it: the
+        # one that started afresh, where it had to.
         self.log.bound()
+        offset = self.log.size()
+        # No idle time of its own: the keeper ends it.
         env = dict(self.env)
         env[MARK] = b"%d %d" % (keeper, wine_processes.started(keeper))
         server = subprocess.Popen([self.env[b"WINESERVER"], b"-f", b"-p"], stdin=subprocess.DEVNULL, env=env,
