@@ -198,12 +198,8 @@ class Session:
         (`ulimit -S -n 64`) stalls or refuses later jobs, and only a new
         server raises it. A prefix wine cannot start in any more is made
         again. Neither while it serves a job."""
-        serving = session_locks.open_lock(self.folder, session_locks.SERVING)
-        try:
-            if session_locks.read_held(serving):
-                return None
-        finally:
-            os.close(serving)
+        if session_locks.is_held(self.folder, session_locks.SERVING):
+            return None
         if state.own:
             files = _open_files_limit(state.server)
             own = resource.getrlimit(resource.RLIMIT_NOFILE)[1]

@@ -71,6 +71,16 @@ def read_held(fd):
     return struct.unpack(_FLOCK, answer)[0] != fcntl.F_UNLCK
 
 
+def is_held(folder, name):
+    """Whether anybody holds a read lock on lock file `name` in `folder`,
+    asked without taking one."""
+    fd = open_lock(folder, name)
+    try:
+        return read_held(fd)
+    finally:
+        os.close(fd)
+
+
 def wait_unheld(fd):
     """Waits until nobody holds a read lock on the file of `fd` (a write
     lock, let go at once: the caller holds the start lock, so no job takes

@@ -80,15 +80,11 @@ def _stop(folder):
     start_fd = session_locks.open_lock(folder, session_locks.START)
     try:
         session_locks.exclusive(start_fd, _start_held(folder))
-        jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
-        try:
-            if session_locks.read_held(jobs_fd):
-                idle = keeper_state.read_idle(folder)
-                message(b"a job is running in the wine session: not stopped (it stops by itself %d s after the "
-                        b"last job, or stop it when the job has ended)" % (IDLE_DEFAULT if idle is None else idle))
-                return 1
-        finally:
-            os.close(jobs_fd)
+        if session_locks.is_held(folder, session_locks.JOBS):
+            idle = keeper_state.read_idle(folder)
+            message(b"a job is running in the wine session: not stopped (it stops by itself %d s after the "
+                    b"last job, or stop it when the job has ended)" % (IDLE_DEFAULT if idle is None else idle))
+            return 1
         keeper_fd = session_locks.open_lock(folder, session_locks.KEEPER)
         try:
             if session_locks.free(keeper_fd):
@@ -133,12 +129,8 @@ def _start_held(folder):
     (its idle time is up, or another --stop ends it); otherwise it starts.
     Asked without taking a lock: the keeper's start takes its own."""
     starting = b"the wine session is starting: it is stopped once it serves"
-    jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
-    try:
-        if session_locks.read_held(jobs_fd):
-            return starting
-    finally:
-        os.close(jobs_fd)
+    if session_locks.is_held(folder, session_locks.JOBS):
+        return starting
     state = keeper_state.read(folder)
     if state is None:
         return starting
