@@ -6,11 +6,11 @@ wine's own programs, known by their executable (the server, and the loader
 with every Windows program it runs): a server by the folder it works in,
 which wine names server-<device>-<inode> after the prefix wherever it puts
 that folder (a runtime folder /run/user/UID, or one under TMPDIR that the
-prefix points to); a program by the folder its WINEPREFIX names. A process that only inherited the
-variables (a shell, the main job, a user's own program) is not the
-session's, whatever its command line holds; nor is a wine process of
-another prefix, whatever its path has in common with this one (`main.1` is
-not `main-1`, `main[2]` is a name, not a pattern).
+prefix points to); a program by the folder its WINEPREFIX names. A process
+that only inherited the variables (a shell, the main job, a user's own
+program) is not the session's, whatever its command line holds; nor is a
+wine process of another prefix, whatever its path has in common with this
+one (`main.1` is not `main-1`, `main[2]` is a name, not a pattern).
 
     wine_processes.py pids <prefix> [--server | --command TEXT]
         the session's processes, oldest first, one a line: every one, its
@@ -23,10 +23,10 @@ not `main-1`, `main[2]` is a name, not a pattern).
         SIGTERM to process <pid> if it is still the one that started then,
         SIGKILL when it outlives END_SECONDS; returns once it has ended
 
-The session scripts (wine-env.sh's session_pids), the main job's session
-keeper and --stop, and the test command's run ask here and nowhere else; the
-session and fixture scripts end a process they started, noted with its
-start time, through `end`.
+The session scripts (wine-env.sh's session_pids), the main job's session,
+its keeper and --stop, and the test command's run ask here and nowhere
+else; the session and fixture scripts end a process they started, noted
+with its start time, through `end`.
 """
 import os
 import re
