@@ -259,6 +259,16 @@ def handle_of(pid, when):
     return fd
 
 
+def signal_process(pidfd, number):
+    """Sends `number` to the process of handle `pidfd`; whether it had not
+    ended yet."""
+    try:
+        signal.pidfd_send_signal(pidfd, number)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 def persistent(pid):
     """Whether server `pid` stays up for good (`wineserver -p`, its last
     persistence option with no time): nothing but a signal ends it."""
@@ -295,9 +305,7 @@ def end(processes, number=signal.SIGKILL, seconds=END_SECONDS):
         fd = handle(one)
         if fd is None:
             continue
-        try:
-            signal.pidfd_send_signal(fd, number)
-        except ProcessLookupError:
+        if not signal_process(fd, number):
             os.close(fd)
             continue
         handles[fd] = one

@@ -15,7 +15,7 @@ import time
 
 import server_reach
 import wine_processes
-from keeper_steps import Failed, ended, signal_process
+from keeper_steps import Failed, ended
 
 # How long the server may take to settle in its folder.
 SERVER_SECONDS = 30
@@ -146,7 +146,7 @@ class SessionServer:
                 if not ended(fd, END_SECONDS, self.wakeup):
                     self.log.line("the server of a keeper that ended (process %d) did not end within %d s: killed"
                                   % (one.pid, END_SECONDS))
-                    signal_process(fd, signal.SIGKILL)
+                    wine_processes.signal_process(fd, signal.SIGKILL)
                     ended(fd, KILLED_SECONDS)
         finally:
             os.close(fd)
@@ -174,10 +174,10 @@ class SessionServer:
             return
         if self.own:
             if not ended(self.server_fd, 0):
-                signal_process(self.server_fd, signal.SIGINT)
+                wine_processes.signal_process(self.server_fd, signal.SIGINT)
                 if not ended(self.server_fd, END_SECONDS):
                     self.log.line("the server did not end within %d s: killed" % END_SECONDS)
-                    signal_process(self.server_fd, signal.SIGKILL)
+                    wine_processes.signal_process(self.server_fd, signal.SIGKILL)
                     ended(self.server_fd, KILLED_SECONDS)
             self.server.wait()
             stuck = wine_processes.end(wine_processes.stale(wine_processes.of_key(self.prefix_key)))

@@ -13,7 +13,7 @@ import keeper_prefix
 import keeper_state
 import session_locks
 import wine_processes
-from keeper_steps import ended, signal_process
+from keeper_steps import ended
 from names import user_name
 from say import line, message, reason
 
@@ -49,17 +49,17 @@ def end_keeper(state, keeper_fd):
     keeper = wine_processes.handle_of(state.keeper, state.keeper_started)
     if keeper is not None:
         for number in (signal.SIGTERM, signal.SIGCONT):
-            signal_process(keeper, number)
+            wine_processes.signal_process(keeper, number)
         if not wait_free(keeper_fd, b"the wine session is ending"):
             message(b"the wine session's keeper (process %d) did not end within %d s: killed"
                     % (state.keeper, KEEPER_END_SECONDS))
-            signal_process(keeper, signal.SIGKILL)
+            wine_processes.signal_process(keeper, signal.SIGKILL)
             wait_free(keeper_fd, b"the wine session's keeper to go", 10)
         os.close(keeper)
     server = wine_processes.handle_of(state.server, state.server_started) if state.own else None
     if server is not None:
         if not ended(server, KEEPER_END_SECONDS):
-            signal_process(server, signal.SIGKILL)
+            wine_processes.signal_process(server, signal.SIGKILL)
         os.close(server)
     return session_locks.free(keeper_fd)
 
@@ -91,7 +91,8 @@ def _stop(folder):
                 return _stop_without_keeper(folder)
             state = keeper_state.read(folder)
             if state is None or not end_keeper(state, keeper_fd):
-                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, keeper_log.NAME), b")")
+                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, keeper_log.NAME),
+                        b")")
                 return 1
         finally:
             os.close(keeper_fd)

@@ -76,8 +76,8 @@ class ServerStart(unittest.TestCase):
                     log.write(b"x" * before)
                 answer = os.path.join(work, b"answer")
                 with open(log_path, "ab") as log:
-                    subprocess.run([sys.executable, "-c", STARTER, ROOT, work, server, answer], stdin=subprocess.DEVNULL,
-                                   stdout=log, stderr=log, timeout=60, check=True)
+                    subprocess.run([sys.executable, "-c", STARTER, ROOT, work, server, answer],
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=60, check=True)
                 with open(answer, "rb") as f:
                     self.assertEqual(f.read(), b"the wine session's server did not start: " + SAID)
 
