@@ -55,6 +55,9 @@ def end_keeper(state, keeper_fd):
                     % (state.keeper, KEEPER_END_SECONDS))
             wine_processes.signal_process(keeper, signal.SIGKILL)
             wait_free(keeper_fd, b"the wine session's keeper to go", 10)
+        # Its lock goes as it leaves: the process itself ends a moment after.
+        if not ended(keeper, KEEPER_END_SECONDS):
+            wine_processes.signal_process(keeper, signal.SIGKILL)
         os.close(keeper)
     server = wine_processes.handle_of(state.server, state.server_started) if state.own else None
     if server is not None:
