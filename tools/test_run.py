@@ -129,9 +129,7 @@ def send(found, signum):
         if fd is None:
             continue
         try:
-            signal.pidfd_send_signal(fd, signum)
-        except ProcessLookupError:
-            pass
+            wine_processes.signal_process(fd, signum)
         finally:
             os.close(fd)
 

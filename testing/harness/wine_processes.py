@@ -6,11 +6,11 @@ wine's own programs, known by their executable (the server, and the loader
 with every Windows program it runs): a server by the folder it works in,
 which wine names server-<device>-<inode> after the prefix wherever it puts
 that folder (a runtime folder /run/user/UID, or one under TMPDIR that the
-prefix points to); a program by the folder its WINEPREFIX names. A process that only inherited the
-variables (a shell, the main job, a user's own program) is not the
-session's, whatever its command line holds; nor is a wine process of
-another prefix, whatever its path has in common with this one (`main.1` is
-not `main-1`, `main[2]` is a name, not a pattern).
+prefix points to); a program by the folder its WINEPREFIX names. A process
+that only inherited the variables (a shell, the main job, a user's own
+program) is not the session's, whatever its command line holds; nor is a
+wine process of another prefix, whatever its path has in common with this
+one (`main.1` is not `main-1`, `main[2]` is a name, not a pattern).
 
     wine_processes.py pids <prefix> [--server | --command TEXT]
         the session's processes, oldest first, one a line: every one, its
@@ -23,10 +23,10 @@ not `main-1`, `main[2]` is a name, not a pattern).
         SIGTERM to process <pid> if it is still the one that started then,
         SIGKILL when it outlives END_SECONDS; returns once it has ended
 
-The session scripts (wine-env.sh's session_pids), the main job's session
-keeper and --stop, and the test command's run ask here and nowhere else; the
-session and fixture scripts end a process they started, noted with its
-start time, through `end`.
+The session scripts (wine-env.sh's session_pids), the main job's session,
+its keeper and --stop, and the test command's run ask here and nowhere
+else; the session and fixture scripts end a process they started, noted
+with its start time, through `end`.
 """
 import os
 import re
@@ -129,12 +129,23 @@ def variable(pid, name):
     return environment.get(name) if environment else None
 
 
+def cwd(pid):
+    """The folder process `pid` works in, as /proc names it: that folder
+    itself, wherever it moves."""
+    return b"/proc/%d/cwd" % pid
+
+
+def server_folder_name(wanted):
+    """The name of the folder a server of the session whose prefix folder
+    is `wanted` (device, inode) works in."""
+    return b"server-%x-%x" % wanted
+
+
 def server_key(pid):
     """A server's session, read off the folder it works in (which follows
     its prefix through a move), or None while it has not settled there."""
-    here = b"/proc/%d/cwd" % pid
     try:
-        name = os.path.basename(os.readlink(here))
+        name = os.path.basename(os.readlink(cwd(pid)))
     except OSError:
         return None
     named = SERVER_FOLDER.fullmatch(name)
@@ -147,7 +158,7 @@ def server_folder_gone(pid):
     """Whether the folder server `pid` works in (its socket's) was removed:
     wine's programs no longer find that server, and start another."""
     try:
-        return os.stat(b"/proc/%d/cwd" % pid).st_nlink == 0
+        return os.stat(cwd(pid)).st_nlink == 0
     except OSError:
         return False
 
@@ -159,7 +170,7 @@ def _program_session(pid, environment):
     if not prefix:
         return None
     if not prefix.startswith(b"/"):
-        prefix = os.path.join(b"/proc/%d/cwd" % pid, prefix)
+        prefix = os.path.join(cwd(pid), prefix)
     return folder(prefix)
 
 
@@ -248,6 +259,16 @@ def handle_of(pid, when):
     return fd
 
 
+def signal_process(pidfd, number):
+    """Sends `number` to the process of handle `pidfd`; whether it had not
+    ended yet."""
+    try:
+        signal.pidfd_send_signal(pidfd, number)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 def persistent(pid):
     """Whether server `pid` stays up for good (`wineserver -p`, its last
     persistence option with no time): nothing but a signal ends it."""
@@ -284,9 +305,7 @@ def end(processes, number=signal.SIGKILL, seconds=END_SECONDS):
         fd = handle(one)
         if fd is None:
             continue
-        try:
-            signal.pidfd_send_signal(fd, number)
-        except ProcessLookupError:
+        if not signal_process(fd, number):
             os.close(fd)
             continue
         handles[fd] = one

@@ -16,7 +16,6 @@ MOVED_FROM = 0x40
 MOVED_TO = 0x80
 CREATE = 0x100
 OVERFLOW = 0x4000
-_NONBLOCK = os.O_NONBLOCK
 _HEAD = struct.Struct("iIII")
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -28,18 +27,11 @@ class Watches:
     folder)."""
 
     def __init__(self):
-        self.fd = _libc.inotify_init1(_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0:
-            errno = ctypes.get_errno()
-            raise OSError(errno, os.strerror(errno))
+        self.fd = _checked(_libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC))
 
     def add(self, path, mask):
         """Watches the folder `path` names now for `mask`; the watch's number."""
-        number = _libc.inotify_add_watch(self.fd, path, mask)
-        if number < 0:
-            errno = ctypes.get_errno()
-            raise OSError(errno, os.strerror(errno))
-        return number
+        return _checked(_libc.inotify_add_watch(self.fd, path, mask))
 
     def changes(self):
         """What changed since the last call: (watch, bits, name) each; an
@@ -57,5 +49,10 @@ class Watches:
                 found.append((watch, bits, name))
                 at += _HEAD.size + length
 
-    def close(self):
-        os.close(self.fd)
+
+def _checked(result):
+    """`result` of a call of the C library, raised as its error when it failed."""
+    if result < 0:
+        errno = ctypes.get_errno()
+        raise OSError(errno, os.strerror(errno))
+    return result

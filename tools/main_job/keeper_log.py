@@ -28,14 +28,27 @@ class Log:
         except OSError:
             pass
 
+    def size(self):
+        """How much the log holds now (what the keeper wrote is in it)."""
+        sys.stdout.flush()
+        return os.fstat(1).st_size
+
+    def since(self, offset):
+        """What the log took past `offset` (the log the keeper writes, by
+        its descriptor, whatever its name now holds)."""
+        try:
+            with open(b"/proc/self/fd/1", "rb") as log:
+                log.seek(offset)
+                return log.read(65536).decode("utf-8", "replace")
+        except OSError:
+            return ""
+
     def bound(self):
         """Starts the log afresh once it is past LOG_BYTES."""
         try:
             if os.fstat(1).st_size < (LOG_BYTES if self.bytes is None else min(LOG_BYTES, self.bytes // 2)):
                 return
-            named = os.stat(NAME, dir_fd=self.session_fd)
-            mine = os.fstat(1)
-            if (named.st_dev, named.st_ino) == (mine.st_dev, mine.st_ino):
+            if os.path.samestat(os.stat(NAME, dir_fd=self.session_fd), os.fstat(1)):
                 os.replace(NAME, OLD, src_dir_fd=self.session_fd, dst_dir_fd=self.session_fd)
             fresh = os.open(NAME, os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644,
                             dir_fd=self.session_fd)

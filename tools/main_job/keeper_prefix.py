@@ -70,7 +70,7 @@ class Prefix:
                 pass
             except OSError as error:
                 # Only a deep checkout needs them; wine says what it lacks.
-                self.log("%s: %s" % (os.fsdecode(link), error.strerror))
+                self.log.line("%s: %s" % (os.fsdecode(link), error.strerror))
         return os.open(PREFIX, os.O_PATH | os.O_DIRECTORY | os.O_CLOEXEC, dir_fd=self.session_fd)
 
     def probe(self):
@@ -80,22 +80,11 @@ class Prefix:
         whole session, so that they never hold a job's output nor a file
         nobody reads. None when it ran, else wine's reason, read back from
         what the log took since."""
-        sys.stdout.flush()
-        offset = os.fstat(sys.stdout.fileno()).st_size
+        offset = self.log.size()
         status = step([self.env[b"WINE"], b"cmd", b"/c", b"exit"], STEP_SECONDS,
                       "the start of wine's services (wine cmd /c exit)", sys.stdout, self.wakeup)
         if status == 0:
             return None
-        lines = [t.strip() for t in self._said(offset).splitlines() if t.startswith("wine: ")]
+        lines = [t.strip() for t in self.log.since(offset).splitlines() if t.startswith("wine: ")]
         reasons = [t for t in lines if "working directory" not in t] or lines
         return "; ".join(reasons[:2]) if reasons else "wine cmd /c exit: status %d" % status
-
-    def _said(self, offset):
-        """What the log took past `offset` (the log the keeper writes, by
-        its descriptor, whatever its name now holds)."""
-        try:
-            with open(b"/proc/self/fd/%d" % sys.stdout.fileno(), "rb") as log:
-                log.seek(offset)
-                return log.read(65536).decode("utf-8", "replace")
-        except OSError:
-            return ""

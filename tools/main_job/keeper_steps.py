@@ -68,13 +68,6 @@ def ended(pidfd, seconds, wakeup=None):
             return False
 
 
-def signal_process(pidfd, number):
-    try:
-        signal.pidfd_send_signal(pidfd, number)
-    except ProcessLookupError:
-        pass
-
-
 def step(args, seconds, what, log, wakeup, env=None):
     """Runs `args` within `seconds`, its output into the file `log`; its
     status. One that does not end in time is ended (Failed names it as

@@ -21,11 +21,10 @@ RUNTIME = b"/run/user/%d"
 def where(prefix, tmp):
     """The server folder this user's wine would connect to on `prefix` (its
     path), or None when it would make a new one (no pointer yet)."""
-    try:
-        found = os.stat(prefix)
-    except OSError:
+    found = wine_processes.folder(prefix)
+    if found is None:
         return None
-    name = b"server-%x-%x" % (found.st_dev, found.st_ino)
+    name = wine_processes.server_folder_name(found)
     runtime = RUNTIME % os.getuid()
     try:
         if stat.S_ISDIR(os.stat(runtime).st_mode):
@@ -47,4 +46,4 @@ def reaches(pid, prefix, tmp):
     it would look in is the one the server works in."""
     folder = where(prefix, tmp)
     mine = wine_processes.folder(folder) if folder else None
-    return mine is not None and mine == wine_processes.folder(b"/proc/%d/cwd" % pid)
+    return mine is not None and mine == wine_processes.folder(wine_processes.cwd(pid))

@@ -6,16 +6,17 @@ job holds while it runs."""
 import fcntl
 import os
 import resource
-import select
 import subprocess
 import sys
 
+import keeper_log
 import keeper_state
 import session_locks
 import server_pointer
 import server_reach
 import session_stop
 from session_stop import IDLE_DEFAULT
+from keeper_steps import ended
 import stopping
 import wine_processes
 from say import Failure, Refusal, line, named
@@ -150,7 +151,7 @@ class Session:
         session_fd = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         reader, writer = os.pipe2(os.O_CLOEXEC)
         try:
-            log = os.open(os.path.join(self.folder, b"session.log"),
+            log = os.open(os.path.join(self.folder, keeper_log.NAME),
                           os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644)
             try:
                 env = self.program_env()
@@ -177,7 +178,7 @@ class Session:
         if status != 0:
             os.close(reader)
             raise Failure(b"the wine session's keeper did not start within %d s (its log: " % STARTER_SECONDS,
-                          os.path.join(self.folder, b"session.log"), b")")
+                          os.path.join(self.folder, keeper_log.NAME), b")")
         with open(reader, "rb") as reports:
             for report in reports:
                 kind, _, text = report.rstrip(b"\n").partition(b" ")
@@ -188,7 +189,7 @@ class Session:
                 elif kind == b"failed":
                     raise Failure(b"the wine session did not start: ", text)
         raise Failure(b"the wine session's keeper ended as it started (its log: ",
-                      os.path.join(self.folder, b"session.log"), b")")
+                      os.path.join(self.folder, keeper_log.NAME), b")")
 
     def _renewal(self, state):
         """Why the running session must start again before it serves this
@@ -197,12 +198,8 @@ class Session:
         (`ulimit -S -n 64`) stalls or refuses later jobs, and only a new
         server raises it. A prefix wine cannot start in any more is made
         again. Neither while it serves a job."""
-        serving = session_locks.open_lock(self.folder, session_locks.SERVING)
-        try:
-            if session_locks.read_held(serving):
-                return None
-        finally:
-            os.close(serving)
+        if session_locks.is_held(self.folder, session_locks.SERVING):
+            return None
         if state.own:
             files = _open_files_limit(state.server)
             own = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
@@ -221,7 +218,7 @@ class Session:
         if wine_processes.server_folder_gone(state.server):
             return b"wine cannot find the session's server any more (its socket folder was removed)"
         try:
-            works = os.readlink(b"/proc/%d/cwd" % state.server)
+            works = os.readlink(wine_processes.cwd(state.server))
         except OSError:
             works = b"a folder that cannot be read"
         looks = server_reach.where(self.env["WINEPREFIX"], self.env["TMPDIR"])
@@ -252,7 +249,7 @@ class Session:
 
     def server_running(self):
         """Whether the session's server still runs."""
-        return not select.select([self.server_fd], [], [], 0)[0]
+        return not ended(self.server_fd, 0)
 
     def build_tree_gone(self):
         """Whether the build tree the job runs from was removed."""
@@ -282,4 +279,4 @@ def hold_running(build_dir):
     from the render, and the session does not reach its idle end; its
     descriptor, or None when the build tree has no session folder yet (then
     no session runs to be stopped)."""
-    return session_locks.held_read(os.path.join(build_dir, b"main-job-session"), session_locks.JOBS)
+    return session_locks.held_read(os.path.join(build_dir, session_locks.FOLDER), session_locks.JOBS)

@@ -22,6 +22,8 @@ import struct
 
 from say import line
 
+# The session folder, in the build tree.
+FOLDER = b"main-job-session"
 START = b"start.lock"
 KEEPER = b"keeper.lock"
 JOBS = b"jobs.lock"
@@ -67,6 +69,16 @@ def read_held(fd):
     taking one."""
     answer = fcntl.fcntl(fd, fcntl.F_OFD_GETLK, struct.pack(_FLOCK, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
     return struct.unpack(_FLOCK, answer)[0] != fcntl.F_UNLCK
+
+
+def is_held(folder, name):
+    """Whether anybody holds a read lock on lock file `name` in `folder`,
+    asked without taking one."""
+    fd = open_lock(folder, name)
+    try:
+        return read_held(fd)
+    finally:
+        os.close(fd)
 
 
 def wait_unheld(fd):

@@ -4,15 +4,16 @@ that does not end is killed, and its server with it."""
 
 import fcntl
 import os
-import select
 import signal
 import stat
 import time
 
+import keeper_log
+import keeper_prefix
 import keeper_state
 import session_locks
 import wine_processes
-from keeper_steps import signal_process
+from keeper_steps import ended
 from names import user_name
 from say import line, message, reason
 
@@ -48,24 +49,27 @@ def end_keeper(state, keeper_fd):
     keeper = wine_processes.handle_of(state.keeper, state.keeper_started)
     if keeper is not None:
         for number in (signal.SIGTERM, signal.SIGCONT):
-            signal_process(keeper, number)
+            wine_processes.signal_process(keeper, number)
         if not wait_free(keeper_fd, b"the wine session is ending"):
             message(b"the wine session's keeper (process %d) did not end within %d s: killed"
                     % (state.keeper, KEEPER_END_SECONDS))
-            signal_process(keeper, signal.SIGKILL)
+            wine_processes.signal_process(keeper, signal.SIGKILL)
             wait_free(keeper_fd, b"the wine session's keeper to go", 10)
+        # Its lock goes as it leaves: the process itself ends a moment after.
+        if not ended(keeper, KEEPER_END_SECONDS):
+            wine_processes.signal_process(keeper, signal.SIGKILL)
         os.close(keeper)
     server = wine_processes.handle_of(state.server, state.server_started) if state.own else None
     if server is not None:
-        if select.select([server], [], [], KEEPER_END_SECONDS)[0] == []:
-            signal_process(server, signal.SIGKILL)
+        if not ended(server, KEEPER_END_SECONDS):
+            wine_processes.signal_process(server, signal.SIGKILL)
         os.close(server)
     return session_locks.free(keeper_fd)
 
 
 def stop(build_dir):
     """`--stop`: the session's keeper ends it (refused while a job runs)."""
-    folder = os.path.join(build_dir, b"main-job-session")
+    folder = os.path.join(build_dir, session_locks.FOLDER)
     if not os.path.isdir(folder):
         line(b"main-job: no wine session is running")
         return 0
@@ -79,22 +83,19 @@ def _stop(folder):
     start_fd = session_locks.open_lock(folder, session_locks.START)
     try:
         session_locks.exclusive(start_fd, _start_held(folder))
-        jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
-        try:
-            if session_locks.read_held(jobs_fd):
-                idle = keeper_state.read_idle(folder)
-                message(b"a job is running in the wine session: not stopped (it stops by itself %d s after the "
-                        b"last job, or stop it when the job has ended)" % (IDLE_DEFAULT if idle is None else idle))
-                return 1
-        finally:
-            os.close(jobs_fd)
+        if session_locks.is_held(folder, session_locks.JOBS):
+            idle = keeper_state.read_idle(folder)
+            message(b"a job is running in the wine session: not stopped (it stops by itself %d s after the "
+                    b"last job, or stop it when the job has ended)" % (IDLE_DEFAULT if idle is None else idle))
+            return 1
         keeper_fd = session_locks.open_lock(folder, session_locks.KEEPER)
         try:
             if session_locks.free(keeper_fd):
                 return _stop_without_keeper(folder)
             state = keeper_state.read(folder)
             if state is None or not end_keeper(state, keeper_fd):
-                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, b"session.log"), b")")
+                message(b"the wine session's keeper did not end (its log: ", os.path.join(folder, keeper_log.NAME),
+                        b")")
                 return 1
         finally:
             os.close(keeper_fd)
@@ -115,7 +116,7 @@ def _stop_without_keeper(folder):
 def _end_left(folder, said):
     """Ends what runs on the session's prefix, saying so (`said` when
     nothing does)."""
-    servers, stuck = wine_processes.end_session(wine_processes.key(os.path.join(folder, b"prefix")))
+    servers, stuck = wine_processes.end_session(wine_processes.key(os.path.join(folder, keeper_prefix.PREFIX)))
     if stuck:
         message(b"processes on the wine session's prefix did not end: " + b" ".join(b"%d" % p.pid for p in stuck))
         return 1
@@ -132,12 +133,8 @@ def _start_held(folder):
     (its idle time is up, or another --stop ends it); otherwise it starts.
     Asked without taking a lock: the keeper's start takes its own."""
     starting = b"the wine session is starting: it is stopped once it serves"
-    jobs_fd = session_locks.open_lock(folder, session_locks.JOBS)
-    try:
-        if session_locks.read_held(jobs_fd):
-            return starting
-    finally:
-        os.close(jobs_fd)
+    if session_locks.is_held(folder, session_locks.JOBS):
+        return starting
     state = keeper_state.read(folder)
     if state is None:
         return starting

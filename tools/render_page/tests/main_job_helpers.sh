@@ -61,16 +61,17 @@ finish() {
 }
 
 # hold_session_lock <lock file>: holds a read lock on a lock file of the
-# job's wine session, as a job holds it (session_locks.py), in a child of
-# this shell, from before it returns until release_session_lock. The child
-# ends when its input closes: no signal, no number to know it by.
+# job's wine session, as a job holds it (through session_locks.py), in a
+# child of this shell, from before it returns until release_session_lock.
+# The child ends when its input closes: no signal, no number to know it by.
 hold_session_lock() {
   coproc lock_holder {
-    "$python" -c 'import fcntl, os, struct, sys
-fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o644)
-fcntl.fcntl(fd, fcntl.F_OFD_SETLKW, struct.pack("hhqqi4x", fcntl.F_RDLCK, 0, 0, 0, 0))
+    "$python" -B -c 'import sys
+sys.path.insert(0, sys.argv[1])
+import session_locks
+session_locks.hold_read(session_locks.open_lock("", sys.argv[2]))
 print("held", flush=True)
-sys.stdin.read()' "$1"
+sys.stdin.read()' "$root/tools/main_job" "$1"
   }
   # (bash forgets a coprocess's variables once it ended.)
   holder=$lock_holder_PID holder_input=${lock_holder[1]}
@@ -86,14 +87,21 @@ release_session_lock() {
 # A process is known here by its number and the time it started, "PID
 # START" (clock ticks since the machine's start, as /proc gives them): a
 # number that came round to another process since is never taken for it.
-# identity_of <pid>: the identity of the process that has that number now,
-# empty when none has.
-identity_of() {
+# state_of <pid>: "STATE START" of the process that has that number now (its
+# state letter, R, S, Z..., and when it started), empty when none has.
+state_of() {
   local stat
   [ -n "$1" ] && read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
   stat=${stat##*) }
-  set -- "$1" $stat
-  echo "$1 ${21}"
+  set -- $stat
+  echo "$1 ${20}"
+}
+# identity_of <pid>: the identity of the process that has that number now,
+# empty when none has.
+identity_of() {
+  local state
+  state=$(state_of "$1")
+  [ -z "$state" ] || echo "$1 ${state#* }"
 }
 
 # keeper_of <build tree>: the identity of the session's keeper, as it noted
@@ -103,11 +111,9 @@ keeper_of() { awk '{print $1, $2}' "$1/main-job-session/keeper" 2>/dev/null; }
 # running <identity>: whether that process runs (one that ended and waits
 # to be reaped does not).
 running() {
-  local stat
-  [ -n "$1" ] && read -r stat 2>/dev/null <"/proc/${1%% *}/stat" || return 1
-  stat=${stat##*) }
-  set -- "$1" $stat
-  [ "$2" != Z ] && [ "${1#* }" = "${21}" ]
+  local state
+  state=$(state_of "${1%% *}")
+  [ -n "$state" ] && [ "${state%% *}" != Z ] && [ "${state#* }" = "${1#* }" ]
 }
 
 # signal_process [--group] <signal> <identity>: the signal (TERM, KILL...)
