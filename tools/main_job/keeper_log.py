@@ -44,11 +44,16 @@ class Log:
             return ""
 
     def bound(self):
-        """Starts the log afresh once it is past LOG_BYTES."""
+        """Starts the log afresh once it is past LOG_BYTES (also when its
+        name went: what the keeper writes then would grow a removed file)."""
         try:
             if os.fstat(1).st_size < (LOG_BYTES if self.bytes is None else min(LOG_BYTES, self.bytes // 2)):
                 return
-            if os.path.samestat(os.stat(NAME, dir_fd=self.session_fd), os.fstat(1)):
+            try:
+                named = os.stat(NAME, dir_fd=self.session_fd)
+            except FileNotFoundError:
+                named = None
+            if named is not None and os.path.samestat(named, os.fstat(1)):
                 os.replace(NAME, OLD, src_dir_fd=self.session_fd, dst_dir_fd=self.session_fd)
             fresh = os.open(NAME, os.O_WRONLY | os.O_APPEND | os.O_CREAT | os.O_CLOEXEC, 0o644,
                             dir_fd=self.session_fd)

@@ -2,7 +2,8 @@
 """The session keeper's start of its server, run alone with a stand-in
 server that says why it cannot start and ends (tools/main_job/
 keeper_server.py): the job is told what the server said, wherever the
-session's log stood, also when the log starts afresh as the server starts.
+session's log stood, also when the log starts afresh as the server starts;
+and the keeper's log, removed by a user, started afresh at its bound.
 
     main_job_keeper_test.py <source root> <work folder>
 """
@@ -80,6 +81,36 @@ class ServerStart(unittest.TestCase):
                                    stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=60, check=True)
                 with open(answer, "rb") as f:
                     self.assertEqual(f.read(), b"the wine session's server did not start: " + SAID)
+
+
+# Run as the keeper runs, its output the session's log: the log removed
+# (a user clearing the folder), then a line past its bound.
+REMOVER = r'''
+import os, sys
+root, session = (os.fsencode(a) for a in sys.argv[1:3])
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.fsdecode(os.path.join(root, b"tools", b"main_job")))
+import keeper_log
+log = keeper_log.Log(os.open(session, os.O_RDONLY | os.O_DIRECTORY))
+os.unlink(os.path.join(session, keeper_log.NAME))
+log.line("past the bound")
+'''
+
+
+class LogBound(unittest.TestCase):
+    def test_a_removed_log_starts_afresh_at_its_bound(self):
+        work = os.path.join(WORK, b"removed")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        log_path = os.path.join(work, keeper_log.NAME)
+        with open(log_path, "wb") as log:
+            log.write(b"x" * keeper_log.LOG_BYTES)
+        with open(log_path, "ab") as log:
+            subprocess.run([sys.executable, "-c", REMOVER, ROOT, work], stdin=subprocess.DEVNULL, stdout=log,
+                           stderr=log, timeout=60, check=True)
+        self.assertTrue(os.path.exists(log_path), "the removed log was never started afresh")
+        with open(log_path, "rb") as log:
+            self.assertIn(b"past the bound", log.read())
 
 
 if __name__ == "__main__":
