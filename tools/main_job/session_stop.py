@@ -129,20 +129,21 @@ def _end_left(folder, said):
 
 def _start_held(folder):
     """What --stop waits for when the session's start lock is held: a
-    session that serves no job while its keeper and server run is ending
-    (its idle time is up, or another --stop ends it); otherwise it starts.
-    Asked without taking a lock: the keeper's start takes its own."""
+    session that serves no job while the keeper its state names runs is
+    ending (its idle time is up, or another --stop ends it), also once its
+    server ended (the keeper then ends what that server served); otherwise
+    it starts (the state is written once the session serves). Asked without
+    taking a lock: the keeper's start takes its own."""
     starting = b"the wine session is starting: it is stopped once it serves"
     if session_locks.is_held(folder, session_locks.JOBS):
         return starting
     state = keeper_state.read(folder)
     if state is None:
         return starting
-    for pid, started in ((state.keeper, state.keeper_started), (state.server, state.server_started)):
-        handle = wine_processes.handle_of(pid, started)
-        if handle is None:
-            return starting
-        os.close(handle)
+    keeper = wine_processes.handle_of(state.keeper, state.keeper_started)
+    if keeper is None:
+        return starting
+    os.close(keeper)
     return b"the wine session is ending (its idle time is up, or another --stop): --stop waits for its end"
 
 

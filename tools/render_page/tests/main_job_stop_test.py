@@ -65,11 +65,33 @@ class Checks(unittest.TestCase):
         self.assertEqual(said, b"main-job: " + mounted + b"/build/main-job-session/start.lock: cannot be opened "
                          b"(Read-only file system): --stop takes the wine session's locks there: not stopped\n")
 
-    def test_stop_behind_an_idle_end(self):
-        # A session whose keeper ends it at its idle time (a stand-in here
-        # holds its start and keeper locks, as keeper and server): --stop
-        # says it waits for the session's end, not for a start.
-        session = os.path.join(self.dir, b"build", b"main-job-session")
+    def test_stop_behind_a_held_start_lock(self):
+        # A stand-in holds the session's start and keeper locks, as a keeper
+        # does while it starts or ends its session; the state file names the
+        # keeper and its server. A keeper that runs is ending its session at
+        # its idle time, also once its server ended before it (it is ending
+        # the programs that server served): --stop says it waits for that
+        # end. A keeper that no longer runs (killed; the stand-in is the
+        # next one starting) is a start.
+        ending = b"== waiting: the wine session is ending (its idle time is up, or another --stop): --stop waits " \
+                 b"for its end\n"
+        starting = b"== waiting: the wine session is starting: it is stopped once it serves\n"
+        ended = subprocess.Popen([sys.executable, "-c", "import sys; sys.stdin.read()"], stdin=subprocess.PIPE)
+        ended_id = (ended.pid, wine_processes.started(ended.pid))
+        files.release(ended)
+        for name, keeper_runs, server_runs, expected in (
+                (b"keeper and server", True, True, ending),
+                (b"server ended", True, False, ending),
+                (b"keeper ended", False, False, starting)):
+            said = self._stop_behind_held_locks(name, keeper_runs, server_runs, ended_id)
+            self.assertIn(expected, said, name)
+            self.assertNotIn((ending + starting).replace(expected, b""), said, name)
+
+    def _stop_behind_held_locks(self, name, keeper_runs, server_runs, ended_id):
+        """--stop while a stand-in holds the start and keeper locks, the
+        state file naming it, or a process that ended, as keeper and as
+        server: what --stop said."""
+        session = os.path.join(self.dir, name.replace(b" ", b"-"), b"build", b"main-job-session")
         os.makedirs(session)
         holder = subprocess.Popen([sys.executable, "-c", "import fcntl, os, sys\n"
                                    "for name in ('start.lock', 'keeper.lock'):\n"
@@ -79,9 +101,11 @@ class Checks(unittest.TestCase):
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             self.assertEqual(holder.stdout.readline(), b"held\n")
-            started = wine_processes.started(holder.pid)
+            running = (holder.pid, wine_processes.started(holder.pid))
+            keeper = running if keeper_runs else ended_id
+            server = running if server_runs else ended_id
             with open(os.path.join(session, b"keeper"), "wb") as f:
-                f.write(b"%d %d %d %d 0\n" % (holder.pid, started, holder.pid, started))
+                f.write(b"%d %d %d %d 1\n" % (keeper + server))
             job = subprocess.Popen(["env", b"MAIN_JOB_BUILD=" + os.path.dirname(session), "bash", files.SCRIPT,
                                     "--stop"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
@@ -97,11 +121,8 @@ class Checks(unittest.TestCase):
         finally:
             if holder.poll() is None:
                 files.release(holder)
-        sys.stdout.buffer.write(b"--- --stop behind an idle end\n" + said)
-        self.assertIn(b"== waiting: the wine session is ending (its idle time is up, or another --stop): --stop "
-                      b"waits for its end\n", said)
-        self.assertNotIn(b"starting", said)
-
+        sys.stdout.buffer.write(b"--- --stop behind held locks (%s)\n%s" % (name, said))
+        return said
 
 if __name__ == "__main__":
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(Checks)
