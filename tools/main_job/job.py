@@ -203,13 +203,14 @@ class Job:
         """Wine's working folder: wine turns its path into a Windows one,
         which TMPDIR's bytes may not make (bytes that are not UTF-8), so it
         lies in the session's folder, beside the program, and holds only
-        links of plain names: `out` to the job's folder beside the output,
-        and the image."""
+        links of plain names: `out` to the job's folder beside the output
+        (through the job's descriptor of it: the output's folder may be
+        moved with the checkout during the render), and the image."""
         jobs = os.path.join(self.session.folder, b"jobs")
         os.makedirs(jobs, exist_ok=True)
         clear_stale(jobs, b"main-job.")
         self.wine_folder = JobFolder(jobs, b"main-job.")
-        os.symlink(self.beside.path, self.wine_folder.file(b"out"))
+        os.symlink(self.beside.here(), self.wine_folder.file(b"out"))
         if program_image:
             os.symlink(self.work.file(program_image), self.wine_folder.file(program_image))
 
@@ -324,12 +325,14 @@ class Job:
     def _after_program(self, status, used):
         """What the program's end (its status, having used `used` seconds
         of processor time) makes of the job."""
-        output, folder = self.output, self.beside
-        stream = folder.file(STREAM)
+        output = self.output
+        here = self.beside.here()
+        stream = os.path.join(here, STREAM)
         if status == 3 and os.path.isfile(stream + paths.PART):
-            output_modes.settle(stream + paths.PART, [output.path + paths.PART, output.path],
+            out = self._output_now(here)
+            output_modes.settle(stream + paths.PART, [out + paths.PART, out],
                                 output.given + paths.PART, b"part", self.umask)
-            os.rename(stream + paths.PART, output.path + paths.PART)
+            os.rename(stream + paths.PART, out + paths.PART)
             raise Failure(b"the stream does not read back; what was written is in ", output.given, paths.PART,
                           self._unchanged(), status=3)
         if status < 0:
@@ -341,34 +344,35 @@ class Job:
         if not os.path.isfile(stream):
             raise Failure(b"render_page.exe ended before its stream was complete (its wine session stopped?)",
                           self._unchanged())
+        out = self._output_now(here)
         ppm = STREAM + paths.PICTURE_PPM
         picture, kind = None, None
-        if os.path.isfile(folder.file(ppm)):
-            with open(folder.file(ppm), "rb") as f:
+        if os.path.isfile(os.path.join(here, ppm)):
+            with open(os.path.join(here, ppm), "rb") as f:
                 fields = f.read(64).split()
             self._summary(b"== page picture: drawing ", output.picture_given,
                           b" (%s x %s pixels)" % (fields[1], fields[2]))
             self.phase = b"picture"
             if self.magick:
                 png = STREAM + paths.PICTURE
-                failed = image.make_png(self.magick, folder.path, ppm, png)
+                failed = image.make_png(self.magick, here, ppm, png)
                 if failed:
                     raise Failure(output.picture_given, b": the page picture could not be made a PNG (", failed,
                                   b")", self._unchanged())
-                os.unlink(folder.file(ppm))
+                os.unlink(os.path.join(here, ppm))
                 picture, kind = png, b"png"
             else:
                 picture, kind = ppm, b"ppm"
                 message(b"ImageMagick is not installed: the page picture is a PPM, ", output.path,
                         paths.PICTURE_PPM)
-        output_modes.settle(stream, [output.path], output.given, b"stream", self.umask)
+        output_modes.settle(stream, [out], output.given, b"stream", self.umask)
         if picture:
             # A new picture beside a stream it replaces is kept as that stream is.
-            output_modes.settle(folder.file(picture), [output.path + final_renames.KINDS[kind], output.path],
+            output_modes.settle(os.path.join(here, picture), [out + final_renames.KINDS[kind], out],
                                 output.picture_given, b"page picture", self.umask, set_id=False)
         # The stream and its picture take the output's names together.
         stopping.hold()
-        replace_pair(folder.path, STREAM, picture, kind, output.path, output.given)
+        replace_pair(here, STREAM, picture, kind, out, output.given)
         self.done = True
         if self.made:
             self._summary(b"folder:   ", paths.parent_of(output.given), b" was made for the stream (it did not exist)")
@@ -376,6 +380,22 @@ class Job:
             # As coreutils say a lost output: the job's files stay.
             raise Failure(b"the summary could not be written (", reason(self.summary_lost[0]), b"); ", output.given,
                           b" and its page picture were written")
+
+    def _output_now(self, here):
+        """Where the output goes, its folder's path `here` being the job's
+        folder's through the job's descriptor: the output's folder moved
+        during the render (with the checkout, say), so that its path names
+        nothing any more, is followed; one the user replaced by another is
+        not written into."""
+        folder = os.path.join(here, b"..")
+        try:
+            now = os.stat(self.output.folder)
+        except FileNotFoundError:
+            now = None
+        if now is not None and not os.path.samestat(now, os.stat(folder)):
+            raise Failure(self.output.given, b": its folder ", self.output.folder_shown,
+                          b" was replaced by another during the job", self._unchanged())
+        return os.path.join(folder, os.path.basename(self.output.path))
 
     def _summary(self, *parts):
         """A line of the summary, after the program's."""

@@ -76,6 +76,13 @@ class JobFolder:
     def file(self, name):
         return os.path.join(self.path, name)
 
+    def here(self):
+        """The folder's name through the job's descriptor of it: it names
+        the folder wherever it was moved since (its parent's `..` the
+        folder that holds it now), for the job and for the programs it
+        starts, while the job runs."""
+        return b"/proc/%d/fd/%d" % (os.getpid(), self.fd)
+
     def remove(self):
         """Removes what is in the folder (the job's own and its programs')
         through its descriptor, then the folder itself from the folder that

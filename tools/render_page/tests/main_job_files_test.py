@@ -1392,11 +1392,14 @@ class Outputs(Rendering):
     def test_output_folder_moved_while_the_job_runs(self):
         # The output's folder is moved away after the job made its own
         # folder in it, or the job's folder renamed, while the job waits for
-        # the session's start (held here): the program cannot write there,
-        # and the job's folder goes from wherever it went. An output folder
+        # the session's start (held here). The output's folder moved away:
+        # the job refuses to go on, and the job's folder goes from wherever
+        # it went. The job's folder renamed: the job writes through it
+        # still, and the output is where it was asked for. An output folder
         # the job made, moved away and replaced by the user's own empty one
-        # of the same name: the user's stays (the job takes away only the
-        # folders it made, known by their identity).
+        # of the same name: nothing is written in either, and the user's
+        # stays (the job takes away only the folders it made, known by
+        # their identity).
         session = os.path.join(BUILD, b"main-job-session")
 
         def replace(out, made):
@@ -1432,9 +1435,13 @@ class Outputs(Rendering):
                         job.wait()
                 output = open(os.path.join(self.dir, row + b".log"), "rb").read()
                 sys.stdout.buffer.write(b"--- " + row + b"\n" + output)
+                if row == b"renamed":
+                    self.assertEqual(status, 0)
+                    self.assertEqual(sorted(os.listdir(out)), [b"page.stream", b"page.stream.page1.png"])
+                    continue
                 self.assertNotEqual(status, 0)
                 self.assertIn(b"nothing at " + given + b" changed\n", output)
-                self.assertEqual(os.listdir(out if row == b"renamed" else out + b".moved"), [])
+                self.assertEqual(os.listdir(out + b".moved"), [])
                 if row == b"replaced":
                     self.assertTrue(os.path.isdir(out), "the user's folder at the name of one the job made went")
 
