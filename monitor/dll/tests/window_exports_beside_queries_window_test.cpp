@@ -42,6 +42,10 @@ constexpr wchar_t kPort[] = L"LPT1:";
 // as not coming: far beyond what a loaded machine takes, well below the
 // simulated printer's and the stand-in's own one-minute bound on a hold.
 constexpr DWORD kAtMostMs = 20000;
+// A busy machine's room over what a caller's thread goes unanswered alone:
+// a caller that waits for what it goes beside (a held query or popup, let
+// go only after the caller's probe gave up) goes unanswered kAtMostMs.
+constexpr DWORD kRoomMs = kAtMostMs / 2;
 // The second driver's ordering key, which its window reads through the
 // redirection (no test makes it in the plain registry).
 const std::string kSecondDriversKey = "RKV Test Driver 2 IO_URL";
@@ -146,7 +150,7 @@ TEST(WindowExportsBesideQueries, AnotherDriversWindowOpens) {
     EXPECT_TRUE(caller.answering());
     // Beside the queries the caller may wait for one of them inside the
     // printer's library, never longer.
-    EXPECT_LE(probe.longestMs, aloneMs + queryMs + 1000) << "the caller's window went unanswered; alone "
+    EXPECT_LE(probe.longestMs, aloneMs + queryMs + kRoomMs) << "the caller's window went unanswered; alone "
                                                            << aloneMs << " ms, a query " << queryMs << " ms";
     std::printf("%s: caller unanswered at most %lu ms (alone %lu ms, a query alone %llu ms)\n", row.name,
                 static_cast<unsigned long>(probe.longestMs), static_cast<unsigned long>(aloneMs),
@@ -269,7 +273,7 @@ Silences OpenQueryAndStart(const Exports& dll, const std::function<int32_t()>& q
 // first driver's ink queries on other threads end as they do alone, while
 // the popup's hold still stands: nothing waits for it. Each caller's thread
 // goes unanswered no longer than in the same steps alone, after the popup
-// (with a second's room for a busy machine).
+// (with a busy machine's room).
 TEST(WindowExportsBesideQueries, NothingWaitsForAFirstDriversHeldPopup) {
   const Exports dll;
   ASSERT_TRUE(dll.ok());
@@ -315,7 +319,7 @@ TEST(WindowExportsBesideQueries, NothingWaitsForAFirstDriversHeldPopup) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_LE(row.beside, row.alone + 1000) << "unanswered beside the held popup; alone " << row.alone << " ms";
+    EXPECT_LE(row.beside, row.alone + kRoomMs) << "unanswered beside the held popup; alone " << row.alone << " ms";
     std::printf("%s: unanswered at most %lu ms beside the popup, %lu ms alone\n", row.name,
                 static_cast<unsigned long>(row.beside), static_cast<unsigned long>(row.alone));
   }

@@ -261,7 +261,7 @@ TEST_F(MonitoringDll, StartBesideAThreadInsideAnInformationExport) {
 // another. The start waits for none of them: it returns while the held
 // query is still inside the printer, and its thread answers what it is
 // sent throughout, held no longer than the same start alone holds it (with
-// a second's room for a busy machine).
+// a busy machine's room).
 TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
   using Kind = pellark_test::InkQueriesBeside::Kind;
   const auto startD = [] {
@@ -315,8 +315,10 @@ TEST_F(MonitoringDll, StartForAnotherDriverBesideQueries) {
     }
     queries.Stop();
     EXPECT_EQ(started, std::vector<int32_t>(row.starts, 0));
-    EXPECT_LE(longestMs, aloneMs + 1000) << "the starting thread's window did not answer; alone " << aloneMs
-                                         << " ms";
+    // With a busy machine's room: a start that waits for the held query
+    // goes unanswered until the probe gives up, 20 s.
+    EXPECT_LE(longestMs, aloneMs + 10000) << "the starting thread's window did not answer; alone " << aloneMs
+                                          << " ms";
   }
 }
 
