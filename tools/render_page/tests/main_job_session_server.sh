@@ -13,6 +13,14 @@
 set -u
 root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
+# The session starts here where no login's runtime folder is, as from
+# cron, su or a service (the rows below make one where they need it): as
+# root, in a mount namespace of the test's own with an empty /run/user,
+# whatever the machine has there.
+if [ "$(id -u)" -eq 0 ] && [ -z "${SERVER_NO_RUNTIME_FOLDER:-}" ]; then
+  SERVER_NO_RUNTIME_FOLDER=1 exec env -u XDG_RUNTIME_DIR unshare -m --propagation private \
+    sh -c 'mount -t tmpfs -o mode=0755 none /run/user && exec bash "$0" "$@"' "$0" "$@"
+fi
 rose_work
 session_in_own_tree
 
