@@ -240,8 +240,11 @@ class TestCommand(unittest.TestCase):
                                 start_new_session=True)
 
     def finish(self, command):
-        """The command's status and output, as soon as it has ended."""
-        status = command.wait(timeout=60)
+        """The command's status and output, as soon as it has ended: within
+        the bounds its run's own stop keeps (a grace for each group, each
+        clean-up entry's limit, the session's stop), which a busy machine
+        may come near; a command that hangs passes them by far."""
+        status = command.wait(timeout=300)
         with open(os.path.join(self.root, "output")) as f:
             return status, f.read()
 
