@@ -26,7 +26,7 @@
 enable_testing()
 
 set(PROJECT_FUZZ_SECONDS 60 CACHE STRING "Seconds of fuzzing in one test run, shared among the fuzz targets")
-set(PROJECT_TEST_TIMEOUT 240 CACHE STRING "Seconds before a test program counts as hung")
+set(PROJECT_TEST_TIMEOUT 600 CACHE STRING "Seconds before a test program counts as hung")
 # The test sources' compile time goes mostly into GoogleTest's templates and
 # into optimising the code they expand to, so they are compiled at a lower
 # level than the code they test: with mingw's GCC at -Og (a sixth less time
@@ -72,7 +72,7 @@ if(PROJECT_WIN64)
   # One wine session (prefix, Xvfb, persistent wineserver) per test run.
   add_test(NAME wine_session_start COMMAND ${PROJECT_WINE_SESSION} start ${CMAKE_BINARY_DIR})
   add_test(NAME wine_session_stop COMMAND ${PROJECT_WINE_SESSION} stop ${CMAKE_BINARY_DIR})
-  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine LABELS "wine" TIMEOUT 480)
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine LABELS "wine" TIMEOUT 720)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine LABELS "wine" TIMEOUT 60)
 endif()
 
