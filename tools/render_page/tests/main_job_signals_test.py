@@ -251,9 +251,11 @@ class Watchdog(unittest.TestCase):
     """The render's watchdog over small programs, on a clock of the test's:
     each look comes half a second after the last unless a row says."""
 
-    def looks(self, args, gaps, before=None):
+    def looks(self, args, gaps, before=None, busy=False):
         """Whether each look, after each gap, finds the program stalled (its
-        limit 3 s)."""
+        limit 3 s). A `busy` program is given, before each look, the time
+        it takes to use some of the processor (a busy machine may give it
+        none for a while): the rows judge the watchdog, not the machine."""
         child = subprocess.Popen(args, start_new_session=True)
         self.addCleanup(child.wait)
         self.addCleanup(child.kill)
@@ -264,9 +266,15 @@ class Watchdog(unittest.TestCase):
                 mock.patch.object(watchdog.time, "monotonic", lambda: now[0]):
             watch = watchdog.Watchdog(child.pid, 0.5)
             seen = []
+            used = watchdog._group_use(child.pid)[0]
             for gap in gaps:
-                # Time for a busy program to use some.
                 time.sleep(0.05)
+                if busy:
+                    deadline = time.monotonic() + 60
+                    while watchdog._group_use(child.pid)[0] == used:
+                        self.assertLess(time.monotonic(), deadline, "the busy program used no processor time")
+                        time.sleep(0.01)
+                    used = watchdog._group_use(child.pid)[0]
                 now[0] += gap
                 seen.append(watch.stalled())
         return seen
@@ -275,16 +283,17 @@ class Watchdog(unittest.TestCase):
         busy = [sys.executable, "-c", "while True: pass"]
         rows = [
             # Waiting: the look 3 s after the first that saw it stalls.
-            ("waiting", ["sleep", "30"], [0.5] * 7, None, [False] * 6 + [True]),
+            ("waiting", ["sleep", "30"], [0.5] * 7, None, False, [False] * 6 + [True]),
             # The job stopped for a minute (Ctrl-Z) between two looks: the
             # time counts as one second.
-            ("job stopped", ["sleep", "30"], [0.5, 60, 0.5, 0.5, 0.5, 0.5], None, [False] * 5 + [True]),
-            ("program stopped", ["sleep", "30"], [0.5] * 10, lambda c: os.kill(c.pid, signal.SIGSTOP), [False] * 10),
-            ("busy", busy, [0.5] * 10, None, [False] * 10),
+            ("job stopped", ["sleep", "30"], [0.5, 60, 0.5, 0.5, 0.5, 0.5], None, False, [False] * 5 + [True]),
+            ("program stopped", ["sleep", "30"], [0.5] * 10, lambda c: os.kill(c.pid, signal.SIGSTOP), False,
+             [False] * 10),
+            ("busy", busy, [0.5] * 10, None, True, [False] * 10),
         ]
-        for name, args, gaps, before, expected in rows:
+        for name, args, gaps, before, busy_program, expected in rows:
             with self.subTest(name):
-                self.assertEqual(self.looks(args, gaps, before), expected)
+                self.assertEqual(self.looks(args, gaps, before, busy_program), expected)
 
 
 class BeforeTheRender(unittest.TestCase):
