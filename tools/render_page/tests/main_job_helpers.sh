@@ -163,8 +163,9 @@ own_tree() { mkdir -p "$1" && ln -sfn "$(cd "$build" && pwd -P)/bin" "$1/bin"; }
 
 # session_in_own_tree: the test's session in a build tree of its own,
 # $tree ($work/checkout/build), stopped as the test ends; job <output>
-# renders the rose there, stop is its --stop ($output, $status) and
-# processes [session_pids options] its session's processes.
+# renders the rose there, stop is its --stop ($output, $status),
+# processes [session_pids options] its session's processes and server_of
+# its server's identity.
 session_in_own_tree() {
   tree="$work/checkout/build"
   own_tree "$tree"
@@ -172,6 +173,7 @@ session_in_own_tree() {
   job() { build=$tree run_job "$work/out" rose.ppm "$@"; }
   stop() { output=$(MAIN_JOB_BUILD="$tree" bash "$root/tools/main-job.sh" --stop 2>&1); status=$?; }
   processes() { tree_processes "$tree" "$@"; }
+  server_of() { tree_server "$tree"; }
 }
 
 # tree_processes <tree> [--server]: the processes of the session of build

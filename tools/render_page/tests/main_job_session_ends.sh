@@ -13,7 +13,6 @@ root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
 rose_work
 session_in_own_tree
-server_of() { tree_server "$tree"; }
 
 # The session folder removed while the session runs.
 job first.stream

@@ -15,7 +15,6 @@ root=$1 build=$2 work=$3
 . "$(dirname "$0")/main_job_helpers.sh"
 rose_work
 session_in_own_tree
-server_of() { tree_server "$tree"; }
 
 # The server's socket folder removed while the session runs (its own:
 # the folder above it may be a runtime folder other sessions share). The

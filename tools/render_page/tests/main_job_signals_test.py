@@ -269,12 +269,14 @@ class Watchdog(unittest.TestCase):
             used = watchdog._group_use(child.pid)[0]
             for gap in gaps:
                 time.sleep(0.05)
-                if busy:
-                    deadline = time.monotonic() + 60
-                    while watchdog._group_use(child.pid)[0] == used:
-                        self.assertLess(time.monotonic(), deadline, "the busy program used no processor time")
-                        time.sleep(0.01)
-                    used = watchdog._group_use(child.pid)[0]
+                deadline = time.monotonic() + 60
+                while busy:
+                    now_used = watchdog._group_use(child.pid)[0]
+                    if now_used != used:
+                        used = now_used
+                        break
+                    self.assertLess(time.monotonic(), deadline, "the busy program used no processor time")
+                    time.sleep(0.01)
                 now[0] += gap
                 seen.append(watch.stalled())
         return seen
